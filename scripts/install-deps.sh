@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the client needs to build, run and test.
+# Safe to run again: packages already present are left as they are.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git python3
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # window, input, audio output and graphics (SDL2 over OpenGL; Xvfb + Mesa for headless pixels)
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  # image, font and text formats
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
+  libjson-c-dev libpcre3-dev libzip-dev
+  # audio decoding
+  libvorbisidec-dev libogg-dev
+  # physics
+  libbox2d-dev
+  # HTTP and hashing
+  libcurl4-openssl-dev libssl-dev ca-certificates
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,1 @@
+#include "core/array_ref.h"

@@ -1,0 +1,51 @@
+// Console objects: every log line of the runner goes through one of the three
+// process-wide consoles, each with a printf-style output operation.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+struct tagIConsole {
+  virtual ~tagIConsole() = default;
+  virtual bool Init() { return true; }
+  virtual void Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+};
+
+// Silent console.
+struct DummyConsole final : tagIConsole {
+  void Output(const char*, ...) override __attribute__((format(printf, 2, 3))) {}
+};
+
+// Writes to standard output and the "-output" / "-debugoutput" files.
+struct TConsole final : tagIConsole {
+  explicit TConsole(bool file) : file(file) {}
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  bool file;
+};
+
+// Accumulates everything written into one text.
+struct TErrStreamConsole final : tagIConsole {
+  TErrStreamConsole();
+  ~TErrStreamConsole() override;
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  const char* Text() const { return text; }
+
+  char* text;
+  int32_t capacity;
+};
+
+// Where consoles send their text; the runner fills it from the command line.
+struct ConsoleSettings {
+  bool headless = false;
+  bool secondGeneration = false;
+  std::string outputFile;       // "-output"
+  std::string debugOutputFile;  // "-debugoutput"
+};
+ConsoleSettings& Console_Settings();
+
+tagIConsole* DebugConsole();
+tagIConsole* ErrorConsole();
+tagIConsole* OutputConsole();
+// "-debugoutput" turns the silent debug console into a real one.
+void Console_EnableDebugOutput(bool enabled);

@@ -1,0 +1,52 @@
+// Runtime errors: misuse found while game code runs is reported in one framed
+// format naming the event, object and the chain of running units.
+#pragma once
+
+#include <cstdint>
+
+struct StringRef;
+
+// RuntimeError reports a fatal error: the process ends with exit code 1 (or,
+// in a game started by a game switch, the game ends) unless errors are
+// suppressed, in which case the code-error flag is set and it returns.
+void RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A non-fatal report in the same format; the run goes on.
+void RuntimeWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Error_Report(const char* message, bool fatal);
+void Error_Show(const char* report, bool fatal);
+
+// Where the error happened, written by event dispatch and the shader compiler.
+struct ErrorContext {
+  int32_t eventType = 0;     // 100000 a time line moment; -1 shader compilation
+  int32_t eventSubtype = 0;  // or the time step
+  int32_t objectIndex = -1;  // or the time line index
+  int32_t actionNumber = 0;  // 0-based
+  const char* shaderName = nullptr;
+  bool fragmentShader = false;
+};
+
+struct ErrorState {
+  bool suppressed = false;
+  bool codeError = false;
+  bool occurred = false;
+  bool stopping = false;
+  bool startedByGameSwitch = false;
+  bool makeAllErrorsFatal = false;  // game option
+  bool showDialog = true;           // "-noerrors" turns it off
+  StringRef* lastText = nullptr;
+  ErrorContext context;
+};
+ErrorState& Error_State();
+// Clears the flags and the last text (start of a run, tests).
+void Error_ResetState();
+
+// Names the error report uses; the world fills these in when it exists.
+struct ErrorNames {
+  const char* (*eventDescription)(int32_t type, int32_t subtype) = nullptr;
+  const char* (*objectName)(int32_t index) = nullptr;
+  const char* (*timelineName)(int32_t index) = nullptr;
+  // Asked to end the game (pending room code) on a fatal error or a game switch.
+  void (*setPendingRoom)(int32_t code) = nullptr;
+  void (*clearInput)() = nullptr;
+};
+ErrorNames& Error_Names();

@@ -1,0 +1,37 @@
+// Worker threads with a termination flag that owners set under the thread's
+// own lock and thread functions check between units of work.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+
+#include "platform/mutex.h"
+
+struct CThread {
+  using Function = int (*)(CThread* self);
+
+  CThread() : termMutex("TermMutex") {}
+  ~CThread();
+  CThread(const CThread&) = delete;
+  CThread& operator=(const CThread&) = delete;
+
+  // Priority: 0 below normal, 1 normal, 2 time-critical (advisory here).
+  bool Start(Function fn, void* data, int priority);
+  void WaitForExit();
+  // Sets the terminate flag under the lock and waits for the thread.
+  void Stop();
+  bool TerminateRequested();
+  bool Running() const { return running; }
+
+  std::thread handle;
+  uint32_t errorCode = 0;
+  volatile bool terminateRequested = false;
+  volatile bool running = false;
+  bool ownerFlag = false;
+  void* data = nullptr;
+  Function function = nullptr;
+  int result = 0;
+  Mutex termMutex;
+};
+
+void Thread_Sleep(int ms);

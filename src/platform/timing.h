@@ -1,0 +1,27 @@
+// The microsecond clock and the precise timed wait.
+#pragma once
+
+#include <cstdint>
+
+void Timing_Init();
+// Microseconds since Timing_Init.
+uint64_t Timing_Time();
+// Waits `us` microseconds (at most 3 seconds): sleeps up to the sleep margin
+// before the end, then spins, pumping window messages on the main thread.
+void Timing_Wait(int64_t us);
+inline void Timing_Sleep(int64_t us) { Timing_Wait(us); }
+
+// Sleep margin in milliseconds (default 10).
+void Timing_SetSleepMargin(int64_t ms);
+int64_t Timing_GetSleepMargin();
+
+// The window layer installs its message pump; it runs only on the main thread.
+void Timing_SetMessagePump(void (*pump)());
+void Timing_MarkMainThread();
+
+// Tests replace the clock and the sleep: both null restores the real ones.
+struct TimingSource {
+  uint64_t (*now)();         // microseconds, monotonic
+  void (*sleepMs)(int64_t);  // a coarse sleep
+};
+void Timing_SetSource(const TimingSource* source);

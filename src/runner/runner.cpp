@@ -1,0 +1,1 @@
+// The runner's process-level driver; filled in by the start-up work.
