@@ -20,6 +20,23 @@ void MemoryManager_PrintTotal();
 uint64_t MemoryManager_BytesInUse();
 // Enables or disables pooling (tests run both paths).
 void MemoryManager_SetPooling(bool enabled);
+// Number of large (C-heap) blocks currently held.
+uint64_t MemoryManager_BlockCount();
+// The frame loop advances this once per frame.
+void MemoryManager_AdvanceFrame();
+uint64_t MemoryManager_Frame();
+
+// Page registry of the memory manager's own pools (CBucket with its third
+// argument 1): a page of `bytes` bytes starting at `page`.
+void MemoryManager_RegisterPage(void* page, size_t bytes);
+void MemoryManager_UnregisterPage(void* page);
+// Set by every pool's consistency walk and by owners that find a damaged pool
+// on their own: once set, the heap is known to be corrupt.
+void MemoryManager_MarkCorrupt();
+bool MemoryManager_IsCorrupt();
+// Free blocks visited by consistency walks, over the life of the process.
+void MemoryManager_CountValidatedBlocks(uint64_t count);
+uint64_t MemoryManager_ValidatedBlocks();
 
 #define MEM_ALLOC(size) MemoryManager_Alloc((size), __FILE__, __LINE__, false)
 #define MEM_ALLOC_CLEAR(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)
