@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include "core/bucket.h"
 #include "platform/mutex.h"
@@ -335,4 +341,101 @@ void MemoryManager_UnregisterPage(void* page) {
   if (at == end || at->first != first) return;
   std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(PageRange));
   --g_pageCount;
+}
+
+// ---------------------------------------------------------------------------
+// Native call stack text
+// ---------------------------------------------------------------------------
+
+char* stack_backtrace_text() {
+  void* frames[100];
+  int count = backtrace(frames, 100);
+  if (count <= 0) return nullptr;
+  std::string text;
+  // Frame 0 is this function itself.
+  for (int i = 1; i < count; ++i) {
+    Dl_info info{};
+    const char* name = "?";
+    uintptr_t address = reinterpret_cast<uintptr_t>(frames[i]);
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr) {
+      name = info.dli_sname;
+      address = reinterpret_cast<uintptr_t>(info.dli_saddr);
+    }
+    char line[512];
+    std::snprintf(line, sizeof line, "%i: %s - 0x%0" PRIXPTR "\r\n", count - 1 - i, name, address);
+    text += line;
+  }
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy == nullptr) MemoryManager_OutOfMemory(text.size() + 1);
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Event log
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kEventLogBuffer = 65536;
+
+struct EventLog {
+  std::mutex lock;
+  std::string path;  // empty: no log
+  std::vector<unsigned char> pending;
+};
+
+EventLog& Log() {
+  static EventLog* log = new EventLog;
+  return *log;
+}
+
+void EventLog_Flush(EventLog& log) {
+  if (log.pending.empty()) return;
+  if (FILE* f = std::fopen(log.path.c_str(), "ab")) {
+    std::fwrite(log.pending.data(), 1, log.pending.size(), f);
+    std::fclose(f);
+  }
+  log.pending.clear();
+}
+
+}  // namespace
+
+bool EventLog_Open(const char* path) {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  EventLog_Flush(log);
+  log.path.clear();
+  FILE* f = std::fopen(path, "ab");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  log.path = path;
+  log.pending.reserve(kEventLogBuffer);
+  return true;
+}
+
+void EventLog_Close() {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  if (log.path.empty()) return;
+  EventLog_Flush(log);
+  log.path.clear();
+}
+
+void EventLog_Write(const char* format, ...) {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  if (log.path.empty()) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) return;
+  auto length = static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+  unsigned char record[8] = {'E', 'V', 'N', 'T', static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                             static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  if (log.pending.size() + sizeof record + length > kEventLogBuffer) EventLog_Flush(log);
+  log.pending.insert(log.pending.end(), record, record + sizeof record);
+  log.pending.insert(log.pending.end(), text, text + length);
 }

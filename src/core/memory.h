@@ -43,5 +43,18 @@ uint64_t MemoryManager_ValidatedBlocks();
 #define MEM_REALLOC(p, size) MemoryManager_Realloc((p), (size), __FILE__, __LINE__)
 #define MEM_FREE(p) MemoryManager_Free(p)
 
+// Text of the current native call stack, one line per frame but the innermost
+// ("%i: %s - 0x%0X\r\n": number counting down to 0, symbol, symbol address).
+// A C-heap copy the caller releases with free(); null when no frame was found.
+char* stack_backtrace_text();
+
+// Event log: records of "EVNT", the text length (int32, little-endian) and the
+// text, appended to a file. Nothing is written until a log is opened.
+// Appends are buffered and reach the file when the buffer would overflow and
+// when the log is closed.
+bool EventLog_Open(const char* path);
+void EventLog_Close();
+void EventLog_Write(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 inline void MemoryTag_Push(const char*) {}
 inline void MemoryTag_Pop() {}

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -452,6 +456,71 @@ TEST(BucketLargeTest, InterpreterStackShape) {
   EXPECT_TRUE(stacks.Validate());
   EXPECT_EQ(MemoryManager_ValidatedBlocks(), visited + 31);
   stacks.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Call stack text and event log
+// ---------------------------------------------------------------------------
+
+TEST(StackBacktrace, LinesCountDownToZero) {
+  char* text = stack_backtrace_text();
+  ASSERT_NE(text, nullptr);
+  std::string s(text);
+  std::free(text);
+  EXPECT_THAT(s, testing::MatchesRegex("([0-9]+: [^\r\n]* - 0x[0-9A-F]+\r\n)+"));
+  EXPECT_NE(s.find("\n0: "), std::string::npos);
+}
+
+class EventLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { path = testing::TempDir() + "vesk_eventlog_" + std::to_string(getpid()) + ".bin"; }
+  void TearDown() override {
+    EventLog_Close();
+    std::remove(path.c_str());
+  }
+  std::string Contents() {
+    std::string data;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+      std::fclose(f);
+    }
+    return data;
+  }
+  std::string path;
+};
+
+TEST_F(EventLogTest, NothingWrittenWithoutALog) {
+  EventLog_Write("room %d", 3);  // no log open: dropped
+  ASSERT_TRUE(EventLog_Open(path.c_str()));
+  EventLog_Close();
+  EXPECT_EQ(Contents(), "");
+}
+
+TEST_F(EventLogTest, RecordsAreFramed) {
+  ASSERT_TRUE(EventLog_Open(path.c_str()));
+  EventLog_Write("room %d", 3);
+  EventLog_Write("%s", "");
+  std::string longText(600, 'a');
+  EventLog_Write("%s", longText.c_str());  // cut to the 511 characters that fit
+  EventLog_Close();
+  std::string expected = std::string("EVNT\x06\0\0\0room 3", 14) + std::string("EVNT\0\0\0\0", 8) +
+                         std::string("EVNT\xFF\x01\0\0", 8) + std::string(511, 'a');
+  EXPECT_EQ(Contents(), expected);
+}
+
+TEST_F(EventLogTest, BufferFlushesWhenFull) {
+  ASSERT_TRUE(EventLog_Open(path.c_str()));
+  std::string text(500, 'b');
+  for (int i = 0; i < 200; ++i) EventLog_Write("%s", text.c_str());  // over 64 KiB
+  EXPECT_FALSE(Contents().empty());  // part of it is on disk already
+  EventLog_Close();
+  EXPECT_EQ(Contents().size(), 200u * 508u);
 }
 
 }  // namespace
