@@ -1,5 +1,8 @@
 #include "core/memory.h"
 
+#include "core/console.h"
+#include "platform/dialog.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
@@ -195,7 +198,7 @@ void FreeLocked(void* p) {
 }
 
 [[noreturn]] void ForeignRealloc() {
-  std::fputs("Why are we reallocing a block that we didn't alloc?!\n", stderr);
+  DebugConsole()->Output("Why are we reallocing a block that we didn't alloc?!\n");
   Process_Exit(-1);
 }
 
@@ -280,10 +283,11 @@ void MemoryManager_PrintTotal() {
     std::lock_guard lock(Lock());
     bytes = g_bytesInUse;
   }
-  std::printf("Total memory used = %" PRIu64 "(0x%08" PRIx64 ") bytes\n", bytes, bytes);
+  OutputConsole()->Output("Total memory used = %" PRIu64 "(0x%08" PRIx64 ") bytes\n", bytes, bytes);
 }
 
 void MemoryManager_OutOfMemory(size_t size) {
+  if (!Console_Settings().headless) Dialog_Current().showMessage("Fatal Memory Error", "Out of Memory!");
   std::printf("Out of Memory allocating %zu bytes\n", size);
   Process_Exit(-1);
 }

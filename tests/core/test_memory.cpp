@@ -1,3 +1,4 @@
+#include "core/console.h"
 #include "core/memory.h"
 
 #include <gmock/gmock.h>
@@ -210,14 +211,16 @@ TEST_F(MemoryTest, ReallocOfForeignMemoryStops) {
   std::memset(foreign, 0, 64);
   {
     ExitTrap trap;
-    testing::internal::CaptureStderr();
+    Console_EnableDebugOutput(true);  // the message goes to the debug console
+    testing::internal::CaptureStdout();
     try {
       MEM_REALLOC(foreign, 128);
       ADD_FAILURE() << "no stop";
     } catch (const ExitCalled& e) {
       EXPECT_EQ(e.code, -1);
     }
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+    Console_EnableDebugOutput(false);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 testing::HasSubstr("Why are we reallocing a block that we didn't alloc?!\n"));
   }
   // The lock was released on the way out: another thread can allocate.
