@@ -79,9 +79,6 @@ class Header:
     game_guid: bytes = bytes(16)
     tag: str = "GEN8"
 
-    def names(self) -> list:
-        return []
-
     def effective_last_instance_id(self, ctx) -> int:
         if self.last_instance_id is not None:
             return self.last_instance_id
