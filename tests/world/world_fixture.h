@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/with.h"
