@@ -1,6 +1,7 @@
 // The builtin registry, callable ids and the two call bridges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/args.h"
@@ -30,7 +31,11 @@ class Registry : public ::testing::Test {
 };
 
 TEST_F(Registry, TableGrowsBy500AndKeepsIndexes) {
-  for (int i = 0; i < 500; ++i) Builtin_Register(("b" + std::to_string(i)).c_str(), Nop, i % 3 - 1, i % 2 == 0);
+  char name[16];
+  for (int i = 0; i < 500; ++i) {
+    std::snprintf(name, sizeof name, "b%d", i);
+    Builtin_Register(name, Nop, i % 3 - 1, i % 2 == 0);
+  }
   EXPECT_EQ(Builtin_Capacity(), 500);
   Builtin_Register("b500", Nop, 2, false);
   EXPECT_EQ(Builtin_Count(), 501);
@@ -38,21 +43,21 @@ TEST_F(Registry, TableGrowsBy500AndKeepsIndexes) {
   EXPECT_EQ(Builtin_Find("b500"), 500);
   EXPECT_EQ(Builtin_Find("b0"), 0);
 
-  const char* name = nullptr;
+  const char* entryName = nullptr;
   BuiltinFunction fn = nullptr;
   int32_t argc = 0;
   bool flag = true;
-  Builtin_GetEntry(500, &name, &fn, &argc, &flag);
-  EXPECT_STREQ(name, "b500");
+  Builtin_GetEntry(500, &entryName, &fn, &argc, &flag);
+  EXPECT_STREQ(entryName, "b500");
   EXPECT_EQ(fn, &Nop);
   EXPECT_EQ(argc, 2);
   EXPECT_FALSE(flag);
 
   // Outside the table the outputs stay as they were.
-  name = "untouched";
-  Builtin_GetEntry(501, &name, &fn, &argc, &flag);
-  Builtin_GetEntry(-1, &name, &fn, &argc, &flag);
-  EXPECT_STREQ(name, "untouched");
+  entryName = "untouched";
+  Builtin_GetEntry(501, &entryName, &fn, &argc, &flag);
+  Builtin_GetEntry(-1, &entryName, &fn, &argc, &flag);
+  EXPECT_STREQ(entryName, "untouched");
 }
 
 TEST_F(Registry, DuplicatesFindTheFirstAndRebindReplacesIt) {
