@@ -2,7 +2,7 @@
 // the loader's steps around them.
 #pragma once
 
-#include "runner/container.h"
+#include "core/container.h"
 
 void Reader_GEN8(const ChunkView& body);
 void Reader_OPTN(const ChunkView& body);
@@ -22,5 +22,7 @@ void VARI_Load(const ChunkView& body);
 void Loader_ResetResources();
 // Full pass: the compiled code's variable names become the variable tables.
 void Loader_BindCompiledVariables();
+// Full pass: the global object, holding one slot per variable name.
+void Loader_CreateGlobalObject();
 // Full pass, after the chunks: names of the compiled code resolved.
 void Loader_FinishChunks();

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "platform/dialog.h"
+#include "platform/process.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/game_readers.h"
@@ -154,6 +155,7 @@ bool RunnerLoadGame_Chunks() {
   DebugConsole()->Output("initialise everything!\n");
   Loader_ResetResources();
   Loader_BindCompiledVariables();
+  Loader_CreateGlobalObject();
   if (loader.container.Empty()) return false;
   if (!loader.container.FramingValid()) return true;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/container.h"
+#include "core/container.h"
 
 struct LoaderState {
   Container container;

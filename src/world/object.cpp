@@ -1,7 +1,13 @@
 #include "world/object.h"
 
+#include <cstring>
+#include <string>
+
+#include "core/code.h"
+#include "core/error.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
+#include "world/event_names.h"
 #include "world/hash_table.h"
 
 namespace {
@@ -54,6 +60,9 @@ void InstanceNodeList_Clear(InstanceNodeList& list) {
 CObject::CObject(int32_t index) : objectIndex(index) {}
 
 CObject::~CObject() {
+  for (auto& list : events) {
+    for (CEvent* event : list) delete event;
+  }
   MEM_FREE(name);
   InstanceNodeList_Clear(ownInstances);
   InstanceNodeList_Clear(instancesWithDescendants);
@@ -136,3 +145,102 @@ void Object_FreeAll() {
 }
 
 int32_t Object_Count() { return g_objectCount; }
+
+int32_t Object_Find(const char* name) {
+  if (name == nullptr) return -1;
+  int32_t found = -1;
+  Table().ForEach([&](int32_t, CObject* object) {
+    if (found < 0 && object->name != nullptr && std::strcmp(object->name, name) == 0) found = object->objectIndex;
+  });
+  return found;
+}
+
+int32_t Object_Add() {
+  const int32_t index = g_objectCount;
+  auto* object = new CObject(index);
+  const std::string name = "__newobject" + std::to_string(index);
+  object->SetName(name.c_str());
+  Object_Insert(object);
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+CEvent::~CEvent() { delete code; }
+
+void CEvent::Load(int32_t codeIndex) {
+  const GameCodeMode& mode = GameCode_Mode();
+  if (!mode.compiled && !mode.bytecode) return;
+  name = "";
+  code = new CCode(codeIndex, 0);
+}
+
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+  RValue result = RValue_MakeUndefined();
+  const bool ran = Code_ExecuteReport(self, other, code, &result, 1);
+  RValue_FreeToUndefined(&result);
+  return ran;
+}
+
+namespace {
+
+bool ValidEventArguments(int32_t type, int32_t subtype) {
+  if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+    RuntimeError("Invalid event argument");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CEvent* CObject::GetEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) return nullptr;
+  const auto& list = events[type];
+  if (size_t(subtype) >= list.size() || list[subtype] == nullptr || !list[subtype]->HasCode()) return nullptr;
+  return list[subtype];
+}
+
+CEvent* CObject::MakeEvent(int32_t type, int32_t subtype) {
+  auto& list = events[type];
+  if (size_t(subtype) >= list.size()) list.resize(size_t(subtype) + 1, nullptr);
+  if (list[subtype] == nullptr) list[subtype] = new CEvent();
+  return list[subtype];
+}
+
+namespace {
+
+// Walks from `object` up its parents for an event with code.
+CEvent* FindInChain(const CObject* object, int32_t type, int32_t subtype, int32_t* owner) {
+  int32_t steps = Object_Count() + 1;
+  for (const CObject* o = object; o != nullptr && steps-- > 0; o = o->parent) {
+    const auto& list = o->events[type];
+    if (size_t(subtype) < list.size() && list[subtype] != nullptr && list[subtype]->HasCode()) {
+      if (owner) *owner = o->objectIndex;
+      return list[subtype];
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CEvent* CObject::FindEvent(int32_t type, int32_t subtype, int32_t* owner) const {
+  if (!ValidEventArguments(type, subtype)) return nullptr;
+  if (CEvent* event = FindInChain(this, type, subtype, owner)) return event;
+  if (type != EVENT_COLLISION) return nullptr;
+  // A collision with an object also counts as one with each of its ancestors,
+  // nearest first.
+  const CObject* other = Object_Lookup(subtype);
+  int32_t steps = Object_Count() + 1;
+  for (const CObject* p = other ? other->parent : nullptr; p != nullptr && steps-- > 0; p = p->parent) {
+    if (CEvent* event = FindInChain(this, type, p->objectIndex, owner)) return event;
+  }
+  return nullptr;
+}
+
+bool CObject::HasEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) return false;
+  return FindInChain(this, type, subtype, nullptr) != nullptr;
+}

@@ -12,7 +12,7 @@
 #include "core/script.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "script_table.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/game_api.h"
 #include "core/memory.h"
 #include "core/script.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "script_table.h"
 
 // ---------------------------------------------------------------------------

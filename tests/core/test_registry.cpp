@@ -11,7 +11,7 @@
 #include "core/extension_bridge.h"
 #include "core/script.h"
 #include "core/string_ref.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "script_table.h"
 
 namespace {
