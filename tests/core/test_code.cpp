@@ -210,6 +210,9 @@ TEST_F(Code, UnknownNamesEndAGameStartedByASwitch) {
   Error_Names().setPendingRoom = [](int32_t room) { g_pendingRoom = room; };
   EXPECT_FALSE(CompiledGame_BindBuiltinSlots());
   EXPECT_EQ(g_pendingRoom, -100);
+  Error_ResetState();
+  Error_State().showDialog = false;
+  Error_State().startedByGameSwitch = true;
   EXPECT_FALSE(CompiledGame_BindVariables([](const char*) { return -1; }));
   EXPECT_EQ(ErrorCapture::LastReport(), "Error on load\nUnable to find variable hp\n");
   Error_Names().setPendingRoom = nullptr;
@@ -335,10 +338,17 @@ TEST_F(ScriptArgs, ReadsTheRunningScriptsArguments) {
   EXPECT_STREQ(RValue_StringText(&out_), "first");
   EXPECT_EQ(args_[0].str->refCount, 2);
 
+  // A fatal report: the run is asked to end.
   ErrorCapture capture;
   for (int32_t index : {2, -1, ARRAY_INDEX_NONE}) {
-    const std::string report = ErrorCapture::ExpectFatal([&] { ScriptArgs_GetArgument(nullptr, index, &out_); });
-    EXPECT_NE(report.find("illegal access of argument, argument is not provided to script"), std::string::npos);
+    Error_ResetState();
+    Error_State().showDialog = false;
+    RValue_SetString(&out_, "held");
+    ScriptArgs_GetArgument(nullptr, index, &out_);
+    EXPECT_TRUE(out_.IsUndefined());
+    EXPECT_TRUE(Error_State().stopping);
+    EXPECT_NE(ErrorCapture::LastReport().find("illegal access of argument, argument is not provided to script"),
+              std::string::npos);
   }
 }
 
