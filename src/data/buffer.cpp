@@ -819,7 +819,8 @@ uint8_t* IBuffer::Decompress(int32_t* outLength) {
         rc = Z_MEM_ERROR;
         break;
       }
-      const int64_t grown = std::min<int64_t>(capacity + step, BUFFER_DECOMPRESS_LIMIT);
+      // Doubling, not fixed steps: large outputs would otherwise cost quadratic copying.
+      const int64_t grown = std::min<int64_t>(std::max(capacity * 2, capacity + step), BUFFER_DECOMPRESS_LIMIT);
       out = static_cast<uint8_t*>(MEM_REALLOC(out, size_t(grown)));
       z.next_out = out + capacity;
       z.avail_out = uInt(grown - capacity);
