@@ -1,1 +1,193 @@
 #include "core/array_ref.h"
+
+#include <cstring>
+
+#include "core/error.h"
+#include "core/memory.h"
+
+ArrayIndexError g_ArrayIndexError{};
+
+namespace {
+
+void FillIndexError(const ArrayRef* record, int32_t row, int32_t column) {
+  g_ArrayIndexError.pending = true;
+  g_ArrayIndexError.row = row;
+  g_ArrayIndexError.column = column;
+  g_ArrayIndexError.rowCount = record ? record->rowCount : 0;
+  g_ArrayIndexError.rowLength = (record && row >= 0 && row < record->rowCount) ? record->rows[row].length : -1;
+}
+
+// Grows rows and the row's items to reach (row, column) exactly; new values
+// read as real 0.
+RValue* GrowToElement(ArrayRef* record, int32_t row, int32_t column) {
+  if (row >= record->rowCount) {
+    const int32_t newCount = row + 1;
+    record->rows = static_cast<ArrayRow*>(MEM_REALLOC(record->rows, sizeof(ArrayRow) * size_t(newCount)));
+    std::memset(record->rows + record->rowCount, 0, sizeof(ArrayRow) * size_t(newCount - record->rowCount));
+    record->rowCount = newCount;
+  }
+  ArrayRow& r = record->rows[row];
+  if (column >= r.length) {
+    const int32_t newLength = column + 1;
+    r.items = static_cast<RValue*>(MEM_REALLOC(r.items, sizeof(RValue) * size_t(newLength)));
+    std::memset(static_cast<void*>(r.items + r.length), 0, sizeof(RValue) * size_t(newLength - r.length));
+    r.length = newLength;
+  }
+  return &r.items[column];
+}
+
+// Gives `v` a writable record: its own new one, or a clone of a shared one.
+ArrayRef* MakeWritable(RValue* v) {
+  if (v->Kind() != VALUE_ARRAY || v->arr == nullptr) {
+    RValue_FreeToUndefined(v);
+    v->kind = VALUE_ARRAY;
+    v->arr = ArrayRef_Create(v);
+  } else if (v->arr->owner != v && v->arr->refCount != 1) {
+    v->arr = ArrayRef_Clone(v->arr, v);
+  }
+  return v->arr;
+}
+
+}  // namespace
+
+ArrayRef* ArrayRef_Create(RValue* owner) {
+  auto* record = static_cast<ArrayRef*>(MEM_ALLOC_CLEAR(sizeof(ArrayRef)));
+  record->refCount = 1;
+  record->owner = owner;
+  return record;
+}
+
+ArrayRef* ArrayRef_Clone(ArrayRef* source, RValue* value) {
+  if (source == nullptr) return nullptr;
+  ArrayRef* copy = ArrayRef_Create(value);
+  copy->rowCount = source->rowCount;
+  if (source->rowCount > 0) {
+    copy->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(source->rowCount)));
+    for (int32_t i = 0; i < source->rowCount; ++i) {
+      const ArrayRow& from = source->rows[i];
+      ArrayRow& to = copy->rows[i];
+      to.length = from.length;
+      if (from.length > 0) {
+        to.items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(from.length)));
+        for (int32_t j = 0; j < from.length; ++j) RValue_CopyConstruct(&to.items[j], &from.items[j]);
+      }
+    }
+  }
+  if (source->owner == value) source->owner = nullptr;
+  --source->refCount;
+  return copy;
+}
+
+void ArrayRef_Release(ArrayRef* record, RValue* holder) {
+  if (record->owner == holder) record->owner = nullptr;
+  if (--record->refCount > 0) return;
+  for (int32_t i = 0; i < record->rowCount; ++i) {
+    ArrayRow& row = record->rows[i];
+    for (int32_t j = 0; j < row.length; ++j) RValue_FreeToUndefined(&row.items[j]);
+    MEM_FREE(row.items);
+  }
+  MEM_FREE(record->rows);
+  MEM_FREE(record);
+}
+
+RValue* RValue_ElementForRead(RValue* v, int32_t index) {
+  if (v->Kind() == VALUE_UNSET) {
+    RuntimeError("ARRAY argument is unset");
+    return nullptr;
+  }
+  if (v->Kind() != VALUE_ARRAY || v->arr == nullptr) return nullptr;
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  ArrayRef* record = v->arr;
+  if (row < 0 || row >= record->rowCount || column < 0 || column >= record->rows[row].length) return nullptr;
+  return &record->rows[row].items[column];
+}
+
+RValue* RValue_ElementForWrite(RValue* v, int32_t index) {
+  ArrayRef* record = MakeWritable(v);
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  if (row < 0 || column < 0) return nullptr;
+  return GrowToElement(record, row, column);
+}
+
+RValue* RValue_ArrayElementChecked(RValue* v, int32_t index) {
+  if (v->Kind() != VALUE_ARRAY || v->arr == nullptr) {
+    RuntimeError("trying to index variable that is not an array");
+    return v;
+  }
+  ArrayRef* record = v->arr;
+  if (record->owner == nullptr) record->owner = v;
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  if (row < 0 || row >= record->rowCount) {
+    RuntimeError("first index out of bounds request %d maximum size is %d", row, record->rowCount);
+    return nullptr;
+  }
+  const int32_t length = record->rows[row].length;
+  if (column < 0 || column >= length) {
+    // The row's length is the limit the column missed.
+    RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column, length);
+    return nullptr;
+  }
+  return &record->rows[row].items[column];
+}
+
+bool RValue_GetIndexed(RValue* dst, RValue* src, int32_t index) {
+  if (src->Kind() == VALUE_ARRAY) {
+    ArrayRef* record = src->arr;
+    if (record != nullptr && record->owner == nullptr) record->owner = src;
+    if (index == ARRAY_INDEX_NONE) {
+      RValue_Assign(dst, src);
+      return true;
+    }
+    const int32_t row = ArrayIndex_Row(index);
+    const int32_t column = ArrayIndex_Column(index);
+    if (record != nullptr && row >= 0 && row < record->rowCount && column >= 0 && column < record->rows[row].length) {
+      // Copy through a temporary: `dst` may be the element's own array holder.
+      RValue element;
+      RValue_CopyConstruct(&element, &record->rows[row].items[column]);
+      RValue_Assign(dst, &element);
+      RValue_Destruct(&element);
+      return true;
+    }
+    FillIndexError(record, row, column);
+    RValue_AssignReal(dst, 0.0);
+    return false;
+  }
+  if (index != ARRAY_INDEX_NONE) RuntimeError("trying to index a variable which is not an array");
+  RValue_Assign(dst, src);
+  return true;
+}
+
+void RValue_SetIndexed(RValue* dst, const RValue* src, int32_t index) {
+  if (index == ARRAY_INDEX_NONE) {
+    if (src->Kind() == VALUE_ARRAY && src->arr != nullptr && src->arr->owner == nullptr) {
+      src->arr->owner = const_cast<RValue*>(src);
+    }
+    RValue_Assign(dst, src);
+    return;
+  }
+  ArrayRef* record = MakeWritable(dst);
+  if (record->owner == nullptr) record->owner = dst;
+  ArrayRef_SetValue(dst, src, index);
+}
+
+void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index) {
+  ArrayRef* record = holder->arr;
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  if (row < 0 || column < 0) {
+    FillIndexError(record, row, column);
+    return;
+  }
+  // `src` may live inside this very array, which growing can move: copy it out first.
+  RValue value;
+  RValue_CopyConstruct(&value, src);
+  RValue* element = GrowToElement(record, row, column);
+  RValue_FreeToUndefined(element);
+  *element = value;  // the reference taken by the copy moves into the element
+  if (element->Kind() == VALUE_ARRAY && element->arr != nullptr && element->arr->owner == &value) {
+    element->arr->owner = element;
+  }
+}

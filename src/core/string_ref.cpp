@@ -1,1 +1,66 @@
 #include "core/string_ref.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+
+char* VM_StringCopy(const char* text) {
+  if (text == nullptr) return nullptr;
+  const size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(MEM_ALLOC(size));
+  std::memcpy(copy, text, size);
+  return copy;
+}
+
+StringRef::StringRef(const char* source)
+    : text(VM_StringCopy(source)), refCount(1), length(source ? int32_t(std::strlen(source)) : 0) {}
+
+StringRef::~StringRef() { MEM_FREE(text); }
+
+StringRef* StringRef_Allocate(int32_t length) {
+  StringRef* record = new StringRef(nullptr);
+  record->text = static_cast<char*>(MEM_ALLOC(size_t(length) + 1));
+  record->length = length;
+  return record;
+}
+
+void StringRef_Release(StringRef* record) {
+  if (--record->refCount == 0) delete record;
+}
+
+StringRef* StringRef_ReleaseNull(StringRef* record) {
+  if (record != nullptr) StringRef_Release(record);
+  return nullptr;
+}
+
+RValue* RValue_CreateString(RValue* v, const char* text) {
+  v->kind = VALUE_STRING;
+  v->str = new StringRef(text);
+  return v;
+}
+
+int RValue_SetString(RValue* v, const char* text) {
+  RValue_FreeToUndefined(v);
+  RValue_CreateString(v, text);
+  return 1;
+}
+
+StringRef* RValue_SetStringRecord(RValue* v, StringRef* model) {
+  RValue_FreeToUndefined(v);
+  v->flags = 0;
+  v->kind = VALUE_STRING;
+  v->str = model;
+  if (model != nullptr) ++model->refCount;
+  return model;
+}
+
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return VM_StringCopy(b);
+  if (b == nullptr) return VM_StringCopy(a);
+  const size_t lengthA = std::strlen(a);
+  const size_t lengthB = std::strlen(b);
+  char* text = static_cast<char*>(MEM_ALLOC(lengthA + lengthB + 1));
+  std::memcpy(text, a, lengthA);
+  std::memcpy(text + lengthA, b, lengthB + 1);
+  return text;
+}

@@ -1,1 +1,366 @@
 #include "core/value.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/array_ref.h"
+#include "core/error.h"
+#include "core/number_text.h"
+#include "core/string_ref.h"
+
+namespace {
+
+double g_mathEpsilon = 1e-10;
+
+// Truncation as the processor does it: a value outside the target range (or
+// NaN) gives the smallest integer instead of undefined behaviour.
+int64_t TruncToInt64(double x) {
+  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
+  return int64_t(x);
+}
+
+int32_t TruncToInt32(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return int32_t(x);
+}
+
+// Element (0, 0) of an array, made writable first (created, copied or grown).
+RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
+
+bool (*g_objectIsFunction)(const ZRObjectBase*) = nullptr;
+
+}  // namespace
+
+void RValue_SetMethodTest(bool (*isFunction)(const ZRObjectBase*)) { g_objectIsFunction = isFunction; }
+
+// ---------------------------------------------------------------------------
+// Release and copy
+
+void RValue_Free(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_STRING:
+      v->str = StringRef_ReleaseNull(v->str);
+      break;
+    case VALUE_ARRAY:
+      if (v->arr != nullptr) {
+        ArrayRef_Release(v->arr, v);
+        v->arr = nullptr;
+      }
+      break;
+    case VALUE_PTR:
+      if ((v->flags & VALUE_FLAG_OWNED) && v->owned != nullptr) {
+        OwnedObject* object = v->owned;
+        v->owned = nullptr;
+        delete object;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void RValue_FreeToUndefined(RValue* v) {
+  if (v->HoldsReference()) RValue_Free(v);
+  v->i64 = 0;
+  v->flags = 0;
+  v->kind = VALUE_UNDEFINED;
+}
+
+namespace {
+
+void CopyPayload(RValue* dst, const RValue* src) {
+  dst->kind = src->kind;
+  dst->flags = src->flags;
+  switch (src->Kind()) {
+    case VALUE_STRING:
+      dst->str = src->str;
+      if (dst->str != nullptr) ++dst->str->refCount;
+      break;
+    case VALUE_ARRAY:
+      dst->arr = src->arr;
+      if (dst->arr != nullptr) {
+        ++dst->arr->refCount;
+        if (dst->arr->owner == nullptr) dst->arr->owner = dst;
+      }
+      break;
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_ITERATOR:
+      dst->i64 = src->i64;
+      break;
+    default:
+      dst->i64 = 0;
+      break;
+  }
+}
+
+}  // namespace
+
+RValue* RValue_Assign(RValue* dst, const RValue* src) {
+  if (dst == src) return dst;
+  if (src->Kind() == VALUE_ARRAY && src->arr != nullptr) {
+    // Hold the source array while the target is released: `a = b` where both
+    // share one record must never free it in between.
+    ArrayRef* record = src->arr;
+    ++record->refCount;
+    RValue_Destruct(dst);
+    --record->refCount;
+  } else {
+    RValue_Destruct(dst);
+  }
+  CopyPayload(dst, src);
+  return dst;
+}
+
+void RValue_CopyConstruct(RValue* dst, const RValue* src) {
+  if (dst == src) return;
+  CopyPayload(dst, src);
+}
+
+RValue* RValue_InitCopy(RValue* dst, const RValue* src) {
+  RValue_CopyConstruct(dst, src);
+  return dst;
+}
+
+// ---------------------------------------------------------------------------
+// Constructors and setters
+
+void RValue_InitUndefined(RValue* v) {
+  v->kind = VALUE_UNDEFINED;
+  v->i64 = 0;
+}
+
+void RValue_InitInt(RValue* v, int32_t n) {
+  v->kind = VALUE_REAL;
+  v->real = n;
+}
+
+void RValue_AssignInt(RValue* v, int32_t n) { RValue_AssignReal(v, n); }
+
+void RValue_AssignReal(RValue* v, double x) {
+  RValue_Destruct(v);
+  v->kind = VALUE_REAL;
+  v->real = x;
+}
+
+void RValue_InitString(RValue* v, const char* text) { RValue_CreateString(v, text); }
+
+void RValue_AssignString(RValue* v, const char* text) { RValue_SetString(v, text); }
+
+void RValue_InitOwnedPointer(RValue* v, OwnedObject* object) {
+  v->kind = VALUE_PTR;
+  v->flags = VALUE_FLAG_OWNED;
+  v->owned = object;
+}
+
+const char* RValue_StringText(const RValue* v) {
+  if (v->Kind() != VALUE_STRING || v->str == nullptr) return nullptr;
+  return v->str->text;
+}
+
+bool RValue_StringNotEqual(const RValue* v, const char* text) {
+  if (text == nullptr || v->Kind() != VALUE_STRING) return true;
+  const char* own = RValue_StringText(v);
+  if (own == nullptr) own = "";
+  return std::strcmp(own, text) != 0;
+}
+
+const char* RValue_KindNameOf(uint32_t kind) {
+  static const char* const names[] = {"number", "string", "array", "ptr",   "vec3",  "undefined", "object", "int32",
+                                      "vec4",   "vec44",  "int64", "accessor", "null", "bool",      "iterator"};
+  const uint32_t k = kind & KIND_MASK;
+  return k < std::size(names) ? names[k] : "unknown";
+}
+
+const char* RValue_KindName(const RValue* v) {
+  if (v->Kind() == VALUE_OBJECT && v->obj != nullptr && g_objectIsFunction && g_objectIsFunction(v->obj)) {
+    return "method";
+  }
+  return RValue_KindNameOf(v->kind);
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+double RValue_ToReal(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return v->real;
+    case VALUE_STRING:
+      return Text_ToReal(RValue_StringText(v));
+    case VALUE_ARRAY:
+      return RValue_ToReal(FirstElement(v));
+    case VALUE_UNDEFINED:
+      return 0.0;
+    case VALUE_INT32:
+      return v->i32;
+    case VALUE_INT64:
+      return double(v->i64);
+    case VALUE_UNSET:
+      RuntimeError("REAL argument is unset");
+      return 0.0;
+    default:
+      RuntimeError("REAL argument incorrect type %d", int(v->Kind()));
+      return 0.0;
+  }
+}
+
+int32_t RValue_ToInt32(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return TruncToInt32(v->real);
+    case VALUE_STRING:
+      return Text_ToInt32(RValue_StringText(v), 10);
+    case VALUE_ARRAY:
+      return RValue_ToInt32(FirstElement(v));
+    case VALUE_PTR:
+      return int32_t(uint32_t(uintptr_t(v->ptr)));
+    case VALUE_UNDEFINED:
+      return 0;
+    case VALUE_INT32:
+      return v->i32;
+    case VALUE_INT64:
+      return int32_t(uint32_t(uint64_t(v->i64)));
+    case VALUE_UNSET:
+      RuntimeError("I32 argument is unset");
+      return 0;
+    default:
+      RuntimeError("I32 argument incorrect type %d", int(v->Kind()));
+      return 0;
+  }
+}
+
+int64_t RValue_ToInt64(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return TruncToInt64(v->real);
+    case VALUE_STRING:
+      return Text_ToInt64(RValue_StringText(v), 10);
+    case VALUE_ARRAY:
+      return RValue_ToInt64(FirstElement(v));
+    case VALUE_PTR:
+      return int64_t(uintptr_t(v->ptr));  // pointers are full width here
+    case VALUE_UNDEFINED:
+      return 0;
+    case VALUE_INT32:
+      return v->i32;
+    case VALUE_INT64:
+      return v->i64;
+    case VALUE_UNSET:
+      RuntimeError("I64 argument is unset");
+      return 0;
+    default:
+      RuntimeError("I64 argument incorrect type %d", int(v->Kind()));
+      return 0;
+  }
+}
+
+int64_t RValue_ToPtr(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return TruncToInt64(v->real);
+    case VALUE_STRING:
+      return Text_ToInt64(RValue_StringText(v), 16);
+    case VALUE_ARRAY:
+      return RValue_ToPtr(FirstElement(v));
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+      return int64_t(uintptr_t(v->ptr));
+    case VALUE_UNDEFINED:
+      return 0;
+    case VALUE_INT32:
+      return int64_t(uint32_t(v->i32));
+    case VALUE_INT64:
+      return int64_t(uint32_t(uint64_t(v->i64)));
+    case VALUE_UNSET:
+      RuntimeError("PTR argument is unset");
+      return 0;
+    default:
+      RuntimeError("PTR argument incorrect type %d", int(v->Kind()));
+      return 0;
+  }
+}
+
+bool RValue_ToBool(RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return v->real > 0.5;
+    case VALUE_STRING:
+      return RValue_StringText(v) != nullptr && Text_ToReal(RValue_StringText(v)) > 0.5;
+    case VALUE_ARRAY:
+      return RValue_ToBool(FirstElement(v));
+    case VALUE_PTR:
+      return int64_t(uintptr_t(v->ptr)) >= 1;
+    case VALUE_UNDEFINED:
+      return false;
+    case VALUE_INT32:
+      return v->i32 >= 1;
+    case VALUE_INT64:
+      return v->i64 > 0;
+    case VALUE_UNSET:
+      RuntimeError("bool argument is unset");
+      return false;
+    default:
+      RuntimeError("bool argument incorrect type %d", int(v->Kind()));
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Comparison
+
+double Math_GetEpsilon() { return g_mathEpsilon; }
+void Math_SetEpsilon(double epsilon) { g_mathEpsilon = epsilon; }
+
+namespace {
+
+bool IsRealLike(uint32_t kind) { return kind == VALUE_REAL || kind == VALUE_BOOL; }
+bool IsIntegerLike(uint32_t kind) { return kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR; }
+
+int64_t IntegerOf(const RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_INT32:
+      return v->i32;
+    case VALUE_INT64:
+      return v->i64;
+    case VALUE_PTR:
+      return int64_t(uintptr_t(v->ptr));
+    default:
+      return TruncToInt64(v->real);
+  }
+}
+
+}  // namespace
+
+int Value_Compare(const RValue* a, const RValue* b, double epsilon) {
+  const uint32_t ka = a->Kind();
+  const uint32_t kb = b->Kind();
+  if (IsRealLike(ka) && IsRealLike(kb)) {
+    const double d = a->real - b->real;
+    if (std::fabs(d) <= epsilon) return 0;
+    return d < 0 ? -1 : 1;
+  }
+  if (ka == VALUE_STRING && kb == VALUE_STRING) {
+    const char* ta = RValue_StringText(a);
+    const char* tb = RValue_StringText(b);
+    return std::strcmp(ta ? ta : "", tb ? tb : "");
+  }
+  if ((IsIntegerLike(ka) || IsRealLike(ka)) && (IsIntegerLike(kb) || IsRealLike(kb))) {
+    const int64_t ia = IntegerOf(a);
+    const int64_t ib = IntegerOf(b);
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+  }
+  return ka != VALUE_REAL ? 1 : -1;
+}
+
+bool RValue_Less(const RValue* a, const RValue* b) { return Value_Compare(a, b, g_mathEpsilon) < 0; }
