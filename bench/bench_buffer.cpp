@@ -9,6 +9,9 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 
+// The argument getters are not in the core yet; remove with the tests' copy.
+#include "../tests/data/args_fallback.cpp"
+
 namespace {
 
 constexpr int kFields = 40;
