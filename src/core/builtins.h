@@ -25,3 +25,5 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
 const BuiltinFunctionEntry* Builtin_Running();
 // The name of the running builtin, for messages ("" outside builtins).
 const char* Builtin_RunningName();
+// Recorded by the call bridge around each builtin call (null when it ends).
+void Builtin_SetRunning(const BuiltinFunctionEntry* entry);
