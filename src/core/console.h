@@ -41,6 +41,8 @@ struct ConsoleSettings {
   bool secondGeneration = false;
   std::string outputFile;       // "-output"
   std::string debugOutputFile;  // "-debugoutput"
+  // Set while the remote debugger is connected: every console line goes to it.
+  void (*remoteSink)(const char* text) = nullptr;
 };
 ConsoleSettings& Console_Settings();
 

@@ -40,6 +40,16 @@ ErrorState& Error_State();
 // Clears the flags and the last text (start of a run, tests).
 void Error_ResetState();
 
+// Where interpreted code stands when the error happens (filled by the
+// interpreter's hook below).
+struct ErrorCodeLocation {
+  const char* codeName = nullptr;
+  bool hasDebugInfo = false;       // a line table maps the program counter
+  const char* sourceName = nullptr;  // of the mapped line; null when it has none
+  int32_t line = 0;
+  const char* lineText = nullptr;
+};
+
 // Names the error report uses; the world fills these in when it exists.
 struct ErrorNames {
   const char* (*eventDescription)(int32_t type, int32_t subtype) = nullptr;
@@ -48,5 +58,11 @@ struct ErrorNames {
   // Asked to end the game (pending room code) on a fatal error or a game switch.
   void (*setPendingRoom)(int32_t code) = nullptr;
   void (*clearInput)() = nullptr;
+  // Fills in the running interpreted code; false when none runs.
+  bool (*runningCode)(ErrorCodeLocation* out) = nullptr;
+  // The display leaves full-screen presentation before a dialog shows.
+  void (*leaveFullScreen)() = nullptr;
+  // Posts the quit message to the main window after a fatal error.
+  void (*postQuit)() = nullptr;
 };
 ErrorNames& Error_Names();

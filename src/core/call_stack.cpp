@@ -1,0 +1,7 @@
+#include "core/call_stack.h"
+
+// One chain for the process: compiled units run on the main thread.
+StackTraceRecord*& CallStack_Head() {
+  static StackTraceRecord* head = nullptr;
+  return head;
+}

@@ -1,0 +1,445 @@
+#include "core/memory.h"
+
+#include "core/console.h"
+#include "platform/dialog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include "core/bucket.h"
+#include "platform/mutex.h"
+#include "platform/process.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Large blocks: a 16-byte header in front of the pointer handed out.
+//   0: requested size, low 32 bits    4: 0xDEADC0DE
+//   8: 0xBAADB00B                    12: requested size, high 32 bits (0 below 4 GiB)
+// ---------------------------------------------------------------------------
+
+constexpr size_t kHeaderBytes = 16;
+constexpr uint32_t kGuard1 = 0xDEADC0DE;
+constexpr uint32_t kGuard2 = 0xBAADB00B;
+// A preceding word with the top bit set and an offset below this marks an
+// interior pointer of a large block.
+constexpr uint32_t kOffsetFlag = 0x80000000u;
+constexpr uint32_t kOffsetLimit = 8192;
+
+// Reads a little-endian word that may lie before a foreign pointer: such
+// bytes belong to somebody else's allocation (or the sanitiser's red zone),
+// so the read is done byte by byte and kept out of the sanitiser's checks.
+__attribute__((no_sanitize("address"))) uint32_t PeekWord(const void* at) {
+  const auto* b = static_cast<const volatile unsigned char*>(at);
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
+void PokeWord(void* at, uint32_t value) { std::memcpy(at, &value, 4); }
+
+bool HasGuards(const void* p) {
+  const auto* header = static_cast<const char*>(p) - kHeaderBytes;
+  return PeekWord(header + 4) == kGuard1 && PeekWord(header + 8) == kGuard2;
+}
+
+size_t HeaderSize(const void* p) {
+  const auto* header = static_cast<const char*>(p) - kHeaderBytes;
+  return static_cast<size_t>(PeekWord(header)) | static_cast<size_t>(PeekWord(header + 12)) << 32;
+}
+
+// The start of the large block's data that `p` lies inside of when `p` is an
+// offset block, else null.
+const char* OffsetBlockBase(const void* p) {
+  uint32_t word = PeekWord(static_cast<const char*>(p) - 4);
+  if ((word & kOffsetFlag) == 0) return nullptr;
+  uint32_t offset = word & ~kOffsetFlag;
+  if (offset >= kOffsetLimit) return nullptr;
+  return static_cast<const char*>(p) - offset;
+}
+
+// ---------------------------------------------------------------------------
+// State. Everything below is touched only under the lock.
+// ---------------------------------------------------------------------------
+
+Mutex& Lock() {
+  // Made on first use and never destroyed: static destructors may still free.
+  static Mutex* mutex = Mutex_Create("MemoryManagerMutex");
+  return *mutex;
+}
+
+struct PageRange {
+  uintptr_t first;
+  uintptr_t last;
+};
+
+constinit bool g_poolingEnabled = true;
+constinit bool g_poolsReady = false;
+constinit PageRange* g_pages = nullptr;
+constinit size_t g_pageCount = 0;
+constinit size_t g_pageCapacity = 0;
+
+constinit uint64_t g_bytesInUse = 0;
+constinit uint64_t g_blockCount = 0;
+constinit std::atomic<uint64_t> g_frame{0};
+constinit std::atomic<bool> g_corrupt{false};
+constinit std::atomic<uint64_t> g_validated{0};
+
+constinit CBucket<8, 131072, 1> g_pool8;
+constinit CBucket<16, 262144, 1> g_pool16;
+constinit CBucket<32, 262144, 1> g_pool32;
+constinit CBucket<64, 524288, 1> g_pool64;
+constinit CBucket<128, 524288, 1> g_pool128;
+constinit CBucket<256, 1048576, 1> g_pool256;
+constinit CBucket<16384, 262144, 1> g_pool16k;
+
+void* CheckedMalloc(size_t bytes) {
+  void* p = std::malloc(bytes);
+  if (p == nullptr) MemoryManager_OutOfMemory(bytes);
+  return p;
+}
+
+// The page whose range holds `p`, or null.
+CBucketPage* FindPage(const void* p) {
+  auto addr = reinterpret_cast<uintptr_t>(p);
+  // First page starting above addr; the one before it is the only candidate.
+  const PageRange* begin = g_pages;
+  const PageRange* end = g_pages + g_pageCount;
+  const PageRange* it =
+      std::upper_bound(begin, end, addr, [](uintptr_t a, const PageRange& r) { return a < r.first; });
+  if (it == begin) return nullptr;
+  --it;
+  if (addr > it->last) return nullptr;
+  return reinterpret_cast<CBucketPage*>(it->first);
+}
+
+CBucketBase* FindPool(const void* p) {
+  if (g_pageCount == 0) return nullptr;
+  CBucketPage* page = FindPage(p);
+  return page != nullptr ? page->owner : nullptr;
+}
+
+void SetUpPools() {
+  g_pool8.Reset();
+  g_pool16.Reset();
+  g_pool32.Reset();
+  g_pool64.Reset();
+  g_pool128.Reset();
+  g_pool256.Reset();
+  g_pool16k.Reset();
+  g_poolsReady = true;
+}
+
+// A pooled block for `size`, or null when the size goes to the C heap.
+// Reallocation copies a pool block's whole size, so the slack past `size` is
+// zeroed even when `clear` is not asked for: the grown part of a block then
+// reads as zero whichever path served it.
+template <typename Pool>
+void* TakeFrom(Pool& pool, size_t size, bool clear) {
+  auto* p = static_cast<char*>(pool.Alloc(clear));
+  if (!clear && size < pool.BlockSize()) std::memset(p + size, 0, pool.BlockSize() - size);
+  return p;
+}
+
+void* PoolAlloc(size_t size, bool clear) {
+  if (!g_poolingEnabled) return nullptr;
+  if (!g_poolsReady) SetUpPools();
+  if (size > 256) return size == 16384 ? g_pool16k.Alloc(clear) : nullptr;
+  if (size <= 8) return TakeFrom(g_pool8, size, clear);
+  if (size <= 16) return TakeFrom(g_pool16, size, clear);
+  if (size <= 32) return TakeFrom(g_pool32, size, clear);
+  if (size <= 64) return TakeFrom(g_pool64, size, clear);
+  if (size <= 128) return TakeFrom(g_pool128, size, clear);
+  return TakeFrom(g_pool256, size, clear);
+}
+
+void* LargeAlloc(size_t size, bool clear) {
+  if (size > SIZE_MAX - kHeaderBytes) MemoryManager_OutOfMemory(size);
+  auto* block = static_cast<char*>(CheckedMalloc(size + kHeaderBytes));
+  PokeWord(block, static_cast<uint32_t>(size));
+  PokeWord(block + 4, kGuard1);
+  PokeWord(block + 8, kGuard2);
+  PokeWord(block + 12, static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32));
+  g_bytesInUse += size;
+  ++g_blockCount;
+  if (clear) std::memset(block + kHeaderBytes, 0, size);
+  return block + kHeaderBytes;
+}
+
+void FreeLocked(void* p) {
+  if (CBucketBase* pool = FindPool(p)) {
+    pool->FreeBlock(p);
+    return;
+  }
+  if (HasGuards(p)) {
+    char* block = static_cast<char*>(p) - kHeaderBytes;
+    g_bytesInUse -= HeaderSize(p);
+    --g_blockCount;
+    // Wiping the guards makes a second free of the same pointer fall through
+    // to the C heap, which reports it, instead of corrupting the counters.
+    PokeWord(block + 4, 0);
+    PokeWord(block + 8, 0);
+    std::free(block);
+    return;
+  }
+  if (OffsetBlockBase(p) != nullptr) return;
+  std::free(p);
+}
+
+[[noreturn]] void ForeignRealloc() {
+  DebugConsole()->Output("Why are we reallocing a block that we didn't alloc?!\n");
+  Process_Exit(-1);
+}
+
+// Out-of-memory handling for the C++ allocator and the C heap.
+struct Installer {
+  Installer() {
+    std::set_new_handler([] { MemoryManager_OutOfMemory(0); });
+    g_poolingEnabled = true;
+    (void)Lock();
+  }
+};
+Installer g_installer;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Allocation
+// ---------------------------------------------------------------------------
+
+void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
+  if (size == 0) return nullptr;
+  return MemoryManager_AllocBlock(size, file, line, clear);
+}
+
+void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
+  std::lock_guard lock(Lock());
+  if (void* p = PoolAlloc(size, clear)) return p;
+  return LargeAlloc(size, clear);
+}
+
+void MemoryManager_Free(void* p) {
+  if (p == nullptr) return;
+  std::lock_guard lock(Lock());
+  FreeLocked(p);
+}
+
+void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
+  if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
+  std::lock_guard lock(Lock());
+  size_t current;
+  if (CBucketBase* pool = FindPool(p)) {
+    current = pool->BlockSize();
+  } else if (HasGuards(p)) {
+    current = HeaderSize(p);
+  } else if (const char* base = OffsetBlockBase(p)) {
+    // An interior pointer keeps what is left of its block after it.
+    size_t offset = static_cast<size_t>(static_cast<const char*>(p) - base);
+    if (!HasGuards(base)) ForeignRealloc();
+    size_t whole = HeaderSize(base);
+    current = whole > offset ? whole - offset : 0;
+  } else {
+    ForeignRealloc();
+  }
+  if (current >= size) return p;
+  void* grown = PoolAlloc(size, true);
+  if (grown == nullptr) grown = LargeAlloc(size, true);
+  std::memcpy(grown, p, current);
+  FreeLocked(p);
+  return grown;
+}
+
+void MemoryManager_ReallocPtr(void** variable, size_t size, const char* file, int line) {
+  *variable = MemoryManager_Realloc(*variable, size, file, line);
+}
+
+bool MemoryManager_IsManaged(const void* p) {
+  if (p == nullptr) return false;
+  std::lock_guard lock(Lock());
+  if (FindPool(p) != nullptr) return false;
+  if (HasGuards(p)) return true;
+  const char* base = OffsetBlockBase(p);
+  return base != nullptr && HasGuards(base);
+}
+
+// ---------------------------------------------------------------------------
+// Statistics and failure
+// ---------------------------------------------------------------------------
+
+void MemoryManager_PrintTotal() {
+  uint64_t bytes;
+  {
+    std::lock_guard lock(Lock());
+    bytes = g_bytesInUse;
+  }
+  OutputConsole()->Output("Total memory used = %" PRIu64 "(0x%08" PRIx64 ") bytes\n", bytes, bytes);
+}
+
+void MemoryManager_OutOfMemory(size_t size) {
+  if (!Console_Settings().headless) Dialog_Current().showMessage("Fatal Memory Error", "Out of Memory!");
+  std::printf("Out of Memory allocating %zu bytes\n", size);
+  Process_Exit(-1);
+}
+
+uint64_t MemoryManager_BytesInUse() {
+  std::lock_guard lock(Lock());
+  return g_bytesInUse;
+}
+
+uint64_t MemoryManager_BlockCount() {
+  std::lock_guard lock(Lock());
+  return g_blockCount;
+}
+
+void MemoryManager_SetPooling(bool enabled) {
+  std::lock_guard lock(Lock());
+  g_poolingEnabled = enabled;
+}
+
+void MemoryManager_AdvanceFrame() { g_frame.fetch_add(1, std::memory_order_relaxed); }
+uint64_t MemoryManager_Frame() { return g_frame.load(std::memory_order_relaxed); }
+
+void MemoryManager_MarkCorrupt() { g_corrupt.store(true); }
+bool MemoryManager_IsCorrupt() { return g_corrupt.load(); }
+void MemoryManager_CountValidatedBlocks(uint64_t count) { g_validated.fetch_add(count); }
+uint64_t MemoryManager_ValidatedBlocks() { return g_validated.load(); }
+
+// ---------------------------------------------------------------------------
+// Page registry: sorted by address, grown to 3/2 when full.
+// ---------------------------------------------------------------------------
+
+void MemoryManager_RegisterPage(void* page, size_t bytes) {
+  std::lock_guard lock(Lock());
+  if (g_pageCount == g_pageCapacity) {
+    size_t capacity = g_pageCapacity == 0 ? 16 : g_pageCapacity + g_pageCapacity / 2;
+    auto* grown = static_cast<PageRange*>(std::realloc(g_pages, capacity * sizeof(PageRange)));
+    if (grown == nullptr) MemoryManager_OutOfMemory(capacity * sizeof(PageRange));
+    g_pages = grown;
+    g_pageCapacity = capacity;
+  }
+  PageRange range{reinterpret_cast<uintptr_t>(page), reinterpret_cast<uintptr_t>(page) + bytes - 1};
+  PageRange* end = g_pages + g_pageCount;
+  PageRange* at =
+      std::upper_bound(g_pages, end, range.first, [](uintptr_t a, const PageRange& r) { return a < r.first; });
+  std::memmove(at + 1, at, static_cast<size_t>(end - at) * sizeof(PageRange));
+  *at = range;
+  ++g_pageCount;
+}
+
+void MemoryManager_UnregisterPage(void* page) {
+  std::lock_guard lock(Lock());
+  auto first = reinterpret_cast<uintptr_t>(page);
+  PageRange* end = g_pages + g_pageCount;
+  PageRange* at = std::lower_bound(g_pages, end, first, [](const PageRange& r, uintptr_t a) { return r.first < a; });
+  if (at == end || at->first != first) return;
+  std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(PageRange));
+  --g_pageCount;
+}
+
+// ---------------------------------------------------------------------------
+// Native call stack text
+// ---------------------------------------------------------------------------
+
+char* stack_backtrace_text() {
+  void* frames[100];
+  int count = backtrace(frames, 100);
+  if (count <= 0) return nullptr;
+  std::string text;
+  // Frame 0 is this function itself.
+  for (int i = 1; i < count; ++i) {
+    Dl_info info{};
+    const char* name = "?";
+    uintptr_t address = reinterpret_cast<uintptr_t>(frames[i]);
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr) {
+      name = info.dli_sname;
+      address = reinterpret_cast<uintptr_t>(info.dli_saddr);
+    }
+    char line[512];
+    std::snprintf(line, sizeof line, "%i: %s - 0x%0" PRIXPTR "\r\n", count - 1 - i, name, address);
+    text += line;
+  }
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy == nullptr) MemoryManager_OutOfMemory(text.size() + 1);
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Event log
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kEventLogBuffer = 65536;
+
+struct EventLog {
+  std::mutex lock;
+  std::string path;  // empty: no log
+  std::vector<unsigned char> pending;
+};
+
+EventLog& Log() {
+  static EventLog* log = new EventLog;
+  return *log;
+}
+
+void EventLog_Flush(EventLog& log) {
+  if (log.pending.empty()) return;
+  if (FILE* f = std::fopen(log.path.c_str(), "ab")) {
+    std::fwrite(log.pending.data(), 1, log.pending.size(), f);
+    std::fclose(f);
+  }
+  log.pending.clear();
+}
+
+}  // namespace
+
+bool EventLog_Open(const char* path) {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  EventLog_Flush(log);
+  log.path.clear();
+  FILE* f = std::fopen(path, "ab");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  log.path = path;
+  log.pending.reserve(kEventLogBuffer);
+  return true;
+}
+
+void EventLog_Close() {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  if (log.path.empty()) return;
+  EventLog_Flush(log);
+  log.path.clear();
+}
+
+void EventLog_Write(const char* format, ...) {
+  EventLog& log = Log();
+  std::lock_guard lock(log.lock);
+  if (log.path.empty()) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) return;
+  auto length = static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+  unsigned char record[8] = {'E', 'V', 'N', 'T', static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                             static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  if (log.pending.size() + sizeof record + length > kEventLogBuffer) EventLog_Flush(log);
+  log.pending.insert(log.pending.end(), record, record + sizeof record);
+  log.pending.insert(log.pending.end(), text, text + length);
+}

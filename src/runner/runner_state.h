@@ -1,0 +1,37 @@
+// Process-wide state of one pass of the restart loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Pending room codes the frame consults after every pass of the step.
+enum PendingRoom : int32_t {
+  ROOM_NONE = -1,
+  ROOM_END_GAME = -100,
+  ROOM_RESTART_GAME = -200,
+  ROOM_RESTART_ROOM = -300,
+  ROOM_ABORT = -400,
+};
+
+struct RunnerState {
+  uint8_t runState = 0;  // 1 while the frame loop runs
+  bool quitReceived = false;
+  bool restart = false;
+  bool launchedBySwitch = false;
+  int32_t pendingRoom = ROOM_NONE;
+  // A game switch asked for by game code: the next pass runs this game.
+  std::string switchGame;
+  std::string switchReturn;
+  std::string switchSavePrefix;
+  std::string commandLine;
+  std::string executablePath;
+  std::string gameDirectory;  // cached per pass
+  std::string savePrefix;     // cached per pass
+  std::string firstGamePath;
+};
+RunnerState& Runner_State();
+
+// The path of the running executable.
+const std::string& Runner_GetExecutablePath();
+// The game file's folder with a final "/" ("./" when the path has none).
+const std::string& Runner_GetGameDirectory();

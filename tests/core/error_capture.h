@@ -1,0 +1,48 @@
+// Observing runtime errors in tests: while a capture is alive a fatal error
+// throws FatalExit instead of leaving the process, and the last report text
+// can be read back.
+#pragma once
+
+#include <string>
+
+#include "core/error.h"
+#include "core/string_ref.h"
+#include "platform/process.h"
+
+struct FatalExit {
+  int code;
+};
+
+class ErrorCapture {
+ public:
+  ErrorCapture() {
+    Error_ResetState();
+    Error_State().showDialog = false;
+    Process_SetExitHandler([](int code) { throw FatalExit{code}; });
+  }
+  ~ErrorCapture() {
+    Process_SetExitHandler({});
+    Error_ResetState();
+  }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  // The last shown report ("" when none).
+  static std::string LastReport() {
+    const StringRef* text = Error_State().lastText;
+    return text && text->text ? text->text : "";
+  }
+  // Runs `fn`, expecting a fatal error; returns the report.
+  template <typename F>
+  static std::string ExpectFatal(F&& fn) {
+    try {
+      fn();
+    } catch (const FatalExit&) {
+      std::string report = LastReport();
+      Error_ResetState();
+      Error_State().showDialog = false;
+      return report;
+    }
+    return "<no fatal error>";
+  }
+};

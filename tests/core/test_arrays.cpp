@@ -1,0 +1,181 @@
+// Counted arrays: growth, copy on write, indexed reads and writes, strings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/array_ref.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "core/value.h"
+#include "error_capture.h"
+
+namespace {
+
+constexpr int32_t Index(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
+
+RValue Real(double x) { return RValue_MakeReal(x); }
+
+double ReadReal(RValue* array, int32_t index) {
+  RValue out = RValue_MakeUndefined();
+  RValue_GetIndexed(&out, array, index);
+  const double x = out.real;
+  RValue_FreeToUndefined(&out);
+  return x;
+}
+
+TEST(Array, CombinedIndexSplitsByTruncation) {
+  EXPECT_EQ(ArrayIndex_Row(-1), 0);
+  EXPECT_EQ(ArrayIndex_Column(-1), -1);
+  EXPECT_EQ(ArrayIndex_Row(31999), 0);
+  EXPECT_EQ(ArrayIndex_Column(31999), 31999);
+  EXPECT_EQ(ArrayIndex_Row(Index(2, 5)), 2);
+  EXPECT_EQ(ArrayIndex_Column(Index(2, 5)), 5);
+}
+
+TEST(Array, WritingGrowsExactlyAndNewValuesReadZero) {
+  RValue a = RValue_MakeUndefined();
+  RValue seven = Real(7);
+  RValue_SetIndexed(&a, &seven, Index(2, 5));
+  ASSERT_TRUE(a.IsArray());
+  ASSERT_EQ(a.arr->rowCount, 3);
+  EXPECT_EQ(a.arr->rows[0].length, 0);
+  EXPECT_EQ(a.arr->rows[1].length, 0);
+  ASSERT_EQ(a.arr->rows[2].length, 6);
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_EQ(a.arr->rows[2].items[c].Kind(), VALUE_REAL);
+    EXPECT_EQ(a.arr->rows[2].items[c].real, 0.0);
+  }
+  EXPECT_EQ(a.arr->rows[2].items[5].real, 7.0);
+  EXPECT_EQ(a.arr->owner, &a);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(Array, NegativeIndexStoresNothingAndRecordsTheMiss) {
+  RValue a = RValue_MakeUndefined();
+  RValue one = Real(1);
+  RValue_SetIndexed(&a, &one, 0);
+  g_ArrayIndexError = {};
+  RValue_SetIndexed(&a, &one, -1);
+  EXPECT_TRUE(g_ArrayIndexError.pending);
+  EXPECT_EQ(g_ArrayIndexError.row, 0);
+  EXPECT_EQ(g_ArrayIndexError.column, -1);
+  EXPECT_EQ(g_ArrayIndexError.rowCount, 1);
+  EXPECT_EQ(g_ArrayIndexError.rowLength, 1);
+  EXPECT_EQ(a.arr->rows[0].length, 1);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(Array, OwnerWritesInPlaceOthersCopy) {
+  // b = a, then a[0] = 7: the owner a writes in place and b sees it.
+  RValue a = RValue_MakeUndefined(), b = RValue_MakeUndefined();
+  RValue zero = Real(0), seven = Real(7);
+  RValue_SetIndexed(&a, &zero, 0);
+  RValue_Assign(&b, &a);
+  RValue_SetIndexed(&a, &seven, 0);
+  EXPECT_EQ(ReadReal(&b, 0), 7.0);
+  EXPECT_EQ(a.arr, b.arr);
+
+  // b[0] = 9: b is not the owner and the record is shared, so b gets a clone.
+  RValue nine = Real(9);
+  RValue_SetIndexed(&b, &nine, 0);
+  EXPECT_NE(a.arr, b.arr);
+  EXPECT_EQ(ReadReal(&a, 0), 7.0);
+  EXPECT_EQ(ReadReal(&b, 0), 9.0);
+  EXPECT_EQ(a.arr->refCount, 1);
+  EXPECT_EQ(b.arr->refCount, 1);
+  RValue_FreeToUndefined(&a);
+  RValue_FreeToUndefined(&b);
+}
+
+TEST(Array, ReleasingTheLastCopyReleasesEveryString) {
+  RValue shared;
+  RValue_CreateString(&shared, "kept");
+  RValue a = RValue_MakeUndefined();
+  for (int i = 0; i < 4; ++i) RValue_SetIndexed(&a, &shared, Index(i % 2, i));
+  EXPECT_EQ(shared.str->refCount, 5);
+  RValue_FreeToUndefined(&a);
+  EXPECT_EQ(shared.str->refCount, 1);
+  RValue_FreeToUndefined(&shared);
+}
+
+TEST(Array, AssigningAnElementOfTheSameArrayWhileGrowing) {
+  // a[0][100] = a[0][0]: growing the row moves the source element.
+  RValue a = RValue_MakeUndefined();
+  RValue text;
+  RValue_CreateString(&text, "moving");
+  RValue_SetIndexed(&a, &text, 0);
+  RValue_FreeToUndefined(&text);
+  RValue_SetIndexed(&a, &a.arr->rows[0].items[0], 100);
+  EXPECT_STREQ(RValue_StringText(&a.arr->rows[0].items[100]), "moving");
+  EXPECT_EQ(a.arr->rows[0].items[0].str->refCount, 2);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(Array, ReadMissesAndNonArrays) {
+  ErrorCapture capture;
+  RValue a = RValue_MakeUndefined();
+  RValue one = Real(1);
+  RValue_SetIndexed(&a, &one, 0);
+  RValue out = RValue_MakeUndefined();
+  EXPECT_FALSE(RValue_GetIndexed(&out, &a, Index(0, 3)));
+  EXPECT_EQ(out.Kind(), VALUE_REAL);
+  EXPECT_EQ(out.real, 0.0);
+  EXPECT_EQ(g_ArrayIndexError.rowLength, 1);
+  EXPECT_EQ(RValue_ElementForRead(&a, Index(1, 0)), nullptr);
+
+  RValue five = Real(5);
+  const std::string report = ErrorCapture::ExpectFatal([&] { RValue_GetIndexed(&out, &five, 3); });
+  EXPECT_NE(report.find("trying to index a variable which is not an array"), std::string::npos);
+  Error_State().suppressed = true;
+  EXPECT_TRUE(RValue_GetIndexed(&out, &five, 3));
+  EXPECT_EQ(out.real, 5.0);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(Array, CheckedElementMessages) {
+  ErrorCapture capture;
+  RValue a = RValue_MakeUndefined();
+  RValue one = Real(1);
+  RValue_SetIndexed(&a, &one, Index(0, 1));
+  const struct {
+    int32_t index;
+    const char* message;
+  } cases[] = {
+      {Index(1, 0), "first index out of bounds request 1 maximum size is 1"},
+      {Index(0, 2), "second index out of bounds request 0,2 maximum size is 2"},
+  };
+  for (const auto& c : cases) {
+    const std::string report = ErrorCapture::ExpectFatal([&] { RValue_ArrayElementChecked(&a, c.index); });
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+  }
+  RValue real = Real(2);
+  const std::string report = ErrorCapture::ExpectFatal([&] { RValue_ArrayElementChecked(&real, 0); });
+  EXPECT_NE(report.find("trying to index variable that is not an array"), std::string::npos);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(StringValue, Construction) {
+  RValue v = RValue_MakeReal(1);
+  EXPECT_EQ(RValue_SetString(&v, nullptr), 1);
+  EXPECT_EQ(v.Kind(), VALUE_STRING);
+  ASSERT_NE(v.str, nullptr);
+  EXPECT_EQ(v.str->text, nullptr);
+  EXPECT_EQ(v.str->length, 0);
+
+  StringRef model("model");
+  RValue_SetStringRecord(&v, &model);
+  EXPECT_EQ(model.refCount, 2);
+  RValue_FreeToUndefined(&v);
+  EXPECT_EQ(model.refCount, 1);
+  EXPECT_STREQ(model.text, "model");
+
+  char* both = String_Concat("ab", "cd");
+  char* one = String_Concat(nullptr, "ab");
+  EXPECT_STREQ(both, "abcd");
+  EXPECT_STREQ(one, "ab");
+  EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+  MEM_FREE(both);
+  MEM_FREE(one);
+}
+
+}  // namespace

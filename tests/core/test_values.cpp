@@ -1,0 +1,229 @@
+// Script values: release, copy, constructors and conversions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/array_ref.h"
+#include "core/string_ref.h"
+#include "core/value.h"
+#include "error_capture.h"
+
+namespace {
+
+RValue Str(const char* text) {
+  RValue v;
+  RValue_CreateString(&v, text);
+  return v;
+}
+
+struct Counted : OwnedObject {
+  explicit Counted(int* deaths) : deaths(deaths) {}
+  ~Counted() override { ++*deaths; }
+  int* deaths;
+};
+
+TEST(Value, LayoutAndKindNames) {
+  static_assert(sizeof(RValue) == 16);
+  const struct {
+    uint32_t kind;
+    const char* name;
+  } cases[] = {{0, "number"},  {1, "string"}, {2, "array"},  {3, "ptr"},      {4, "vec3"},
+               {5, "undefined"}, {6, "object"}, {7, "int32"}, {8, "vec4"},     {9, "vec44"},
+               {10, "int64"},  {11, "accessor"}, {12, "null"}, {13, "bool"},    {14, "iterator"},
+               {99, "unknown"}, {VALUE_UNSET, "unknown"}, {KIND_MARK_MAP | 0, "number"}};
+  for (const auto& c : cases) EXPECT_STREQ(RValue_KindNameOf(c.kind), c.name) << c.kind;
+}
+
+TEST(Value, ReferenceKindsAreOneToFour) {
+  for (uint32_t kind = 0; kind < 16; ++kind) {
+    RValue v{};
+    v.kind = kind;
+    EXPECT_EQ(v.HoldsReference(), kind >= 1 && kind <= 4) << kind;
+  }
+}
+
+TEST(Value, AssignToSelfKeepsCounts) {
+  RValue s = Str("abc");
+  RValue_Assign(&s, &s);
+  EXPECT_EQ(s.str->refCount, 1);
+  EXPECT_STREQ(RValue_StringText(&s), "abc");
+  RValue_FreeToUndefined(&s);
+  EXPECT_TRUE(s.IsUndefined());
+  EXPECT_EQ(s.i64, 0);
+}
+
+TEST(Value, SharedStringIsFreedAtLastRelease) {
+  RValue a = Str("shared");
+  RValue b = RValue_MakeUndefined(), c = RValue_MakeUndefined();
+  RValue_Assign(&b, &a);
+  RValue_Assign(&c, &a);
+  StringRef* record = a.str;
+  EXPECT_EQ(record->refCount, 3);
+  RValue_FreeToUndefined(&a);
+  RValue_FreeToUndefined(&b);
+  EXPECT_EQ(record->refCount, 1);
+  EXPECT_STREQ(RValue_StringText(&c), "shared");
+  RValue_FreeToUndefined(&c);
+}
+
+TEST(Value, TwoValuesSharingAnArrayKeepItAlive) {
+  RValue a = RValue_MakeUndefined();
+  RValue_SetIndexed(&a, &(const RValue&)RValue_MakeReal(1), 0);
+  RValue b = RValue_MakeUndefined();
+  RValue_Assign(&b, &a);
+  ArrayRef* record = a.arr;
+  EXPECT_EQ(record->refCount, 2);
+  RValue_Assign(&a, &b);  // both already share it
+  EXPECT_EQ(record->refCount, 2);
+  RValue_Assign(&b, &a);
+  EXPECT_EQ(record->refCount, 2);
+  RValue_FreeToUndefined(&a);
+  EXPECT_EQ(record->refCount, 1);
+  RValue_FreeToUndefined(&b);
+}
+
+TEST(Value, OwnedPointerIsDestroyedWithItsValue) {
+  int deaths = 0;
+  RValue v;
+  RValue_InitOwnedPointer(&v, new Counted(&deaths));
+  RValue_AssignReal(&v, 3.0);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(v.real, 3.0);
+}
+
+TEST(Value, StringNotEqual) {
+  RValue s = Str("abc");
+  RValue nullText = Str(nullptr);
+  RValue real = RValue_MakeReal(1);
+  EXPECT_FALSE(RValue_StringNotEqual(&s, "abc"));
+  EXPECT_TRUE(RValue_StringNotEqual(&s, "abd"));
+  EXPECT_TRUE(RValue_StringNotEqual(&s, nullptr));
+  EXPECT_FALSE(RValue_StringNotEqual(&nullText, ""));
+  EXPECT_TRUE(RValue_StringNotEqual(&nullText, "x"));
+  EXPECT_TRUE(RValue_StringNotEqual(&real, "1"));
+  EXPECT_EQ(nullText.str->length, 0);
+  RValue_FreeToUndefined(&s);
+  RValue_FreeToUndefined(&nullText);
+}
+
+// One row of the conversion table: a value and what each conversion gives.
+struct ConversionCase {
+  const char* label;
+  RValue (*make)();
+  double real;
+  int32_t i32;
+  int64_t i64;
+  int64_t ptr;
+  bool boolean;
+};
+
+const ConversionCase kConversions[] = {
+    {"real 2.7", [] { return RValue_MakeReal(2.7); }, 2.7, 2, 2, 2, true},
+    {"real -2.7", [] { return RValue_MakeReal(-2.7); }, -2.7, -2, -2, -2, false},
+    {"real 0.5", [] { return RValue_MakeReal(0.5); }, 0.5, 0, 0, 0, false},
+    {"bool true", [] { return RValue_MakeBool(true); }, 1.0, 1, 1, 1, true},
+    {"string 0x10", [] { return Str("0x10"); }, 16.0, 0, 0, 16, true},
+    {"string 0.6", [] { return Str("0.6"); }, 0.6, 0, 0, 0, true},
+    {"string 0.5", [] { return Str("0.5"); }, 0.5, 0, 0, 0, false},
+    {"string  -12abc", [] { return Str(" -12abc"); }, -12.0, -12, -12, -0x12abc, false},
+    {"string null", [] { return Str(nullptr); }, 0.0, 0, 0, 0, false},
+    {"string 1e3", [] { return Str("1e3"); }, 1000.0, 1, 1, 0x1e3, true},
+    {"string 99999999999", [] { return Str("99999999999"); }, 99999999999.0, INT32_MAX, 99999999999, 0x99999999999,
+     true},
+    {"undefined", [] { return RValue_MakeUndefined(); }, 0.0, 0, 0, 0, false},
+    {"int32 -5", [] { return RValue_MakeInt32(-5); }, -5.0, -5, -5, 0xFFFFFFFB, false},
+    {"int64 2^32+3", [] { return RValue_MakeInt64((int64_t(1) << 32) + 3); }, 4294967299.0, 3,
+     (int64_t(1) << 32) + 3, 3, true},
+};
+
+TEST(Value, ConversionTable) {
+  ErrorCapture capture;
+  for (const auto& c : kConversions) {
+    SCOPED_TRACE(c.label);
+    RValue v = c.make();
+    EXPECT_DOUBLE_EQ(RValue_ToReal(&v), c.real);
+    EXPECT_EQ(RValue_ToInt32(&v), c.i32);
+    EXPECT_EQ(RValue_ToInt64(&v), c.i64);
+    EXPECT_EQ(RValue_ToPtr(&v), c.ptr);
+    EXPECT_EQ(RValue_ToBool(&v), c.boolean);
+    RValue_FreeToUndefined(&v);
+  }
+}
+
+TEST(Value, ConvertingAnArrayReadsElementZeroAndMakesOneWhenEmpty) {
+  RValue a = RValue_MakeUndefined();
+  a.kind = VALUE_ARRAY;
+  a.arr = nullptr;
+  EXPECT_EQ(RValue_ToReal(&a), 0.0);
+  ASSERT_NE(a.arr, nullptr);
+  EXPECT_EQ(a.arr->rowCount, 1);
+  EXPECT_EQ(a.arr->rows[0].length, 1);
+  RValue seven = RValue_MakeInt32(7);
+  RValue_SetIndexed(&a, &seven, 0);
+  EXPECT_EQ(RValue_ToInt64(&a), 7);
+  RValue_FreeToUndefined(&a);
+}
+
+TEST(Value, ConversionMessages) {
+  ErrorCapture capture;
+  const struct {
+    const char* label;
+    uint32_t kind;
+    int which;  // 0 real, 1 i32, 2 i64, 3 ptr, 4 bool
+    const char* message;
+  } cases[] = {
+      {"unset real", VALUE_UNSET, 0, "REAL argument is unset"},
+      {"unset i32", VALUE_UNSET, 1, "I32 argument is unset"},
+      {"unset i64", VALUE_UNSET, 2, "I64 argument is unset"},
+      {"unset ptr", VALUE_UNSET, 3, "PTR argument is unset"},
+      {"unset bool", VALUE_UNSET, 4, "bool argument is unset"},
+      {"object real", VALUE_OBJECT, 0, "REAL argument incorrect type 6"},
+      {"object bool", VALUE_OBJECT, 4, "bool argument incorrect type 6"},
+      {"ptr real", VALUE_PTR, 0, "REAL argument incorrect type 3"},
+      {"vec4 i32", VALUE_VEC4, 1, "I32 argument incorrect type 8"},
+      {"iterator i64", VALUE_ITERATOR, 2, "I64 argument incorrect type 14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RValue v{};
+    v.kind = c.kind;
+    const std::string report = ErrorCapture::ExpectFatal([&] {
+      switch (c.which) {
+        case 0: RValue_ToReal(&v); break;
+        case 1: RValue_ToInt32(&v); break;
+        case 2: RValue_ToInt64(&v); break;
+        case 3: RValue_ToPtr(&v); break;
+        default: RValue_ToBool(&v); break;
+      }
+    });
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+  }
+}
+
+TEST(Value, SuppressedConversionErrorsGiveZero) {
+  ErrorCapture capture;
+  Error_State().suppressed = true;
+  RValue v{};
+  v.kind = VALUE_OBJECT;
+  EXPECT_EQ(RValue_ToReal(&v), 0.0);
+  EXPECT_FALSE(RValue_ToBool(&v));
+  EXPECT_TRUE(Error_State().codeError);
+}
+
+TEST(Value, CompareUsesTheEpsilonForReals) {
+  RValue a = RValue_MakeReal(1.0), b = RValue_MakeReal(1.0 + 1e-11), c = RValue_MakeReal(1.1);
+  RValue i = RValue_MakeInt32(1), s1 = Str("a"), s2 = Str("b");
+  EXPECT_EQ(Value_Compare(&a, &b, 1e-10), 0);
+  EXPECT_LT(Value_Compare(&a, &c, 1e-10), 0);
+  EXPECT_GT(Value_Compare(&c, &a, 1e-10), 0);
+  EXPECT_EQ(Value_Compare(&a, &i, 1e-10), 0);
+  EXPECT_LT(Value_Compare(&s1, &s2, 1e-10), 0);
+  EXPECT_TRUE(RValue_Less(&s1, &s2));
+  EXPECT_LT(Value_Compare(&a, &s1, 1e-10), 0);  // a real against another kind orders first
+  EXPECT_GT(Value_Compare(&s1, &a, 1e-10), 0);
+  RValue_FreeToUndefined(&s1);
+  RValue_FreeToUndefined(&s2);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "platform/timing.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A clock that moves only when read (by `tick`) or slept on.
+struct FakeClock {
+  static inline uint64_t now = 1000000;
+  static inline int64_t tick = 50;
+  static inline int reads = 0;
+  static inline std::vector<int64_t> sleeps;
+  static inline int64_t jumpAfterSleep = 0;  // added to the clock after each sleep
+
+  static uint64_t Now() {
+    ++reads;
+    now += static_cast<uint64_t>(tick);
+    return now;
+  }
+  static void SleepMs(int64_t ms) {
+    sleeps.push_back(ms);
+    now += static_cast<uint64_t>(ms * 1000 + jumpAfterSleep);
+  }
+};
+const TimingSource kFake{FakeClock::Now, FakeClock::SleepMs};
+
+int g_pumps = 0;
+void Pump() { ++g_pumps; }
+
+class TimingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakeClock::now = 1000000;
+    FakeClock::tick = 50;
+    FakeClock::sleeps.clear();
+    FakeClock::jumpAfterSleep = 0;
+    g_pumps = 0;
+    Timing_SetSource(&kFake);
+    Timing_SetSleepMargin(10);
+    Timing_MarkMainThread();
+    Timing_SetMessagePump(Pump);
+    FakeClock::reads = 0;
+  }
+  void TearDown() override {
+    Timing_SetMessagePump(nullptr);
+    Timing_SetSleepMargin(10);
+    Timing_SetSource(nullptr);
+  }
+  // Waits `us` and returns the fake time that passed.
+  static uint64_t Waited(int64_t us) {
+    const uint64_t before = FakeClock::now;
+    Timing_Wait(us);
+    return FakeClock::now - before;
+  }
+};
+
+TEST_F(TimingTest, WaitIsCappedAtThreeSeconds) {
+  const uint64_t waited = Waited(5000000);
+  EXPECT_EQ(FakeClock::sleeps, std::vector<int64_t>{2990});
+  EXPECT_GE(waited, 3000000u);
+  EXPECT_LT(waited, 3000000u + 200u);
+}
+
+TEST_F(TimingTest, WaitShorterThanTheMarginOnlySpins) {
+  const uint64_t waited = Waited(8000);
+  EXPECT_TRUE(FakeClock::sleeps.empty());
+  EXPECT_GE(waited, 8000u);
+  EXPECT_LT(waited, 8000u + 200u);
+  EXPECT_GT(g_pumps, 100);  // pumped on every turn of the spin
+}
+
+TEST_F(TimingTest, SleepsUpToTheMarginThenSpins) {
+  struct Case {
+    int64_t marginMs;
+    int64_t us;
+    std::vector<int64_t> sleeps;
+  };
+  const Case cases[] = {
+      {10, 25000, {15}},
+      {10, 10999, {}},      // (10999 - 10000) / 1000 truncates to 0
+      {0, 20000, {20}},
+      {-5, 1000, {1}},      // a negative margin never sleeps past the end
+      {1 << 30, 2000000, {}},  // a huge margin neither overflows nor sleeps
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "margin " << c.marginMs << " ms, wait " << c.us << " us");
+    FakeClock::sleeps.clear();
+    Timing_SetSleepMargin(c.marginMs);
+    const uint64_t waited = Waited(c.us);
+    EXPECT_EQ(FakeClock::sleeps, c.sleeps);
+    EXPECT_GE(waited, static_cast<uint64_t>(c.us));
+  }
+}
+
+TEST_F(TimingTest, ZeroOrNegativeWaitReturnsAtOnce) {
+  for (int64_t us : {0, -1, -5000000}) {
+    Timing_Wait(us);
+    Timing_Sleep(us);
+  }
+  EXPECT_EQ(FakeClock::reads, 0);
+  EXPECT_EQ(g_pumps, 0);
+  EXPECT_TRUE(FakeClock::sleeps.empty());
+}
+
+TEST_F(TimingTest, ClockGoingBackwardsEndsTheWait) {
+  FakeClock::jumpAfterSleep = -500000;  // the sleep lands before the start
+  Timing_Wait(100000);
+  EXPECT_EQ(FakeClock::sleeps, std::vector<int64_t>{90});
+}
+
+TEST_F(TimingTest, OnlyTheMainThreadPumps) {
+  std::thread worker([] { Timing_Wait(5000); });
+  worker.join();
+  EXPECT_EQ(g_pumps, 0);
+  Timing_Wait(5000);
+  EXPECT_GT(g_pumps, 0);
+}
+
+TEST_F(TimingTest, TimeCountsFromInit) {
+  FakeClock::tick = 0;
+  Timing_Init();
+  FakeClock::now += 1234;
+  EXPECT_EQ(Timing_Time(), 1234u);
+}
+
+TEST(RealClockTest, TimeNeverGoesBackwards) {
+  Timing_Init();
+  uint64_t last = Timing_Time();
+  for (int i = 0; i < 1000; ++i) {
+    const uint64_t now = Timing_Time();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+  Timing_Wait(200);  // short real wait: returns
+  EXPECT_GE(Timing_Time(), 200u);
+}
+
+TEST(SleepMarginTest, KeepsTheValueSet) {
+  Timing_SetSleepMargin(4);
+  EXPECT_EQ(Timing_GetSleepMargin(), 4);
+  Timing_SetSleepMargin(10);
+  EXPECT_EQ(Timing_GetSleepMargin(), 10);
+}
+
+}  // namespace

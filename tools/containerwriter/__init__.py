@@ -1,0 +1,18 @@
+"""Builds game asset containers ("FORM" files) for tests.
+
+    from containerwriter import Container, Header, Code, CodeEntry, Scripts, Script
+    c = Container(Header(), Code([CodeEntry("gml_Script_hello")]),
+                  Scripts([Script("hello", code="gml_Script_hello")]))
+    data = c.to_bytes()
+
+See README.md for the chunk layouts and the JSON form of the command line.
+"""
+
+from .container import CHUNK_ORDER, Container, ContainerError, Layout
+from .chunks import *  # noqa: F401,F403
+from .chunks import __all__ as _chunk_names
+from . import hostile, images
+from .jsonspec import from_json, from_json_text
+
+__all__ = ["CHUNK_ORDER", "Container", "ContainerError", "Layout", "hostile", "images",
+           "from_json", "from_json_text"] + list(_chunk_names)

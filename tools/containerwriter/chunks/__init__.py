@@ -1,0 +1,24 @@
+"""One module per chunk kind; each exposes one chunk class with `tag` and `build`."""
+
+from .gen8 import Header
+from .optn import Options
+from .lang import Language, Languages
+from .scpt import Script, Scripts
+from .glob import GlobalInit
+from .objt import Event, Object, Objects
+from .room import Background, Instance, Room, Rooms, Tile, View
+from .code import CodeEntry, Code
+from .func import CodeLocals, Function, Functions
+from .vari import Variable, Variables
+from .strg import Strings
+from .txtr import Texture, Textures
+from .tpag import PageEntry, TexturePages
+from .raw import RawChunk
+
+__all__ = [
+    "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
+    "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
+    "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
+    "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
+    "RawChunk",
+]

@@ -1,0 +1,223 @@
+"""Builds a `Container` from the JSON description documented in README.md."""
+
+from __future__ import annotations
+
+import dataclasses
+import json
+import os
+
+from . import chunks as ch
+from . import images
+from .container import Container
+
+
+class SpecError(ValueError):
+    pass
+
+
+def _make(cls, obj: dict, where: str, **converted):
+    """A dataclass from a JSON object; unknown keys are an error."""
+    if not isinstance(obj, dict):
+        raise SpecError(f"{where}: expected an object")
+    # A chunk's own tag is fixed, except for raw chunks where it is required.
+    known = {f.name for f in dataclasses.fields(cls)
+             if f.name != "tag" or f.default is dataclasses.MISSING}
+    unknown = set(obj) - known - set(converted)
+    if unknown:
+        raise SpecError(f"{where}: unknown keys {sorted(unknown)}")
+    args = {k: v for k, v in obj.items() if k not in converted}
+    args.update({k: v for k, v in converted.items() if v is not None})
+    try:
+        return cls(**args)
+    except TypeError as e:
+        raise SpecError(f"{where}: {e}") from None
+
+
+def _hex(value, where: str) -> bytes:
+    try:
+        return bytes.fromhex(value)
+    except (TypeError, ValueError):
+        raise SpecError(f"{where}: not a hex text") from None
+
+
+def _bytes16(data: dict, key: str, where: str):
+    return _hex(data[key], f"{where}.{key}") if key in data else None
+
+
+def _list(data, key: str):
+    value = data.get(key, [])
+    if not isinstance(value, list):
+        raise SpecError(f"{key}: expected a list")
+    return value
+
+
+def _header(d: dict) -> ch.Header:
+    return _make(ch.Header, d, "header",
+                 guid=_bytes16(d, "guid", "header"),
+                 usage_guid=_bytes16(d, "usage_guid", "header"),
+                 game_guid=_bytes16(d, "game_guid", "header"))
+
+
+def _options(d: dict) -> ch.Options:
+    numbered = None
+    if "numbered" in d:
+        numbered = ch.Options().numbered
+        numbered.update({int(k): bool(v) for k, v in d["numbered"].items()})
+    extra = {int(k): bool(v) for k, v in d.get("extra_bits", {}).items()} or None
+    image = None
+    if "loading_image_hex" in d:
+        image = _hex(d["loading_image_hex"], "options.loading_image_hex")
+    constants = [tuple(p) for p in d.get("constants", [])]
+    rest = {k: v for k, v in d.items() if k != "loading_image_hex"}
+    return _make(ch.Options, rest, "options", numbered=numbered, extra_bits=extra,
+                 loading_image=image, constants=constants)
+
+
+def _languages(d: dict) -> ch.Languages:
+    langs = [_make(ch.Language, l, f"languages[{i}]") for i, l in enumerate(_list(d, "languages"))]
+    return _make(ch.Languages, d, "languages", languages=langs)
+
+
+def _code(entries: list) -> ch.Code:
+    out = []
+    for i, e in enumerate(entries):
+        where = f"code[{i}]"
+        bytecode = None
+        if "bytecode" in e:
+            bytecode = _hex(e["bytecode"], where + ".bytecode")
+        if "words" in e:
+            bytecode = b"".join((w & 0xFFFFFFFF).to_bytes(4, "little") for w in e["words"])
+        rest = {k: v for k, v in e.items() if k != "words"}
+        out.append(_make(ch.CodeEntry, rest, where, bytecode=bytecode))
+    return ch.Code(out)
+
+
+def _occurrences(d: dict) -> list:
+    return [tuple(o) for o in d.get("occurrences", [])]
+
+
+def _functions(funcs: list, code_locals: list) -> ch.Functions:
+    fs = [_make(ch.Function, f, f"functions[{i}]", occurrences=_occurrences(f))
+          for i, f in enumerate(funcs)]
+    ls = [_make(ch.CodeLocals, l, f"code_locals[{i}]") for i, l in enumerate(code_locals)]
+    return ch.Functions(fs, ls)
+
+
+def _variables(d: dict) -> ch.Variables:
+    vs = [_make(ch.Variable, v, f"variables.entries[{i}]", occurrences=_occurrences(v))
+          for i, v in enumerate(_list(d, "entries"))]
+    rest = {k: v for k, v in d.items() if k != "entries"}
+    return _make(ch.Variables, rest, "variables", variables=vs)
+
+
+def _objects(objs: list) -> ch.Objects:
+    out = []
+    for i, o in enumerate(objs):
+        if o is None:
+            out.append(None)
+            continue
+        where = f"objects[{i}]"
+        events = [_make(ch.Event, e, f"{where}.events[{k}]") for k, e in enumerate(_list(o, "events"))]
+        points = [tuple(p) for p in o.get("points", [])]
+        out.append(_make(ch.Object, o, where, events=events, points=points))
+    return ch.Objects(out)
+
+
+def _rooms(rooms: list) -> ch.Rooms:
+    out = []
+    for i, r in enumerate(rooms):
+        if r is None:
+            out.append(None)
+            continue
+        where = f"rooms[{i}]"
+        parts = {}
+        for key, cls in (("backgrounds", ch.Background), ("views", ch.View),
+                         ("instances", ch.Instance), ("tiles", ch.Tile)):
+            parts[key] = [_make(cls, x, f"{where}.{key}[{k}]") for k, x in enumerate(_list(r, key))]
+        out.append(_make(ch.Room, r, where, **parts))
+    return ch.Rooms(out)
+
+
+def _texture(d: dict, i: int, base_dir: str) -> ch.Texture:
+    where = f"textures[{i}]"
+    sources = [k for k in ("png", "png_file", "raw", "hex") if k in d]
+    if len(sources) != 1:
+        raise SpecError(f"{where}: give exactly one of png, png_file, raw, hex")
+    kind = sources[0]
+    if kind == "png":
+        p = d["png"]
+        rgba = p.get("rgba", [255, 255, 255, 255])
+        data = images.solid_png(p["width"], p["height"], tuple(rgba))
+    elif kind == "png_file":
+        with open(os.path.join(base_dir, d["png_file"]), "rb") as f:
+            data = f.read()
+    elif kind == "raw":
+        r = d["raw"]
+        data = images.raw_block(r["width"], r["height"], r.get("format", 0),
+                                _hex(r.get("hex", ""), where + ".raw.hex"))
+    else:
+        data = _hex(d["hex"], where + ".hex")
+    rest = {k: v for k, v in d.items() if k != kind}
+    return _make(ch.Texture, rest, where, data=data)
+
+
+TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
+            "variables", "strings", "scripts", "global_init", "objects", "rooms",
+            "textures", "texture_pages", "chunks", "order", "hostile"}
+
+
+def from_json(spec: dict, base_dir: str = ".") -> Container:
+    """The container a JSON description asks for (hostile steps are not applied
+    here: see `build_bytes`)."""
+    unknown = set(spec) - TOP_KEYS
+    if unknown:
+        raise SpecError(f"unknown top-level keys {sorted(unknown)}")
+    c = Container()
+    if "header" in spec:
+        c.add(_header(spec["header"]))
+    if "options" in spec:
+        c.add(_options(spec["options"]))
+    if "languages" in spec:
+        c.add(_languages(spec["languages"]))
+    if "code" in spec:
+        c.add(_code(spec["code"]))
+    if "functions" in spec or "code_locals" in spec:
+        c.add(_functions(spec.get("functions", []), spec.get("code_locals", [])))
+    if "variables" in spec:
+        c.add(_variables(spec["variables"]))
+    if "strings" in spec:
+        c.add(ch.Strings(list(spec["strings"])))
+    if "scripts" in spec:
+        c.add(ch.Scripts([None if s is None else _make(ch.Script, s, f"scripts[{i}]")
+                          for i, s in enumerate(spec["scripts"])]))
+    if "global_init" in spec:
+        c.add(ch.GlobalInit(list(spec["global_init"])))
+    if "objects" in spec:
+        c.add(_objects(spec["objects"]))
+    if "rooms" in spec:
+        c.add(_rooms(spec["rooms"]))
+    if "textures" in spec:
+        c.add(ch.Textures([_texture(t, i, base_dir) for i, t in enumerate(spec["textures"])]))
+    if "texture_pages" in spec:
+        c.add(ch.TexturePages([_make(ch.PageEntry, e, f"texture_pages[{i}]")
+                               for i, e in enumerate(spec["texture_pages"])]))
+    for i, raw in enumerate(spec.get("chunks", [])):
+        where = f"chunks[{i}]"
+        rest = {k: v for k, v in raw.items() if k != "hex"}
+        c.add(_make(ch.RawChunk, rest, where, data=_hex(raw.get("hex", ""), where + ".hex")))
+    if "order" in spec:
+        c.order = list(spec["order"])
+    return c
+
+
+def build_bytes(spec: dict, base_dir: str = "."):
+    """The finished file bytes and layout, hostile steps applied in order."""
+    from . import hostile
+    data, layout = from_json(spec, base_dir).build()
+    for op in spec.get("hostile", []):
+        data = hostile.apply(data, layout, op)
+    return data, layout
+
+
+def from_json_text(text: str, base_dir: str = ".") -> Container:
+    return from_json(json.loads(text), base_dir)
