@@ -273,7 +273,10 @@ TEST_F(TextFormTest, TextBufferAppendsLongValues) {
   TextBuffer b;
   TextBuffer_AppendValue(&b, array.get());
   std::string expected = "{ { ";
-  for (int i = 0; i < 200; ++i) expected += (i ? "," : "") + std::to_string(i);
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) expected += ',';
+    expected += std::to_string(i);
+  }
   expected += " },  }";
   EXPECT_EQ(expected, std::string(b.text));
   TextBuffer_Free(&b);
