@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -39,29 +40,42 @@ RValue Pointer(uintptr_t p) {
   return v;
 }
 
+// Runs `body` as the builtin "test_builtin" through the call bridge, which
+// records it as the running builtin.
+std::function<void(RValue* args)> g_body;
+void TestBuiltin(RValue&, CInstance*, CInstance*, int, RValue* args) { g_body(args); }
+
+void RunAsBuiltin(RValue* args, int argc, std::function<void(RValue* args)> body) {
+  g_body = std::move(body);
+  RValue* pointers[4] = {};
+  for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
+  RValue result = RValue_MakeUndefined();
+  Builtin_CallByIndex(nullptr, nullptr, result, argc, Builtin_Find("test_builtin"), pointers);
+  RValue_FreeToUndefined(&result);
+}
+
 class ArgsTest : public test_support::ErrorCapture {
  protected:
   void SetUp() override {
     ErrorCapture::SetUp();
-    std::strcpy(entry_.name, "test_builtin");
-    Builtin_SetRunning(&entry_);
+    Builtin_Free();
+    Builtin_Register("test_builtin", TestBuiltin, -1);
   }
   void TearDown() override {
-    Builtin_SetRunning(nullptr);
+    Builtin_Free();
     ErrorCapture::TearDown();
   }
 
-  // Runs `get` on `v` as argument `index` of three; returns the message ("" when none).
+  // Runs `get` on `v` as argument `index` of three inside the builtin;
+  // returns the message ("" when none).
   template <typename Get>
   std::string Message(Get get, const RValue& v, int index = 0) {
     Rearm();
     RValue args[3] = {RValue_MakeUndefined(), RValue_MakeUndefined(), RValue_MakeUndefined()};
     args[index] = v;
-    get(args, index);
+    RunAsBuiltin(args, 3, [&](RValue* a) { get(a, index); });
     return test_support::LastError();
   }
-
-  BuiltinFunctionEntry entry_{};
 };
 
 // A table of one getter's accepted values.
@@ -248,7 +262,9 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   ScopedValue text("s");
 
   RValue args[1] = {array.v};
-  EXPECT_EQ(0.0, ZRGR(args, 0));
+  double got = -1.0;
+  RunAsBuiltin(args, 1, [&](RValue* a) { got = ZRGR(a, 0); });
+  EXPECT_EQ(0.0, got);
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
@@ -286,10 +302,25 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
 }
 
 TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
-  Builtin_SetRunning(nullptr);
   EXPECT_EQ(nullptr, Builtin_Running());
-  EXPECT_STREQ("", Builtin_RunningName());
-  EXPECT_THAT(Message(ZRGR, RValue_MakeUndefined()), HasSubstr(" argument 1 incorrect type (undefined)"));
+  RValue args[1] = {RValue_MakeUndefined()};
+  ZRGR(args, 0);
+  EXPECT_THAT(test_support::LastError(), HasSubstr("ERROR in"));
+  EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
+}
+
+TEST_F(ArgsTest, ZRGSTextsMadeInABuiltinLiveUntilItReturns) {
+  const size_t before = BuiltinArgTexts_Mark();
+  RValue args[2] = {Real(12.5), I32(3)};
+  std::string seen;
+  RunAsBuiltin(args, 2, [&](RValue* a) {
+    const char* first = ZRGS(a, 0);
+    const char* second = ZRGS(a, 1);
+    EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
+    seen = std::string(first) + "|" + second;
+  });
+  EXPECT_EQ("12.50|3", seen);
+  EXPECT_EQ(before, BuiltinArgTexts_Mark());
 }
 
 }  // namespace
