@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/args.h"
 #include "core/memory.h"
 
 namespace {
@@ -93,6 +94,7 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
       if (heap) MEM_FREE(heap);
     }
   } restore{saved, array != inlineArgs ? array : nullptr};
+  BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
   entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
   return result;
 }
