@@ -10,7 +10,6 @@
 #include "data/buffer_table.h"
 
 // The argument getters are not in the core yet; remove with the tests' copy.
-#include "../tests/data/args_fallback.cpp"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // runner's code entries and scripts.
 #include <gtest/gtest.h>
 
+#include "core/array_ref.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -194,7 +196,9 @@ TEST_F(GameApi, EventSetsVariablesThroughItsCodeEntry) {
 TEST_F(GameApi, ErrorInsideAUnitUnwindsItsFrame) {
   ErrorCapture capture;
   const std::string report = ErrorCapture::ExpectFatal([] {
-    RValue args[1] = {RValue_MakeReal(3)};  // not a string: test_concat's getter complains
+    RValue three = RValue_MakeReal(3);
+    RValue args[1] = {RValue_MakeUndefined()};  // an array: test_concat's getter complains
+    RValue_SetIndexed(&args[0], &three, 0);
     RValue result = RValue_MakeUndefined();
     Script_Run(Script_Find("join_all"), nullptr, nullptr, 1, &result, args);
   });

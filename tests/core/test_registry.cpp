@@ -1,6 +1,8 @@
 // The builtin registry, callable ids and the two call bridges.
 #include <gtest/gtest.h>
 
+#include "core/array_ref.h"
+
 #include <cstdio>
 #include <string>
 
@@ -207,14 +209,14 @@ TEST_F(Registry, NestedCallsNameTheInnermostAndRestoreTheOuter) {
 
   // A kind error inside the inner builtin names it, not the outer one.
   ErrorCapture capture;
-  RValue text = RValue_MakeUndefined();
-  RValue_CreateString(&text, "not a number");
-  pointer = &text;
+  RValue array = RValue_MakeUndefined();  // no getter takes an array
+  RValue_SetIndexed(&array, &arg, 0);
+  pointer = &array;
   const std::string report = ErrorCapture::ExpectFatal([&] { Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer); });
   EXPECT_NE(report.find("inner_builtin"), std::string::npos) << report;
   EXPECT_EQ(report.find("outer_builtin"), std::string::npos) << report;
   EXPECT_EQ(Builtin_Running(), nullptr);
-  RValue_FreeToUndefined(&text);
+  RValue_FreeToUndefined(&array);
   RValue_FreeToUndefined(&result);
 }
 
