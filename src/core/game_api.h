@@ -195,12 +195,14 @@ struct UnitRegistration {
 #define GAME_EVENT(name)                                                    \
   static void name(CInstance* self, CInstance* other);                     \
   static const ::game::UnitRegistration name##_registration{#name, name}; \
-  static void name(CInstance* self, CInstance* other)
+  static void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other)
 
 #define GAME_SCRIPT(name)                                                                      \
   static void name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args); \
   static const ::game::UnitRegistration name##_registration{#name, name};                    \
-  static void name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+  static void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,          \
+                   [[maybe_unused]] RValue& result, [[maybe_unused]] int argc,                   \
+                   [[maybe_unused]] RValue** args)
 
 // ---------------------------------------------------------------------------
 // The table the loader binds

@@ -61,11 +61,22 @@ void FailLoad() {
 }
 
 void RefuseMalformed(uint32_t tag, const ContainerError& error) {
-  ErrorConsole()->Output("Malformed game file %s: chunk %s: %s\n", Loader_State().gamePath.c_str(),
-                         ChunkTagText(tag).c_str(), error.message.c_str());
+  char text[1024];
+  std::snprintf(text, sizeof text, "Malformed game file %s: chunk %s: %s", Loader_State().gamePath.c_str(),
+                tag ? ChunkTagText(tag).c_str() : "FORM", error.message.c_str());
+  Runner_ReportFailure(text);
 }
 
 }  // namespace
+
+void Runner_ReportFailure(const char* text) {
+  ErrorConsole()->Output("%s\n", text);
+  if (Runner_Options().headless) {
+    std::fprintf(stderr, "%s\n", text);
+  } else {
+    Dialog_Current().showMessage("Vesk", text);
+  }
+}
 
 bool GameData_Contains(const void* p) { return Loader_State().container.Contains(p); }
 
@@ -75,9 +86,7 @@ bool RunnerLoadGame() {
   DebugConsole()->Output("RunnerLoadGame: %s\n", options.gamePath.c_str());
   if (options.gamePath.empty()) {
     // There is no file chooser here: say how to name a game instead.
-    const char* text = "No game file: pass -game <file>, or put data.win beside the executable";
-    ErrorConsole()->Output("%s\n", text);
-    if (!options.headless) Dialog_Current().showMessage("Vesk", text);
+    Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
     FailLoad();
     return false;
   }
@@ -100,8 +109,7 @@ bool RunnerLoadGame() {
     OutputConsole()->Output("FAILED to load File %s\n", loader.gamePath.c_str());
     char text[1024];
     std::snprintf(text, sizeof text, "Unable to find game!!: %s", loader.gamePath.c_str());
-    ErrorConsole()->Output("%s\n", text);
-    if (!options.headless) Dialog_Current().showMessage("Vesk", text);
+    Runner_ReportFailure(text);
     FailLoad();
     return false;
   }

@@ -38,6 +38,10 @@ bool LoadGameData();
 bool GameData_Contains(const void* p);
 void LoadGameData_Free();
 
+// A failure that stops the game from starting: on the error console, and in
+// a message box (or, headless, on standard error, where the consoles are quiet).
+void Runner_ReportFailure(const char* text);
+
 // A chunk reader of the full pass. Readers throw ContainerError on data that
 // does not fit the file; the pass then refuses the file naming the chunk.
 using ChunkReadFn = void (*)(const ChunkView& body);

@@ -131,14 +131,17 @@ void Runner_Pass() {
   if (!options.gamePath.empty()) options.gamePath = AbsolutePath(options.gamePath);
 
   Runner_GlobalInit();
+  // An exit in the middle of the pass (a fatal error, the end of a headless
+  // run) still releases everything in order.
+  Process_AddShutdownHook(Runner_Shutdown);
   if (Runner_StartUp()) {
     while (state.runState == 1 && !state.quitReceived) Runner_Frame();
     Runner_EndGame();
   } else if (!state.launchedBySwitch) {
     // A game that cannot be loaded or prepared ends the process with code 1.
-    Runner_Shutdown();
     Process_Exit(1);
   }
+  Process_RemoveShutdownHook(Runner_Shutdown);
   Runner_Shutdown();
   Runner_BuildRestartCommandLine();
   Runner_FreeGlobals();

@@ -75,8 +75,7 @@ bool Runner_PrepareResources() {
   for (const PrepareStep& step : kPrepareSteps) {
     DebugConsole()->Output("%s", step.label);
     if (!step.prepare()) {
-      ErrorConsole()->Output("%s\n", step.failure);
-      if (!Runner_Options().headless) Dialog_Current().showMessage("Vesk", step.failure);
+      Runner_ReportFailure(step.failure);
       return false;
     }
   }
@@ -88,7 +87,7 @@ bool Runner_PrepareResources() {
 bool PrepareGame() {
   std::srand(unsigned(std::time(nullptr)));
   if (!LoadGameData()) {
-    ErrorConsole()->Output("Failed to load the game\n");
+    Runner_ReportFailure("Failed to load the game");
     return false;
   }
   Variable_AllocGlobalDeclared(10000);
