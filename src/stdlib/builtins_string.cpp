@@ -37,9 +37,13 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 1);
   const int32_t n = UTF8_Length(sub);
   // Every character is a possible start, so overlapping matches count.
+  const unsigned char first = static_cast<unsigned char>(*sub);
   int32_t count = 0;
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
-    if (UTF8_CompareN(text, sub, n) == 0) ++count;
+    if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
+        UTF8_CompareN(text, sub, n) == 0) {
+      ++count;
+    }
   }
   ResultReal(result, count);
 }
@@ -186,10 +190,7 @@ void F_StringReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   const char* copied = text;  // start of the text not yet appended
   const char* p = text;
   for (int size; (size = UTF8_CharSize(p)) != 0;) {
-    // Only an ASCII byte equal to an ASCII first character, or a multi-byte
-    // lead (which may decode to anything), can start a match.
-    const unsigned char b = static_cast<unsigned char>(*p);
-    const bool candidate = first >= 0x80 || b == first || b >= 0x80;
+    const bool candidate = UTF8_CanStartMatch(static_cast<unsigned char>(*p), first);
     if (candidate && UTF8_CompareN(p, sub, n) == 0) {
       out.append(copied, size_t(p - copied));
       out.append(replacement);

@@ -113,8 +113,12 @@ int32_t UTF8_CompareNoCase(const char* a, const char* b) {
 const char* UTF8_FindString(const char* text, const char* sub) {
   if (text == nullptr || sub == nullptr) return nullptr;
   const int32_t n = UTF8_Length(sub);
+  const unsigned char first = static_cast<unsigned char>(*sub);
   for (int size;; text += size) {
-    if (UTF8_CompareN(text, sub, n) == 0) return text;
+    if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
+        UTF8_CompareN(text, sub, n) == 0) {
+      return text;
+    }
     size = UTF8_CharSize(text);
     if (size == 0) return nullptr;
   }
@@ -123,9 +127,10 @@ const char* UTF8_FindString(const char* text, const char* sub) {
 int32_t UTF8_FindPos(const char* sub, const char* text) {
   if (sub == nullptr || text == nullptr || *sub == 0 || *text == 0) return -1;
   const int32_t n = UTF8_Length(sub);
+  const unsigned char first = static_cast<unsigned char>(*sub);
   int32_t index = 0;
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size, ++index) {
-    if (UTF8_CompareN(text, sub, n) == 0) return index;
+    if (UTF8_CanStartMatch(static_cast<unsigned char>(*text), first) && UTF8_CompareN(text, sub, n) == 0) return index;
   }
   return -1;
 }

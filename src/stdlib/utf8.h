@@ -24,6 +24,14 @@ inline int UTF8_CharSize(const char* p) {
   return s[2] == 0 ? 2 : 3;
 }
 
+// Whether a character whose first byte is `textByte` can decode to the same
+// code point as one whose first byte is `subFirst`: a one-byte character only
+// equals itself, and a multi-byte lead may decode to anything (over-long forms
+// included). Searches use it to skip positions without decoding.
+inline bool UTF8_CanStartMatch(unsigned char textByte, unsigned char subFirst) {
+  return textByte >= 0x80 || textByte == subFirst;
+}
+
 // The code point at `*cursor`; the cursor moves past the character. At the end
 // of the text it gives 0 and does not move.
 uint32_t UTF8_DecodeChar(const char** cursor);
