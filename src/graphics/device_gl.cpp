@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -662,6 +663,9 @@ bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
 
 std::unique_ptr<GraphicsDevice> GR_CreateOpenGLDevice(const GR_DeviceDef& def) {
   auto device = std::make_unique<GR_OpenGLDevice>();
-  if (!device->Start(def)) return nullptr;
+  if (!device->Start(def)) {
+    std::fprintf(stderr, "graphics: no OpenGL 3.3 device: %s\n", SDL_GetError());
+    return nullptr;
+  }
   return device;
 }

@@ -155,7 +155,12 @@ bool GR_RecordingDevice::EndScene() {
   return true;
 }
 
-void GR_RecordingDevice::Present() { calls.push_back({GR_DeviceOp::Present}); }
+// A headless run presents every frame: the log restarts there, so it holds
+// one frame's calls and never grows without bound.
+void GR_RecordingDevice::Present() {
+  ClearLog();
+  calls.push_back({GR_DeviceOp::Present});
+}
 
 bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
   calls.push_back({GR_DeviceOp::Reset, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});

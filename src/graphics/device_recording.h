@@ -64,7 +64,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
   uint32_t RasterCaps() override { return rasterCaps; }
 
-  // What tests read.
+  // What tests read: the log holds the calls since the last Present.
   std::vector<GR_DeviceCall> calls;
   std::vector<GR_RecordedDraw> draws;
   uint32_t renderStates[GR_D3DRS_COUNT] = {};

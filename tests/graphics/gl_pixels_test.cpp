@@ -1,5 +1,6 @@
 // Pixels drawn through the OpenGL back end. They need a display: without one
 // they skip, and ctest runs them again inside xvfb-run.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,10 @@ class GLPixels : public ::testing::Test {
     bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
     if (!required && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
       GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
+    // Hold the video subsystem for the whole run: the X and GL libraries SDL
+    // loads then stay loaded, and what they keep is reported under their names.
+    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)video;
     GR_DeviceDef def = GR_DefaultDeviceDef();
     def.backend = "opengl";
     def.width = 64;
@@ -190,3 +195,6 @@ TEST_F(GLPixels, CullingFollowsDirect3DWinding) {
 }
 
 }  // namespace
+
+// SDL's D-Bus connection keeps one allocation that D-Bus never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
