@@ -131,6 +131,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_GLProgram smooth_, flat_;
   bool flatShading_ = false;
   GLuint vao_ = 0, vbo_ = 0;
+  size_t ringSize_ = size_t{4} << 20, ringOffset_ = size_t{4} << 20;  // full: orphaned at first use
   GLuint samplers_[8] = {};
   GR_GLFixedState fixed_;
   bool fixedDirty_ = true;
@@ -558,9 +559,25 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
 void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
   if (vertices == 0 || data == nullptr || (fvf_ & D3DFVF_XYZ) == 0) return;
+  // Vertices stream into one ring buffer, written without waiting for the GPU
+  // and started afresh (orphaned) when full.
+  size_t bytes = static_cast<size_t>(vertices) * stride;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, data, GL_STREAM_DRAW);
-  uintptr_t offset = 0;
+  if (bytes > ringSize_) {
+    while (ringSize_ < bytes) ringSize_ *= 2;
+    ringOffset_ = ringSize_;
+  }
+  if (ringOffset_ + bytes > ringSize_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringSize_), nullptr, GL_STREAM_DRAW);
+    ringOffset_ = 0;
+  }
+  void* room = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (room == nullptr) return;
+  std::memcpy(room, data, bytes);
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  uintptr_t offset = ringOffset_;
+  ringOffset_ += (bytes + 15) & ~size_t{15};
   auto attribute = [&](GLuint index, bool present, GLint size, GLenum kind, GLboolean norm, uintptr_t bytes) {
     if (!present) {
       glDisableVertexAttribArray(index);

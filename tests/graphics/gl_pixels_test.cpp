@@ -23,8 +23,18 @@ class GLPixels : public ::testing::Test {
       GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
     // Hold the video subsystem for the whole run: the X and GL libraries SDL
     // loads then stay loaded, and what they keep is reported under their names.
-    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    (void)video;
+    // A freshly started X server can refuse the first connections: retry.
+    static const bool video = [required] {
+      for (int attempt = 0; attempt < (required ? 20 : 1); ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        SDL_Delay(250);
+      }
+      return false;
+    }();
+    if (!video) {
+      if (required) FAIL() << "no video under the X server: " << SDL_GetError();
+      GTEST_SKIP() << "no video: " << SDL_GetError();
+    }
     GR_DeviceDef def = GR_DefaultDeviceDef();
     def.backend = "opengl";
     def.width = 64;
