@@ -1,0 +1,59 @@
+// The primitive batcher: draws ask for room for n vertices of a primitive type,
+// texture and vertex layout and write them; runs of compatible requests become
+// one draw call. A batch ends when the type, texture or layout changes, when a
+// render state change is pending, after every strip or fan, when the buffer is
+// full, or when anything that changes the device directly flushes.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/device.h"
+
+// Vertex sizes of the built-in layouts (the vertex-size argument).
+enum : uint32_t {
+  GR_VERTEX_COLOUR = 16,           // x y z, colour
+  GR_VERTEX_TEXTURED = 24,         // x y z, colour, u v
+  GR_VERTEX_NORMAL_TEXTURED = 36,  // x y z, nx ny nz, colour, u v
+};
+
+struct GR_VertexColour {
+  float x, y, z;
+  uint32_t colour;  // ARGB
+};
+struct GR_VertexTextured {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+struct GR_VertexNormalTextured {
+  float x, y, z, nx, ny, nz;
+  uint32_t colour;
+  float u, v;
+};
+static_assert(sizeof(GR_VertexColour) == 16 && sizeof(GR_VertexTextured) == 24 &&
+              sizeof(GR_VertexNormalTextured) == 36);
+
+// Room for count vertices; vertexSize is 16, 24, 36 or an FVF code. texture 0
+// draws untextured. The caller writes all count vertices before its next call
+// into the graphics layer. Null when count exceeds GR_Batch_MaxVertices().
+void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count);
+// Gives back the last count vertices of the latest allocation.
+void GR_Batch_Unreserve(int32_t count);
+int32_t GR_Batch_MaxVertices();
+int32_t GR_Batch_MaxBytes();
+// Draws the open batch, then sends the pending render and sampler states.
+void GR_Batch_Flush();
+// The stage the batcher binds its texture to (a shader may move it).
+void GR_Batch_SetBaseTextureStage(uint32_t stage);
+uint32_t GR_Batch_BaseTextureStage();
+
+// Frame end: the open batch is closed (the caller flushed it).
+void GR_VertexPool_EndFrame();
+// Releases the vertex memory (shut-down) and forgets any open batch.
+void GR_VertexPool_FreeAll();
+
+// Clears the current target. colour 0xBBGGRR with alpha on top; flags bit 0
+// colour, bit 1 depth, bit 2 stencil. Only inside a scene.
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags);
+// 1 table fog, 2 vertex fog, 0 none.
+int GR_D3D_FogCaps();

@@ -1,0 +1,80 @@
+// Back-end selection and the vertex arithmetic every back end shares.
+#include "graphics/device.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/device_backends.h"
+
+namespace {
+
+constexpr GR_DeviceBackend kBackends[] = {
+    {"opengl", GR_CreateOpenGLDevice},
+    {"recording", GR_CreateRecordingDevice},
+};
+
+GraphicsDevice* g_device = nullptr;
+
+}  // namespace
+
+uint32_t GR_VerticesForPrimitives(uint32_t type, uint32_t primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitives + 2;
+    default: return 0;
+  }
+}
+
+int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices) {
+  int32_t n = 0;
+  switch (type) {
+    case D3DPT_POINTLIST: n = vertices; break;
+    case D3DPT_LINELIST: n = vertices / 2; break;
+    case D3DPT_LINESTRIP: n = vertices - 1; break;
+    case D3DPT_TRIANGLELIST: n = vertices / 3; break;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: n = vertices - 2; break;
+    default: n = 0;
+  }
+  return n > 0 ? n : 0;
+}
+
+uint32_t GR_FVFStride(uint32_t fvf) {
+  uint32_t stride = 0;
+  if (fvf & D3DFVF_XYZ) stride += 12;
+  if (fvf & D3DFVF_XYZRHW) stride += 16;
+  if ((fvf & 0x4000) && (fvf & D3DFVF_XYZ)) stride += 4;  // position with w
+  if (fvf & D3DFVF_NORMAL) stride += 12;
+  if (fvf & D3DFVF_DIFFUSE) stride += 4;
+  if (fvf & D3DFVF_TEX1) stride += 8;
+  return stride;
+}
+
+GR_DeviceDef GR_DefaultDeviceDef() {
+  GR_DeviceDef def;
+  def.backend = nullptr;
+  def.width = 640;
+  def.height = 480;
+  def.visible = false;
+  def.window = nullptr;
+  def.title = "Vesk";
+  return def;
+}
+
+std::span<const GR_DeviceBackend> GR_DeviceBackends() { return kBackends; }
+
+std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def) {
+  const char* name = def.backend;
+  if (name == nullptr) name = std::getenv("VESK_GRAPHICS_DEVICE");
+  if (name == nullptr || *name == '\0') name = "opengl";
+  for (const GR_DeviceBackend& backend : kBackends)
+    if (std::strcmp(backend.name, name) == 0) return backend.create(def);
+  return nullptr;
+}
+
+GraphicsDevice* GR_D3D_Device() { return g_device; }
+void GR_D3D_SetDevice(GraphicsDevice* device) { g_device = device; }

@@ -1,0 +1,237 @@
+// The graphics device: the one interface through which the runner talks to the
+// GPU. It takes the calls and constants of a Direct3D 9 device (state numbers,
+// ARGB colours, row-vector matrices, 0..1 depth, top-left origin, BGRA pixels)
+// and has two back ends chosen at start-up: "opengl" (OpenGL 3.3 core through
+// SDL2) and "recording" (no GPU; keeps a log of calls that tests read).
+//
+// Every call is main-thread only. Nothing outside a back end calls gl*.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// ---------------------------------------------------------------------------
+// Direct3D 9 numbers the device accepts
+// ---------------------------------------------------------------------------
+
+enum GR_D3DRenderState : uint32_t {
+  D3DRS_ZENABLE = 7,
+  D3DRS_FILLMODE = 8,
+  D3DRS_SHADEMODE = 9,
+  D3DRS_ZWRITEENABLE = 14,
+  D3DRS_ALPHATESTENABLE = 15,
+  D3DRS_SRCBLEND = 19,
+  D3DRS_DESTBLEND = 20,
+  D3DRS_CULLMODE = 22,
+  D3DRS_ZFUNC = 23,
+  D3DRS_ALPHAREF = 24,
+  D3DRS_ALPHAFUNC = 25,
+  D3DRS_ALPHABLENDENABLE = 27,
+  D3DRS_FOGENABLE = 28,
+  D3DRS_FOGCOLOR = 34,
+  D3DRS_FOGTABLEMODE = 35,
+  D3DRS_FOGSTART = 36,  // float bits
+  D3DRS_FOGEND = 37,    // float bits
+  D3DRS_FOGDENSITY = 38,
+  D3DRS_RANGEFOGENABLE = 48,
+  D3DRS_STENCILENABLE = 52,
+  D3DRS_STENCILFAIL = 53,
+  D3DRS_STENCILZFAIL = 54,
+  D3DRS_STENCILPASS = 55,
+  D3DRS_STENCILFUNC = 56,
+  D3DRS_STENCILREF = 57,
+  D3DRS_STENCILMASK = 58,
+  D3DRS_STENCILWRITEMASK = 59,
+  D3DRS_LIGHTING = 137,
+  D3DRS_AMBIENT = 139,
+  D3DRS_FOGVERTEXMODE = 140,
+  D3DRS_NORMALIZENORMALS = 143,
+  D3DRS_COLORWRITEENABLE = 168,
+  GR_D3DRS_COUNT = 256,  // size of a table indexed by render state
+};
+
+enum GR_D3DSamplerState : uint32_t {
+  D3DSAMP_ADDRESSU = 1,
+  D3DSAMP_ADDRESSV = 2,
+  D3DSAMP_MAGFILTER = 5,
+  D3DSAMP_MINFILTER = 6,
+  D3DSAMP_MIPFILTER = 7,
+};
+enum : uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
+enum : uint32_t { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };
+
+enum GR_D3DTextureStageState : uint32_t {
+  D3DTSS_COLOROP = 1,
+  D3DTSS_COLORARG1 = 2,
+  D3DTSS_COLORARG2 = 3,
+  D3DTSS_ALPHAOP = 4,
+  D3DTSS_ALPHAARG1 = 5,
+  D3DTSS_ALPHAARG2 = 6,
+};
+enum : uint32_t { D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4 };
+enum : uint32_t { D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2 };
+
+enum : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum : uint32_t { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3 };
+enum : uint32_t { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2 };
+enum : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+
+enum GR_D3DTransform : uint32_t { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
+
+// Clear flags.
+enum : uint32_t { D3DCLEAR_TARGET = 1, D3DCLEAR_ZBUFFER = 2, D3DCLEAR_STENCIL = 4 };
+
+// Raster capabilities reported by RasterCaps().
+enum : uint32_t { D3DPRASTERCAPS_FOGVERTEX = 0x80, D3DPRASTERCAPS_FOGTABLE = 0x100 };
+
+// Flexible vertex format bits. Supported layouts: position (XYZ) with optional
+// normal, diffuse colour (an ARGB word) and one 2D texture set, in that order.
+enum : uint32_t {
+  D3DFVF_XYZ = 0x2,
+  D3DFVF_XYZRHW = 0x4,
+  D3DFVF_NORMAL = 0x10,
+  D3DFVF_DIFFUSE = 0x40,
+  D3DFVF_TEX1 = 0x100,
+};
+
+// Primitive types 1 point list .. 6 triangle fan.
+enum GR_PrimitiveType : uint32_t {
+  D3DPT_POINTLIST = 1,
+  D3DPT_LINELIST = 2,
+  D3DPT_LINESTRIP = 3,
+  D3DPT_TRIANGLELIST = 4,
+  D3DPT_TRIANGLESTRIP = 5,
+  D3DPT_TRIANGLEFAN = 6,
+};
+
+// Vertices a primitive count of the given type reads.
+uint32_t GR_VerticesForPrimitives(uint32_t type, uint32_t primitives);
+// Primitives that a vertex count makes (0 for too few vertices).
+int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices);
+// Stride in bytes of a flexible vertex format code.
+uint32_t GR_FVFStride(uint32_t fvf);
+
+// ---------------------------------------------------------------------------
+// Device objects
+// ---------------------------------------------------------------------------
+
+// A texture of the device: 0 is none; otherwise a slot index with a generation,
+// so a released texture's handle never finds a later texture.
+using GR_Texture = uint32_t;
+
+enum GR_TextureUsage : uint32_t {
+  GR_TEXTURE_PLAIN = 0,         // filled through LockRect / UnlockRect
+  GR_TEXTURE_RENDERTARGET = 1,  // can also be drawn into (SetRenderTarget)
+};
+
+// The memory of a locked texture: rows top to bottom, pitch bytes apart,
+// pixels 32-bit A8R8G8B8 (bytes blue, green, red, alpha).
+struct GR_LockedRect {
+  int32_t pitch = 0;
+  uint8_t* bits = nullptr;
+};
+
+struct GR_Viewport {
+  int32_t x = 0, y = 0, width = 0, height = 0;  // top-left origin, pixels
+  float minZ = 0.0f, maxZ = 1.0f;
+};
+
+struct GR_ColorValue {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+struct GR_Material {
+  GR_ColorValue diffuse, ambient, specular, emissive;
+  float power = 0;
+};
+enum : uint32_t { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+struct GR_Light {
+  uint32_t type = D3DLIGHT_DIRECTIONAL;
+  GR_ColorValue diffuse, specular, ambient;
+  float position[3] = {0, 0, 0};
+  float direction[3] = {0, 0, 1};
+  float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The device interface
+// ---------------------------------------------------------------------------
+
+class GraphicsDevice {
+ public:
+  virtual ~GraphicsDevice() = default;
+  virtual const char* Name() const = 0;
+
+  // State. Each value holds for the draws that follow it.
+  virtual void SetRenderState(uint32_t state, uint32_t value) = 0;
+  virtual void SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) = 0;
+  virtual void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) = 0;
+  // m: 16 floats, row-major, points as row vectors (translation in 12..14).
+  virtual void SetTransform(uint32_t which, const float* m) = 0;
+  virtual void SetViewport(const GR_Viewport& viewport) = 0;
+  virtual void SetMaterial(const GR_Material& material) = 0;
+  virtual void SetLight(uint32_t index, const GR_Light& light) = 0;
+  virtual void LightEnable(uint32_t index, bool on) = 0;
+
+  // Textures and render targets. Stages are 0..7.
+  virtual GR_Texture CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) = 0;
+  virtual void ReleaseTexture(GR_Texture texture) = 0;
+  // Exposes every row of the texture; false for an unknown handle.
+  virtual bool LockRect(GR_Texture texture, GR_LockedRect* out) = 0;
+  virtual void UnlockRect(GR_Texture texture) = 0;
+  virtual bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) = 0;
+  virtual void SetTexture(uint32_t stage, GR_Texture texture) = 0;
+  // 0 sets the back buffer; false (and no change) for an unknown handle or a
+  // texture that is not a render target.
+  virtual bool SetRenderTarget(GR_Texture target) = 0;
+  virtual GR_Texture GetRenderTarget() = 0;
+
+  // Geometry. data holds the vertices a primitive count of the type needs.
+  virtual void SetFVF(uint32_t fvf) = 0;
+  virtual void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) = 0;
+  // Clears the viewport rectangle of the current target. colour is ARGB.
+  virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+
+  // Frame. Reset resizes the back buffer (the device keeps its objects but,
+  // as after a Direct3D reset, the caller re-sends its state).
+  virtual bool BeginScene() = 0;
+  virtual bool EndScene() = 0;
+  virtual void Present() = 0;
+  virtual bool Reset(int32_t width, int32_t height) = 0;
+  // Present pacing: 0 presents at once, 1 waits for the vertical blank.
+  virtual void SetSwapInterval(int32_t interval) = 0;
+  virtual void GetBackBufferSize(int32_t* width, int32_t* height) = 0;
+
+  // Reads w x h pixels at (x, y) of the current target into out, rows top to
+  // bottom, bytes blue, green, red, alpha. False when the rectangle is not
+  // inside the target.
+  virtual bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+
+  virtual uint32_t RasterCaps() = 0;
+};
+
+// How a device is made; fill with GR_DefaultDeviceDef.
+struct GR_DeviceDef {
+  const char* backend;  // "opengl", "recording", or null: $VESK_GRAPHICS_DEVICE, else "opengl"
+  int32_t width;
+  int32_t height;
+  bool visible;         // show the window the OpenGL back end opens
+  void* window;         // an SDL_Window to draw into (made with SDL_WINDOW_OPENGL), or null
+  const char* title;
+};
+GR_DeviceDef GR_DefaultDeviceDef();
+
+struct GR_DeviceBackend {
+  const char* name;
+  std::unique_ptr<GraphicsDevice> (*create)(const GR_DeviceDef& def);  // null when it cannot start
+};
+std::span<const GR_DeviceBackend> GR_DeviceBackends();
+
+// Makes the device def.backend names (or the environment's choice). Null when
+// the back end is unknown or cannot start: no display, no OpenGL 3.3.
+std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def);
+
+// The device the runner draws with; null while there is none. The runner owns
+// it; the drawing layers only borrow it.
+GraphicsDevice* GR_D3D_Device();
+void GR_D3D_SetDevice(GraphicsDevice* device);

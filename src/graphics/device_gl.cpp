@@ -1,0 +1,688 @@
+// The OpenGL back end: an OpenGL 3.3 core context through SDL2. The back
+// buffer is a framebuffer object of our own (rows top first, like every render
+// target here); Present copies it to the window mirrored and swaps.
+#include <SDL.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "graphics/device_backends.h"
+#include "graphics/gl_program.h"
+#include "graphics/handle_table.h"
+
+namespace {
+
+struct GLTexture {
+  GLuint id = 0;
+  int32_t width = 0, height = 0;
+  GR_TextureUsage usage = GR_TEXTURE_PLAIN;
+  std::vector<uint32_t> memory;  // what LockRect exposes
+  GLuint fbo = 0, depthStencil = 0;
+};
+
+GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
+
+GLenum BlendOf(uint32_t d3d) {
+  switch (d3d) {
+    case 1: return GL_ZERO;
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 12: return GL_SRC_ALPHA;
+    case 13: return GL_ONE_MINUS_SRC_ALPHA;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    case 16: return GL_SRC_COLOR;
+    case 17: return GL_ONE_MINUS_SRC_COLOR;
+    default: return GL_ZERO;
+  }
+}
+
+GLenum StencilOpOf(uint32_t d3d) {
+  static const GLenum ops[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                               GL_DECR_WRAP};
+  return d3d <= 8 ? ops[d3d] : GL_KEEP;
+}
+
+GLenum PrimitiveOf(uint32_t type) {
+  static const GLenum modes[] = {GL_POINTS,    GL_POINTS,         GL_LINES,         GL_LINE_STRIP,
+                                 GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+  return type <= 6 ? modes[type] : GL_POINTS;
+}
+
+void ColourOf(uint32_t argb, float out[4]) {
+  out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+  out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+  out[2] = (argb & 0xFF) / 255.0f;
+  out[3] = (argb >> 24) / 255.0f;
+}
+
+void Identity(float m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void Multiply(float out[16], const float a[16], const float b[16]) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a[4 * r + k] * b[4 * k + c];
+      out[4 * r + c] = s;
+    }
+}
+
+class GR_OpenGLDevice final : public GraphicsDevice {
+ public:
+  ~GR_OpenGLDevice() override;
+  bool Start(const GR_DeviceDef& def);
+  const char* Name() const override { return "opengl"; }
+
+  void SetRenderState(uint32_t state, uint32_t value) override;
+  void SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) override;
+  void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
+  void SetTransform(uint32_t which, const float* m) override;
+  void SetViewport(const GR_Viewport& viewport) override;
+  void SetMaterial(const GR_Material& material) override { material_ = material; }
+  void SetLight(uint32_t index, const GR_Light& light) override;
+  void LightEnable(uint32_t index, bool on) override;
+  GR_Texture CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) override;
+  void ReleaseTexture(GR_Texture texture) override;
+  bool LockRect(GR_Texture texture, GR_LockedRect* out) override;
+  void UnlockRect(GR_Texture texture) override;
+  bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) override;
+  void SetTexture(uint32_t stage, GR_Texture texture) override;
+  bool SetRenderTarget(GR_Texture target) override;
+  GR_Texture GetRenderTarget() override { return target_; }
+  void SetFVF(uint32_t fvf) override { fvf_ = fvf; }
+  void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  bool BeginScene() override;
+  bool EndScene() override;
+  void Present() override;
+  bool Reset(int32_t width, int32_t height) override;
+  void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
+  void GetBackBufferSize(int32_t* width, int32_t* height) override;
+  bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
+
+ private:
+  bool MakeBackBuffer(int32_t width, int32_t height);
+  void ApplyStencil();
+  void ApplyCulling();
+  void ApplyFog();
+  void PrepareLights();
+  GLTexture* TargetTexture() { return target_ != 0 ? textures_.Find(target_) : &backBuffer_; }
+  static void MakeFramebuffer(GLTexture& t);
+  static void FreeGL(GLTexture& t);
+
+  SDL_Window* window_ = nullptr;
+  bool ownWindow_ = false;
+  SDL_GLContext context_ = nullptr;
+  bool videoStarted_ = false;
+
+  GR_GLProgram smooth_, flat_;
+  bool flatShading_ = false;
+  GLuint vao_ = 0, vbo_ = 0;
+  size_t ringSize_ = size_t{4} << 20, ringOffset_ = size_t{4} << 20;  // full: orphaned at first use
+  GLuint samplers_[8] = {};
+  GR_GLFixedState fixed_;
+  bool fixedDirty_ = true;
+  const GR_GLProgram* uploaded_ = nullptr;  // program that holds fixed_
+  float world_[16], view_[16];
+
+  GR_HandleTable<GLTexture> textures_;
+  GLTexture backBuffer_;
+  GR_Texture target_ = 0;
+  GR_Texture bound_[8] = {};
+  uint32_t fvf_ = 0;
+  bool inScene_ = false;
+  GR_Viewport viewport_;
+
+  uint32_t rs_[GR_D3DRS_COUNT] = {};
+  GR_Material material_;
+  GR_Light lights_[GR_GL_MAX_LIGHTS];
+  bool lightOn_[GR_GL_MAX_LIGHTS] = {};
+};
+
+// ---------------------------------------------------------------------------
+// Start and stop
+// ---------------------------------------------------------------------------
+
+bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
+  if (def.width < 1 || def.height < 1) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  videoStarted_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window_ = static_cast<SDL_Window*>(def.window);
+  if (window_ == nullptr) {
+    Uint32 flags = SDL_WINDOW_OPENGL | (def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(def.title != nullptr ? def.title : "", SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, def.width, def.height, flags);
+    if (window_ == nullptr) return false;
+    ownWindow_ = true;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ == nullptr) return false;
+  if (!smooth_.Build(false) || !flat_.Build(true)) return false;
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glGenSamplers(8, samplers_);
+  for (GLuint unit = 0; unit < 8; ++unit) {
+    glSamplerParameteri(samplers_[unit], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers_[unit], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers_[unit], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplers_[unit], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindSampler(unit, samplers_[unit]);
+  }
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  Identity(world_);
+  Identity(view_);
+  Identity(fixed_.worldView);
+  Identity(fixed_.projection);
+
+  if (!MakeBackBuffer(def.width, def.height)) return false;
+  // Direct3D's start state.
+  rs_[D3DRS_ZENABLE] = 0;
+  rs_[D3DRS_ZWRITEENABLE] = 1;
+  rs_[D3DRS_ZFUNC] = 4;
+  rs_[D3DRS_SRCBLEND] = 2;
+  rs_[D3DRS_DESTBLEND] = 1;
+  rs_[D3DRS_CULLMODE] = D3DCULL_CCW;
+  rs_[D3DRS_ALPHAFUNC] = 8;
+  rs_[D3DRS_STENCILFUNC] = 8;
+  rs_[D3DRS_STENCILFAIL] = rs_[D3DRS_STENCILZFAIL] = rs_[D3DRS_STENCILPASS] = 1;
+  rs_[D3DRS_STENCILMASK] = rs_[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  rs_[D3DRS_COLORWRITEENABLE] = 15;
+  rs_[D3DRS_FOGEND] = std::bit_cast<uint32_t>(1.0f);
+  rs_[D3DRS_FOGDENSITY] = std::bit_cast<uint32_t>(1.0f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  ApplyCulling();
+  return true;
+}
+
+GR_OpenGLDevice::~GR_OpenGLDevice() {
+  if (context_ != nullptr) {
+    textures_.ForEach([](GLTexture& t) { FreeGL(t); });
+    FreeGL(backBuffer_);
+    smooth_.Destroy();
+    flat_.Destroy();
+    glDeleteSamplers(8, samplers_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (ownWindow_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GR_OpenGLDevice::FreeGL(GLTexture& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.depthStencil) glDeleteRenderbuffers(1, &t.depthStencil);
+  if (t.id) glDeleteTextures(1, &t.id);
+  t.fbo = t.depthStencil = t.id = 0;
+}
+
+void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t) {
+  glGenRenderbuffers(1, &t.depthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+}
+
+bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  FreeGL(backBuffer_);
+  backBuffer_.width = width;
+  backBuffer_.height = height;
+  backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
+  glGenTextures(1, &backBuffer_.id);
+  glBindTexture(GL_TEXTURE_2D, backBuffer_.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  MakeFramebuffer(backBuffer_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  target_ = 0;
+  SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  bound_[0] = 0;
+  fixed_.hasTexture = 0;
+  fixedDirty_ = true;
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+
+void GR_OpenGLDevice::ApplyStencil() {
+  glStencilFunc(CompareOf(rs_[D3DRS_STENCILFUNC]), static_cast<GLint>(rs_[D3DRS_STENCILREF]),
+                rs_[D3DRS_STENCILMASK]);
+  glStencilOp(StencilOpOf(rs_[D3DRS_STENCILFAIL]), StencilOpOf(rs_[D3DRS_STENCILZFAIL]),
+              StencilOpOf(rs_[D3DRS_STENCILPASS]));
+  glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
+}
+
+// Window coordinates equal Direct3D's screen coordinates here (y down), so a
+// triangle Direct3D sees clockwise OpenGL counts counter-clockwise.
+void GR_OpenGLDevice::ApplyCulling() {
+  uint32_t mode = rs_[D3DRS_CULLMODE];
+  if (mode != D3DCULL_CW && mode != D3DCULL_CCW) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(mode == D3DCULL_CCW ? GL_CCW : GL_CW);
+}
+
+void GR_OpenGLDevice::ApplyFog() {
+  fixed_.fogMode = 0;
+  fixed_.fogSource = 0;
+  if (rs_[D3DRS_FOGENABLE] != 0) {
+    const float* p = fixed_.projection;
+    bool affine = p[3] == 0.0f && p[7] == 0.0f && p[11] == 0.0f && p[15] == 1.0f;
+    if (rs_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE) {
+      fixed_.fogMode = static_cast<int>(rs_[D3DRS_FOGTABLEMODE]);
+      fixed_.fogSource = affine ? 0 : 1;  // device depth, or w for a perspective projection
+    } else if (rs_[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE) {
+      fixed_.fogMode = static_cast<int>(rs_[D3DRS_FOGVERTEXMODE]);
+      fixed_.fogSource = rs_[D3DRS_RANGEFOGENABLE] ? 2 : 1;
+    }
+  }
+  ColourOf(rs_[D3DRS_FOGCOLOR], fixed_.fogColour);
+  fixed_.fogStart = std::bit_cast<float>(rs_[D3DRS_FOGSTART]);
+  fixed_.fogEnd = std::bit_cast<float>(rs_[D3DRS_FOGEND]);
+  fixed_.fogDensity = std::bit_cast<float>(rs_[D3DRS_FOGDENSITY]);
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::SetRenderState(uint32_t state, uint32_t value) {
+  if (state >= GR_D3DRS_COUNT) return;
+  rs_[state] = value;
+  switch (state) {
+    case D3DRS_ZENABLE: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
+    case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case D3DRS_ZFUNC: glDepthFunc(CompareOf(value)); break;
+    case D3DRS_FILLMODE:
+      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT       ? GL_POINT
+                                       : value == D3DFILL_WIREFRAME ? GL_LINE
+                                                                    : GL_FILL);
+      break;
+    case D3DRS_SHADEMODE: flatShading_ = value == D3DSHADE_FLAT; fixedDirty_ = true; break;
+    case D3DRS_ALPHABLENDENABLE: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND: glBlendFunc(BlendOf(rs_[D3DRS_SRCBLEND]), BlendOf(rs_[D3DRS_DESTBLEND])); break;
+    case D3DRS_CULLMODE: ApplyCulling(); break;
+    case D3DRS_ALPHATESTENABLE: fixed_.alphaTest = value != 0; fixedDirty_ = true; break;
+    case D3DRS_ALPHAFUNC: fixed_.alphaFunc = static_cast<int>(value); fixedDirty_ = true; break;
+    case D3DRS_ALPHAREF: fixed_.alphaRef = static_cast<float>(value & 0xFF); fixedDirty_ = true; break;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_FOGVERTEXMODE:
+    case D3DRS_RANGEFOGENABLE: ApplyFog(); break;
+    case D3DRS_STENCILENABLE: value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); break;
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK: ApplyStencil(); break;
+    case D3DRS_COLORWRITEENABLE: glColorMask(value & 1, (value >> 1) & 1, (value >> 2) & 1, (value >> 3) & 1); break;
+    case D3DRS_LIGHTING: fixed_.lighting = value != 0; fixedDirty_ = true; break;
+    case D3DRS_NORMALIZENORMALS: fixed_.normalize = value != 0; fixedDirty_ = true; break;
+    case D3DRS_AMBIENT: ColourOf(value, fixed_.ambient); fixedDirty_ = true; break;
+    default: break;
+  }
+}
+
+void GR_OpenGLDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) {
+  if (stage >= 8) return;
+  GLuint s = samplers_[stage];
+  switch (state) {
+    case D3DSAMP_MAGFILTER:
+      glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, value == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+      break;
+    case D3DSAMP_MINFILTER:
+      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, value == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+      break;
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV: {
+      GLenum wrap = value == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
+                    : value == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
+                                                  : GL_REPEAT;
+      glSamplerParameteri(s, state == D3DSAMP_ADDRESSU ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T, wrap);
+      break;
+    }
+    default: break;
+  }
+}
+
+void GR_OpenGLDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+  if (stage != 0) return;  // the built-in program combines one stage
+  int v = static_cast<int>(value);
+  switch (state) {
+    case D3DTSS_COLOROP: fixed_.colourOp = v; break;
+    case D3DTSS_COLORARG1: fixed_.colourArg1 = v; break;
+    case D3DTSS_COLORARG2: fixed_.colourArg2 = v; break;
+    case D3DTSS_ALPHAOP: fixed_.alphaOp = v; break;
+    case D3DTSS_ALPHAARG1: fixed_.alphaArg1 = v; break;
+    case D3DTSS_ALPHAARG2: fixed_.alphaArg2 = v; break;
+    default: return;
+  }
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::SetTransform(uint32_t which, const float* m) {
+  if (which == D3DTS_WORLD) std::memcpy(world_, m, sizeof world_);
+  else if (which == D3DTS_VIEW) std::memcpy(view_, m, sizeof view_);
+  else if (which == D3DTS_PROJECTION) std::memcpy(fixed_.projection, m, sizeof fixed_.projection);
+  else return;
+  Multiply(fixed_.worldView, world_, view_);
+  if (which == D3DTS_PROJECTION) ApplyFog();
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::SetViewport(const GR_Viewport& v) {
+  viewport_ = v;
+  glViewport(v.x, v.y, v.width, v.height);
+  glDepthRange(v.minZ, v.maxZ);
+  fixed_.pixel[0] = v.width > 0 ? 1.0f / static_cast<float>(v.width) : 0.0f;
+  fixed_.pixel[1] = v.height > 0 ? 1.0f / static_cast<float>(v.height) : 0.0f;
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::SetLight(uint32_t index, const GR_Light& light) {
+  if (index < GR_GL_MAX_LIGHTS) lights_[index] = light;
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::LightEnable(uint32_t index, bool on) {
+  if (index < GR_GL_MAX_LIGHTS) lightOn_[index] = on;
+  fixedDirty_ = true;
+}
+
+// Lights are given in world space; the program works in eye space.
+void GR_OpenGLDevice::PrepareLights() {
+  int n = 0;
+  for (int i = 0; i < GR_GL_MAX_LIGHTS; ++i) {
+    if (!lightOn_[i]) continue;
+    const GR_Light& l = lights_[i];
+    bool directional = l.type == D3DLIGHT_DIRECTIONAL;
+    const float* v = directional ? l.direction : l.position;
+    float w = directional ? 0.0f : 1.0f;
+    for (int c = 0; c < 3; ++c)
+      fixed_.lightVector[n][c] = v[0] * view_[c] + v[1] * view_[4 + c] + v[2] * view_[8 + c] + w * view_[12 + c];
+    fixed_.lightVector[n][3] = w;
+    fixed_.lightType[n] = static_cast<int>(l.type);
+    const GR_ColorValue* colours[2] = {&l.diffuse, &l.ambient};
+    float* outs[2] = {fixed_.lightDiffuse[n], fixed_.lightAmbient[n]};
+    for (int k = 0; k < 2; ++k) {
+      outs[k][0] = colours[k]->r;
+      outs[k][1] = colours[k]->g;
+      outs[k][2] = colours[k]->b;
+      outs[k][3] = colours[k]->a;
+    }
+    fixed_.lightAttenuation[n][0] = l.attenuation0;
+    fixed_.lightAttenuation[n][1] = l.attenuation1;
+    fixed_.lightAttenuation[n][2] = l.attenuation2;
+    fixed_.lightAttenuation[n][3] = l.range;
+    ++n;
+  }
+  fixed_.lightCount = n;
+}
+
+// ---------------------------------------------------------------------------
+// Textures and targets
+// ---------------------------------------------------------------------------
+
+GR_Texture GR_OpenGLDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  if (width < 1 || height < 1 || width > max || height > max) return 0;
+  GLTexture t;
+  t.width = width;
+  t.height = height;
+  t.usage = usage;
+  t.memory.assign(static_cast<size_t>(width) * height, 0);
+  glGenTextures(1, &t.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.memory.data());
+  if (usage == GR_TEXTURE_RENDERTARGET) {
+    MakeFramebuffer(t);
+    GLTexture* current = TargetTexture();
+    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  }
+  GR_Texture handle = textures_.Add(std::move(t));
+  GLTexture* stage0 = textures_.Find(bound_[0]);
+  glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  return handle;
+}
+
+void GR_OpenGLDevice::ReleaseTexture(GR_Texture texture) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr) return;
+  if (texture == target_) SetRenderTarget(0);
+  for (uint32_t stage = 0; stage < 8; ++stage)
+    if (bound_[stage] == texture) SetTexture(stage, 0);
+  FreeGL(*t);
+  textures_.Remove(texture);
+}
+
+bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr) return false;
+  if (t->usage == GR_TEXTURE_RENDERTARGET) {  // what was drawn into it
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    glReadPixels(0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+    GLTexture* current = TargetTexture();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  }
+  out->pitch = t->width * 4;
+  out->bits = reinterpret_cast<uint8_t*>(t->memory.data());
+  return true;
+}
+
+void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr) return;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+  GLTexture* stage0 = textures_.Find(bound_[0]);
+  glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+}
+
+bool GR_OpenGLDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr) return false;
+  *width = t->width;
+  *height = t->height;
+  return true;
+}
+
+void GR_OpenGLDevice::SetTexture(uint32_t stage, GR_Texture texture) {
+  if (stage >= 8) return;
+  GLTexture* t = textures_.Find(texture);
+  GR_Texture handle = t != nullptr ? texture : 0;
+  if (bound_[stage] == handle) return;
+  bound_[stage] = handle;
+  glActiveTexture(GL_TEXTURE0 + stage);
+  glBindTexture(GL_TEXTURE_2D, t != nullptr ? t->id : 0);
+  glActiveTexture(GL_TEXTURE0);
+  if (stage == 0) {
+    fixed_.hasTexture = t != nullptr;
+    fixedDirty_ = true;
+  }
+}
+
+bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
+  GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
+  if (t == nullptr || t->usage != GR_TEXTURE_RENDERTARGET) return false;
+  target_ = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  // As in Direct3D, a new target brings a viewport of its full size.
+  SetViewport(GR_Viewport{0, 0, t->width, t->height, 0.0f, 1.0f});
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
+  uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (vertices == 0 || data == nullptr || (fvf_ & D3DFVF_XYZ) == 0) return;
+  // Vertices stream into one ring buffer, written without waiting for the GPU
+  // and started afresh (orphaned) when full.
+  size_t bytes = static_cast<size_t>(vertices) * stride;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (bytes > ringSize_) {
+    while (ringSize_ < bytes) ringSize_ *= 2;
+    ringOffset_ = ringSize_;
+  }
+  if (ringOffset_ + bytes > ringSize_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringSize_), nullptr, GL_STREAM_DRAW);
+    ringOffset_ = 0;
+  }
+  void* room = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (room == nullptr) return;
+  std::memcpy(room, data, bytes);
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  uintptr_t offset = ringOffset_;
+  ringOffset_ += (bytes + 15) & ~size_t{15};
+  auto attribute = [&](GLuint index, bool present, GLint size, GLenum kind, GLboolean norm, uintptr_t bytes) {
+    if (!present) {
+      glDisableVertexAttribArray(index);
+      return;
+    }
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, kind, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+    offset += bytes;
+  };
+  attribute(GR_GL_POSITION, true, 3, GL_FLOAT, GL_FALSE, 12);
+  attribute(GR_GL_NORMAL, (fvf_ & D3DFVF_NORMAL) != 0, 3, GL_FLOAT, GL_FALSE, 12);
+  attribute(GR_GL_COLOUR, (fvf_ & D3DFVF_DIFFUSE) != 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+  attribute(GR_GL_TEXCOORD, (fvf_ & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
+  if ((fvf_ & D3DFVF_DIFFUSE) == 0) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);  // Direct3D's default diffuse
+  bool hasNormal = (fvf_ & D3DFVF_NORMAL) != 0;
+  if (fixed_.hasNormal != hasNormal) {
+    fixed_.hasNormal = hasNormal;
+    fixedDirty_ = true;
+  }
+  const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
+  program.Use();
+  if (fixedDirty_ || uploaded_ != &program) {
+    if (fixed_.lighting) PrepareLights();
+    program.Upload(fixed_);
+    fixedDirty_ = false;
+    uploaded_ = &program;
+  }
+  glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
+}
+
+void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
+  if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
+  if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+  if (mask == 0) return;
+  float c[4];
+  ColourOf(colour, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClearDepth(z);
+  glClearStencil(static_cast<GLint>(stencil));
+  // A clear fills the viewport whatever the write masks say.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFFFFFFFu);
+  glClear(mask);
+  glDisable(GL_SCISSOR_TEST);
+  uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
+}
+
+bool GR_OpenGLDevice::BeginScene() {
+  if (inScene_) return false;
+  inScene_ = true;
+  return true;
+}
+
+bool GR_OpenGLDevice::EndScene() {
+  if (!inScene_) return false;
+  inScene_ = false;
+  return true;
+}
+
+void GR_OpenGLDevice::Present() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // Our rows are top first; the window's are bottom first.
+  glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  SDL_GL_SwapWindow(window_);
+  GLTexture* current = TargetTexture();
+  glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+}
+
+bool GR_OpenGLDevice::Reset(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return false;
+  if (ownWindow_) SDL_SetWindowSize(window_, width, height);
+  return MakeBackBuffer(width, height);
+}
+
+void GR_OpenGLDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
+  *width = backBuffer_.width;
+  *height = backBuffer_.height;
+}
+
+bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  GLTexture* t = TargetTexture();
+  if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<GraphicsDevice> GR_CreateOpenGLDevice(const GR_DeviceDef& def) {
+  auto device = std::make_unique<GR_OpenGLDevice>();
+  if (!device->Start(def)) {
+    std::fprintf(stderr, "graphics: no OpenGL 3.3 device: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  return device;
+}

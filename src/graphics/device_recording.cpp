@@ -1,0 +1,199 @@
+// The recording back end: state kept in plain tables, every call logged.
+#include "graphics/device_recording.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/device_backends.h"
+
+GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
+  backBuffer_.width = width;
+  backBuffer_.height = height;
+  backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
+  backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  viewport.width = width;
+  viewport.height = height;
+  for (float(&m)[16] : transforms)
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+size_t GR_RecordingDevice::CountCalls(GR_DeviceOp op) const {
+  return static_cast<size_t>(
+      std::count_if(calls.begin(), calls.end(), [op](const GR_DeviceCall& c) { return c.op == op; }));
+}
+
+GR_RecordingDevice::Surface* GR_RecordingDevice::Target() {
+  if (target_ == 0) return &backBuffer_;
+  Surface* s = textures_.Find(target_);
+  return s != nullptr ? s : &backBuffer_;
+}
+
+void GR_RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
+  calls.push_back({GR_DeviceOp::SetRenderState, state, value});
+  if (state < GR_D3DRS_COUNT) renderStates[state] = value;
+}
+
+void GR_RecordingDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) {
+  calls.push_back({GR_DeviceOp::SetSamplerState, stage, state, value});
+  if (stage < 8 && state < 16) samplerStates[stage][state] = value;
+}
+
+void GR_RecordingDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+  calls.push_back({GR_DeviceOp::SetTextureStageState, stage, state, value});
+  if (stage < 8 && state < 8) stageStates[stage][state] = value;
+}
+
+void GR_RecordingDevice::SetTransform(uint32_t which, const float* m) {
+  calls.push_back({GR_DeviceOp::SetTransform, which});
+  int slot = which == D3DTS_VIEW ? 0 : which == D3DTS_PROJECTION ? 1 : which == D3DTS_WORLD ? 2 : -1;
+  if (slot >= 0) std::memcpy(transforms[slot], m, sizeof transforms[slot]);
+}
+
+void GR_RecordingDevice::SetViewport(const GR_Viewport& v) {
+  calls.push_back({GR_DeviceOp::SetViewport, static_cast<uint32_t>(v.width), static_cast<uint32_t>(v.height)});
+  viewport = v;
+}
+
+void GR_RecordingDevice::SetMaterial(const GR_Material&) { calls.push_back({GR_DeviceOp::SetMaterial}); }
+void GR_RecordingDevice::SetLight(uint32_t index, const GR_Light&) {
+  calls.push_back({GR_DeviceOp::SetLight, index});
+}
+void GR_RecordingDevice::LightEnable(uint32_t index, bool on) {
+  calls.push_back({GR_DeviceOp::LightEnable, index, on ? 1u : 0u});
+}
+
+GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+  if (width < 1 || height < 1) return 0;
+  Surface s;
+  s.width = width;
+  s.height = height;
+  s.usage = usage;
+  s.pixels.assign(static_cast<size_t>(width) * height, 0);
+  GR_Texture t = textures_.Add(std::move(s));
+  calls.push_back({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  return t;
+}
+
+void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
+  calls.push_back({GR_DeviceOp::ReleaseTexture, texture});
+  if (texture == target_) target_ = 0;
+  for (GR_Texture& t : textures)
+    if (t == texture) t = 0;
+  textures_.Remove(texture);
+}
+
+bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
+  calls.push_back({GR_DeviceOp::LockRect, texture});
+  Surface* s = textures_.Find(texture);
+  if (s == nullptr) return false;
+  out->pitch = s->width * 4;
+  out->bits = reinterpret_cast<uint8_t*>(s->pixels.data());
+  return true;
+}
+
+void GR_RecordingDevice::UnlockRect(GR_Texture texture) { calls.push_back({GR_DeviceOp::UnlockRect, texture}); }
+
+bool GR_RecordingDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) {
+  Surface* s = textures_.Find(texture);
+  if (s == nullptr) return false;
+  *width = s->width;
+  *height = s->height;
+  return true;
+}
+
+void GR_RecordingDevice::SetTexture(uint32_t stage, GR_Texture texture) {
+  calls.push_back({GR_DeviceOp::SetTexture, stage, texture});
+  if (stage < 8) textures[stage] = textures_.Find(texture) != nullptr ? texture : 0;
+}
+
+bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
+  calls.push_back({GR_DeviceOp::SetRenderTarget, target});
+  if (target != 0) {
+    Surface* s = textures_.Find(target);
+    if (s == nullptr || s->usage != GR_TEXTURE_RENDERTARGET) return false;
+  }
+  target_ = target;
+  return true;
+}
+
+void GR_RecordingDevice::SetFVF(uint32_t code) {
+  calls.push_back({GR_DeviceOp::SetFVF, code});
+  fvf = code;
+}
+
+void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
+  calls.push_back({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], {}};
+  size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
+  const auto* p = static_cast<const uint8_t*>(data);
+  d.vertices.assign(p, p + bytes);
+  draws.push_back(std::move(d));
+}
+
+void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t stencil) {
+  calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
+  if ((flags & D3DCLEAR_TARGET) == 0) return;
+  Surface* s = Target();
+  int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
+  int32_t x1 = std::min(s->width, viewport.x + viewport.width);
+  int32_t y1 = std::min(s->height, viewport.y + viewport.height);
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x) s->pixels[static_cast<size_t>(y) * s->width + x] = colour;
+}
+
+bool GR_RecordingDevice::BeginScene() {
+  calls.push_back({GR_DeviceOp::BeginScene});
+  if (inScene) return false;
+  inScene = true;
+  return true;
+}
+
+bool GR_RecordingDevice::EndScene() {
+  calls.push_back({GR_DeviceOp::EndScene});
+  if (!inScene) return false;
+  inScene = false;
+  return true;
+}
+
+// A headless run presents every frame: the log restarts there, so it holds
+// one frame's calls and never grows without bound.
+void GR_RecordingDevice::Present() {
+  ClearLog();
+  calls.push_back({GR_DeviceOp::Present});
+}
+
+bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
+  calls.push_back({GR_DeviceOp::Reset, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  if (width < 1 || height < 1) return false;
+  backBuffer_.width = width;
+  backBuffer_.height = height;
+  backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  target_ = 0;
+  viewport = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
+  return true;
+}
+
+void GR_RecordingDevice::SetSwapInterval(int32_t interval) {
+  calls.push_back({GR_DeviceOp::SetSwapInterval, static_cast<uint32_t>(interval)});
+  swapInterval = interval;
+}
+
+void GR_RecordingDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
+  *width = backBuffer_.width;
+  *height = backBuffer_.height;
+}
+
+bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  calls.push_back({GR_DeviceOp::ReadPixels});
+  Surface* s = Target();
+  if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
+std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {
+  if (def.width < 1 || def.height < 1) return nullptr;
+  return std::make_unique<GR_RecordingDevice>(def.width, def.height);
+}

@@ -1,0 +1,95 @@
+// The recording device: no GPU. It keeps the state it was sent, the textures'
+// memory and a back buffer that clears fill (draws are logged, not rasterised),
+// and a log of every call for tests to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graphics/device.h"
+#include "graphics/handle_table.h"
+
+enum class GR_DeviceOp : uint8_t {
+  SetRenderState, SetSamplerState, SetTextureStageState, SetTransform, SetViewport,
+  SetMaterial, SetLight, LightEnable, CreateTexture, ReleaseTexture, LockRect, UnlockRect,
+  SetTexture, SetRenderTarget, SetFVF, DrawPrimitiveUP, Clear, BeginScene, EndScene,
+  Present, Reset, SetSwapInterval, ReadPixels,
+};
+
+struct GR_DeviceCall {
+  GR_DeviceOp op;
+  uint32_t a = 0, b = 0, c = 0;  // the call's integer arguments in order
+};
+
+// One logged draw with the state it was drawn with.
+struct GR_RecordedDraw {
+  uint32_t type;
+  uint32_t primitives;
+  uint32_t stride;
+  uint32_t fvf;
+  GR_Texture texture;  // bound on stage 0
+  std::vector<uint8_t> vertices;
+};
+
+class GR_RecordingDevice final : public GraphicsDevice {
+ public:
+  explicit GR_RecordingDevice(int32_t width, int32_t height);
+  const char* Name() const override { return "recording"; }
+
+  void SetRenderState(uint32_t state, uint32_t value) override;
+  void SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) override;
+  void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
+  void SetTransform(uint32_t which, const float* m) override;
+  void SetViewport(const GR_Viewport& viewport) override;
+  void SetMaterial(const GR_Material& material) override;
+  void SetLight(uint32_t index, const GR_Light& light) override;
+  void LightEnable(uint32_t index, bool on) override;
+  GR_Texture CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) override;
+  void ReleaseTexture(GR_Texture texture) override;
+  bool LockRect(GR_Texture texture, GR_LockedRect* out) override;
+  void UnlockRect(GR_Texture texture) override;
+  bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) override;
+  void SetTexture(uint32_t stage, GR_Texture texture) override;
+  bool SetRenderTarget(GR_Texture target) override;
+  GR_Texture GetRenderTarget() override { return target_; }
+  void SetFVF(uint32_t fvf) override;
+  void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  bool BeginScene() override;
+  bool EndScene() override;
+  void Present() override;
+  bool Reset(int32_t width, int32_t height) override;
+  void SetSwapInterval(int32_t interval) override;
+  void GetBackBufferSize(int32_t* width, int32_t* height) override;
+  bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  uint32_t RasterCaps() override { return rasterCaps; }
+
+  // What tests read: the log holds the calls since the last Present.
+  std::vector<GR_DeviceCall> calls;
+  std::vector<GR_RecordedDraw> draws;
+  uint32_t renderStates[GR_D3DRS_COUNT] = {};
+  uint32_t samplerStates[8][16] = {};
+  uint32_t stageStates[8][8] = {};
+  GR_Texture textures[8] = {};
+  float transforms[3][16] = {};  // view, projection, world
+  GR_Viewport viewport;
+  uint32_t fvf = 0;
+  int32_t swapInterval = 0;
+  bool inScene = false;
+  uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
+
+  size_t CountCalls(GR_DeviceOp op) const;
+  void ClearLog() { calls.clear(); draws.clear(); }
+
+ private:
+  struct Surface {
+    int32_t width = 0, height = 0;
+    GR_TextureUsage usage = GR_TEXTURE_PLAIN;
+    std::vector<uint32_t> pixels;
+  };
+  Surface* Target();
+
+  GR_HandleTable<Surface> textures_;
+  Surface backBuffer_;
+  GR_Texture target_ = 0;
+};

@@ -1,0 +1,238 @@
+// Frame bracketing, device defaults, viewport and view set-up.
+#include "graphics/frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+#include "graphics/batch.h"
+#include "graphics/render_state.h"
+#include "graphics/transform.h"
+
+namespace {
+
+struct FrameState {
+  int sceneDepth = 0;
+  int64_t presentTime = 0;
+  int32_t screenWidth = 640, screenHeight = 480;
+  GR_Viewport viewport;
+  GR_Rect visible{0, 0, 0, 0};
+  GR_Rect bounds{0, 0, 0, 0};
+  bool boundsStale = true;
+  bool interpolation = true;
+};
+
+FrameState g_frame;
+
+}  // namespace
+
+void GR_Graphics_Init(GraphicsDevice* device) {
+  GR_D3D_SetDevice(device);
+  g_frame = FrameState{};
+  if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
+  GR_VertexPool_FreeAll();
+  GR_Batch_SetBaseTextureStage(0);
+  GR_Transform_ResetAll();
+  GR_RenderStates().Init();
+}
+
+bool GR_D3D_InScene() { return g_frame.sceneDepth > 0; }
+int64_t GR_PresentTime() { return g_frame.presentTime; }
+
+bool GR_D3D_StartFrame() {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  if (g_frame.sceneDepth == 0) {
+    device->BeginScene();
+    device->SetRenderTarget(0);
+    device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
+    g_frame.sceneDepth = 1;
+  }
+  return true;
+}
+
+bool GR_D3D_EndFrame(bool present) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  if (g_frame.sceneDepth == 1) {
+    GR_Batch_Flush();
+    g_frame.sceneDepth = 0;
+    GR_Batch_Flush();
+    GR_VertexPool_EndFrame();
+    device->EndScene();
+    device->SetRenderTarget(0);
+  }
+  auto start = std::chrono::steady_clock::now();
+  if (present) device->Present();  // paced by the swap interval
+  g_frame.presentTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  return true;
+}
+
+void GR_State_ApplyDefaults() {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  CRenderStateManager& states = GR_RenderStates();
+  GR_Batch_SetBaseTextureStage(0);
+  GR_D3D_EnableNormalizeNormals();
+  states.SetRenderState(GR_RS_BLENDENABLE, 1);
+  states.SetRenderState(GR_RS_ZENABLE, GR_GetZTestRequest() && GR_D3D_Get3DMode() ? 1 : 0);
+  const GR_FogSettings fog = GR_GetFog();
+  uint32_t engineColour = ((fog.colour & 0xFF) << 16) | (fog.colour & 0xFF00) | ((fog.colour >> 16) & 0xFF);
+  GR_SetFog(fog.enabled, engineColour, static_cast<int16_t>(fog.start), static_cast<int16_t>(fog.end));
+  device->SetTexture(0, 0);
+  GR_SetTextureInterpolation(g_frame.interpolation);
+  GR_Batch_Flush();
+  GR_D3D_SetStageBlending(true);
+  GR_SetTextureRepeat(GR_GetTextureRepeat());
+  states.ApplyAll();
+}
+
+bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  GR_Batch_Flush();
+  if (!device->Reset(width, height)) return false;
+  device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
+  g_frame.viewport = GR_Viewport{0, 0, g_frame.screenWidth, g_frame.screenHeight, 0.0f, 1.0f};
+  device->SetViewport(g_frame.viewport);
+  device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  if (newStyleGame) GR_RenderStates().ApplyAll();
+  else GR_State_ApplyDefaults();
+  return true;
+}
+
+void GR_GetScreenSize(int32_t* width, int32_t* height) {
+  *width = g_frame.screenWidth;
+  *height = g_frame.screenHeight;
+}
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  g_frame.viewport = GR_Viewport{x, y, w, h, 0.0f, 1.0f};
+  device->SetViewport(g_frame.viewport);
+}
+
+const GR_Viewport& GR_GetViewport() { return g_frame.viewport; }
+
+void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle) {
+  GR_Rect& r = g_frame.visible;
+  if (std::fabs(angle) < 0.001f) {
+    r.left = static_cast<int32_t>(x - 0.999f);
+    r.top = static_cast<int32_t>(y - 0.999f);
+    r.right = static_cast<int32_t>(x + w + 0.999f);
+    r.bottom = static_cast<int32_t>(y + h + 0.999f);
+    return;
+  }
+  float a = angle * GR_DEG_TO_RAD, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+  float bw = c * w + s * h, bh = s * w + c * h;
+  r.left = static_cast<int32_t>((w - bw) * 0.5f + x);
+  r.top = static_cast<int32_t>((h - bh) * 0.5f + y);
+  r.bottom = static_cast<int32_t>((bh + h) * 0.5f + y);
+  r.right = static_cast<int32_t>((bw + w) * 0.5f + x);
+}
+
+const GR_Rect& GR_View_VisibleRegion() { return g_frame.visible; }
+void GR_ViewBounds_Invalidate() { g_frame.boundsStale = true; }
+
+// The inverse of an affine 2D part of the world matrix is enough here: the
+// corners are mapped with rows 0, 1 and 3 only.
+static bool InvertWorld(const Matrix4x4& w, Matrix4x4& out) {
+  // General 4x4 inverse by cofactors.
+  const float* m = w.m;
+  float inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  if (det == 0.0f) return false;
+  for (int i = 0; i < 16; ++i) out.m[i] = inv[i] / det;
+  return true;
+}
+
+void GR_ViewBounds_Update() {
+  if (!g_frame.boundsStale) return;
+  Matrix4x4 world, inv;
+  GR_D3D_GetMatrix(GR_MATRIX_WORLD, world);
+  // A singular world maps nothing back; keep the region itself.
+  if (!InvertWorld(world, inv)) Matrix_BuildIdentity(inv);
+  const GR_Rect& v = g_frame.visible;
+  const float corners[4][2] = {{float(v.left), float(v.top)},
+                               {float(v.right), float(v.top)},
+                               {float(v.right), float(v.bottom)},
+                               {float(v.left), float(v.bottom)}};
+  GR_Rect b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const auto& c : corners) {
+    auto x = static_cast<int32_t>(c[0] * inv(0, 0) + c[1] * inv(1, 0) + inv(3, 0));
+    auto y = static_cast<int32_t>(c[0] * inv(0, 1) + c[1] * inv(1, 1) + inv(3, 1));
+    b.left = std::min(b.left, x);
+    b.right = std::max(b.right, x);
+    b.top = std::min(b.top, y);
+    b.bottom = std::max(b.bottom, y);
+  }
+  g_frame.bounds = b;
+  g_frame.boundsStale = false;
+}
+
+const GR_Rect& GR_ViewBounds() { return g_frame.bounds; }
+
+void GR_SetViewProjection(float x, float y, float w, float h, float angle) {
+  GR_View_SetVisibleRegion(x, y, w, h, angle);
+  GR_ViewBounds_Invalidate();
+  float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
+  Vec3 up{std::sin(e), std::cos(e), 0.0f};
+  Matrix4x4 view, projection;
+  GR_ProjectionInfo& info = GR_Projection();
+  if (GR_D3D_Get3DMode() && GR_GetPerspectiveEnabled()) {
+    Matrix_BuildLookAt(view, {cx, cy, -w}, {cx, cy, 0.0f}, up);
+    Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
+    info = GR_ProjectionInfo{false, 1.0f, 32000.0f};
+  } else {
+    Matrix_BuildLookAt(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, up);
+    Matrix_BuildOrtho(projection, w, GR_D3D_Get3DMode() ? h : -h, 1.0f, 32000.0f);
+    info = GR_ProjectionInfo{true, 1.0f, 32000.0f};
+  }
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+}
+
+uint32_t GR_Screen_GetPixel(int32_t x, int32_t y) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return 0;
+  GR_Batch_Flush();
+  uint32_t argb = 0;
+  if (!device->ReadPixels(x, y, 1, 1, &argb)) return 0;
+  return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF);
+}

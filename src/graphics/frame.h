@@ -1,0 +1,40 @@
+// Frames on the device, the default state of a new or reset device, the
+// viewport, and the per-view matrices with the visible region and culling
+// bounds the sprite and tile drawers read.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/device.h"
+
+// Starts the drawing layers on a device (or none): state cache, matrices,
+// batch and view settings back to their start values; screen size from the
+// back buffer.
+void GR_Graphics_Init(GraphicsDevice* device);
+
+bool GR_D3D_StartFrame();
+bool GR_D3D_EndFrame(bool present);
+bool GR_D3D_InScene();
+int64_t GR_PresentTime();  // microseconds the last present took
+
+void GR_State_ApplyDefaults();
+// Resizes the back buffer (the device's reset), clears it and re-sends state.
+bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame);
+
+void GR_GetScreenSize(int32_t* width, int32_t* height);
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+const GR_Viewport& GR_GetViewport();
+
+struct GR_Rect {
+  int32_t left, top, right, bottom;
+};
+void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle);
+const GR_Rect& GR_View_VisibleRegion();
+void GR_ViewBounds_Invalidate();
+void GR_ViewBounds_Update();
+const GR_Rect& GR_ViewBounds();
+void GR_SetViewProjection(float x, float y, float w, float h, float angle);
+
+// A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
+// cannot be read.
+uint32_t GR_Screen_GetPixel(int32_t x, int32_t y);

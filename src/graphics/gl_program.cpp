@@ -1,0 +1,219 @@
+// Source and uniforms of the built-in program.
+#include "graphics/gl_program.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* kVertexSource = R"(
+uniform mat4 u_worldView;   // row-vector matrices, uploaded as stored: m * v
+uniform mat4 u_projection;
+uniform vec2 u_pixel;
+uniform int u_fogSource;
+uniform ivec3 u_lighting;   // lighting on, normalise normals, has normals
+uniform vec4 u_ambient;
+uniform int u_lightCount;
+uniform int u_lightType[8];
+uniform vec4 u_lightVector[8];
+uniform vec4 u_lightDiffuse[8];
+uniform vec4 u_lightAmbient[8];
+uniform vec4 u_lightAttenuation[8];
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec2 a_texcoord;
+SHADE out vec4 v_colour;
+out vec2 v_texcoord;
+out float v_fog;
+
+vec4 Light(vec4 eye, vec4 diffuse) {
+  vec3 n = mat3(u_worldView) * a_normal;
+  if (u_lighting.y != 0) n = normalize(n);
+  vec3 ambient = u_ambient.rgb;
+  vec3 lit = vec3(0.0);
+  for (int i = 0; i < u_lightCount; ++i) {
+    vec3 l;
+    float att = 1.0;
+    if (u_lightType[i] == 3) {
+      l = -u_lightVector[i].xyz;
+    } else {
+      vec3 d = u_lightVector[i].xyz - eye.xyz;
+      float dist = length(d);
+      if (u_lightAttenuation[i].w > 0.0 && dist > u_lightAttenuation[i].w) continue;
+      l = d / max(dist, 1e-6);
+      att = 1.0 / max(u_lightAttenuation[i].x + u_lightAttenuation[i].y * dist +
+                      u_lightAttenuation[i].z * dist * dist, 1e-6);
+    }
+    ambient += u_lightAmbient[i].rgb * att;
+    lit += u_lightDiffuse[i].rgb * max(dot(n, normalize(l)), 0.0) * att;
+  }
+  return vec4(clamp(diffuse.rgb * (lit + ambient), 0.0, 1.0), diffuse.a);
+}
+
+void main() {
+  vec4 eye = u_worldView * vec4(a_position, 1.0);
+  vec4 clip = u_projection * eye;
+  if (u_fogSource == 0) v_fog = clip.z / clip.w;
+  else if (u_fogSource == 1) v_fog = clip.w;
+  else v_fog = length(eye.xyz);
+  v_colour = (u_lighting.x != 0 && u_lighting.z != 0) ? Light(eye, a_colour) : a_colour;
+  v_texcoord = a_texcoord;
+  // Targets are stored top row first, so y is mirrored; pixel centres move
+  // from Direct3D's integers to OpenGL's half-integers; depth 0..w to -w..w.
+  clip.y = -clip.y;
+  clip.xy += u_pixel * clip.w;
+  clip.z = 2.0 * clip.z - clip.w;
+  gl_Position = clip;
+  gl_PointSize = 1.0;
+}
+)";
+
+const char* kFragmentSource = R"(
+uniform sampler2D u_texture;
+uniform ivec3 u_colourOp;   // op, arg1, arg2
+uniform ivec3 u_alphaOp;
+uniform int u_hasTexture;
+uniform ivec2 u_alphaTest;  // enabled, compare function
+uniform float u_alphaRef;
+uniform int u_fogMode;
+uniform vec4 u_fogColour;
+uniform vec3 u_fogParams;   // start, end, density
+SHADE in vec4 v_colour;
+in vec2 v_texcoord;
+in float v_fog;
+out vec4 o_colour;
+
+vec4 Arg(int a, vec4 tex) { return a == 2 ? tex : v_colour; }
+
+vec4 Stage(ivec3 op, vec4 tex) {
+  if (op.x == 2) return Arg(op.y, tex);
+  if (op.x == 3) return Arg(op.z, tex);
+  if (op.x == 4) return Arg(op.y, tex) * Arg(op.z, tex);
+  return v_colour;
+}
+
+bool Compare(int f, float a, float b) {
+  if (f == 1) return false;
+  if (f == 2) return a < b;
+  if (f == 3) return a == b;
+  if (f == 4) return a <= b;
+  if (f == 5) return a > b;
+  if (f == 6) return a != b;
+  if (f == 7) return a >= b;
+  return true;
+}
+
+void main() {
+  vec4 tex = u_hasTexture != 0 ? texture(u_texture, v_texcoord) : vec4(1.0);
+  vec4 c = vec4(Stage(u_colourOp, tex).rgb, Stage(u_alphaOp, tex).a);
+  if (u_alphaTest.x != 0 && !Compare(u_alphaTest.y, floor(c.a * 255.0 + 0.5), u_alphaRef)) discard;
+  if (u_fogMode != 0) {
+    float d = v_fog, f;
+    if (u_fogMode == 1) f = exp(-d * u_fogParams.z);
+    else if (u_fogMode == 2) f = exp(-(d * u_fogParams.z) * (d * u_fogParams.z));
+    else f = (u_fogParams.y - d) / (u_fogParams.y - u_fogParams.x);
+    c.rgb = mix(u_fogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
+  }
+  o_colour = c;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* body, bool flat) {
+  std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" + body;
+  const char* text = source.c_str();
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "graphics: built-in shader failed to compile: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+bool GR_GLProgram::Build(bool flat) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat);
+  if (vs == 0 || fs == 0) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+  }
+  auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+  uWorldView = at("u_worldView");
+  uProjection = at("u_projection");
+  uPixel = at("u_pixel");
+  uFogSource = at("u_fogSource");
+  uColourOp = at("u_colourOp");
+  uAlphaOp = at("u_alphaOp");
+  uHasTexture = at("u_hasTexture");
+  uAlphaTest = at("u_alphaTest");
+  uAlphaRef = at("u_alphaRef");
+  uFogMode = at("u_fogMode");
+  uFogColour = at("u_fogColour");
+  uFogParams = at("u_fogParams");
+  uLighting = at("u_lighting");
+  uAmbient = at("u_ambient");
+  uLightCount = at("u_lightCount");
+  uLightType = at("u_lightType");
+  uLightVector = at("u_lightVector");
+  uLightDiffuse = at("u_lightDiffuse");
+  uLightAmbient = at("u_lightAmbient");
+  uLightAttenuation = at("u_lightAttenuation");
+  uTexture = at("u_texture");
+  return true;
+}
+
+void GR_GLProgram::Destroy() {
+  if (program_ != 0) glDeleteProgram(program_);
+  program_ = 0;
+}
+
+void GR_GLProgram::Use() const { glUseProgram(program_); }
+
+void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
+  glUniformMatrix4fv(uWorldView, 1, GL_FALSE, s.worldView);
+  glUniformMatrix4fv(uProjection, 1, GL_FALSE, s.projection);
+  glUniform2f(uPixel, s.pixel[0], s.pixel[1]);
+  glUniform1i(uFogSource, s.fogSource);
+  glUniform3i(uColourOp, s.colourOp, s.colourArg1, s.colourArg2);
+  glUniform3i(uAlphaOp, s.alphaOp, s.alphaArg1, s.alphaArg2);
+  glUniform1i(uHasTexture, s.hasTexture);
+  glUniform2i(uAlphaTest, s.alphaTest, s.alphaFunc);
+  glUniform1f(uAlphaRef, s.alphaRef);
+  glUniform1i(uFogMode, s.fogMode);
+  glUniform4fv(uFogColour, 1, s.fogColour);
+  glUniform3f(uFogParams, s.fogStart, s.fogEnd, s.fogDensity);
+  glUniform3i(uLighting, s.lighting, s.normalize, s.hasNormal);
+  glUniform4fv(uAmbient, 1, s.ambient);
+  glUniform1i(uLightCount, s.lightCount);
+  if (s.lightCount > 0) {
+    glUniform1iv(uLightType, s.lightCount, s.lightType);
+    glUniform4fv(uLightVector, s.lightCount, &s.lightVector[0][0]);
+    glUniform4fv(uLightDiffuse, s.lightCount, &s.lightDiffuse[0][0]);
+    glUniform4fv(uLightAmbient, s.lightCount, &s.lightAmbient[0][0]);
+    glUniform4fv(uLightAttenuation, s.lightCount, &s.lightAttenuation[0][0]);
+  }
+  glUniform1i(uTexture, 0);
+}

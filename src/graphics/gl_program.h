@@ -1,0 +1,58 @@
+// The OpenGL back end's built-in shader program: it does what Direct3D 9 does
+// in fixed function and core OpenGL does not (texture stage modulate and
+// select, alpha test, fog modes, flat shading, fixed lights), and absorbs the
+// Direct3D conventions (row-vector matrices, 0..1 clip depth, pixel centres
+// at integer coordinates, top row first in every target).
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+
+constexpr int GR_GL_MAX_LIGHTS = 8;
+
+enum GR_GLAttribute : GLuint { GR_GL_POSITION = 0, GR_GL_NORMAL = 1, GR_GL_COLOUR = 2, GR_GL_TEXCOORD = 3 };
+
+// Everything the program reads that the device's states decide.
+struct GR_GLFixedState {
+  float worldView[16];
+  float projection[16];
+  float pixel[2] = {0, 0};  // 1/viewport size: shifts D3D pixel centres onto GL's
+  int fogSource = 0;        // 0 device depth, 1 eye depth, 2 eye distance
+  int colourOp = 4, colourArg1 = 2, colourArg2 = 0;
+  int alphaOp = 4, alphaArg1 = 2, alphaArg2 = 0;
+  int hasTexture = 0;
+  int alphaTest = 0, alphaFunc = 8;
+  float alphaRef = 0;
+  int fogMode = 0;  // D3DFOG_*; 0 off
+  float fogColour[4] = {0, 0, 0, 1};
+  float fogStart = 0, fogEnd = 1, fogDensity = 1;
+  int lighting = 0, normalize = 0, hasNormal = 0;
+  float ambient[4] = {0, 0, 0, 0};
+  int lightCount = 0;
+  // Per enabled light: type, then position or direction in eye space, diffuse,
+  // ambient and attenuation (a0, a1, a2, range).
+  int lightType[GR_GL_MAX_LIGHTS] = {};
+  float lightVector[GR_GL_MAX_LIGHTS][4] = {};
+  float lightDiffuse[GR_GL_MAX_LIGHTS][4] = {};
+  float lightAmbient[GR_GL_MAX_LIGHTS][4] = {};
+  float lightAttenuation[GR_GL_MAX_LIGHTS][4] = {};
+};
+
+class GR_GLProgram {
+ public:
+  // Compiles and links; flat selects first-vertex colours. False on failure.
+  bool Build(bool flat);
+  void Destroy();
+  void Use() const;
+  void Upload(const GR_GLFixedState& s) const;
+  GLuint id() const { return program_; }
+
+ private:
+  GLuint program_ = 0;
+  GLint uWorldView = -1, uProjection = -1, uPixel = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
+        uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
+        uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
+        uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1;
+};

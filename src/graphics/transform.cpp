@@ -1,0 +1,244 @@
+// Matrix slots, world transforms and their stack, projections and 3D mode.
+#include "graphics/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "graphics/frame.h"
+#include "graphics/render_state.h"
+
+namespace {
+
+constexpr int kStackLevels = 51;
+
+struct TransformState {
+  Matrix4x4 slots[5];
+  bool halfPixel = true;
+  float offsetX = 0.0f, offsetY = 0.0f;
+  GR_ProjectionInfo projection;
+  bool skipViewCulling = false;
+  bool mode3d = false;
+  bool newStyle = false;
+  float depth = 0.0f;
+  Matrix4x4 stack[kStackLevels];
+  int top = -1;
+};
+
+TransformState g = [] {
+  TransformState t;
+  for (Matrix4x4& m : t.slots) Matrix_BuildIdentity(m);
+  return t;
+}();
+
+constexpr uint32_t kDeviceTransform[3] = {D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_WORLD};
+
+void SetWorld(const Matrix4x4& m) {
+  GR_D3D_SetMatrix(GR_MATRIX_WORLD, m);
+  GR_ViewBounds_Invalidate();
+}
+
+void AddWorld(const Matrix4x4& m) {
+  Matrix4x4 out;
+  Matrix_Multiply(out, g.slots[GR_MATRIX_WORLD], m);
+  SetWorld(out);
+}
+
+Matrix4x4 Translation(float x, float y, float z) {
+  Matrix4x4 m;
+  Matrix_BuildIdentity(m);
+  m(3, 0) = x;
+  m(3, 1) = y;
+  m(3, 2) = z;
+  return m;
+}
+
+Matrix4x4 Scaling(float x, float y, float z) {
+  Matrix4x4 m;
+  Matrix_BuildIdentity(m);
+  m(0, 0) = x;
+  m(1, 1) = y;
+  m(2, 2) = z;
+  return m;
+}
+
+Matrix4x4 Axis(float x, float y, float z, float degrees) {
+  Matrix4x4 m;
+  Vec3 axis{x, y, z};
+  Matrix_BuildRotationAxis(m, axis, -degrees);
+  return m;
+}
+
+template <void (*Build)(Matrix4x4&, float)>
+Matrix4x4 Rotation(float degrees) {
+  Matrix4x4 m;
+  Build(m, degrees);
+  return m;
+}
+
+void ViewFromRegion(float x, float y, float w, float h, float angle, float eyeZ) {
+  float cx = x + w / 2.0f, cy = y + h / 2.0f, a = -angle * GR_DEG_TO_RAD;
+  Matrix4x4 view;
+  Matrix_BuildLookAt(view, {cx, cy, eyeZ}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+}
+
+}  // namespace
+
+GR_ProjectionInfo& GR_Projection() { return g.projection; }
+
+void GR_Transform_ResetAll() {
+  for (Matrix4x4& m : g.slots) Matrix_BuildIdentity(m);
+  g.halfPixel = true;
+  g.offsetX = g.offsetY = 0.0f;
+  g.projection = GR_ProjectionInfo{};
+  g.skipViewCulling = false;
+  g.mode3d = false;
+  g.newStyle = false;
+  g.depth = 0.0f;
+  g.top = -1;
+}
+
+void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || slot < 0 || slot > 2) return;
+  GR_Batch_Flush();
+  Matrix4x4& stored = g.slots[slot];
+  stored = matrix;
+  if (slot == GR_MATRIX_PROJECTION && g.halfPixel) {
+    g.offsetX = g.offsetY = 1.0f;
+    const GR_Viewport& vp = GR_GetViewport();
+    if (vp.width > 0 && vp.height > 0) {
+      stored(3, 0) -= 1.0f / static_cast<float>(vp.width);
+      stored(3, 1) += 1.0f / static_cast<float>(vp.height);
+    }
+  }
+  Matrix_Multiply(g.slots[GR_MATRIX_WORLD_VIEW], g.slots[GR_MATRIX_WORLD], g.slots[GR_MATRIX_VIEW]);
+  Matrix_Multiply(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], g.slots[GR_MATRIX_WORLD_VIEW],
+                  g.slots[GR_MATRIX_PROJECTION]);
+  device->SetTransform(kDeviceTransform[slot], stored.m);
+  if (slot == GR_MATRIX_PROJECTION) GR_UpdateFogRange();
+}
+
+void GR_D3D_GetMatrix(int slot, Matrix4x4& out) {
+  if (slot >= 0 && slot < 5) out = g.slots[slot];
+}
+
+const Matrix4x4* GR_D3D_Matrices() { return g.slots; }
+
+void GR_SetHalfPixelCorrection(bool on) { g.halfPixel = on; }
+bool GR_GetHalfPixelCorrection() { return g.halfPixel; }
+void GR_GetPrimitiveOffset(float* x, float* y) {
+  *x = g.offsetX;
+  *y = g.offsetY;
+}
+
+void GR_Transform_SetIdentity() { SetWorld(Scaling(1, 1, 1)); }
+void GR_Transform_SetTranslation(float x, float y, float z) { SetWorld(Translation(x, y, z)); }
+void GR_Transform_SetScaling(float x, float y, float z) { SetWorld(Scaling(x, y, z)); }
+void GR_Transform_SetRotationX(float d) { SetWorld(Rotation<Matrix_BuildRotationX>(d)); }
+void GR_Transform_SetRotationY(float d) { SetWorld(Rotation<Matrix_BuildRotationY>(d)); }
+void GR_Transform_SetRotationZ(float d) { SetWorld(Rotation<Matrix_BuildRotationZ>(d)); }
+void GR_Transform_SetRotationAxis(float x, float y, float z, float d) { SetWorld(Axis(x, y, z, d)); }
+void GR_Transform_AddTranslation(float x, float y, float z) { AddWorld(Translation(x, y, z)); }
+void GR_Transform_AddScaling(float x, float y, float z) { AddWorld(Scaling(x, y, z)); }
+void GR_Transform_AddRotationX(float d) { AddWorld(Rotation<Matrix_BuildRotationX>(d)); }
+void GR_Transform_AddRotationY(float d) { AddWorld(Rotation<Matrix_BuildRotationY>(d)); }
+void GR_Transform_AddRotationZ(float d) { AddWorld(Rotation<Matrix_BuildRotationZ>(d)); }
+void GR_Transform_AddRotationAxis(float x, float y, float z, float d) { AddWorld(Axis(x, y, z, d)); }
+
+void GR_Transform_Vertex(float* x, float* y, float* z) {
+  const Matrix4x4& w = g.slots[GR_MATRIX_WORLD];
+  float px = *x, py = *y, pz = *z;
+  *x = px * w(0, 0) + py * w(1, 0) + pz * w(2, 0) + w(3, 0);
+  *y = px * w(0, 1) + py * w(1, 1) + pz * w(2, 1) + w(3, 1);
+  *z = px * w(0, 2) + py * w(1, 2) + pz * w(2, 2) + w(3, 2);
+}
+
+void GR_TransformStack_Clear() { g.top = -1; }
+bool GR_TransformStack_IsEmpty() { return g.top < 0; }
+
+bool GR_TransformStack_Push() {
+  if (g.top >= kStackLevels - 1) return false;
+  g.stack[++g.top] = g.slots[GR_MATRIX_WORLD];
+  return true;
+}
+
+bool GR_TransformStack_Pop() {
+  if (g.top < 0) return false;
+  Matrix4x4 m = g.stack[g.top--];
+  SetWorld(m);
+  return true;
+}
+
+bool GR_TransformStack_Top() {
+  if (g.top < 0) return false;
+  GR_D3D_SetMatrix(GR_MATRIX_WORLD, g.stack[g.top]);
+  return true;
+}
+
+bool GR_TransformStack_Discard() {
+  if (g.top < 0) return false;
+  --g.top;
+  return true;
+}
+
+void GR_D3D_SetViewLookAt(float ex, float ey, float ez, float tx, float ty, float tz, float ux, float uy, float uz) {
+  Matrix4x4 view;
+  Matrix_BuildLookAt(view, {ex, ey, ez}, {tx, ty, tz}, {ux, uy, uz});
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+  GR_ViewBounds_Invalidate();
+}
+
+void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, float tz, float ux, float uy, float uz,
+                             float angle, float aspect, float zn, float zf) {
+  GR_D3D_SetViewLookAt(ex, ey, ez, tx, ty, tz, ux, uy, uz);
+  g.projection = GR_ProjectionInfo{false, zn, zf};
+  Matrix4x4 projection;
+  Matrix_BuildPerspectiveFov(projection, angle * GR_DEG_TO_RAD, aspect, zn, zf);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+  GR_ViewBounds_Invalidate();
+  g.skipViewCulling = false;
+}
+
+void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle) {
+  ViewFromRegion(x, y, w, h, angle, -16000.0f);
+  g.projection = GR_ProjectionInfo{true, 1.0f, 32000.0f};
+  Matrix4x4 projection;
+  Matrix_BuildOrtho(projection, w, -h, 1.0f, 32000.0f);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+  GR_ViewBounds_Invalidate();
+  g.skipViewCulling = true;
+}
+
+void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle) {
+  ViewFromRegion(x, y, w, h, angle, -w);
+  g.projection = GR_ProjectionInfo{false, 1.0f, 32000.0f};
+  Matrix4x4 projection;
+  Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+  GR_ViewBounds_Invalidate();
+  g.skipViewCulling = false;
+}
+
+bool GR_SkipViewCulling() { return g.skipViewCulling; }
+
+bool GR_D3D_Set3DMode(bool on) {
+  if (on != g.mode3d) {
+    GR_Batch_Flush();
+    g.mode3d = on;
+    GR_SetPerspectiveEnabled(on);
+    GR_SetZTest(on);
+  }
+  return true;
+}
+
+bool GR_D3D_Get3DMode() { return g.mode3d; }
+void GR_SetNewStyleGame(bool on) { g.newStyle = on; }
+
+void GR_D3D_SetDepth(float depth) {
+  g.depth = (g.newStyle || g.mode3d) ? std::clamp(depth, -16000.0f, 16000.0f) : 0.0f;
+}
+
+float GR_D3D_GetDepth() { return g.depth; }

@@ -1,0 +1,76 @@
+// The device transforms: view, projection and world kept as the runner's own
+// matrices (with world-view and world-view-projection derived), the one setter
+// every drawing layer calls, world-transform operations with their stack, the
+// legacy projection setters, 3D mode and the drawing depth.
+#pragma once
+
+#include "graphics/matrix.h"
+
+enum GR_MatrixSlot : int {
+  GR_MATRIX_VIEW = 0,
+  GR_MATRIX_PROJECTION = 1,
+  GR_MATRIX_WORLD = 2,
+  GR_MATRIX_WORLD_VIEW = 3,
+  GR_MATRIX_WORLD_VIEW_PROJECTION = 4,
+};
+
+// Projection bookkeeping read by the fog range.
+struct GR_ProjectionInfo {
+  bool orthographic = true;
+  float nearPlane = 1.0f;
+  float farPlane = 32000.0f;
+};
+GR_ProjectionInfo& GR_Projection();
+
+// Puts every matrix slot, flag and the transform stack back to start values.
+void GR_Transform_ResetAll();
+
+// Slot 0..2: flushes the batch, stores the matrix (a projection gets the
+// half-pixel shift while the correction is on), derives slots 3 and 4 and
+// sends the slot to the device. Nothing without a device.
+void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix);
+// Slot 0..4.
+void GR_D3D_GetMatrix(int slot, Matrix4x4& out);
+const Matrix4x4* GR_D3D_Matrices();  // the five slots, contiguous
+
+void GR_SetHalfPixelCorrection(bool on);
+bool GR_GetHalfPixelCorrection();
+// Offset the 2D primitives add to their coordinates.
+void GR_GetPrimitiveOffset(float* x, float* y);
+
+// World-transform operations (degrees).
+void GR_Transform_SetIdentity();
+void GR_Transform_SetTranslation(float x, float y, float z);
+void GR_Transform_SetScaling(float x, float y, float z);
+void GR_Transform_SetRotationX(float degrees);
+void GR_Transform_SetRotationY(float degrees);
+void GR_Transform_SetRotationZ(float degrees);
+void GR_Transform_SetRotationAxis(float x, float y, float z, float degrees);
+void GR_Transform_AddTranslation(float x, float y, float z);
+void GR_Transform_AddScaling(float x, float y, float z);
+void GR_Transform_AddRotationX(float degrees);
+void GR_Transform_AddRotationY(float degrees);
+void GR_Transform_AddRotationZ(float degrees);
+void GR_Transform_AddRotationAxis(float x, float y, float z, float degrees);
+void GR_Transform_Vertex(float* x, float* y, float* z);
+
+void GR_TransformStack_Clear();
+bool GR_TransformStack_IsEmpty();
+bool GR_TransformStack_Push();
+bool GR_TransformStack_Pop();
+bool GR_TransformStack_Top();
+bool GR_TransformStack_Discard();
+
+void GR_D3D_SetViewLookAt(float ex, float ey, float ez, float tx, float ty, float tz, float ux, float uy, float uz);
+void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, float tz, float ux, float uy, float uz,
+                             float angle, float aspect, float zn, float zf);
+void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle);
+void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle);
+bool GR_SkipViewCulling();
+
+bool GR_D3D_Set3DMode(bool on);
+bool GR_D3D_Get3DMode();
+// The game header's new-style flag (lets 2D drawing use depth).
+void GR_SetNewStyleGame(bool on);
+void GR_D3D_SetDepth(float depth);
+float GR_D3D_GetDepth();
