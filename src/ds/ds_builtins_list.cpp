@@ -178,13 +178,15 @@ DS_BUILTIN(ds_list_clear) {
 }
 
 DS_BUILTIN(ds_list_copy) {
-  CDS_List* to = DS_ListTable().Get(ZRGI32(args, 0));
-  CDS_List* from = DS_ListTable().Get(ZRGI32(args, 1));
+  const int32_t toId = ZRGI32(args, 0), fromId = ZRGI32(args, 1);
+  CDS_List* to = DS_ListTable().Get(toId);
+  CDS_List* from = DS_ListTable().Get(fromId);
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
   }
-  to->Assign(from);
+  DS_CopyMemo memo{{{DS_MARK_LIST, fromId}, toId}};
+  to->AssignWithMemo(from, &memo);
 }
 
 DS_BUILTIN(ds_list_size) {

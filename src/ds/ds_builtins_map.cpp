@@ -35,13 +35,15 @@ DS_BUILTIN(ds_map_clear) {
 
 DS_BUILTIN(ds_map_copy) {
   DSLockGuard lock;
-  CDS_Map* to = DS_MapTable().Get(ZRGI32(args, 0));
-  CDS_Map* from = DS_MapTable().Get(ZRGI32(args, 1));
+  const int32_t toId = ZRGI32(args, 0), fromId = ZRGI32(args, 1);
+  CDS_Map* to = DS_MapTable().Get(toId);
+  CDS_Map* from = DS_MapTable().Get(fromId);
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
   }
-  to->Assign(from);
+  DS_CopyMemo memo{{{DS_MARK_MAP, fromId}, toId}};
+  to->AssignWithMemo(from, &memo);
 }
 
 DS_BUILTIN(ds_map_size) {

@@ -160,6 +160,11 @@ void CDS_List::Clear() {
 }
 
 void CDS_List::Assign(const CDS_List* source) {
+  DS_CopyMemo memo;
+  AssignWithMemo(source, &memo);
+}
+
+void CDS_List::AssignWithMemo(const CDS_List* source, DS_CopyMemo* memo) {
   if (source == this) return;
   if (source == nullptr) {
     Clear();
@@ -171,10 +176,9 @@ void CDS_List::Assign(const CDS_List* source) {
   const int capacity = source->m_capacity;
   RValue* storage = nullptr;
   DS_GrowSlots(&storage, capacity);
-  DS_CopyMemo memo;
   for (int i = 0; i < capacity; ++i) {
     if (i < source->m_count) {
-      DS_CopyNestedValue(&storage[i], &source->m_storage[i], &memo);
+      DS_CopyNestedValue(&storage[i], &source->m_storage[i], memo);
     } else {
       RValue_CopyConstruct(&storage[i], &source->m_storage[i]);
       storage[i].kind &= ~DS_MARKS;

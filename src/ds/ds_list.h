@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ds/ds_ids.h"
 #include "ds/ds_slot.h"
 
 class CDS_List {
@@ -33,6 +34,10 @@ class CDS_List {
   // A copy of `source` (null: Clear). Nested structures are copied too, so
   // each list owns its own (see DS_CopyNestedValue).
   void Assign(const CDS_List* source);
+  // As Assign, with copies already made in this pass (the copy builtins
+  // record source id -> destination id, so a cycle through the source comes
+  // back to the destination).
+  void AssignWithMemo(const CDS_List* source, DS_CopyMemo* memo);
   void Mark(DS_MarkFunction mark, void* context);
 
   // Text form: a new text; FromText gives false for a refused text.
