@@ -3,6 +3,7 @@
 // `index` is 0-based; messages print it 1-based.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/value.h"
@@ -14,6 +15,24 @@ uint32_t ZRGU32(RValue* args, int index);
 int64_t ZRGI64(RValue* args, int index);
 double ZRGR(RValue* args, int index);
 float ZRGF(RValue* args, int index);
-// The string's own text for strings; for numbers a new managed-heap text of
-// their text form that the argument keeps alive until the builtin returns.
+// The string's own text for strings; for numbers (and objects) a new
+// managed-heap text of their text form, kept until the enclosing
+// BuiltinArgScope closes.
 const char* ZRGS(RValue* args, int index);
+
+// Texts that ZRGS makes stay valid until the innermost open BuiltinArgScope
+// closes: whoever runs a builtin opens one around the call. Texts made
+// outside any scope are freed when the thread ends.
+size_t BuiltinArgTexts_Mark();
+void BuiltinArgTexts_ReleaseTo(size_t mark);
+
+class BuiltinArgScope {
+ public:
+  BuiltinArgScope() : mark_(BuiltinArgTexts_Mark()) {}
+  ~BuiltinArgScope() { BuiltinArgTexts_ReleaseTo(mark_); }
+  BuiltinArgScope(const BuiltinArgScope&) = delete;
+  BuiltinArgScope& operator=(const BuiltinArgScope&) = delete;
+
+ private:
+  size_t mark_;
+};

@@ -25,3 +25,20 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
 const BuiltinFunctionEntry* Builtin_Running();
 // The name of the running builtin, for messages ("" outside builtins).
 const char* Builtin_RunningName();
+
+// Replaces the function of the first entry named `name`; unknown names change nothing.
+void Builtin_Rebind(const char* name, BuiltinFunction fn);
+// Fills the outputs for an index below the count; other indexes leave them untouched.
+void Builtin_GetEntry(int32_t index, const char** name, BuiltinFunction* fn, int32_t* argc, bool* flag);
+// The index of the first entry named `name` (exact comparison), -1 when none.
+int32_t Builtin_Find(const char* name);
+int32_t Builtin_Count();
+int32_t Builtin_Capacity();
+// Frees the table (shut-down); count and capacity become 0.
+void Builtin_Free();
+
+// The call bridge of compiled code: copies the `argc` values that `args` points
+// at into one array (plain copies: the caller keeps them alive), releases
+// `result` to undefined, and calls the builtin at `index` with it recorded as the
+// running builtin. An index outside the table leaves `result` undefined.
+RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index, RValue** args);

@@ -12,6 +12,19 @@ struct StackTraceRecord {
 
 StackTraceRecord*& CallStack_Head();
 
+// The record compiled units keep in their own frame.
+using CallStackRecord = StackTraceRecord;
+
+// Fills `record` and makes it the head of the chain.
+inline void CallStackRecord_Push(CallStackRecord* record, const char* name, int32_t line) {
+  record->name = name;
+  record->line = line;
+  record->next = CallStack_Head();
+  CallStack_Head() = record;
+}
+// The head becomes the record's caller.
+inline void CallStackRecord_Pop(CallStackRecord* record) { CallStack_Head() = record->next; }
+
 // Links itself on construction and unlinks on destruction.
 class ScopedStackTrace {
  public:

@@ -104,7 +104,9 @@ void TErrStreamConsole::Output(const char* format, ...) {
 // The process-wide consoles
 
 tagIConsole* DebugConsole() {
-  static TConsole console(false);
+  // "-debugoutput <file>" turns the debug console on, and its text belongs in
+  // that file (beside the error console's), not only on standard output.
+  static TConsole console(true);
   if (g_debugOutput) return &console;
   return &g_dummyConsole;
 }

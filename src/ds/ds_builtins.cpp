@@ -9,9 +9,6 @@
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"
 
-// Declared with the registry; repeated here until every branch carries it.
-void Builtin_Rebind(const char* name, BuiltinFunction fn);
-
 namespace {
 
 template <typename T>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/container.h"
+#include "core/container.h"
 
 namespace header_flags {
 inline constexpr uint32_t kFullScreen = 1u << 0;

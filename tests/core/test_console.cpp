@@ -161,7 +161,7 @@ TEST_F(ConsoleTest, ProcessConsolesHaveTheirKinds) {
   Console_EnableDebugOutput(true);
   auto* debug = dynamic_cast<TConsole*>(DebugConsole());
   ASSERT_NE(debug, nullptr);
-  EXPECT_FALSE(debug->file);
+  EXPECT_TRUE(debug->file);  // its text goes to the "-debugoutput" file
   Console_EnableDebugOutput(false);
   EXPECT_EQ(typeid(*DebugConsole()), typeid(DummyConsole));
 

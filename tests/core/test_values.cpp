@@ -7,7 +7,7 @@
 #include "core/array_ref.h"
 #include "core/string_ref.h"
 #include "core/value.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 
 namespace {
 

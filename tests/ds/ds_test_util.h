@@ -14,10 +14,6 @@
 #include "ds/ds.h"
 #include "ds/ds_slot.h"
 
-// Declared by the registry.
-int32_t Builtin_Find(const char* name);
-void Builtin_GetEntry(int32_t index, const char** name, BuiltinFunction* fn, int32_t* argc, bool* flag);
-
 // A value that owns what it holds.
 class V {
  public:

@@ -1,4 +1,4 @@
-#include "runner/container.h"
+#include "core/container.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,0 +1,100 @@
+#include "core/builtins.h"
+
+#include <cstring>
+
+#include "core/args.h"
+#include "core/memory.h"
+
+namespace {
+
+// Entries never move while a builtin runs: registration happens at start-up only.
+BuiltinFunctionEntry* g_table = nullptr;
+int32_t g_count = 0;
+int32_t g_capacity = 0;
+constexpr int32_t kGrowth = 500;
+
+const BuiltinFunctionEntry* g_running = nullptr;
+
+// Argument arrays up to this size live on the bridge's stack.
+constexpr int kInlineArgs = 16;
+
+}  // namespace
+
+void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag) {
+  if (g_count == g_capacity) {
+    g_capacity += kGrowth;
+    g_table = static_cast<BuiltinFunctionEntry*>(
+        MEM_REALLOC(g_table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
+  }
+  BuiltinFunctionEntry& entry = g_table[g_count++];
+  std::memset(entry.name, 0, sizeof entry.name);
+  // A longer name is cut to fit rather than written past the entry.
+  if (name != nullptr) std::strncpy(entry.name, name, sizeof entry.name - 1);
+  entry.fn = fn;
+  entry.argc = argc;
+  entry.flag = flag;
+  entry.reserved = -1;
+}
+
+int32_t Builtin_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int32_t i = 0; i < g_count; ++i) {
+    if (std::strcmp(g_table[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+void Builtin_Rebind(const char* name, BuiltinFunction fn) {
+  const int32_t index = Builtin_Find(name);
+  if (index >= 0) g_table[index].fn = fn;
+}
+
+void Builtin_GetEntry(int32_t index, const char** name, BuiltinFunction* fn, int32_t* argc, bool* flag) {
+  if (index < 0 || index >= g_count) return;
+  const BuiltinFunctionEntry& entry = g_table[index];
+  if (name) *name = entry.name;
+  if (fn) *fn = entry.fn;
+  if (argc) *argc = entry.argc;
+  if (flag) *flag = entry.flag;
+}
+
+int32_t Builtin_Count() { return g_count; }
+int32_t Builtin_Capacity() { return g_capacity; }
+
+void Builtin_Free() {
+  MEM_FREE(g_table);
+  g_table = nullptr;
+  g_count = 0;
+  g_capacity = 0;
+  g_running = nullptr;
+}
+
+const BuiltinFunctionEntry* Builtin_Running() { return g_running; }
+const char* Builtin_RunningName() { return g_running ? g_running->name : ""; }
+
+RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                            RValue** args) {
+  RValue_FreeToUndefined(&result);
+  if (index < 0 || index >= g_count) return result;
+  const BuiltinFunctionEntry* entry = &g_table[index];
+
+  // Plain 16-byte copies: no reference is taken, the caller's values outlive the call.
+  RValue inlineArgs[kInlineArgs];
+  RValue* array = inlineArgs;
+  if (argc > kInlineArgs) array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
+  for (int i = 0; i < argc; ++i) std::memcpy(&array[i], args[i], sizeof(RValue));
+
+  const BuiltinFunctionEntry* saved = g_running;
+  g_running = entry;
+  struct Restore {
+    const BuiltinFunctionEntry* saved;
+    RValue* heap;
+    ~Restore() {
+      g_running = saved;
+      if (heap) MEM_FREE(heap);
+    }
+  } restore{saved, array != inlineArgs ? array : nullptr};
+  BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
+  entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
+  return result;
+}

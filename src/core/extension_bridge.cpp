@@ -1,0 +1,71 @@
+#include "core/extension_bridge.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/callable.h"
+#include "core/memory.h"
+
+namespace {
+
+std::vector<CExtensionFunction>& Functions() {
+  static std::vector<CExtensionFunction> functions;
+  return functions;
+}
+
+}  // namespace
+
+int32_t Extension_AddFunction(const CExtensionFunction& function) {
+  Functions().push_back(function);
+  return int32_t(Functions().size()) - 1;
+}
+
+int32_t Extension_FunctionCount() { return int32_t(Functions().size()); }
+
+void Extension_ClearFunctions() { Functions().clear(); }
+
+int32_t Extension_FindFunction(const char* name) {
+  if (name == nullptr) return -1;
+  const auto& functions = Functions();
+  for (size_t i = 0; i < functions.size(); ++i) {
+    if (functions[i].name != nullptr && std::strcmp(functions[i].name, name) == 0) return int32_t(i);
+  }
+  return -1;
+}
+
+void DLL_Call(int32_t, int, RValue*, RValue* result) { RValue_AssignReal(result, 0.0); }
+
+bool Extension_CallByCallableId(int32_t index, int argc, RValue* args, RValue* result) {
+  if (index < 0 || index >= Extension_FunctionCount()) return false;
+  const CExtensionFunction& function = Functions()[size_t(index)];
+  if (function.kind != 2 || function.native == nullptr) return false;
+  function.native(*result, argc, args);
+  return true;
+}
+
+bool Extension_Call(int32_t index, int argc, RValue* args, RValue* result) {
+  if (index < 0 || index >= Extension_FunctionCount()) return false;
+  const CExtensionFunction& function = Functions()[size_t(index)];
+  switch (function.kind) {
+    case 0:
+      DLL_Call(function.dllFunction, argc, args, result);
+      return true;
+    case 2:
+      return Extension_CallByCallableId(index, argc, args, result);
+    default:
+      return false;
+  }
+}
+
+RValue& ExtensionFunction_CallByIndex(CInstance*, CInstance*, RValue& result, int argc, int32_t id, RValue** args) {
+  if (argc < 0) argc = 0;
+  RValue* array = nullptr;
+  if (argc > 0) {
+    array = static_cast<RValue*>(MEM_ALLOC_CLEAR(size_t(argc) * sizeof(RValue)));
+    for (int i = 0; i < argc; ++i) RValue_CopyConstruct(&array[i], args[i]);
+  }
+  Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, array, &result);
+  for (int i = 0; i < argc; ++i) RValue_FreeToUndefined(&array[i]);
+  if (array) MEM_FREE(array);
+  return result;
+}

@@ -1,0 +1,44 @@
+// Extension functions: functions of the game's extension packages, reached by
+// callable ids from 500000 up through their own bridge. The package reader
+// fills the function table; until it has, the table is empty and every lookup
+// misses.
+#pragma once
+
+#include <cstdint>
+
+#include "core/value.h"
+
+struct CInstance;
+
+// A function of an extension package of the non-library kind.
+using ExtensionNativeFunction = void (*)(RValue& result, int argc, RValue* args);
+
+struct CExtensionFunction {
+  const char* name = nullptr;  // not owned
+  int32_t kind = -1;           // 0 a library (DLL) function, 2 the other extension kind
+  int32_t dllFunction = -1;    // kind 0: the library function's definition id
+  ExtensionNativeFunction native = nullptr;  // kind 2
+};
+
+// Appends a function (the package reader); returns its index.
+int32_t Extension_AddFunction(const CExtensionFunction& function);
+int32_t Extension_FunctionCount();
+// Empties the table (shut-down, a new container).
+void Extension_ClearFunctions();
+// The index of the function named `name` across all packages, -1 when none.
+int32_t Extension_FindFunction(const char* name);
+
+// Calls extension function `index`; false when the index is out of range or
+// the function is of neither kind.
+bool Extension_Call(int32_t index, int argc, RValue* args, RValue* result);
+// Calls an extension function of the non-library kind.
+bool Extension_CallByCallableId(int32_t index, int argc, RValue* args, RValue* result);
+// Calls a library function definition. No definitions exist on this build yet:
+// the result is real 0 and nothing is called.
+void DLL_Call(int32_t id, int argc, RValue* args, RValue* result);
+
+// The bridge of callable ids from 500000: copies the arguments by value into
+// a fresh array, calls extension function id - 500000, releases the copies.
+// `result` is not released before the call.
+RValue& ExtensionFunction_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t id,
+                                      RValue** args);

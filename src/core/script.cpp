@@ -1,0 +1,209 @@
+#include "core/script.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/code.h"
+#include "core/compiled_game.h"
+#include "core/error.h"
+#include "core/memory.h"
+#include "core/script_args.h"
+#include "core/string_ref.h"
+
+namespace {
+
+CScript** g_scripts = nullptr;
+char** g_names = nullptr;
+int32_t g_count = 0;
+
+int32_t g_globalCount = 0;
+const uint8_t* g_globalIndexes = nullptr;
+
+uint32_t ReadU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void FreeNames(bool freeTexts) {
+  if (g_names == nullptr) return;
+  if (freeTexts) {
+    for (int32_t i = 0; i < g_count; ++i) MEM_FREE(g_names[i]);
+  }
+  MEM_FREE(g_names);
+  g_names = nullptr;
+}
+
+void FreeScripts() {
+  for (int32_t i = 0; i < g_count; ++i) delete g_scripts[i];
+  MEM_FREE(g_scripts);
+  g_scripts = nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CScript
+
+CScript::~CScript() {
+  delete code;
+  MEM_FREE(source);
+}
+
+void CScript::Load(const uint8_t* record, const uint8_t* base) {
+  delete code;
+  code = nullptr;
+  stream = nullptr;
+  const uint32_t nameOffset = ReadU32(record);
+  const uint32_t second = ReadU32(record + 4);
+  name = nameOffset != 0 ? reinterpret_cast<const char*>(base + nameOffset) : "";
+  const GameCodeMode& mode = GameCode_Mode();
+  if (mode.bytecode || mode.compiled) {
+    codeIndex = int32_t(second);
+  } else {
+    MEM_FREE(source);
+    source = second != 0 ? VM_StringCopy(reinterpret_cast<const char*>(base + second)) : nullptr;
+  }
+}
+
+bool CScript::Compile() {
+  const GameCodeMode& mode = GameCode_Mode();
+  if (mode.compiled) {
+    compiled = CompiledGame_Unit(codeIndex);
+    return true;
+  }
+  if (mode.bytecode) {
+    delete code;
+    code = new CCode(codeIndex, 0);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Script table
+
+void Script_Load(const uint8_t* body, uint32_t length, const uint8_t* base) {
+  FreeNames(true);
+  FreeScripts();
+  g_count = 0;
+  if (length < 4) return;
+  uint32_t count = ReadU32(body);
+  // A count larger than the body holds reads only the offsets present.
+  if (count > (length - 4) / 4) count = (length - 4) / 4;
+  g_scripts = static_cast<CScript**>(MEM_ALLOC_CLEAR(size_t(count) * sizeof(CScript*) + 1));
+  g_names = static_cast<char**>(MEM_ALLOC_CLEAR(size_t(count) * sizeof(char*) + 1));
+  g_count = int32_t(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t offset = ReadU32(body + 4 + 4 * i);
+    if (offset == 0) continue;
+    auto* script = new CScript;
+    script->Load(base + offset, base);
+    g_scripts[i] = script;
+    g_names[i] = VM_StringCopy(script->name);
+  }
+}
+
+void Script_Free() {
+  FreeScripts();
+  FreeNames(true);
+  g_count = 0;
+}
+
+void Script_Reset() {
+  FreeScripts();
+  FreeNames(false);
+  g_count = 0;
+}
+
+int32_t Script_Count() { return g_count; }
+bool Script_Exists(int32_t index) { return index >= 0 && index < g_count && g_scripts[index] != nullptr; }
+CScript* Script_Data(int32_t index) { return index >= 0 && index < g_count ? g_scripts[index] : nullptr; }
+
+const char* Script_GetName(int32_t index) {
+  if (!Script_Exists(index) || g_names[index] == nullptr) return "<undefined>";
+  return g_names[index];
+}
+
+int32_t Script_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int32_t i = g_count - 1; i >= 0; --i) {
+    if (g_names[i] != nullptr && std::strcmp(g_names[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+void Script_SetGlobalInitialisers(int32_t count, const uint8_t* indexes) {
+  g_globalCount = indexes != nullptr && count > 0 ? count : 0;
+  g_globalIndexes = indexes;
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, RValue* result, RValue* args) {
+  if (!Script_Exists(index)) return false;
+  CScript* script = g_scripts[index];
+  CCode* code = script->code;
+  if (code != nullptr && code->compiled != nullptr) return true;
+  if (code != nullptr && code->buffer == nullptr) return true;
+  if (argc < 0) argc = 0;
+
+  RValue* savedArgs = VM_Args;
+  const int32_t savedCount = VM_ArgCount;
+  VM_Args = args;
+  VM_ArgCount = argc;
+  // Restores the argument list and consumes the arguments however the script ends.
+  struct Finish {
+    RValue* savedArgs;
+    int32_t savedCount;
+    RValue* args;
+    int32_t argc;
+    ~Finish() {
+      for (int32_t i = 0; i < argc; ++i) RValue_FreeToUndefined(&args[i]);
+      VM_Args = savedArgs;
+      VM_ArgCount = savedCount;
+    }
+  } finish{savedArgs, savedCount, args, argc};
+
+  if (Code_ExecutionDisabled()) {
+    // "-oldexec": nothing runs, and the call still succeeds.
+  } else if (code != nullptr) {
+    Code_ExecuteWithResult(self, other, code, result, self != nullptr ? 1 : 0);
+  } else if (script->compiled != nullptr && script->compiled->script != nullptr) {
+    RValue* inlinePointers[16];
+    RValue** pointers = argc <= 16 ? inlinePointers : static_cast<RValue**>(MEM_ALLOC(size_t(argc) * sizeof(RValue*)));
+    for (int32_t i = 0; i < argc; ++i) pointers[i] = &args[i];
+    struct FreePointers {
+      RValue** p;
+      RValue** inl;
+      ~FreePointers() {
+        if (p != inl) MEM_FREE(p);
+      }
+    } freePointers{pointers, inlinePointers};
+    RValue scratch = RValue_MakeUndefined();
+    script->compiled->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
+    RValue_Destruct(&scratch);
+  }
+  return true;
+}
+
+bool Script_Prepare(CInstance* global) {
+  for (int32_t i = 0; i < g_count; ++i) {
+    CScript* script = g_scripts[i];
+    if (script == nullptr || script->Compile()) continue;
+    char message[1024];
+    const StringRef* last = Error_State().lastText;
+    std::snprintf(message, sizeof message, "COMPILATION ERROR in Script: %s\n%s", Script_GetName(i),
+                  last != nullptr && last->text != nullptr ? last->text : "");
+    Error_Show(message, true);
+    return false;
+  }
+  for (int32_t i = 0; i < g_globalCount; ++i) {
+    CCode code(int32_t(ReadU32(g_globalIndexes + 4 * i)), 0);
+    RValue result = RValue_MakeUndefined();
+    Code_ExecuteReport(global, global, &code, &result, 0);
+    RValue_Destruct(&result);
+  }
+  return true;
+}

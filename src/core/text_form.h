@@ -1,0 +1,85 @@
+// The text form of script values (messages, the string-argument getter and
+// the builtins that print values), the growing text buffers built on it, and
+// small text utilities on the managed heap.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/value.h"
+
+// ---------------------------------------------------------------------------
+// Text form
+
+// Appends the text form of `v` at `*cursor` inside the managed block `*start`
+// of `*capacity` bytes. When a piece does not fit, the block is reallocated to
+// the larger of twice its capacity and the size needed plus one. `*start` may
+// be null with `*capacity` 0. The text is kept NUL-terminated at `*cursor`.
+//
+// Reals print as "NaN", as an integer when they hold one, else with two
+// decimals; arrays as "{ { a,b },  }" row by row. A container that an
+// enclosing level is still printing prints as its empty brackets, so a value
+// that contains itself prints finitely. An unset value reports
+// "STRING argument is unset".
+void RValue_ToText(char** cursor, char** start, int32_t* capacity, const RValue* v);
+
+// A new managed-heap text of the text form of `v`, from a block of
+// `initialCapacity` bytes. The caller frees it with MEM_FREE.
+char* RValue_ToNewText(const RValue* v, int32_t initialCapacity);
+
+// The object-script runtime provides an object's text: it reads the object's
+// "toString" property and, when it is callable, calls it on the object without
+// arguments, leaving the result in `result` (raw storage) and returning true.
+// Without it an object prints nothing (a null object prints "null").
+void TextForm_SetObjectToString(bool (*toString)(ZRObjectBase* object, RValue* result));
+
+// ---------------------------------------------------------------------------
+// Text buffers: a growing NUL-terminated text. TextBuffer lives on the managed
+// heap, LogTextBuffer on the C heap (the heap's own reports use it).
+//
+// Appending n characters when fewer than n + 1 are free beyond the terminator
+// grows the capacity to (capacity, or n + 1 when 0) * 3 / 2, raised to
+// (length + n + 1) * 3 / 2 when still smaller.
+
+struct TextBuffer {
+  char* text = nullptr;
+  int32_t capacity = 0;
+  int32_t length = 0;
+};
+
+void TextBuffer_AppendValue(TextBuffer* b, const RValue* v);
+// A null text appends nothing.
+void TextBuffer_AppendString(TextBuffer* b, const char* s);
+void TextBuffer_AppendInt(TextBuffer* b, int32_t n);
+// Makes room for `n` more characters and returns the end of the text; the
+// caller writes there and adds what it wrote to `length` (keeping the
+// terminator inside the capacity).
+char* TextBuffer_Reserve(TextBuffer* b, int32_t n);
+void TextBuffer_Free(TextBuffer* b);
+
+struct LogTextBuffer {
+  char* text = nullptr;
+  int32_t capacity = 0;
+  int32_t length = 0;
+};
+
+char* LogTextBuffer_Reserve(LogTextBuffer* b, int32_t n);
+void LogTextBuffer_Free(LogTextBuffer* b);
+// Formats and appends; grows and formats again until the text fits.
+void LogTextBuffer_Printf(LogTextBuffer* b, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogTextBuffer_VPrintf(LogTextBuffer* b, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
+// ---------------------------------------------------------------------------
+// Text utilities (managed heap; VM_StringCopy is in string_ref.h)
+
+// The position of the first NUL within `max` bytes, else `max`.
+size_t String_BoundedLength(const char* text, size_t max);
+// Frees `*target`, then stores a managed copy of `text` without its leading
+// and trailing bytes whose value, read as a signed char, is at most 32 (so
+// bytes 0x80-0xFF count as blanks too). A null text stores null. `text` may be
+// `*target` itself.
+void String_TrimDuplicate(char** target, const char* text);
+// A managed text of the low byte of every UTF-16 unit of `wide`; null gives
+// null.
+char* String_NarrowFromWide(const char16_t* wide);

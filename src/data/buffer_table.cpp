@@ -1,0 +1,404 @@
+// The buffer id table and the buffer builtins.
+#include "data/buffer_table.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/args.h"
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/memory.h"
+#include "data/buffer_internal.h"
+#include "platform/mutex.h"
+
+// ===========================================================================
+// The table
+
+namespace {
+
+// Held by a slot between its reservation and the store of its buffer.
+IBuffer* const kReserved = reinterpret_cast<IBuffer*>(uintptr_t(1));
+
+struct BufferTable {
+  Mutex lock{"Buffer_Alloc"};
+  IBuffer** slots = nullptr;
+  int32_t count = 0;
+};
+BufferTable& Table() {
+  static BufferTable table;
+  return table;
+}
+
+char g_lastMessage[1024];
+
+// Every report of the builtins goes through here; `fatal` picks RuntimeError
+// (fatal unless errors continue) over a report that lets the game go on.
+enum class Report { Error, Warning, NonFatal };
+__attribute__((format(printf, 2, 3))) void Say(Report how, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(g_lastMessage, sizeof g_lastMessage, format, ap);
+  va_end(ap);
+  switch (how) {
+    case Report::Error:
+      RuntimeError("%s", g_lastMessage);
+      break;
+    case Report::Warning:
+      RuntimeWarning("%s", g_lastMessage);
+      break;
+    case Report::NonFatal:
+      Error_Report(g_lastMessage, false);
+      break;
+  }
+}
+
+void StoreSlot(int32_t id, IBuffer* buffer) {
+  BufferTable& t = Table();
+  std::lock_guard<Mutex> hold(t.lock);
+  t.slots[id] = buffer;
+}
+
+}  // namespace
+
+const char* Buffer_LastMessage() { return g_lastMessage; }
+void Buffer_ClearLastMessage() { g_lastMessage[0] = 0; }
+
+int32_t Buffer_AllocSlot() {
+  BufferTable& t = Table();
+  std::lock_guard<Mutex> hold(t.lock);
+  for (int32_t i = 0; i < t.count; ++i) {
+    if (!t.slots[i]) {
+      t.slots[i] = kReserved;
+      return i;
+    }
+  }
+  const int32_t old = t.count;
+  const int32_t grown = old == 0 ? 32 : old * 2;
+  t.slots = static_cast<IBuffer**>(MEM_REALLOC(t.slots, sizeof(IBuffer*) * size_t(grown)));
+  for (int32_t i = old; i < grown; ++i) t.slots[i] = nullptr;
+  t.count = grown;
+  t.slots[old] = kReserved;
+  return old;
+}
+
+int32_t Buffer_TableCount() {
+  BufferTable& t = Table();
+  std::lock_guard<Mutex> hold(t.lock);
+  return t.count;
+}
+
+int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
+  if (uint32_t(kind) > uint32_t(buffer_vbuffer)) {
+    Say(Report::Error, "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+    return -1;
+  }
+  const int32_t id = Buffer_AllocSlot();
+  IBuffer* b = kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(size, kind, alignment))
+                                   : static_cast<IBuffer*>(new Buffer_Standard(size, kind, alignment));
+  StoreSlot(id, b);
+  return id;
+}
+
+int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns) {
+  const int32_t id = Buffer_AllocSlot();
+  StoreSlot(id, new Buffer_Standard(data, size, buffer_fixed, 1, owns));
+  return id;
+}
+
+// The one place where a buffer id becomes a buffer. Taken under the lock,
+// since another thread may be growing (reallocating) the table.
+IBuffer* Buffer_GetFromIndex(int32_t id) {
+  BufferTable& t = Table();
+  std::lock_guard<Mutex> hold(t.lock);
+  if (id < 0 || id >= t.count) return nullptr;
+  IBuffer* b = t.slots[id];
+  return b == kReserved ? nullptr : b;
+}
+
+void Buffer_Free(int32_t id) {
+  IBuffer* b = Buffer_GetFromIndex(id);
+  if (!b) return;
+  StoreSlot(id, nullptr);
+  delete b;
+}
+
+void Buffer_FreeAll() {
+  BufferTable& t = Table();
+  std::lock_guard<Mutex> hold(t.lock);
+  for (int32_t i = 0; i < t.count; ++i) {
+    if (t.slots[i] && t.slots[i] != kReserved) delete t.slots[i];
+    t.slots[i] = nullptr;
+  }
+}
+
+int Buffer_Write(int32_t id, int32_t type, RValue* value) {
+  IBuffer* b = Buffer_GetFromIndex(id);
+  if (!b) {
+    Say(Report::Error, "Illegal Buffer Index %d", id);
+    return -1;
+  }
+  return b->Write(type, value);
+}
+
+// ===========================================================================
+// Builtins
+
+namespace {
+
+void SetReal(RValue& result, double x) {
+  RValue_Destruct(&result);
+  result = RValue_MakeReal(x);
+}
+
+// The buffer named by argument `index`, or null after "Illegal Buffer Index %d".
+IBuffer* ArgBuffer(RValue* args, int index) {
+  const int32_t id = ZRGI32(args, index);
+  IBuffer* b = Buffer_GetFromIndex(id);
+  if (!b) Say(Report::Error, "Illegal Buffer Index %d", id);
+  return b;
+}
+
+// Id lookups that stay silent for wrong argument kinds.
+IBuffer* QuietBuffer(RValue* args) {
+  const uint32_t k = args[0].Kind();
+  if (k != VALUE_REAL && k != VALUE_STRING && k != VALUE_INT32 && k != VALUE_INT64 && k != VALUE_BOOL) return nullptr;
+  return Buffer_GetFromIndex(ZRGI32(args, 0));
+}
+
+// Stores a new managed block as a new fixed buffer; -1 (and the block freed)
+// for an empty block.
+int32_t AdoptBlock(uint8_t* block, int32_t length) {
+  if (!block || length <= 0) {
+    MEM_FREE(block);
+    return -1;
+  }
+  return Buffer_CreateFromMemory(block, length, true);
+}
+
+}  // namespace
+
+void F_buffer_create(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  const int32_t size = ZRGI32(args, 0);
+  const int32_t kind = ZRGI32(args, 1);
+  const int32_t alignment = ZRGI32(args, 2);
+  if (size <= 0 || size > BUFFER_MAX_SIZE) {
+    Say(Report::Error, "buffer_create: Illegal size %d", size);
+    return;
+  }
+  if (alignment <= 0 || alignment > 1024) {
+    Say(Report::Error, "buffer_create: Illegal alignment size %d", alignment);
+    return;
+  }
+  SetReal(result, Buffer_Create(size, kind, alignment));
+}
+
+void F_buffer_delete(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t id = ZRGI32(args, 0);
+  IBuffer* b = Buffer_GetFromIndex(id);
+  if (!b) return;
+  if (b->m_RefCount > 0) {
+    Say(Report::Error, "Cannot delete buffer, it's in use by %d others", b->m_RefCount);
+    return;
+  }
+  Buffer_Free(id);
+}
+
+void F_buffer_write(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  SetReal(result, b ? b->Write(ZRGI32(args, 1), &args[2]) : -1);
+}
+
+void F_buffer_read(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, 0);
+  IBuffer* b = ArgBuffer(args, 0);
+  if (!b) return;
+  if (b->Read(ZRGI32(args, 1), &result) != 0 && result.Kind() == VALUE_REAL && result.real == -3.0) {
+    // Not fatal: a short message must not end the game.
+    Say(Report::Warning, "Attempting to read from outside the buffer, returning 0");
+    result.real = 0;
+  }
+}
+
+void F_buffer_poke(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Poke(ZRGI32(args, 1), ZRGI32(args, 2), &args[3]);
+}
+
+void F_buffer_peek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  if (!b) return;
+  RValue_Destruct(&result);
+  result = RValue_MakeUndefined();
+  b->Peek(ZRGI32(args, 1), ZRGI32(args, 2), &result);
+}
+
+void F_buffer_seek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  SetReal(result, b ? b->Seek(ZRGI32(args, 1), ZRGI32(args, 2)) : -1);
+}
+
+void F_buffer_save(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, 0);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), 0, -1);
+}
+
+void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), ZRGI32(args, 2), ZRGI32(args, 3));
+}
+
+void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  const char* name = ZRGS(args, 0);
+  auto* b = new Buffer_Standard();
+  if (!b->Load(name, 0, -1, 0)) {
+    delete b;
+    Say(Report::Error, "Cannot load buffer file %s", name ? name : "");
+    return;
+  }
+  b->m_Position = 0;
+  const int32_t id = Buffer_AllocSlot();
+  StoreSlot(id, b);
+  SetReal(result, id);
+}
+
+void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Load(ZRGS(args, 1), 0, -1, ZRGI32(args, 2));
+}
+
+void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0))
+    b->Load(ZRGS(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4));
+}
+
+void F_buffer_copy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, 0);
+  const int32_t srcId = ZRGI32(args, 0);
+  const int32_t dstId = ZRGI32(args, 3);
+  IBuffer* src = Buffer_GetFromIndex(srcId);
+  if (!src) return Say(Report::Error, "Illegal Source Buffer Index %d", srcId);
+  IBuffer* dst = Buffer_GetFromIndex(dstId);
+  if (!dst) return Say(Report::Error, "Illegal Destination Buffer Index %d", dstId);
+  if (src == dst) return Say(Report::Error, "Source and Destination buffers can't be the same");
+  src->Copy(ZRGI32(args, 1), ZRGI32(args, 2), dst, ZRGI32(args, 4));
+}
+
+void F_buffer_exists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_Destruct(&result);
+  result = RValue_MakeBool(QuietBuffer(args) != nullptr);
+}
+
+void F_buffer_get_type(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = QuietBuffer(args);
+  SetReal(result, b ? b->m_Type : -1);
+}
+
+void F_buffer_get_alignment(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = QuietBuffer(args);
+  SetReal(result, b ? b->m_Alignment : -1);
+}
+
+void F_buffer_fill(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Fill(ZRGI32(args, 1), ZRGI32(args, 4), ZRGI32(args, 2), &args[3]);
+}
+
+void F_buffer_get_size(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  SetReal(result, b ? b->m_Size : -1);
+}
+
+void F_buffer_tell(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  SetReal(result, b ? b->m_Position : -1);
+}
+
+void F_buffer_resize(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  if (!b) return;
+  const int32_t size = ZRGI32(args, 1);
+  if (!b->Resize(size)) Say(Report::Error, "buffer_resize: Illegal size %d", size);
+}
+
+void F_buffer_md5(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->MD5(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+}
+
+void F_buffer_sha1(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->SHA1(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+}
+
+void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Encode(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+}
+
+void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  const char* text = ZRGS(args, 0);
+  auto* b = new Buffer_Standard();
+  if (!b->Base64Decode(text, 0, -1)) {
+    delete b;
+    Say(Report::Error, "Cannot load buffer file %s", text ? text : "");
+    return;
+  }
+  const int32_t id = Buffer_AllocSlot();
+  StoreSlot(id, b);
+  SetReal(result, id);
+}
+
+void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Decode(ZRGS(args, 1), ZRGI32(args, 2), -1);
+}
+
+void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, Buffer_SizeOfType(ZRGI32(args, 0)));
+}
+
+void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_Destruct(&result);
+  result.flags = 0;
+  result.kind = VALUE_PTR;
+  if (IBuffer* b = ArgBuffer(args, 0)) result.ptr = b->GetData();
+}
+
+void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  if (!b) return;
+  const int32_t surface = ZRGI32(args, 1);
+  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
+  if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
+  b->GetSurface(surface, ZRGI32(args, 3), ZRGI32(args, 4));
+}
+
+void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  IBuffer* b = ArgBuffer(args, 0);
+  if (!b) return;
+  const int32_t surface = ZRGI32(args, 1);
+  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
+  if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
+  b->SetSurface(surface, ZRGI32(args, 3));
+}
+
+void F_buffer_compress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
+  if (!b) return Say(Report::NonFatal, "Error in buffer_compress(): Illegal Buffer Index");
+  int32_t length = 0;
+  uint8_t* block = b->Compress(ZRGI32(args, 1), ZRGI32(args, 2), &length);
+  SetReal(result, AdoptBlock(block, length));
+}
+
+void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
+  if (!b) return Say(Report::NonFatal, "Error in buffer_decompress(): Illegal Buffer Index");
+  int32_t length = 0;
+  uint8_t* block = b->Decompress(&length);
+  SetReal(result, AdoptBlock(block, length));
+}
+
+void InitBufferFunctions() {
+  Table();  // the "Buffer_Alloc" lock
+#define BUFFER_REGISTER_BUILTIN(name, argc) Builtin_Register(#name, F_##name, argc, false);
+  BUFFER_BUILTINS(BUFFER_REGISTER_BUILTIN)
+#undef BUFFER_REGISTER_BUILTIN
+}

@@ -1,0 +1,354 @@
+// The save-path rules and the whole-file functions built on them.
+#include "data/save_path.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/console.h"
+#include "core/memory.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 4096;
+
+struct Whitelists {
+  std::mutex lock;
+  std::vector<std::string> save;
+  std::vector<std::string> bundle;
+};
+Whitelists& Lists() {
+  static Whitelists w;
+  return w;
+}
+
+std::string CurrentDirectory() {
+  const std::string& fixed = LoadSave_Places().currentDirectory;
+  if (!fixed.empty()) return fixed;
+  char buf[kMaxPath];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+// The absolute form of `name` against `base`, with ".", ".." and repeated
+// separators resolved in the text. No trailing "/" (except for "/" itself).
+std::string FullPath(const std::string& base, const char* name) {
+  std::string joined = name[0] == '/' ? std::string(name) : base + "/" + name;
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= joined.size()) {
+    size_t j = joined.find('/', i);
+    if (j == std::string::npos) j = joined.size();
+    std::string part = joined.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+// True when `path` is `place` or lies below it; `rest` gets the part after
+// the place and its separator.
+bool Within(const std::string& place, const std::string& path, std::string* rest = nullptr) {
+  if (place.empty()) return false;
+  if (place == "/") {
+    if (rest) *rest = path.substr(1);
+    return path[0] == '/';
+  }
+  if (path.compare(0, place.size(), place) != 0) return false;
+  if (path.size() == place.size()) {
+    if (rest) rest->clear();
+    return true;
+  }
+  if (path[place.size()] != '/') return false;
+  if (rest) *rest = path.substr(place.size() + 1);
+  return true;
+}
+
+std::string Join(const std::string& place, const std::string& rest) {
+  return rest.empty() ? place : place + "/" + rest;
+}
+
+// No existing link at or below `place` on the way to `path` may lead out of
+// the place or dangle (writing through a dangling link would create its target).
+bool LinksStayInside(const std::string& place, const std::string& path) {
+  char* real = realpath(place.c_str(), nullptr);
+  if (!real) return true;  // the place does not exist, so nothing below it does
+  const std::string realPlace = real;
+  free(real);
+  std::string rest;
+  if (!Within(place, path, &rest)) return false;
+  std::string prefix = place;
+  size_t i = 0;
+  while (i < rest.size()) {
+    size_t j = rest.find('/', i);
+    if (j == std::string::npos) j = rest.size();
+    prefix += "/" + rest.substr(i, j - i);
+    i = j + 1;
+    struct stat st;
+    if (lstat(prefix.c_str(), &st) != 0) return true;  // the rest does not exist yet
+    if (S_ISLNK(st.st_mode)) {
+      char* target = realpath(prefix.c_str(), nullptr);
+      if (!target) return false;
+      const bool inside = Within(realPlace, target);
+      free(target);
+      if (!inside) return false;
+    }
+  }
+  return true;
+}
+
+bool ListContains(const std::vector<std::string>& list, const std::string& path) {
+  for (const std::string& entry : list)
+    if (Within(entry, path)) return true;
+  return false;
+}
+
+bool Store(char* result, size_t capacity, const std::string& path) {
+  if (!result || capacity == 0) return false;
+  if (path.empty() || path.size() + 1 > capacity) {
+    result[0] = 0;
+    return false;
+  }
+  memcpy(result, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// The place of a mapped path whose links must stay inside, or null.
+const std::string* PlaceOf(const std::string& path, std::initializer_list<const std::string*> places) {
+  for (const std::string* p : places)
+    if (Within(*p, path)) return p;
+  return nullptr;
+}
+
+bool IsPlainFolderName(const char* name) {
+  if (!name || !*name) return false;
+  const size_t n = strlen(name);
+  if (n > 255 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    if (*p == '/' || *p < 0x20 || *p == 0x7F) return false;
+  return true;
+}
+
+std::string HomeDirectory() {
+  const char* home = getenv("HOME");
+  if (home && home[0] == '/') return home;
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir && found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+SavePathPlaces& LoadSave_Places() {
+  static SavePathPlaces places;
+  return places;
+}
+
+std::string LoadSave_SaveAreaFor(const char* gameName) {
+  if (!IsPlainFolderName(gameName)) return {};
+  std::string base;
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    base = home + "/.local/share";
+  }
+  return FullPath("/", (base + "/" + gameName).c_str());
+}
+
+void FileWhitelist_Add(FileWhitelistKind list, const char* path) {
+  if (!path || path[0] != '/') return;
+  Whitelists& w = Lists();
+  std::lock_guard<std::mutex> hold(w.lock);
+  (list == FileSaveWhitelist ? w.save : w.bundle).push_back(FullPath("/", path));
+}
+
+bool FileWhitelist_Contains(FileWhitelistKind list, const char* path) {
+  if (!path || path[0] != '/') return false;
+  Whitelists& w = Lists();
+  std::lock_guard<std::mutex> hold(w.lock);
+  return ListContains(list == FileSaveWhitelist ? w.save : w.bundle, FullPath("/", path));
+}
+
+void FileWhitelist_Clear(FileWhitelistKind list) {
+  Whitelists& w = Lists();
+  std::lock_guard<std::mutex> hold(w.lock);
+  (list == FileSaveWhitelist ? w.save : w.bundle).clear();
+}
+
+// ===========================================================================
+// The rules
+
+bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
+  if (result && capacity > 0) result[0] = 0;
+  if (!name || !*name) return false;
+  const SavePathPlaces& places = LoadSave_Places();
+  const std::string save = places.saveArea.empty() ? std::string() : FullPath("/", places.saveArea.c_str());
+  if (save.empty() || save == "/") return false;
+  const std::string full = FullPath(CurrentDirectory(), name);
+  const bool picked = FileWhitelist_Contains(FileSaveWhitelist, full.c_str());
+  const std::string cwd = CurrentDirectory();
+  const std::string work = places.workingDirectory.empty() ? std::string() : FullPath("/", places.workingDirectory.c_str());
+  const std::string parent =
+      places.parentWorkingDirectory.empty() ? std::string() : FullPath("/", places.parentWorkingDirectory.c_str());
+  std::string rest;
+  std::string mapped;
+  const std::string* place = nullptr;
+  // The save area is tested first: it may lie inside the current directory,
+  // and a path already in it must map to itself.
+  if (Within(save, full)) {
+    mapped = full;
+    place = &save;
+  } else if (Within(cwd, full, &rest) || (!work.empty() && Within(work, full, &rest))) {
+    mapped = Join(save, rest);
+    place = &save;
+  } else if (!parent.empty() && Within(parent, full)) {
+    mapped = full;
+    place = &parent;
+    if (picked) DebugConsole()->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", mapped.c_str());
+  } else if (picked) {
+    return Store(result, capacity, full);
+  } else {
+    DebugConsole()->Output("Error! not allowing save with filename '%s'.", full.c_str());
+    return false;
+  }
+  if (!LinksStayInside(*place, mapped)) {
+    DebugConsole()->Output("Error! not allowing save with filename '%s'.", full.c_str());
+    return false;
+  }
+  if (picked && place == &save) DebugConsole()->Output("Warning! Save location - redirected to: '%s'\n", mapped.c_str());
+  return Store(result, capacity, mapped);
+}
+
+bool LoadSave_MapBundlePath(char* result, size_t capacity, const char* name) {
+  if (result && capacity > 0) result[0] = 0;
+  if (!name || !*name) return false;
+  const SavePathPlaces& places = LoadSave_Places();
+  const std::string game = places.gameDirectory.empty() ? std::string() : FullPath("/", places.gameDirectory.c_str());
+  if (game.empty() || game == "/") return false;
+  const std::string save = places.saveArea.empty() ? std::string() : FullPath("/", places.saveArea.c_str());
+  const std::string work = places.workingDirectory.empty() ? std::string() : FullPath("/", places.workingDirectory.c_str());
+  const std::string cwd = CurrentDirectory();
+  const std::string full = FullPath(cwd, name);
+  std::string rest;
+  std::string mapped;
+  if (Within(game, full) || (save.size() > 1 && Within(save, full))) {
+    mapped = full;
+  } else if (Within(cwd, full, &rest) || (!work.empty() && Within(work, full, &rest))) {
+    mapped = Join(game, rest);
+  } else if (FileWhitelist_Contains(FileBundleWhitelist, full.c_str())) {
+    return Store(result, capacity, full);
+  } else {
+    return false;
+  }
+  const std::string* place = PlaceOf(mapped, {&game, &save});
+  if (!place || !LinksStayInside(*place, mapped)) return false;
+  return Store(result, capacity, mapped);
+}
+
+// ===========================================================================
+// Whole files
+
+FILE* LoadSave_OpenFile(const char* path, const char* mode) {
+  if (!path || !*path || !mode) return nullptr;
+  return fopen(path, mode);
+}
+
+bool LoadSave_FileExists(const char* path) {
+  if (!path || !*path) return false;
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
+
+uint8_t* LoadSave_ReadFile(const char* path, size_t* outSize) {
+  if (outSize) *outSize = 0;
+  FILE* f = LoadSave_OpenFile(path, "rb");
+  if (!f) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fclose(f);
+    return nullptr;
+  }
+  const size_t size = size_t(st.st_size);
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(size > 0 ? size : 1));
+  const size_t got = size > 0 ? fread(block, 1, size, f) : 0;
+  fclose(f);
+  if (got != size) {
+    MEM_FREE(block);
+    return nullptr;
+  }
+  if (outSize) *outSize = size;
+  return block;
+}
+
+uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* outSize) {
+  char path[kMaxPath];
+  if (!LoadSave_MapSavePath(path, sizeof path, name)) {
+    if (outSize) *outSize = 0;
+    return nullptr;
+  }
+  return LoadSave_ReadFile(path, outSize);
+}
+
+uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* outSize) {
+  char path[kMaxPath];
+  if (!LoadSave_MapBundlePath(path, sizeof path, name)) {
+    if (outSize) *outSize = 0;
+    return nullptr;
+  }
+  return LoadSave_ReadFile(path, outSize);
+}
+
+bool LoadSave_SaveFileExists(const char* name) {
+  char path[kMaxPath];
+  return LoadSave_MapSavePath(path, sizeof path, name) && LoadSave_FileExists(path);
+}
+
+bool LoadSave_BundleFileExists(const char* name) {
+  char path[kMaxPath];
+  return LoadSave_MapBundlePath(path, sizeof path, name) && LoadSave_FileExists(path);
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
+  char path[kMaxPath];
+  if (!LoadSave_MapSavePath(path, sizeof path, name)) return false;
+  // Create the missing folders of the result, one level at a time.
+  for (char* p = path + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = 0;
+    mkdir(path, 0755);
+    *p = '/';
+  }
+  FILE* f = LoadSave_OpenFile(path, "wb");
+  if (!f) return false;
+  bool ok = length == 0 || (data && fwrite(data, 1, length, f) == length);
+  if (fclose(f) != 0) ok = false;
+  return ok;
+}
+
+bool LoadSave_DeleteFile(const char* name) {
+  char path[kMaxPath];
+  return LoadSave_MapSavePath(path, sizeof path, name) && unlink(path) == 0;
+}
+
+void LoadSave_Startup() {}

@@ -1,0 +1,153 @@
+// Serialisation of script values into buffers.
+#include "data/value_serialise.h"
+
+#include <cstring>
+
+#include "core/array_ref.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "data/buffer.h"
+
+namespace {
+
+// Arrays nest; deeper input is cut off rather than allowed to exhaust the stack.
+constexpr int kMaxDepth = 128;
+
+void WriteS32(IBuffer* b, int32_t n) {
+  RValue v = RValue_MakeInt32(n);
+  b->Write(buffer_s32, &v);
+}
+
+void Serialise(const RValue* v, IBuffer* b) {
+  WriteS32(b, int32_t(v->kind));
+  switch (v->kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL: {
+      RValue r = RValue_MakeReal(v->real);
+      b->Write(buffer_f64, &r);
+      break;
+    }
+    case VALUE_STRING:
+      b->WriteString(RValue_StringText(v));
+      break;
+    case VALUE_ARRAY: {
+      const ArrayRef* a = v->arr;
+      if (!a) break;
+      WriteS32(b, a->rowCount);
+      for (int32_t r = 0; r < a->rowCount; ++r) {
+        const ArrayRow& row = a->rows[r];
+        WriteS32(b, row.length);
+        for (int32_t i = 0; i < row.length; ++i) Serialise(&row.items[i], b);
+      }
+      break;
+    }
+    case VALUE_PTR: {
+      // Sign-extended from the low 32 bits, as stored data expects.
+      RValue q = RValue_MakeInt64(int64_t(int32_t(uint32_t(uintptr_t(v->ptr)))));
+      b->Write(buffer_u64, &q);
+      break;
+    }
+    case VALUE_INT32:
+      WriteS32(b, v->i32);
+      break;
+    case VALUE_INT64: {
+      RValue q = RValue_MakeInt64(v->i64);
+      b->Write(buffer_u64, &q);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool ReadTyped(IBuffer* b, int32_t type, RValue* out) {
+  *out = RValue_MakeReal(0.0);
+  return b->Read(type, out) == 0;
+}
+
+int32_t ReadS32(IBuffer* b, bool* ok) {
+  RValue r;
+  if (!ReadTyped(b, buffer_s32, &r)) {
+    *ok = false;
+    return 0;
+  }
+  return r.i32;
+}
+
+// Bytes still to be read; each element needs at least its 4-byte kind word.
+int64_t Remaining(const IBuffer* b) { return int64_t(b->m_Size) - b->m_Position; }
+
+void Deserialise(RValue* v, IBuffer* b, int depth) {
+  v->i64 = 0;
+  bool ok = true;
+  const uint32_t kind = uint32_t(ReadS32(b, &ok));
+  if (!ok) {
+    *v = RValue_MakeUndefined();
+    return;
+  }
+  v->kind = kind;
+  RValue r;
+  switch (kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      if (ReadTyped(b, buffer_f64, &r)) v->real = r.real;
+      break;
+    case VALUE_STRING: {
+      char* text = b->ReadString();
+      v->str = nullptr;
+      RValue_CreateString(v, text ? text : "");
+      MEM_FREE(text);
+      break;
+    }
+    case VALUE_ARRAY: {
+      v->arr = nullptr;
+      const int32_t rows = ReadS32(b, &ok);
+      if (!ok || rows < 0 || rows > Remaining(b) / 4 || depth >= kMaxDepth) {
+        *v = RValue_MakeUndefined();
+        break;
+      }
+      ArrayRef* a = ArrayRef_Create(v);
+      if (rows > 0) a->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(rows)));
+      a->rowCount = rows;
+      for (int32_t i = 0; i < rows && ok; ++i) {
+        const int32_t length = ReadS32(b, &ok);
+        if (!ok || length < 0 || length > Remaining(b) / 4) break;
+        ArrayRow& row = a->rows[i];
+        if (length > 0) {
+          row.items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(length)));
+          for (int32_t k = 0; k < length; ++k) row.items[k] = RValue_MakeUndefined();
+        }
+        row.length = length;
+        for (int32_t k = 0; k < length; ++k) Deserialise(&row.items[k], b, depth + 1);
+      }
+      break;
+    }
+    case VALUE_PTR:
+      // A stored address owns nothing.
+      v->flags &= ~VALUE_FLAG_OWNED;
+      if (ReadTyped(b, buffer_u64, &r)) v->ptr = reinterpret_cast<void*>(uintptr_t(uint32_t(r.i64)));
+      break;
+    case VALUE_INT32:
+      if (ReadTyped(b, buffer_s32, &r)) v->i32 = r.i32;
+      break;
+    case VALUE_INT64:
+      if (ReadTyped(b, buffer_u64, &r)) v->i64 = r.i64;
+      break;
+    default:
+      // Reference kinds with marks, objects and the like carry no payload:
+      // they must not be taken as holding one.
+      if (((kind & KIND_MASK) - 1) <= 3 || (kind & KIND_MASK) == VALUE_OBJECT) *v = RValue_MakeUndefined();
+      break;
+  }
+}
+
+}  // namespace
+
+void RValue_Serialise(const RValue* v, IBuffer* buffer) {
+  if (v && buffer) Serialise(v, buffer);
+}
+
+void RValue_Deserialise(RValue* v, IBuffer* buffer) {
+  if (!v || !buffer) return;
+  Deserialise(v, buffer, 0);
+}

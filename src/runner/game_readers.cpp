@@ -1,0 +1,232 @@
+#include "runner/game_readers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/callable.h"
+#include "core/code.h"
+#include "core/compiled_game.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/object_base.h"
+#include "core/script.h"
+#include "core/variables.h"
+#include "platform/timing.h"
+#include "runner/command_line.h"
+#include "runner/game_header.h"
+#include "runner/loader.h"
+#include "world/object.h"
+#include "world/object_loader.h"
+#include "world/room.h"
+
+namespace {
+
+int32_t HeaderVersion() { return Runner_Config().header.bytecodeVersion; }
+
+// Every offset of a pointer list must name a record of `recordSize` bytes
+// inside the file (0 is allowed and means none).
+void RequireRecords(const ChunkView& body, uint32_t count, uint64_t listAt, uint64_t recordSize) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = body.U32(listAt + 4 * uint64_t(i));
+    if (at != 0) body.Data().Require(at, recordSize);
+  }
+}
+
+// A name of the file that nothing in the runner answers to ends the load.
+[[noreturn]] void FailOnName(const char* what, const char* name) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Error on load\nUnable to find %s %s\n", what, name ? name : "");
+  Error_Show(text, true);
+  throw ContainerError{text};
+}
+
+}  // namespace
+
+void Reader_GEN8(const ChunkView& body) {
+  Runner_ReadGEN8(body, Runner_Config().header, Runner_Options().inAWindow);
+}
+
+void Reader_OPTN(const ChunkView& body) {
+  GameOptions& options = Runner_Config().options;
+  Runner_ReadOPTN(body, options, Runner_Config().header, Runner_Options().inAWindow);
+  Error_State().makeAllErrorsFatal = options.allErrorsFatal;
+  // The chunk's margin replaces one set by "options.ini" or the command line.
+  if (options.sleepMarginSet) Timing_SetSleepMargin(options.sleepMargin);
+}
+
+void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().languages); }
+
+void Reader_TPAG(const ChunkView& body) {
+  LoaderState& loader = Loader_State();
+  loader.texturePageOffset = body.Offset();
+  loader.texturePageLength = body.Length();
+}
+
+void Reader_TXTR(const ChunkView& body) {
+  const uint32_t pages = body.Count(0, 4);
+  const uint64_t entrySize = Runner_Config().header.secondGeneration ? 12 : 8;
+  RequireRecords(body, pages, 4, entrySize);
+  // Texture-page entries name their page by index; a page the file does not
+  // have is reported, and the entry keeps its index. The device textures are
+  // made by the graphics layer from the same entries.
+  LoaderState& loader = Loader_State();
+  if (loader.texturePageOffset == 0) return;
+  const ChunkView tpag(body.Data(), Chunk{ChunkTag("TPAG"), loader.texturePageOffset, loader.texturePageLength});
+  const uint32_t entries = tpag.Count(0, 4);
+  RequireRecords(tpag, entries, 4, 22);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint32_t at = tpag.U32(4 + 4 * uint64_t(i));
+    if (at == 0) continue;
+    const int16_t page = int16_t(body.Data().U32(uint64_t(at) + 20) & 0xFFFF);
+    if (page < 0 || uint32_t(page) >= pages) ErrorConsole()->Output("what!!!!\n");
+  }
+}
+
+void Reader_SCPT(const ChunkView& body) {
+  const uint32_t count = body.Count(0, 4);
+  RequireRecords(body, count, 4, 8);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = body.U32(4 + 4 * uint64_t(i));
+    if (at != 0) body.Data().String(body.Data().U32(at));  // the name must be a text of the file
+  }
+  Script_Load(body.Data().Bytes(body.Offset(), body.Length()), body.Length(), body.Data().Base());
+}
+
+void Reader_GLOB(const ChunkView& body) {
+  const uint32_t count = body.Count(0, 4);
+  LoaderState& loader = Loader_State();
+  loader.globalInitCount = count;
+  loader.globalInitOffset = body.Offset() + 4;
+  Script_SetGlobalInitialisers(int32_t(count), body.Data().Bytes(loader.globalInitOffset, uint64_t(count) * 4));
+}
+
+void Reader_OBJT(const ChunkView& body) { Object_LoadChunk(body, HeaderVersion()); }
+
+void Reader_ROOM(const ChunkView& body) { Room_LoadChunk(body, HeaderVersion()); }
+
+void Reader_CODE(const ChunkView& body) {
+  // The records are checked here; the bytecode itself is the interpreter's.
+  const uint32_t count = body.Count(0, 4);
+  const bool newFormat = GameCode_Mode().newFormat;
+  RequireRecords(body, count, 4, newFormat ? 20 : 8);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = body.U32(4 + 4 * uint64_t(i));
+    if (at == 0) continue;
+    const Container& file = body.Data();
+    file.String(file.U32(at));
+    const uint32_t length = file.U32(uint64_t(at) + 4);
+    const uint64_t code = newFormat ? uint64_t(int64_t(at) + 12 + file.I32(uint64_t(at) + 12)) : uint64_t(at) + 8;
+    file.Require(code, length);
+  }
+}
+
+void Reader_FUNC(const ChunkView& body) {
+  // Every function the bytecode calls must be one the runner knows.
+  const Container& file = body.Data();
+  const bool newFormat = GameCode_Mode().newFormat;
+  const uint32_t records = newFormat ? body.Count(0, 12) : body.Length() / 12;
+  const uint64_t first = newFormat ? 4 : 0;
+  for (uint32_t i = 0; i < records; ++i) {
+    const char* name = file.String(body.U32(first + 12 * uint64_t(i)));
+    int32_t id = -1;
+    if (!Callable_Resolve(name, &id)) FailOnName("function", name);
+  }
+  if (!newFormat) return;
+  // The table of local variable names of each code entry.
+  uint64_t at = first + 12 * uint64_t(records);
+  const uint32_t entries = body.U32(at);
+  at += 4;
+  for (uint32_t e = 0; e < entries; ++e) {
+    const uint32_t count = body.U32(at);
+    const char* code = file.String(body.U32(at + 4));
+    at += 8;
+    if (uint64_t(count) * 8 > body.Length() - at) throw ContainerError{"local variable table does not fit"};
+    std::vector<const char*> names(count);
+    for (uint32_t n = 0; n < count; ++n) names[n] = file.String(body.U32(at + 8 * uint64_t(n) + 4));
+    at += uint64_t(count) * 8;
+    Code_Variable_SetLocals(code, names.data(), int32_t(count));
+  }
+}
+
+void VARI_Load(const ChunkView& body) {
+  const Container& file = body.Data();
+  constexpr int32_t kArgumentsId = 10000000;
+  if (Runner_Config().header.newBytecodeFormat) {
+    if (body.Length() < 32) return;
+    const uint32_t globals = body.U32(0);
+    uint32_t instances = body.U32(4);
+    if (instances == 0) instances = 2;
+    const uint32_t locals = body.U32(8);
+    // Counts past what the body could name are refused rather than allocated.
+    const uint32_t limit = body.Length();
+    if (globals > limit || instances > limit) throw ContainerError{"variable counts do not fit the body"};
+    Code_Variable_Init(int32_t(globals), int32_t(instances));
+    DebugConsole()->Output("got %d global variables\n", int(globals));
+    DebugConsole()->Output("got %d instance variables\n", int(instances));
+    DebugConsole()->Output("got %d local variables\n", int(locals));
+    for (uint64_t at = 12; at + 20 <= body.Length(); at += 20) {
+      const uint32_t nameOffset = body.U32(at);
+      if (nameOffset == 0) break;
+      const char* name = file.String(nameOffset);
+      const int32_t kind = body.I32(at + 4);
+      const int32_t id = body.I32(at + 8);
+      // "arguments" is served by the argument variables, not a slot.
+      if (std::strcmp(name, "arguments") == 0 || id == kArgumentsId) continue;
+      const uint32_t bound = kind == -5 ? globals : instances;
+      if ((kind == -5 || kind == -1) && (id < 0 || uint32_t(id) >= bound)) {
+        throw ContainerError{std::string("variable ") + name + " has an id outside its table"};
+      }
+      if (Code_Variable_Define(name, kind, id) < 0 && kind == -6) FailOnName("variable", name);
+    }
+  } else {
+    for (uint64_t at = 0; at + 12 <= body.Length(); at += 12) {
+      const char* name = file.String(body.U32(at));
+      if (Code_Variable_Find(name) < 0) FailOnName("variable", name);
+    }
+  }
+}
+
+void Loader_ResetResources() {
+  Script_Reset();
+  Object_FreeAll();
+  Room_FreeAll();
+  GameOptions_Reset(Runner_Config().options);
+  Error_State().showDialog = true;  // undoes "-noerrors" for the run itself
+  const GameHeader& header = Runner_Config().header;
+  GameCodeMode& mode = GameCode_Mode();
+  mode.bytecode = Loader_State().hasCode;
+  mode.newFormat = header.newBytecodeFormat;
+  Code_SetContainerCount(int32_t(Loader_State().codeCount));
+}
+
+void Loader_BindCompiledVariables() {
+  const CompiledGameInfo* info = CompiledGame_Info();
+  if (info == nullptr) return;
+  const int32_t globals = std::max(info->globalVariableCount, 0);
+  const int32_t instances = std::max(info->instanceVariableCount, 0);
+  Code_Variable_Init(globals, instances);
+  int32_t defined = 0;
+  for (VariableNameEntry** entry = info->variables; entry && *entry && defined < instances; ++entry, ++defined) {
+    Code_Variable_Define((*entry)->name, -1, defined);
+  }
+  defined = 0;
+  for (VariableNameEntry** entry = info->variables; entry && *entry && defined < globals; ++entry, ++defined) {
+    Code_Variable_Define((*entry)->name, -5, defined);
+  }
+}
+
+void Loader_CreateGlobalObject() {
+  if (Variable_GlobalObject() != nullptr) return;
+  const int32_t slots = std::max(Code_Variable_GlobalCount(), Code_Variable_InstanceCount());
+  Variable_CreateGlobalObject(slots);
+}
+
+void Loader_FinishChunks() {
+  if (CompiledGame_Info() == nullptr) return;
+  // Names the compiled code uses, resolved now that every table is loaded.
+  CompiledGame_BindVariables([](const char* name) { return Code_Variable_Find(name); });
+  CompiledGame_BindBuiltinSlots();
+}

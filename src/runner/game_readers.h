@@ -1,0 +1,28 @@
+// The chunk readers of the full pass that belong to the runner itself, and
+// the loader's steps around them.
+#pragma once
+
+#include "core/container.h"
+
+void Reader_GEN8(const ChunkView& body);
+void Reader_OPTN(const ChunkView& body);
+void Reader_LANG(const ChunkView& body);
+void Reader_TPAG(const ChunkView& body);
+void Reader_TXTR(const ChunkView& body);
+void Reader_SCPT(const ChunkView& body);
+void Reader_GLOB(const ChunkView& body);
+void Reader_OBJT(const ChunkView& body);
+void Reader_ROOM(const ChunkView& body);
+void Reader_CODE(const ChunkView& body);
+void Reader_FUNC(const ChunkView& body);
+// Read by the header pre-pass.
+void VARI_Load(const ChunkView& body);
+
+// Full pass, before the chunks: resource tables reset in the runner's order.
+void Loader_ResetResources();
+// Full pass: the compiled code's variable names become the variable tables.
+void Loader_BindCompiledVariables();
+// Full pass: the global object, holding one slot per variable name.
+void Loader_CreateGlobalObject();
+// Full pass, after the chunks: names of the compiled code resolved.
+void Loader_FinishChunks();

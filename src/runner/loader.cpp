@@ -1,0 +1,202 @@
+#include "runner/loader.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/console.h"
+#include "core/error.h"
+#include "platform/dialog.h"
+#include "platform/process.h"
+#include "runner/command_line.h"
+#include "runner/game_header.h"
+#include "runner/game_readers.h"
+#include "runner/runner_state.h"
+#include "runner/startup.h"
+
+LoaderState& Loader_State() {
+  static LoaderState state;
+  return state;
+}
+
+namespace {
+
+struct ChunkEntry {
+  uint32_t tag;
+  ChunkReadFn read;  // null: a known chunk this pass passes over
+};
+
+// The full pass's dispatch table, by tag.
+const ChunkEntry kChunkReaders[] = {
+    {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
+    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), nullptr},
+    {ChunkTag("SOND"), nullptr},      {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), nullptr},
+    {ChunkTag("SPRT"), nullptr},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
+    {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), nullptr},
+    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), nullptr},       {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), nullptr},       {ChunkTag("OBJT"), Reader_OBJT},
+    {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
+    {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
+    {ChunkTag("HELP"), nullptr},      {ChunkTag("RASP"), nullptr},       {ChunkTag("PSPS"), nullptr},
+    {ChunkTag("STAT"), nullptr},
+};
+
+const ChunkEntry* FindReader(uint32_t tag) {
+  for (const ChunkEntry& entry : kChunkReaders) {
+    if (entry.tag == tag) return &entry;
+  }
+  return nullptr;
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// Ends the run after a load failure: the game ends when a game switch started
+// it, otherwise the process exits with code 1.
+void FailLoad() {
+  if (Runner_State().launchedBySwitch) {
+    Runner_State().pendingRoom = ROOM_END_GAME;
+    return;
+  }
+  Process_Exit(1);
+}
+
+void RefuseMalformed(uint32_t tag, const ContainerError& error) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Malformed game file %s: chunk %s: %s", Loader_State().gamePath.c_str(),
+                tag ? ChunkTagText(tag).c_str() : "FORM", error.message.c_str());
+  Runner_ReportFailure(text);
+}
+
+}  // namespace
+
+void Runner_ReportFailure(const char* text) {
+  ErrorConsole()->Output("%s\n", text);
+  if (Runner_Options().headless) {
+    std::fprintf(stderr, "%s\n", text);
+  } else {
+    Dialog_Current().showMessage("Vesk", text);
+  }
+}
+
+bool GameData_Contains(const void* p) { return Loader_State().container.Contains(p); }
+
+bool RunnerLoadGame() {
+  LoaderState& loader = Loader_State();
+  RunnerOptions& options = Runner_Options();
+  DebugConsole()->Output("RunnerLoadGame: %s\n", options.gamePath.c_str());
+  if (options.gamePath.empty()) {
+    // There is no file chooser here: say how to name a game instead.
+    Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
+    FailLoad();
+    return false;
+  }
+  DebugConsole()->Output("RunnerLoadGame() - %s\n", options.gamePath.c_str());
+  loader.gamePath = options.gamePath;
+  if (Runner_State().firstGamePath.empty()) Runner_State().firstGamePath = loader.gamePath;
+  DebugConsole()->Output("ZRG Game launching. Game file: %s\n", loader.gamePath.c_str());
+
+  const size_t slash = loader.gamePath.find_last_of('/');
+  loader.optionsPath = (slash == std::string::npos ? std::string() : loader.gamePath.substr(0, slash + 1)) + "options.ini";
+  DebugConsole()->Output("Checking if INIFile exists at %s\n", loader.optionsPath.c_str());
+  if (FileExists(loader.optionsPath)) {
+    DebugConsole()->Output("INIFile %s Exists, loading....\n", loader.optionsPath.c_str());
+    Options_Load(loader.optionsPath);
+  }
+
+  DebugConsole()->Output("Reading File %s\n", loader.gamePath.c_str());
+  auto bytes = File_ReadAll(loader.gamePath);
+  if (!bytes || bytes->empty()) {
+    OutputConsole()->Output("FAILED to load File %s\n", loader.gamePath.c_str());
+    char text[1024];
+    std::snprintf(text, sizeof text, "Unable to find game!!: %s", loader.gamePath.c_str());
+    Runner_ReportFailure(text);
+    FailLoad();
+    return false;
+  }
+  DebugConsole()->Output("Loaded File %s(%d)\n", loader.gamePath.c_str(), int(bytes->size()));
+  loader.container = Container(std::move(*bytes));
+  if (loader.container.Size() >= 4 && std::memcmp(loader.container.Base(), "FORM", 4) == 0) {
+    DebugConsole()->Output("IFF wad found\n");
+  }
+  return true;
+}
+
+bool Runner_GetHeaderInformation() {
+  LoaderState& loader = Loader_State();
+  const Container& data = loader.container;
+  if (!data.FramingValid()) return true;  // a file without valid framing is not read at all
+  uint32_t tag = 0;
+  try {
+    for (const Chunk& chunk : data.Chunks()) {
+      tag = chunk.tag;
+      if (chunk.length == 0) continue;
+      const ChunkView body(data, chunk);
+      if (tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL")) {
+        DebugConsole()->Output("Get Header Information\n");
+        Runner_ReadHeaderPrePass(body, Runner_Config().header, Runner_Options().inAWindow,
+                                 Runner_State().launchedBySwitch);
+        loader.compatibilityLevel = 800;
+        DebugConsole()->Output("InitQELFunctions\n");
+        InitQELFunctions();
+      } else if (tag == ChunkTag("CODE")) {
+        DebugConsole()->Output("Code_Load()\n");
+        loader.hasCode = true;
+        loader.codeCount = body.Count(0, 4);
+      } else if (tag == ChunkTag("STRG")) {
+        DebugConsole()->Output("ID_STRG\n");
+        loader.stringCount = body.Count(0, 4);
+        loader.stringListOffset = chunk.offset + 4;
+      } else if (tag == ChunkTag("VARI")) {
+        DebugConsole()->Output("VARI_Load()\n");
+        VARI_Load(body);
+      }
+    }
+  } catch (const ContainerError& error) {
+    RefuseMalformed(tag, error);
+    return false;
+  }
+  return true;
+}
+
+bool RunnerLoadGame_Chunks() {
+  LoaderState& loader = Loader_State();
+  DebugConsole()->Output("initialise everything!\n");
+  Loader_ResetResources();
+  Loader_BindCompiledVariables();
+  Loader_CreateGlobalObject();
+  if (loader.container.Empty()) return false;
+  if (!loader.container.FramingValid()) return true;
+
+  bool result = true;
+  uint32_t tag = 0;
+  try {
+    for (const Chunk& chunk : loader.container.Chunks()) {
+      tag = chunk.tag;
+      DebugConsole()->Output("Process Chunk: %s   %d\n", ChunkTagText(tag).c_str(), int(chunk.length));
+      if (chunk.length == 0) continue;
+      const ChunkEntry* entry = FindReader(tag);
+      if (entry == nullptr) {
+        ErrorConsole()->Output("unknown Chunk %s:%d\n", ChunkTagText(tag).c_str(), int32_t(tag));
+        result = false;
+        continue;
+      }
+      if (entry->read) entry->read(ChunkView(loader.container, chunk));
+    }
+    tag = 0;
+    Loader_FinishChunks();
+  } catch (const ContainerError& error) {
+    RefuseMalformed(tag, error);
+    return false;
+  }
+  return result;
+}
+
+bool LoadGameData() {
+  DebugConsole()->Output("LoadGameData()\n");
+  return RunnerLoadGame_Chunks();
+}
+
+void LoadGameData_Free() {
+  LoaderState& loader = Loader_State();
+  loader = LoaderState{};
+}

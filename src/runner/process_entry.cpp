@@ -1,0 +1,160 @@
+#include "runner/process_entry.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/builtins.h"
+#include "core/code.h"
+#include "core/compiled_game.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/game_api.h"
+#include "core/object_base.h"
+#include "core/script.h"
+#include "core/variables.h"
+#include "platform/process.h"
+#include "platform/timing.h"
+#include "runner/at_files.h"
+#include "runner/command_line.h"
+#include "runner/frame.h"
+#include "runner/game_header.h"
+#include "runner/loader.h"
+#include "runner/runner_state.h"
+#include "runner/startup.h"
+#include "world/event_names.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
+
+namespace {
+
+// The error report names events and objects through the world.
+void InstallErrorNames() {
+  ErrorNames& names = Error_Names();
+  names.eventDescription = [](int32_t type, int32_t subtype) { return Event_Describe(type, subtype, Object_Name); };
+  names.objectName = Object_Name;
+  names.setPendingRoom = [](int32_t code) { Runner_State().pendingRoom = code; };
+  names.postQuit = [] { Runner_State().quitReceived = true; };
+}
+
+// Console output follows the options of this pass.
+void ApplyConsoleOptions() {
+  const RunnerOptions& options = Runner_Options();
+  ConsoleSettings& settings = Console_Settings();
+  settings.headless = options.headless;
+  settings.outputFile = options.outputFile;
+  settings.debugOutputFile = options.debugOutputFile;
+  Console_EnableDebugOutput(!options.debugOutputFile.empty());
+  Error_State().showDialog = !options.noErrors && !options.headless;
+  Code_SetExecutionDisabled(!options.codeExecution);
+  if (options.sleepMarginSet) Timing_SetSleepMargin(options.sleepMargin);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return path;
+}
+
+}  // namespace
+
+bool Runner_GlobalInit() {
+  Timing_Init();
+  InstallErrorNames();
+  Instance_StepCounter() = 0;
+  return true;
+}
+
+void Runner_Shutdown() {
+  ObjectTable_FreeAll();
+  Builtin_Free();
+  Room_FreeAll();
+  Instance_DeleteAll();
+  Object_FreeAll();
+  Script_Free();
+  Code_FreeTable();
+  BuiltinVariable_Reset();
+  LoadGameData_Free();
+}
+
+bool Runner_BuildRestartCommandLine() {
+  RunnerState& state = Runner_State();
+  if (!state.switchGame.empty()) {
+    std::string line = "-game \"" + state.switchGame + "\"";
+    if (!state.switchReturn.empty()) {
+      line += " -exit \"" + state.switchReturn + "\"";
+      std::printf("%s\n", line.c_str());
+    }
+    state.commandLine = line;
+    state.launchedBySwitch = true;
+    state.restart = true;
+    state.switchGame.clear();
+    state.switchReturn.clear();
+    state.savePrefix = state.switchSavePrefix;
+    return true;
+  }
+  RunnerOptions& options = Runner_Options();
+  if (!options.exitGame.empty()) {
+    state.commandLine = "-game \"" + options.exitGame + "\"";
+    state.launchedBySwitch = false;
+    state.restart = true;
+    options.exitGame.clear();
+    state.savePrefix.clear();
+    return true;
+  }
+  return false;
+}
+
+void Runner_FreeGlobals() {
+  RunnerState& state = Runner_State();
+  state.gameDirectory.clear();
+  state.runState = 0;
+  state.quitReceived = false;
+  state.pendingRoom = ROOM_NONE;
+  Variable_FreeGlobalObject();
+  Runner_Config() = RunnerConfig{};
+}
+
+void Runner_Pass() {
+  RunnerState& state = Runner_State();
+  state.restart = false;
+  // "data.win" beside the executable, unless the command line names a game.
+  const std::string& exe = Runner_GetExecutablePath();
+  const std::string beside = exe.substr(0, exe.find_last_of('/') + 1) + "data.win";
+  if (access(beside.c_str(), R_OK) == 0) Runner_Options().gamePath = beside;
+  Runner_ParseCommandLine(state.commandLine.c_str());
+  ApplyConsoleOptions();
+  RunnerOptions& options = Runner_Options();
+  if (!options.gamePath.empty()) options.gamePath = AbsolutePath(options.gamePath);
+
+  Runner_GlobalInit();
+  // An exit in the middle of the pass (a fatal error, the end of a headless
+  // run) still releases everything in order.
+  Process_AddShutdownHook(Runner_Shutdown);
+  if (Runner_StartUp()) {
+    while (state.runState == 1 && !state.quitReceived) Runner_Frame();
+    Runner_EndGame();
+  } else if (!state.launchedBySwitch) {
+    // A game that cannot be loaded or prepared ends the process with code 1.
+    Process_Exit(1);
+  }
+  Process_RemoveShutdownHook(Runner_Shutdown);
+  Runner_Shutdown();
+  Runner_BuildRestartCommandLine();
+  Runner_FreeGlobals();
+}
+
+int Runner_Main(int argc, const char* const* argv) {
+  Timing_MarkMainThread();
+  RunnerState& state = Runner_State();
+  state.commandLine = Runner_JoinArguments(argc, argv);
+  unpack_at_named_files(".");
+  CompiledGame_Install(GameUnits_Info());
+  do {
+    Runner_Pass();
+  } while (state.restart);
+  return 0;
+}

@@ -1,0 +1,135 @@
+#include "runner/startup.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/console.h"
+#include "core/memory.h"
+#include "core/script.h"
+#include "core/variables.h"
+#include "platform/dialog.h"
+#include "runner/command_line.h"
+#include "runner/frame.h"
+#include "runner/game_header.h"
+#include "runner/loader.h"
+#include "runner/runner_state.h"
+#include "world/object.h"
+
+namespace {
+
+// The builtin families, in the order the runner registers them; a family
+// whose area is not built yet has no function.
+struct BuiltinFamily {
+  const char* label;
+  void (*registerFamily)();
+};
+
+const BuiltinFamily kFamilies[] = {
+    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", nullptr},        {"Graphic..", nullptr},
+    {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", nullptr},
+    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", nullptr},
+    {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+};
+
+struct PrepareStep {
+  const char* label;
+  bool (*prepare)();
+  const char* failure;
+};
+
+bool PrepareScripts() { return Script_Prepare(reinterpret_cast<CInstance*>(Variable_GlobalObject())); }
+bool PrepareObjects() {
+  DebugConsole()->Output("Preparing %d objects:\n", Object_Count());
+  for (int32_t i = 0; i < Object_Count(); ++i) {
+    if (Object_Exists(i)) DebugConsole()->Output("\tObjects %d: %s\n", i, Object_Name(i));
+  }
+  Object_ResolveParents();
+  return true;
+}
+bool Succeed() { return true; }
+
+const PrepareStep kPrepareSteps[] = {
+    {"Extension_Prepare() \n", Succeed, "Failed to prepare extension packages."},
+    {"Code_Constant_Prepare() \n", Succeed, "Failed to define the constants."},
+    {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
+    {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
+    {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},
+    {"Room_Prepare() \n", Succeed, nullptr},
+    {"Sound_Prepare() \n", Succeed, "Failed to prepare the sounds."},
+};
+
+void Label(const char* text) { DebugConsole()->Output("%s\n", text); }
+
+}  // namespace
+
+void InitQELFunctions() {
+  for (const BuiltinFamily& family : kFamilies) {
+    DebugConsole()->Output("%s", family.label);
+    if (family.registerFamily) family.registerFamily();
+  }
+  DebugConsole()->Output("Fini\n");
+}
+
+bool Runner_PrepareResources() {
+  for (const PrepareStep& step : kPrepareSteps) {
+    DebugConsole()->Output("%s", step.label);
+    if (!step.prepare()) {
+      Runner_ReportFailure(step.failure);
+      return false;
+    }
+  }
+  DebugConsole()->Output("InitGraphics() \n");
+  DebugConsole()->Output("Finished PrepareGame() \n");
+  return true;
+}
+
+bool PrepareGame() {
+  std::srand(unsigned(std::time(nullptr)));
+  if (!LoadGameData()) {
+    Runner_ReportFailure("Failed to load the game");
+    return false;
+  }
+  Variable_AllocGlobalDeclared(10000);
+  DebugConsole()->Output("PrepareGame()\n");
+  if (!Runner_PrepareResources()) return false;
+  DebugConsole()->Output("Run_Start\n");
+  Runner_RunStart();
+  return true;
+}
+
+void Runner_RunStart() {
+  RunnerState& state = Runner_State();
+  if (state.runState == 0) {
+    state.runState = 1;
+    Runner_StartGame();
+  }
+  DebugConsole()->Output("**********************************.\n");
+  DebugConsole()->Output("Entering main loop.\n");
+  DebugConsole()->Output("**********************************.\n");
+}
+
+bool Runner_StartUp() {
+  Label("Create Error Form");
+  MemoryManager_SetPooling(true);
+  DebugConsole()->Output(
+      "\n***************************************\n*     Zarn Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      1, 0, 999, 32908);
+  if (!RunnerLoadGame()) return false;
+  Label("Get Resolution");
+  if (!Runner_GetHeaderInformation()) return false;
+  Label("Create Window");
+  Label("Init Graphics");
+  Label("IO Init");
+  Label("Process Messages");
+  Label("Splash!");
+  Label("Start Frame");
+  Label("Part Create Textures");
+  Label("Debug Init Remote Interface");
+  Label("VM Init");
+  Label("Create Score Form");
+  Label("Create Load Form");
+  Label("Do The Work");
+  return PrepareGame();
+}

@@ -1,0 +1,302 @@
+// String builtins. Positions and lengths count characters (UTF-8, see
+// utf8.h) and are 1-based; only the byte builtins count bytes.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "core/memory.h"
+#include "stdlib/builtin_util.h"
+#include "stdlib/stdlib.h"
+#include "stdlib/utf8.h"
+
+namespace stdlib_detail {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Lengths and reading by position
+
+void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, UTF8_Length(ZRGS(args, 0)));
+}
+
+void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ZRGS(args, 0);
+  ResultReal(result, text != nullptr ? double(std::strlen(text)) : 0.0);
+}
+
+void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* sub = ZRGS(args, 0);
+  const char* text = ZRGS(args, 1);
+  ResultReal(result, UTF8_FindPos(sub, text) + 1);
+}
+
+void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* sub = ArgText(args, 0);
+  const char* text = ArgText(args, 1);
+  const int32_t n = UTF8_Length(sub);
+  // Every character is a possible start, so overlapping matches count.
+  const unsigned char first = static_cast<unsigned char>(*sub);
+  int32_t count = 0;
+  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+    if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
+        UTF8_CompareN(text, sub, n) == 0) {
+      ++count;
+    }
+  }
+  ResultReal(result, count);
+}
+
+void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const int32_t index = ZRGI32(args, 1);
+  const int32_t count = ZRGI32(args, 2);
+  const char* start = UTF8_Skip(text, int64_t(std::max(index, 1)) - 1);
+  const char* end = UTF8_Skip(start, std::max(count, 0));
+  ResultText(result, std::string_view(start, size_t(end - start)));
+}
+
+void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0);
+  const char* at = UTF8_Skip(text, position);
+  char buffer[4] = {};
+  char* out = buffer;
+  // Decoding and encoding again writes a damaged sequence in its read form.
+  if (*at != 0) UTF8_EncodeChar(&out, UTF8_DecodeChar(&at));
+  ResultText(result, std::string_view(buffer, size_t(out - buffer)));
+}
+
+void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0);
+  const char* at = UTF8_Skip(text, position);
+  ResultReal(result, *at != 0 ? double(UTF8_DecodeChar(&at)) : -1.0);
+}
+
+void F_StringByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const int64_t length = int64_t(std::strlen(text));
+  if (length == 0) {
+    ResultReal(result, 0.0);
+    return;
+  }
+  const int64_t position = std::clamp<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0, length - 1);
+  ResultReal(result, static_cast<unsigned char>(text[position]));
+}
+
+void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  std::string copy = ArgText(args, 0);
+  const int64_t position = int64_t(ZRGI32(args, 1)) - 1;
+  const int32_t byte = ZRGI32(args, 2);
+  if (position < 0 || position >= int64_t(copy.size())) {
+    Error_Report("string_set_byte_at : index beyond end of string", false);
+  } else {
+    // A zero byte ends the text there.
+    copy[size_t(position)] = char(byte & 0xFF);
+  }
+  ResultText(result, std::string_view(copy));
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const int64_t position = int64_t(ZRGI32(args, 1)) - 1;
+  const int32_t count = ZRGI32(args, 2);
+  const int32_t length = UTF8_Length(text);
+  if (count <= 0 || position < 0 || position >= length) {
+    ResultText(result, text);
+    return;
+  }
+  const char* from = UTF8_Skip(text, position);
+  const char* to = UTF8_Skip(from, count);
+  std::string out(text, size_t(from - text));
+  out.append(to);
+  ResultText(result, std::string_view(out));
+}
+
+void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* sub = ArgText(args, 0);
+  const char* text = ArgText(args, 1);
+  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 2)) - 1, 0);
+  const char* at = UTF8_Skip(text, position);
+  std::string out;
+  out.reserve(std::strlen(text) + std::strlen(sub));
+  out.append(text, size_t(at - text));
+  out.append(sub);
+  out.append(at);
+  ResultText(result, std::string_view(out));
+}
+
+template <bool Upper>
+void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  // Every character re-encodes in at most three bytes.
+  std::string out(std::strlen(text) * 3, '\0');
+  char* cursor = out.data();
+  while (*text != 0) {
+    const uint32_t c = UTF8_DecodeChar(&text);
+    UTF8_EncodeChar(&cursor, Upper ? UTF8_ToUpper(c) : UTF8_ToLower(c));
+  }
+  ResultText(result, std::string_view(out.data(), size_t(cursor - out.data())));
+}
+
+void F_StringRepeat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const std::string_view text = ArgText(args, 0);
+  const int32_t count = ZRGI32(args, 1);
+  std::string out;
+  if (count > 0) {
+    out.reserve(text.size() * size_t(count));
+    for (int32_t i = 0; i < count; ++i) out.append(text);
+  }
+  ResultText(result, std::string_view(out));
+}
+
+bool IsLetter(uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
+
+// Keeps the one-byte characters that pass; every other character, its bytes
+// included, is dropped.
+template <bool Letters, bool Digits>
+void F_StringFilter(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  std::string out;
+  out.reserve(std::strlen(text));
+  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+    if (size != 1) continue;
+    const uint32_t c = static_cast<unsigned char>(*text);
+    if ((Letters && IsLetter(c)) || (Digits && IsDigit(c))) out.push_back(char(c));
+  }
+  ResultText(result, std::string_view(out));
+}
+
+// Replaces the first (or every) occurrence of `sub`, scanning left to right
+// and never searching the inserted text.
+template <bool All>
+void F_StringReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ArgText(args, 0);
+  const char* sub = ArgText(args, 1);
+  const char* replacement = ArgText(args, 2);
+  if (*sub == 0) {
+    ResultText(result, text);
+    return;
+  }
+  const int32_t n = UTF8_Length(sub);
+  const unsigned char first = static_cast<unsigned char>(*sub);
+  std::string out;
+  const char* copied = text;  // start of the text not yet appended
+  const char* p = text;
+  for (int size; (size = UTF8_CharSize(p)) != 0;) {
+    const bool candidate = UTF8_CanStartMatch(static_cast<unsigned char>(*p), first);
+    if (candidate && UTF8_CompareN(p, sub, n) == 0) {
+      out.append(copied, size_t(p - copied));
+      out.append(replacement);
+      p = UTF8_Skip(p, n);
+      copied = p;
+      if (!All) break;
+      continue;
+    }
+    p += size;
+  }
+  out.append(copied);
+  ResultText(result, std::string_view(out));
+}
+
+void F_StringHashToNewline(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  char* owned = nullptr;
+  const char* text = RValue_StringText(&args[0]);
+  if (!args[0].IsString()) text = owned = Value_ToString(&args[0]);
+  if (text == nullptr) text = "";
+  std::string out;
+  out.reserve(std::strlen(text) + 16);
+  uint32_t previous = 0;
+  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+    const uint32_t c = static_cast<unsigned char>(*text);
+    if (size == 1 && c == '#' && previous != '\\') {
+      out.append("\r\n");
+    } else {
+      out.append(text, size_t(size));
+    }
+    const char* q = text;
+    previous = UTF8_DecodeChar(&q);
+  }
+  if (owned != nullptr) MEM_FREE(owned);
+  ResultText(result, std::string_view(out));
+}
+
+// Fixed-point text as "%*.*f" writes it, without the process locale. Widths
+// and precisions are held to a sane size: beyond it they only pad.
+void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (args[0].IsString()) {
+    ResultText(result, RValue_StringText(&args[0]));
+    return;
+  }
+  constexpr int32_t kMaxField = 1 << 16;
+  const double x = ZRGR(args, 0);
+  const int64_t total = std::max(ZRGI32(args, 1), 0);
+  const int32_t decimals = std::min(std::max(ZRGI32(args, 2), 0), kMaxField);
+  const int64_t width = std::min<int64_t>(total + decimals, kMaxField);
+  std::string digits(size_t(decimals) + 400, '\0');
+  const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), x, std::chars_format::fixed, decimals);
+  digits.resize(r.ec == std::errc() ? size_t(r.ptr - digits.data()) : 0);
+  if (int64_t(digits.size()) < width) digits.insert(0, size_t(width - int64_t(digits.size())), ' ');
+  ResultText(result, std::string_view(digits));
+}
+
+// ---------------------------------------------------------------------------
+// Characters and codes
+
+void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t code = ZRGI32(args, 0);
+  char buffer[4] = {};
+  char* out = buffer;
+  if (code >= 128) {
+    UTF8_EncodeChar(&out, uint32_t(code) & 0xFFFF);
+  } else {
+    *out++ = char(code & 0x7F);
+  }
+  ResultText(result, std::string_view(buffer, size_t(out - buffer)));
+}
+
+void F_AnsiChar(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char byte = char(ZRGI32(args, 0) & 0xFF);
+  ResultText(result, std::string_view(&byte, 1));
+}
+
+void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, UTF8_FirstCodePoint(ZRGS(args, 0)));
+}
+
+}  // namespace
+
+void RegisterStringFunctions() {
+  Builtin_Register("string_length", F_StringLength, 1, false);
+  Builtin_Register("string_byte_length", F_StringByteLength, 1, false);
+  Builtin_Register("string_pos", F_StringPos, 2, false);
+  Builtin_Register("string_count", F_StringCount, 2, false);
+  Builtin_Register("string_copy", F_StringCopy, 3, false);
+  Builtin_Register("string_char_at", F_StringCharAt, 2, false);
+  Builtin_Register("string_ord_at", F_StringOrdAt, 2, false);
+  Builtin_Register("string_byte_at", F_StringByteAt, 2, false);
+  Builtin_Register("string_set_byte_at", F_StringSetByteAt, 3, false);
+  Builtin_Register("string_delete", F_StringDelete, 3, false);
+  Builtin_Register("string_insert", F_StringInsert, 3, false);
+  Builtin_Register("string_lower", F_StringCase<false>, 1, false);
+  Builtin_Register("string_upper", F_StringCase<true>, 1, false);
+  Builtin_Register("string_repeat", F_StringRepeat, 2, false);
+  Builtin_Register("string_letters", F_StringFilter<true, false>, 1, false);
+  Builtin_Register("string_digits", F_StringFilter<false, true>, 1, false);
+  Builtin_Register("string_lettersdigits", F_StringFilter<true, true>, 1, false);
+  Builtin_Register("string_replace", F_StringReplace<false>, 3, false);
+  Builtin_Register("string_replace_all", F_StringReplace<true>, 3, false);
+  Builtin_Register("string_hash_to_newline", F_StringHashToNewline, 1, false);
+  Builtin_Register("string_format", F_StringFormat, 3, false);
+  Builtin_Register("chr", F_Chr, 1, false);
+  Builtin_Register("ansi_char", F_AnsiChar, 1, false);
+  Builtin_Register("ord", F_Ord, 1, false);
+}
+
+}  // namespace stdlib_detail

@@ -1,0 +1,246 @@
+#include "world/object.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/code.h"
+#include "core/error.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "world/event_names.h"
+#include "world/hash_table.h"
+
+namespace {
+
+CHash512<CObject*>& Table() {
+  static CHash512<CObject*> table;
+  return table;
+}
+int32_t g_objectCount = 0;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Instance node lists
+
+void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance) {
+  auto* node = static_cast<InstanceNode*>(MEM_ALLOC(sizeof(InstanceNode)));
+  node->instance = instance;
+  node->next = nullptr;
+  node->previous = list.tail;
+  if (list.tail != nullptr) list.tail->next = node; else list.head = node;
+  list.tail = node;
+  ++list.count;
+}
+
+bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance) {
+  for (InstanceNode* node = list.head; node != nullptr; node = node->next) {
+    if (node->instance != instance) continue;
+    if (node->previous != nullptr) node->previous->next = node->next; else list.head = node->next;
+    if (node->next != nullptr) node->next->previous = node->previous; else list.tail = node->previous;
+    MEM_FREE(node);
+    --list.count;
+    return true;
+  }
+  return false;
+}
+
+void InstanceNodeList_Clear(InstanceNodeList& list) {
+  for (InstanceNode* node = list.head; node != nullptr;) {
+    InstanceNode* next = node->next;
+    MEM_FREE(node);
+    node = next;
+  }
+  list = InstanceNodeList{};
+}
+
+// ---------------------------------------------------------------------------
+// CObject
+
+CObject::CObject(int32_t index) : objectIndex(index) {}
+
+CObject::~CObject() {
+  for (auto& list : events) {
+    for (CEvent* event : list) delete event;
+  }
+  MEM_FREE(name);
+  InstanceNodeList_Clear(ownInstances);
+  InstanceNodeList_Clear(instancesWithDescendants);
+}
+
+void CObject::SetName(const char* text) {
+  MEM_FREE(name);
+  name = VM_StringCopy(text);
+}
+
+bool CObject::IsDescendantOf(int32_t index) const {
+  // A parent cycle in bad data must not hang: no chain is longer than the table.
+  int32_t steps = Object_Count() + 1;
+  for (const CObject* p = parent; p != nullptr && steps-- > 0; p = p->parent) {
+    if (p->objectIndex == index) return true;
+  }
+  return false;
+}
+
+void CObject::AddInstance(CInstance* instance) {
+  InstanceNodeList_Append(ownInstances, instance);
+  int32_t steps = Object_Count() + 1;
+  for (CObject* o = this; o != nullptr && steps-- > 0; o = o->parent) {
+    InstanceNodeList_Append(o->instancesWithDescendants, instance);
+  }
+}
+
+void CObject::RemoveInstance(CInstance* instance) {
+  InstanceNodeList_Remove(ownInstances, instance);
+  int32_t steps = Object_Count() + 1;
+  for (CObject* o = this; o != nullptr && steps-- > 0; o = o->parent) {
+    InstanceNodeList_Remove(o->instancesWithDescendants, instance);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The object table
+
+CObject* Object_Lookup(int32_t index) {
+  CObject** found = Table().Find(index);
+  return found != nullptr ? *found : nullptr;
+}
+
+bool Object_Exists(int32_t index) { return Object_Lookup(index) != nullptr; }
+
+const char* Object_Name(int32_t index) {
+  const CObject* object = Object_Lookup(index);
+  return object != nullptr && object->name != nullptr ? object->name : "<undefined>";
+}
+
+void Object_Insert(CObject* object) {
+  Object_Delete(object->objectIndex);
+  Table().Insert(object->objectIndex, object);
+  if (object->objectIndex >= g_objectCount) g_objectCount = object->objectIndex + 1;
+}
+
+void Object_Delete(int32_t index) {
+  if (CObject* object = Object_Lookup(index)) {
+    Table().Remove(index);
+    for (int32_t i = 0; i < g_objectCount; ++i) {
+      CObject* other = Object_Lookup(i);
+      if (other != nullptr && other->parent == object) other->parent = nullptr;
+    }
+    delete object;
+  }
+}
+
+void Object_ResolveParents() {
+  Table().ForEach([](int32_t, CObject* object) {
+    if (object->parentIndex >= 0 && object->parentIndex <= 99999) {
+      if (CObject* parent = Object_Lookup(object->parentIndex)) object->parent = parent;
+    }
+  });
+}
+
+void Object_FreeAll() {
+  Table().ForEach([](int32_t, CObject* object) { delete object; });
+  Table().Clear();
+  g_objectCount = 0;
+}
+
+int32_t Object_Count() { return g_objectCount; }
+
+int32_t Object_Find(const char* name) {
+  if (name == nullptr) return -1;
+  int32_t found = -1;
+  Table().ForEach([&](int32_t, CObject* object) {
+    if (found < 0 && object->name != nullptr && std::strcmp(object->name, name) == 0) found = object->objectIndex;
+  });
+  return found;
+}
+
+int32_t Object_Add() {
+  const int32_t index = g_objectCount;
+  auto* object = new CObject(index);
+  const std::string name = "__newobject" + std::to_string(index);
+  object->SetName(name.c_str());
+  Object_Insert(object);
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+CEvent::~CEvent() { delete code; }
+
+void CEvent::Load(int32_t codeIndex) {
+  const GameCodeMode& mode = GameCode_Mode();
+  if (!mode.compiled && !mode.bytecode) return;
+  name = "";
+  code = new CCode(codeIndex, 0);
+}
+
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+  RValue result = RValue_MakeUndefined();
+  const bool ran = Code_ExecuteReport(self, other, code, &result, 1);
+  RValue_FreeToUndefined(&result);
+  return ran;
+}
+
+namespace {
+
+bool ValidEventArguments(int32_t type, int32_t subtype) {
+  if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+    RuntimeError("Invalid event argument");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CEvent* CObject::GetEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) return nullptr;
+  const auto& list = events[type];
+  if (size_t(subtype) >= list.size() || list[subtype] == nullptr || !list[subtype]->HasCode()) return nullptr;
+  return list[subtype];
+}
+
+CEvent* CObject::MakeEvent(int32_t type, int32_t subtype) {
+  auto& list = events[type];
+  if (size_t(subtype) >= list.size()) list.resize(size_t(subtype) + 1, nullptr);
+  if (list[subtype] == nullptr) list[subtype] = new CEvent();
+  return list[subtype];
+}
+
+namespace {
+
+// Walks from `object` up its parents for an event with code.
+CEvent* FindInChain(const CObject* object, int32_t type, int32_t subtype, int32_t* owner) {
+  int32_t steps = Object_Count() + 1;
+  for (const CObject* o = object; o != nullptr && steps-- > 0; o = o->parent) {
+    const auto& list = o->events[type];
+    if (size_t(subtype) < list.size() && list[subtype] != nullptr && list[subtype]->HasCode()) {
+      if (owner) *owner = o->objectIndex;
+      return list[subtype];
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CEvent* CObject::FindEvent(int32_t type, int32_t subtype, int32_t* owner) const {
+  if (!ValidEventArguments(type, subtype)) return nullptr;
+  if (CEvent* event = FindInChain(this, type, subtype, owner)) return event;
+  if (type != EVENT_COLLISION) return nullptr;
+  // A collision with an object also counts as one with each of its ancestors,
+  // nearest first.
+  const CObject* other = Object_Lookup(subtype);
+  int32_t steps = Object_Count() + 1;
+  for (const CObject* p = other ? other->parent : nullptr; p != nullptr && steps-- > 0; p = p->parent) {
+    if (CEvent* event = FindInChain(this, type, p->objectIndex, owner)) return event;
+  }
+  return nullptr;
+}
+
+bool CObject::HasEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) return false;
+  return FindInChain(this, type, subtype, nullptr) != nullptr;
+}

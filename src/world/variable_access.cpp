@@ -1,0 +1,179 @@
+#include "world/variable_access.h"
+
+#include "core/array_ref.h"
+#include "core/error.h"
+#include "core/object_base.h"
+#include "core/variables.h"
+#include "world/instance.h"
+#include "world/object.h"
+
+namespace {
+
+constexpr int32_t kAll = -3;
+constexpr int32_t kFirstInstanceId = 100000;
+
+// The object of `instance` is `target` or has it among its ancestors.
+bool IsOfObject(const CInstance* instance, int32_t target) {
+  if (instance->object_index == target) return true;
+  return instance->object != nullptr && instance->object->IsDescendantOf(target);
+}
+
+// Visits the instances a target selects until `visit` returns false.
+// Object targets: the object's instances-with-descendants list, then the
+// changed-object set and (unless `changedOnly`) the activation set, taking
+// from the sets those `fromSet` accepts.
+template <typename FromSet, typename Visit>
+void ForEachOfObject(int32_t target, bool changedOnly, FromSet fromSet, Visit visit) {
+  if (CObject* object = Object_Lookup(target)) {
+    for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr;) {
+      InstanceNode* next = n->next;  // a setter may change the lists
+      if (n->instance != nullptr && n->instance->IsActive() && !visit(n->instance)) return;
+      n = next;
+    }
+  }
+  InstanceSet* sets[2] = {&Instance_ChangedObjectSet(), &Instance_ActivationSet()};
+  for (int s = 0; s < (changedOnly ? 1 : 2); ++s) {
+    for (int32_t k = 0; k < sets[s]->count; ++k) {
+      CInstance* instance = sets[s]->items[k];
+      if (instance->IsActive() && fromSet(instance) && !visit(instance)) return;
+    }
+  }
+}
+
+template <typename Visit>
+void ForEachInRoom(Visit visit) {
+  for (CInstance* i = Room_ActiveList().head; i != nullptr;) {
+    CInstance* next = i->next;
+    if (i->IsActive() && !visit(i)) return;
+    i = next;
+  }
+}
+
+// The instance of an id when it exists and is not marked deleted.
+CInstance* LiveInstance(int32_t id) {
+  CInstance* instance = Instance_Find(id);
+  return instance != nullptr && instance->marked == 0 ? instance : nullptr;
+}
+
+// The first instance a read selects (the descendant rule applies to the sets
+// unless `ownObjectOnly`).
+CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
+  if (target == kAll) {
+    CInstance* found = nullptr;
+    ForEachInRoom([&](CInstance* i) { found = i; return false; });
+    return found;
+  }
+  if (target >= kFirstInstanceId) return LiveInstance(target);
+  if (target < 0) return nullptr;
+  CInstance* found = nullptr;
+  ForEachOfObject(
+      target, false,
+      [&](CInstance* i) { return ownObjectOnly ? i->object_index == target : IsOfObject(i, target); },
+      [&](CInstance* i) { found = i; return false; });
+  return found;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One instance
+
+bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (id < BUILTIN_VARIABLE_LIMIT) {
+    if (id < 0 || id >= BuiltinVariable_Count()) return false;
+    return BuiltinVariable_Get(id).getter(instance, arrayIndex, result);
+  }
+  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
+  return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
+}
+
+bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (id < BUILTIN_VARIABLE_LIMIT) {
+    if (id < 0 || id >= BuiltinVariable_Count()) return false;
+    const BuiltinVariableEntry& entry = BuiltinVariable_Get(id);
+    return entry.canSet ? entry.setter(instance, arrayIndex, value) : false;
+  }
+  if (id < VARIABLE_ID_BASE) return false;
+  if (instance->slotCount > 0) {
+    RValue_SetIndexed(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Targets
+
+bool Variable_GetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
+  Variable_NotFound() = false;
+  CInstance* instance = FirstForRead(target, false);
+  if (instance == nullptr) {
+    Variable_NotFound() = true;
+    return false;
+  }
+  return Variable_GetOnInstance(instance, id, arrayIndex, result);
+}
+
+bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result) {
+  CInstance* instance = FirstForRead(target, true);
+  if (instance == nullptr) return false;
+  return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, slot), arrayIndex);
+}
+
+bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
+  bool result = false;
+  bool written = false;
+  auto write = [&](CInstance* i) {
+    result = Variable_SetOnInstance(i, id, arrayIndex, value);
+    written = true;
+    return true;
+  };
+  if (target == kAll) {
+    ForEachInRoom(write);
+  } else if (target >= kFirstInstanceId) {
+    if (CInstance* instance = LiveInstance(target)) write(instance);
+  } else if (target >= 0) {
+    ForEachOfObject(target, false, [&](CInstance* i) { return IsOfObject(i, target); }, write);
+    if (!written) {
+      const CObject* object = Object_Lookup(target);
+      const char* name = object != nullptr && object->name != nullptr ? object->name : "(null)";
+      RuntimeError("Unable to find any instance for object index '%d' name '%s'", target, name);
+    }
+    return result;
+  } else {
+    return false;
+  }
+  if (!written) RuntimeError("Unable to find any instance for object index '%d'", target);
+  return result;
+}
+
+void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) {
+  auto write = [&](CInstance* i) {
+    RValue_SetIndexed(ZRObjectBase_SlotRef(i, slot), value, arrayIndex);
+    return true;
+  };
+  if (target == kAll) {
+    ForEachInRoom(write);
+  } else if (target >= kFirstInstanceId) {
+    if (CInstance* instance = LiveInstance(target)) write(instance);
+  } else if (target >= 0) {
+    ForEachOfObject(target, true, [&](CInstance* i) { return i->object_index == target; }, write);
+  }
+}
+
+const char* Variable_TargetObjectName(int32_t target) {
+  constexpr const char* kUnknown = "<unknown_object>";
+  const CObject* object = nullptr;
+  if (target == kAll) {
+    CInstance* first = FirstForRead(kAll, false);
+    if (first == nullptr) {
+      Variable_NotFound() = true;
+      return kUnknown;
+    }
+    object = first->object;
+  } else if (target >= kFirstInstanceId) {
+    if (CInstance* instance = Instance_Find(target)) object = instance->object;
+  } else if (target >= 0) {
+    object = Object_Lookup(target);
+  }
+  return object != nullptr && object->name != nullptr ? object->name : kUnknown;
+}

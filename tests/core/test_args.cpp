@@ -1,0 +1,326 @@
+// Builtin argument getters: conversions by kind and the messages naming the
+// running builtin.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "core/args.h"
+#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/value.h"
+#include "test_support.h"
+
+using test_support::ScopedValue;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+RValue Real(double x) { return RValue_MakeReal(x); }
+RValue I32(int32_t n) { return RValue_MakeInt32(n); }
+RValue I64(int64_t n) { return RValue_MakeInt64(n); }
+RValue Bool(double x) {
+  RValue v = RValue_MakeBool(false);
+  v.real = x;
+  return v;
+}
+RValue Kind(uint32_t kind) {
+  RValue v = RValue_MakeUndefined();
+  v.kind = kind;
+  return v;
+}
+RValue Pointer(uintptr_t p) {
+  RValue v = Kind(VALUE_PTR);
+  v.ptr = reinterpret_cast<void*>(p);
+  return v;
+}
+
+// Runs `body` as the builtin "test_builtin" through the call bridge, which
+// records it as the running builtin.
+std::function<void(RValue* args)> g_body;
+void TestBuiltin(RValue&, CInstance*, CInstance*, int, RValue* args) { g_body(args); }
+
+void RunAsBuiltin(RValue* args, int argc, std::function<void(RValue* args)> body) {
+  g_body = std::move(body);
+  RValue* pointers[4] = {};
+  for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
+  RValue result = RValue_MakeUndefined();
+  Builtin_CallByIndex(nullptr, nullptr, result, argc, Builtin_Find("test_builtin"), pointers);
+  RValue_FreeToUndefined(&result);
+}
+
+class ArgsTest : public test_support::ErrorCapture {
+ protected:
+  void SetUp() override {
+    ErrorCapture::SetUp();
+    Builtin_Free();
+    Builtin_Register("test_builtin", TestBuiltin, -1);
+  }
+  void TearDown() override {
+    Builtin_Free();
+    ErrorCapture::TearDown();
+  }
+
+  // Runs `get` on `v` as argument `index` of three inside the builtin;
+  // returns the message ("" when none).
+  template <typename Get>
+  std::string Message(Get get, const RValue& v, int index = 0) {
+    Rearm();
+    RValue args[3] = {RValue_MakeUndefined(), RValue_MakeUndefined(), RValue_MakeUndefined()};
+    args[index] = v;
+    RunAsBuiltin(args, 3, [&](RValue* a) { get(a, index); });
+    return test_support::LastError();
+  }
+};
+
+// A table of one getter's accepted values.
+template <typename T>
+struct Accepts {
+  RValue v;
+  T expected;
+};
+
+template <typename T, typename Get>
+void ExpectAll(Get get, std::initializer_list<Accepts<T>> cases, const char* name) {
+  int i = -1;
+  for (const Accepts<T>& c : cases) {
+    ++i;
+    RValue args[1] = {c.v};
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::isnan(double(c.expected))) {
+        EXPECT_TRUE(std::isnan(double(get(args, 0)))) << name << " case " << i;
+        continue;
+      }
+    }
+    EXPECT_EQ(c.expected, get(args, 0)) << name << " case " << i << " kind " << c.v.kind;
+  }
+  EXPECT_FALSE(test_support::ErrorOccurred()) << name << ": " << test_support::LastError();
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST_F(ArgsTest, ZRGB) {
+  ExpectAll<bool>(ZRGB,
+                  {{Real(0.5), false},
+                   {Real(0.51), true},
+                   {Real(kNaN), false},
+                   {I32(1), true},
+                   {I32(0), false},
+                   {I64(-1), false},
+                   {I64(int64_t(1) << 40), true},
+                   {Bool(0.0), false},
+                   {Bool(0.3), true},
+                   {Bool(kNaN), true}},
+                  "ZRGB");
+}
+
+TEST_F(ArgsTest, ZRGI32) {
+  ScopedValue twelve("12");
+  ScopedValue words("abc");
+  ScopedValue nullText(static_cast<const char*>(nullptr));
+  ExpectAll<int32_t>(ZRGI32,
+                     {{Real(-2.7), -2},
+                      {Real(2.7), 2},
+                      {Real(kNaN), 0},
+                      {Real(kInf), 0},
+                      {Real(-kInf), 0},
+                      {Real(1e10), std::numeric_limits<int32_t>::min()},
+                      {Bool(1.0), 1},
+                      {I32(-7), -7},
+                      {I64((int64_t(1) << 32) + 5), 5},
+                      {twelve.v, 12},
+                      {words.v, 0},
+                      {nullText.v, 0},
+                      {Kind(VALUE_STRING), 0}},
+                     "ZRGI32");
+}
+
+TEST_F(ArgsTest, ZRGU32) {
+  ScopedValue seven(" 7.9");
+  ExpectAll<uint32_t>(ZRGU32,
+                      {{Real(-1.0), 0xFFFFFFFFu},
+                       {Real(4294967301.0), 5u},
+                       {Real(kNaN), 0u},
+                       {Real(kInf), 0u},
+                       {Bool(1.0), 1u},
+                       {I32(-1), 0xFFFFFFFFu},
+                       {I64((int64_t(3) << 32) | 9), 9u},
+                       {seven.v, 7u}},
+                      "ZRGU32");
+}
+
+TEST_F(ArgsTest, ZRGI64) {
+  ScopedValue big("-10000000000");
+  ExpectAll<int64_t>(ZRGI64,
+                     {{Real(1e10), 10000000000},
+                      {Real(-2.5), -2},
+                      {Real(kNaN), 0},
+                      {Real(kInf), 0},
+                      {Real(1e300), std::numeric_limits<int64_t>::min()},
+                      {I32(-1), -1},
+                      {I64(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max()},
+                      {big.v, -10000000000}},
+                     "ZRGI64");
+}
+
+TEST_F(ArgsTest, ZRGR) {
+  ScopedValue half("2.5");
+  ScopedValue hex("0x10");
+  ExpectAll<double>(ZRGR,
+                    {{Real(1.25), 1.25},
+                     {Real(kNaN), 0.0},
+                     {Real(-kInf), 0.0},
+                     {Bool(1.0), 1.0},
+                     {I32(-3), -3.0},
+                     {I64(int64_t(1) << 53), 9007199254740992.0},
+                     {half.v, 2.5},
+                     {hex.v, 16.0}},
+                    "ZRGR");
+}
+
+TEST_F(ArgsTest, ZRGF) {
+  ExpectAll<float>(ZRGF,
+                   {{Real(0.1), 0.1f},
+                    {Real(kNaN), 0.0f},
+                    {Real(1e300), std::numeric_limits<float>::infinity()},
+                    {Real(-1e300), -std::numeric_limits<float>::infinity()},
+                    {Real(std::nextafter(0x1.ffffffp127, 0.0)), std::numeric_limits<float>::max()},
+                    {Real(0x1.ffffffp127), std::numeric_limits<float>::infinity()},
+                    {Bool(1.0), 1.0f},
+                    {I32(16777217), 16777216.0f},
+                    {I64(-5), -5.0f}},
+                   "ZRGF");
+}
+
+TEST_F(ArgsTest, ZRGPtrOrInt) {
+  ExpectAll<int32_t>(ZRGPtrOrInt,
+                     {{Real(3.9), 3},
+                      {Real(-3.9), -3},
+                      {I32(-8), -8},
+                      {I64((int64_t(1) << 32) | 0x10), 0x10},
+                      {Pointer((uintptr_t(0xABCD) << 32) | 0x1234), 0x1234}},
+                     "ZRGPtrOrInt");
+}
+
+TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
+  BuiltinArgScope scope;
+  const Accepts<const char*> cases[] = {
+      {Real(2.0), "2"}, {Real(2.5), "2.50"}, {I32(-5), "-5"}, {I64(1ll << 40), "1099511627776"},
+      {Bool(1.0), "1"}, {Bool(0.0), "0"},    {Kind(VALUE_OBJECT), "null"},
+  };
+  for (const auto& c : cases) {
+    RValue args[1] = {c.v};
+    const char* text = ZRGS(args, 0);
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ(c.expected, text);
+  }
+  EXPECT_FALSE(test_support::ErrorOccurred());
+}
+
+TEST_F(ArgsTest, ZRGSOfAStringIsItsOwnText) {
+  ScopedValue text("hello");
+  EXPECT_EQ(text->str->text, ZRGS(text.get(), 0));
+  RValue nullRecord = Kind(VALUE_STRING);
+  EXPECT_EQ(nullptr, ZRGS(&nullRecord, 0));
+  EXPECT_FALSE(test_support::ErrorOccurred());
+}
+
+TEST_F(ArgsTest, ZRGSTextsLiveUntilTheScopeCloses) {
+  const size_t before = BuiltinArgTexts_Mark();
+  {
+    BuiltinArgScope outer;
+    RValue args[2] = {Real(1.0), Real(2.0)};
+    const char* first = ZRGS(args, 0);
+    {
+      BuiltinArgScope inner;  // a builtin called while this one runs
+      RValue nested[1] = {Real(3.0)};
+      EXPECT_STREQ("3", ZRGS(nested, 0));
+      EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
+    }
+    EXPECT_EQ(before + 1, BuiltinArgTexts_Mark());
+    const char* second = ZRGS(args, 1);
+    EXPECT_STREQ("1", first);
+    EXPECT_STREQ("2", second);
+    // The arguments keep their kinds.
+    EXPECT_EQ(VALUE_REAL, args[0].kind);
+  }
+  EXPECT_EQ(before, BuiltinArgTexts_Mark());
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
+  ScopedValue array;
+  *RValue_ElementForWrite(array.get(), 0) = Real(1.0);
+  ScopedValue text("s");
+
+  RValue args[1] = {array.v};
+  double got = -1.0;
+  RunAsBuiltin(args, 1, [&](RValue* a) { got = ZRGR(a, 0); });
+  EXPECT_EQ(0.0, got);
+  EXPECT_THAT(test_support::LastError(),
+              HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
+
+  EXPECT_THAT(Message(ZRGB, text.v), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
+  EXPECT_THAT(Message(ZRGI32, array.v, 2),
+              HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
+  EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
+              HasSubstr("test_builtin argument 2 incorrect type (undefined) expecting a Number (ZRGU32)"));
+  const std::string i64 = Message(ZRGI64, Kind(VALUE_UNSET));
+  EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
+  EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
+  EXPECT_THAT(Message(ZRGF, text.v), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
+  EXPECT_THAT(Message(ZRGS, array.v), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(ZRGS, RValue_MakeUndefined()),
+              HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
+              HasSubstr("test_builtin argument 1 incorrect type (bool) expecting a Number or Pointer"));
+  // Objects have no number without the object-script runtime.
+  EXPECT_THAT(Message(ZRGI32, Kind(VALUE_OBJECT)),
+              HasSubstr("test_builtin argument 1 incorrect type (object) expecting a Number (ZRGI32)"));
+}
+
+TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
+  ScopedValue text("s");
+  RValue undefinedArg[1] = {RValue_MakeUndefined()};
+  RValue textArg[1] = {text.v};
+  EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
+  EXPECT_FALSE(ZRGB(undefinedArg, 0));
+  EXPECT_EQ(0, ZRGI32(undefinedArg, 0));
+  EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
+  EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
+  EXPECT_EQ(0.0, ZRGR(undefinedArg, 0));
+  EXPECT_EQ(0.0f, ZRGF(textArg, 0));
+  EXPECT_EQ(nullptr, ZRGS(undefinedArg, 0));
+}
+
+TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
+  EXPECT_EQ(nullptr, Builtin_Running());
+  RValue args[1] = {RValue_MakeUndefined()};
+  ZRGR(args, 0);
+  EXPECT_THAT(test_support::LastError(), HasSubstr("ERROR in"));
+  EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
+}
+
+TEST_F(ArgsTest, ZRGSTextsMadeInABuiltinLiveUntilItReturns) {
+  const size_t before = BuiltinArgTexts_Mark();
+  RValue args[2] = {Real(12.5), I32(3)};
+  std::string seen;
+  RunAsBuiltin(args, 2, [&](RValue* a) {
+    const char* first = ZRGS(a, 0);
+    const char* second = ZRGS(a, 1);
+    EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
+    seen = std::string(first) + "|" + second;
+  });
+  EXPECT_EQ("12.50|3", seen);
+  EXPECT_EQ(before, BuiltinArgTexts_Mark());
+}
+
+}  // namespace

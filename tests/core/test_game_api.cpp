@@ -1,0 +1,229 @@
+// The game-unit interface: a handful of units written the way the game's
+// units are, bound through the compiled-game record and run through the
+// runner's code entries and scripts.
+#include <gtest/gtest.h>
+
+#include "core/array_ref.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/args.h"
+#include "core/builtins.h"
+#include "core/code.h"
+#include "core/game_api.h"
+#include "core/memory.h"
+#include "core/script.h"
+#include "support/error_capture.h"
+#include "script_table.h"
+
+// ---------------------------------------------------------------------------
+// Builtins the test registers, standing in for the runner's families.
+
+namespace {
+
+std::map<int32_t, double> g_variables;  // id -> value, as set by test_set_var
+struct Where {
+  std::string unit;
+  int32_t line;
+  int depth;
+  CInstance* self;
+};
+std::vector<Where> g_where;
+
+void TestConcat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  char* text = String_Concat(ZRGS(args, 0), ZRGS(args, 1));
+  RValue_SetString(&result, text);
+  MEM_FREE(text);
+}
+
+void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[ZRGI32(args, 0)] = ZRGR(args, 1); }
+
+void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  int depth = 0;
+  for (const StackTraceRecord* r = CallStack_Head(); r != nullptr; r = r->next) ++depth;
+  const StackTraceRecord* head = CallStack_Head();
+  g_where.push_back({head ? head->name : "", head ? head->line : -1, depth, self});
+  RValue_AssignReal(&result, head ? head->line : -1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The units
+
+static game::Builtin test_concat{"test_concat"};
+static game::Builtin test_set_var{"test_set_var"};
+static game::Builtin test_where{"test_where"};
+static game::Builtin join_all{"join_all"};  // a script, called by name
+static game::Var hp{"hp"};
+static game::Var score{"score"};
+static game::Var hp_elsewhere{"hp"};
+
+// join_all(a, b, ...): the text of every argument, in order.
+GAME_SCRIPT(qel_Script_join_all) {
+  UNIT_TRACE("qel_Script_join_all");
+  UNIT_LINE(1);
+  game::Value text = "";
+  for (int i = 0; i < argc; ++i) {
+    UNIT_LINE(3);
+    text = test_concat(text, game::Arg(argc, args, i));
+  }
+  UNIT_LINE(5);
+  test_where();
+  game::Return(result, text);
+}
+
+// greet(name): "Hello, " + name + "!" through join_all.
+GAME_SCRIPT(qel_Script_greet) {
+  UNIT_TRACE("qel_Script_greet");
+  UNIT_LINE(2);
+  game::Return(result, join_all("Hello, ", game::Arg(argc, args, 0), "!"));
+}
+
+GAME_EVENT(qel_Object_obj_hero_Create_0) {
+  UNIT_TRACE("qel_Object_obj_hero_Create_0");
+  UNIT_LINE(1);
+  test_set_var(hp.Id(), 100);
+  UNIT_LINE(7);
+  test_set_var(score.Id(), test_where());
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class GameApi : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Builtin_Register("test_concat", TestConcat, 2);
+    Builtin_Register("test_set_var", TestSetVar, 2);
+    Builtin_Register("test_where", TestWhere, 0);
+    CompiledGameInfo* info = GameUnits_Info();
+    CompiledGame_Install(info);
+    // Scripts by name, pointing at their units' code indexes.
+    scripts_ = new ScriptTable({{"greet", uint32_t(GameUnits_CodeIndex("qel_Script_greet"))},
+                                {"join_all", uint32_t(GameUnits_CodeIndex("qel_Script_join_all"))}});
+    scripts_->Load();
+    ASSERT_TRUE(Script_Prepare(nullptr));
+    ASSERT_TRUE(CompiledGame_BindBuiltinSlots());
+    // The loader numbers the distinct names first; repeats find the same id.
+    ASSERT_TRUE(CompiledGame_BindVariables([](const char* name) {
+      const CompiledGameInfo* info = CompiledGame_Info();
+      for (int32_t i = 0; i < info->instanceVariableCount; ++i) {
+        if (std::string(info->variables[i]->name) == name) return 100000 + i;
+      }
+      return -1;
+    }));
+  }
+  static void TearDownTestSuite() {
+    Script_Free();
+    Code_FreeTable();
+    Builtin_Free();
+    CompiledGame_Install(nullptr);
+    GameCode_Mode() = GameCodeMode{};
+    delete scripts_;
+  }
+  void SetUp() override {
+    g_variables.clear();
+    g_where.clear();
+  }
+  static ScriptTable* scripts_;
+};
+ScriptTable* GameApi::scripts_ = nullptr;
+
+TEST_F(GameApi, UnitsAreNumberedByName) {
+  const CompiledGameInfo* info = CompiledGame_Info();
+  ASSERT_EQ(info->unitCount, 3);
+  EXPECT_STREQ(info->units[0].name, "qel_Object_obj_hero_Create_0");
+  EXPECT_STREQ(info->units[1].name, "qel_Script_greet");
+  EXPECT_STREQ(info->units[2].name, "qel_Script_join_all");
+  EXPECT_EQ(GameUnits_CodeIndex("qel_Script_greet"), 1);
+  EXPECT_EQ(GameUnits_CodeIndex("nope"), -1);
+  EXPECT_EQ(info->callStackHead, &CallStack_Head());
+  EXPECT_EQ(info->instanceVariableCount, 2);
+}
+
+TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {
+  EXPECT_EQ(test_concat.Slot(), 0);
+  EXPECT_EQ(test_where.Slot(), 2);
+  EXPECT_EQ(join_all.Slot(), CALLABLE_SCRIPT_BASE + 1);  // the script wins over any builtin
+  EXPECT_EQ(hp.Id(), 100000);
+  EXPECT_EQ(score.Id(), 100001);
+  EXPECT_EQ(hp_elsewhere.Id(), hp.Id());
+}
+
+TEST_F(GameApi, ScriptConcatenatesItsArguments) {
+  RValue args[3] = {RValue_MakeUndefined(), RValue_MakeUndefined(), RValue_MakeUndefined()};
+  RValue_CreateString(&args[0], "ab");
+  RValue_CreateString(&args[1], "cd");
+  RValue_CreateString(&args[2], "");
+  RValue result = RValue_MakeUndefined();
+  ASSERT_TRUE(Script_Run(Script_Find("join_all"), nullptr, nullptr, 3, &result, args));
+  EXPECT_STREQ(RValue_StringText(&result), "abcd");
+  for (const RValue& a : args) EXPECT_TRUE(a.IsUndefined());
+  ASSERT_EQ(g_where.size(), 1u);
+  EXPECT_EQ(g_where[0].unit, "qel_Script_join_all");
+  EXPECT_EQ(g_where[0].line, 5);
+  EXPECT_EQ(g_where[0].depth, 1);
+  EXPECT_EQ(CallStack_Head(), nullptr);
+  RValue_FreeToUndefined(&result);
+}
+
+TEST_F(GameApi, ScriptCallsAnotherScriptByName) {
+  RValue args[1] = {RValue_MakeUndefined()};
+  RValue_CreateString(&args[0], "Vesk");
+  RValue result = RValue_MakeUndefined();
+  ASSERT_TRUE(Script_Run(Script_Find("greet"), nullptr, nullptr, 1, &result, args));
+  EXPECT_STREQ(RValue_StringText(&result), "Hello, Vesk!");
+  ASSERT_EQ(g_where.size(), 1u);
+  EXPECT_EQ(g_where[0].depth, 2);  // join_all inside greet
+  RValue_FreeToUndefined(&result);
+}
+
+TEST_F(GameApi, EventSetsVariablesThroughItsCodeEntry) {
+  CCode code(GameUnits_CodeIndex("qel_Object_obj_hero_Create_0"), 0);
+  CInstance* hero = reinterpret_cast<CInstance*>(0x4000);
+  EXPECT_TRUE(Code_Execute(hero, nullptr, &code, nullptr, 0));
+  EXPECT_EQ(g_variables[hp.Id()], 100);
+  EXPECT_EQ(g_variables[score.Id()], 7);  // the line the event had reached
+  ASSERT_EQ(g_where.size(), 1u);
+  EXPECT_EQ(g_where[0].self, hero);  // builtins run with the unit's self
+  EXPECT_EQ(g_where[0].unit, "qel_Object_obj_hero_Create_0");
+}
+
+TEST_F(GameApi, ErrorInsideAUnitUnwindsItsFrame) {
+  ErrorCapture capture;
+  const std::string report = ErrorCapture::ExpectFatal([] {
+    RValue three = RValue_MakeReal(3);
+    RValue args[1] = {RValue_MakeUndefined()};  // an array: test_concat's getter complains
+    RValue_SetIndexed(&args[0], &three, 0);
+    RValue result = RValue_MakeUndefined();
+    Script_Run(Script_Find("join_all"), nullptr, nullptr, 1, &result, args);
+  });
+  EXPECT_NE(report.find("test_concat"), std::string::npos) << report;
+  EXPECT_EQ(CallStack_Head(), nullptr);
+  EXPECT_EQ(game::UnitFrame::Current(), nullptr);
+  EXPECT_EQ(Builtin_Running(), nullptr);
+}
+
+TEST(GameValue, CopiesShareAndReleaseStrings) {
+  game::Value a = "text";
+  StringRef* record = a.Raw()->str;
+  {
+    game::Value b = a;
+    game::Value c;
+    c = b;
+    EXPECT_EQ(record->refCount, 3);
+    game::Value d = std::move(c);
+    EXPECT_TRUE(c.IsUndefined());
+    EXPECT_EQ(record->refCount, 3);
+  }
+  EXPECT_EQ(record->refCount, 1);
+  EXPECT_STREQ(a.Text(), "text");
+  EXPECT_EQ(game::Value(2.5).Real(), 2.5);
+  EXPECT_STREQ(game::Value(2.5).Text(), "");
+}
+
+}  // namespace

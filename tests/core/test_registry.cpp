@@ -1,0 +1,275 @@
+// The builtin registry, callable ids and the two call bridges.
+#include <gtest/gtest.h>
+
+#include "core/array_ref.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/args.h"
+#include "core/builtins.h"
+#include "core/callable.h"
+#include "core/code.h"
+#include "core/extension_bridge.h"
+#include "core/script.h"
+#include "core/string_ref.h"
+#include "support/error_capture.h"
+#include "script_table.h"
+
+namespace {
+
+void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    Builtin_Free();
+    Script_Free();
+    Extension_ClearFunctions();
+    GameCode_Mode() = GameCodeMode{};
+  }
+};
+
+TEST_F(Registry, TableGrowsBy500AndKeepsIndexes) {
+  char name[16];
+  for (int i = 0; i < 500; ++i) {
+    std::snprintf(name, sizeof name, "b%d", i);
+    Builtin_Register(name, Nop, i % 3 - 1, i % 2 == 0);
+  }
+  EXPECT_EQ(Builtin_Capacity(), 500);
+  Builtin_Register("b500", Nop, 2, false);
+  EXPECT_EQ(Builtin_Count(), 501);
+  EXPECT_EQ(Builtin_Capacity(), 1000);
+  EXPECT_EQ(Builtin_Find("b500"), 500);
+  EXPECT_EQ(Builtin_Find("b0"), 0);
+
+  const char* entryName = nullptr;
+  BuiltinFunction fn = nullptr;
+  int32_t argc = 0;
+  bool flag = true;
+  Builtin_GetEntry(500, &entryName, &fn, &argc, &flag);
+  EXPECT_STREQ(entryName, "b500");
+  EXPECT_EQ(fn, &Nop);
+  EXPECT_EQ(argc, 2);
+  EXPECT_FALSE(flag);
+
+  // Outside the table the outputs stay as they were.
+  entryName = "untouched";
+  Builtin_GetEntry(501, &entryName, &fn, &argc, &flag);
+  Builtin_GetEntry(-1, &entryName, &fn, &argc, &flag);
+  EXPECT_STREQ(entryName, "untouched");
+}
+
+TEST_F(Registry, DuplicatesFindTheFirstAndRebindReplacesIt) {
+  Builtin_Register("twice", Nop, 0);
+  Builtin_Register("twice", Nop, 1);
+  EXPECT_EQ(Builtin_Find("twice"), 0);
+  auto other = [](RValue& r, CInstance*, CInstance*, int, RValue*) { RValue_AssignReal(&r, 7); };
+  Builtin_Rebind("twice", other);
+  Builtin_Rebind("absent", other);
+  BuiltinFunction first = nullptr, second = nullptr;
+  Builtin_GetEntry(0, nullptr, &first, nullptr, nullptr);
+  Builtin_GetEntry(1, nullptr, &second, nullptr, nullptr);
+  EXPECT_NE(first, &Nop);
+  EXPECT_EQ(second, &Nop);
+}
+
+TEST_F(Registry, LongNameIsCutToFitItsEntry) {
+  const std::string longName(100, 'x');
+  Builtin_Register(longName.c_str(), Nop, 0);
+  Builtin_Register("after", Nop, 0);
+  const char* name = nullptr;
+  Builtin_GetEntry(0, &name, nullptr, nullptr, nullptr);
+  EXPECT_EQ(std::string(name), std::string(63, 'x'));
+  EXPECT_EQ(Builtin_Find("after"), 1);
+}
+
+TEST_F(Registry, ResolvePrefersScriptThenExtensionThenBuiltin) {
+  Builtin_Register("zero", Nop, 0);
+  Builtin_Register("shared", Nop, 0);
+  Builtin_Register("ext_shared", Nop, 0);
+  ScriptTable scripts({{"other", 0}, {"shared", 1}});
+  GameCode_Mode().compiled = true;
+  scripts.Load();
+  Extension_AddFunction({"ext_shared", 2, -1, nullptr});
+
+  struct Case {
+    const char* name;
+    bool found;
+    int32_t id;
+  } cases[] = {
+      {"shared", true, CALLABLE_SCRIPT_BASE + 1},
+      {"ext_shared", true, CALLABLE_EXTENSION_BASE + 0},
+      {"zero", true, 0},
+      {"missing", false, CALLABLE_NONE},
+      {"", false, CALLABLE_NONE},
+      {nullptr, false, CALLABLE_NONE},
+  };
+  for (const Case& c : cases) {
+    int32_t id = 12345;
+    EXPECT_EQ(Callable_Resolve(c.name, &id), c.found) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(id, c.id) << (c.name ? c.name : "(null)");
+  }
+}
+
+TEST_F(Registry, ScriptExecuteResolvesByMode) {
+  Builtin_Register("filler", Nop, 0);
+  Builtin_Register("script_execute", Nop, -1);
+  int32_t id = 0;
+  GameCode_Mode().compiled = true;
+  ASSERT_TRUE(Callable_Resolve("script_execute", &id));
+  EXPECT_EQ(id, 1);
+  GameCode_Mode().compiled = false;
+  GameCode_Mode().bytecode = true;
+  ASSERT_TRUE(Callable_Resolve("script_execute", &id));
+  EXPECT_EQ(id, CALLABLE_SCRIPT_EXECUTE_INTERPRETED);
+}
+
+// ---------------------------------------------------------------------------
+// The builtin bridge
+
+struct Seen {
+  std::string running;
+  int argc = -1;
+  int32_t firstRefCount = -1;
+  double sum = 0;
+  bool resultWasUndefined = false;
+} g_seen;
+
+void Recorder(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  g_seen.running = Builtin_RunningName();
+  g_seen.argc = argc;
+  g_seen.resultWasUndefined = result.IsUndefined();
+  g_seen.firstRefCount = args[0].IsString() ? args[0].str->refCount : -1;
+  g_seen.sum = 0;
+  for (int i = 1; i < argc; ++i) g_seen.sum += args[i].real;
+  RValue_SetString(&result, "done");
+}
+
+TEST_F(Registry, BridgeCopiesArgumentsWithoutReferencesAndReleasesResult) {
+  Builtin_Register("recorder", Recorder, -1);
+  for (int argc : {1, 3, 16, 17, 40}) {
+    std::vector<RValue> values(static_cast<size_t>(argc), RValue_MakeUndefined());
+    RValue_CreateString(&values[0], "text");
+    for (int i = 1; i < argc; ++i) values[size_t(i)] = RValue_MakeReal(i);
+    std::vector<RValue*> pointers;
+    for (auto& v : values) pointers.push_back(&v);
+
+    RValue result = RValue_MakeUndefined();
+    RValue_CreateString(&result, "old");
+    StringRef* old = result.str;
+    ++old->refCount;  // watch the old result being let go
+    Builtin_CallByIndex(nullptr, nullptr, result, argc, 0, pointers.data());
+    EXPECT_EQ(old->refCount, 1);
+    StringRef_Release(old);
+
+    EXPECT_TRUE(g_seen.resultWasUndefined);
+    EXPECT_EQ(g_seen.running, "recorder");
+    EXPECT_EQ(g_seen.argc, argc);
+    EXPECT_EQ(g_seen.firstRefCount, 1);  // no reference added for the call
+    EXPECT_EQ(g_seen.sum, argc * (argc - 1) / 2.0);
+    EXPECT_STREQ(RValue_StringText(&result), "done");
+    EXPECT_EQ(Builtin_Running(), nullptr);
+    RValue_FreeToUndefined(&result);
+    for (auto& v : values) RValue_FreeToUndefined(&v);
+  }
+}
+
+TEST_F(Registry, BridgeIndexOutsideTableCallsNothing) {
+  RValue result = RValue_MakeReal(3);
+  Builtin_CallByIndex(nullptr, nullptr, result, 0, 0, nullptr);
+  EXPECT_TRUE(result.IsUndefined());
+}
+
+// Nested calls: outer calls inner through the bridge.
+std::string g_innerName, g_outerAfter;
+void Inner(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  g_innerName = Builtin_RunningName();
+  RValue_AssignReal(&result, ZRGR(args, 0));
+}
+void Outer(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  RValue* pointer = &args[0];
+  Builtin_CallByIndex(self, other, result, argc, Builtin_Find("inner_builtin"), &pointer);
+  g_outerAfter = Builtin_RunningName();
+}
+
+TEST_F(Registry, NestedCallsNameTheInnermostAndRestoreTheOuter) {
+  Builtin_Register("outer_builtin", Outer, 1);
+  Builtin_Register("inner_builtin", Inner, 1);
+  RValue arg = RValue_MakeReal(4);
+  RValue* pointer = &arg;
+  RValue result = RValue_MakeUndefined();
+  Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer);
+  EXPECT_EQ(g_innerName, "inner_builtin");
+  EXPECT_EQ(g_outerAfter, "outer_builtin");
+  EXPECT_EQ(result.real, 4);
+  EXPECT_EQ(Builtin_Running(), nullptr);
+
+  // A kind error inside the inner builtin names it, not the outer one.
+  ErrorCapture capture;
+  RValue array = RValue_MakeUndefined();  // no getter takes an array
+  RValue_SetIndexed(&array, &arg, 0);
+  pointer = &array;
+  const std::string report = ErrorCapture::ExpectFatal([&] { Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer); });
+  EXPECT_NE(report.find("inner_builtin"), std::string::npos) << report;
+  EXPECT_EQ(report.find("outer_builtin"), std::string::npos) << report;
+  EXPECT_EQ(Builtin_Running(), nullptr);
+  RValue_FreeToUndefined(&array);
+  RValue_FreeToUndefined(&result);
+}
+
+// ---------------------------------------------------------------------------
+// The extension bridge
+
+int32_t g_extRefCount = -1;
+void Native(RValue& result, int argc, RValue* args) {
+  g_extRefCount = argc > 0 && args[0].IsString() ? args[0].str->refCount : -1;
+  RValue_AssignReal(&result, argc);
+}
+
+TEST_F(Registry, ExtensionBridgeCallsWithCopiesAndReleasesThem) {
+  Extension_AddFunction({"dll_fn", 0, 3, nullptr});
+  Extension_AddFunction({"native_fn", 2, -1, Native});
+  Extension_AddFunction({"odd_kind", 1, -1, nullptr});
+
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "abc");
+  RValue* pointer = &text;
+  RValue result = RValue_MakeUndefined();
+  ExtensionFunction_CallByIndex(nullptr, nullptr, result, 1, CALLABLE_EXTENSION_BASE + 1, &pointer);
+  EXPECT_EQ(g_extRefCount, 2);  // the caller's reference and the bridge's copy
+  EXPECT_EQ(text.str->refCount, 1);
+  EXPECT_EQ(result.real, 1);
+
+  // A library function without a loaded library gives real 0.
+  ExtensionFunction_CallByIndex(nullptr, nullptr, result, 1, CALLABLE_EXTENSION_BASE + 0, &pointer);
+  EXPECT_TRUE(result.IsReal());
+  EXPECT_EQ(result.real, 0);
+
+  EXPECT_FALSE(Extension_Call(2, 0, nullptr, &result));
+  EXPECT_FALSE(Extension_Call(3, 0, nullptr, &result));
+  EXPECT_FALSE(Extension_Call(-1, 0, nullptr, &result));
+  EXPECT_EQ(Extension_FindFunction("native_fn"), 1);
+  EXPECT_EQ(Extension_FindFunction("nothing"), -1);
+  RValue_FreeToUndefined(&text);
+}
+
+TEST_F(Registry, CallableCallReachesEveryKind) {
+  Builtin_Register("recorder", Recorder, -1);
+  Extension_AddFunction({"native_fn", 2, -1, Native});
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "abc");
+  RValue* pointer = &text;
+  RValue result = RValue_MakeUndefined();
+  Callable_Call(nullptr, nullptr, result, 1, 0, &pointer);
+  EXPECT_STREQ(RValue_StringText(&result), "done");
+  Callable_Call(nullptr, nullptr, result, 1, CALLABLE_EXTENSION_BASE, &pointer);
+  EXPECT_EQ(result.real, 1);
+  Callable_Call(nullptr, nullptr, result, 1, CALLABLE_SCRIPT_BASE + 3, &pointer);  // no such script
+  EXPECT_TRUE(result.IsUndefined());
+  RValue_FreeToUndefined(&text);
+}
+
+}  // namespace

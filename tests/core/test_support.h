@@ -1,0 +1,58 @@
+// Helpers shared by the core tests: runtime errors that can be observed
+// instead of ending the test program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console.h"
+#include "core/error.h"
+#include "core/string_ref.h"
+#include "core/value.h"
+
+namespace test_support {
+
+// Arms the error state so that a fatal report returns (as in a game started
+// by a game switch) and nothing is shown or printed; the report lands in the
+// last error text.
+inline void ArmErrors() {
+  Error_ResetState();
+  ErrorState& s = Error_State();
+  s.startedByGameSwitch = true;
+  s.showDialog = false;
+  Console_Settings().headless = true;
+  Error_Names().setPendingRoom = [](int32_t) {};
+}
+
+// The last report since ArmErrors ("" when none).
+inline std::string LastError() {
+  const StringRef* text = Error_State().lastText;
+  return text != nullptr && text->text != nullptr ? std::string(text->text) : std::string();
+}
+
+inline bool ErrorOccurred() { return Error_State().occurred; }
+
+// A fixture whose tests see a fresh, armed error state.
+class ErrorCapture : public ::testing::Test {
+ protected:
+  void SetUp() override { ArmErrors(); }
+  void TearDown() override { Error_ResetState(); }
+  // Forgets what was reported so far (and a fatal error's stopping state).
+  void Rearm() { ArmErrors(); }
+};
+
+// A value that releases what it holds when the scope ends.
+struct ScopedValue {
+  RValue v = RValue_MakeUndefined();
+  ScopedValue() = default;
+  explicit ScopedValue(const RValue& plain) : v(plain) {}
+  explicit ScopedValue(const char* text) { RValue_CreateString(&v, text); }
+  ~ScopedValue() { RValue_FreeToUndefined(&v); }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+  RValue* operator->() { return &v; }
+  RValue* get() { return &v; }
+};
+
+}  // namespace test_support

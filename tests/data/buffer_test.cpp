@@ -1,0 +1,314 @@
+// Buffer behaviour at its edges, bad input, the id table and the builtins.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "data/buffer.h"
+#include "data/buffer_internal.h"
+#include "data/buffer_table.h"
+#include "python_oracle.h"
+
+namespace {
+
+RValue Num(double x) { return RValue_MakeReal(x); }
+std::string Bytes(const IBuffer& b) { return ToHex(b.GetData(), size_t(b.m_Size)); }
+
+struct BufferTest : testing::Test {
+  void SetUp() override {
+    Error_State().suppressed = true;  // runtime errors return instead of ending the test
+    Buffer_ClearLastMessage();
+  }
+  void TearDown() override { Buffer_FreeAll(); }
+  // Calls a builtin with plain arguments.
+  RValue Call(void (*fn)(RValue&, CInstance*, CInstance*, int, RValue*), std::vector<RValue> args) {
+    RValue r = RValue_MakeUndefined();
+    fn(r, nullptr, nullptr, int(args.size()), args.data());
+    return r;
+  }
+};
+
+TEST_F(BufferTest, GrowBufferDoubles) {
+  Buffer_Standard b(1, buffer_grow, 1);
+  RValue v = Num(1);
+  ASSERT_EQ(b.Write(buffer_u32, &v), 0);
+  EXPECT_EQ(b.m_Size, 4);
+  EXPECT_EQ(b.m_Position, 4);
+  Buffer_Standard s(8, buffer_grow, 1);
+  RValue t;
+  RValue_CreateString(&t, "0123456789");
+  ASSERT_EQ(s.Write(buffer_string, &t), 0);
+  RValue_Destruct(&t);
+  EXPECT_EQ(s.m_Size, 16);
+  EXPECT_EQ(s.m_Position, 11);
+}
+
+TEST_F(BufferTest, FixedBufferRefusesWhatDoesNotFit) {
+  Buffer_Standard b(4, buffer_fixed, 1);
+  b.Seek(buffer_seek_start, 2);
+  RValue v = Num(0xFFFFFFFF);
+  EXPECT_EQ(b.Write(buffer_u32, &v), -2);
+  EXPECT_EQ(Bytes(b), "00000000");
+  RValue r = RValue_MakeUndefined();
+  EXPECT_EQ(b.Read(buffer_u32, &r), -1);
+  EXPECT_EQ(r.real, -3.0);
+}
+
+TEST_F(BufferTest, AlignmentAndWrapPhase) {
+  Buffer_Standard a(8, buffer_fixed, 4);
+  memset(a.GetData(), 0xAA, 8);
+  RValue v = Num(1);
+  a.Write(buffer_u8, &v);
+  a.Write(buffer_u32, &v);
+  EXPECT_EQ(a.m_Position, 8);
+  EXPECT_EQ(Bytes(a), "01aaaaaa01000000");
+
+  Buffer_Standard w(6, buffer_wrap, 4);
+  RValue x = Num(0x1111), y = Num(0x2222), z = Num(0x3333);
+  w.Write(buffer_u16, &x);
+  w.Write(buffer_u16, &y);
+  w.Write(buffer_u16, &z);  // logical offset 8 lands at physical 2
+  EXPECT_EQ(Bytes(w), "111133332222");
+  EXPECT_EQ(w.m_AlignmentPhase, 2);
+}
+
+TEST_F(BufferTest, SeekRules) {
+  Buffer_Standard w(10, buffer_wrap, 1), f(10, buffer_fixed, 1);
+  EXPECT_EQ(w.Seek(buffer_seek_relative, -1), 9);
+  EXPECT_EQ(f.Seek(buffer_seek_relative, -1), 0);
+  EXPECT_EQ(f.Seek(buffer_seek_end, 3), 7);
+  EXPECT_EQ(f.Seek(buffer_seek_end, 20), 0);
+  EXPECT_EQ(f.Seek(buffer_seek_relative, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(f.Seek(buffer_seek_relative, INT32_MAX), INT32_MAX);  // no overflow
+}
+
+TEST_F(BufferTest, ValueEncodings) {
+  Buffer_Standard b(16, buffer_fixed, 1);
+  RValue five = Num(5);
+  b.Write(buffer_bool, &five);
+  b.Seek(buffer_seek_start, 0);
+  RValue r = RValue_MakeUndefined();
+  b.Read(buffer_bool, &r);
+  EXPECT_EQ(r.Kind(), VALUE_INT32);
+  EXPECT_EQ(r.i32, 1);
+  memset(b.GetData(), 0xFF, 4);
+  b.Seek(buffer_seek_start, 0);
+  b.Read(buffer_u32, &r);
+  EXPECT_EQ(r.i64, 0xFFFFFFFFll);
+  b.Seek(buffer_seek_start, 0);
+  b.Read(buffer_s32, &r);
+  EXPECT_EQ(r.i32, -1);
+  RValue d = Num(1.5);
+  b.Poke(0, buffer_f64, &d);
+  EXPECT_EQ(ToHex(b.GetData(), 8), "000000000000f83f");
+  b.Peek(0, buffer_f64, &r);
+  EXPECT_EQ(r.real, 1.5);
+  r = Num(42);
+  b.Peek(-1, buffer_u8, &r);
+  EXPECT_EQ(r.real, 42);  // untouched
+  b.Peek(0, buffer_string, &r);
+  EXPECT_EQ(r.Kind(), VALUE_REAL);
+  EXPECT_EQ(r.real, 0);
+  RValue undef = RValue_MakeUndefined();
+  b.Seek(buffer_seek_start, 0);
+  EXPECT_EQ(b.Write(buffer_string, &undef), -1);
+  EXPECT_EQ(b.m_Position, 0);
+}
+
+TEST_F(BufferTest, StringWithoutTerminatorReadsToUsedSize) {
+  Buffer_Standard b(8, buffer_grow, 1);
+  b.Resize(0);
+  RValue t;
+  RValue_CreateString(&t, "abc");
+  b.Write(buffer_text, &t);
+  RValue_Destruct(&t);
+  b.Seek(buffer_seek_start, 0);
+  RValue r = RValue_MakeUndefined();
+  ASSERT_EQ(b.Read(buffer_string, &r), 0);
+  EXPECT_STREQ(RValue_StringText(&r), "abc");
+  EXPECT_EQ(b.m_Position, 4);
+  RValue_Destruct(&r);
+}
+
+TEST_F(BufferTest, PokeNeverGrows) {
+  Buffer_Standard b(4, buffer_grow, 1);
+  RValue v = Num(9);
+  b.Poke(3, buffer_u16, &v);
+  EXPECT_EQ(b.m_Size, 4);
+  EXPECT_EQ(Bytes(b), "00000000");
+}
+
+TEST_F(BufferTest, FillRespectsAlignment) {
+  RValue v = Num(0x0102);
+  Buffer_Standard a1(8, buffer_fixed, 1), a4(8, buffer_fixed, 4);
+  a1.Fill(0, 8, buffer_u16, &v);
+  a4.Fill(0, 8, buffer_u16, &v);
+  EXPECT_EQ(Bytes(a1), "0201020102010201");
+  EXPECT_EQ(Bytes(a4), "0201000002010000");
+}
+
+TEST_F(BufferTest, CopyFromWrapBuffer) {
+  Buffer_Standard w(8, buffer_wrap, 1), f(4, buffer_fixed, 1);
+  for (int i = 0; i < 8; ++i) w.GetData()[i] = uint8_t(i);
+  w.Copy(6, 4, &f, 0);
+  EXPECT_EQ(Bytes(f), "06070001");
+}
+
+TEST_F(BufferTest, Base64DecodeKeepsScratchTail) {
+  IBuffer* b = new Buffer_Standard();
+  ASSERT_TRUE(b->Base64Decode("YWJj", 0, -1));
+  EXPECT_EQ(Bytes(*b), "61626300000000");
+  delete b;
+}
+
+TEST_F(BufferTest, DigestsOfAbc) {
+  Buffer_Standard b(3, buffer_fixed, 1);
+  memcpy(b.GetData(), "abc", 3);
+  RValue r = RValue_MakeUndefined();
+  b.MD5(&r, 0, -1);
+  EXPECT_STREQ(RValue_StringText(&r), "900150983cd24fb0d6963f7d28e17f72");
+  b.SHA1(&r, 0, -1);
+  EXPECT_STREQ(RValue_StringText(&r), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  RValue_Destruct(&r);
+}
+
+// A wrap buffer resized to 0 must not loop in any operation.
+TEST_F(BufferTest, EmptyWrapBufferEnds) {
+  Buffer_Standard w(4, buffer_wrap, 4);
+  ASSERT_TRUE(w.Resize(0));
+  RValue v = Num(1), r = RValue_MakeUndefined();
+  EXPECT_EQ(w.Write(buffer_u32, &v), -2);
+  EXPECT_EQ(w.Read(buffer_u32, &r), -1);
+  EXPECT_EQ(w.Seek(buffer_seek_relative, -5), 0);
+  w.Peek(3, buffer_u8, &r);
+  w.Poke(3, buffer_u8, &v);
+  w.Fill(0, -1, buffer_u8, &v);
+  uint8_t raw[4] = {};
+  EXPECT_EQ(w.WriteRaw(raw, 1, 4), 0);
+  EXPECT_EQ(w.ReadRaw(raw, 1, 4), 0);
+  w.MD5(&r, 0, -1);
+  Buffer_Standard other(4, buffer_fixed, 1);
+  other.Copy(0, 4, &w, 0);  // an empty destination grows
+  EXPECT_EQ(w.m_Size, 4);
+}
+
+TEST_F(BufferTest, ResizeRefusesNegativeAndHuge) {
+  Buffer_Standard b(4, buffer_grow, 1);
+  EXPECT_FALSE(b.Resize(-1));
+  EXPECT_FALSE(b.Resize(BUFFER_MAX_SIZE + 1));
+  EXPECT_EQ(b.m_Size, 4);
+  const int32_t id = Buffer_Create(4, buffer_grow, 1);
+  Call(F_buffer_resize, {Num(id), Num(-100)});
+  EXPECT_STREQ(Buffer_LastMessage(), "buffer_resize: Illegal size -100");
+  Call(F_buffer_resize, {Num(id), Num(2147483647.0)});
+  EXPECT_EQ(Buffer_GetFromIndex(id)->m_Size, 4);
+}
+
+TEST_F(BufferTest, TruncatedReadReportsAndGivesZero) {
+  const RValue id = Call(F_buffer_create, {Num(2), Num(buffer_fixed), Num(1)});
+  Call(F_buffer_write, {id, Num(buffer_u16), Num(0xABCD)});
+  RValue r = Call(F_buffer_read, {id, Num(buffer_u8)});
+  EXPECT_EQ(r.Kind(), VALUE_REAL);
+  EXPECT_EQ(r.real, 0);
+  EXPECT_STREQ(Buffer_LastMessage(), "Attempting to read from outside the buffer, returning 0");
+  Call(F_buffer_seek, {id, Num(buffer_seek_start), Num(1)});
+  Buffer_ClearLastMessage();
+  r = Call(F_buffer_read, {id, Num(buffer_u16)});  // starts inside, runs past the end
+  EXPECT_EQ(r.real, 0);
+  EXPECT_STREQ(Buffer_LastMessage(), "Attempting to read from outside the buffer, returning 0");
+  r = Call(F_buffer_peek, {id, Num(5), Num(buffer_u8)});
+  EXPECT_TRUE(r.IsUndefined());
+}
+
+TEST_F(BufferTest, TableIdsAndErrors) {
+  EXPECT_EQ(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(1)}).real, 0);
+  Call(F_buffer_delete, {Num(0)});
+  EXPECT_EQ(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(1)}).real, 0);
+  for (int i = 1; i < 32; ++i) Buffer_Create(1, buffer_fixed, 1);
+  EXPECT_EQ(Buffer_Create(1, buffer_fixed, 1), 32);
+  EXPECT_EQ(Buffer_TableCount(), 64);
+
+  EXPECT_EQ(Call(F_buffer_create, {Num(0), Num(buffer_grow), Num(1)}).real, -1);
+  EXPECT_STREQ(Buffer_LastMessage(), "buffer_create: Illegal size 0");
+  EXPECT_EQ(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(0)}).real, -1);
+  EXPECT_STREQ(Buffer_LastMessage(), "buffer_create: Illegal alignment size 0");
+  EXPECT_EQ(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(1025)}).real, -1);
+  EXPECT_GE(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(1024)}).real, 0);
+  const RValue bad = Call(F_buffer_create, {Num(16), Num(buffer_network), Num(1)});
+  EXPECT_EQ(bad.real, -1);
+  EXPECT_STREQ(Buffer_LastMessage(),
+               "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+  EXPECT_EQ(Buffer_AllocSlot(), 34);  // no reserved slot was left behind
+  Buffer_Free(34);
+
+  Call(F_buffer_delete, {Num(5)});
+  EXPECT_EQ(Call(F_buffer_get_size, {Num(5)}).real, -1);
+  EXPECT_STREQ(Buffer_LastMessage(), "Illegal Buffer Index 5");
+  EXPECT_EQ(Call(F_buffer_exists, {Num(5)}).real, 0);
+  EXPECT_EQ(Call(F_buffer_exists, {RValue_MakeUndefined()}).real, 0);
+  Call(F_buffer_copy, {Num(1), Num(0), Num(4), Num(1), Num(8)});
+  EXPECT_STREQ(Buffer_LastMessage(), "Source and Destination buffers can't be the same");
+  EXPECT_EQ(Call(F_buffer_sizeof, {Num(buffer_string)}).real, 0);
+  EXPECT_EQ(Call(F_buffer_sizeof, {Num(buffer_f16)}).real, 2);
+  EXPECT_EQ(Buffer_Write(999, buffer_u8, &const_cast<RValue&>(bad)), -1);
+}
+
+TEST_F(BufferTest, CompressRoundTripsWithPythonZlib) {
+  const int32_t id = Buffer_Create(1024, buffer_fixed, 1);
+  const RValue c = Call(F_buffer_compress, {Num(id), Num(0), Num(-1)});
+  ASSERT_GE(c.real, 0);
+  IBuffer* cb = Buffer_GetFromIndex(int32_t(c.real));
+  EXPECT_LT(cb->m_Size, 100);
+  EXPECT_EQ(RunPython("import zlib\nprint(zlib.decompress(bytes.fromhex('" + Bytes(*cb) + "')) == bytes(1024))"), "True");
+  const RValue d = Call(F_buffer_decompress, {c});
+  ASSERT_GE(d.real, 0);
+  EXPECT_EQ(Bytes(*Buffer_GetFromIndex(int32_t(d.real))), std::string(2048, '0'));
+
+  // Python's compression of random text decompresses to the same bytes here.
+  const std::string out = RunPython(
+      "import zlib, random\nrandom.seed(7)\nd = bytes(random.randrange(256) for _ in range(5000))\n"
+      "print(d.hex(), zlib.compress(d, 9).hex())");
+  const std::string plain = out.substr(0, out.find(' ')), packed = out.substr(out.find(' ') + 1);
+  const std::vector<unsigned char> z = FromHex(packed);
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(z.size()));
+  memcpy(block, z.data(), z.size());
+  const int32_t pid = Buffer_CreateFromMemory(block, int32_t(z.size()), true);
+  const RValue pd = Call(F_buffer_decompress, {Num(pid)});
+  ASSERT_GE(pd.real, 0);
+  EXPECT_EQ(Bytes(*Buffer_GetFromIndex(int32_t(pd.real))), plain);
+  // A truncated stream gives nothing.
+  Buffer_GetFromIndex(pid)->m_UsedSize = int32_t(z.size() / 2);
+  EXPECT_EQ(Call(F_buffer_decompress, {Num(pid)}).real, -1);
+}
+
+// 1 GiB of zeros deflates to about 1 MB; inflating it stops at the cap.
+TEST_F(BufferTest, ZlibBombIsRefusedAtTheCap) {
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, 1), Z_OK);
+  std::vector<uint8_t> zeros(1 << 20), out;
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int i = 0; i < 1024; ++i) {
+    z.next_in = zeros.data();
+    z.avail_in = uInt(zeros.size());
+    const int flush = i == 1023 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = uInt(chunk.size());
+      deflate(&z, flush);
+      out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  ASSERT_LT(out.size(), size_t(8 << 20));
+  Buffer_Standard bomb(out.data(), int32_t(out.size()), buffer_fixed, 1, false);
+  int32_t length = -1;
+  EXPECT_EQ(bomb.Decompress(&length), nullptr);
+  EXPECT_EQ(length, 0);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The whole runner, headless, on game files built by our writer.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+// A small game: one object, one script, one room whose creation code is a
+// unit of the test client.
+std::string SmallGame(const std::string& extra = "") {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
+               "window_width": 320, "window_height": 240},
+    "options": {"layout": "new", "constants": [["@@SleepMargin", "2"], ["VersionMajor", "1"]]},
+    "languages": {"entries": ["greeting"],
+                  "languages": [{"name": "English", "region": "GB", "translations": ["Hello"]}]},
+    "code": )" + ClientCodeEntries() + R"(,
+    "variables": {"globals": 1, "instances": 1, "locals": 0,
+                  "entries": [{"name": "hp", "kind": -1, "id": 0, "occurrences": []}]},
+    "scripts": [{"name": "hello", "code": "qel_Script_hello"}],
+    "objects": [{"name": "obj_hero",
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_hero_Create_0"}]}],
+    "rooms": [{"name": "rm_first", "creation_code": "qel_Room_rm_first_Create"}])" +
+         extra + "}";
+}
+
+TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string log = dir / "debug.log";
+  ASSERT_TRUE(BuildGameFile(SmallGame(), game, dir / "layout.json"));
+
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = ReadFile(log);
+
+  // The labelled start-up steps, in order.
+  size_t at = 0;
+  for (const char* label : {"Create Error Form", "Zarn Games Runner", "RunnerLoadGame", "Get Resolution",
+                            "Get Header Information", "InitQELFunctions", "Fini", "Create Window",
+                            "Init Graphics", "IO Init", "VM Init", "Do The Work", "LoadGameData()",
+                            "initialise everything!", "PrepareGame()", "Script_Prepare()",
+                            "Object_Prepare()", "\tObjects 0: obj_hero", "Run_Start",
+                            "room creation code ran"}) {
+    const size_t found = text.find(label, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << text;
+    at = found;
+  }
+
+  // One "Process Chunk" line per chunk, in file order, with the body length.
+  const std::string expected = ProcessChunkLines(dir / "layout.json");
+  std::string seen;
+  std::regex chunkLine(R"(Process Chunk: \w{4}   \d+\n)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), chunkLine); it != std::sregex_iterator(); ++it) {
+    seen += it->str();
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(HeadlessRun, NoGameFileExitsOneWithAMessage) {
+  const RunResult run = RunClient("-headless");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("-game"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("data.win"), std::string::npos) << run.output;
+}
+
+}  // namespace

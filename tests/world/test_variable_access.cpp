@@ -1,0 +1,193 @@
+#include <string>
+
+#include "core/array_ref.h"
+#include "core/object_gc.h"
+#include "world/variable_access.h"
+#include "world/world_gc.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int32_t kNone = ARRAY_INDEX_NONE;
+constexpr int32_t kVar = 100001;
+
+bool GetX(CInstance* i, int32_t, RValue* r) {
+  *r = RValue_MakeReal(i->x);
+  return true;
+}
+bool SetX(CInstance* i, int32_t, RValue* v) {
+  i->x = static_cast<float>(v->real);
+  return true;
+}
+
+class VariableAccessTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    BuiltinVariable_Register("x", GetX, SetX);
+    BuiltinVariable_Register("id", GetX, nullptr);
+    AddObject(0, "obj_base");
+    AddObject(1, "obj_child", 0);
+    AddObject(5, "obj_empty");
+  }
+  static double Read(CInstance* i, int32_t id) {
+    RValue r = RValue_MakeUndefined();
+    EXPECT_TRUE(Variable_GetOnInstance(i, id, kNone, &r));
+    return r.real;
+  }
+  static void Write(CInstance* i, int32_t id, double value) {
+    RValue v = RValue_MakeReal(value);
+    Variable_SetOnInstance(i, id, kNone, &v);
+  }
+};
+
+TEST_F(VariableAccessTest, OnInstanceByIdBuiltinAndUser) {
+  CInstance* a = Place(0);
+  Write(a, 0, 12);
+  Write(a, kVar, 3);
+  EXPECT_EQ(Read(a, 0), 12.0);
+  EXPECT_EQ(a->x, 12.0f);
+  EXPECT_EQ(Read(a, kVar), 3.0);
+  RValue v = RValue_MakeReal(1);
+  EXPECT_FALSE(Variable_SetOnInstance(a, 1, kNone, &v)) << "read-only builtin";
+  EXPECT_EQ(a->propertyHash->Count(), 1);
+
+  // An instance without slots: reads give false, writes succeed doing nothing.
+  Code_Variable_Init(0, 0);
+  CInstance* bare = Place(0);
+  RValue r = RValue_MakeUndefined();
+  EXPECT_FALSE(Variable_GetOnInstance(bare, 10000, kNone, &r));
+  EXPECT_FALSE(Variable_GetOnInstance(bare, kVar, kNone, &r));
+  EXPECT_TRUE(Variable_SetOnInstance(bare, kVar, kNone, &v));
+  EXPECT_EQ(bare->propertyHash, nullptr);
+}
+
+TEST_F(VariableAccessTest, ReadThroughTargets) {
+  CInstance* base = Place(0);
+  CInstance* child = Place(1);
+  CInstance* asleep = Place(1);
+  asleep->SetDeactivated(true);
+  Write(base, kVar, 1);
+  Write(child, kVar, 2);
+  Write(asleep, kVar, 3);
+  struct Case {
+    int32_t target;
+    bool found;
+    double value;
+  };
+  const Case cases[] = {
+      {-3, true, 1}, {0, true, 1}, {1, true, 2}, {child->id, true, 2},
+      {asleep->id, true, 3},  // an instance id reads a deactivated instance
+      {5, false, 0}, {9, false, 0}, {-4, false, 0}, {123456, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    RValue r = RValue_MakeUndefined();
+    EXPECT_EQ(Variable_GetOnTarget(c.target, kVar, kNone, &r), c.found);
+    EXPECT_EQ(Variable_NotFound(), !c.found);
+    if (c.found) {
+      EXPECT_EQ(r.real, c.value);
+    }
+  }
+  base->marked = 1;
+  RValue r = RValue_MakeUndefined();
+  EXPECT_FALSE(Variable_GetOnTarget(base->id, kVar, kNone, &r)) << "marked instances are gone";
+}
+
+TEST_F(VariableAccessTest, DescendantInChangedSetCountsForIdButNotSlotReads) {
+  CInstance* moved = new CInstance(0, 0, 100050, 1, false);  // not in its object's lists yet
+  Instance_MapInsert(moved->id, moved);
+  PointerSet_Add(Instance_ChangedObjectSet(), moved);
+  Write(moved, kVar, 8);
+  RValue r = RValue_MakeUndefined();
+  EXPECT_TRUE(Variable_GetOnTarget(0, kVar, kNone, &r));
+  EXPECT_EQ(r.real, 8.0);
+  EXPECT_FALSE(Variable_GetSlotOnTarget(0, 1, kNone, &r));
+  EXPECT_TRUE(Variable_GetSlotOnTarget(1, 1, kNone, &r));
+}
+
+TEST_F(VariableAccessTest, WriteThroughTargets) {
+  CInstance* base = Place(0);
+  CInstance* child = Place(1);
+  CInstance* asleep = Place(1);
+  asleep->SetDeactivated(true);
+  RValue v = RValue_MakeReal(4);
+  EXPECT_TRUE(Variable_SetOnTarget(0, 0, kNone, &v));
+  EXPECT_EQ(base->x, 4.0f);
+  EXPECT_EQ(child->x, 4.0f);
+  EXPECT_EQ(asleep->x, 0.0f);
+  v.real = 9;
+  EXPECT_TRUE(Variable_SetOnTarget(asleep->id, 0, kNone, &v));
+  EXPECT_EQ(asleep->x, 9.0f);
+
+  // By slot through -3: deactivated instances are skipped.
+  v.real = 6;
+  Variable_SetSlotOnTarget(-3, 2, kNone, &v);
+  EXPECT_EQ(Read(base, 100002), 6.0);
+  EXPECT_EQ(Read(child, 100002), 6.0);
+  RValue r = RValue_MakeUndefined();
+  Variable_GetOnInstance(asleep, 100002, kNone, &r);
+  EXPECT_EQ(r.Kind(), VALUE_UNSET);
+
+  EXPECT_FALSE(Variable_SetOnTarget(-4, kVar, kNone, &v)) << "silently";
+}
+
+TEST_F(VariableAccessTest, WritesReachingNoInstanceReport) {
+  ErrorCapture capture;
+  Place(1)->SetDeactivated(true);
+  RValue v = RValue_MakeReal(1);
+  struct Case {
+    int32_t target;
+    const char* message;
+  };
+  const Case cases[] = {
+      {5, "Unable to find any instance for object index '5' name 'obj_empty'"},
+      {6, "Unable to find any instance for object index '6' name '(null)'"},
+      {1, "Unable to find any instance for object index '1' name 'obj_child'"},
+      {123456, "Unable to find any instance for object index '123456'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string report = ErrorCapture::ExpectFatal([&] { Variable_SetOnTarget(c.target, kVar, kNone, &v); });
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+  }
+  Instance_DeleteAll();
+  std::string report = ErrorCapture::ExpectFatal([&] { Variable_SetOnTarget(-3, kVar, kNone, &v); });
+  EXPECT_NE(report.find("Unable to find any instance for object index '-3'"), std::string::npos) << report;
+}
+
+TEST_F(VariableAccessTest, TargetObjectName) {
+  CInstance* child = Place(1);
+  EXPECT_STREQ(Variable_TargetObjectName(-3), "obj_child");
+  EXPECT_STREQ(Variable_TargetObjectName(0), "obj_base");
+  EXPECT_STREQ(Variable_TargetObjectName(child->id), "obj_child");
+  EXPECT_STREQ(Variable_TargetObjectName(42), "<unknown_object>");
+  EXPECT_STREQ(Variable_TargetObjectName(-2), "<unknown_object>");
+  child->SetDeactivated(true);
+  Variable_NotFound() = false;
+  EXPECT_STREQ(Variable_TargetObjectName(-3), "<unknown_object>");
+  EXPECT_TRUE(Variable_NotFound());
+}
+
+TEST_F(VariableAccessTest, CollectorKeepsObjectsHeldByDeactivatedInstances) {
+  ObjectScript_SetEnabled(true);
+  World_InstallGCRoots();
+  CInstance* held = Place(0);
+  InstanceList_Unlink(Room_ActiveList(), held);
+  held->SetDeactivated(true);
+  InstanceList_InsertByDepth(Room_DeactivatedList(), held);
+  ZRObjectBase* kept = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
+  ZRObjectBase* lost = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
+  RValue* slot = held->GetSlot(0);
+  slot->obj = kept;
+  slot->kind = VALUE_OBJECT;
+  ObjectGC_Collect();
+  EXPECT_GE(kept->objectTableIndex, 0);
+  EXPECT_EQ(lost->objectTableIndex, -1);
+  EXPECT_GE(held->objectTableIndex, 0);
+  ObjectGC_Roots() = ObjectGCRoots{};
+  ObjectScript_SetEnabled(false);
+  ZRObjectBase_Free(kept);
+}
+
+}  // namespace
