@@ -11,3 +11,6 @@ extra=()
 cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+
+# The game-file loader is fuzzed for a minute on every run.
+bash scripts/fuzz.sh 60
