@@ -19,6 +19,7 @@
 #include "platform/timing.h"
 #include "runner/at_files.h"
 #include "runner/command_line.h"
+#include "runner/crash_report.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -128,6 +129,7 @@ void Runner_Pass() {
   Runner_ParseCommandLine(state.commandLine.c_str());
   ApplyConsoleOptions();
   RunnerOptions& options = Runner_Options();
+  if (options.headless) CrashReport_Install();
   if (!options.gamePath.empty()) options.gamePath = AbsolutePath(options.gamePath);
 
   Runner_GlobalInit();
