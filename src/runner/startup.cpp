@@ -9,6 +9,8 @@
 #include "core/memory.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "data/buffer_table.h"
+#include "ds/ds.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
 #include "runner/frame.h"
@@ -16,6 +18,7 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "stdlib/builtins_misc.h"
+#include "stdlib/stdlib.h"
 #include "world/object.h"
 
 namespace {
@@ -28,10 +31,10 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", nullptr},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init},        {"DS..", nullptr},
-    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", nullptr},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init}, {"DS..", InitDataStructureFunctions},
+    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
