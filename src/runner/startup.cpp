@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "files/files.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
 #include "runner/frame.h"
@@ -26,7 +27,7 @@ struct BuiltinFamily {
 
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", nullptr},        {"Graphic..", nullptr},
-    {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"Action..", nullptr},    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},     {"Resource..", nullptr},    {"Interaction..", nullptr},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", nullptr},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", nullptr},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
