@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "data/buffer_table.h"
 #include "files/files.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
@@ -14,6 +15,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "stdlib/stdlib.h"
 #include "world/object.h"
 
 namespace {
@@ -26,10 +28,12 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", nullptr},        {"Graphic..", nullptr},
-    {"Action..", nullptr},    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},     {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
+    {"Action..", nullptr},
+    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
+    {"Resource..", nullptr},    {"Interaction..", nullptr},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", nullptr},
-    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", nullptr},
+    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
