@@ -61,3 +61,9 @@ void ReapChildren(bool wait);
 void RegisterZipBuiltin();
 
 }  // namespace files_detail
+
+namespace files_detail {
+void RegisterJsonBuiltins();
+void RegisterCsvBuiltin();
+void RegisterHttpBuiltins();
+}  // namespace files_detail

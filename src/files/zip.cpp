@@ -116,3 +116,15 @@ namespace files_detail {
 void RegisterZipBuiltin() { Builtin_Register("zip_unzip", F_ZipUnzip, 2, false); }
 
 }  // namespace files_detail
+
+namespace files_detail {
+
+// The family's last builtins, in their fixed order.
+void RegisterDataFileBuiltins() {
+  RegisterJsonBuiltins();
+  RegisterCsvBuiltin();
+  RegisterHttpBuiltins();
+  RegisterZipBuiltin();
+}
+
+}  // namespace files_detail
