@@ -57,6 +57,8 @@ struct HttpState {
   int64_t limit = int64_t(256) << 20;
   std::string caFile;
   bool reportErrors = false;
+  // An exit without Http_Shutdown still stops and joins the workers.
+  ~HttpState() { Http_Shutdown(); }
 };
 HttpState& State() {
   static HttpState s;
