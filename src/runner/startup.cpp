@@ -11,6 +11,7 @@
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
+#include "files/files.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
 #include "runner/frame.h"
@@ -32,7 +33,9 @@ struct BuiltinFamily {
 
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
-    {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"Action..", nullptr},
+    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
+    {"Resource..", nullptr},    {"Interaction..", nullptr},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
