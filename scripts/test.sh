@@ -10,4 +10,4 @@ extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DVESK_WARNINGS_AS_ERRORS=ON)
 cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan -j "$(nproc)"

@@ -84,7 +84,13 @@ void Reader_TXTR(const ChunkView& body) {
     const uint32_t at = tpag.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
     const int16_t page = int16_t(body.Data().U32(uint64_t(at) + 20) & 0xFFFF);
-    if (page < 0 || uint32_t(page) >= pages) ErrorConsole()->Output("what!!!!\n");
+    if (page < 0 || uint32_t(page) >= pages) {
+      // An entry naming a page the file does not have would be drawn from
+      // texture memory that is not there: the file is refused.
+      ErrorConsole()->Output("what!!!!\n");
+      throw ContainerError{"texture-page entry " + std::to_string(i) + " names page " + std::to_string(page) +
+                           " of " + std::to_string(pages)};
+    }
   }
 }
 
