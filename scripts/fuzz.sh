@@ -17,4 +17,4 @@ done
 
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   ./build/fuzz/fuzz_loader -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" 2>&1 | tail -n 15
+  -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" 2>&1 | tee build/fuzz/last-run.log | tail -n 40

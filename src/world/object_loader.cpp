@@ -1,5 +1,8 @@
 #include "world/object_loader.h"
 
+#include <string>
+
+#include "world/event_names.h"
 #include "world/object.h"
 
 namespace {
@@ -49,7 +52,11 @@ uint32_t ListCount(const Container& file, uint64_t at) {
   return count;
 }
 
-void ReadEvents(const Container& file, uint64_t at, CObject& object) {
+// Subtypes are key codes, button numbers and such (all below 256), or for
+// collisions another object's index: anything else is not a game file's.
+constexpr int32_t kMaxSubtype = 255;
+
+void ReadEvents(const Container& file, uint64_t at, CObject& object, uint32_t objectCount) {
   const uint32_t types = ListCount(file, at);
   if (types > uint32_t(EVENT_TYPE_COUNT)) throw ContainerError{"object has more than 15 event types"};
   for (uint32_t type = 0; type < types; ++type) {
@@ -58,7 +65,8 @@ void ReadEvents(const Container& file, uint64_t at, CObject& object) {
     for (uint32_t e = 0; e < count; ++e) {
       const uint32_t entry = file.U32(listOffset + 4 + 4 * uint64_t(e));
       const int32_t subtype = file.I32(entry);
-      if (subtype < 0) throw ContainerError{"event with a negative subtype"};
+      const int64_t limit = type == uint32_t(EVENT_COLLISION) ? int64_t(objectCount) - 1 : kMaxSubtype;
+      if (subtype < 0 || subtype > limit) throw ContainerError{"event subtype " + std::to_string(subtype) + " out of range"};
       const uint32_t actions = ListCount(file, entry + 4);
       CEvent* event = object.MakeEvent(int32_t(type), subtype);
       // Only the first action is read: the code index at its byte 32.
@@ -90,7 +98,7 @@ void Object_LoadChunk(const ChunkView& body, int32_t version) {
     object->parentIndex = parent == kNoParent ? -1 : parent;
     object->maskIndex = file.I32(at + 28);
     const uint64_t eventsAt = version >= 6 ? ReadPhysics(file, at, version, object->physics) : at + 32;
-    ReadEvents(file, eventsAt, *object);
+    ReadEvents(file, eventsAt, *object, count);
   }
   Object_ResolveParents();
 }
