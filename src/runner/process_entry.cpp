@@ -24,10 +24,14 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/instance.h"
 #include "world/object.h"
+#include "world/instance_variables.h"
 #include "world/room.h"
+#include "world/timeline.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -65,14 +69,19 @@ bool Runner_GlobalInit() {
   Timing_Init();
   InstallErrorNames();
   Instance_StepCounter() = 0;
+  World_BindPendingRoom(&Runner_State().pendingRoom);
+  InstanceVariables_Register();
   return true;
 }
 
 void Runner_Shutdown() {
   ObjectTable_FreeAll();
   Builtin_Free();
+  CarriedInstances_Free();
   Room_FreeAll();
   Instance_DeleteAll();
+  ObjectLists_Free();
+  TimeLine_FreeAll();
   Object_FreeAll();
   Script_Free();
   Code_FreeTable();
