@@ -17,9 +17,10 @@ CInstance* Created(CInstance* instance) {
   return instance;
 }
 
+// The code is set before the report: a fatal report may not return.
 void Abort(const char* message) {
-  RuntimeError("%s", message);
   World_PendingRoom() = PENDING_ABORT;
+  RuntimeError("%s", message);
 }
 
 }  // namespace
@@ -76,8 +77,8 @@ bool Command_RoomGoto(int32_t room) {
   World_PendingRoom() = room;
   g_transitionKind = 0;
   if (Room_Exists(room)) return true;
-  RuntimeError("Unexisting room number: %d", room);
   World_PendingRoom() = PENDING_ABORT;
+  RuntimeError("Unexisting room number: %d", room);
   return false;
 }
 

@@ -53,22 +53,28 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   int32_t owner = objectIndex;
   CEvent* event = object->FindEvent(type, subtype, &owner);
   if (event == nullptr) return;
-  if (++g_depth > kMaxDepth) {
+  if (g_depth + 1 > kMaxDepth) {
     RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
-    --g_depth;
     return;
   }
-  ErrorContext& context = Error_State().context;
-  const ErrorContext saved = context;
-  context.objectIndex = owner;
-  context.eventType = type;
-  context.eventSubtype = subtype;
+  // Depth and the current-event globals come back on every exit, a fatal
+  // error's included.
+  struct Restore {
+    ErrorContext& context;
+    ErrorContext saved;
+    ~Restore() {
+      --g_depth;
+      context.objectIndex = saved.objectIndex;
+      context.eventType = saved.eventType;
+      context.eventSubtype = saved.eventSubtype;
+    }
+  } restore{Error_State().context, Error_State().context};
+  ++g_depth;
+  restore.context.objectIndex = owner;
+  restore.context.eventType = type;
+  restore.context.eventSubtype = subtype;
   if (g_trace != nullptr) g_trace(self, owner, type, subtype, event);
   event->Execute(self, other);
-  --g_depth;
-  context.objectIndex = saved.objectIndex;
-  context.eventType = saved.eventType;
-  context.eventSubtype = saved.eventSubtype;
 }
 
 void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {

@@ -163,6 +163,13 @@ void Room_LoadChunk(const ChunkView& body, int32_t version) {
   }
 }
 
+void Room_SetTemplate(int32_t index, std::unique_ptr<CRoom> room) {
+  if (index < 0) return;
+  auto& rooms = Rooms();
+  if (int32_t(rooms.size()) <= index) rooms.resize(index + 1);
+  rooms[index] = std::move(room);
+}
+
 void Room_FreeAll() {
   Room_SetCurrent(-1, nullptr);
   g_runtime.clear();

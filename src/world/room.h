@@ -139,6 +139,8 @@ struct CRoom {
 // that does not fit the file.
 void Room_LoadChunk(const ChunkView& body, int32_t version);
 void Room_FreeAll();
+// Puts a template at `index`, growing the table with holes.
+void Room_SetTemplate(int32_t index, std::unique_ptr<CRoom> room);
 int32_t Room_Count();
 bool Room_Exists(int32_t index);
 CRoom* Room_Get(int32_t index);
