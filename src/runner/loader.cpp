@@ -118,6 +118,16 @@ bool RunnerLoadGame() {
   if (loader.container.Size() >= 4 && std::memcmp(loader.container.Base(), "FORM", 4) == 0) {
     DebugConsole()->Output("IFF wad found\n");
   }
+  // A file whose framing does not match its size is cut short or is not a
+  // game file: nothing in it can be trusted, so it is refused outright.
+  if (!loader.container.FramingValid()) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Malformed game file %s: the FORM length does not match the file size",
+                  loader.gamePath.c_str());
+    Runner_ReportFailure(text);
+    FailLoad();
+    return false;
+  }
   return true;
 }
 

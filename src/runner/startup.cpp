@@ -7,12 +7,15 @@
 #include "core/memory.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "data/buffer_table.h"
+#include "ds/ds.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "stdlib/stdlib.h"
 #include "world/object.h"
 
 namespace {
@@ -25,10 +28,10 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", nullptr},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", nullptr},
-    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", nullptr},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", InitDataStructureFunctions},
+    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
