@@ -80,13 +80,13 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   if (type == EVENT_CLEANUP && Error_State().occurred) return;
   if (World_PendingRoom() != PENDING_NONE) {
+    // Life-cycle events still run, so that an instance destroyed meanwhile
+    // gets its Destroy; the others only for what outlives the room.
+    const bool lifeCycle = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
+                           type == EVENT_OTHER || type == EVENT_PRECREATE;
     const CRoom* room = Room_Current();
     const bool persists = (self != nullptr && self->persistent) || (room != nullptr && room->persistent);
-    if (!persists) return;
-    if (type != EVENT_CREATE && type != EVENT_DESTROY && type != EVENT_ALARM && type != EVENT_OTHER &&
-        type != EVENT_PRECREATE) {
-      return;
-    }
+    if (!lifeCycle && !persists) return;
   }
   PerformEvent(self, other, objectIndex, type, subtype);
 }

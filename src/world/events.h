@@ -13,8 +13,8 @@ class CEvent;
 // self and other. Nesting deeper than 32 is a fatal error.
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 // The gate in front of PerformEvent: Clean Up is skipped after a runtime
-// error; while a room change is pending only Create, Destroy, Alarm, Other
-// and PreCreate run, and only for persistent instances or rooms.
+// error; while a room change is pending Create, Destroy, Alarm, Other and
+// PreCreate still run, other events only for persistent instances or rooms.
 void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 // The gate with the instance's own object; nothing for a null instance.
 void Instance_PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t subtype);

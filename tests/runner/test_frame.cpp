@@ -210,6 +210,24 @@ TEST_F(FrameWorld, RoomNextAfterTheLastRoomIsFatal) {
   EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
 }
 
+TEST_F(FrameWorld, APendingRoomChangeLetsOnlyLifeCycleEventsRun) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_STEP, STEP_NORMAL);
+  On(0, EVENT_DESTROY, 0);
+  AddRoom(0, {{0, {0, 0}}});
+  AddRoom(1, {});
+  Start({0, 1});
+  CInstance* a = Room_ActiveList().head;
+  Command_RoomGoto(1);
+  Instance_PerformEvent(a, a, EVENT_STEP, STEP_NORMAL);
+  Command_DestroyInstance(a);
+  EXPECT_EQ(trace, Trace{"obj_a:1.0"}) << "no Step: neither the instance nor the room persists";
+  trace.clear();
+  a->persistent = 1;
+  Instance_PerformEvent(a, a, EVENT_STEP, STEP_NORMAL);
+  EXPECT_EQ(trace, Trace{"obj_a:3.0"});
+}
+
 TEST_F(FrameWorld, DepthChangesReorderAfterThePass) {
   AddObject(0, "obj_a", 5);
   AddObject(1, "obj_b", 3);
