@@ -1,15 +1,59 @@
-// The game's run: starting it in its first room, one frame, ending it.
+// The game's run: starting it in its first room, one frame at a time in the
+// fixed order of passes, room switches at the end of the frame, ending it.
 #pragma once
 
 #include <cstdint>
 
+struct CInstance;
+
+// What the frame takes from other layers. Unset members do nothing; tests
+// replace the clock and the wait to run frames without pacing.
+struct FrameServices {
+  uint64_t (*now)() = nullptr;            // microseconds; default: the timing clock
+  void (*wait)(int64_t us) = nullptr;     // default: the timing layer's precise wait
+  void (*inputUpdate)() = nullptr;        // input state for this step
+  void (*keyboardEvents)() = nullptr;
+  void (*joystickEvents)() = nullptr;
+  void (*mouseEvents)() = nullptr;
+  void (*networkPoll)() = nullptr;
+  void (*asyncRequests)() = nullptr;
+  void (*collisionEvents)() = nullptr;    // the collision pass
+  void (*particles)() = nullptr;
+  bool (*beginGraphicsFrame)() = nullptr;
+  void (*drawRoom)() = nullptr;           // the draw passes
+  void (*endGraphicsFrame)(bool present) = nullptr;
+};
+FrameServices& Frame_Services();
+
 // Enters the first room of the room order.
 void Runner_StartGame();
-// One frame; returns the frames per second it ran at.
+// One frame: pacing, the step, drawing, then the pending room code is acted
+// on. Returns the frame rate it ran at.
 int32_t Runner_Frame();
-// Ends the run: room and game end.
+// One step: the passes of every active instance in their fixed order.
+void Runner_Step();
 void Runner_EndGame();
-// Enters room `index` afresh: its creation code runs (and a headless run ends
-// after the first creation code).
-void Runner_GotoRoom(int32_t index);
+void Runner_SwitchRoom(int32_t index);
+void Runner_GotoRoom(int32_t index, bool gameStart);
+void Runner_EndRoom(bool gameEnding);
+void Runner_AdvanceAnimation(CInstance* instance);
+// Friction, gravity, paths and positions; false (no physics world stepped).
+bool Runner_UpdateMotion(bool anyPath);
+// Applies the deferred object, depth and activation changes.
+void Runner_ApplyDeferred();
 int32_t Runner_CurrentRoom();
+
+// Microseconds between the last two steps.
+int64_t Runner_DeltaTime();
+// Frames counted in the last whole second.
+int32_t Runner_FPS();
+// The run's step count (room drawing, saved games).
+int64_t Runner_StepCount();
+// The wait of the last frame in microseconds (before pacing was applied).
+int64_t Runner_LastWait();
+// Frame pacing on/off (on at start).
+void Runner_SetFramePacing(bool on);
+// The draw-event switch: off, the room is neither drawn nor presented.
+void Runner_SetDrawEvents(bool on);
+// Frees carried persistent instances (shut-down).
+void CarriedInstances_Free();

@@ -22,6 +22,8 @@
 #include "world/object.h"
 #include "world/object_loader.h"
 #include "world/room.h"
+#include "world/timeline.h"
+#include "world/timeline.h"
 
 namespace {
 
@@ -120,6 +122,7 @@ void Reader_GLOB(const ChunkView& body) {
 void Reader_OBJT(const ChunkView& body) { Object_LoadChunk(body, HeaderVersion()); }
 
 void Reader_ROOM(const ChunkView& body) { Room_LoadChunk(body, HeaderVersion()); }
+void Reader_TMLN(const ChunkView& body) { TimeLine_LoadChunk(body); }
 
 void Reader_CODE(const ChunkView& body) {
   // The records are checked here; the bytecode itself is the interpreter's.

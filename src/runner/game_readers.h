@@ -14,6 +14,7 @@ void Reader_SCPT(const ChunkView& body);
 void Reader_GLOB(const ChunkView& body);
 void Reader_OBJT(const ChunkView& body);
 void Reader_ROOM(const ChunkView& body);
+void Reader_TMLN(const ChunkView& body);
 void Reader_CODE(const ChunkView& body);
 void Reader_FUNC(const ChunkView& body);
 // Read by the header pre-pass.

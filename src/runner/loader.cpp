@@ -35,7 +35,7 @@ const ChunkEntry kChunkReaders[] = {
     {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), nullptr},
     {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
-    {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), nullptr},       {ChunkTag("OBJT"), Reader_OBJT},
+    {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
     {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
     {ChunkTag("HELP"), nullptr},      {ChunkTag("RASP"), nullptr},       {ChunkTag("PSPS"), nullptr},

@@ -26,11 +26,15 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/resource_names.h"
+#include "world/instance_variables.h"
 #include "world/room.h"
+#include "world/timeline.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -73,14 +77,19 @@ bool Runner_GlobalInit() {
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
+  World_BindPendingRoom(&Runner_State().pendingRoom);
+  InstanceVariables_Register();
   return true;
 }
 
 void Runner_Shutdown() {
   ObjectTable_FreeAll();
   Builtin_Free();
+  CarriedInstances_Free();
   Room_FreeAll();
   Instance_DeleteAll();
+  ObjectLists_Free();
+  TimeLine_FreeAll();
   Object_FreeAll();
   Script_Free();
   Code_FreeTable();

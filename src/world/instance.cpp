@@ -5,12 +5,17 @@
 #include "world/hash_table.h"
 #include "world/object.h"
 #include "world/with.h"
+#include "world/world_state.h"
 
 namespace {
 
 uint64_t g_stepCounter = 0;
-InstanceList g_activeList;
-InstanceList g_deactivatedList;
+InstanceList g_ownActive;
+InstanceList g_ownDeactivated;
+InstanceList* g_activeList = &g_ownActive;
+InstanceList* g_deactivatedList = &g_ownDeactivated;
+InstanceServices g_services;
+PathServices g_pathServices;
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
 InstanceSet g_depthSet;
@@ -27,10 +32,14 @@ uint64_t& Instance_StepCounter() { return g_stepCounter; }
 // ---------------------------------------------------------------------------
 // The instance record
 
+InstanceServices& Instance_Services() { return g_services; }
+PathServices& Path_Services() { return g_pathServices; }
+
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
     : ZRObjectBase(Code_Variable_InstanceCount(), VALUE_UNSET) {
   for (InstanceLink& link : links) link = InstanceLink{this, this, nullptr};
   creationStep = g_stepCounter;
+  for (int32_t& alarm : alarms) alarm = -1;
   SetObjectIndex(objectIndex, addToObjectLists);
   this->x = xstart = xprevious = x;
   this->y = ystart = yprevious = y;
@@ -54,10 +63,152 @@ void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
   if (addToObjectLists) object->AddInstance(this);
   mask_index = object->maskIndex;
   depth = static_cast<float>(object->depth);
-  solid = (object->flags & 0x1) != 0;
-  visible = (object->flags & 0x2) != 0;
-  persistent = (object->flags & 0x4) != 0;
+  solid = (object->flags & OBJECT_FLAG_SOLID) != 0;
+  visible = (object->flags & OBJECT_FLAG_VISIBLE) != 0;
+  persistent = (object->flags & OBJECT_FLAG_PERSISTENT) != 0;
+  SetSpriteIndex(object->spriteIndex);
+  MarkMoved();
+}
+
+void CInstance::ChangeObject(int32_t index) {
+  PointerSet_Add(g_changedObjectSet, this);
+  if (previousObject == nullptr) previousObject = object;
+  object_index = index;
+  CObject* target = Object_Lookup(index);
+  if (target == nullptr) return;
+  object = target;
+  mask_index = target->maskIndex;
+  if (!World_Settings().secondGeneration) depth = static_cast<float>(target->depth);
+  solid = (target->flags & OBJECT_FLAG_SOLID) != 0;
+  visible = (target->flags & OBJECT_FLAG_VISIBLE) != 0;
+  persistent = (target->flags & OBJECT_FLAG_PERSISTENT) != 0;
+  SetSpriteIndex(target->spriteIndex);
+  if (!World_Settings().secondGeneration) PointerSet_Add(g_depthSet, this);
+  MarkMoved();
+}
+
+void CInstance::ApplyObjectChange() {
+  if (previousObject != nullptr) previousObject->RemoveInstance(this);
+  previousObject = nullptr;
+  if (object != nullptr) object->AddInstance(this);
+  if (!deactivated) {
+    InstanceList_Unlink(*g_activeList, this);
+    InstanceList_InsertByDepth(*g_activeList, this);
+  }
+}
+
+void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
+  if (object != nullptr) object->RemoveInstance(this);
+  carriedMark = 0;
+  id = s.id;
+  sprite_index = s.sprite_index;
+  image_index = s.image_index;
+  image_speed = s.image_speed;
+  image_xscale = s.image_xscale;
+  image_yscale = s.image_yscale;
+  image_angle = s.image_angle;
+  image_alpha = s.image_alpha;
+  image_blend = s.image_blend;
+  mask_index = s.mask_index;
+  depth = s.depth;
+  precise = s.precise;
+  x = s.x, y = s.y, xstart = s.xstart, ystart = s.ystart, xprevious = s.xprevious, yprevious = s.yprevious;
+  direction = s.direction, speed = s.speed, friction = s.friction;
+  gravity_direction = s.gravity_direction, gravity = s.gravity, hspeed = s.hspeed, vspeed = s.vspeed;
+  bboxDirty = s.bboxDirty;
+  if (bboxDirty) MarkMoved();
+  bboxLeft = s.bboxLeft, bboxTop = s.bboxTop, bboxRight = s.bboxRight, bboxBottom = s.bboxBottom;
+  visible = s.visible, solid = s.solid, persistent = s.persistent;
+  object_index = s.object_index;
+  object = s.object;
+  if (object != nullptr && addToObjectLists) object->AddInstance(this);
+  for (int i = 0; i < 12; ++i) alarms[i] = s.alarms[i];
+  CopyPropertiesFrom(&s);
+  marked = s.marked;
+  deactivated = s.deactivated;
+  path_index = s.path_index, path_position = s.path_position, path_positionprevious = s.path_positionprevious;
+  path_speed = s.path_speed, path_scale = s.path_scale, path_orientation = s.path_orientation;
+  path_endaction = s.path_endaction;
+  timeline_index = s.timeline_index, timelinePrevious = s.timelinePrevious;
+  timeline_position = s.timeline_position, timeline_speed = s.timeline_speed;
+  timeline_running = s.timeline_running, timeline_loop = s.timeline_loop;
+  creationCode = s.creationCode;
+  preCreateCode = s.preCreateCode;
+  outsideRoom = s.outsideRoom;
+  layerId = s.layerId;
+}
+
+void CInstance::MarkMoved() {
   bboxDirty = 1;
+  if (g_services.markMoved != nullptr) g_services.markMoved(this);
+}
+
+void CInstance::SetSpriteIndex(int32_t sprite) {
+  sprite_index = sprite;
+  const bool exists = g_services.spriteExists != nullptr && g_services.spriteExists(sprite);
+  const int32_t frames = exists && g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite) : 0;
+  if (static_cast<int32_t>(image_index) >= frames) image_index = 0;
+  MarkMoved();
+}
+
+void CInstance::SetMaskIndex(int32_t mask) {
+  if (mask == mask_index) return;
+  mask_index = mask;
+  MarkMoved();
+}
+
+void CInstance::SetPosition(float nx, float ny) {
+  if (nx == x && ny == y) return;
+  x = nx;
+  y = ny;
+  MarkMoved();
+}
+
+void CInstance::SetImageXScale(float value) {
+  if (value == image_xscale) return;
+  image_xscale = value;
+  MarkMoved();
+}
+
+void CInstance::SetImageYScale(float value) {
+  if (value == image_yscale) return;
+  image_yscale = value;
+  MarkMoved();
+}
+
+void CInstance::SetImageAngle(float value) {
+  if (value == image_angle) return;
+  image_angle = value;
+  MarkMoved();
+}
+
+namespace {
+float Clamp01(float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); }
+}  // namespace
+
+void CInstance::SetPathPosition(float value) { path_position = Clamp01(value); }
+void CInstance::SetPathPositionPrevious(float value) { path_positionprevious = Clamp01(value); }
+
+int32_t CInstance::GetImageNumber() const {
+  if (g_services.spriteExists == nullptr || !g_services.spriteExists(sprite_index)) return 0;
+  return g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite_index) : 0;
+}
+
+bool CInstance::HasCollisionShape() const {
+  if (g_services.spriteExists == nullptr) return false;
+  return g_services.spriteExists(mask_index >= 0 ? mask_index : sprite_index);
+}
+
+void CInstance::UpdateBoundingBox() {
+  if (!bboxDirty) return;
+  if (HasCollisionShape() && g_services.computeBoundingBox != nullptr) {
+    g_services.computeBoundingBox(this);
+  } else {
+    bboxLeft = bboxRight = static_cast<int32_t>(x);
+    bboxTop = bboxBottom = static_cast<int32_t>(y);
+    precise = 0;
+  }
+  bboxDirty = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -81,8 +232,12 @@ void InstanceList_Unlink(InstanceList& list, CInstance* instance) {
   --list.count;
 }
 
-InstanceList& Room_ActiveList() { return g_activeList; }
-InstanceList& Room_DeactivatedList() { return g_deactivatedList; }
+InstanceList& Room_ActiveList() { return *g_activeList; }
+InstanceList& Room_DeactivatedList() { return *g_deactivatedList; }
+void Room_BindLists(InstanceList* active, InstanceList* deactivated) {
+  g_activeList = active != nullptr ? active : &g_ownActive;
+  g_deactivatedList = deactivated != nullptr ? deactivated : &g_ownDeactivated;
+}
 
 // ---------------------------------------------------------------------------
 // Instance-id map
@@ -100,8 +255,8 @@ void Instance_MapClear() { IdMap().Clear(); }
 void Instance_DeleteAll() {
   IdMap().ForEach([](int32_t, CInstance* instance) { delete instance; });
   IdMap().Clear();
-  g_activeList = InstanceList{};
-  g_deactivatedList = InstanceList{};
+  *g_activeList = InstanceList{};
+  *g_deactivatedList = InstanceList{};
 }
 
 // ---------------------------------------------------------------------------

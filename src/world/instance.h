@@ -20,6 +20,8 @@ struct InstanceLink {
 // the runtime core's gathering list.
 inline constexpr int INSTANCE_LINK_GATHER = 2;
 
+class CCode;
+
 struct CInstance : ZRObjectBase {
   uint8_t bboxDirty = 0;
   uint8_t visible = 0;
@@ -27,15 +29,39 @@ struct CInstance : ZRObjectBase {
   uint8_t persistent = 0;
   uint8_t marked = 0;  // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
-  uint8_t destroying = 0;
+  uint8_t destroying = 0;  // Destroy and Clean Up have run
   uint8_t carriedMark = 0;
+  uint8_t created = 0;  // its room-start creation events have run
+  uint8_t precise = 0;
+  uint8_t outsideRoom = 0;
+  uint8_t onLayer = 0;
   uint64_t creationStep = 0;
   int32_t id = 0;
   int32_t object_index = 0;
   CObject* object = nullptr;
+  CObject* previousObject = nullptr;  // before a pending change of object
+  int32_t sprite_index = -1;
+  float image_index = 0, image_speed = 1, image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+  uint32_t image_blend = 0xFFFFFF;  // red in bits 16-23: the script's word reversed
   int32_t mask_index = -1;
   float x = 0, y = 0;
   float xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+  float direction = 0, speed = 0, friction = 0;
+  float gravity_direction = 270;
+  float gravity = 0, hspeed = 0, vspeed = 0;
+  int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive
+  int32_t alarms[12];
+  int32_t path_index = -1;
+  float path_position = 0, path_positionprevious = 0, path_speed = 0;
+  float path_scale = 1, path_orientation = 0;
+  int32_t path_endaction = 0;  // 0 stop, 1 restart, 2 continue, 3 reverse
+  float pathOriginX = 0, pathOriginY = 0;
+  int32_t timeline_index = -1;
+  float timelinePrevious = 0, timeline_position = 0, timeline_speed = 1;
+  uint8_t timeline_running = 0, timeline_loop = 0;
+  CCode* creationCode = nullptr;  // not owned
+  CCode* preCreateCode = nullptr;
+  int32_t layerId = -1;
   CInstance* next = nullptr;  // the room's active list
   CInstance* previous = nullptr;
   float depth = 0;
@@ -50,10 +76,77 @@ struct CInstance : ZRObjectBase {
   // Detaches from the old object's lists, attaches the object of `index`
   // (-1 is stored as 0) and copies its defaults.
   void SetObjectIndex(int32_t index, bool addToObjectLists);
+  // A change of object whose list moves wait for the end of the pass.
+  void ChangeObject(int32_t index);
+  void ApplyObjectChange();
+  // Copies another instance's state (not its path origin).
+  void CopyFrom(const CInstance& source, bool addToObjectLists);
   void SetDeactivated(bool flag) { deactivated = flag ? 1 : 0; }
   // Neither marked deleted nor deactivated.
   bool IsActive() const { return marked == 0 && deactivated == 0; }
+
+  int32_t GetAlarm(int32_t n) const { return n >= 0 && n < 12 ? alarms[n] : -1; }
+  void SetAlarm(int32_t n, int32_t value) {
+    if (n >= 0 && n < 12) alarms[n] = value;
+  }
+  void SetSpriteIndex(int32_t sprite);
+  void SetMaskIndex(int32_t mask);
+  void SetPosition(float nx, float ny);
+  void SetImageXScale(float value);
+  void SetImageYScale(float value);
+  void SetImageAngle(float value);
+  void SetPathPosition(float value);
+  void SetPathPositionPrevious(float value);
+  void SetPathSpeed(float value) { path_speed = value; }
+  int32_t GetImageNumber() const;
+  // Bounding box dirty, and the spatial index told.
+  void MarkMoved();
+  // Brings the bounding box up to date when it is dirty.
+  void UpdateBoundingBox();
+  // Has a sprite or a mask that exists: its box, not its position, places it.
+  bool HasCollisionShape() const;
+
+  // Motion (instance_motion.cpp).
+  void ComputeSpeedDirection();
+  void ComputeHVSpeed();
+  void SetSpeed(float value);
+  void SetDirection(float value);
+  void SetHSpeed(float value);
+  void SetVSpeed(float value);
+  void AddMotion(float dir, float amount);
+  void ApplyFrictionGravity();
+  void StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction);
+  // True when the path's end (or start, going backwards) was reached.
+  bool AdvancePath();
 };
+
+// What instances need of sprites and the spatial index; the asset layer
+// binds them. Unbound, no sprite exists and the box is the position.
+struct InstanceServices {
+  bool (*spriteExists)(int32_t sprite) = nullptr;
+  int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
+  // Width, height and origin of an existing sprite.
+  void (*spriteSize)(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) = nullptr;
+  // Fills the bounding box from the mask sprite (called with a dirty box).
+  void (*computeBoundingBox)(CInstance* instance) = nullptr;
+  // The spatial index learns of a move.
+  void (*markMoved)(CInstance* instance) = nullptr;
+};
+InstanceServices& Instance_Services();
+
+// What path following needs of paths; the path layer binds it. Unbound, no
+// path exists.
+struct PathServices {
+  bool (*exists)(int32_t path) = nullptr;
+  float (*length)(int32_t path) = nullptr;
+  // The point at position 0..1 and its speed factor (100 normal).
+  void (*point)(int32_t path, float position, float* x, float* y, float* speedFactor) = nullptr;
+};
+PathServices& Path_Services();
+
+// Moves of the action builtins.
+void Command_MoveSnap(CInstance* instance, float hgrid, float vgrid);
+void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);
 
 // The global step counter that new instances record.
 uint64_t& Instance_StepCounter();
@@ -73,6 +166,8 @@ void InstanceList_Unlink(InstanceList& list, CInstance* instance);
 // The current room's active and deactivated lists.
 InstanceList& Room_ActiveList();
 InstanceList& Room_DeactivatedList();
+// Points the two lists at the current room's (null: the world's own lists).
+void Room_BindLists(InstanceList* active, InstanceList* deactivated);
 
 // ---------------------------------------------------------------------------
 // Instance-id map

@@ -1,8 +1,11 @@
 #include "world/room.h"
 
-#include <memory>
+#include <algorithm>
+#include <cmath>
 
 #include "core/code.h"
+#include "world/events.h"
+#include "world/object.h"
 
 namespace {
 
@@ -11,17 +14,34 @@ std::vector<std::unique_ptr<CRoom>>& Rooms() {
   return rooms;
 }
 
+std::vector<int32_t> g_order;
+int32_t g_lastInstanceId = 100000;
+std::vector<std::unique_ptr<CRoom>> g_runtime;
+CRoom* g_current = nullptr;
+int32_t g_currentIndex = -1;
+int32_t g_markedCount = 0;
+
 // A code id of the file as a position in the code table, -1 for none.
 int32_t CodePosition(int32_t codeId) { return codeId < 0 ? -1 : Code_AddEntry(codeId, 0); }
 
-void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
-  if (listOffset == 0) return;
+// The entries of a list: a count, then that many offsets.
+std::vector<uint64_t> ListEntries(const Container& file, uint32_t listOffset, uint64_t entrySize) {
+  std::vector<uint64_t> entries;
+  if (listOffset == 0) return entries;
   const uint32_t count = file.U32(listOffset);
   file.Require(uint64_t(listOffset) + 4, uint64_t(count) * 4);
-  room.instances.reserve(count);
+  entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t at = file.U32(listOffset + 4 + 4 * uint64_t(i));
-    file.Require(at, 40);
+    if (at != 0) file.Require(at, entrySize);
+    entries.push_back(at);
+  }
+  return entries;
+}
+
+void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
+  for (uint64_t at : ListEntries(file, listOffset, 40)) {
+    if (at == 0) continue;
     RoomInstanceData d{};
     d.x = file.I32(at);
     d.y = file.I32(at + 4);
@@ -37,7 +57,58 @@ void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
   }
 }
 
+void ReadTiles(const Container& file, uint32_t listOffset, CRoom& room) {
+  for (uint64_t at : ListEntries(file, listOffset, 48)) {
+    if (at == 0) continue;
+    RoomTileDef t{};
+    t.x = file.I32(at), t.y = file.I32(at + 4), t.background = file.I32(at + 8);
+    t.left = file.I32(at + 12), t.top = file.I32(at + 16), t.width = file.I32(at + 20);
+    t.height = file.I32(at + 24), t.depth = file.I32(at + 28), t.id = file.I32(at + 32);
+    t.xscale = file.F32(at + 36), t.yscale = file.F32(at + 40), t.colour = file.U32(at + 44);
+    room.tileDefs.push_back(t);
+  }
+}
+
+void ReadBackgrounds(const Container& file, uint32_t listOffset, CRoom& room) {
+  int32_t i = 0;
+  for (uint64_t at : ListEntries(file, listOffset, 40)) {
+    if (i >= 8) break;
+    RoomBackground& b = room.backgrounds[i++];
+    if (at == 0) continue;
+    b.visible = file.I32(at) != 0;
+    b.foreground = file.I32(at + 4) != 0;
+    b.index = file.I32(at + 8);
+    b.x = float(file.I32(at + 12));
+    b.y = float(file.I32(at + 16));
+    b.tileH = file.I32(at + 20) != 0;
+    b.tileV = file.I32(at + 24) != 0;
+    b.hspeed = float(file.I32(at + 28));
+    b.vspeed = float(file.I32(at + 32));
+    // Stretching needs the background's size, which the background table
+    // gives; without it the scale stays 1.
+  }
+}
+
+void ReadViews(const Container& file, uint32_t listOffset, CRoom& room) {
+  int32_t i = 0;
+  for (uint64_t at : ListEntries(file, listOffset, 56)) {
+    if (i >= 8) break;
+    RoomView& v = room.views[i++];
+    if (at == 0) continue;
+    v.visible = file.I32(at) != 0;
+    v.xview = float(file.I32(at + 4)), v.yview = float(file.I32(at + 8));
+    v.wview = float(file.I32(at + 12)), v.hview = float(file.I32(at + 16));
+    v.xport = file.I32(at + 20), v.yport = file.I32(at + 24);
+    v.wport = file.I32(at + 28), v.hport = file.I32(at + 32);
+    v.angle = 0;
+    v.hborder = file.I32(at + 36), v.vborder = file.I32(at + 40);
+    v.hspeed = file.I32(at + 44), v.vspeed = file.I32(at + 48);
+    v.object = file.I32(at + 52);
+  }
+}
+
 void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) {
+  file.Require(at, version >= 6 ? 88 : 56);
   const char* name = file.String(file.U32(at));
   const char* caption = file.String(file.U32(at + 4));
   room.name = name ? name : "";
@@ -50,24 +121,34 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
   room.showColour = file.U32(at + 28) != 0;
   const int32_t creation = file.I32(at + 32);
   const GameCodeMode& mode = GameCode_Mode();
-  if ((mode.compiled || mode.bytecode) && creation != -1) room.creationCode = new CCode(creation, 0);
+  if ((mode.compiled || mode.bytecode) && creation != -1) {
+    room.creationCode = new CCode(creation, 0);
+    room.ownsCreationCode = true;
+  }
   const uint32_t flags = file.U32(at + 36);
   room.viewsEnabled = flags & 1;
   room.clearWindow = flags & 2;
   room.clearDisplayBuffer = (flags & 4) == 0;
   room.formatVersion = int32_t(flags >> 16);
+  ReadBackgrounds(file, file.U32(at + 40), room);
+  ReadViews(file, file.U32(at + 44), room);
   ReadInstances(file, file.U32(at + 48), room);
+  ReadTiles(file, file.U32(at + 52), room);
   if (version >= 6) {
     room.physicsWorld = file.U32(at + 56) != 0;
-    room.gravityX = file.F32(at + 76);
-    room.gravityY = file.F32(at + 80);
+    room.gravityX = int32_t(file.F32(at + 76));
+    room.gravityY = int32_t(file.F32(at + 80));
     room.pixelToMetre = file.F32(at + 84);
   }
 }
 
+// The definition colour 0xAARRGGBB as an instance blend 0x00BBGGRR.
+uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
 }  // namespace
 
-CRoom::~CRoom() { delete creationCode; }
+// ---------------------------------------------------------------------------
+// Room tables
 
 void Room_LoadChunk(const ChunkView& body, int32_t version) {
   Room_FreeAll();
@@ -82,8 +163,227 @@ void Room_LoadChunk(const ChunkView& body, int32_t version) {
   }
 }
 
-void Room_FreeAll() { Rooms().clear(); }
+void Room_SetTemplate(int32_t index, std::unique_ptr<CRoom> room) {
+  if (index < 0) return;
+  auto& rooms = Rooms();
+  if (int32_t(rooms.size()) <= index) rooms.resize(index + 1);
+  rooms[index] = std::move(room);
+}
+
+void Room_FreeAll() {
+  Room_SetCurrent(-1, nullptr);
+  g_runtime.clear();
+  Rooms().clear();
+  g_order.clear();
+}
+
 int32_t Room_Count() { return int32_t(Rooms().size()); }
 bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && Rooms()[index] != nullptr; }
 CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? Rooms()[index].get() : nullptr; }
 const char* Room_Name(int32_t index) { return Room_Exists(index) ? Rooms()[index]->name.c_str() : "<undefined>"; }
+
+int32_t Room_Find(const char* name) {
+  for (int32_t i = 0; i < Room_Count(); ++i) {
+    if (Rooms()[i] != nullptr && Rooms()[i]->name == name) return i;
+  }
+  return -1;
+}
+
+void Room_SetOrder(const std::vector<int32_t>& order) { g_order = order; }
+int32_t Room_First() { return g_order.empty() ? -1 : g_order.front(); }
+int32_t Room_Last() { return g_order.empty() ? -1 : g_order.back(); }
+
+int32_t Room_Previous(int32_t room) {
+  for (size_t i = 1; i < g_order.size(); ++i) {
+    if (g_order[i] == room) return g_order[i - 1];
+  }
+  return -1;
+}
+
+int32_t Room_Next(int32_t room) {
+  if (g_order.size() < 2) return -1;
+  for (size_t i = g_order.size() - 1; i-- > 0;) {
+    if (g_order[i] == room) return g_order[i + 1];
+  }
+  return -1;
+}
+
+void Room_SetLastInstanceId(int32_t id) { g_lastInstanceId = id; }
+int32_t Room_LastInstanceId() { return g_lastInstanceId; }
+void Room_SetLastTileId(int32_t id) { Room_SetTileIdCounter(id); }
+
+std::vector<std::unique_ptr<CRoom>>& Room_RuntimeTable() { return g_runtime; }
+CRoom* Room_Current() { return g_current; }
+int32_t Room_CurrentIndex() { return g_currentIndex; }
+
+void Room_SetCurrent(int32_t index, CRoom* room) {
+  g_currentIndex = index;
+  g_current = room;
+  Room_BindLists(room != nullptr ? &room->active : nullptr, room != nullptr ? &room->deactivated : nullptr);
+}
+
+int32_t& Instance_MarkedCount() { return g_markedCount; }
+
+// ---------------------------------------------------------------------------
+// The room record
+
+CRoom::~CRoom() {
+  // Instances are destroyed with their room as the current room, so that
+  // their destruction finds the lists they are in.
+  CRoom* previous = g_current;
+  const int32_t previousIndex = g_currentIndex;
+  const bool wasCurrent = previous == this;
+  Room_SetCurrent(g_currentIndex, this);
+  DeleteAllDeactivated();
+  DeleteAllActive();
+  if (wasCurrent) {
+    Room_SetCurrent(-1, nullptr);
+  } else {
+    Room_SetCurrent(previousIndex, previous);
+  }
+  if (ownsCreationCode) delete creationCode;
+}
+
+void CRoom::Assign(const CRoom& s, bool createInstances) {
+  name = s.name;
+  caption = s.caption;
+  width = s.width, height = s.height, speed = s.speed, persistent = s.persistent;
+  colour = s.colour, showColour = s.showColour;
+  creationCode = s.creationCode;
+  ownsCreationCode = false;
+  physicsWorld = s.physicsWorld, gravityX = s.gravityX, gravityY = s.gravityY, pixelToMetre = s.pixelToMetre;
+  std::copy(std::begin(s.backgrounds), std::end(s.backgrounds), std::begin(backgrounds));
+  viewsEnabled = s.viewsEnabled, clearWindow = s.clearWindow, clearDisplayBuffer = s.clearDisplayBuffer;
+  std::copy(std::begin(s.views), std::end(s.views), std::begin(views));
+  instances = s.instances;
+  tileDefs = s.tileDefs;
+  if (!createInstances) return;
+  for (const RoomInstanceData& d : s.instances) {
+    if (d.objectIndex < 0) continue;
+    auto* instance = new CInstance(float(d.x), float(d.y), d.id, d.objectIndex, true);
+    instance->creationCode = d.creationCode >= 0 ? Code_GetEntry(d.creationCode) : nullptr;
+    instance->preCreateCode = d.preCreateCode >= 0 ? Code_GetEntry(d.preCreateCode) : nullptr;
+    instance->image_xscale = d.xscale;
+    instance->image_yscale = d.yscale;
+    instance->image_blend = SwapRedBlue(d.colour);
+    instance->image_alpha = float(d.colour >> 24) / 255.0f;
+    instance->image_angle = d.rotation;
+    InstanceList_InsertByDepth(active, instance);
+    Instance_MapInsert(instance->id, instance);
+    createdIds.push_back(instance->id);
+  }
+  tiles.clear();
+  for (const RoomTileDef& t : s.tileDefs) {
+    RoomTile tile;
+    tile.x = float(t.x), tile.y = float(t.y), tile.depth = float(t.depth);
+    tile.background = t.background;
+    tile.left = t.left, tile.top = t.top, tile.width = t.width, tile.height = t.height;
+    tile.id = t.id, tile.xscale = t.xscale, tile.yscale = t.yscale;
+    tile.blend = int32_t(t.colour & 0xFFFFFF);
+    tile.alpha = float(t.colour >> 24) / 255.0f;
+    tile.visible = true;
+    tiles.push_back(tile);
+  }
+}
+
+CInstance* CRoom::AddInstance(float x, float y, int32_t object) {
+  auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
+  InstanceList_InsertByDepth(active, instance);
+  Instance_MapInsert(instance->id, instance);
+  return instance;
+}
+
+CInstance* CRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t object) {
+  auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
+  instance->depth = depth;
+  InstanceList_InsertByDepth(active, instance);
+  Instance_MapInsert(instance->id, instance);
+  return instance;
+}
+
+namespace {
+
+bool InList(const InstanceList& list, const CInstance* instance) {
+  return instance->previous != nullptr || instance->next != nullptr || list.head == instance;
+}
+
+}  // namespace
+
+void CRoom::UnlinkInstance(CInstance* instance) {
+  if (instance->deactivated && InList(deactivated, instance)) {
+    InstanceList_Unlink(deactivated, instance);
+  } else {
+    InstanceList_Unlink(active, instance);
+  }
+}
+
+void CRoom::DeleteInstance(CInstance* instance) {
+  // A persistent room's instance left the map when the room was left; another
+  // instance may hold its id by now.
+  if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
+  UnlinkInstance(instance);
+  delete instance;
+}
+
+void CRoom::DeleteAllActive() {
+  while (CInstance* instance = active.head) {
+    Deferred_ForgetInstance(instance);
+    InstanceList_Unlink(active, instance);
+    if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
+    delete instance;
+  }
+}
+
+void CRoom::DeleteAllDeactivated() {
+  while (CInstance* instance = deactivated.head) {
+    InstanceList_Unlink(deactivated, instance);
+    if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
+    delete instance;
+  }
+}
+
+void CRoom::RemoveMarkedInstances() {
+  for (CInstance* instance = active.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->marked) {
+      PointerSet_Remove(Instance_DepthSet(), instance);
+      DeleteInstance(instance);
+    }
+    instance = next;
+  }
+  g_markedCount = 0;
+}
+
+void CRoom::UpdateActiveLists() {
+  for (CInstance* instance = deactivated.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (!instance->deactivated) {
+      InstanceList_Unlink(deactivated, instance);
+      InstanceList_InsertByDepth(active, instance);
+      if (instance->object != nullptr) instance->object->AddInstance(instance);
+    }
+    instance = next;
+  }
+  for (CInstance* instance = active.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->deactivated) {
+      InstanceList_Unlink(active, instance);
+      // Appended at the tail: the deactivated list keeps no depth order.
+      instance->previous = deactivated.tail;
+      instance->next = nullptr;
+      if (deactivated.tail != nullptr) deactivated.tail->next = instance; else deactivated.head = instance;
+      deactivated.tail = instance;
+      ++deactivated.count;
+      if (instance->object != nullptr) instance->object->RemoveInstance(instance);
+    }
+    instance = next;
+  }
+}
+
+void CRoom::CleanUpPersistent() {
+  for (CInstance* instance = active.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->persistent) PerformEvent(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
+    instance = next;
+  }
+}

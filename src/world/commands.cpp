@@ -1,0 +1,105 @@
+#include "world/commands.h"
+
+#include "core/error.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
+#include "world/world_state.h"
+
+namespace {
+
+int32_t g_transitionKind = 0;
+
+CInstance* Created(CInstance* instance) {
+  Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
+  Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
+  return instance;
+}
+
+// The code is set before the report: a fatal report may not return.
+void Abort(const char* message) {
+  World_PendingRoom() = PENDING_ABORT;
+  RuntimeError("%s", message);
+}
+
+}  // namespace
+
+int32_t& Room_TransitionKind() { return g_transitionKind; }
+
+CInstance* Command_CreateInstance(int32_t object, float x, float y) {
+  if (!Object_Exists(object)) {
+    RuntimeWarning("Creating instance for non-existing object: %d", object);
+    return nullptr;
+  }
+  CRoom* room = Room_Current();
+  if (room == nullptr) return nullptr;
+  return Created(room->AddInstance(x, y, object));
+}
+
+CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth) {
+  if (!Object_Exists(object)) {
+    RuntimeWarning("Creating instance for non-existing object: %d", object);
+    return nullptr;
+  }
+  CRoom* room = Room_Current();
+  if (room == nullptr) return nullptr;
+  return Created(room->AddInstanceAtDepth(x, y, depth, object));
+}
+
+void Command_DestroyInstance(CInstance* instance) {
+  if (instance == nullptr || instance->destroying) return;
+  instance->destroying = 1;
+  Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
+  Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+  instance->marked = 1;
+  ++Instance_MarkedCount();
+}
+
+void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {
+  if (!Object_Exists(object)) {
+    RuntimeWarning("Asking to change into non-existing object: %d", object);
+    return;
+  }
+  if (instance == nullptr || instance->object_index == object) return;
+  if (performEvents && !instance->destroying) {
+    Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
+    Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+  }
+  instance->ChangeObject(object);
+  if (performEvents) {
+    Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
+    Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
+  }
+}
+
+bool Command_RoomGoto(int32_t room) {
+  World_PendingRoom() = room;
+  g_transitionKind = 0;
+  if (Room_Exists(room)) return true;
+  World_PendingRoom() = PENDING_ABORT;
+  RuntimeError("Unexisting room number: %d", room);
+  return false;
+}
+
+void Command_RoomPrevious() {
+  const int32_t current = Room_CurrentIndex();
+  if (current == Room_First()) {
+    Abort("Moving to previous room before the first room.");
+    return;
+  }
+  Command_RoomGoto(Room_Previous(current));
+}
+
+void Command_RoomNext() {
+  const int32_t current = Room_CurrentIndex();
+  if (current == Room_Last()) {
+    Abort("Moving to next room after the last room.");
+    return;
+  }
+  Command_RoomGoto(Room_Next(current));
+}
+
+void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }
+void Command_GameEnd() { World_PendingRoom() = PENDING_END_GAME; }
+void Command_GameRestart() { World_PendingRoom() = PENDING_RESTART_GAME; }

@@ -1,0 +1,202 @@
+#include "world/events.h"
+
+#include <cmath>
+
+#include "core/error.h"
+#include "world/event_lists.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
+#include "world/world_state.h"
+
+namespace {
+
+constexpr int32_t kMaxDepth = 32;
+int32_t g_depth = 0;
+int32_t g_asyncLoad = -1;
+EventTraceHook g_trace = nullptr;
+
+// The list-driven walk of a pass: the objects of the event's dispatch list
+// in order, each object's own instances from the head, reading the next node
+// before the event runs. `step` is the counter value the pass read.
+template <typename Action>
+void WalkDispatch(int32_t type, int32_t subtype, uint64_t step, Action action) {
+  const ObjectIndexList objects = ObjectLists_Get(type, subtype);
+  for (int32_t i = 0; i < objects.count; ++i) {
+    CObject* object = Object_Lookup(objects.items[i]);
+    if (object == nullptr) continue;
+    for (InstanceNode* node = object->ownInstances.head; node != nullptr;) {
+      InstanceNode* next = node->next;
+      CInstance* instance = node->instance;
+      if (instance == nullptr) break;
+      if (instance->IsActive() && instance->creationStep <= step) action(instance);
+      node = next;
+    }
+  }
+}
+
+uint64_t BeginPass() { return Instance_StepCounter()++; }
+
+bool InsideRoomByPosition(const CInstance* instance, const CRoom& room) {
+  return instance->x >= 0 && instance->x <= room.width && instance->y >= 0 && instance->y <= room.height;
+}
+
+}  // namespace
+
+int32_t Event_Depth() { return g_depth; }
+int32_t& Async_Load() { return g_asyncLoad; }
+void Event_SetTraceHook(EventTraceHook hook) { g_trace = hook; }
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  CObject* object = Object_Lookup(objectIndex);
+  if (object == nullptr) return;
+  int32_t owner = objectIndex;
+  CEvent* event = object->FindEvent(type, subtype, &owner);
+  if (event == nullptr) return;
+  if (g_depth + 1 > kMaxDepth) {
+    RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+    return;
+  }
+  // Depth and the current-event globals come back on every exit, a fatal
+  // error's included.
+  struct Restore {
+    ErrorContext& context;
+    ErrorContext saved;
+    ~Restore() {
+      --g_depth;
+      context.objectIndex = saved.objectIndex;
+      context.eventType = saved.eventType;
+      context.eventSubtype = saved.eventSubtype;
+    }
+  } restore{Error_State().context, Error_State().context};
+  ++g_depth;
+  restore.context.objectIndex = owner;
+  restore.context.eventType = type;
+  restore.context.eventSubtype = subtype;
+  if (g_trace != nullptr) g_trace(self, owner, type, subtype, event);
+  event->Execute(self, other);
+}
+
+void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  if (type == EVENT_CLEANUP && Error_State().occurred) return;
+  if (World_PendingRoom() != PENDING_NONE) {
+    // Life-cycle events still run, so that an instance destroyed meanwhile
+    // gets its Destroy; the others only for what outlives the room.
+    const bool lifeCycle = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
+                           type == EVENT_OTHER || type == EVENT_PRECREATE;
+    const CRoom* room = Room_Current();
+    const bool persists = (self != nullptr && self->persistent) || (room != nullptr && room->persistent);
+    if (!lifeCycle && !persists) return;
+  }
+  PerformEvent(self, other, objectIndex, type, subtype);
+}
+
+void Instance_PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t subtype) {
+  if (instance == nullptr) return;
+  PerformEvent_Checked(instance, other, instance->object_index, type, subtype);
+}
+
+void Room_PerformEventAll(int32_t type, int32_t subtype) {
+  if (World_PendingRoom() != PENDING_NONE) return;
+  for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->IsActive()) PerformEvent_Checked(instance, instance, instance->object_index, type, subtype);
+    instance = next;
+  }
+}
+
+void HandleStep(int32_t kind) {
+  const uint64_t step = BeginPass();
+  WalkDispatch(EVENT_STEP, kind, step,
+               [kind](CInstance* instance) { Instance_PerformEvent(instance, instance, EVENT_STEP, kind); });
+}
+
+void HandleAlarm() {
+  const uint64_t step = BeginPass();
+  for (int32_t n = 0; n < 12; ++n) {
+    WalkDispatch(EVENT_ALARM, n, step, [n](CInstance* instance) {
+      if (instance->alarms[n] < 0) return;
+      if (--instance->alarms[n] == 0) Instance_PerformEvent(instance, instance, EVENT_ALARM, n);
+    });
+  }
+}
+
+void HandleOther() {
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  uint64_t step = BeginPass();
+  WalkDispatch(EVENT_OTHER, OTHER_OUTSIDE_ROOM, step, [room](CInstance* instance) {
+    bool inside;
+    if (instance->HasCollisionShape()) {
+      instance->UpdateBoundingBox();
+      inside = instance->bboxRight >= 0 && instance->bboxLeft <= room->width && instance->bboxBottom >= 0 &&
+               instance->bboxTop <= room->height;
+    } else {
+      inside = InsideRoomByPosition(instance, *room);
+    }
+    if (inside) {
+      instance->outsideRoom = 0;
+      return;
+    }
+    // Once per exit.
+    if (instance->outsideRoom == 0) Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_OUTSIDE_ROOM);
+    instance->outsideRoom = 1;
+  });
+  step = BeginPass();
+  WalkDispatch(EVENT_OTHER, 1, step, [room](CInstance* instance) {
+    bool within;
+    if (instance->HasCollisionShape()) {
+      instance->UpdateBoundingBox();
+      within = instance->bboxLeft >= 0 && instance->bboxRight <= room->width && instance->bboxTop >= 0 &&
+               instance->bboxBottom <= room->height;
+    } else {
+      within = InsideRoomByPosition(instance, *room);
+    }
+    if (!within) Instance_PerformEvent(instance, instance, EVENT_OTHER, 1);
+  });
+  if (!room->viewsEnabled) return;
+  // View regions of unrotated views; a rotated view uses its bounding
+  // rectangle.
+  for (int32_t v = 0; v < 8; ++v) {
+    const RoomView& view = room->views[v];
+    if (!view.visible) continue;
+    const int32_t left = int32_t(std::nearbyint(view.xview)), top = int32_t(std::nearbyint(view.yview));
+    const int32_t right = int32_t(std::nearbyint(view.xview + view.wview));
+    const int32_t bottom = int32_t(std::nearbyint(view.yview + view.hview));
+    step = BeginPass();
+    WalkDispatch(EVENT_OTHER, 40 + v, step, [=](CInstance* instance) {
+      bool outside;
+      if (instance->HasCollisionShape()) {
+        instance->UpdateBoundingBox();
+        outside = instance->bboxRight < left || right < instance->bboxLeft || instance->bboxBottom < top ||
+                  bottom < instance->bboxTop;
+      } else {
+        outside = instance->x < left || instance->x > right || instance->y < top || instance->y > bottom;
+      }
+      if (outside) Instance_PerformEvent(instance, instance, EVENT_OTHER, 40 + v);
+    });
+    step = BeginPass();
+    WalkDispatch(EVENT_OTHER, 50 + v, step, [=](CInstance* instance) {
+      if (!instance->HasCollisionShape()) return;
+      instance->UpdateBoundingBox();
+      if (instance->bboxRight < left || right < instance->bboxLeft || instance->bboxBottom < top ||
+          bottom < instance->bboxTop) {
+        return;
+      }
+      const bool strictlyInside = instance->bboxRight < right && left < instance->bboxLeft &&
+                                  instance->bboxBottom < bottom && top < instance->bboxTop;
+      if (!strictlyInside) Instance_PerformEvent(instance, instance, EVENT_OTHER, 50 + v);
+    });
+  }
+}
+
+void Async_PerformEvent(int32_t subtype, int32_t asyncLoad) {
+  const bool handled = (subtype >= 60 && subtype <= 64) || subtype == 67 || (subtype >= 69 && subtype <= 75);
+  if (!handled) return;
+  const uint64_t step = BeginPass();
+  const int32_t saved = g_asyncLoad;
+  g_asyncLoad = asyncLoad;
+  WalkDispatch(EVENT_OTHER, subtype, step,
+               [subtype](CInstance* instance) { PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, subtype); });
+  g_asyncLoad = saved;
+}

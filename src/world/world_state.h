@@ -1,0 +1,29 @@
+// Run-wide settings and state the world shares with the frame loop.
+#pragma once
+
+#include <cstdint>
+
+// Settings of the running game that change how the world behaves; the
+// runner fills them from the game header at game start.
+struct WorldSettings {
+  bool secondGeneration = false;  // layers and cameras; depth kept on a change of object
+  bool objectScript = false;      // room creation code runs on the global object
+  bool headless = false;          // exit after the first room's creation code
+};
+WorldSettings& World_Settings();
+
+// Pending room codes: -1 nothing; a room index switches at the end of the
+// frame.
+inline constexpr int32_t PENDING_NONE = -1;
+inline constexpr int32_t PENDING_END_GAME = -100;
+inline constexpr int32_t PENDING_RESTART_GAME = -200;
+inline constexpr int32_t PENDING_ABORT = -400;
+
+// The pending room code. The runner binds its own storage once; until then
+// (tests) a private one is used.
+int32_t& World_PendingRoom();
+void World_BindPendingRoom(int32_t* storage);
+
+// Microseconds between the previous step and this one (the frame's step
+// writes it).
+int64_t& World_DeltaTime();

@@ -1,0 +1,308 @@
+// The frame loop: the order of its passes, deferred changes, room changes,
+// persistence and pacing.
+#include "frame_fixture.h"
+
+#include <algorithm>
+
+#include "platform/timing.h"
+#include "world/commands.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// One object with an event in every instance pass, and every other pass
+// hooked so that it shows in the trace.
+class FramePassOrder : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    AddObject(0, "obj_a");
+    for (int32_t kind : {STEP_BEGIN, STEP_NORMAL, STEP_END}) On(0, EVENT_STEP, kind);
+    On(0, EVENT_ALARM, 0);
+    On(0, EVENT_OTHER, OTHER_OUTSIDE_ROOM);
+    On(0, EVENT_OTHER, OTHER_ROOM_START);
+    On(0, EVENT_CREATE, 0);
+    AddRoom(0, {{0, {-10, 10}}});
+    FrameServices& s = Frame_Services();
+    s.inputUpdate = [] { Mark("input"); };
+    s.networkPoll = [] { Mark("network"); };
+    s.keyboardEvents = [] { Mark("keyboard"); };
+    s.joystickEvents = [] { Mark("joystick"); };
+    s.mouseEvents = [] { Mark("mouse"); };
+    s.asyncRequests = [] { Mark("async"); };
+    s.collisionEvents = [] { Mark("collision"); };
+    s.particles = [] { Mark("particles"); };
+    s.drawRoom = [] { Mark("draw"); };
+    self_ = this;
+  }
+  static void Mark(const char* pass) { self_->trace.push_back(pass); }
+  static inline FramePassOrder* self_ = nullptr;
+};
+
+TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
+  Start({0});
+  CInstance* a = Room_ActiveList().head;
+  ASSERT_NE(a, nullptr);
+  a->alarms[0] = 1;
+  EXPECT_EQ(trace, (Trace{"obj_a:0.0", "obj_a:7.4"}));
+  trace.clear();
+  Runner_Frame();
+  // The instance sits outside the room: Outside Room fires in the Other pass.
+  EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1", "network", "obj_a:2.0", "keyboard", "joystick", "mouse",
+                          "obj_a:3.0", "obj_a:7.0", "async", "collision", "obj_a:3.2", "particles", "draw"}));
+  // It fired on reaching 0; the next pass takes it to -1 without firing.
+  EXPECT_EQ(a->alarms[0], 0);
+  trace.clear();
+  Runner_Frame();
+  EXPECT_EQ(a->alarms[0], -1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "obj_a:2.0"), 0);
+}
+
+TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
+  AddRoom(1, {});
+  On(0, EVENT_STEP, STEP_BEGIN, [](CInstance*) { Command_RoomGoto(1); });
+  Start({0, 1});
+  trace.clear();
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1"}));
+  EXPECT_EQ(Runner_CurrentRoom(), 1);
+  EXPECT_EQ(Runner_State().pendingRoom, PENDING_NONE);
+  EXPECT_EQ(Room_ActiveList().head, nullptr) << "the first room's instance did not carry over";
+}
+
+class FrameWorld : public FrameTest {};
+
+TEST_F(FrameWorld, AnInstanceCreatedInAStepIsSteppedFromTheNextFrame) {
+  AddObject(0, "obj_spawner");
+  AddObject(1, "obj_child");
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance*) {
+    if (Room_ActiveList().count < 2) Command_CreateInstance(1, 0, 0);
+  });
+  On(1, EVENT_STEP, STEP_NORMAL);
+  On(1, EVENT_CREATE, 0);
+  AddRoom(0, {{0, {0, 0}}});
+  Start({0});
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_spawner:3.0", "obj_child:0.0"}));
+  trace.clear();
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_spawner:3.0", "obj_child:3.0"}));
+}
+
+TEST_F(FrameWorld, DestructionIsAppliedAfterThePass) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance* self) { Command_DestroyInstance(self); });
+  On(0, EVENT_STEP, STEP_END);
+  On(0, EVENT_DESTROY, 0);
+  AddRoom(0, {{0, {0, 0}}, {0, {5, 5}}});
+  Start({0});
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_a:3.0", "obj_a:1.0", "obj_a:3.0", "obj_a:1.0"}));
+  EXPECT_EQ(Room_ActiveList().count, 0);
+}
+
+TEST_F(FrameWorld, RecursionDeeperThan32IsReportedAndNotRun) {
+  AddObject(0, "obj_a");
+  static int depth;
+  depth = 0;
+  On(0, EVENT_OTHER, OTHER_USER0, [](CInstance* self) {
+    ++depth;
+    Instance_PerformEvent(self, self, EVENT_OTHER, OTHER_USER0);
+  });
+  AddRoom(0, {{0, {0, 0}}});
+  Start({0});
+  Error_State().startedByGameSwitch = true;  // report, then carry on
+  Instance_PerformEvent(Room_ActiveList().head, Room_ActiveList().head, EVENT_OTHER, OTHER_USER0);
+  EXPECT_EQ(depth, 32);
+  EXPECT_NE(ErrorCapture::LastReport().find("PerformEvent recursion depth failure - check for infinite loops, "
+                                            "check objects for parenting"),
+            std::string::npos);
+  EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(FrameWorld, PersistentInstancesCarryOverARoomChange) {
+  AddObject(0, "obj_keep", 0, true);
+  AddObject(1, "obj_local");
+  On(0, EVENT_CREATE, 0);
+  On(0, EVENT_OTHER, OTHER_ROOM_START);
+  On(1, EVENT_OTHER, OTHER_ROOM_END);
+  AddRoom(0, {{0, {7, 8}}, {1, {0, 0}}});
+  AddRoom(1, {});
+  Start({0, 1});
+  CInstance* keep = Room_ActiveList().head;
+  const int32_t id = keep->id;
+  keep->alarms[3] = 42;
+  trace.clear();
+  Command_RoomGoto(1);
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_local:7.5", "obj_keep:7.4"}));
+  ASSERT_EQ(Room_ActiveList().count, 1);
+  CInstance* carried = Instance_Find(id);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->alarms[3], 42);
+  EXPECT_EQ(carried->x, 7);
+}
+
+TEST_F(FrameWorld, PersistentRoomKeepsItsInstancesBetweenVisits) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_CREATE, 0);
+  AddRoom(0, {{0, {1, 1}}}, 30, true);
+  AddRoom(1, {});
+  Start({0, 1});
+  const int32_t id = Room_ActiveList().head->id;
+  Command_RoomGoto(1);
+  Runner_Frame();
+  EXPECT_EQ(Instance_Find(id), nullptr);
+  Command_RoomGoto(0);
+  Runner_Frame();
+  EXPECT_NE(Instance_Find(id), nullptr);
+  EXPECT_EQ(trace, (Trace{"obj_a:0.0"})) << "Create ran once";
+}
+
+TEST_F(FrameWorld, RoomRestartGameRestartAndGameEnd) {
+  AddObject(0, "obj_a", 0, true);
+  On(0, EVENT_CREATE, 0);
+  On(0, EVENT_OTHER, OTHER_GAME_START);
+  On(0, EVENT_OTHER, OTHER_GAME_END);
+  On(0, EVENT_CLEANUP, 0);
+  AddRoom(0, {{0, {0, 0}}});
+  Start({0});
+  EXPECT_EQ(trace, (Trace{"obj_a:0.0", "obj_a:7.2"}));
+
+  // A room restart is a switch to the room's own index; the carried
+  // persistent instance takes the place of its definition.
+  trace.clear();
+  Command_RoomRestart();
+  EXPECT_EQ(Runner_State().pendingRoom, 0);
+  Runner_Frame();
+  EXPECT_EQ(trace, Trace{});
+  EXPECT_EQ(Room_ActiveList().count, 1);
+
+  trace.clear();
+  Command_GameRestart();
+  EXPECT_EQ(Runner_State().pendingRoom, PENDING_RESTART_GAME);
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_a:12.0", "obj_a:7.3", "obj_a:0.0", "obj_a:7.2"}));
+  EXPECT_EQ(Runner_State().runState, 1);
+
+  Command_GameEnd();
+  EXPECT_EQ(Runner_State().pendingRoom, PENDING_END_GAME);
+  Runner_Frame();
+  EXPECT_EQ(Runner_State().runState, 0);
+}
+
+TEST_F(FrameWorld, GotoAMissingRoomIsFatal) {
+  AddRoom(0, {});
+  Start({0});
+  ErrorCapture capture;
+  const std::string report = ErrorCapture::ExpectFatal([] { Command_RoomGoto(999); });
+  EXPECT_NE(report.find("Unexisting room number: 999"), std::string::npos) << report;
+  EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
+}
+
+TEST_F(FrameWorld, RoomNextAfterTheLastRoomIsFatal) {
+  AddRoom(0, {});
+  Start({0});
+  ErrorCapture capture;
+  const std::string report = ErrorCapture::ExpectFatal([] { Command_RoomNext(); });
+  EXPECT_NE(report.find("Moving to next room after the last room."), std::string::npos) << report;
+  EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
+}
+
+TEST_F(FrameWorld, APendingRoomChangeLetsOnlyLifeCycleEventsRun) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_STEP, STEP_NORMAL);
+  On(0, EVENT_DESTROY, 0);
+  AddRoom(0, {{0, {0, 0}}});
+  AddRoom(1, {});
+  Start({0, 1});
+  CInstance* a = Room_ActiveList().head;
+  Command_RoomGoto(1);
+  Instance_PerformEvent(a, a, EVENT_STEP, STEP_NORMAL);
+  Command_DestroyInstance(a);
+  EXPECT_EQ(trace, Trace{"obj_a:1.0"}) << "no Step: neither the instance nor the room persists";
+  trace.clear();
+  a->persistent = 1;
+  Instance_PerformEvent(a, a, EVENT_STEP, STEP_NORMAL);
+  EXPECT_EQ(trace, Trace{"obj_a:3.0"});
+}
+
+TEST_F(FrameWorld, DepthChangesReorderAfterThePass) {
+  AddObject(0, "obj_a", 5);
+  AddObject(1, "obj_b", 3);
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance* self) { self->depth = 1, PointerSet_Add(Instance_DepthSet(), self); });
+  AddRoom(0, {{0, {0, 0}}, {1, {0, 0}}});
+  Start({0});
+  EXPECT_EQ(Object_Name(Room_ActiveList().head->object_index), std::string("obj_b"));
+  Runner_Frame();
+  EXPECT_EQ(Object_Name(Room_ActiveList().head->object_index), std::string("obj_a"));
+}
+
+TEST_F(FrameWorld, AnimationEndEveryStepWithoutASprite) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_OTHER, OTHER_ANIMATION_END);
+  On(0, EVENT_STEP, STEP_BEGIN);
+  AddRoom(0, {{0, {0, 0}}});
+  Start({0});
+  Runner_Frame();
+  Runner_Frame();
+  // The animation advances before the begin step.
+  EXPECT_EQ(trace, (Trace{"obj_a:7.7", "obj_a:3.1", "obj_a:7.7", "obj_a:3.1"}));
+}
+
+// ---------------------------------------------------------------------------
+// Pacing
+
+struct PacingCase {
+  int32_t speed;
+  uint64_t spent;
+  int64_t wait;
+};
+
+TEST_F(FrameWorld, EachFrameWaitsItsBudgetLessTheTimeSpent) {
+  const PacingCase cases[] = {
+      {30, 0, 33333}, {30, 5000, 28333}, {60, 20000, 0}, {0, 250000, 750000}, {-5, 0, 1000000},
+  };
+  for (const PacingCase& c : cases) {
+    Room_FreeAll();
+    AddRoom(0, {}, c.speed);
+    Start({0});
+    Runner_Frame();  // sets the frame start
+    waits.clear();
+    clock += c.spent;
+    Runner_Frame();
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0], c.wait) << "speed " << c.speed << " spent " << c.spent;
+  }
+  // A room speed of 0 or less is raised to 1.
+  EXPECT_EQ(Room_Current()->speed, 1);
+}
+
+// The timing layer sleeps up to the margin before the end, then spins.
+uint64_t g_fakeNow = 0;
+std::vector<int64_t> g_sleeps;
+
+TEST(FramePacing, TheSleepMarginOfTheOptionsIsHonoured) {
+  const TimingSource fake{[] { return g_fakeNow++; },
+                          [](int64_t ms) {
+                            g_sleeps.push_back(ms);
+                            g_fakeNow += uint64_t(ms) * 1000;
+                          }};
+  Timing_SetSource(&fake);
+  const int64_t saved = Timing_GetSleepMargin();
+  for (auto [margin, sleep] : {std::pair{2, 31}, std::pair{10, 23}, std::pair{40, 0}}) {
+    g_sleeps.clear();
+    Timing_SetSleepMargin(margin);
+    Timing_Wait(33333);
+    if (sleep == 0) {
+      EXPECT_TRUE(g_sleeps.empty()) << margin;
+    } else {
+      EXPECT_EQ(g_sleeps, std::vector<int64_t>{sleep}) << margin;
+    }
+  }
+  Timing_SetSleepMargin(saved);
+  Timing_SetSource(nullptr);
+}
+
+}  // namespace

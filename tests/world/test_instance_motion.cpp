@@ -1,0 +1,180 @@
+// Instance defaults, depth order and the motion rules.
+#include <cmath>
+
+#include "world_fixture.h"
+
+namespace {
+
+class InstanceRecord : public WorldTest {};
+
+TEST_F(InstanceRecord, NewInstanceDefaults) {
+  AddObject(0, "obj");
+  CInstance instance(10, 20, 100001, 0, false);
+  EXPECT_EQ(instance.xstart, 10);
+  EXPECT_EQ(instance.xprevious, 10);
+  EXPECT_EQ(instance.ystart, 20);
+  EXPECT_EQ(instance.yprevious, 20);
+  EXPECT_EQ(instance.image_blend, 0xFFFFFFu);
+  EXPECT_EQ(instance.gravity_direction, 270);
+  for (int n = 0; n < 12; ++n) EXPECT_EQ(instance.GetAlarm(n), -1);
+  EXPECT_EQ(instance.GetAlarm(12), -1);
+  instance.SetAlarm(12, 5);  // ignored
+  EXPECT_EQ(instance.GetAlarm(0), -1);
+}
+
+TEST_F(InstanceRecord, EqualDepthsKeepTheNewestLast) {
+  AddObject(0, "obj");
+  CInstance* first = Place(0, 5);
+  CInstance* second = Place(0, 3);
+  CInstance* third = Place(0, 5);
+  InstanceList& list = Room_ActiveList();
+  EXPECT_EQ(list.head, second);
+  EXPECT_EQ(second->next, first);
+  EXPECT_EQ(first->next, third);
+  EXPECT_EQ(list.tail, third);
+}
+
+TEST_F(InstanceRecord, UnchangedPositionDoesNotMarkMoved) {
+  AddObject(0, "obj");
+  CInstance* instance = Place(0);
+  instance->bboxDirty = 0;
+  instance->SetPosition(instance->x, instance->y);
+  EXPECT_EQ(instance->bboxDirty, 0);
+  instance->SetPosition(1, 0);
+  EXPECT_EQ(instance->bboxDirty, 1);
+}
+
+TEST_F(InstanceRecord, CopyKeepsItsOwnPathOrigin) {
+  AddObject(0, "obj");
+  CInstance* source = Place(0);
+  source->pathOriginX = 50;
+  source->alarms[2] = 9;
+  CInstance copy(0, 0, 1, 0, false);
+  copy.pathOriginX = 7;
+  copy.CopyFrom(*source, false);
+  EXPECT_EQ(copy.pathOriginX, 7);
+  EXPECT_EQ(copy.alarms[2], 9);
+  EXPECT_EQ(copy.id, source->id);
+}
+
+// ---------------------------------------------------------------------------
+// Motion
+
+class Motion : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    AddObject(0, "obj");
+    in = Place(0);
+  }
+  CInstance* in = nullptr;
+};
+
+TEST_F(Motion, SpeedAndDirectionFollowTheComponents) {
+  struct Case {
+    float h, v, direction, speed;
+  } cases[] = {{3, -4, 53.130104f, 5}, {0, 2, 270, 2}, {0, -2, 90, 2}, {0, 0, 0, 0}, {-1, 0, 180, 1}, {1, 1, 315, 1.4142135f}};
+  for (const Case& c : cases) {
+    in->hspeed = c.h, in->vspeed = c.v;
+    in->ComputeSpeedDirection();
+    EXPECT_NEAR(in->direction, c.direction, 1e-4) << c.h << "," << c.v;
+    EXPECT_FLOAT_EQ(in->speed, c.speed);
+  }
+}
+
+TEST_F(Motion, DirectionIsBroughtIntoRange) {
+  struct Case {
+    float set, stored;
+  } cases[] = {{-30, 330}, {725, 5}, {720, 0}, {360, 0}, {90, 90}};
+  for (const Case& c : cases) {
+    in->SetDirection(c.set);
+    EXPECT_FLOAT_EQ(in->direction, c.stored) << c.set;
+  }
+}
+
+TEST_F(Motion, SpeedTwoUpIsExact) {
+  in->SetDirection(90);
+  in->SetSpeed(2);
+  EXPECT_EQ(in->hspeed, 0);
+  EXPECT_EQ(in->vspeed, -2);
+}
+
+TEST_F(Motion, FrictionStopsAtZero) {
+  in->SetSpeed(2);
+  in->friction = 3;
+  in->ApplyFrictionGravity();
+  EXPECT_EQ(in->speed, 0);
+  EXPECT_EQ(in->hspeed, 0);
+}
+
+TEST_F(Motion, GravityAddsMotionDownwards) {
+  in->gravity = 0.5f;
+  in->ApplyFrictionGravity();
+  in->ApplyFrictionGravity();
+  EXPECT_FLOAT_EQ(in->vspeed, 1);
+  EXPECT_FLOAT_EQ(in->direction, 270);
+}
+
+TEST_F(Motion, SnapGoesToTheEvenNeighbourOnHalves) {
+  struct Case {
+    float x, snapped;
+  } cases[] = {{14, 10}, {25, 20}, {35, 40}, {16, 20}};
+  for (const Case& c : cases) {
+    in->SetPosition(c.x, 0);
+    Command_MoveSnap(in, 10, 0);
+    EXPECT_EQ(in->x, c.snapped) << c.x;
+  }
+}
+
+// A straight path from (0, 0) to (100, 0) bound through the path services.
+class PathMotion : public Motion {
+ protected:
+  void SetUp() override {
+    Motion::SetUp();
+    PathServices& p = Path_Services();
+    p.exists = [](int32_t path) { return path == 0 || path == 1; };
+    p.length = [](int32_t path) { return path == 0 ? 100.0f : 0.0f; };
+    p.point = [](int32_t, float position, float* x, float* y, float* speed) {
+      *x = 100 * position, *y = 0, *speed = 100;
+    };
+  }
+  void TearDown() override {
+    Path_Services() = PathServices{};
+    Motion::TearDown();
+  }
+};
+
+TEST_F(PathMotion, AZeroLengthPathIsNoPath) {
+  in->StartPath(1, 1, 1, 0, true, 0);
+  EXPECT_EQ(in->path_index, -1);
+}
+
+TEST_F(PathMotion, StopAtTheEndReportsOnce) {
+  in->StartPath(0, 30, 1, 0, false, 0);
+  int ends = 0;
+  for (int i = 0; i < 6; ++i) ends += in->AdvancePath();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(in->path_position, 1);
+  EXPECT_EQ(in->path_index, -1);
+  EXPECT_EQ(in->x, 100);
+}
+
+TEST_F(PathMotion, AfterAStepTheSpeedsReadZeroAndDirectionAlongThePath) {
+  in->StartPath(0, 10, 1, 0, true, 0);
+  in->AdvancePath();
+  EXPECT_EQ(in->hspeed, 0);
+  EXPECT_EQ(in->vspeed, 0);
+  EXPECT_EQ(in->speed, 0);
+  EXPECT_EQ(in->direction, 0);
+  EXPECT_EQ(in->x, 10);
+}
+
+TEST_F(PathMotion, ReverseTurnsAtTheEnd) {
+  in->StartPath(0, 60, 1, 0, true, 3);
+  in->AdvancePath();
+  in->AdvancePath();
+  EXPECT_NEAR(in->path_position, 0.8f, 1e-6);
+  EXPECT_LT(in->path_speed, 0);
+}
+
+}  // namespace
