@@ -37,13 +37,11 @@ bool Create(const WindowDef& def) {
     g_videoStarted = false;
     return false;
   }
-  SDL_StartTextInput();
   return true;
 }
 
 void Destroy() {
   if (g_sdlWindow != nullptr) {
-    SDL_StopTextInput();
     SDL_DestroyWindow(g_sdlWindow);
     g_sdlWindow = nullptr;
   }

@@ -84,7 +84,9 @@ DisplayState& Display_State() { return g_display; }
 bool Runner_CreateWindow() {
   const RunnerConfig& config = Runner_Config();
   WindowDef def = Window_DefaultDef();
-  def.backend = "sdl";
+  // $VESK_WINDOW may name another window back end (tests use "dummy").
+  const char* chosen = std::getenv("VESK_WINDOW");
+  def.backend = chosen != nullptr && *chosen != '\0' ? chosen : "sdl";
   def.width = config.header.windowWidth;
   def.height = config.header.windowHeight;
   def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
