@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git python3
+  # the loader's fuzz target (libFuzzer comes with clang's runtime)
+  clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, audio output and graphics (SDL2 over OpenGL; Xvfb + Mesa for headless pixels)
@@ -19,6 +21,8 @@ PACKAGES=(
   libbox2d-dev
   # HTTP and hashing
   libcurl4-openssl-dev libssl-dev ca-certificates
+  # test certificates for the HTTPS tests
+  openssl
 )
 
 missing=()

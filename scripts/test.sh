@@ -10,4 +10,7 @@ extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DVESK_WARNINGS_AS_ERRORS=ON)
 cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan -j "$(nproc)"
+
+# The game-file loader is fuzzed for a minute on every run.
+bash scripts/fuzz.sh 60

@@ -75,6 +75,11 @@ const char* Container::String(uint32_t offset) const {
   return reinterpret_cast<const char*>(bytes_.data() + offset);
 }
 
+const char* Container::RequiredString(uint32_t offset) const {
+  if (offset == 0) throw ContainerError{"a name is missing"};
+  return String(offset);
+}
+
 uint64_t ChunkView::Inside(uint64_t at, uint64_t length) const {
   if (at > chunk_.length || length > chunk_.length - at) {
     throw ContainerError{"read at " + std::to_string(at) + " past the end of the body (" +

@@ -53,6 +53,8 @@ class Container {
   // A NUL-terminated string at `offset` that ends inside the container; offset
   // 0 (none) gives null.
   const char* String(uint32_t offset) const;
+  // As String, for a text that must be there: offset 0 throws.
+  const char* RequiredString(uint32_t offset) const;
   void Require(uint64_t offset, uint64_t length) const;
 
  private:

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <zlib.h>
+
 #include "core/array_ref.h"
 #include "core/error.h"
 #include "core/number_text.h"
@@ -324,20 +326,80 @@ void Math_SetEpsilon(double epsilon) { g_mathEpsilon = epsilon; }
 
 namespace {
 
-bool IsRealLike(uint32_t kind) { return kind == VALUE_REAL || kind == VALUE_BOOL; }
-bool IsIntegerLike(uint32_t kind) { return kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR; }
+// Rules of the comparison, chosen by the pair of kinds.
+enum CompareRule : uint8_t {
+  CMP_OTHER,        // -1 when a is a real, else 1
+  CMP_REALS,        // real or bool on both sides: difference against epsilon
+  CMP_REAL_INT32,   // in single precision, difference against epsilon
+  CMP_INT32_REAL,
+  CMP_REAL_INT64,   // the real truncated, then integer order
+  CMP_INT64_REAL,
+  CMP_INTEGERS,     // int32 and int64 in any mix
+  CMP_INT32_BOOL,   // the bool truncated to int32
+  CMP_BOOL_INT32,
+  CMP_INT64_BOOL,   // the bool truncated to int64
+  CMP_BOOL_INT64,
+  CMP_STRINGS,
+  CMP_ARRAYS,
+  CMP_POINTERS,
+  CMP_UNDEFINED,
+};
 
-int64_t IntegerOf(const RValue* v) {
-  switch (v->Kind()) {
-    case VALUE_INT32:
-      return v->i32;
-    case VALUE_INT64:
-      return v->i64;
-    case VALUE_PTR:
-      return int64_t(uintptr_t(v->ptr));
-    default:
-      return TruncToInt64(v->real);
+// Pair codes are kind(a) * 16 + kind(b); kinds above bool use the default rule.
+constexpr int kCompareKinds = VALUE_BOOL + 1;
+
+struct CompareTable {
+  uint8_t rule[kCompareKinds][kCompareKinds];
+  constexpr CompareTable() : rule{} {
+    auto set = [this](uint32_t a, uint32_t b, CompareRule r) { rule[a][b] = r; };
+    for (uint32_t a : {VALUE_REAL, VALUE_BOOL})
+      for (uint32_t b : {VALUE_REAL, VALUE_BOOL}) set(a, b, CMP_REALS);
+    set(VALUE_REAL, VALUE_INT32, CMP_REAL_INT32);
+    set(VALUE_INT32, VALUE_REAL, CMP_INT32_REAL);
+    set(VALUE_REAL, VALUE_INT64, CMP_REAL_INT64);
+    set(VALUE_INT64, VALUE_REAL, CMP_INT64_REAL);
+    for (uint32_t a : {VALUE_INT32, VALUE_INT64})
+      for (uint32_t b : {VALUE_INT32, VALUE_INT64}) set(a, b, CMP_INTEGERS);
+    set(VALUE_INT32, VALUE_BOOL, CMP_INT32_BOOL);
+    set(VALUE_BOOL, VALUE_INT32, CMP_BOOL_INT32);
+    set(VALUE_INT64, VALUE_BOOL, CMP_INT64_BOOL);
+    set(VALUE_BOOL, VALUE_INT64, CMP_BOOL_INT64);
+    set(VALUE_STRING, VALUE_STRING, CMP_STRINGS);
+    set(VALUE_ARRAY, VALUE_ARRAY, CMP_ARRAYS);
+    set(VALUE_PTR, VALUE_PTR, CMP_POINTERS);
+    set(VALUE_UNDEFINED, VALUE_UNDEFINED, CMP_UNDEFINED);
   }
+};
+constexpr CompareTable kCompareTable;
+
+template <typename T>
+int IntegerOrder(T a, T b) {
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+int EpsilonOrder(double d, double epsilon) {
+  if (std::fabs(d) <= epsilon) return 0;
+  return d < 0 ? -1 : 1;
+}
+
+int SingleOrder(double a, double b, double epsilon) {
+  const float d = static_cast<float>(static_cast<float>(a) - static_cast<float>(b));
+  return EpsilonOrder(d, epsilon);
+}
+
+int64_t Int64Of(const RValue* v) { return v->Kind() == VALUE_INT32 ? int64_t(v->i32) : v->i64; }
+
+int StringOrder(const RValue* a, const RValue* b) {
+  if (a->str == nullptr || b->str == nullptr) return 1;
+  const char* ta = a->str->text;
+  const char* tb = b->str->text;
+  if (ta != nullptr && tb != nullptr) {
+    const int c = std::strcmp(ta, tb);  // unsigned bytes
+    return c == 0 ? 0 : (c < 0 ? -1 : 1);
+  }
+  const char* present = ta != nullptr ? ta : tb;
+  if (present == nullptr || present[0] == '\0') return 0;
+  return 1;
 }
 
 }  // namespace
@@ -345,22 +407,89 @@ int64_t IntegerOf(const RValue* v) {
 int Value_Compare(const RValue* a, const RValue* b, double epsilon) {
   const uint32_t ka = a->Kind();
   const uint32_t kb = b->Kind();
-  if (IsRealLike(ka) && IsRealLike(kb)) {
-    const double d = a->real - b->real;
-    if (std::fabs(d) <= epsilon) return 0;
-    return d < 0 ? -1 : 1;
+  const CompareRule rule = (ka < kCompareKinds && kb < kCompareKinds) ? CompareRule(kCompareTable.rule[ka][kb]) : CMP_OTHER;
+  switch (rule) {
+    case CMP_REALS:
+      return EpsilonOrder(a->real - b->real, epsilon);
+    case CMP_REAL_INT32:
+      return SingleOrder(a->real, double(b->i32), epsilon);
+    case CMP_INT32_REAL:
+      return SingleOrder(double(a->i32), b->real, epsilon);
+    case CMP_REAL_INT64:
+      return IntegerOrder(TruncToInt64(a->real), b->i64);
+    case CMP_INT64_REAL:
+      return IntegerOrder(a->i64, TruncToInt64(b->real));
+    case CMP_INTEGERS:
+      if (ka == VALUE_INT32 && kb == VALUE_INT32) return IntegerOrder(a->i32, b->i32);
+      return IntegerOrder(Int64Of(a), Int64Of(b));
+    case CMP_INT32_BOOL:
+      return IntegerOrder(a->i32, TruncToInt32(b->real));
+    case CMP_BOOL_INT32:
+      return IntegerOrder(TruncToInt32(a->real), b->i32);
+    case CMP_INT64_BOOL:
+      return IntegerOrder(a->i64, TruncToInt64(b->real));
+    case CMP_BOOL_INT64:
+      return IntegerOrder(TruncToInt64(a->real), b->i64);
+    case CMP_STRINGS:
+      return StringOrder(a, b);
+    case CMP_ARRAYS:
+      return (a->arr != nullptr && a->arr == b->arr) ? 0 : 1;
+    case CMP_POINTERS: {
+      const uintptr_t pa = uintptr_t(a->ptr), pb = uintptr_t(b->ptr);
+      if (pa == pb) return 0;
+      return pa < pb ? 1 : -1;
+    }
+    case CMP_UNDEFINED:
+      return 0;
+    case CMP_OTHER:
+      break;
   }
-  if (ka == VALUE_STRING && kb == VALUE_STRING) {
-    const char* ta = RValue_StringText(a);
-    const char* tb = RValue_StringText(b);
-    return std::strcmp(ta ? ta : "", tb ? tb : "");
+  return ka == VALUE_REAL ? -1 : 1;
+}
+
+namespace {
+
+uint32_t CrcRegister(const void* data, size_t length) {
+  // zlib's CRC-32 inverts on entry and exit; the register is its complement.
+  return ~static_cast<uint32_t>(crc32(0L, static_cast<const Bytef*>(data), static_cast<uInt>(length)));
+}
+
+uint32_t HashReal(double x) { return CrcRegister(&x, sizeof x); }
+
+}  // namespace
+
+uint32_t Value_Hash(const RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL:
+      return HashReal(v->real);
+    case VALUE_STRING: {
+      const char* text = RValue_StringText(v);
+      if (text == nullptr) return 0xFFFFFFFFu;
+      return CrcRegister(text, std::strlen(text));
+    }
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_VEC3:
+    case VALUE_OBJECT:
+    case VALUE_VEC4:
+    case VALUE_VEC44:
+    case VALUE_ACCESSOR: {
+      const uint64_t payload = uint64_t(v->i64);
+      return CrcRegister(&payload, sizeof payload);
+    }
+    case VALUE_INT32:
+      return HashReal(double(v->i32));
+    case VALUE_INT64:
+      return HashReal(double(v->i64));
+    case VALUE_BOOL:
+      return HashReal(v->real);
+    case VALUE_NULL:
+      return HashReal(0.0);
+    case VALUE_ITERATOR:
+      return HashReal(double(v->i32));
+    default:  // undefined, unset
+      return 0;
   }
-  if ((IsIntegerLike(ka) || IsRealLike(ka)) && (IsIntegerLike(kb) || IsRealLike(kb))) {
-    const int64_t ia = IntegerOf(a);
-    const int64_t ib = IntegerOf(b);
-    return ia < ib ? -1 : (ia > ib ? 1 : 0);
-  }
-  return ka != VALUE_REAL ? 1 : -1;
 }
 
 bool RValue_Less(const RValue* a, const RValue* b) { return Value_Compare(a, b, g_mathEpsilon) < 0; }

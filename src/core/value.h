@@ -163,6 +163,13 @@ double Math_GetEpsilon();
 void Math_SetEpsilon(double epsilon);
 
 // Value ordering shared by the data structures and compiled code: 0 equal,
-// negative when `a` orders first, positive otherwise.
+// -1 when `a` orders first, 1 otherwise. Reals within `epsilon` are equal;
+// marks in the kind word are ignored. Not a strict weak order across every
+// mix of kinds (an int32 and a string each order after the other), so sorts
+// must not rely on it alone.
 int Value_Compare(const RValue* a, const RValue* b, double epsilon);
+// Bucket hash of a map key: the CRC-32 register (start 0xFFFFFFFF, no final
+// inversion) over the real, the text or the payload; int32, int64 and bool
+// hash as the real they convert to, so equal numbers share a bucket.
+uint32_t Value_Hash(const RValue* v);
 bool RValue_Less(const RValue* a, const RValue* b);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "core/callable.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
@@ -59,6 +60,8 @@ void Reader_OPTN(const ChunkView& body) {
 
 void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().languages); }
 
+void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
+
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
   loader.texturePageOffset = body.Offset();
@@ -81,7 +84,13 @@ void Reader_TXTR(const ChunkView& body) {
     const uint32_t at = tpag.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
     const int16_t page = int16_t(body.Data().U32(uint64_t(at) + 20) & 0xFFFF);
-    if (page < 0 || uint32_t(page) >= pages) ErrorConsole()->Output("what!!!!\n");
+    if (page < 0 || uint32_t(page) >= pages) {
+      // An entry naming a page the file does not have would be drawn from
+      // texture memory that is not there: the file is refused.
+      ErrorConsole()->Output("what!!!!\n");
+      throw ContainerError{"texture-page entry " + std::to_string(i) + " names page " + std::to_string(page) +
+                           " of " + std::to_string(pages)};
+    }
   }
 }
 
@@ -90,7 +99,12 @@ void Reader_SCPT(const ChunkView& body) {
   RequireRecords(body, count, 4, 8);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
-    if (at != 0) body.Data().String(body.Data().U32(at));  // the name must be a text of the file
+    if (at == 0) continue;
+    const Container& file = body.Data();
+    file.RequiredString(file.U32(at));  // the name must be a text of the file
+    // Games without code carry the script's source text instead.
+    const GameCodeMode& mode = GameCode_Mode();
+    if (!mode.bytecode && !mode.compiled) file.String(file.U32(uint64_t(at) + 4));
   }
   Script_Load(body.Data().Bytes(body.Offset(), body.Length()), body.Length(), body.Data().Base());
 }
@@ -116,7 +130,7 @@ void Reader_CODE(const ChunkView& body) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
     const Container& file = body.Data();
-    file.String(file.U32(at));
+    file.RequiredString(file.U32(at));
     const uint32_t length = file.U32(uint64_t(at) + 4);
     const uint64_t code = newFormat ? uint64_t(int64_t(at) + 12 + file.I32(uint64_t(at) + 12)) : uint64_t(at) + 8;
     file.Require(code, length);
@@ -130,7 +144,7 @@ void Reader_FUNC(const ChunkView& body) {
   const uint32_t records = newFormat ? body.Count(0, 12) : body.Length() / 12;
   const uint64_t first = newFormat ? 4 : 0;
   for (uint32_t i = 0; i < records; ++i) {
-    const char* name = file.String(body.U32(first + 12 * uint64_t(i)));
+    const char* name = file.RequiredString(body.U32(first + 12 * uint64_t(i)));
     int32_t id = -1;
     if (!Callable_Resolve(name, &id)) FailOnName("function", name);
   }
@@ -141,11 +155,11 @@ void Reader_FUNC(const ChunkView& body) {
   at += 4;
   for (uint32_t e = 0; e < entries; ++e) {
     const uint32_t count = body.U32(at);
-    const char* code = file.String(body.U32(at + 4));
+    const char* code = file.RequiredString(body.U32(at + 4));
     at += 8;
     if (uint64_t(count) * 8 > body.Length() - at) throw ContainerError{"local variable table does not fit"};
     std::vector<const char*> names(count);
-    for (uint32_t n = 0; n < count; ++n) names[n] = file.String(body.U32(at + 8 * uint64_t(n) + 4));
+    for (uint32_t n = 0; n < count; ++n) names[n] = file.RequiredString(body.U32(at + 8 * uint64_t(n) + 4));
     at += uint64_t(count) * 8;
     Code_Variable_SetLocals(code, names.data(), int32_t(count));
   }
@@ -170,7 +184,7 @@ void VARI_Load(const ChunkView& body) {
     for (uint64_t at = 12; at + 20 <= body.Length(); at += 20) {
       const uint32_t nameOffset = body.U32(at);
       if (nameOffset == 0) break;
-      const char* name = file.String(nameOffset);
+      const char* name = file.RequiredString(nameOffset);
       const int32_t kind = body.I32(at + 4);
       const int32_t id = body.I32(at + 8);
       // "arguments" is served by the argument variables, not a slot.
@@ -183,7 +197,7 @@ void VARI_Load(const ChunkView& body) {
     }
   } else {
     for (uint64_t at = 0; at + 12 <= body.Length(); at += 12) {
-      const char* name = file.String(body.U32(at));
+      const char* name = file.RequiredString(body.U32(at));
       if (Code_Variable_Find(name) < 0) FailOnName("variable", name);
     }
   }

@@ -78,7 +78,7 @@ void Object_LoadChunk(const ChunkView& body, int32_t version) {
     if (at == 0) continue;
     auto* object = new CObject(int32_t(i));
     Object_Insert(object);  // owned by the table from here, also if reading throws
-    object->SetName(file.String(file.U32(at)));
+    object->SetName(file.RequiredString(file.U32(at)));
     object->spriteIndex = SpriteIndex(file.U32(at + 4));
     uint32_t flags = OBJECT_FLAGS_RESET & ~OBJECT_FLAG_VISIBLE;
     if (file.U32(at + 8)) flags |= OBJECT_FLAG_VISIBLE;

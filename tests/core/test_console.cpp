@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -25,8 +27,8 @@ class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Console_Settings() = ConsoleSettings{};
-    outputPath_ = ::testing::TempDir() + "vesk_console_output.txt";
-    debugPath_ = ::testing::TempDir() + "vesk_console_debug.txt";
+    outputPath_ = ::testing::TempDir() + "vesk_console_output_" + std::to_string(getpid()) + ".txt";
+    debugPath_ = ::testing::TempDir() + "vesk_console_debug_" + std::to_string(getpid()) + ".txt";
     std::remove(outputPath_.c_str());
     std::remove(debugPath_.c_str());
     g_remote.clear();

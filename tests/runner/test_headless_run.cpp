@@ -4,30 +4,12 @@
 #include <regex>
 #include <string>
 
+#include "small_game.h"
 #include "support/game_file.h"
 
 namespace {
 
 using namespace testing_support;
-
-// A small game: one object, one script, one room whose creation code is a
-// unit of the test client.
-std::string SmallGame(const std::string& extra = "") {
-  return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
-               "window_width": 320, "window_height": 240},
-    "options": {"layout": "new", "constants": [["@@SleepMargin", "2"], ["VersionMajor", "1"]]},
-    "languages": {"entries": ["greeting"],
-                  "languages": [{"name": "English", "region": "GB", "translations": ["Hello"]}]},
-    "code": )" + ClientCodeEntries() + R"(,
-    "variables": {"globals": 1, "instances": 1, "locals": 0,
-                  "entries": [{"name": "hp", "kind": -1, "id": 0, "occurrences": []}]},
-    "scripts": [{"name": "hello", "code": "qel_Script_hello"}],
-    "objects": [{"name": "obj_hero",
-                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_hero_Create_0"}]}],
-    "rooms": [{"name": "rm_first", "creation_code": "qel_Room_rm_first_Create"}])" +
-         extra + "}";
-}
 
 TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   ScratchDir dir;
@@ -61,6 +43,17 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   }
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(seen, expected);
+}
+
+TEST(HeadlessRun, ACrashPrintsTheRunningUnitsAndExitsOne) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_crash", "creation_code": "qel_Room_rm_crash_Create"}])"), game));
+  const RunResult run = RunClient("-headless -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Exception detected during headless!\nQEL stack frame is!\nqel_Room_rm_crash_Create\n"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST(HeadlessRun, NoGameFileExitsOneWithAMessage) {

@@ -1,6 +1,7 @@
 // A client with a few game units of its own, for tests that run the whole
 // runner on a container built by our writer. "--list-units" prints the unit
 // names in code-index order, one a line.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,12 @@
 GAME_EVENT(qel_Room_rm_first_Create) {
   UNIT_TRACE("qel_Room_rm_first_Create");
   DebugConsole()->Output("room creation code ran\n");
+}
+
+// Crashes on purpose: headless runs report the running units and exit 1.
+GAME_EVENT(qel_Room_rm_crash_Create) {
+  UNIT_TRACE("qel_Room_rm_crash_Create");
+  std::raise(SIGSEGV);
 }
 
 GAME_EVENT(qel_Object_obj_hero_Create_0) { UNIT_TRACE("qel_Object_obj_hero_Create_0"); }

@@ -1,12 +1,9 @@
 """GEN8: the game header.
 
-The body is a run of u32 words (word n at byte 4n), then the room order:
-u32 count and that many room indices. How many words come before the room
-order depends on the bytecode version V (byte 1 of word 0):
-
-    V < 8: 9 words   V 8-9: 25   V 10: 26   V 11: 28   V 12: 30   V 13: 31   V >= 14: 32
-
-so every field that a version does not have is simply absent. Second
+The body is a run of 32 u32 words (word n at byte 4n), then the room order
+at word 32: u32 count and that many room indices. Every version writes all
+32 words; the runner reads only those its version has (the window from V 8,
+the display name from V 10, and so on). Second
 generation projects (major version 2 or more) with V >= 14 continue after
 the room order with ten zero words (skipped by the runner), the game speed
 (f32), the usage-report flag (u32) and a 16-byte identifier.
@@ -31,14 +28,6 @@ STEAM = 1 << 12
 ROAMING_SAVES = 1 << 13
 BORDERLESS = 1 << 14
 OBJECT_SCRIPT = 1 << 15
-
-
-def words_before_room_order(version: int) -> int:
-    if version < 8:
-        return 9
-    if version < 10:
-        return 25
-    return {10: 26, 11: 28, 12: 30, 13: 31}.get(version, 32)
 
 
 def _bytes16(v: bytes) -> bytes:
@@ -109,7 +98,7 @@ class Header:
         words[30], words[31] = self.steam_app_id, self.word31
 
         w = Writer()
-        for word in words[:words_before_room_order(v)]:
+        for word in words:
             if isinstance(word, tuple):
                 w.string(word[1])
             else:

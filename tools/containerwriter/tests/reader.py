@@ -75,7 +75,7 @@ class Reader:
             h.update(width=word(15), height=word(16), flags=word(17))
         if v >= 10:
             h["display_name"] = self.text(word(25))
-        order_at = {8: 100, 9: 100, 10: 104, 11: 112, 12: 120, 13: 124}.get(v, 36 if v < 8 else 128)
+        order_at = 128
         count = self.u32(pos + order_at)
         h["room_order"] = [self.i32(pos + order_at + 4 + 4 * i) for i in range(count)]
         after = pos + order_at + 4 + 4 * count

@@ -34,11 +34,9 @@ class HeaderFields(unittest.TestCase):
         self.assertEqual(words[26:32], [0x55667788, 0x11223344, 4, 0xFFFFFFFF, 480, 9])
         self.assertEqual(words[32], 0)                  # room count
 
-    def test_room_order_position_follows_the_version(self):
-        # byte offset of the room count for each bytecode version
-        table = {6: 36, 7: 36, 8: 100, 9: 100, 10: 104, 11: 112, 12: 120, 13: 124,
-                 14: 128, 15: 128, 17: 128}
-        for version, at in table.items():
+    def test_room_order_is_at_word_32_for_every_version(self):
+        at = 128  # byte offset of the room count
+        for version in (6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17):
             with self.subTest(version=version):
                 h = Header(bytecode_version=version, room_order=[2, 0, 1])
                 words, r, pos = body_words(Container(h).to_bytes())
@@ -62,7 +60,7 @@ class HeaderFields(unittest.TestCase):
             with self.subTest(version=h.bytecode_version, major=h.major):
                 words, _, _ = body_words(Container(h).to_bytes())
                 self.assertEqual(words[-1], 0)                 # room count 0 ends it
-                self.assertEqual(len(words), {14: 33, 13: 32}[h.bytecode_version])
+                self.assertEqual(len(words), 33)  # 32 words and the room count: no tail
 
     def test_room_order_defaults_to_every_room_and_accepts_names(self):
         rooms = Rooms([Room("a"), None, Room("c")])

@@ -1,0 +1,355 @@
+// Priority queue and grid builtins.
+#include "core/console.h"
+#include "core/string_ref.h"
+#include "ds/ds_builtins.h"
+#include "ds/ds_grid.h"
+#include "ds/ds_priority.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Priority queues
+
+CDS_Priority* Priority(RValue* args) { return DS_Resolve(DS_PriorityTable(), args, 0); }
+
+DS_BUILTIN(ds_priority_create) {
+  const int32_t id = DS_PriorityTable().Alloc();
+  DS_PriorityTable().Store(id, new CDS_Priority());
+  RValue_AssignReal(&result, id);
+}
+
+DS_BUILTIN(ds_priority_destroy) {
+  CDS_Priority* p = DS_PriorityTable().Take(ZRGI32(args, 0));
+  if (p == nullptr) {
+    DS_ReportBadId();
+    return;
+  }
+  delete p;
+}
+
+DS_BUILTIN(ds_priority_clear) {
+  if (CDS_Priority* p = Priority(args)) p->Clear();
+}
+
+DS_BUILTIN(ds_priority_copy) {
+  CDS_Priority* to = DS_PriorityTable().Get(ZRGI32(args, 0));
+  CDS_Priority* from = DS_PriorityTable().Get(ZRGI32(args, 1));
+  if (to == nullptr || from == nullptr) {
+    DS_ReportBadId();
+    return;
+  }
+  to->Assign(from);
+}
+
+DS_BUILTIN(ds_priority_size) {
+  if (CDS_Priority* p = Priority(args)) RValue_AssignReal(&result, p->Size());
+}
+
+DS_BUILTIN(ds_priority_empty) {
+  if (CDS_Priority* p = Priority(args)) RValue_AssignReal(&result, p->Empty() ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_priority_add) {
+  if (CDS_Priority* p = Priority(args)) p->Add(&args[1], &args[2]);
+}
+
+DS_BUILTIN(ds_priority_change_priority) {
+  if (CDS_Priority* p = Priority(args)) p->ChangePriority(&args[1], &args[2]);
+}
+
+DS_BUILTIN(ds_priority_find_priority) {
+  if (CDS_Priority* p = Priority(args)) {
+    if (RValue* found = p->FindPriority(&args[1])) RValue_Assign(&result, found);
+  }
+}
+
+DS_BUILTIN(ds_priority_delete_value) {
+  if (CDS_Priority* p = Priority(args)) p->DeleteValue(&args[1]);
+}
+
+DS_BUILTIN(ds_priority_delete_min) {
+  if (CDS_Priority* p = Priority(args)) p->DeleteMin(&result);
+}
+
+DS_BUILTIN(ds_priority_delete_max) {
+  if (CDS_Priority* p = Priority(args)) p->DeleteMax(&result);
+}
+
+DS_BUILTIN(ds_priority_find_min) {
+  if (CDS_Priority* p = Priority(args)) {
+    if (RValue* found = p->FindMin()) RValue_Assign(&result, found);
+  }
+}
+
+DS_BUILTIN(ds_priority_find_max) {
+  if (CDS_Priority* p = Priority(args)) {
+    if (RValue* found = p->FindMax()) RValue_Assign(&result, found);
+  }
+}
+
+DS_BUILTIN(ds_priority_write) {
+  if (CDS_Priority* p = Priority(args)) RValue_SetString(&result, p->ToText().c_str());
+}
+
+DS_BUILTIN(ds_priority_read) {
+  if (CDS_Priority* p = Priority(args)) {
+    const char* text = ZRGS(args, 1);
+    if (text != nullptr) p->FromText(text, argc == 3 && ZRGB(args, 2));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Grids
+
+CDS_Grid* Grid(RValue* args, int index = 0) { return DS_Resolve(DS_GridTable(), args, index); }
+
+DS_BUILTIN(ds_grid_create) { RValue_AssignReal(&result, DS_GridCreate(ZRGI32(args, 0), ZRGI32(args, 1))); }
+
+DS_BUILTIN(ds_grid_destroy) {
+  CDS_Grid* g = DS_GridTable().Take(ZRGI32(args, 0));
+  if (g == nullptr) {
+    DS_ReportBadId();
+    return;
+  }
+  g->Free();
+  delete g;
+}
+
+DS_BUILTIN(ds_grid_copy) {
+  CDS_Grid* to = DS_GridTable().Get(ZRGI32(args, 0));
+  CDS_Grid* from = DS_GridTable().Get(ZRGI32(args, 1));
+  if (to == nullptr || from == nullptr) {
+    DS_ReportBadId();
+    return;
+  }
+  to->Assign(from);
+}
+
+DS_BUILTIN(ds_grid_resize) {
+  if (CDS_Grid* g = Grid(args)) g->Resize(ZRGI32(args, 1), ZRGI32(args, 2));
+}
+
+DS_BUILTIN(ds_grid_width) {
+  CDS_Grid* g = Grid(args);
+  RValue_AssignReal(&result, g != nullptr ? g->m_width : 0);
+}
+
+DS_BUILTIN(ds_grid_height) {
+  CDS_Grid* g = Grid(args);
+  RValue_AssignReal(&result, g != nullptr ? g->m_height : 0);
+}
+
+DS_BUILTIN(ds_grid_clear) {
+  if (CDS_Grid* g = Grid(args)) g->ClearTo(&args[1]);
+}
+
+// The addressed cell, or null after the report (bad id) or the line (outside).
+RValue* CheckedCell(RValue* args, bool report) {
+  const int32_t id = ZRGI32(args, 0), x = ZRGI32(args, 1), y = ZRGI32(args, 2);
+  CDS_Grid* g = DS_GridTable().Get(id);
+  if (g == nullptr) {
+    if (report) DS_ReportBadId();
+    return nullptr;
+  }
+  if (!g->Inside(x, y)) {
+    if (report) {
+      ErrorConsole()->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y,
+                             g->m_width, g->m_height);
+    }
+    return nullptr;
+  }
+  return g->Cell(x, y);
+}
+
+DS_BUILTIN(ds_grid_set_pre) {
+  if (RValue* cell = CheckedCell(args, true)) {
+    DS_SlotStore(cell, &args[3]);
+    RValue_Assign(&result, &args[3]);
+  }
+}
+
+DS_BUILTIN(ds_grid_set_post) {
+  if (RValue* cell = CheckedCell(args, true)) {
+    RValue_Assign(&result, cell);
+    DS_SlotStore(cell, &args[3]);
+  }
+}
+
+#define DS_GRID_APPLY(name, op)                                                        \
+  DS_BUILTIN(name) {                                                                    \
+    if (CDS_Grid* g = Grid(args)) g->ApplyAt(ZRGI32(args, 0), op, ZRGI32(args, 1), ZRGI32(args, 2), &args[3]); \
+  }
+DS_GRID_APPLY(ds_grid_add, DSGRID_ADD)
+DS_GRID_APPLY(ds_grid_multiply, DSGRID_MULTIPLY)
+
+#define DS_GRID_REGION(name, op)                                                                        \
+  DS_BUILTIN(name) {                                                                                     \
+    if (CDS_Grid* g = Grid(args))                                                                        \
+      g->ApplyRegion(op, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), &args[5]); \
+  }
+DS_GRID_REGION(ds_grid_set_region, DSGRID_SET)
+DS_GRID_REGION(ds_grid_add_region, DSGRID_ADD)
+DS_GRID_REGION(ds_grid_multiply_region, DSGRID_MULTIPLY)
+
+#define DS_GRID_DISK(name, op)                                                          \
+  DS_BUILTIN(name) {                                                                     \
+    if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+  }
+DS_GRID_DISK(ds_grid_set_disk, DSGRID_SET)
+DS_GRID_DISK(ds_grid_add_disk, DSGRID_ADD)
+DS_GRID_DISK(ds_grid_multiply_disk, DSGRID_MULTIPLY)
+
+#define DS_GRID_GRID_REGION(name, op)                                                                          \
+  DS_BUILTIN(name) {                                                                                            \
+    CDS_Grid* to = DS_GridTable().Get(ZRGI32(args, 0));                                                         \
+    CDS_Grid* from = DS_GridTable().Get(ZRGI32(args, 1));                                                       \
+    if (to == nullptr || from == nullptr) {                                                                     \
+      DS_ReportBadId();                                                                                         \
+      return;                                                                                                   \
+    }                                                                                                           \
+    to->ApplyGridRegion(op, from, ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),          \
+                        ZRGI32(args, 6), ZRGI32(args, 7));                                                     \
+  }
+DS_GRID_GRID_REGION(ds_grid_set_grid_region, DSGRID_SET)
+DS_GRID_GRID_REGION(ds_grid_add_grid_region, DSGRID_ADD)
+DS_GRID_GRID_REGION(ds_grid_multiply_grid_region, DSGRID_MULTIPLY)
+
+#define DS_GRID_RECT_QUERY(name, method)                                                                 \
+  DS_BUILTIN(name) {                                                                                      \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4)); \
+  }
+DS_GRID_RECT_QUERY(ds_grid_get_sum, GetSum)
+DS_GRID_RECT_QUERY(ds_grid_get_max, GetMax)
+DS_GRID_RECT_QUERY(ds_grid_get_min, GetMin)
+DS_GRID_RECT_QUERY(ds_grid_get_mean, GetMean)
+
+#define DS_GRID_DISK_QUERY(name, method)                                                   \
+  DS_BUILTIN(name) {                                                                        \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3)); \
+  }
+DS_GRID_DISK_QUERY(ds_grid_get_disk_sum, GetDiskSum)
+DS_GRID_DISK_QUERY(ds_grid_get_disk_max, GetDiskMax)
+DS_GRID_DISK_QUERY(ds_grid_get_disk_min, GetDiskMin)
+DS_GRID_DISK_QUERY(ds_grid_get_disk_mean, GetDiskMean)
+
+#define DS_GRID_RECT_SEARCH(name, method)                                                                            \
+  DS_BUILTIN(name) {                                                                                                  \
+    if (CDS_Grid* g = Grid(args))                                                                                     \
+      g->method(&result, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), &args[5]);              \
+  }
+DS_GRID_RECT_SEARCH(ds_grid_value_exists, ValueExists)
+DS_GRID_RECT_SEARCH(ds_grid_value_x, ValueX)
+DS_GRID_RECT_SEARCH(ds_grid_value_y, ValueY)
+
+#define DS_GRID_DISK_SEARCH(name, method)                                                             \
+  DS_BUILTIN(name) {                                                                                   \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+  }
+DS_GRID_DISK_SEARCH(ds_grid_value_disk_exists, DiskValueExists)
+DS_GRID_DISK_SEARCH(ds_grid_value_disk_x, DiskValueX)
+DS_GRID_DISK_SEARCH(ds_grid_value_disk_y, DiskValueY)
+
+DS_BUILTIN(ds_grid_shuffle) {
+  if (CDS_Grid* g = Grid(args)) g->Shuffle();
+}
+
+DS_BUILTIN(ds_grid_write) {
+  if (CDS_Grid* g = Grid(args)) RValue_SetString(&result, g->ToText().c_str());
+}
+
+DS_BUILTIN(ds_grid_read) {
+  if (CDS_Grid* g = Grid(args)) {
+    const char* text = ZRGS(args, 1);
+    if (text != nullptr) g->FromText(text, DS_LegacyFlag(argc, args));
+  }
+}
+
+DS_BUILTIN(ds_grid_sort) {
+  if (CDS_Grid* g = Grid(args)) g->Sort(ZRGI32(args, 1), ZRGB(args, 2) ? 1 : -1);
+}
+
+}  // namespace
+
+DS_BUILTIN(ds_grid_set) {
+  if (RValue* cell = CheckedCell(args, true)) DS_SlotStore(cell, &args[3]);
+}
+
+DS_BUILTIN(ds_grid_get) {
+  if (RValue* cell = CheckedCell(args, true)) RValue_Assign(&result, cell);
+}
+
+// Release mode: no reports. Still bounded, so a bad id or cell does nothing.
+void DS_GridSetUnchecked(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (RValue* cell = CheckedCell(args, false)) DS_SlotStore(cell, &args[3]);
+}
+
+void DS_GridGetUnchecked(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (RValue* cell = CheckedCell(args, false)) RValue_Assign(&result, cell);
+}
+
+void DS_RegisterPriorityGrid() {
+  struct Entry {
+    const char* name;
+    BuiltinFunction fn;
+    int32_t argc;
+  };
+  static const Entry kEntries[] = {
+      {"ds_priority_create", F_ds_priority_create, 0},
+      {"ds_priority_destroy", F_ds_priority_destroy, 1},
+      {"ds_priority_clear", F_ds_priority_clear, 1},
+      {"ds_priority_copy", F_ds_priority_copy, 2},
+      {"ds_priority_size", F_ds_priority_size, 1},
+      {"ds_priority_empty", F_ds_priority_empty, 1},
+      {"ds_priority_add", F_ds_priority_add, 3},
+      {"ds_priority_change_priority", F_ds_priority_change_priority, 3},
+      {"ds_priority_find_priority", F_ds_priority_find_priority, 2},
+      {"ds_priority_delete_value", F_ds_priority_delete_value, 2},
+      {"ds_priority_delete_min", F_ds_priority_delete_min, 1},
+      {"ds_priority_find_min", F_ds_priority_find_min, 1},
+      {"ds_priority_delete_max", F_ds_priority_delete_max, 1},
+      {"ds_priority_find_max", F_ds_priority_find_max, 1},
+      {"ds_priority_write", F_ds_priority_write, 1},
+      {"ds_priority_read", F_ds_priority_read, 2},
+      {"ds_grid_create", F_ds_grid_create, 2},
+      {"ds_grid_destroy", F_ds_grid_destroy, 1},
+      {"ds_grid_copy", F_ds_grid_copy, 2},
+      {"ds_grid_resize", F_ds_grid_resize, 3},
+      {"ds_grid_width", F_ds_grid_width, 1},
+      {"ds_grid_height", F_ds_grid_height, 1},
+      {"ds_grid_clear", F_ds_grid_clear, 2},
+      {"ds_grid_set", F_ds_grid_set, 4},
+      {"ds_grid_set_pre", F_ds_grid_set_pre, 4},
+      {"ds_grid_set_post", F_ds_grid_set_post, 4},
+      {"ds_grid_get", F_ds_grid_get, 3},
+      {"ds_grid_add", F_ds_grid_add, 4},
+      {"ds_grid_multiply", F_ds_grid_multiply, 4},
+      {"ds_grid_set_region", F_ds_grid_set_region, 6},
+      {"ds_grid_add_region", F_ds_grid_add_region, 6},
+      {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6},
+      {"ds_grid_set_disk", F_ds_grid_set_disk, 5},
+      {"ds_grid_add_disk", F_ds_grid_add_disk, 5},
+      {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5},
+      {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8},
+      {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8},
+      {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8},
+      {"ds_grid_get_sum", F_ds_grid_get_sum, 5},
+      {"ds_grid_get_max", F_ds_grid_get_max, 5},
+      {"ds_grid_get_min", F_ds_grid_get_min, 5},
+      {"ds_grid_get_mean", F_ds_grid_get_mean, 5},
+      {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4},
+      {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4},
+      {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4},
+      {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4},
+      {"ds_grid_value_exists", F_ds_grid_value_exists, 6},
+      {"ds_grid_value_x", F_ds_grid_value_x, 6},
+      {"ds_grid_value_y", F_ds_grid_value_y, 6},
+      {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5},
+      {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5},
+      {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5},
+      {"ds_grid_shuffle", F_ds_grid_shuffle, 1},
+      {"ds_grid_write", F_ds_grid_write, 1},
+      {"ds_grid_read", F_ds_grid_read, 2},
+      {"ds_grid_sort", F_ds_grid_sort, 3},
+  };
+  for (const Entry& e : kEntries) Builtin_Register(e.name, e.fn, e.argc, true);
+}

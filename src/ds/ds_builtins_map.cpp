@@ -1,0 +1,229 @@
+// Map builtins. Maps are shared with worker threads: every builtin here holds
+// the data-structure lock for its whole run.
+#include "core/error.h"
+#include "core/string_ref.h"
+#include "ds/ds_builtins.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+
+namespace {
+
+CDS_Map* Resolve(RValue* args) { return DS_Resolve(DS_MapTable(), args, 0); }
+
+DS_BUILTIN(ds_map_create) {
+  DSLockGuard lock;
+  const int32_t buckets = argc == 1 ? ZRGI32(args, 0) : CDS_Map::kDefaultBuckets;
+  const int32_t id = DS_MapAllocSlot();
+  DS_MapTable().Store(id, new CDS_Map(buckets));
+  RValue_AssignReal(&result, id);
+}
+
+DS_BUILTIN(ds_map_destroy) {
+  DSLockGuard lock;
+  const int32_t id = ZRGI32(args, 0);
+  if (!DS_MapTable().InTable(id)) {
+    DS_ReportBadId();
+    return;
+  }
+  DS_DestroyMapId(id);  // an empty slot is ignored
+}
+
+DS_BUILTIN(ds_map_clear) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) m->Clear();
+}
+
+DS_BUILTIN(ds_map_copy) {
+  DSLockGuard lock;
+  const int32_t toId = ZRGI32(args, 0), fromId = ZRGI32(args, 1);
+  CDS_Map* to = DS_MapTable().Get(toId);
+  CDS_Map* from = DS_MapTable().Get(fromId);
+  if (to == nullptr || from == nullptr) {
+    DS_ReportBadId();
+    return;
+  }
+  DS_CopyMemo memo{{{DS_MARK_MAP, fromId}, toId}};
+  to->AssignWithMemo(from, &memo);
+}
+
+DS_BUILTIN(ds_map_size) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Size());
+}
+
+DS_BUILTIN(ds_map_empty) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Empty() ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_exists) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Exists(&args[1]) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_add) {
+  RValue_AssignReal(&result, 0.0);
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_set) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) m->Set(&args[1], &args[2]);
+}
+
+DS_BUILTIN(ds_map_set_post) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) m->Set(&args[1], &args[2], &result);
+}
+
+DS_BUILTIN(ds_map_set_pre) {
+  RValue_Assign(&result, &args[2]);
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) m->Set(&args[1], &args[2]);
+}
+
+// The nested value for the add and replace variants; false after the report.
+bool NestedValue(RValue* args, uint32_t mark, bool plainRealOnly, int32_t selfId, RValue* out) {
+  const bool isMap = mark == DS_MARK_MAP;
+  const char* invalid = isMap ? "Invalid map index for value" : "Invalid list index for value";
+  if (plainRealOnly && args[2].kind != VALUE_REAL) {
+    Error_Report(invalid, false);
+    return false;
+  }
+  const int32_t id = ZRGI32(args, 2);
+  if (!plainRealOnly && isMap && id == selfId) {
+    Error_Report("Unable to use same map for replace", false);
+    return false;
+  }
+  const bool valid = isMap ? DS_MapTable().Get(id) != nullptr : DS_ListTable().Get(id) != nullptr;
+  if (!valid) {
+    Error_Report(invalid, false);
+    return false;
+  }
+  *out = args[2];  // a number: no reference to take
+  out->kind = (out->kind & 0x0FFFFFFFu) | mark;
+  return true;
+}
+
+void AddNested(RValue& result, RValue* args, uint32_t mark) {
+  RValue_AssignReal(&result, 0.0);
+  DSLockGuard lock;
+  CDS_Map* m = Resolve(args);
+  if (m == nullptr) return;
+  RValue value;
+  if (!NestedValue(args, mark, true, -1, &value)) return;
+  if (m->Add(&args[1], &value)) RValue_AssignReal(&result, 1.0);
+}
+
+void ReplaceNested(RValue& result, RValue* args, uint32_t mark) {
+  RValue_AssignReal(&result, 0.0);
+  DSLockGuard lock;
+  CDS_Map* m = Resolve(args);
+  if (m == nullptr) return;
+  RValue value;
+  if (!NestedValue(args, mark, false, ZRGI32(args, 0), &value)) return;
+  if (m->Replace(&args[1], &value)) RValue_AssignReal(&result, 1.0);
+}
+
+DS_BUILTIN(ds_map_add_list) { AddNested(result, args, DS_MARK_LIST); }
+DS_BUILTIN(ds_map_add_map) { AddNested(result, args, DS_MARK_MAP); }
+DS_BUILTIN(ds_map_replace_list) { ReplaceNested(result, args, DS_MARK_LIST); }
+DS_BUILTIN(ds_map_replace_map) { ReplaceNested(result, args, DS_MARK_MAP); }
+
+DS_BUILTIN(ds_map_replace) {
+  RValue_AssignReal(&result, 0.0);
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_delete) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) m->Delete(&args[1]);
+}
+
+void CopyOut(RValue& result, const RValue* found) {
+  if (found != nullptr) {
+    DS_CopyOutUnmarked(&result, found);
+  } else {
+    RValue_FreeToUndefined(&result);
+  }
+}
+
+DS_BUILTIN(ds_map_find_value) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) {
+    const CDS_MapEntry* entry = m->Find(&args[1]);
+    CopyOut(result, entry != nullptr ? &entry->value : nullptr);
+  }
+}
+
+DS_BUILTIN(ds_map_find_first) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) CopyOut(result, m->FindFirst());
+}
+
+DS_BUILTIN(ds_map_find_last) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) CopyOut(result, m->FindLast());
+}
+
+DS_BUILTIN(ds_map_find_next) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) CopyOut(result, m->FindNext(&args[1]));
+}
+
+DS_BUILTIN(ds_map_find_previous) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) CopyOut(result, m->FindPrevious(&args[1]));
+}
+
+DS_BUILTIN(ds_map_write) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) RValue_SetString(&result, m->ToText().c_str());
+}
+
+DS_BUILTIN(ds_map_read) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(args)) {
+    const char* text = ZRGS(args, 1);
+    m->FromText(text);
+  }
+}
+
+}  // namespace
+
+void DS_RegisterMap() {
+  struct Entry {
+    const char* name;
+    BuiltinFunction fn;
+    int32_t argc;
+  };
+  static const Entry kEntries[] = {
+      {"ds_map_create", F_ds_map_create, 0},
+      {"ds_map_destroy", F_ds_map_destroy, 1},
+      {"ds_map_clear", F_ds_map_clear, 1},
+      {"ds_map_copy", F_ds_map_copy, 2},
+      {"ds_map_size", F_ds_map_size, 1},
+      {"ds_map_empty", F_ds_map_empty, 1},
+      {"ds_map_exists", F_ds_map_exists, 2},
+      {"ds_map_add", F_ds_map_add, 3},
+      {"ds_map_set", F_ds_map_set, 3},
+      {"ds_map_set_post", F_ds_map_set_post, 3},
+      {"ds_map_set_pre", F_ds_map_set_pre, 3},
+      {"ds_map_add_list", F_ds_map_add_list, 3},
+      {"ds_map_add_map", F_ds_map_add_map, 3},
+      {"ds_map_replace", F_ds_map_replace, 3},
+      {"ds_map_replace_list", F_ds_map_replace_list, 3},
+      {"ds_map_replace_map", F_ds_map_replace_map, 3},
+      {"ds_map_delete", F_ds_map_delete, 2},
+      {"ds_map_find_value", F_ds_map_find_value, 2},
+      {"ds_map_find_first", F_ds_map_find_first, 1},
+      {"ds_map_find_last", F_ds_map_find_last, 1},
+      {"ds_map_find_next", F_ds_map_find_next, 2},
+      {"ds_map_find_previous", F_ds_map_find_previous, 2},
+      {"ds_map_write", F_ds_map_write, 1},
+      {"ds_map_read", F_ds_map_read, 2},
+  };
+  for (const Entry& e : kEntries) Builtin_Register(e.name, e.fn, e.argc, true);
+}

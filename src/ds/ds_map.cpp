@@ -1,0 +1,224 @@
+#include "ds/ds_map.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/string_ref.h"
+
+CDS_Map::CDS_Map(int32_t buckets) {
+  if (buckets < 1) buckets = kDefaultBuckets;
+  if (buckets > kMaxBuckets) buckets = kMaxBuckets;
+  m_bucketCount = buckets;
+  m_mask = buckets - 1;
+  m_buckets = static_cast<Bucket*>(MEM_ALLOC_CLEAR(size_t(buckets) * sizeof(Bucket)));
+}
+
+CDS_Map::~CDS_Map() {
+  Clear();
+  for (int32_t b = 0; b < m_bucketCount; ++b) MEM_FREE(m_buckets[b].items);
+  MEM_FREE(m_buckets);
+}
+
+void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
+  Bucket& bucket = m_buckets[hash & uint32_t(m_mask)];
+  if (bucket.count == bucket.capacity) {
+    const int32_t capacity = bucket.capacity < 4 ? 4 : bucket.capacity * 2;
+    bucket.items = static_cast<Item*>(MEM_REALLOC(bucket.items, size_t(capacity) * sizeof(Item)));
+    bucket.capacity = capacity;
+  }
+  bucket.items[bucket.count++] = Item{hash, entry};
+  ++m_count;
+}
+
+bool CDS_Map::Locate(const RValue* key, Position* at) const {
+  const uint32_t hash = Value_Hash(key);
+  const int32_t b = int32_t(hash & uint32_t(m_mask));
+  const Bucket& bucket = m_buckets[b];
+  const double epsilon = DS_GetPrecision();
+  for (int32_t i = 0; i < bucket.count; ++i) {
+    const Item& item = bucket.items[i];
+    if (item.hash == hash && Value_Compare(&item.entry->key, key, epsilon) == 0) {
+      *at = Position{b, i};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDS_Map::LocateInOrder(const RValue* key, Position* at) const {
+  // A string equals only a string of the same text, which hashes alike: the
+  // first equal entry in iteration order is the first one in its bucket.
+  if (key->Kind() == VALUE_STRING) return Locate(key, at);
+  const double epsilon = DS_GetPrecision();
+  for (int32_t b = 0; b < m_bucketCount; ++b) {
+    const Bucket& bucket = m_buckets[b];
+    for (int32_t i = 0; i < bucket.count; ++i) {
+      if (Value_Compare(key, &bucket.items[i].entry->key, epsilon) == 0) {
+        *at = Position{b, i};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+CDS_MapEntry* CDS_Map::Find(const RValue* key) const {
+  Position at;
+  if (!Locate(key, &at)) return nullptr;
+  return m_buckets[at.bucket].items[at.index].entry;
+}
+
+void CDS_Map::AppendUnchecked(const RValue* key, const RValue* value) {
+  auto* entry = static_cast<CDS_MapEntry*>(MEM_ALLOC_CLEAR(sizeof(CDS_MapEntry)));
+  RValue_CopyConstruct(&entry->key, key);
+  RValue_CopyConstruct(&entry->value, value);
+  Append(Value_Hash(key), entry);
+}
+
+bool CDS_Map::Add(const RValue* key, const RValue* value) {
+  if (Find(key) != nullptr) return false;
+  AppendUnchecked(key, value);
+  return true;
+}
+
+bool CDS_Map::AddPair(const char* keyText, double real, const char* valueText) {
+  RValue key, value;
+  RValue_CreateString(&key, keyText);
+  if (valueText != nullptr) {
+    RValue_CreateString(&value, valueText);
+  } else {
+    value = RValue_MakeReal(real);
+  }
+  const bool added = Add(&key, &value);
+  RValue_FreeToUndefined(&key);
+  RValue_FreeToUndefined(&value);
+  return added;
+}
+
+void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
+  CDS_MapEntry* entry = Find(key);
+  if (entry == nullptr) {
+    if (old != nullptr) RValue_Assign(old, value);
+    AppendUnchecked(key, value);
+    return;
+  }
+  if (old != nullptr) RValue_Assign(old, &entry->value);
+  DS_SlotStore(&entry->key, key);
+  DS_SlotStore(&entry->value, value);
+}
+
+bool CDS_Map::Replace(const RValue* key, const RValue* value) {
+  CDS_MapEntry* entry = Find(key);
+  if (entry == nullptr) {
+    AppendUnchecked(key, value);
+    return false;
+  }
+  DS_SlotStore(&entry->value, value);
+  return true;
+}
+
+bool CDS_Map::Delete(const RValue* key) {
+  Position at;
+  if (!Locate(key, &at)) return false;
+  Bucket& bucket = m_buckets[at.bucket];
+  CDS_MapEntry* entry = bucket.items[at.index].entry;
+  std::memmove(&bucket.items[at.index], &bucket.items[at.index + 1], size_t(bucket.count - at.index - 1) * sizeof(Item));
+  --bucket.count;
+  --m_count;
+  RValue_Destruct(&entry->key);
+  RValue_Destruct(&entry->value);
+  MEM_FREE(entry);
+  return true;
+}
+
+RValue* CDS_Map::FindFirst() const {
+  for (int32_t b = 0; b < m_bucketCount; ++b) {
+    if (m_buckets[b].count > 0) return &m_buckets[b].items[0].entry->key;
+  }
+  return nullptr;
+}
+
+RValue* CDS_Map::FindLast() const {
+  for (int32_t b = m_bucketCount - 1; b >= 0; --b) {
+    if (m_buckets[b].count > 0) return &m_buckets[b].items[m_buckets[b].count - 1].entry->key;
+  }
+  return nullptr;
+}
+
+RValue* CDS_Map::FindNext(const RValue* key) const {
+  Position at;
+  if (!LocateInOrder(key, &at)) return nullptr;
+  if (at.index + 1 < m_buckets[at.bucket].count) return &m_buckets[at.bucket].items[at.index + 1].entry->key;
+  for (int32_t b = at.bucket + 1; b < m_bucketCount; ++b) {
+    if (m_buckets[b].count > 0) return &m_buckets[b].items[0].entry->key;
+  }
+  return nullptr;
+}
+
+RValue* CDS_Map::FindPrevious(const RValue* key) const {
+  Position at;
+  if (!LocateInOrder(key, &at)) return nullptr;
+  if (at.index > 0) return &m_buckets[at.bucket].items[at.index - 1].entry->key;
+  for (int32_t b = at.bucket - 1; b >= 0; --b) {
+    if (m_buckets[b].count > 0) return &m_buckets[b].items[m_buckets[b].count - 1].entry->key;
+  }
+  return nullptr;
+}
+
+void CDS_Map::FreeEntries(bool destroyNested) {
+  // Nested destruction cannot come back into this map (see m_clearing), so
+  // the buckets stay as they are until every entry has gone.
+  for (int32_t b = 0; b < m_bucketCount; ++b) {
+    Bucket& bucket = m_buckets[b];
+    for (int32_t i = 0; i < bucket.count; ++i) {
+      CDS_MapEntry* entry = bucket.items[i].entry;
+      if (destroyNested) DS_DestroyNested(&entry->value);
+      RValue_Destruct(&entry->key);
+      RValue_Destruct(&entry->value);
+      MEM_FREE(entry);
+    }
+    bucket.count = 0;
+  }
+  m_count = 0;
+}
+
+void CDS_Map::Clear() {
+  DSLockGuard lock;
+  if (m_clearing) return;
+  m_clearing = true;
+  FreeEntries(true);
+  m_clearing = false;
+}
+
+void CDS_Map::Assign(const CDS_Map* source) {
+  DS_CopyMemo memo;
+  AssignWithMemo(source, &memo);
+}
+
+void CDS_Map::AssignWithMemo(const CDS_Map* source, DS_CopyMemo* memo) {
+  if (source == nullptr || source == this) return;
+  DSLockGuard lock;
+  // Copy first into a scratch map: the source may be reached through this
+  // map's own nested structures, which must still exist while it is copied.
+  CDS_Map scratch(m_bucketCount);
+  source->ForEach([&](const CDS_MapEntry* entry) {
+    RValue key, value;
+    RValue_CopyConstruct(&key, &entry->key);
+    key.kind &= ~DS_MARKS;
+    DS_CopyNestedValue(&value, &entry->value, memo);
+    auto* copy = static_cast<CDS_MapEntry*>(MEM_ALLOC_CLEAR(sizeof(CDS_MapEntry)));
+    copy->key = key;
+    copy->value = value;
+    scratch.Append(Value_Hash(&key), copy);
+  });
+  FreeEntries(false);
+  std::swap(m_buckets, scratch.m_buckets);
+  std::swap(m_count, scratch.m_count);
+}
+
+void CDS_Map::Mark(DS_MarkFunction mark, void* context) {
+  ForEach([&](CDS_MapEntry* entry) {
+    mark(&entry->key, context);
+    mark(&entry->value, context);
+  });
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "ds/ds_ids.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds_test_util.h"
+
+namespace {
+
+using ListTest = DSTest;
+
+std::vector<V> Contents(const CDS_List& l) {
+  std::vector<V> out;
+  for (int i = 0; i < l.Size(); ++i) out.emplace_back(*l.GetItem(i));
+  return out;
+}
+
+TEST_F(ListTest, GrowthSteps) {
+  CDS_List l;
+  std::vector<int> capacities;
+  V one(1);
+  for (int i = 0; i < 170; ++i) {
+    l.Add(one.get());
+    if (capacities.empty() || capacities.back() != l.m_capacity) capacities.push_back(l.m_capacity);
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{16, 32, 48, 64, 80, 96, 112, 128, 144, 162, 182}));
+}
+
+TEST_F(ListTest, InsertSetReplaceDeleteBounds) {
+  CDS_List l;
+  V a("a"), b("b"), c("c");
+  l.Insert(0, a.get());
+  l.Insert(1, b.get());  // at count: appends
+  l.Insert(3, c.get());  // past count: nothing
+  EXPECT_EQ(Contents(l), (std::vector<V>{"a", "b"}));
+  l.Set(-1, c.get());
+  l.Replace(2, c.get());
+  l.Delete(2);
+  l.Delete(-1);
+  EXPECT_EQ(l.Size(), 2);
+  CDS_List fresh;
+  fresh.Set(5, a.get());
+  EXPECT_EQ(fresh.Size(), 6);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fresh.GetItem(i)->kind, VALUE_REAL);
+  EXPECT_EQ(fresh.GetItem(6), nullptr);
+  // Inserting an element of the list itself keeps its value intact.
+  l.Insert(0, l.GetItem(1));
+  EXPECT_EQ(Contents(l), (std::vector<V>{"b", "a", "b"}));
+}
+
+TEST_F(ListTest, FindIndexWithinPrecision) {
+  CDS_List l;
+  V x(0.5), y(0.1 + 0.2), z(0.3);
+  l.Add(x.get());
+  l.Add(y.get());
+  l.Add(y.get());
+  EXPECT_EQ(l.FindIndex(z.get()), 1);
+  V s("0.3");
+  EXPECT_EQ(l.FindIndex(s.get()), -1);
+}
+
+TEST_F(ListTest, SortOrders) {
+  struct Case {
+    std::vector<V> input;
+    bool ascending;
+    std::vector<V> expected;
+  };
+  const Case cases[] = {
+      {{1, "b", 2, "a"}, false, {"b", "a", 2, 1}},
+      {{1, "b", 2, "a"}, true, {1, 2, "a", "b"}},
+      {{3, 1, 2}, true, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    CDS_List l;
+    for (const V& v : c.input) l.Add(v.get());
+    l.Sort(c.ascending);
+    EXPECT_EQ(Contents(l), c.expected);
+  }
+}
+
+TEST_F(ListTest, SortStabilityAndReversalOfEquals) {
+  // Equal values told apart by kind: 2 and 2' are real and int32.
+  CDS_List l;
+  V two(2), one(1), two2 = V::Int32(2), one2 = V::Int32(1);
+  for (V* v : {&two, &one, &two2, &one2}) l.Add(v->get());
+  l.Sort(true);
+  std::vector<uint32_t> kinds;
+  for (int i = 0; i < 4; ++i) kinds.push_back(l.GetItem(i)->kind);
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_INT32, VALUE_REAL, VALUE_INT32}));
+  CDS_List d;
+  for (V* v : {&two, &one, &two2, &one2}) d.Add(v->get());
+  d.Sort(false);
+  kinds.clear();
+  for (int i = 0; i < 4; ++i) kinds.push_back(d.GetItem(i)->kind);
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_INT32, VALUE_REAL, VALUE_INT32, VALUE_REAL}));
+  EXPECT_EQ(Contents(d), (std::vector<V>{2, 2, 1, 1}));
+}
+
+TEST_F(ListTest, MixedKindsSortWithoutHarm) {
+  CDS_List l;
+  std::vector<V> pool = {V::Int32(3), "x", V(), 2.5, V::Bool(true), "a", V::Int64(-4), V(), 7};
+  for (int round = 0; round < 50; ++round)
+    for (const V& v : pool) l.Add(v.get());
+  l.Sort(true);
+  l.Sort(false);
+  EXPECT_EQ(l.Size(), int(pool.size()) * 50);
+  // Numbers first, then strings, then the rest, when ascending.
+  l.Sort(true);
+  EXPECT_TRUE(l.GetItem(0)->IsNumber());
+  EXPECT_EQ(l.GetItem(l.Size() - 1)->Kind(), VALUE_UNDEFINED);
+}
+
+TEST_F(ListTest, ShuffleKeepsTheElements) {
+  CDS_List l;
+  for (int i = 0; i < 20; ++i) {
+    V v(i);
+    l.Add(v.get());
+  }
+  l.Shuffle();
+  l.Sort(true);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(l.GetItem(i)->real, i);
+  CDS_List empty;
+  empty.Shuffle();
+}
+
+TEST_F(ListTest, ClearDestroysNestedDeleteDoesNot) {
+  const int32_t inner = DS_ListCreate(), outer = DS_ListCreate();
+  CDS_List* o = DS_GetList(outer);
+  V id(inner);
+  o->Add(id.get());
+  o->GetItem(0)->kind |= DS_MARK_LIST;
+  o->Delete(0);
+  EXPECT_NE(DS_ListTable().Get(inner), nullptr);
+  o->Add(id.get());
+  o->GetItem(0)->kind |= DS_MARK_LIST;
+  o->Clear();
+  EXPECT_EQ(DS_ListTable().Get(inner), nullptr);
+  // A mark naming nothing is skipped.
+  V stale(99);
+  o->Add(stale.get());
+  o->GetItem(0)->kind |= DS_MARK_MAP;
+  o->Clear();
+  EXPECT_EQ(o->Size(), 0);
+}
+
+TEST_F(ListTest, CopyOwnsItsOwnNestedStructures) {
+  const int32_t map = DS_MapCreate(), a = DS_ListCreate(), b = DS_ListCreate();
+  DS_MapAddReal(map, "k", 4);
+  DS_ListAddMap(a, map);
+  DS_GetList(b)->Assign(DS_GetList(a));
+  const RValue* copied = DS_GetList(b)->GetItem(0);
+  ASSERT_TRUE(copied->kind & DS_MARK_MAP);
+  const int32_t copyId = int32_t(copied->real);
+  EXPECT_NE(copyId, map);
+  ASSERT_NE(DS_GetMap(copyId), nullptr);
+  EXPECT_EQ(DS_GetMap(copyId)->Size(), 1);
+  DS_GetList(a)->Clear();
+  EXPECT_EQ(DS_GetMap(map), nullptr);
+  EXPECT_NE(DS_GetMap(copyId), nullptr);
+  DS_GetList(b)->Clear();
+  EXPECT_EQ(DS_GetMap(copyId), nullptr);
+}
+
+TEST_F(ListTest, CyclesAreCopiedAndDestroyedOnce) {
+  const int32_t a = DS_ListCreate(), b = DS_ListCreate();
+  V ida(a), idb(b);
+  DS_GetList(a)->Add(idb.get());
+  DS_GetList(a)->GetItem(0)->kind |= DS_MARK_LIST;
+  DS_GetList(b)->Add(ida.get());
+  DS_GetList(b)->GetItem(0)->kind |= DS_MARK_LIST;
+  const int32_t c = DS_ListCreate();
+  DS_GetList(c)->Assign(DS_GetList(a));  // deep copy of a cycle terminates
+  DS_GetList(a)->Clear();                // destroys b, which leads back to a
+  EXPECT_EQ(DS_ListTable().Get(b), nullptr);
+  EXPECT_NE(DS_ListTable().Get(a), nullptr);
+  EXPECT_TRUE(DS_DestroyListId(c));
+}
+
+}  // namespace

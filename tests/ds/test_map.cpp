@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "ds/ds_ids.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds_test_util.h"
+
+namespace {
+
+using MapTest = DSTest;
+
+TEST_F(MapTest, KeysAndLookups) {
+  CDS_Map m;
+  EXPECT_EQ(m.FindFirst(), nullptr);
+  EXPECT_EQ(m.FindLast(), nullptr);
+  V one(1), oneText("1"), oneInt = V::Int32(1), a("a"), two(2), three(3);
+  EXPECT_TRUE(m.Add(one.get(), a.get()));
+  EXPECT_FALSE(m.Exists(oneText.get()));
+  EXPECT_TRUE(m.Exists(oneInt.get()));
+  EXPECT_FALSE(m.Add(one.get(), two.get()));
+  EXPECT_TRUE(m.Replace(one.get(), three.get()));
+  EXPECT_EQ(V(m.Find(one.get())->value), V(3));
+  EXPECT_FALSE(m.Replace(two.get(), three.get()));
+  EXPECT_EQ(m.Size(), 2);
+  // Set with the int32 5 on the real key 5: one entry, key now int32.
+  V five(5), fiveInt = V::Int32(5);
+  m.Add(five.get(), a.get());
+  m.Set(fiveInt.get(), two.get());
+  EXPECT_EQ(m.Size(), 3);
+  EXPECT_EQ(m.Find(five.get())->key.kind, VALUE_INT32);
+  V absent("nope");
+  EXPECT_EQ(m.FindNext(absent.get()), nullptr);
+  EXPECT_TRUE(m.Delete(five.get()));
+  EXPECT_FALSE(m.Delete(five.get()));
+  EXPECT_EQ(m.Size(), 2);
+}
+
+// Expected iteration order from Python's zlib: bucket = register & mask,
+// ties in insertion order.
+std::vector<std::string> PythonOrder(const std::vector<std::string>& keys, int buckets) {
+  std::string list;
+  for (const std::string& k : keys) list += "'" + k + "',";
+  const std::string cmd = "python3 -c \"import zlib;ks=[" + list + "];" +
+                          "o=sorted(range(len(ks)),key=lambda i:((zlib.crc32(ks[i].encode())^0xFFFFFFFF)&" +
+                          std::to_string(buckets - 1) + ",i));print(' '.join(ks[i] for i in o))\"";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (p && std::fgets(buffer, sizeof buffer, p)) out += buffer;
+  if (p) pclose(p);
+  std::istringstream in(out);
+  std::vector<std::string> order;
+  for (std::string w; in >> w;) order.push_back(w);
+  return order;
+}
+
+TEST_F(MapTest, FindFirstNextWalkBucketOrder) {
+  for (int buckets : {256, 16, 8}) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 60; ++i) keys.push_back("key" + std::to_string(i * 7));
+    const V m = Call("ds_map_create", {buckets});
+    for (const std::string& k : keys) Call("ds_map_add", {m, k.c_str(), 1});
+    std::vector<std::string> walked;
+    for (V k = Call("ds_map_find_first", {m}); !k.isUndefined(); k = Call("ds_map_find_next", {m, k}))
+      walked.push_back(k.text());
+    EXPECT_EQ(walked, PythonOrder(keys, buckets)) << buckets;
+    std::vector<std::string> backwards;
+    for (V k = Call("ds_map_find_last", {m}); !k.isUndefined(); k = Call("ds_map_find_previous", {m, k}))
+      backwards.insert(backwards.begin(), k.text());
+    EXPECT_EQ(backwards, walked);
+  }
+}
+
+TEST_F(MapTest, ClearDestroysNestedDeleteAndCopyDoNot) {
+  const int32_t outer = DS_MapCreate(), inner = DS_MapCreate(), kept = DS_MapCreate();
+  EXPECT_EQ(Call("ds_map_add_map", {outer, "m", inner}).real(), 1);
+  EXPECT_EQ(Call("ds_map_add_map", {outer, "k", kept}).real(), 1);
+  V k("k");
+  DS_GetMap(outer)->Delete(k.get());
+  EXPECT_NE(DS_GetMap(kept), nullptr);
+  DS_GetMap(outer)->Clear();
+  EXPECT_EQ(DS_GetMap(inner), nullptr);
+  // Overwriting by a copy leaves a nested map of the old contents alive.
+  const int32_t target = DS_MapCreate(), source = DS_MapCreate();
+  Call("ds_map_add_map", {target, "x", kept});
+  Call("ds_map_copy", {target, source});
+  EXPECT_NE(DS_GetMap(kept), nullptr);
+  EXPECT_EQ(DS_GetMap(target)->Size(), 0);
+}
+
+TEST_F(MapTest, CopyDeepCopiesNestedAndSurvivesCycles) {
+  const int32_t a = DS_MapCreate(), b = DS_MapCreate(), l = DS_ListCreate();
+  Call("ds_map_add_map", {a, "b", b});
+  Call("ds_map_add_map", {b, "a", a});  // cycle a -> b -> a
+  Call("ds_map_add_list", {a, "l", l});
+  Call("ds_map_add", {a, "n", 5});
+  const int32_t c = DS_MapCreate();
+  Call("ds_map_copy", {c, a});
+  const V nb = Call("ds_map_find_value", {c, "b"});
+  const V nl = Call("ds_map_find_value", {c, "l"});
+  EXPECT_NE(int(nb.real()), b);
+  EXPECT_NE(int(nl.real()), l);
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 1);
+  EXPECT_EQ(Call("ds_exists", {nl, 2}).real(), 1);
+  // The copy's cycle leads back to the copy itself.
+  EXPECT_EQ(int(Call("ds_map_find_value", {nb, "a"}).real()), c);
+  Call("ds_map_destroy", {a});
+  EXPECT_EQ(Call("ds_exists", {b, 1}).real(), 0);
+  EXPECT_EQ(Call("ds_exists", {l, 2}).real(), 0);
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 1);
+  Call("ds_map_clear", {c});  // clearing a map on a cycle terminates
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 0);
+  EXPECT_EQ(Call("ds_exists", {c, 1}).real(), 1);
+  // A map holding itself.
+  const int32_t self = DS_MapCreate();
+  Call("ds_map_add_map", {self, "me", self});
+  Call("ds_map_destroy", {self});
+  EXPECT_EQ(Call("ds_exists", {self, 1}).real(), 0);
+}
+
+TEST_F(MapTest, OddBucketCounts) {
+  for (int n : {0, -3, 6, 1}) {
+    CDS_Map m(n);
+    for (int i = 0; i < 40; ++i) {
+      V k(i);
+      m.Add(k.get(), k.get());
+    }
+    int visited = 0;
+    for (RValue* k = m.FindFirst(); k != nullptr; k = m.FindNext(k)) ++visited;
+    EXPECT_EQ(visited, 40) << n;
+  }
+}
+
+}  // namespace

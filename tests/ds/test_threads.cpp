@@ -1,0 +1,65 @@
+// Worker threads filling maps through the runner services while the main
+// thread walks them with the builtins. Run under ThreadSanitizer (the "tsan"
+// preset) to check the locking; elsewhere it checks the contents.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ds/async.h"
+#include "ds/ds_map.h"
+#include "ds_test_util.h"
+
+namespace {
+
+using ThreadTest = DSTest;
+
+TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
+  constexpr int kThreads = 8, kMaps = 20, kKeys = 30;
+  std::vector<std::vector<int32_t>> made(kThreads);
+  std::atomic<int> finished{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([t, &made, &finished] {
+      for (int m = 0; m < kMaps; ++m) {
+        const DS_MapPair pairs[] = {{"thread", double(t), nullptr}, {"url", 0, "http://example"}};
+        const int32_t id = DS_MapCreateFromPairs(2, pairs);
+        for (int k = 0; k < kKeys; ++k) DS_MapAddRealDirect(id, ("k" + std::to_string(k)).c_str(), k);
+        made[size_t(t)].push_back(id);
+      }
+      auto* context = new HTTP_REQ_CONTEXT("http://x", 8, nullptr, nullptr, nullptr, true);
+      HTTP_ParseResponseHeaders(context, "A: 1\r\nB: 2\r\n");
+      HTTP_Lock();
+      context->status = HTTP_STATUS_COMPLETE;
+      HTTP_Unlock();
+      finished.fetch_add(1);
+    });
+  }
+  // The main thread walks whatever maps exist meanwhile.
+  int walks = 0;
+  while (finished.load() < kThreads) {
+    int32_t count = 0;
+    DS_Lock();
+    DS_GetMapTable(&count);
+    DS_Unlock();
+    for (int32_t id = 0; id < count; ++id) {
+      if (Call("ds_exists", {id, 1}).real() == 0) continue;
+      for (V k = Call("ds_map_find_first", {id}); !k.isUndefined(); k = Call("ds_map_find_next", {id, k})) ++walks;
+    }
+    Async_ProcessRequests();
+  }
+  for (std::thread& w : workers) w.join();
+  Async_ProcessRequests();
+  EXPECT_GT(walks, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(made[size_t(t)].size(), size_t(kMaps));
+    for (int32_t id : made[size_t(t)]) {
+      EXPECT_EQ(Call("ds_map_size", {id}).real(), 2 + kKeys);
+      EXPECT_EQ(Call("ds_map_find_value", {id, "thread"}), V(t));
+    }
+  }
+}
+
+}  // namespace
