@@ -15,6 +15,8 @@ struct DialogBackend {
 };
 
 const DialogBackend& Dialog_Headless();
+// Message boxes on the desktop (SDL), over the main window when there is one.
+const DialogBackend& Dialog_SDL();
 // The active back end; headless until a window layer installs another.
 const DialogBackend& Dialog_Current();
 void Dialog_SetBackend(const DialogBackend* backend);

@@ -13,7 +13,9 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "platform/dialog.h"
+#include "platform/process.h"
 #include "runner/command_line.h"
+#include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -136,9 +138,13 @@ bool Runner_StartUp() {
   Label("Get Resolution");
   if (!Runner_GetHeaderInformation()) return false;
   Label("Create Window");
+  if (!Runner_Options().headless) Runner_CreateWindow();
   Label("Init Graphics");
+  // Without a device the run cannot go on: the process ends with -1.
+  if (!Runner_InitGraphics()) Process_Exit(-1);
   Label("IO Init");
   Label("Process Messages");
+  Runner_ProcessMessages();
   Label("Splash!");
   Label("Start Frame");
   Label("Part Create Textures");

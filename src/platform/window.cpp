@@ -1,0 +1,263 @@
+// The main window's life and its window procedure.
+#include "platform/window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/console.h"
+#include "platform/input_keys.h"
+
+// Back ends, defined beside this file.
+extern const WindowBackend g_windowSDL;
+extern const WindowBackend g_windowDummy;
+
+namespace {
+
+const WindowBackend* const kBackends[] = {&g_windowSDL, &g_windowDummy};
+
+WindowState g_window;
+const WindowInput* g_input = nullptr;
+const WindowHooks* g_hooks = nullptr;
+
+const WindowBackend* FindBackend(const char* name) {
+  if (name == nullptr) name = std::getenv("VESK_WINDOW");
+  if (name == nullptr || *name == '\0') name = "dummy";
+  for (const WindowBackend* backend : kBackends) {
+    if (std::strcmp(backend->name, name) == 0) return backend;
+  }
+  return nullptr;
+}
+
+void PostQuit() {
+  if (g_hooks != nullptr && g_hooks->quit != nullptr) g_hooks->quit();
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+// ---------------------------------------------------------------------------
+
+// Alt and Control also report their left or right key.
+int32_t SideKey(const WindowEvent& event) {
+  if (event.key == VK_MENU) return event.extended ? VK_RMENU : VK_LMENU;
+  if (event.key == VK_CONTROL) return event.extended ? VK_RCONTROL : VK_LCONTROL;
+  return 0;
+}
+
+void KeyDown(const WindowEvent& event) {
+  if (event.key == 0) return;
+  if (event.key == VK_F4 && event.alt) {
+    // Alt+F4 closes the window, except in a pass started by a game switch,
+    // where it ends that game and reaches the game as a key.
+    const bool bySwitch = g_hooks != nullptr && g_hooks->launchedBySwitch != nullptr && g_hooks->launchedBySwitch();
+    if (!bySwitch) {
+      PostQuit();
+      return;
+    }
+    if (g_hooks->endRun != nullptr) g_hooks->endRun();
+  }
+  if (g_input == nullptr) return;
+  if (g_input->keyDown != nullptr) {
+    g_input->keyDown(event.key, event.repeat);
+    if (int32_t side = SideKey(event)) g_input->keyDown(side, event.repeat);
+  }
+  // The control characters that typing these keys produces.
+  if (g_input->character != nullptr &&
+      (event.key == VK_BACK || event.key == VK_TAB || event.key == VK_RETURN || event.key == VK_ESCAPE)) {
+    g_input->character(static_cast<uint16_t>(event.key));
+  }
+}
+
+void KeyUp(const WindowEvent& event) {
+  if (event.key == 0 || g_input == nullptr || g_input->keyUp == nullptr) return;
+  g_input->keyUp(event.key);
+  if (int32_t side = SideKey(event)) g_input->keyUp(side);
+}
+
+// Typed text reaches the character handler one UTF-16 unit at a time.
+void Text(const char* utf8) {
+  if (g_input == nullptr || g_input->character == nullptr) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  const unsigned char* end = p + strnlen(utf8, sizeof(WindowEvent::text));
+  while (p < end) {
+    uint32_t c = *p;
+    const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    bool valid = more >= 0 && end - p > more;
+    if (valid) {
+      if (more > 0) c &= 0x3Fu >> more;
+      for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) valid = false;
+        c = (c << 6) | (p[i] & 0x3F);
+      }
+    }
+    if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      ++p;  // a stray or broken sequence: its first byte is skipped
+      continue;
+    }
+    p += more + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      g_input->character(static_cast<uint16_t>(0xD800 + (c >> 10)));
+      g_input->character(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      g_input->character(static_cast<uint16_t>(c));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------
+
+void ButtonDown(const WindowEvent& event) {
+  if (g_input != nullptr && g_input->buttonDown != nullptr) g_input->buttonDown(event.button, event.x, event.y);
+  if (g_window.captureCount++ == 0 && g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(true);
+}
+
+void ButtonUp(const WindowEvent& event) {
+  if (g_input != nullptr && g_input->buttonUp != nullptr) g_input->buttonUp(event.button, event.x, event.y);
+  if (--g_window.captureCount <= 0) {
+    g_window.captureCount = 0;
+    if (g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(false);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+WindowDef Window_DefaultDef() { return WindowDef{nullptr, 1024, 768, WINDOW_SHOW_CURSOR, ""}; }
+std::span<const WindowBackend* const> Window_Backends() { return kBackends; }
+WindowState& Window_State() { return g_window; }
+void Window_SetInput(const WindowInput* input) { g_input = input; }
+void Window_SetHooks(const WindowHooks* hooks) { g_hooks = hooks; }
+
+void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
+                        int32_t screenHeight, int32_t decoration) {
+  int32_t w = *width, h = *height;
+  if (screenWidth > 0 && w > screenWidth) {
+    if (keepAspect) h = static_cast<int32_t>(static_cast<int64_t>(h) * screenWidth / w);
+    w = screenWidth;
+  }
+  const int32_t usable = screenHeight - decoration;
+  if (usable > 0 && h > usable) {
+    if (keepAspect) w = static_cast<int32_t>(static_cast<int64_t>(w) * usable / h);
+    h = usable;
+  }
+  *width = w;
+  *height = h;
+}
+
+bool Window_Create(const WindowDef& def) {
+  Window_Destroy();
+  const WindowBackend* backend = FindBackend(def.backend);
+  if (backend == nullptr) return false;
+  WindowDef fitted = def;
+  int32_t screenWidth = 0, screenHeight = 0;
+  backend->screenSize(&screenWidth, &screenHeight);
+  const bool borderless = (def.flags & (WINDOW_BORDERLESS | WINDOW_FULLSCREEN)) != 0;
+  Window_FitToScreen(&fitted.width, &fitted.height, (def.flags & WINDOW_KEEP_ASPECT) != 0, screenWidth,
+                     screenHeight, backend->decorationHeight(borderless));
+  if (fitted.width < 1) fitted.width = 1;
+  if (fitted.height < 1) fitted.height = 1;
+  g_window = WindowState{};
+  g_window.flags = def.flags;
+  g_window.width = g_window.restoreWidth = fitted.width;
+  g_window.height = g_window.restoreHeight = fitted.height;
+  DebugConsole()->Output("CreateWindowEx\n");
+  if (!backend->create(fitted)) {
+    OutputConsole()->Output("Failed to create mainwindow\n");
+    return false;
+  }
+  g_window.backend = backend;
+  g_window.focus = true;
+  // The cursor shows only when the header and the options both ask for it.
+  const bool showCursor = (def.flags & WINDOW_SHOW_CURSOR) != 0;
+  backend->showCursor(showCursor);
+  g_window.cursorState = showCursor ? 0 : -1;
+  return true;
+}
+
+void Window_Destroy() {
+  if (g_window.backend == nullptr) return;
+  if (g_window.captureCount > 0 && g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(false);
+  g_window.backend->destroy();
+  g_window.backend = nullptr;
+  g_window.destroyed = true;
+}
+
+bool Window_Exists() { return g_window.backend != nullptr; }
+void* Window_Native() { return g_window.backend != nullptr ? g_window.backend->native() : nullptr; }
+
+void Window_GetClientSize(int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (g_window.backend != nullptr) g_window.backend->clientSize(width, height);
+}
+
+void Window_SetClientSize(int32_t width, int32_t height) {
+  if (g_window.backend != nullptr && width > 0 && height > 0) g_window.backend->setClientSize(width, height);
+}
+
+void Window_SetCaption(const char* utf8) {
+  if (g_window.backend != nullptr) g_window.backend->setTitle(utf8 != nullptr ? utf8 : "");
+}
+
+// ---------------------------------------------------------------------------
+// The window procedure
+// ---------------------------------------------------------------------------
+
+void Window_Procedure(const WindowEvent& event) {
+  if (g_window.backend == nullptr) return;
+  switch (event.kind) {
+    case WindowEventKind::Close:
+      PostQuit();
+      break;
+    case WindowEventKind::KeyDown:
+      KeyDown(event);
+      break;
+    case WindowEventKind::KeyUp:
+      KeyUp(event);
+      break;
+    case WindowEventKind::Text:
+      Text(event.text);
+      break;
+    case WindowEventKind::MouseMove:
+      g_window.mouseX = static_cast<int16_t>(event.x);
+      g_window.mouseY = static_cast<int16_t>(event.y);
+      break;
+    case WindowEventKind::ButtonDown:
+      ButtonDown(event);
+      break;
+    case WindowEventKind::ButtonUp:
+      ButtonUp(event);
+      break;
+    case WindowEventKind::Wheel:
+      if (event.wheel != 0 && g_input != nullptr && g_input->wheel != nullptr)
+        g_input->wheel(event.wheel > 0, event.modifiers, event.x, event.y);
+      break;
+    case WindowEventKind::FocusGained:
+    case WindowEventKind::FocusLost: {
+      const bool gained = event.kind == WindowEventKind::FocusGained;
+      if (g_input != nullptr && g_input->clearAll != nullptr) g_input->clearAll();
+      g_window.focus = gained;
+      if (!gained && g_hooks != nullptr && g_hooks->focusLost != nullptr) g_hooks->focusLost();
+      break;
+    }
+    case WindowEventKind::Resized:
+      // Full-screen sizes are the display layer's own.
+      if (g_window.flags & WINDOW_FULLSCREEN) break;
+      g_window.pendingWidth = event.x < 1 ? 1 : event.x;
+      g_window.pendingHeight = event.y < 1 ? 1 : event.y;
+      if (g_hooks != nullptr && g_hooks->resized != nullptr) g_hooks->resized(g_window.pendingWidth, g_window.pendingHeight);
+      break;
+    case WindowEventKind::DeviceChange:
+      if (g_input != nullptr && g_input->deviceChange != nullptr) g_input->deviceChange();
+      break;
+  }
+}
+
+void Window_ProcessMessages() {
+  WindowEvent event;
+  while (g_window.backend != nullptr && g_window.backend->poll(&event)) Window_Procedure(event);
+}

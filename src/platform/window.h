@@ -1,0 +1,162 @@
+// The main window: the one top-level window of the runner, made at start-up
+// with the header's size and flags, and its window procedure, which turns the
+// window's events into calls of the input layer.
+//
+// One interface, two back ends chosen when the window is made: "sdl" (an SDL2
+// window that OpenGL can draw into) and "dummy" (no screen; tests push events
+// into it). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// ---------------------------------------------------------------------------
+// Events, as the back ends deliver them
+// ---------------------------------------------------------------------------
+
+enum class WindowEventKind : uint8_t {
+  Close,         // the close button, or the system asking the program to quit
+  KeyDown,
+  KeyUp,
+  Text,          // typed text, UTF-8
+  MouseMove,
+  ButtonDown,
+  ButtonUp,
+  Wheel,
+  FocusGained,   // the window took the keyboard focus / the program became active
+  FocusLost,
+  Resized,       // the client area has a new size (the end of a sizing drag)
+  DeviceChange,  // a gamepad or joystick came or went
+};
+
+// Modifier state of a wheel event (the Windows MK_ bits).
+enum : uint32_t {
+  WINDOW_MK_LBUTTON = 0x1,
+  WINDOW_MK_RBUTTON = 0x2,
+  WINDOW_MK_SHIFT = 0x4,
+  WINDOW_MK_CONTROL = 0x8,
+  WINDOW_MK_MBUTTON = 0x10,
+};
+
+struct WindowEvent {
+  WindowEventKind kind = WindowEventKind::Close;
+  int32_t key = 0;        // Windows virtual-key code (key events)
+  bool extended = false;  // right-hand Control or Alt, keypad Enter, arrows...
+  bool repeat = false;    // the key was already down
+  bool alt = false;       // Alt held with the key
+  int32_t button = 0;     // 1 left, 2 right, 3 middle
+  int32_t x = 0, y = 0;   // client position (mouse events), client size (Resized)
+  int32_t wheel = 0;      // wheel delta, positive away from the user
+  uint32_t modifiers = 0; // WINDOW_MK_ bits (wheel)
+  char text[32] = {};     // Text: UTF-8, zero-terminated
+};
+
+// ---------------------------------------------------------------------------
+// Back ends
+// ---------------------------------------------------------------------------
+
+enum WindowFlags : uint32_t {
+  WINDOW_FULLSCREEN = 1u << 0,
+  WINDOW_SIZEABLE = 1u << 1,
+  WINDOW_BORDERLESS = 1u << 2,
+  WINDOW_SHOW_CURSOR = 1u << 3,
+  WINDOW_KEEP_ASPECT = 1u << 4,
+};
+
+// How the window is made; fill with Window_DefaultDef.
+struct WindowDef {
+  const char* backend;  // "sdl", "dummy", or null: $VESK_WINDOW, else "dummy"
+  int32_t width;        // client size asked for; fitted to the screen
+  int32_t height;
+  uint32_t flags;       // WindowFlags
+  const char* title;    // UTF-8
+};
+WindowDef Window_DefaultDef();
+
+struct WindowBackend {
+  const char* name;
+  bool (*create)(const WindowDef& def);  // def holds the fitted size
+  void (*destroy)();
+  void* (*native)();                     // the SDL_Window, or null
+  bool (*poll)(WindowEvent* out);        // false when no event is waiting
+  void (*screenSize)(int32_t* width, int32_t* height);  // usable desktop area
+  int32_t (*decorationHeight)(bool borderless);         // caption and frame
+  void (*clientSize)(int32_t* width, int32_t* height);
+  void (*setClientSize)(int32_t width, int32_t height);
+  void (*setTitle)(const char* utf8);
+  void (*showCursor)(bool show);
+  void (*captureMouse)(bool capture);
+};
+std::span<const WindowBackend* const> Window_Backends();
+
+// The dummy back end's controls, for tests.
+void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration);
+void Window_Dummy_Push(const WindowEvent& event);
+bool Window_Dummy_Captured();
+const char* Window_Dummy_Title();
+bool Window_Dummy_CursorShown();
+
+// ---------------------------------------------------------------------------
+// Where the window procedure sends what it sees
+// ---------------------------------------------------------------------------
+
+// The input layer's handlers; any may be null.
+struct WindowInput {
+  void (*keyDown)(int32_t key, bool wasDown);
+  void (*keyUp)(int32_t key);
+  void (*character)(uint16_t unit);  // one UTF-16 unit
+  void (*buttonDown)(int32_t button, int32_t x, int32_t y);
+  void (*buttonUp)(int32_t button, int32_t x, int32_t y);
+  bool (*wheel)(bool up, uint32_t modifiers, int32_t x, int32_t y);  // true when taken
+  void (*clearAll)();      // the program lost or regained activation
+  void (*deviceChange)();  // detect gamepads again
+};
+void Window_SetInput(const WindowInput* input);
+
+// The runner's side; any may be null.
+struct WindowHooks {
+  void (*quit)();                    // the quit message
+  bool (*launchedBySwitch)();        // Alt+F4 then ends the run instead
+  void (*endRun)();
+  void (*focusLost)();               // the platform services' focus-lost flag
+  void (*resized)(int32_t width, int32_t height);  // a pending size (-1 x -1 = none)
+};
+void Window_SetHooks(const WindowHooks* hooks);
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+struct WindowState {
+  const WindowBackend* backend = nullptr;  // null while there is no window
+  uint32_t flags = 0;
+  int32_t width = 0, height = 0;           // the fitted size asked for
+  int32_t restoreWidth = 0, restoreHeight = 0;  // the size after full-screen
+  int32_t pendingWidth = -1, pendingHeight = -1;
+  bool focus = false;
+  int32_t captureCount = 0;  // buttons held over the window
+  int16_t mouseX = 0, mouseY = 0;
+  int32_t cursorState = 0;   // 0 shown, -1 hidden
+  bool destroyed = false;    // set when the window was destroyed
+};
+WindowState& Window_State();
+
+// The size a w x h client area takes on a screen of the given usable size:
+// too wide takes the screen width, too tall the screen height less the
+// decoration; keeping the aspect scales the other side by the same factor.
+void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
+                        int32_t screenHeight, int32_t decoration);
+
+// Makes the window; false (and no window) when the back end cannot.
+bool Window_Create(const WindowDef& def);
+void Window_Destroy();
+bool Window_Exists();
+void* Window_Native();
+void Window_GetClientSize(int32_t* width, int32_t* height);
+void Window_SetClientSize(int32_t width, int32_t height);
+void Window_SetCaption(const char* utf8);
+
+// Handles one event as the window procedure does.
+void Window_Procedure(const WindowEvent& event);
+// Pumps every waiting event through the procedure.
+void Window_ProcessMessages();

@@ -1,0 +1,76 @@
+// The window without a screen: sizes are remembered, events come from a
+// queue that tests fill.
+#include <deque>
+#include <string>
+
+#include "platform/window.h"
+
+namespace {
+
+struct DummyWindow {
+  int32_t screenWidth = 1920, screenHeight = 1080, decoration = 0;
+  int32_t width = 0, height = 0;
+  bool captured = false;
+  bool cursorShown = true;
+  std::string title;
+  std::deque<WindowEvent> events;
+};
+
+DummyWindow& Dummy() {
+  static DummyWindow window;
+  return window;
+}
+
+bool Create(const WindowDef& def) {
+  DummyWindow& d = Dummy();
+  d.width = def.width;
+  d.height = def.height;
+  d.title = def.title != nullptr ? def.title : "";
+  d.captured = false;
+  d.events.clear();
+  return true;
+}
+void Destroy() {
+  Dummy().width = Dummy().height = 0;
+  Dummy().events.clear();
+}
+void* Native() { return nullptr; }
+bool Poll(WindowEvent* out) {
+  DummyWindow& d = Dummy();
+  if (d.events.empty()) return false;
+  *out = d.events.front();
+  d.events.pop_front();
+  return true;
+}
+void ScreenSize(int32_t* width, int32_t* height) {
+  *width = Dummy().screenWidth;
+  *height = Dummy().screenHeight;
+}
+int32_t Decoration(bool borderless) { return borderless ? 0 : Dummy().decoration; }
+void ClientSize(int32_t* width, int32_t* height) {
+  *width = Dummy().width;
+  *height = Dummy().height;
+}
+void SetClientSize(int32_t width, int32_t height) {
+  Dummy().width = width;
+  Dummy().height = height;
+}
+void SetTitle(const char* utf8) { Dummy().title = utf8; }
+void ShowCursor(bool show) { Dummy().cursorShown = show; }
+void Capture(bool capture) { Dummy().captured = capture; }
+
+}  // namespace
+
+extern const WindowBackend g_windowDummy;
+const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
+                                  ClientSize, SetClientSize, SetTitle, ShowCursor, Capture};
+
+void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
+  Dummy().screenWidth = width;
+  Dummy().screenHeight = height;
+  Dummy().decoration = decoration;
+}
+void Window_Dummy_Push(const WindowEvent& event) { Dummy().events.push_back(event); }
+bool Window_Dummy_Captured() { return Dummy().captured; }
+const char* Window_Dummy_Title() { return Dummy().title.c_str(); }
+bool Window_Dummy_CursorShown() { return Dummy().cursorShown; }

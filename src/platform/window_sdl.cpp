@@ -1,0 +1,179 @@
+// The window on a desktop: an SDL2 window that OpenGL draws into.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/input_keys.h"
+#include "platform/window.h"
+
+namespace {
+
+SDL_Window* g_sdlWindow = nullptr;
+bool g_videoStarted = false;
+
+bool StartVideo() {
+  if (g_videoStarted) return true;
+  // A freshly started X server can refuse the first connection: retry a while.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      g_videoStarted = true;
+      return true;
+    }
+    SDL_Delay(125);
+  }
+  return false;
+}
+
+bool Create(const WindowDef& def) {
+  if (!StartVideo()) return false;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  if (def.flags & WINDOW_FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (def.flags & WINDOW_BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
+  if (def.flags & WINDOW_SIZEABLE) flags |= SDL_WINDOW_RESIZABLE;
+  g_sdlWindow = SDL_CreateWindow(def.title != nullptr ? def.title : "", SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+  if (g_sdlWindow == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_videoStarted = false;
+    return false;
+  }
+  return true;
+}
+
+void Destroy() {
+  if (g_sdlWindow != nullptr) {
+    SDL_DestroyWindow(g_sdlWindow);
+    g_sdlWindow = nullptr;
+  }
+  if (g_videoStarted) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_videoStarted = false;
+  }
+}
+
+void* Native() { return g_sdlWindow; }
+
+uint32_t MouseModifiers() {
+  const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  const SDL_Keymod keys = SDL_GetModState();
+  uint32_t m = 0;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) m |= WINDOW_MK_LBUTTON;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) m |= WINDOW_MK_RBUTTON;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) m |= WINDOW_MK_MBUTTON;
+  if (keys & KMOD_SHIFT) m |= WINDOW_MK_SHIFT;
+  if (keys & KMOD_CTRL) m |= WINDOW_MK_CONTROL;
+  return m;
+}
+
+int32_t ButtonNumber(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+// Translates one SDL event; false for events the window does not handle.
+bool Translate(const SDL_Event& e, WindowEvent* out) {
+  *out = WindowEvent{};
+  switch (e.type) {
+    case SDL_QUIT:
+      out->kind = WindowEventKind::Close;
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out->kind = WindowEventKind::Close; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = WindowEventKind::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = WindowEventKind::FocusLost; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out->kind = WindowEventKind::Resized;
+          out->x = e.window.data1;
+          out->y = e.window.data2;
+          return true;
+        default: return false;
+      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out->kind = e.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp;
+      out->key = Input_VirtualKeyFromSDL(e.key.keysym.scancode, e.key.keysym.sym, &out->extended);
+      out->repeat = e.key.repeat != 0;
+      out->alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      return out->key != 0;
+    case SDL_TEXTINPUT:
+      out->kind = WindowEventKind::Text;
+      static_assert(sizeof out->text == sizeof e.text.text);
+      std::memcpy(out->text, e.text.text, sizeof out->text);
+      out->text[sizeof out->text - 1] = '\0';
+      return true;
+    case SDL_MOUSEMOTION:
+      out->kind = WindowEventKind::MouseMove;
+      out->x = e.motion.x;
+      out->y = e.motion.y;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out->kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
+      out->button = ButtonNumber(e.button.button);
+      out->x = e.button.x;
+      out->y = e.button.y;
+      return out->button != 0;
+    case SDL_MOUSEWHEEL: {
+      out->kind = WindowEventKind::Wheel;
+      int32_t dy = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      out->wheel = dy * 120;  // one notch as Windows counts it
+      out->modifiers = MouseModifiers();
+      SDL_GetMouseState(&out->x, &out->y);
+      return dy != 0;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      out->kind = WindowEventKind::DeviceChange;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Poll(WindowEvent* out) {
+  if (g_sdlWindow == nullptr) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (Translate(e, out)) return true;
+  }
+  return false;
+}
+
+void ScreenSize(int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (!StartVideo()) return;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    *width = usable.w;
+    *height = usable.h;
+  }
+}
+
+// The usable bounds already leave out the desktop's panels; the frame the
+// window manager adds is not known before the window is shown.
+int32_t Decoration(bool) { return 0; }
+
+void ClientSize(int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (g_sdlWindow != nullptr) SDL_GetWindowSize(g_sdlWindow, width, height);
+}
+void SetClientSize(int32_t width, int32_t height) {
+  if (g_sdlWindow != nullptr) SDL_SetWindowSize(g_sdlWindow, width, height);
+}
+void SetTitle(const char* utf8) {
+  if (g_sdlWindow != nullptr) SDL_SetWindowTitle(g_sdlWindow, utf8);
+}
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void Capture(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+
+}  // namespace
+
+extern const WindowBackend g_windowSDL;
+const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
+                                ClientSize, SetClientSize, SetTitle, ShowCursor, Capture};

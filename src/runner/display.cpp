@@ -1,0 +1,257 @@
+#include "runner/display.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/console.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "graphics/frame.h"
+#include "graphics/render_state.h"
+#include "platform/dialog.h"
+#include "platform/timing.h"
+#include "platform/window.h"
+#include "runner/command_line.h"
+#include "runner/frame.h"
+#include "runner/game_header.h"
+#include "runner/runner_state.h"
+#include "world/room.h"
+
+namespace {
+
+DisplayState g_display;
+std::unique_ptr<GraphicsDevice> g_device;
+
+const char kDefaultCaption[] = "Made with Korvidane: Vantre";
+
+const char* Caption() {
+  const std::string& name = Runner_Config().header.displayName;
+  return name.empty() ? kDefaultCaption : name.c_str();
+}
+
+// An information box without owner, titled with the window caption.
+void Display_MessageBox(const char* text) { Dialog_Current().showMessage(Caption(), text); }
+
+// ---------------------------------------------------------------------------
+// What the window procedure reports to the runner
+// ---------------------------------------------------------------------------
+
+void PostQuit() { Runner_State().quitReceived = true; }
+bool LaunchedBySwitch() { return Runner_State().launchedBySwitch; }
+void EndRun() { Runner_State().pendingRoom = ROOM_END_GAME; }
+
+// A size change waits ten frames, so that a drag in progress settles first.
+void Resized(int32_t width, int32_t height) {
+  g_display.pendingWidth = width;
+  g_display.pendingHeight = height;
+  g_display.windowModeCountdown = 10;
+}
+
+const WindowHooks kHooks{PostQuit, LaunchedBySwitch, EndRun, nullptr, Resized};
+
+uint32_t WindowFlagsOf(uint32_t header, bool showCursorOption) {
+  uint32_t flags = 0;
+  if (header & header_flags::kFullScreen) flags |= WINDOW_FULLSCREEN;
+  if (header & header_flags::kSizeable) flags |= WINDOW_SIZEABLE;
+  if (header & header_flags::kBorderless) flags |= WINDOW_BORDERLESS;
+  if ((header & header_flags::kShowCursor) && showCursorOption) flags |= WINDOW_SHOW_CURSOR;
+  if (header & header_flags::kKeepAspect) flags |= WINDOW_KEEP_ASPECT;
+  return flags;
+}
+
+// The view of the whole back buffer: viewport and projection.
+void MapViewToBackBuffer() {
+  GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
+  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(g_display.clientWidth),
+                       static_cast<float>(g_display.clientHeight), 0.0f);
+}
+
+// The device and the window go before the libraries they use are unloaded.
+void ReleaseAtExit() {
+  static const bool registered = std::atexit(Runner_ShutdownDisplay) == 0;
+  (void)registered;
+}
+
+}  // namespace
+
+DisplayState& Display_State() { return g_display; }
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+
+bool Runner_CreateWindow() {
+  const RunnerConfig& config = Runner_Config();
+  WindowDef def = Window_DefaultDef();
+  // $VESK_WINDOW may name another window back end (tests use "dummy").
+  const char* chosen = std::getenv("VESK_WINDOW");
+  def.backend = chosen != nullptr && *chosen != '\0' ? chosen : "sdl";
+  def.width = config.header.windowWidth;
+  def.height = config.header.windowHeight;
+  def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
+  def.title = Caption();
+  Window_SetHooks(&kHooks);
+  ReleaseAtExit();
+  if (!Window_Create(def)) return false;
+  Dialog_SetBackend(&Dialog_SDL());
+  Timing_SetMessagePump(Runner_ProcessMessages);
+  return true;
+}
+
+bool Runner_InitGraphics() {
+  const RunnerConfig& config = Runner_Config();
+  const GameOptions& options = config.options;
+  // Display-mode changes have no counterpart here: the desktop keeps its mode.
+  if (options.changeDisplayMode || options.depthCode != 0 || options.resolutionCode != 0 ||
+      options.frequencyCode != 0) {
+    DebugConsole()->Output("Display mode (depth %d, resolution %d, frequency %d) not changed: not supported\n",
+                           options.depthCode, options.resolutionCode, options.frequencyCode);
+  }
+  int32_t width = config.header.windowWidth, height = config.header.windowHeight;
+  void* window = Window_Native();
+  if (window == nullptr && !Runner_Options().headless) {
+    // A run on the desktop without its window would show nothing.
+    Display_MessageBox("Failed to create mainwindow");
+    return false;
+  }
+  if (Window_Exists()) {
+    const WindowState& window = Window_State();
+    width = window.width;
+    height = window.height;
+  }
+  return GR_D3D_Init(window, width, height, config.header.flags);
+}
+
+bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFlags) {
+  // The device never outgrows the window's client area.
+  if (window != nullptr) {
+    int32_t cw = 0, ch = 0;
+    Window_GetClientSize(&cw, &ch);
+    if (cw > 0 && width > cw) width = cw;
+    if (ch > 0 && height > ch) height = ch;
+  }
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  g_display = DisplayState{};
+  g_display.vsync = (headerFlags & header_flags::kVsync) != 0;
+  g_display.keepAspect = (headerFlags & header_flags::kKeepAspect) != 0;
+  g_display.surfaceWidth = width;
+  g_display.surfaceHeight = height;
+
+  DebugConsole()->Output("Selected Resolution: %dx%d\n", width, height);
+  GR_Graphics_Init(nullptr);
+  g_device.reset();
+  GR_DeviceDef def = GR_DefaultDeviceDef();
+  def.backend = window != nullptr ? "opengl" : "recording";
+  def.width = width;
+  def.height = height;
+  def.window = window;
+  def.visible = window != nullptr;
+  def.title = Caption();
+  ReleaseAtExit();
+  g_device = GR_CreateDevice(def);
+  if (g_device == nullptr) {
+    Display_MessageBox(
+        "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively try "
+        "switching your computer to a lower resolution to reduce graphics memory requirements.");
+    return false;
+  }
+  g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
+  GR_Graphics_Init(g_device.get());
+  GR_State_ApplyDefaults();
+  GR_SetTextureInterpolation((headerFlags & header_flags::kInterpolate) != 0);
+  g_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  MapViewToBackBuffer();
+  // Vertical sync waits for the blank; otherwise frames go out at once and
+  // the frame loop's timer paces them.
+  g_device->SetSwapInterval(g_display.vsync ? 1 : 0);
+  DebugConsole()->Output("Graphics initialisation end...\n");
+  return true;
+}
+
+void Runner_ShutdownDisplay() {
+  GR_Graphics_Init(nullptr);
+  g_device.reset();
+  Timing_SetMessagePump(nullptr);
+  Window_Destroy();
+  Window_SetHooks(nullptr);
+  Dialog_SetBackend(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Each frame
+// ---------------------------------------------------------------------------
+
+void Runner_ProcessMessages() { Window_ProcessMessages(); }
+
+bool Display_Reset(int32_t width, int32_t height) {
+  if (g_device == nullptr || width < 1 || height < 1) return false;
+  if (!GR_Display_Reset(width, height, Runner_Config().header.secondGeneration)) return false;
+  g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
+  g_device->SetSwapInterval(g_display.vsync ? 1 : 0);
+  MapViewToBackBuffer();
+  g_display.pendingWidth = g_display.pendingHeight = -1;
+  return true;
+}
+
+bool Runner_PresentFrame() {
+  if (g_device == nullptr) return false;
+  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0)
+    Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
+
+  GR_D3D_StartFrame();
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  const bool bars = left > 0 || top > 0 || right < g_display.clientWidth || bottom < g_display.clientHeight;
+  if (bars) {
+    GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 7);
+    GR_SetViewport(left, top, right - left, bottom - top);
+  }
+  const CRoom* room = Room_Get(Runner_CurrentRoom());
+  const uint32_t colour = room != nullptr && room->showColour ? room->colour
+                                                              : Runner_Config().options.windowColour;
+  GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, 7);
+  if (bars) GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
+  return GR_D3D_EndFrame(true);
+}
+
+// ---------------------------------------------------------------------------
+// Letterbox
+// ---------------------------------------------------------------------------
+
+LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int32_t width, int32_t height,
+                                bool keepAspect) {
+  if (!keepAspect || surfaceWidth < 1 || surfaceHeight < 1) return {0, 0, width, height};
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float sw = static_cast<float>(surfaceWidth), sh = static_cast<float>(surfaceHeight);
+  const float ratio = sw / sh;
+  if (h > w / ratio) {
+    const float scaled = (sh / sw) * w;
+    const int32_t top = static_cast<int32_t>((h - scaled) * 0.5f);
+    return {0, top, width, static_cast<int32_t>(static_cast<float>(top) + scaled)};
+  }
+  const float scaled = h * ratio;
+  const int32_t left = static_cast<int32_t>((w - scaled) * 0.5f);
+  return {left, 0, static_cast<int32_t>(static_cast<float>(left) + scaled), height};
+}
+
+void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  const LetterboxRect r =
+      Display_Letterbox(g_display.surfaceWidth, g_display.surfaceHeight, g_display.clientWidth,
+                        g_display.clientHeight, g_display.keepAspect && g_display.surfaceEnabled);
+  *left = r.left;
+  *top = r.top;
+  *right = r.right;
+  *bottom = r.bottom;
+}
+
+void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  const int32_t areaWidth = g_display.clientWidth - 2 * left, areaHeight = g_display.clientHeight - 2 * top;
+  *px = areaWidth > 0 ? static_cast<int32_t>(static_cast<double>(g_display.surfaceWidth) / areaWidth * (wx - left)) : 0;
+  *py = areaHeight > 0 ? static_cast<int32_t>(static_cast<double>(g_display.surfaceHeight) / areaHeight * (wy - top))
+                       : 0;
+}

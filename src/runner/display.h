@@ -1,0 +1,63 @@
+// The run's window and graphics device: the "Create Window" and "Init
+// Graphics" steps of start-up, the message pump, the frame's present, window
+// resizes applied as back-buffer resizes, and the letterbox that maps the
+// application surface into the window.
+#pragma once
+
+#include <cstdint>
+
+struct DisplayState {
+  bool vsync = false;
+  bool keepAspect = false;
+  int32_t clientWidth = 0, clientHeight = 0;     // the back buffer's size
+  int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
+  int32_t windowModeCountdown = 0;                // frames until the resize is applied
+  // The application surface the letterbox keeps the shape of.
+  bool surfaceEnabled = true;
+  int32_t surfaceWidth = 0, surfaceHeight = 0;
+};
+DisplayState& Display_State();
+
+// "Create Window": the main window of the header's size and flags, with the
+// display name as its caption; dialogs then show on the desktop. False when no
+// window can be made.
+bool Runner_CreateWindow();
+// "Init Graphics": the device on the window (the recording device without
+// one). False when there is no device.
+bool Runner_InitGraphics();
+
+// Creates the device for the window (null: the recording device) at the
+// window's client size (w x h when smaller), then sets its default state,
+// clears it, sets the viewport and projection, and the present interval from
+// the header's vertical-sync flag.
+bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFlags);
+
+// Pumps the window's messages through the window procedure.
+void Runner_ProcessMessages();
+
+// One frame on the screen: clears the back buffer (black outside the
+// letterbox, the current room's colour inside it), presents it, and applies a
+// window resize whose countdown ran out. False without a device.
+bool Runner_PresentFrame();
+
+// Resizes the back buffer to w x h and maps the view to it again.
+bool Display_Reset(int32_t width, int32_t height);
+
+// Releases the device and destroys the window; safe to call again.
+void Runner_ShutdownDisplay();
+
+// ---------------------------------------------------------------------------
+// Letterbox
+// ---------------------------------------------------------------------------
+
+struct LetterboxRect {
+  int32_t left, top, right, bottom;
+};
+// Where a surface of sw x sh goes in a drawing area of w x h: the whole area,
+// or, keeping the aspect, the largest centred rectangle of the surface's shape.
+LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int32_t width, int32_t height,
+                                bool keepAspect);
+// The letterbox of the application surface in the current back buffer.
+void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+// A window point as a pixel of the application surface (it may lie outside).
+void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py);

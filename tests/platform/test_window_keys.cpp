@@ -1,0 +1,77 @@
+// The SDL-to-virtual-key table.
+#include <SDL_keyboard.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/input_keys.h"
+
+namespace {
+
+TEST(WindowKeys, SdlKeysBecomeVirtualKeys) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    int32_t key;
+    bool extended;
+  } cases[] = {
+      {SDL_SCANCODE_A, SDLK_a, 'A', false},
+      {SDL_SCANCODE_Q, SDLK_a, 'A', false},  // an AZERTY A: the layout's letter
+      {SDL_SCANCODE_Z, SDLK_z, 'Z', false},
+      {SDL_SCANCODE_1, SDLK_AMPERSAND, '1', false},  // digits by position
+      {SDL_SCANCODE_0, SDLK_0, '0', false},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN, false},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, VK_RETURN, true},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, VK_ESCAPE, false},
+      {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, VK_BACK, false},
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, 0x20, false},
+      {SDL_SCANCODE_LEFT, SDLK_LEFT, 0x25, true},
+      {SDL_SCANCODE_UP, SDLK_UP, 0x26, true},
+      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0x27, true},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, 0x28, true},
+      {SDL_SCANCODE_F1, SDLK_F1, 0x70, false},
+      {SDL_SCANCODE_F12, SDLK_F12, 0x7B, false},
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, VK_SHIFT, false},
+      {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, VK_SHIFT, false},
+      {SDL_SCANCODE_LCTRL, SDLK_LCTRL, VK_CONTROL, false},
+      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, VK_CONTROL, true},
+      {SDL_SCANCODE_LALT, SDLK_LALT, VK_MENU, false},
+      {SDL_SCANCODE_RALT, SDLK_RALT, VK_MENU, true},
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, 0x60, false},
+      {SDL_SCANCODE_KP_9, SDLK_KP_9, 0x69, false},
+      {SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, 0x6F, true},
+      {SDL_SCANCODE_DELETE, SDLK_DELETE, 0x2E, true},
+      {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0xBA, false},
+      {SDL_SCANCODE_SEMICOLON, SDLK_m, 'M', false},  // a French M sits there
+      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 0xC0, false},
+      {SDL_SCANCODE_MUTE, SDLK_MUTE, 0, false},  // no virtual key
+  };
+  for (const Case& c : cases) {
+    bool extended = !c.extended;
+    EXPECT_EQ(Input_VirtualKeyFromSDL(c.scancode, c.keycode, &extended), c.key) << SDL_GetScancodeName(c.scancode);
+    EXPECT_EQ(extended, c.extended) << SDL_GetScancodeName(c.scancode);
+  }
+  EXPECT_EQ(Input_VirtualKeyFromSDL(SDL_SCANCODE_B, SDLK_b, nullptr), 'B');
+}
+
+// A slip in the table shows as two keys giving the same virtual key; only
+// the pairs Windows itself merges may do so.
+TEST(WindowKeys, OnlyKnownPairsShareAVirtualKey) {
+  std::map<std::pair<int32_t, bool>, std::vector<std::string>> byKey;
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    bool extended = false;
+    if (int32_t key = Input_VirtualKeyFromSDL(scancode, 0, &extended))
+      byKey[{key, extended}].push_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)));
+  }
+  const std::set<std::vector<std::string>> merged = {{"\\", "#"}, {"Left Shift", "Right Shift"}};
+  for (const auto& [key, names] : byKey) {
+    if (names.size() > 1) {
+      EXPECT_TRUE(merged.count(names)) << "virtual key " << key.first << " from " << names[0] << " and " << names[1];
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The display on a real SDL window with OpenGL. It needs a display: without
+// one it skips, and ctest runs it again inside xvfb-run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/device.h"
+#include "graphics/frame.h"
+#include "platform/window.h"
+#include "runner/command_line.h"
+#include "runner/display.h"
+#include "runner/game_header.h"
+#include "runner/runner_state.h"
+
+namespace {
+
+std::vector<std::string> g_keys;
+void KeyDown(int32_t key, bool) { g_keys.push_back("down " + std::to_string(key)); }
+void Character(uint16_t unit) { g_keys.push_back("char " + std::to_string(unit)); }
+const WindowInput kInput{KeyDown, nullptr, Character, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+class DisplayWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
+    if (!required && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
+    // Hold the video subsystem for the whole run: the X and GL libraries SDL
+    // loads then stay loaded while the window comes and goes.
+    static const bool video = [required] {
+      for (int attempt = 0; attempt < (required ? 20 : 1); ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        SDL_Delay(250);
+      }
+      return false;
+    }();
+    if (!video) {
+      if (required) FAIL() << "no video under the X server: " << SDL_GetError();
+      GTEST_SKIP() << "no video: " << SDL_GetError();
+    }
+    Runner_Config() = RunnerConfig{};
+    Runner_State() = RunnerState{};
+    Runner_Options().headless = false;
+    GameHeader& header = Runner_Config().header;
+    header.windowWidth = 800;
+    header.windowHeight = 600;
+    header.displayName = "Vesk display test";
+    header.flags = header_flags::kKeepAspect | header_flags::kSizeable;
+    Runner_Config().options.windowColour = 0x204060;
+    if (!Runner_CreateWindow()) {
+      if (required) FAIL() << "no window under the X server: " << SDL_GetError();
+      GTEST_SKIP() << "no window: " << SDL_GetError();
+    }
+    ASSERT_TRUE(Runner_InitGraphics()) << "no OpenGL 3.3 device on the window";
+    Window_SetInput(&kInput);
+  }
+  void TearDown() override {
+    Window_SetInput(nullptr);
+    Runner_ShutdownDisplay();
+  }
+};
+
+TEST_F(DisplayWindow, OpensAtTheHeaderSizeAndPresentsTheColour) {
+  int32_t w = 0, h = 0;
+  Window_GetClientSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_STREQ(GR_D3D_Device()->Name(), "opengl");
+  EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(Window_Native())), "Vesk display test");
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_EQ(GR_Screen_GetPixel(0, 0), 0xFF204060u);
+  EXPECT_EQ(GR_Screen_GetPixel(400, 300), 0xFF204060u);
+  EXPECT_EQ(GR_Screen_GetPixel(799, 599), 0xFF204060u);
+}
+
+TEST_F(DisplayWindow, AWiderWindowShowsTheViewBetweenBars) {
+  Window_SetClientSize(1000, 600);
+  ASSERT_TRUE(Display_Reset(1000, 600));
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_EQ(GR_Screen_GetPixel(99, 300), 0xFF000000u);
+  EXPECT_EQ(GR_Screen_GetPixel(100, 300), 0xFF204060u);
+  EXPECT_EQ(GR_Screen_GetPixel(899, 300), 0xFF204060u);
+  EXPECT_EQ(GR_Screen_GetPixel(900, 300), 0xFF000000u);
+}
+
+TEST_F(DisplayWindow, SdlEventsGoThroughTheWindowProcedure) {
+  g_keys.clear();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_RALT;
+  key.key.keysym.sym = SDLK_RALT;
+  SDL_PushEvent(&key);
+  key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_PushEvent(&key);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "\xE2\x82\xAC");
+  SDL_PushEvent(&text);
+  Runner_ProcessMessages();
+  EXPECT_EQ(g_keys, (std::vector<std::string>{"down 18", "down 165", "down 8", "char 8", "char 8364"}));
+
+  EXPECT_FALSE(Runner_State().quitReceived);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Runner_ProcessMessages();
+  EXPECT_TRUE(Runner_State().quitReceived);
+}
+
+}  // namespace
