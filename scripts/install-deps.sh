@@ -21,6 +21,8 @@ PACKAGES=(
   libbox2d-dev
   # HTTP and hashing
   libcurl4-openssl-dev libssl-dev ca-certificates
+  # test certificates for the HTTPS tests
+  openssl
 )
 
 missing=()

@@ -89,25 +89,31 @@ void Error_ResetState() {
 // ---------------------------------------------------------------------------
 // Reporting
 
-void RuntimeError(const char* format, ...) {
+namespace {
+
+// Formats a report's message; false when errors are suppressed (before or
+// while formatting), in which case the error is only flagged.
+bool FormatMessage(char (&text)[kMessageSize], const char* format, va_list args) {
   ErrorState& state = Error_State();
+  if (!state.suppressed) std::vsnprintf(text, sizeof text, OrEmpty(format), args);
   if (state.suppressed) {
     state.codeError = true;
-    return;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void RuntimeError(const char* format, ...) {
   char text[kMessageSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, OrEmpty(format), args);
+  const bool report = FormatMessage(text, format, args);
   va_end(args);
-  // Something the message formatting ran may have silenced errors meanwhile;
-  // then the error is only flagged, like every suppressed one.
-  if (state.suppressed) {
-    state.codeError = true;
-    return;
-  }
+  if (!report) return;
   Error_Report(text, true);
-  if (state.startedByGameSwitch) {
+  if (Error_State().startedByGameSwitch) {
     if (Error_Names().setPendingRoom) Error_Names().setPendingRoom(kRoomEndGame);
     return;
   }
@@ -115,17 +121,12 @@ void RuntimeError(const char* format, ...) {
 }
 
 void RuntimeWarning(const char* format, ...) {
-  ErrorState& state = Error_State();
-  if (state.suppressed) {
-    state.codeError = true;
-    return;
-  }
   char text[kMessageSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, OrEmpty(format), args);
+  const bool report = FormatMessage(text, format, args);
   va_end(args);
-  Error_Report(text, false);
+  if (report) Error_Report(text, false);
 }
 
 void Error_Report(const char* message, bool fatal) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "core/callable.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
@@ -60,6 +61,8 @@ void Reader_OPTN(const ChunkView& body) {
 }
 
 void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().languages); }
+
+void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();

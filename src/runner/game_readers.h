@@ -7,6 +7,7 @@
 void Reader_GEN8(const ChunkView& body);
 void Reader_OPTN(const ChunkView& body);
 void Reader_LANG(const ChunkView& body);
+void Reader_SPRT(const ChunkView& body);
 void Reader_TPAG(const ChunkView& body);
 void Reader_TXTR(const ChunkView& body);
 void Reader_SCPT(const ChunkView& body);

@@ -13,6 +13,7 @@
 #include "runner/game_readers.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "world/path.h"
 
 LoaderState& Loader_State() {
   static LoaderState state;
@@ -31,9 +32,9 @@ const ChunkEntry kChunkReaders[] = {
     {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
     {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), nullptr},
     {ChunkTag("SOND"), nullptr},      {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), nullptr},
-    {ChunkTag("SPRT"), nullptr},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
+    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), nullptr},
-    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), nullptr},       {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
     {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},

@@ -9,6 +9,7 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
+#include "core/constants.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_api.h"
@@ -19,6 +20,7 @@
 #include "platform/timing.h"
 #include "runner/at_files.h"
 #include "runner/command_line.h"
+#include "runner/crash_report.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -29,6 +31,7 @@
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/instance_variables.h"
+#include "world/resource_names.h"
 #include "world/room.h"
 #include "world/timeline.h"
 #include "world/world_state.h"
@@ -68,6 +71,11 @@ std::string AbsolutePath(const std::string& path) {
 bool Runner_GlobalInit() {
   Timing_Init();
   InstallErrorNames();
+  // Add the built-in constants (before the game file is read).
+  Code_Constant_Clear();
+  World_RegisterResourceNames();
+  Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
+                            Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
   World_BindPendingRoom(&Runner_State().pendingRoom);
   InstanceVariables_Register();
@@ -137,6 +145,7 @@ void Runner_Pass() {
   Runner_ParseCommandLine(state.commandLine.c_str());
   ApplyConsoleOptions();
   RunnerOptions& options = Runner_Options();
+  if (options.headless) CrashReport_Install();
   if (!options.gamePath.empty()) options.gamePath = AbsolutePath(options.gamePath);
 
   Runner_GlobalInit();

@@ -2,19 +2,23 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "core/console.h"
+#include "core/constants.h"
 #include "core/memory.h"
 #include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
+#include "files/files.h"
 #include "platform/dialog.h"
 #include "runner/command_line.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
 #include "world/object.h"
 
@@ -29,8 +33,10 @@ struct BuiltinFamily {
 
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
-    {"Action..", nullptr},    {"File..", nullptr},     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},        {"DS..", InitDataStructureFunctions},
+    {"Action..", nullptr},
+    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
+    {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
@@ -51,10 +57,17 @@ bool PrepareObjects() {
   return true;
 }
 bool Succeed() { return true; }
+bool PrepareConstants() {
+  std::vector<ConstantDefinition> definitions;
+  for (const GameOptions::Constant& c : Runner_Config().options.constants) {
+    definitions.push_back({c.name.c_str(), c.value.c_str()});
+  }
+  return Code_Constant_Prepare(definitions.data(), definitions.size());
+}
 
 const PrepareStep kPrepareSteps[] = {
     {"Extension_Prepare() \n", Succeed, "Failed to prepare extension packages."},
-    {"Code_Constant_Prepare() \n", Succeed, "Failed to define the constants."},
+    {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
     {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},

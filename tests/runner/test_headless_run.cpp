@@ -45,6 +45,17 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST(HeadlessRun, ACrashPrintsTheRunningUnitsAndExitsOne) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_crash", "creation_code": "qel_Room_rm_crash_Create"}])"), game));
+  const RunResult run = RunClient("-headless -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Exception detected during headless!\nQEL stack frame is!\nqel_Room_rm_crash_Create\n"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST(HeadlessRun, NoGameFileExitsOneWithAMessage) {
   const RunResult run = RunClient("-headless");
   EXPECT_EQ(run.exitCode, 1);

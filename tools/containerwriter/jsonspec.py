@@ -161,9 +161,21 @@ def _texture(d: dict, i: int, base_dir: str) -> ch.Texture:
     return _make(ch.Texture, rest, where, data=data)
 
 
+def _sprite(d: dict, i: int) -> ch.Sprite:
+    where = f"sprites[{i}]"
+    masks = []
+    for k, m in enumerate(d.get("masks", [])):
+        masks.append(_hex(m, f"{where}.masks[{k}]") if isinstance(m, str) else m)
+    converted = {"masks": masks}
+    for key in ("bbox", "origin"):
+        if key in d:
+            converted[key] = tuple(d[key])
+    return _make(ch.Sprite, d, where, **converted)
+
+
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
-            "textures", "texture_pages", "chunks", "order", "hostile"}
+            "textures", "texture_pages", "sprites", "paths", "chunks", "order", "hostile"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -201,6 +213,12 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "texture_pages" in spec:
         c.add(ch.TexturePages([_make(ch.PageEntry, e, f"texture_pages[{i}]")
                                for i, e in enumerate(spec["texture_pages"])]))
+    if "sprites" in spec:
+        c.add(ch.Sprites([None if s is None else _sprite(s, i) for i, s in enumerate(spec["sprites"])]))
+    if "paths" in spec:
+        c.add(ch.Paths([None if p is None else
+                        _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
+                        for i, p in enumerate(spec["paths"])]))
     for i, raw in enumerate(spec.get("chunks", [])):
         where = f"chunks[{i}]"
         rest = {k: v for k, v in raw.items() if k != "hex"}

@@ -3,6 +3,7 @@
 // names in code-index order, one a line. "--frames N" (before the runner's
 // own options) runs N frames without pacing and prints every event that runs
 // as "frame <f> <unit> <instance id>".
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,12 @@
 GAME_EVENT(qel_Room_rm_first_Create) {
   UNIT_TRACE("qel_Room_rm_first_Create");
   DebugConsole()->Output("room creation code ran\n");
+}
+
+// Crashes on purpose: headless runs report the running units and exit 1.
+GAME_EVENT(qel_Room_rm_crash_Create) {
+  UNIT_TRACE("qel_Room_rm_crash_Create");
+  std::raise(SIGSEGV);
 }
 
 GAME_EVENT(qel_Object_obj_hero_Create_0) { UNIT_TRACE("qel_Object_obj_hero_Create_0"); }

@@ -13,6 +13,8 @@ from .vari import Variable, Variables
 from .strg import Strings
 from .txtr import Texture, Textures
 from .tpag import PageEntry, TexturePages
+from .sprt import Sprite, Sprites, pack_mask
+from .path import Path, Paths
 from .raw import RawChunk
 
 __all__ = [
@@ -20,5 +22,5 @@ __all__ = [
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk",
+    "RawChunk", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
 ]

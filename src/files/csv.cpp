@@ -1,0 +1,128 @@
+// CSV files into grids of strings (load_csv).
+//
+// Lines end at CR, LF or CR LF. A last line without a line end is loaded as a
+// row too, and an empty line gives a row whose first cell is the empty text.
+// Fields are split by commas; a field that starts with a double quote runs to
+// the quote that is followed by a comma or the line's end, and a doubled
+// quote inside it stands for one quote. The grid is as wide as the first
+// line's field count; fields beyond it are dropped.
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "data/save_path.h"
+#include "ds/ds.h"
+#include "ds/ds_grid.h"
+#include "ds/ds_ids.h"
+#include "files/files_internal.h"
+
+using namespace files_detail;
+
+namespace {
+
+std::vector<std::string> CSV_SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool open = false;  // a line has started and not yet ended
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(current);
+      current.clear();
+      open = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      current += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(current);
+  return lines;
+}
+
+std::vector<std::string> CSV_SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false, fieldStart = true, pending = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    const bool lastOrComma = i + 1 == line.size() || line[i + 1] == ',';
+    if (c == ',' && !quoted) {
+      fields.push_back(field);
+      field.clear();
+      fieldStart = true;
+      pending = false;
+      continue;
+    }
+    if (c == '"') {
+      if (quoted && pending) {  // the second of a doubled quote
+        field += '"';
+        pending = false;
+      } else if (quoted && lastOrComma) {
+        quoted = false;
+      } else if (fieldStart && !quoted) {
+        quoted = true;
+      } else if (quoted) {
+        pending = true;
+      } else {
+        field += '"';  // a stray quote in an unquoted field
+      }
+    } else {
+      field += c;
+    }
+    fieldStart = false;
+  }
+  fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+// The new grid's id, or -1 when the file is in neither place, empty, or its
+// first line has no fields.
+int32_t CSV_Load(const char* name) {
+  size_t length = 0;
+  uint8_t* bytes = nullptr;
+  if (LoadSave_SaveFileExists(name))
+    bytes = LoadSave_ReadSaveFile(name, &length);
+  else if (LoadSave_BundleFileExists(name))
+    bytes = LoadSave_ReadBundleFile(name, &length);
+  if (bytes == nullptr) return -1;
+  const std::string text(reinterpret_cast<const char*>(bytes), length);
+  MEM_FREE(bytes);
+  const std::vector<std::string> lines = CSV_SplitLines(text);
+  if (lines.empty()) return -1;
+  const size_t width = CSV_SplitFields(lines[0]).size();
+  if (width == 0 || lines.size() > size_t(INT32_MAX) / width) return -1;
+  const int32_t id = DS_GridCreate(int32_t(width), int32_t(lines.size()));
+  CDS_Grid* grid = DS_GridTable().Get(id);
+  if (grid == nullptr) return -1;
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::vector<std::string> fields = CSV_SplitFields(lines[row]);
+    for (size_t col = 0; col < fields.size() && col < width; ++col)
+      RValue_SetString(grid->Cell(int32_t(col), int32_t(row)), fields[col].c_str());
+  }
+  return id;
+}
+
+namespace {
+
+void F_LoadCsv(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  const char* name = StringArg(args, argc, 0);
+  if (name == nullptr) {
+    ReportError("load_csv - parameter should be a filename");
+    ResultReal(result, -1);
+    return;
+  }
+  ResultReal(result, CSV_Load(name));
+}
+
+}  // namespace
+
+namespace files_detail {
+
+void RegisterCsvBuiltin() { Builtin_Register("load_csv", F_LoadCsv, 1, true); }
+
+}  // namespace files_detail

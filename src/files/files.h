@@ -1,0 +1,45 @@
+// Files for game code: text, binary and legacy file builtins over the
+// whole-file layer, the file system builtins, JSON, CSV grids, HTTP requests,
+// archive extraction, asynchronous buffer saves and loads and secure map files.
+//
+// Every name that game code gives passes through the save-path rules
+// (data/save_path.h): writes, deletions and extractions only ever touch the
+// per-game save area; reads look there first and then in the game's folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Resets the file tables and registers the file family's builtins (the INI
+// builtins among them), routing INI file access through the save-path rules.
+// Also registers the asynchronous buffer and secure map builtins, whose
+// families have no registrar of their own here.
+void InitFileFunctions();
+// Shut-down: writes back and closes the binary files still open, drops the
+// text files (not written back), stops the HTTP workers and reaps children.
+void File_ShutDown();
+
+// Where parameter_count / parameter_string read the command line's entries
+// (unset: none).
+void File_SetParameterSource(const std::vector<std::string>& (*source)());
+
+// Creates the folders of a file path (cut at its last "\" or "/"), inside the
+// save area only: the folder is mapped by the write rule first.
+void File_CreateParentDirectory(const char* path);
+
+// The read-side choice of a name's path: the save area when the file is
+// there, else the game's folder when it is there, else (with `fallback`) the
+// save-area path. False (empty path) when refused or not found.
+bool File_MapReadSide(char* out, size_t capacity, const char* name, bool fallback);
+
+// Attribute bits as file_attributes reports them on Linux: read-only 1 (no write
+// permission bit set), hidden 2 (a name starting with "."), directory 16,
+// archive 32 (every regular file); system 4 never. 0 when nothing matches.
+int32_t File_GetAttributes(const char* path);
+
+// Extracts every entry of the archive at `archivePath` into `folderPath`
+// (both already mapped). Entries whose names would leave the folder
+// (absolute, "..", links) are skipped with a console line. Returns the number
+// of entries in the archive, 0 when it cannot be opened.
+int32_t Command_Unzip(const char* archivePath, const char* folderPath);

@@ -1,0 +1,447 @@
+// HTTP requests: the builtins, the request records, the worker threads and
+// the completions that turn results into event maps.
+#include "files/http.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/console.h"
+#include "core/memory.h"
+#include "core/string_ref.h"
+#include "data/buffer.h"
+#include "data/buffer_table.h"
+#include "data/save_path.h"
+#include "ds/async.h"
+#include "ds/ds.h"
+#include "ds/ds_ids.h"
+#include "ds/ds_map.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+
+using namespace files_detail;
+
+namespace {
+
+constexpr int32_t kInitialCapacity = 131072;
+
+enum class HttpKind { Get, Post, Request };
+
+struct HttpRequest final : HTTP_REQ_CONTEXT {
+  HttpRequest(const char* url, AsyncCompleteFunc done, void* user)
+      : HTTP_REQ_CONTEXT(url, kInitialCapacity, done, nullptr, user, false) {}
+  HttpKind kind = HttpKind::Get;
+  std::string method;
+  std::string headers;
+  std::string body;
+  std::string error;   // the transfer's failure text, empty on success
+  bool failed = false;  // no complete response
+  int32_t bufferId = -1;
+};
+
+struct HttpState {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<HttpRequest*> waiting;  // oldest first
+  std::vector<std::thread> workers;
+  int idle = 0;
+  bool stopping = false;
+  std::atomic<bool> abort{false};
+  int64_t limit = int64_t(256) << 20;
+  std::string caFile;
+  bool reportErrors = false;
+  // An exit without Http_Shutdown still stops and joins the workers.
+  ~HttpState() { Http_Shutdown(); }
+};
+HttpState& State() {
+  static HttpState s;
+  return s;
+}
+
+void SetStatus(HttpRequest* r, int32_t status) {
+  HTTP_Lock();
+  r->status = status;
+  HTTP_Unlock();
+}
+
+// ---------------------------------------------------------------------------
+// Transfers (worker threads)
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* text = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  // A new status line starts a new response (after a redirect or a 100).
+  if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) text->clear();
+  text->append(data, n);
+  return n;
+}
+
+struct Transfer {
+  HttpRequest* request;
+  CURL* curl;
+  bool receiving = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  HttpRequest* r = t->request;
+  const size_t n = size * count;
+  HttpState& s = State();
+  HTTP_Lock();
+  const int64_t total = int64_t(r->bytesReceived) + int64_t(n);
+  if (total > s.limit || total >= INT32_MAX) {
+    HTTP_Unlock();
+    r->error = "response larger than the limit";
+    return 0;  // aborts the transfer
+  }
+  if (!t->receiving) {
+    t->receiving = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+        length < INT32_MAX)
+      r->contentLength = int32_t(length);
+    r->status = HTTP_STATUS_RECEIVING;
+  }
+  if (total + 1 > r->dataCapacity) {
+    int64_t grown = std::max<int64_t>(int64_t(r->dataCapacity) * 3 / 2, total + 1);
+    if (r->contentLength > 0 && total <= r->contentLength) grown = std::max<int64_t>(grown, int64_t(r->contentLength) + 1);
+    grown = std::min<int64_t>(grown, INT32_MAX);
+    r->data = static_cast<uint8_t*>(MEM_REALLOC(r->data, size_t(grown)));
+    r->dataCapacity = int32_t(grown);
+  }
+  std::memcpy(r->data + r->bytesReceived, data, n);
+  r->bytesReceived = int32_t(total);
+  HTTP_Unlock();
+  return n;
+}
+
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return State().abort.load() ? 1 : 0; }
+
+void Perform(HttpRequest* r) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    r->failed = true;
+    r->error = "curl_easy_init failed";
+    r->httpStatus = 0;
+    return;
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  std::string headerText;
+  Transfer transfer{r, curl};
+  curl_slist* headers = nullptr;
+  curl_easy_setopt(curl, CURLOPT_URL, r->url);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Korvidane HTTP");
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  {
+    std::lock_guard<std::mutex> hold(State().lock);
+    if (!State().caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, State().caFile.c_str());
+  }
+  headers = curl_slist_append(headers, "Cache-Control: no-cache");
+  switch (r->kind) {
+    case HttpKind::Get:
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      break;
+    case HttpKind::Post:
+      headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+      break;
+    case HttpKind::Request: {
+      size_t at = 0;
+      while (at < r->headers.size()) {
+        size_t end = r->headers.find("\r\n", at);
+        if (end == std::string::npos) end = r->headers.size();
+        const std::string line = r->headers.substr(at, end - at);
+        // curl sends the body's own length.
+        if (!line.empty() && strncasecmp(line.c_str(), "Content-Length:", 15) != 0)
+          headers = curl_slist_append(headers, line.c_str());
+        at = end + 2;
+      }
+      if (r->method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      } else if (r->method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      } else {
+        if (!r->body.empty() || r->method == "POST" || r->method == "PUT") {
+          curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
+          curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+        }
+        if (r->method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
+      }
+      break;
+    }
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  SetStatus(r, r->kind == HttpKind::Request && r->method == "POST" ? HTTP_STATUS_SENT_2 : HTTP_STATUS_SENT);
+  const CURLcode code = curl_easy_perform(curl);
+  long responseCode = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
+  HTTP_Lock();
+  r->httpStatus = int32_t(responseCode);  // 0 when no response came
+  HTTP_Unlock();
+  if (code != CURLE_OK) {
+    r->failed = true;
+    if (r->error.empty()) r->error = errorText[0] != 0 ? errorText : curl_easy_strerror(code);
+  }
+  if (responseCode != 0) HTTP_ParseResponseHeaders(r, headerText.c_str());
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+}
+
+void WorkerLoop() {
+  HttpState& s = State();
+  for (;;) {
+    HttpRequest* r = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(s.lock);
+      ++s.idle;
+      s.wake.wait(hold, [&] { return s.stopping || !s.waiting.empty(); });
+      --s.idle;
+      if (s.stopping) return;
+      r = s.waiting.front();
+      s.waiting.pop_front();
+    }
+    SetStatus(r, HTTP_STATUS_CREATED);
+    Perform(r);
+    SetStatus(r, HTTP_STATUS_COMPLETE);  // the worker's last touch of the request
+  }
+}
+
+// Queues a made request; returns its id.
+int32_t Start(HttpRequest* r) {
+  static std::once_flag init;
+  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  HttpState& s = State();
+  const int32_t id = r->id;
+  SetStatus(r, r->kind == HttpKind::Post ? HTTP_STATUS_WAITING_POST
+                : r->kind == HttpKind::Get ? HTTP_STATUS_WAITING_GET
+                                           : HTTP_STATUS_WAITING_REQUEST);
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.stopping) return id;  // never started; it stays waiting
+  s.waiting.push_back(r);
+  if (s.idle < int(s.waiting.size()) && int(s.workers.size()) < kHttpWorkers) s.workers.emplace_back(WorkerLoop);
+  s.wake.notify_one();
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// Completions (main thread, inside the asynchronous-request pass)
+
+void LogError(HttpRequest* r) {
+  if (State().reportErrors && !r->error.empty()) DebugConsole()->Output("HttpError:%s\n", r->error.c_str());
+}
+
+// The received bytes as a text (up to a first zero byte).
+std::string ReceivedText(const HttpRequest* r) {
+  if (r->data == nullptr || r->bytesReceived <= 0) return {};
+  const char* p = reinterpret_cast<const char*>(r->data);
+  return std::string(p, strnlen(p, size_t(r->bytesReceived)));
+}
+
+double ResultStatus(const HttpRequest* r, bool ok) { return (!r->failed && ok) ? 0.0 : -1.0; }
+
+int32_t MakeMap(HttpRequest* r, const char* resultText, double resultReal, double status) {
+  const DS_MapPair pairs[] = {
+      {"id", double(r->id), nullptr},
+      {"url", 0, r->url != nullptr ? r->url : ""},
+      {"result", resultReal, resultText},
+      {"http_status", double(r->httpStatus), nullptr},
+      {"response_headers", double(r->headerMapId), nullptr},
+      {"status", status, nullptr},
+      {"contentLength", double(r->contentLength), nullptr},
+      {"sizeDownloaded", double(r->bytesReceived), nullptr},
+  };
+  return DS_MapCreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
+}
+
+int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+  auto* r = static_cast<HttpRequest*>(context);
+  LogError(r);
+  const std::string text = ReceivedText(r);
+  *mapId = MakeMap(r, text.c_str(), 0, ResultStatus(r, r->bytesReceived > 0));
+  return ASYNC_HTTP;
+}
+
+int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+  auto* r = static_cast<HttpRequest*>(context);
+  LogError(r);
+  double position = 0;
+  // The buffer is looked up now: it may have gone since the request started.
+  if (IBuffer* b = Buffer_GetFromIndex(r->bufferId)) {
+    position = b->m_Position;
+    if (r->bytesReceived > 0) {
+      const int32_t end = Buffer_CopyMemoryToBuffer(b, r->data, r->bytesReceived, 0, r->bytesReceived, b->m_Position,
+                                                    true, false, false);
+      if (end >= 0) b->m_Position = end;
+      position = b->m_Position;
+    }
+  }
+  *mapId = MakeMap(r, nullptr, position, ResultStatus(r, r->bytesReceived > 0));
+  return ASYNC_HTTP;
+}
+
+int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+  auto* r = static_cast<HttpRequest*>(context);
+  LogError(r);
+  char* path = static_cast<char*>(user);
+  const bool written = !r->failed && path != nullptr && LoadSave_WriteSaveFile(path, r->data, size_t(std::max(0, r->bytesReceived)));
+  *mapId = MakeMap(r, path != nullptr ? path : "", 0, written ? 0.0 : -1.0);
+  MEM_FREE(path);
+  r->userData = nullptr;
+  return ASYNC_HTTP;
+}
+
+// ---------------------------------------------------------------------------
+// Builtins
+
+bool UrlAccepted(const char* url) {
+  State().reportErrors = true;
+  return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
+}
+
+void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, -1);
+  const char* url = ZRGS(args, 0);
+  if (!UrlAccepted(url)) return;
+  auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
+  ResultReal(result, Start(r));
+}
+
+void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, -1);
+  const char* url = ZRGS(args, 0);
+  if (!UrlAccepted(url)) return;
+  char path[kPathSize];
+  if (!LoadSave_MapSavePath(path, sizeof path, TextArg(args, 1))) return;
+  File_CreateParentDirectory(path);
+  auto* r = new HttpRequest(url, Http_OnFileResult, VM_StringCopy(path));
+  ResultReal(result, Start(r));
+}
+
+void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, -1);
+  const char* url = ZRGS(args, 0);
+  if (!UrlAccepted(url)) return;
+  auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
+  r->kind = HttpKind::Post;
+  r->body = TextArg(args, 1);
+  ResultReal(result, Start(r));
+}
+
+// One "name: value\r\n" line per string entry; `length` gets the number at the
+// start of "Content-Length", else -1.
+std::string Http_BuildHeaders(int32_t mapId, int32_t* length) {
+  std::string text;
+  *length = -1;
+  DSLockGuard hold;
+  CDS_Map* map = DS_MapTable().Get(mapId);
+  if (map == nullptr) return text;
+  map->ForEach([&](const CDS_MapEntry* e) {
+    if (e->key.Kind() != VALUE_STRING || e->value.Kind() != VALUE_STRING) return;
+    const char* k = RValue_StringText(&e->key);
+    const char* v = RValue_StringText(&e->value);
+    if (k == nullptr || v == nullptr) return;
+    // A line break inside a name or value would forge further headers.
+    if (std::strpbrk(k, "\r\n") != nullptr || std::strpbrk(v, "\r\n") != nullptr) return;
+    text += std::string(k) + ": " + v + "\r\n";
+    if (std::strcmp(k, "Content-Length") == 0) *length = int32_t(std::strtol(v, nullptr, 10));
+  });
+  return text;
+}
+
+void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  ResultReal(result, -1);
+  const char* url = ZRGS(args, 0);
+  if (!UrlAccepted(url)) return;
+  const std::string method = TextArg(args, 1);
+  int32_t length = -1;
+  const std::string headers = Http_BuildHeaders(ZRGI32(args, 2), &length);
+  HttpRequest* r = nullptr;
+  const char* bodyText = StringArg(args, argc, 3);
+  if (bodyText != nullptr && *bodyText != 0) {
+    r = new HttpRequest(url, Http_OnStringResult, nullptr);
+    r->body = bodyText;
+  } else {
+    const int32_t bufferId = bodyText != nullptr ? -1 : ZRGI32(args, 3);
+    IBuffer* b = Buffer_GetFromIndex(bufferId);
+    if (b != nullptr && b->m_Position != 0) {
+      r = new HttpRequest(url, Http_OnStringResult, nullptr);
+      // The buffer's bytes from its start: the given length, cut to the buffer.
+      int32_t n = length >= 0 ? length : b->m_Position;
+      n = std::min(n, b->m_Size);
+      r->body.assign(reinterpret_cast<const char*>(b->m_Data), size_t(std::max(0, n)));
+    } else {
+      r = new HttpRequest(url, Http_OnBufferResult, nullptr);
+      r->bufferId = bufferId;
+    }
+  }
+  r->kind = HttpKind::Request;
+  r->method = method;
+  r->headers = headers;
+  ResultReal(result, Start(r));
+}
+
+}  // namespace
+
+void Http_SetResponseLimit(int64_t bytes) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().limit = bytes;
+}
+
+void Http_SetCaFile(const char* path) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().caFile = path != nullptr ? path : "";
+}
+
+void Http_Shutdown() {
+  HttpState& s = State();
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.stopping = true;
+    s.abort = true;
+    s.waiting.clear();
+    workers.swap(s.workers);
+  }
+  s.wake.notify_all();
+  for (std::thread& t : workers) t.join();
+  std::lock_guard<std::mutex> hold(s.lock);
+  // Later requests may start workers again (tests run several rounds).
+  s.stopping = false;
+  s.abort = false;
+  s.idle = 0;
+}
+
+namespace files_detail {
+
+void ShutDownHttp() { Http_Shutdown(); }
+
+void RegisterHttpBuiltins() {
+  Builtin_Register("http_get", F_HttpGet, 1, false);
+  Builtin_Register("http_get_file", F_HttpGetFile, 2, false);
+  Builtin_Register("http_post_string", F_HttpPostString, 2, false);
+  Builtin_Register("http_request", F_HttpRequest, 4, false);
+}
+
+}  // namespace files_detail

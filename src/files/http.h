@@ -1,0 +1,19 @@
+// HTTP requests on worker threads through libcurl, with certificate checks
+// on. At most kHttpWorkers transfers run at once; further requests wait
+// (statuses 8 POST, 9 GET, 10 general) and start oldest first. A finished
+// worker marks its request complete (7); the asynchronous-request pass turns
+// it into an HTTP event.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kHttpWorkers = 8;
+
+// Largest response body kept; a longer one fails the request (default 256 MiB).
+void Http_SetResponseLimit(int64_t bytes);
+// Certificate authorities to trust in place of the system's (tests); null
+// restores the system's.
+void Http_SetCaFile(const char* path);
+// Stops the workers: running transfers are aborted and the threads joined;
+// waiting requests stay unstarted. Safe to call more than once.
+void Http_Shutdown();

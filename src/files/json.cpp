@@ -1,0 +1,332 @@
+// JSON encoding and decoding of maps and lists, and the json builtins.
+//
+// Numbers: reals are written with six decimals, int32 values as integers and
+// int64 values as whole 64-bit integers (never cut to 32 bits). Non-finite
+// reals are written as NaN, Infinity and -Infinity, which json-c and Python
+// both read back.
+#include "files/json.h"
+
+#include <json-c/json.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/array_ref.h"
+#include "core/string_ref.h"
+#include "core/value.h"
+#include "ds/ds.h"
+#include "ds/ds_ids.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "files/files_internal.h"
+
+using namespace files_detail;
+
+namespace {
+
+// Structures on the path being encoded: a structure that contains itself is
+// written as null where it comes back.
+struct EncodeState {
+  std::set<std::pair<int, int64_t>> open;
+};
+
+json_object* FromValue(const RValue* v, EncodeState* state);
+
+std::string RealText(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
+}
+
+json_object* FromMap(const CDS_Map* map, EncodeState* state) {
+  json_object* obj = json_object_new_object();
+  map->ForEach([&](const CDS_MapEntry* e) {
+    std::string key;
+    if (e->key.Kind() == VALUE_STRING) {
+      const char* t = RValue_StringText(&e->key);
+      key = t != nullptr ? t : "";
+    } else if (e->key.Kind() == VALUE_REAL) {
+      const double x = e->key.real;
+      const int64_t n = std::isnan(x) ? 0 : x >= 9.2e18 ? INT64_MAX : x <= -9.2e18 ? INT64_MIN : int64_t(x);
+      key = std::to_string(n);
+    } else {
+      return;
+    }
+    json_object_object_add(obj, key.c_str(), FromValue(&e->value, state));
+  });
+  return obj;
+}
+
+json_object* FromList(const CDS_List* list, EncodeState* state) {
+  json_object* arr = json_object_new_array();
+  for (int i = 0; i < list->Size(); ++i) json_object_array_add(arr, FromValue(list->GetItem(i), state));
+  return arr;
+}
+
+json_object* FromArray(const ArrayRef* a, EncodeState* state) {
+  json_object* arr = json_object_new_array();
+  if (a == nullptr) return arr;
+  for (int32_t r = 0; r < a->rowCount; ++r)
+    for (int32_t c = 0; c < a->rows[r].length; ++c) json_object_array_add(arr, FromValue(&a->rows[r].items[c], state));
+  return arr;
+}
+
+json_object* FromValue(const RValue* v, EncodeState* state) {
+  if (v->kind & KIND_MARK_MAP) {
+    const int64_t id = int64_t(v->real);
+    CDS_Map* map = DS_MapTable().Get(id);
+    if (map == nullptr || !state->open.insert({1, id}).second) return nullptr;
+    json_object* o = FromMap(map, state);
+    state->open.erase({1, id});
+    return o;
+  }
+  if (v->kind & KIND_MARK_LIST) {
+    const int64_t id = int64_t(v->real);
+    CDS_List* list = DS_ListTable().Get(id);
+    if (list == nullptr || !state->open.insert({2, id}).second) return nullptr;
+    json_object* o = FromList(list, state);
+    state->open.erase({2, id});
+    return o;
+  }
+  switch (v->Kind()) {
+    case VALUE_REAL: {
+      const std::string text = RealText(v->real);
+      return json_object_new_double_s(v->real, text.c_str());
+    }
+    case VALUE_STRING: {
+      const char* t = RValue_StringText(v);
+      return json_object_new_string(t != nullptr ? t : "");
+    }
+    case VALUE_ARRAY:
+      return FromArray(v->arr, state);
+    case VALUE_PTR: {
+      char buf[32];
+      snprintf(buf, sizeof buf, "%p", v->ptr);
+      return json_object_new_string(buf);
+    }
+    case VALUE_INT32:
+      return json_object_new_int(v->i32);
+    case VALUE_INT64:
+      return json_object_new_int64(v->i64);
+    case VALUE_BOOL:
+      return json_object_new_boolean(v->real != 0.0);
+    default:  // undefined, null, objects and the rest
+      return nullptr;
+  }
+}
+
+// ===========================================================================
+// Decoding
+
+int32_t ObjectToMap(json_object* obj);
+int32_t ArrayToList(json_object* arr);
+
+void FillMap(CDS_Map* map, json_object* obj);
+
+void FillList(CDS_List* list, json_object* arr) {
+  const size_t n = json_object_array_length(arr);
+  for (size_t i = 0; i < n; ++i) {
+    json_object* e = json_object_array_get_idx(arr, i);
+    RValue v = RValue_MakeReal(0);
+    switch (json_object_get_type(e)) {
+      case json_type_null:
+        break;
+      case json_type_array:
+        v.real = ArrayToList(e);
+        v.kind |= KIND_MARK_LIST;
+        break;
+      case json_type_object:
+        v.real = ObjectToMap(e);
+        v.kind |= KIND_MARK_MAP;
+        break;
+      default:
+        JSON_ValueToRValue(e, &v);
+        break;
+    }
+    list->Add(&v);
+    RValue_Destruct(&v);
+  }
+}
+
+void FillMap(CDS_Map* map, json_object* obj) {
+  json_object_object_foreach(obj, name, member) {
+    if (member == nullptr || json_object_get_type(member) == json_type_null) continue;
+    RValue key;
+    RValue_CreateString(&key, name);
+    RValue v = RValue_MakeReal(0);
+    switch (json_object_get_type(member)) {
+      case json_type_array:
+        v.real = ArrayToList(member);
+        v.kind |= KIND_MARK_LIST;
+        break;
+      case json_type_object:
+        v.real = ObjectToMap(member);
+        v.kind |= KIND_MARK_MAP;
+        break;
+      default:
+        JSON_ValueToRValue(member, &v);
+        break;
+    }
+    // A repeated member keeps its first value; the nested structure of a
+    // refused one would be lost, so it goes.
+    if (!map->Add(&key, &v) && (v.kind & (KIND_MARK_LIST | KIND_MARK_MAP))) DS_DestroyNested(&v);
+    RValue_Destruct(&key);
+    RValue_Destruct(&v);
+  }
+}
+
+int32_t ObjectToMap(json_object* obj) {
+  DSLockGuard hold;
+  const int32_t id = DS_MapCreate();
+  FillMap(DS_MapTable().Get(id), obj);
+  return id;
+}
+
+int32_t ArrayToList(json_object* arr) {
+  DSLockGuard hold;
+  const int32_t id = DS_ListCreate();
+  FillList(DS_ListTable().Get(id), arr);
+  return id;
+}
+
+// Parses the whole text as one JSON value (standard JSON: strict mode, no
+// trailing text). Null on error.
+json_object* Parse(const std::string& text) {
+  json_tokener* tok = json_tokener_new();
+  json_tokener_set_flags(tok, JSON_TOKENER_STRICT);
+  json_object* obj = json_tokener_parse_ex(tok, text.c_str(), int(text.size()));
+  if (json_tokener_get_error(tok) != json_tokener_success) {
+    json_object_put(obj);
+    obj = nullptr;
+  } else if (obj != nullptr) {
+    size_t end = json_tokener_get_parse_end(tok);
+    while (end < text.size() && strchr(" \t\r\n", text[end]) != nullptr) ++end;
+    if (end != text.size()) {
+      json_object_put(obj);
+      obj = nullptr;
+    }
+  }
+  json_tokener_free(tok);
+  return obj;
+}
+
+std::string Wrap(const char* format, const std::string& text) {
+  std::string out;
+  const std::string f = format;
+  const size_t at = f.find("%s");
+  return f.substr(0, at) + text + f.substr(at + 2);
+}
+
+void F_JsonEncode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  std::string text;
+  if (!JSON_EncodeMapToText(ZRGI32(args, 0), &text)) text.clear();
+  ResultText(result, text);
+}
+
+void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  std::string text;
+  if (argc > 0 && args[0].Kind() == VALUE_STRING) {
+    const char* t = RValue_StringText(&args[0]);
+    text = t != nullptr ? t : "";
+  } else {
+    text = "{ \"default\" : \"" + FormatFixed(ZRGR(args, 0), 2, 0) + "\" }";
+  }
+  size_t first = text.find_first_not_of(" \t\r\n");
+  size_t last = text.find_last_not_of(" \t\r\n");
+  const char head = first == std::string::npos ? 0 : text[first];
+  const char tail = last == std::string::npos ? 0 : text[last];
+  if (head != '{' || tail != '}') {
+    if (head == '[' && tail == ']')
+      text = Wrap("{ \"default\" : %s }", text);
+    else
+      text = Wrap("{ \"default\" : \"%s\" }", text);
+  }
+  json_object* obj = Parse(text);
+  if (obj == nullptr) obj = Parse(Wrap("{ \"default\" : \"%s\" }", text));
+  if (obj == nullptr || json_object_get_type(obj) != json_type_object) {
+    json_object_put(obj);
+    ResultReal(result, -1);
+    return;
+  }
+  ResultReal(result, ObjectToMap(obj));
+  json_object_put(obj);
+}
+
+}  // namespace
+
+json_object* JSON_CreateFromValue(const RValue* value) {
+  EncodeState state;
+  DSLockGuard hold;
+  return FromValue(value, &state);
+}
+
+void JSON_ValueToRValue(json_object* json, RValue* out) {
+  *out = RValue_MakeReal(0);
+  switch (json_object_get_type(json)) {
+    case json_type_boolean:
+      out->real = json_object_get_boolean(json) ? 1 : 0;
+      break;
+    case json_type_double:
+      out->real = json_object_get_double(json);
+      break;
+    case json_type_int:
+      // Both signs of 64-bit integers, as near as a real comes.
+      if (json_object_get_int64(json) == INT64_MAX)
+        out->real = double(json_object_get_uint64(json));
+      else
+        out->real = double(json_object_get_int64(json));
+      break;
+    case json_type_string:
+      *out = RValue_MakeUndefined();
+      RValue_CreateString(out, json_object_get_string(json));
+      break;
+    default:
+      out->kind = VALUE_UNDEFINED;
+      break;
+  }
+}
+
+bool JSON_EncodeMapToText(int32_t mapId, std::string* text) {
+  DSLockGuard hold;
+  CDS_Map* map = DS_MapTable().Get(mapId);
+  if (map == nullptr) return false;
+  EncodeState state;
+  state.open.insert({1, mapId});
+  json_object* obj = FromMap(map, &state);
+  *text = json_object_to_json_string_ext(obj, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
+  json_object_put(obj);
+  return true;
+}
+
+int32_t JSON_DecodeTextToMap(const char* text, int32_t mapId) {
+  if (text == nullptr) return -1;
+  json_object* obj = Parse(text);
+  if (obj == nullptr || json_object_get_type(obj) != json_type_object) {
+    json_object_put(obj);
+    return -1;
+  }
+  int32_t result = -1;
+  if (mapId < 0) {
+    result = ObjectToMap(obj);
+  } else {
+    DSLockGuard hold;
+    if (CDS_Map* map = DS_MapTable().Get(mapId)) FillMap(map, obj);
+  }
+  json_object_put(obj);
+  return result;
+}
+
+namespace files_detail {
+
+void RegisterJsonBuiltins() {
+  Builtin_Register("json_encode", F_JsonEncode, 1, false);
+  Builtin_Register("json_decode", F_JsonDecode, 1, false);
+}
+
+}  // namespace files_detail

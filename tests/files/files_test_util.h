@@ -1,0 +1,141 @@
+// A game folder, a save area and a scratch folder in a temporary root, the
+// file family registered once, and calls of builtins by name.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/args.h"
+#include "core/builtins.h"
+#include "core/string_ref.h"
+#include "core/value.h"
+#include "data/save_path.h"
+#include "files/files.h"
+#include "support/error_capture.h"
+
+namespace fs = std::filesystem;
+
+// An owned script value.
+class Value {
+ public:
+  Value() : v_(RValue_MakeUndefined()) {}
+  explicit Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }
+  Value(const Value& other) { RValue_CopyConstruct(&v_, &other.v_); }
+  Value& operator=(const Value& other) {
+    RValue_Assign(&v_, &other.v_);
+    return *this;
+  }
+  ~Value() { RValue_FreeToUndefined(&v_); }
+  RValue* get() { return &v_; }
+  const RValue& operator*() const { return v_; }
+  double Real() const { return v_.real; }
+  std::string Text() const {
+    const char* t = RValue_StringText(&v_);
+    return t ? t : "";
+  }
+
+ private:
+  RValue v_;
+};
+
+inline Value R(double x) { return Value(RValue_MakeReal(x)); }
+inline Value S(const std::string& text) {
+  Value v;
+  RValue_SetString(v.get(), text.c_str());
+  return v;
+}
+
+inline Value Call(const char* name, std::vector<Value> args = {}) {
+  static const bool registered = [] {
+    InitFileFunctions();
+    return true;
+  }();
+  (void)registered;
+  BuiltinFunction fn = nullptr;
+  Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
+  Value result;
+  if (fn == nullptr) {
+    ADD_FAILURE() << "no builtin " << name;
+    return result;
+  }
+  std::vector<RValue> plain(args.size());
+  for (size_t i = 0; i < args.size(); ++i) plain[i] = *args[i];
+  BuiltinArgScope scope;
+  fn(*result.get(), nullptr, nullptr, int(plain.size()), plain.data());
+  return result;
+}
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteAll(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs a python3 program and returns what it printed.
+inline std::string RunPython(const std::string& program) {
+  char path[] = "/tmp/vesk_files_py_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "w");
+  fwrite(program.data(), 1, program.size(), f);
+  fclose(f);
+  std::string out;
+  if (FILE* p = popen(("python3 " + std::string(path)).c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  remove(path);
+  return out;
+}
+
+// Game folder (also the current directory), save area and scratch folder.
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vesk_files_XXXXXX";
+    root_ = mkdtemp(pattern);
+    game_ = root_ / "game";
+    save_ = root_ / "save";
+    scratch_ = root_ / "scratch";
+    for (const fs::path& d : {game_, save_, scratch_}) fs::create_directories(d);
+    SavePathPlaces& p = LoadSave_Places();
+    p = {};
+    p.gameDirectory = game_.string();
+    p.saveArea = save_.string();
+    p.currentDirectory = game_.string();
+    FileWhitelist_Clear(FileSaveWhitelist);
+    FileWhitelist_Clear(FileBundleWhitelist);
+  }
+  void TearDown() override {
+    LoadSave_Places() = {};
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  // Every file below the root outside the save area and the scratch folder
+  // that a test did not put there itself.
+  std::vector<std::string> FilesOutsideSave() const {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string p = it->path().string();
+      if (p.rfind(save_.string(), 0) == 0 || p.rfind(scratch_.string(), 0) == 0 || p.rfind(game_.string(), 0) == 0)
+        continue;
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  fs::path root_, game_, save_, scratch_;
+  ErrorCapture errors_;
+};
