@@ -142,10 +142,13 @@ bool Runner_StartUp() {
   Label("Init Graphics");
   // Without a device the run cannot go on: the process ends with -1.
   if (!Runner_InitGraphics()) Process_Exit(-1);
-  // Each frame ends by presenting the room unless a room change is pending.
-  Frame_Services().endGraphicsFrame = [](bool present) {
-    if (present) Runner_PresentFrame();
-  };
+  // Each frame ends by presenting the room unless a room change is pending
+  // (a test harness may have put its own end of frame in place).
+  if (Frame_Services().endGraphicsFrame == nullptr) {
+    Frame_Services().endGraphicsFrame = [](bool present) {
+      if (present) Runner_PresentFrame();
+    };
+  }
   Label("IO Init");
   Label("Process Messages");
   Runner_ProcessMessages();

@@ -41,7 +41,7 @@ TEST(FrameTrace, TheFirstFramesRunTheirPassesInOrder) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(WalkerGame(), game, dir / "layout.json"));
-  const RunResult run = RunClient("--frames 2 -noerrors -game " + Quote(game));
+  const RunResult run = RunClient("--frames 2 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // Each walker's Create starts alarm 0 at 1. The walker made in an alarm
   // pass is left out of that pass (its alarm does not count down there) but
