@@ -31,6 +31,7 @@
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/resource_names.h"
+#include "world/global_variables.h"
 #include "world/instance_variables.h"
 #include "world/room.h"
 #include "world/timeline.h"
@@ -79,6 +80,7 @@ bool Runner_GlobalInit() {
   Instance_StepCounter() = 0;
   World_BindPendingRoom(&Runner_State().pendingRoom);
   InstanceVariables_Register();
+  GlobalVariables_Register();
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "runner/runner_state.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
+#include "world/builtins_instance.h"
 #include "world/object.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", InitGameFunctions},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
