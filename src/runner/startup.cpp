@@ -23,6 +23,7 @@
 #include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
+#include "world/builtins_misc_world.h"
 #include "world/object.h"
 
 namespace {
@@ -39,7 +40,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { Function_Misc_Init(); InitMiscWorldFunctions(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
