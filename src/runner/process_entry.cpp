@@ -31,6 +31,7 @@
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/resource_names.h"
+#include "core/dll_functions.h"
 #include "world/global_variables.h"
 #include "world/instance_variables.h"
 #include "world/room.h"
@@ -81,10 +82,12 @@ bool Runner_GlobalInit() {
   World_BindPendingRoom(&Runner_State().pendingRoom);
   InstanceVariables_Register();
   GlobalVariables_Register();
+  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
   return true;
 }
 
 void Runner_Shutdown() {
+  DLL_FreeAll();
   ObjectTable_FreeAll();
   Builtin_Free();
   CarriedInstances_Free();

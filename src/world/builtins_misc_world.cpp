@@ -1,8 +1,12 @@
 #include "world/builtins_misc_world.h"
 
+#include <algorithm>
+
 #include "core/args.h"
 #include "core/array_ref.h"
 #include "core/builtins.h"
+#include "core/dll_functions.h"
+#include "core/extension_bridge.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"
@@ -168,6 +172,65 @@ void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue*
   ResultBool(r, found);
 }
 
+// ---------------------------------------------------------------------------
+// Library functions
+
+void ResultReal(RValue& r, double x) {
+  RValue_Destruct(&r);
+  r = RValue_MakeReal(x);
+}
+
+// Defines and reports a failure; the result is the id or -1.
+void Define(RValue& r, RValue* args, int32_t calltype, int32_t restype, int32_t argc, const int32_t* types) {
+  const int32_t id = DLL_Define(ZRGS(args, 0), ZRGS(args, 1), calltype, argc, types, restype == 1);
+  if (id < 0) Error_Report("Error defining an external function.", false);
+  ResultReal(r, id);
+}
+
+void F_ExternalDefine(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  ResultReal(r, -1);
+  const int32_t count = argc >= 5 ? ZRGI32(args, 4) : -1;
+  if (argc < 5 || argc != count + 5) {
+    Error_Report("Wrong number of arguments to external_define()", false);
+    return;
+  }
+  if (count > DLL_MAX_ARGUMENTS) {
+    Error_Report("DLL functions can have at most 16 arguments", false);
+    return;
+  }
+  int32_t types[DLL_MAX_ARGUMENTS] = {};
+  for (int32_t i = 0; i < count; ++i) types[i] = ZRGI32(args, 5 + i);
+  for (int32_t i = 0; count > 4 && i < count; ++i) {
+    if (types[i] != 0) {
+      Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+      return;
+    }
+  }
+  Define(r, args, ZRGI32(args, 2), ZRGI32(args, 3), count, types);
+}
+
+// external_define0 .. external_define4: the argument types then the result
+// type; 5 .. 8: only the result type, every argument a real.
+template <int N>
+void F_ExternalDefineN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  int32_t types[8] = {};
+  const int explicitTypes = N <= 4 ? N : 0;
+  for (int i = 0; i < explicitTypes; ++i) types[i] = ZRGI32(args, 2 + i);
+  Define(r, args, 0, ZRGI32(args, 2 + explicitTypes), N, types);
+}
+
+void F_ExternalCall(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1 || ZRGI32(args, 0) < 0) return ResultReal(r, -1);
+  const int count = std::min(argc - 1, DLL_MAX_ARGUMENTS + 1);
+  DLL_Call(ZRGI32(args, 0), count, args + 1, &r);
+}
+template <int N>
+void F_ExternalCallN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  if (ZRGI32(args, 0) < 0) return ResultReal(r, -1);
+  DLL_Call(ZRGI32(args, 0), N, args + 1, &r);
+}
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(ZRGS(args, 0)); }
+
 }  // namespace
 
 void Event_PerformUser(CInstance* self, CInstance* other, int32_t n) {
@@ -187,4 +250,25 @@ void InitMiscWorldFunctions() {
   Builtin_Register("variable_instance_exists", F_InstanceExists, 2, false);
   Builtin_Register("variable_instance_get", F_InstanceGet, 2, false);
   Builtin_Register("variable_instance_set", F_InstanceSet, 3, false);
+  Builtin_Register("external_define", F_ExternalDefine, -1, true);
+  Builtin_Register("external_call", F_ExternalCall, -1, true);
+  Builtin_Register("external_free", F_ExternalFree, 1, true);
+  Builtin_Register("external_define0", F_ExternalDefineN<0>, 3, true);
+  Builtin_Register("external_define1", F_ExternalDefineN<1>, 4, true);
+  Builtin_Register("external_define2", F_ExternalDefineN<2>, 5, true);
+  Builtin_Register("external_define3", F_ExternalDefineN<3>, 6, true);
+  Builtin_Register("external_define4", F_ExternalDefineN<4>, 7, true);
+  Builtin_Register("external_define5", F_ExternalDefineN<5>, 3, true);
+  Builtin_Register("external_define6", F_ExternalDefineN<6>, 3, true);
+  Builtin_Register("external_define7", F_ExternalDefineN<7>, 3, true);
+  Builtin_Register("external_define8", F_ExternalDefineN<8>, 3, true);
+  Builtin_Register("external_call0", F_ExternalCallN<0>, 1, true);
+  Builtin_Register("external_call1", F_ExternalCallN<1>, 2, true);
+  Builtin_Register("external_call2", F_ExternalCallN<2>, 3, true);
+  Builtin_Register("external_call3", F_ExternalCallN<3>, 4, true);
+  Builtin_Register("external_call4", F_ExternalCallN<4>, 5, true);
+  Builtin_Register("external_call5", F_ExternalCallN<5>, 6, true);
+  Builtin_Register("external_call6", F_ExternalCallN<6>, 7, true);
+  Builtin_Register("external_call7", F_ExternalCallN<7>, 8, true);
+  Builtin_Register("external_call8", F_ExternalCallN<8>, 9, true);
 }
