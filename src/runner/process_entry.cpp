@@ -10,6 +10,7 @@
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/constants.h"
+#include "core/dll_functions.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_api.h"
@@ -21,6 +22,7 @@
 #include "runner/at_files.h"
 #include "runner/command_line.h"
 #include "runner/crash_report.h"
+#include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -28,12 +30,11 @@
 #include "runner/startup.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"
-#include "world/resource_names.h"
-#include "core/dll_functions.h"
-#include "world/global_variables.h"
 #include "world/instance_variables.h"
+#include "world/resource_names.h"
 #include "world/room.h"
 #include "world/timeline.h"
 #include "world/world_state.h"
@@ -100,6 +101,7 @@ void Runner_Shutdown() {
   Code_FreeTable();
   BuiltinVariable_Reset();
   LoadGameData_Free();
+  Runner_ShutdownDisplay();
 }
 
 bool Runner_BuildRestartCommandLine() {

@@ -1,9 +1,11 @@
 #include "world/instance.h"
 
+#include "assets/sprite.h"
 #include "core/memory.h"
 #include "core/variables.h"
 #include "world/hash_table.h"
 #include "world/object.h"
+#include "world/path.h"
 #include "world/with.h"
 #include "world/world_state.h"
 
@@ -14,8 +16,26 @@ InstanceList g_ownActive;
 InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
-InstanceServices g_services;
-PathServices g_pathServices;
+// Sprites and paths from their tables.
+int32_t SpriteFrames(int32_t sprite) {
+  const CSprite* s = Sprite_Get(sprite);
+  return s != nullptr ? s->numFrames : 0;
+}
+void SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  *width = s->width, *height = s->height, *xorigin = s->xOrigin, *yorigin = s->yOrigin;
+}
+float PathLength(int32_t path) {
+  const CPath* p = Path_Data(path);
+  return p != nullptr ? p->Length() : 0.0f;
+}
+void PathPosition(int32_t path, float position, float* x, float* y, float* speed) {
+  if (const CPath* p = Path_Data(path)) p->GetPosition(position, x, y, speed);
+}
+
+InstanceServices g_services{Sprite_Exists, SpriteFrames, SpriteSize, nullptr, nullptr};
+PathServices g_pathServices{Path_Exists, PathLength, PathPosition};
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
 InstanceSet g_depthSet;

@@ -120,8 +120,9 @@ struct CInstance : ZRObjectBase {
   bool AdvancePath();
 };
 
-// What instances need of sprites and the spatial index; the asset layer
-// binds them. Unbound, no sprite exists and the box is the position.
+// What instances need of sprites and the spatial index: the sprite table by
+// default; tests may replace them. Without a bounding-box computation the
+// box is the instance's position.
 struct InstanceServices {
   bool (*spriteExists)(int32_t sprite) = nullptr;
   int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
@@ -134,8 +135,8 @@ struct InstanceServices {
 };
 InstanceServices& Instance_Services();
 
-// What path following needs of paths; the path layer binds it. Unbound, no
-// path exists.
+// What path following needs of paths: the path table by default; tests may
+// replace it (all null: no path exists).
 struct PathServices {
   bool (*exists)(int32_t path) = nullptr;
   float (*length)(int32_t path) = nullptr;

@@ -1,6 +1,7 @@
 // Instance defaults, depth order and the motion rules.
 #include <cmath>
 
+#include "world/path.h"
 #include "world_fixture.h"
 
 namespace {
@@ -131,6 +132,7 @@ class PathMotion : public Motion {
  protected:
   void SetUp() override {
     Motion::SetUp();
+    saved_ = Path_Services();
     PathServices& p = Path_Services();
     p.exists = [](int32_t path) { return path == 0 || path == 1; };
     p.length = [](int32_t path) { return path == 0 ? 100.0f : 0.0f; };
@@ -139,9 +141,10 @@ class PathMotion : public Motion {
     };
   }
   void TearDown() override {
-    Path_Services() = PathServices{};
+    Path_Services() = saved_;
     Motion::TearDown();
   }
+  PathServices saved_;
 };
 
 TEST_F(PathMotion, AZeroLengthPathIsNoPath) {
@@ -175,6 +178,26 @@ TEST_F(PathMotion, ReverseTurnsAtTheEnd) {
   in->AdvancePath();
   EXPECT_NEAR(in->path_position, 0.8f, 1e-6);
   EXPECT_LT(in->path_speed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the path table itself: an absolute start places the instance on
+// the path's first point and a step moves it along the path.
+TEST_F(Motion, FollowsAPathOfThePathTable) {
+  const int32_t path = Path_Add();
+  Path_Data(path)->SetClosed(false);
+  Path_Data(path)->AddPoint(10, 20, 100);
+  Path_Data(path)->AddPoint(110, 20, 100);
+  in->StartPath(path, 25, 1, 0, false, 0);
+  EXPECT_EQ(in->x, 10);
+  EXPECT_EQ(in->y, 20);
+  EXPECT_FALSE(in->AdvancePath());
+  EXPECT_FLOAT_EQ(in->x, 35);
+  EXPECT_FLOAT_EQ(in->path_position, 0.25f);
+  Path_FreeAll();
 }
 
 }  // namespace
