@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/script_args.h"
+#include "core/string_ref.h"
 #include "core/variables.h"
 #include "platform/timing.h"
 #include "stdlib/date_time.h"
@@ -353,12 +354,24 @@ GETTER(event_number) { return Real(r, G().eventNumber); }
 GETTER(event_object) { return Real(r, G().eventObject); }
 GETTER(event_action) { return Real(r, 0); }
 GETTER(secure_mode) { return Real(r, 0); }
-GETTER(error_occurred) { return Real(r, G().errorOccurred ? 1 : 0); }
+// The error flag and text are those the runtime error display keeps.
+GETTER(error_occurred) { return Real(r, Error_State().occurred ? 1 : 0); }
 SETTER(error_occurred) {
-  G().errorOccurred = v->real >= 0.5;  // the payload, whatever the kind
+  Error_State().occurred = v->real >= 0.5;  // the payload, whatever the kind
   return true;
 }
-TEXT_VAR(error_last, errorLast)
+GETTER(error_last) {
+  const StringRef* text = Error_State().lastText;
+  return Text(r, text != nullptr && text->text != nullptr ? text->text : "");
+}
+// A string shares its record with the error state; other kinds change nothing.
+SETTER(error_last) {
+  if (v->Kind() != VALUE_STRING || v->str == nullptr) return true;
+  ++v->str->refCount;
+  if (Error_State().lastText != nullptr) StringRef_Release(Error_State().lastText);
+  Error_State().lastText = v->str;
+  return true;
+}
 GETTER(application_surface) { return Real(r, G().applicationSurface); }
 GETTER(font_texture_page_size) { return Real(r, G().fontTexturePageSize); }
 SETTER(font_texture_page_size) {

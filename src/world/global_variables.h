@@ -14,8 +14,6 @@ struct GlobalGameState {
   int32_t cursorSprite = -1;
   bool showScore = true, showLives = false, showHealth = false;
   std::string captionScore = "Score: ", captionLives = "Lives: ", captionHealth = "Health: ";
-  bool errorOccurred = false;
-  std::string errorLast;
   int32_t eventType = 0, eventNumber = 0, eventObject = 0;
   int32_t viewCurrent = 0;
   int32_t gameId = 0;

@@ -105,6 +105,29 @@ TEST_F(MiscWorldBuiltins, InstanceVariablesByName) {
   EXPECT_EQ(self->GetAlarm(2), 30);
 }
 
+TEST_F(MiscWorldBuiltins, LivesAndHealthRunTheirEventsOnceWhenTheyRunOut) {
+  On(1, EVENT_OTHER, 6);
+  On(1, EVENT_OTHER, 9);
+  struct Case {
+    const char* name;
+    double from, to;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {"lives", 1, 0, {"derived:7.6"}},
+      {"lives", 0, -1, {}},
+      {"lives", 3, 0.4, {"derived:7.6"}},
+      {"health", 10, 0, {"derived:7.9"}},
+      {"health", 0, -5, {}},
+  };
+  for (const Case& c : cases) {
+    Call("variable_global_set", {Str(c.name), Num(c.from)});
+    trace.clear();
+    Call("variable_global_set", {Str(c.name), Num(c.to)});
+    EXPECT_EQ(trace, c.expect) << c.name << " " << c.from << " -> " << c.to;
+  }
+}
+
 TEST_F(MiscWorldBuiltins, GlobalVariablesByName) {
   RValue r = Call("variable_global_get", {Str("x")});  // an instance builtin
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);

@@ -30,6 +30,7 @@ class GlobalVariablesTest : public WorldTest {
     Room_SetCurrent(-1, nullptr);
     Room_SetOrder({});
     Room_FreeAll();
+    Error_ResetState();
     WorldTest::TearDown();
   }
   RValue Get(const char* name, int32_t index = ARRAY_INDEX_NONE_TEST) {
@@ -153,6 +154,10 @@ TEST_F(GlobalVariablesTest, TextVariables) {
   EXPECT_EQ(Text("caption_score"), "Points: ");
   EXPECT_EQ(Text("game_display_name"), "Made with Korvidane: Vantre");
   EXPECT_EQ(Text("game_guid"), "");
+  SetText("error_last", "boom");
+  EXPECT_EQ(Text("error_last"), "boom");
+  Set("error_last", RValue_MakeReal(2));
+  EXPECT_EQ(Text("error_last"), "boom");
 }
 
 TEST_F(GlobalVariablesTest, InstanceListVariables) {
