@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/args.h"
+#include "core/array_ref.h"
 #include "core/builtins.h"
 #include "core/variables.h"
 #include "world/commands.h"
@@ -181,6 +182,41 @@ void F_ActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {
   }
 }
 
+// The entries of an array argument (its first row) as integers; any other
+// value, or a missing argument, is an empty list.
+std::vector<int32_t> EntriesOf(int argc, RValue* args, int index) {
+  std::vector<int32_t> entries;
+  if (index >= argc || !args[index].IsArray() || args[index].arr == nullptr) return entries;
+  const ArrayRef* array = args[index].arr;
+  if (array->rowCount <= 0 || array->rows == nullptr) return entries;
+  for (int32_t i = 0; i < array->rows[0].length; ++i) entries.push_back(RValue_ToInt32(&array->rows[0].items[i]));
+  return entries;
+}
+bool MatchesEntry(const CInstance* in, const std::vector<int32_t>& entries) {
+  for (int32_t e : entries) {
+    if (in->object_index == e || in->id == e) return true;
+    if (Object_Exists(e) && in->object != nullptr && in->object->IsDescendantOf(e)) return true;
+  }
+  return false;
+}
+bool ArgFlag(int argc, RValue* args, int index) { return index < argc && ZRGB(args, index); }
+
+void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, RValue* args) {
+  const float left = argc > 0 ? ZRGF(args, 0) : 0, top = argc > 1 ? ZRGF(args, 1) : 0;
+  const Region g{left, top, left + (argc > 2 ? ZRGF(args, 2) : 0), top + (argc > 3 ? ZRGF(args, 3) : 0),
+                 ArgFlag(argc, args, 4)};
+  const std::vector<int32_t> keep = EntriesOf(argc, args, 6), force = EntriesOf(argc, args, 7);
+  for (CInstance* in : RoomInstances()) {
+    if (!in->IsActive()) continue;
+    if (MatchesEntry(in, force)) {
+      SetActivation(in, true);
+    } else if (!MatchesEntry(in, keep) && OutsideBox(in, g) != g.inside) {
+      SetActivation(in, true);
+    }
+  }
+  if (ArgFlag(argc, args, 5)) ReactivateSelf(self);
+}
+
 // ---------------------------------------------------------------------------
 // Room and game flow
 
@@ -323,6 +359,7 @@ void InitInstanceAndRoomFunctions() {
   Builtin_Register("instance_activate_all", F_ActivateAll, 0, false);
   Builtin_Register("instance_activate_object", F_ActivateObject, 1, false);
   Builtin_Register("instance_activate_region", F_ActivateRegion, 5, false);
+  Builtin_Register("instance_deactivate_region_special", F_DeactivateRegionSpecial, 5, false);
   Builtin_Register("room_goto", F_RoomGoto, 1, false);
   Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0, false);
   Builtin_Register("room_goto_next", F_RoomGotoNext, 0, false);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array_ref.h"
 #include "core/builtins.h"
 #include "frame_fixture.h"
 #include "world/builtins_instance.h"
@@ -161,6 +162,38 @@ TEST_F(InstanceBuiltins, DeactivationAndActivation) {
   Call("instance_activate_object", {-3});
   Room_Current()->UpdateActiveLists();
   EXPECT_EQ(Room_ActiveList().count, 4);
+}
+
+TEST_F(InstanceBuiltins, DeactivateRegionSpecialKeepsAndForces) {
+  Build();
+  CInstance* parent = Of(0);  // (10,10)
+  CInstance* farChild = Of(1, 1);  // (200,200)
+  // keep: object 0 and its children; force: the far child by id.
+  RValue keep = RValue_MakeUndefined(), force = RValue_MakeUndefined();
+  RValue zero = RValue_MakeReal(0), id = RValue_MakeReal(farChild->id);
+  RValue_SetIndexed(&keep, &zero, 0);
+  RValue_SetIndexed(&force, &id, 0);
+  std::vector<RValue> args = {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(400), RValue_MakeReal(400),
+                              RValue_MakeReal(1), RValue_MakeReal(0), keep, force};
+  const int32_t index = Builtin_Find("instance_deactivate_region_special");
+  const char* n = nullptr;
+  BuiltinFunction fn = nullptr;
+  int32_t argc = 0;
+  bool flag = false;
+  Builtin_GetEntry(index, &n, &fn, &argc, &flag);
+  RValue result = RValue_MakeUndefined();
+  fn(result, parent, parent, int(args.size()), args.data());
+  EXPECT_EQ(parent->deactivated, 0);
+  EXPECT_EQ(Of(1)->deactivated, 0);       // kept through its parent object
+  EXPECT_EQ(farChild->deactivated, 1);    // forced
+  EXPECT_EQ(Of(2)->deactivated, 1);       // inside the region
+  // Fewer arguments: empty lists, inside false.
+  Call("instance_activate_all", {});
+  std::vector<RValue> few = {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(100), RValue_MakeReal(100)};
+  fn(result, nullptr, nullptr, int(few.size()), few.data());
+  EXPECT_EQ(Call("instance_number", {-3}), 2);  // (200,200) and (300,10) lie outside
+  RValue_Destruct(&keep);
+  RValue_Destruct(&force);
 }
 
 TEST_F(InstanceBuiltins, RoomAndGameRequests) {
