@@ -33,7 +33,6 @@ int32_t Extension_FindFunction(const char* name) {
   return -1;
 }
 
-void DLL_Call(int32_t, int, RValue*, RValue* result) { RValue_AssignReal(result, 0.0); }
 
 bool Extension_CallByCallableId(int32_t index, int argc, RValue* args, RValue* result) {
   if (index < 0 || index >= Extension_FunctionCount()) return false;

@@ -33,8 +33,8 @@ int32_t Extension_FindFunction(const char* name);
 bool Extension_Call(int32_t index, int argc, RValue* args, RValue* result);
 // Calls an extension function of the non-library kind.
 bool Extension_CallByCallableId(int32_t index, int argc, RValue* args, RValue* result);
-// Calls a library function definition. No definitions exist on this build yet:
-// the result is real 0 and nothing is called.
+// Calls a library function definition (core/dll_functions.h): real 0 without
+// calling for an unknown id or a count that differs from the definition.
 void DLL_Call(int32_t id, int argc, RValue* args, RValue* result);
 
 // The bridge of callable ids from 500000: copies the arguments by value into

@@ -10,6 +10,7 @@
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/constants.h"
+#include "core/dll_functions.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_api.h"
@@ -29,6 +30,7 @@
 #include "runner/startup.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/instance_variables.h"
@@ -80,10 +82,13 @@ bool Runner_GlobalInit() {
   Instance_StepCounter() = 0;
   World_BindPendingRoom(&Runner_State().pendingRoom);
   InstanceVariables_Register();
+  GlobalVariables_Register();
+  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
   return true;
 }
 
 void Runner_Shutdown() {
+  DLL_FreeAll();
   ObjectTable_FreeAll();
   Builtin_Free();
   CarriedInstances_Free();

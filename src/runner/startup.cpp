@@ -22,6 +22,8 @@
 #include "runner/runner_state.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
+#include "world/builtins_instance.h"
+#include "world/builtins_misc_world.h"
 #include "world/object.h"
 
 namespace {
@@ -34,11 +36,11 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", InitGameFunctions},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", Function_Misc_Init}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { Function_Misc_Init(); InitMiscWorldFunctions(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };

@@ -5,6 +5,7 @@
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/physics_variables.h"
 #include "world/world_state.h"
 
 namespace {
@@ -178,15 +179,6 @@ bool Set_layer(CInstance* in, int32_t, RValue* v) {
 #undef GETI
 #undef SET
 
-// The physics members belong to the physics layer, which replaces these
-// read-only stand-ins when it registers its accessors.
-constexpr const char* kPhysics[] = {
-    "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
-    "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
-    "phy_bullet", "phy_fixed_rotation", "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y",
-    "phy_speed", "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
-    "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x",
-    "phy_col_normal_y"};
 
 }  // namespace
 
@@ -204,7 +196,7 @@ void InstanceVariables_Register() {
   RW(timeline_running), RW(timeline_loop), RO(async_load);
   BuiltinVariable_Register("event_data", Get_minus_one, nullptr);
   BuiltinVariable_Register("iap_data", Get_minus_one, nullptr);
-  for (const char* name : kPhysics) BuiltinVariable_Register(name, Get_zero, nullptr);
+  PhysicsVariables_Register();
   BuiltinVariable_Register("display_aa", Get_zero, nullptr);
   RO(delta_time);
   BuiltinVariable_Register("webgl_enabled", Get_one, nullptr);

@@ -1,0 +1,24 @@
+// Library functions defined by game code (external_define) and called by id
+// (external_call). Libraries are looked up only in the game's folder, by the
+// file-name part of the name the game gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where the game's folder comes from (the runner binds it); unbound, no
+// library is found.
+void DLL_SetFolderSource(std::string (*folder)());
+
+inline constexpr int32_t DLL_MAX_ARGUMENTS = 16;
+
+// Defines a function: `types` holds `argc` entries (1 a string, anything else
+// a real); `calltype` 0 cdecl, 1 stdcall (the same on this platform). The
+// definition id, or -1 when the library or the function cannot be found or
+// the signature is not supported (more than 4 arguments with a string).
+int32_t DLL_Define(const char* dll, const char* name, int32_t calltype, int32_t argc, const int32_t* types,
+                   bool stringResult);
+// Unloads a library; its definitions then answer 0 without calling.
+void DLL_Free(const char* dll);
+// Unloads every library and forgets every definition (shut-down, tests).
+void DLL_FreeAll();

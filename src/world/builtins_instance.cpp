@@ -1,0 +1,383 @@
+#include "world/builtins_instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/args.h"
+#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/variables.h"
+#include "world/commands.h"
+#include "world/event_names.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
+#include "world/world_state.h"
+
+namespace {
+
+void Result(RValue& r, double x) {
+  RValue_Destruct(&r);
+  r = RValue_MakeReal(x);
+}
+
+bool IsOfObject(const CInstance* in, int32_t object) {
+  return in->object_index == object || (in->object != nullptr && in->object->IsDescendantOf(object));
+}
+
+// Every instance of the room, active or waiting to move between lists.
+std::vector<CInstance*> RoomInstances() {
+  std::vector<CInstance*> all;
+  for (CInstance* i = Room_ActiveList().head; i != nullptr; i = i->next) all.push_back(i);
+  for (CInstance* i = Room_DeactivatedList().head; i != nullptr; i = i->next) all.push_back(i);
+  return all;
+}
+
+// The instances a target selects that are neither marked deleted nor
+// deactivated, gathered first so that the caller may change the lists.
+std::vector<CInstance*> ActiveTargets(CInstance* self, CInstance* other, int32_t target) {
+  std::vector<CInstance*> found;
+  auto take = [&](CInstance* in) {
+    if (in != nullptr && in->IsActive()) found.push_back(in);
+  };
+  if (target == -1) {
+    take(self);
+  } else if (target == -2) {
+    take(other);
+  } else if (target == -3) {
+    for (CInstance* in : RoomInstances()) take(in);
+  } else if (target >= 100000) {
+    take(Instance_Find(target));
+  } else if (CObject* object = Object_Lookup(target)) {
+    for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr; n = n->next) take(n->instance);
+  }
+  return found;
+}
+
+void SetActivation(CInstance* in, bool deactivated) {
+  in->SetDeactivated(deactivated);
+  PointerSet_Add(Instance_ActivationSet(), in);
+}
+
+// ---------------------------------------------------------------------------
+// Instance queries and changes
+
+void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+  const int32_t n = ZRGI32(args, 1);
+  const std::vector<CInstance*> found = ActiveTargets(self, other, ZRGI32(args, 0));
+  Result(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n]->id : -4);
+}
+void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+  Result(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
+}
+void F_InstanceNumber(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+  Result(r, Instance_Number(self, other, ZRGI32(args, 0)));
+}
+void F_InstanceCreate(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  Result(r, Instance_Create(ZRGF(args, 0), ZRGF(args, 1), ZRGI32(args, 2)));
+}
+void F_InstanceCreateDepth(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  CInstance* in = Command_CreateInstanceDepth(ZRGI32(args, 3), ZRGF(args, 0), ZRGF(args, 1),
+                                              static_cast<float>(ZRGI32(args, 2)));
+  Result(r, in != nullptr ? in->id : -1);
+}
+void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
+  CRoom* room = Room_Current();
+  if (self == nullptr || room == nullptr) return;
+  CInstance* copy = room->AddInstance(self->x, self->y, self->object_index);
+  if (copy == nullptr) return;
+  const int32_t id = copy->id;
+  copy->CopyFrom(*self, false);
+  copy->id = id;
+  PointerSet_Add(Instance_DepthSet(), copy);
+  if (ZRGB(args, 0)) {
+    Instance_PerformEvent(copy, copy, EVENT_PRECREATE, 0);
+    Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);
+    copy->created = 1;
+  }
+  Result(r, id);
+}
+void F_InstanceChange(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
+  (void)r;
+  if (self != nullptr) Command_ChangeInstance(self, ZRGI32(args, 0), ZRGB(args, 1));
+}
+void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args) {
+  (void)r;
+  const int32_t target = argc > 0 ? RValue_ToInt32(&args[0]) : -1;
+  const bool run = argc >= 2 ? RValue_ToBool(&args[1]) : true;
+  Instance_DestroyTargets(self, other, target, run);
+}
+void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t n = ZRGI32(args, 0);
+  const InstanceList& list = Room_ActiveList();
+  CInstance* in = n >= 0 && n < list.count ? list.head : nullptr;
+  for (int32_t k = 0; k < n && in != nullptr; ++k) in = in->next;
+  Result(r, in != nullptr ? in->id : -4);
+}
+
+// ---------------------------------------------------------------------------
+// Deactivation and activation
+
+struct Region {
+  float left, top, right, bottom;
+  bool inside;
+};
+Region RegionOf(RValue* args) {
+  const float left = ZRGF(args, 0), top = ZRGF(args, 1);
+  return {left, top, left + ZRGF(args, 2), top + ZRGF(args, 3), ZRGB(args, 4)};
+}
+bool OutsideBox(CInstance* in, const Region& g) {
+  in->UpdateBoundingBox();
+  return g.left > in->bboxRight || in->bboxLeft > g.right || g.top > in->bboxBottom || in->bboxTop > g.bottom;
+}
+bool OutsidePoint(CInstance* in, const Region& g) {
+  return g.left > in->x || in->x > g.right || g.top > in->y || in->y > g.bottom;
+}
+void ReactivateSelf(CInstance* self) {
+  if (self != nullptr && self->marked == 0 && self->deactivated != 0) SetActivation(self, false);
+}
+
+void F_DeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  for (CInstance* in : RoomInstances()) {
+    if (in->IsActive()) SetActivation(in, true);
+  }
+  if (ZRGB(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
+}
+void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
+  for (CInstance* in : ActiveTargets(self, other, ZRGI32(args, 0))) SetActivation(in, true);
+}
+void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const Region g = RegionOf(args);
+  for (CInstance* in : RoomInstances()) {
+    if (in->IsActive() && OutsideBox(in, g) != g.inside) SetActivation(in, true);
+  }
+  if (ZRGB(args, 5)) ReactivateSelf(self);
+}
+void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
+  for (CInstance* in : RoomInstances()) {
+    if (in->marked == 0 && in->deactivated != 0) SetActivation(in, false);
+  }
+}
+void F_ActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
+  const int32_t target = ZRGI32(args, 0);
+  if (target == -1 || target == -2) {
+    CInstance* in = target == -1 ? self : other;
+    if (in != nullptr && in->marked == 0) SetActivation(in, false);
+    return;
+  }
+  for (CInstance* in : RoomInstances()) {
+    if (in->marked != 0 || in->deactivated == 0) continue;
+    const bool match = target == -3 || (target >= 100000 ? in->id == target : IsOfObject(in, target));
+    if (match) SetActivation(in, false);
+  }
+}
+void F_ActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const Region g = RegionOf(args);
+  for (CInstance* in : RoomInstances()) {
+    if (in->marked != 0 || in->deactivated == 0) continue;
+    const bool outside = in->HasCollisionShape() ? OutsideBox(in, g) : OutsidePoint(in, g);
+    if (outside != g.inside) SetActivation(in, false);
+  }
+}
+
+// The entries of an array argument (its first row) as integers; any other
+// value, or a missing argument, is an empty list.
+std::vector<int32_t> EntriesOf(int argc, RValue* args, int index) {
+  std::vector<int32_t> entries;
+  if (index >= argc || !args[index].IsArray() || args[index].arr == nullptr) return entries;
+  const ArrayRef* array = args[index].arr;
+  if (array->rowCount <= 0 || array->rows == nullptr) return entries;
+  for (int32_t i = 0; i < array->rows[0].length; ++i) entries.push_back(RValue_ToInt32(&array->rows[0].items[i]));
+  return entries;
+}
+bool MatchesEntry(const CInstance* in, const std::vector<int32_t>& entries) {
+  for (int32_t e : entries) {
+    if (in->object_index == e || in->id == e) return true;
+    if (Object_Exists(e) && in->object != nullptr && in->object->IsDescendantOf(e)) return true;
+  }
+  return false;
+}
+bool ArgFlag(int argc, RValue* args, int index) { return index < argc && ZRGB(args, index); }
+
+void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, RValue* args) {
+  const float left = argc > 0 ? ZRGF(args, 0) : 0, top = argc > 1 ? ZRGF(args, 1) : 0;
+  const Region g{left, top, left + (argc > 2 ? ZRGF(args, 2) : 0), top + (argc > 3 ? ZRGF(args, 3) : 0),
+                 ArgFlag(argc, args, 4)};
+  const std::vector<int32_t> keep = EntriesOf(argc, args, 6), force = EntriesOf(argc, args, 7);
+  for (CInstance* in : RoomInstances()) {
+    if (!in->IsActive()) continue;
+    if (MatchesEntry(in, force)) {
+      SetActivation(in, true);
+    } else if (!MatchesEntry(in, keep) && OutsideBox(in, g) != g.inside) {
+      SetActivation(in, true);
+    }
+  }
+  if (ArgFlag(argc, args, 5)) ReactivateSelf(self);
+}
+
+// ---------------------------------------------------------------------------
+// Room and game flow
+
+void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(ZRGI32(args, 0)); }
+void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomPrevious(); }
+void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomNext(); }
+void F_RoomPrevious(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t room = ZRGI32(args, 0);
+  Result(r, Room_Exists(room) ? Room_Previous(room) : -1);
+}
+void F_RoomNext(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t room = ZRGI32(args, 0);
+  Result(r, Room_Exists(room) ? Room_Next(room) : -1);
+}
+void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomRestart(); }
+void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_End(); }
+void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
+void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { Result(r, -1); }
+
+// ---------------------------------------------------------------------------
+// Geometric tests
+
+void F_PointInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  const float px = ZRGF(a, 0), py = ZRGF(a, 1);
+  Result(r, px >= ZRGF(a, 2) && px <= ZRGF(a, 4) && py >= ZRGF(a, 3) && py <= ZRGF(a, 5) ? 1 : 0);
+}
+void F_PointInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  Result(r, Math_PointInTriangle(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3), ZRGF(a, 4), ZRGF(a, 5),
+                                 ZRGF(a, 6), ZRGF(a, 7))
+                ? 1
+                : 0);
+}
+void F_PointInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  const float dx = ZRGF(a, 0) - ZRGF(a, 2), dy = ZRGF(a, 1) - ZRGF(a, 3);
+  Result(r, ZRGF(a, 4) >= std::sqrt(dx * dx + dy * dy) ? 1 : 0);
+}
+struct Box {
+  float x1, y1, x2, y2;
+  bool Has(float x, float y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+Box Ordered(float a, float b, float c, float d) {
+  return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
+}
+int CornersIn(const Box& s, const Box& d) {
+  return int(d.Has(s.x1, s.y1)) + int(d.Has(s.x2, s.y1)) + int(d.Has(s.x2, s.y2)) + int(d.Has(s.x1, s.y2));
+}
+// A vertical edge of `v` crosses a horizontal edge of `h`.
+bool EdgesCross(const Box& v, const Box& h) {
+  for (float x : {v.x1, v.x2}) {
+    for (float y : {h.y1, h.y2}) {
+      if (x >= h.x1 && x <= h.x2 && y >= v.y1 && y <= v.y2) return true;
+    }
+  }
+  return false;
+}
+void F_RectangleInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  const Box s = Ordered(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3));
+  const Box d = Ordered(ZRGF(a, 4), ZRGF(a, 5), ZRGF(a, 6), ZRGF(a, 7));
+  const int in = CornersIn(s, d);
+  if (in == 4) return Result(r, 1);
+  Result(r, in > 0 || CornersIn(d, s) > 0 || EdgesCross(s, d) || EdgesCross(d, s) ? 2 : 0);
+}
+void F_RectangleInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
+  const float t[6] = {ZRGF(a, 4), ZRGF(a, 5), ZRGF(a, 6), ZRGF(a, 7), ZRGF(a, 8), ZRGF(a, 9)};
+  const float corners[4][2] = {{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}};
+  int in = 0;
+  for (const auto& c : corners) in += Math_PointInTriangle(c[0], c[1], t[0], t[1], t[2], t[3], t[4], t[5]) ? 1 : 0;
+  Result(r, in == 4 ? 1 : in > 0 ? 2 : 0);
+}
+void F_RectangleInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
+  const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
+  const float cx = ZRGF(a, 4), cy = ZRGF(a, 5), rad = ZRGF(a, 6);
+  const float rr = rad * rad;
+  auto d2 = [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
+  const float nx = std::min(std::max(sx1, cx), sx2), ny = std::min(std::max(sy1, cy), sy2);
+  if (d2(nx, ny) > rr) return Result(r, 0);
+  const bool all = d2(sx1, sy1) <= rr && d2(sx2, sy1) <= rr && d2(sx2, sy2) <= rr && d2(sx1, sy2) <= rr;
+  Result(r, all ? 1 : 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Direct entries
+
+int32_t Instance_Create(float x, float y, int32_t object) {
+  CInstance* in = Command_CreateInstance(object, x, y);
+  return in != nullptr ? in->id : -1;
+}
+
+bool Instance_Exists(CInstance* self, CInstance* other, int32_t target) {
+  return !ActiveTargets(self, other, target).empty();
+}
+
+int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target) {
+  return static_cast<int32_t>(ActiveTargets(self, other, target).size());
+}
+
+void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent) {
+  for (CInstance* in : ActiveTargets(self, other, target)) {
+    if (!in->IsActive()) continue;  // an earlier event of this loop destroyed it
+    if (runDestroyEvent) {
+      Command_DestroyInstance(in);
+    } else {
+      Instance_PerformEvent(in, in, EVENT_CLEANUP, 0);
+      in->marked = 1;
+      ++Instance_MarkedCount();
+    }
+  }
+}
+
+void Game_End() { Command_GameEnd(); }
+void Game_Restart() { Command_GameRestart(); }
+
+bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3) {
+  const float ax = x2 - x1, ay = y2 - y1, bx = x3 - x1, by = y3 - y1, qx = px - x1, qy = py - y1;
+  const float aa = ax * ax + ay * ay, ab = ax * bx + ay * by, aq = ax * qx + ay * qy;
+  const float bb = bx * bx + by * by, bq = bx * qx + by * qy;
+  const float det = aa * bb - ab * ab;
+  if (det == 0) return false;  // degenerate: contains nothing
+  const float inv = 1.0f / det;
+  const float s = (aa * bq - ab * aq) * inv, t = (bb * aq - ab * bq) * inv;
+  return s >= 0 && t >= 0 && s + t < 1;
+}
+
+void InitInstanceAndRoomFunctions() {
+  Builtin_Register("instance_find", F_InstanceFind, 2, false);
+  Builtin_Register("instance_exists", F_InstanceExists, 1, false);
+  Builtin_Register("instance_number", F_InstanceNumber, 1, false);
+  if (!World_Settings().secondGeneration) Builtin_Register("instance_create", F_InstanceCreate, 3, false);
+  Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4, false);
+  Builtin_Register("instance_copy", F_InstanceCopy, 1, false);
+  Builtin_Register("instance_change", F_InstanceChange, 2, false);
+  Builtin_Register("instance_destroy", F_InstanceDestroy, -1, false);
+  Builtin_Register("instance_id_get", F_InstanceIdGet, 1, false);
+  Builtin_Register("instance_deactivate_all", F_DeactivateAll, 1, false);
+  Builtin_Register("instance_deactivate_object", F_DeactivateObject, 1, false);
+  Builtin_Register("instance_deactivate_region", F_DeactivateRegion, 6, false);
+  Builtin_Register("instance_activate_all", F_ActivateAll, 0, false);
+  Builtin_Register("instance_activate_object", F_ActivateObject, 1, false);
+  Builtin_Register("instance_activate_region", F_ActivateRegion, 5, false);
+  Builtin_Register("instance_deactivate_region_special", F_DeactivateRegionSpecial, 5, false);
+  Builtin_Register("room_goto", F_RoomGoto, 1, false);
+  Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0, false);
+  Builtin_Register("room_goto_next", F_RoomGotoNext, 0, false);
+  Builtin_Register("room_previous", F_RoomPrevious, 1, false);
+  Builtin_Register("room_next", F_RoomNext, 1, false);
+  Builtin_Register("room_restart", F_RoomRestart, 0, false);
+  Builtin_Register("game_end", F_GameEnd, 0, false);
+  Builtin_Register("game_restart", F_GameRestart, 0, false);
+  Builtin_Register("transition_define", F_TransitionMinusOne, 2, true);
+  Builtin_Register("transition_exists", F_TransitionMinusOne, 1, true);
+  Builtin_Register("point_in_rectangle", F_PointInRectangle, 6, true);
+  Builtin_Register("point_in_triangle", F_PointInTriangle, 8, true);
+  Builtin_Register("point_in_circle", F_PointInCircle, 5, true);
+  Builtin_Register("rectangle_in_rectangle", F_RectangleInRectangle, 8, true);
+  Builtin_Register("rectangle_in_triangle", F_RectangleInTriangle, 10, true);
+  Builtin_Register("rectangle_in_circle", F_RectangleInCircle, 7, true);
+}
+
+// The motion and collision half of the family registers itself where it is
+// built; until then the game family is the instance and room builtins.
+void InitGameFunctions() { InitInstanceAndRoomFunctions(); }

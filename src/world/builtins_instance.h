@@ -1,0 +1,22 @@
+// The instance and room builtins of the game family: instance queries,
+// creation and destruction, activation by object and region, room and game
+// flow requests and the plain geometric tests.
+#pragma once
+
+#include <cstdint>
+
+struct CInstance;
+
+// Registers the family's instance and room builtins.
+void InitInstanceAndRoomFunctions();
+// The game family: these and, when present, the motion and collision ones.
+void InitGameFunctions();
+
+// Entries compiled code calls directly.
+int32_t Instance_Create(float x, float y, int32_t object);
+bool Instance_Exists(CInstance* self, CInstance* other, int32_t target);
+int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target);
+void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent);
+void Game_End();
+void Game_Restart();
+bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);

@@ -1,0 +1,274 @@
+#include "world/builtins_misc_world.h"
+
+#include <algorithm>
+
+#include "core/args.h"
+#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/dll_functions.h"
+#include "core/extension_bridge.h"
+#include "core/error.h"
+#include "core/object_base.h"
+#include "core/variables.h"
+#include "world/event_names.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/instance_variables.h"
+#include "world/object.h"
+#include "world/variable_access.h"
+
+namespace {
+
+void ResultBool(RValue& r, bool b) {
+  RValue_Destruct(&r);
+  r = RValue_MakeBool(b);
+}
+void ResultUndefined(RValue& r) { RValue_FreeToUndefined(&r); }
+
+const char* NameArg(RValue* args, int index) {
+  const char* text = ZRGS(args, index);
+  return text != nullptr ? text : "";
+}
+
+// A builtin variable's id and whether it belongs to the global group.
+struct BuiltinName {
+  int32_t id;
+  bool global;
+};
+BuiltinName FindBuiltin(const char* name) {
+  const int32_t id = BuiltinVariable_Find(name);
+  return {id, id >= InstanceVariables_Boundary()};
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void F_EventPerform(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
+  Instance_PerformEvent(self, other, ZRGI32(args, 0), ZRGI32(args, 1));
+}
+void F_EventUser(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
+  Event_PerformUser(self, other, ZRGI32(args, 0));
+}
+void F_EventPerformObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
+  if (self == nullptr) return;
+  PerformEvent_Checked(self, other, ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2));
+}
+void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*) {
+  if (self == nullptr) return;
+  const ErrorContext& running = Error_State().context;
+  CObject* object = Object_Lookup(running.objectIndex);
+  if (object == nullptr || !Object_Exists(object->parentIndex)) return;
+  PerformEvent_Checked(self, other, object->parentIndex, running.eventType, running.eventSubtype);
+}
+
+// ---------------------------------------------------------------------------
+// Alarms
+
+void F_AlarmSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) self->SetAlarm(ZRGI32(args, 0), ZRGI32(args, 1));
+}
+void F_AlarmGet(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
+  RValue_Destruct(&r);
+  r = RValue_MakeReal(self != nullptr ? self->GetAlarm(ZRGI32(args, 0)) : -1);
+}
+
+// ---------------------------------------------------------------------------
+// Global variables by name
+
+void F_GlobalGet(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
+  const char* name = NameArg(args, 0);
+  ResultUndefined(r);
+  const BuiltinName b = FindBuiltin(name);
+  if (b.id >= 0) {
+    if (b.global) BuiltinVariable_Get(b.id).getter(self, ARRAY_INDEX_NONE, &r);
+    return;
+  }
+  ZRObjectBase* global = Variable_GlobalObject();
+  const int32_t slot = global != nullptr ? Code_Variable_FindOnObject(global, name) : -1;
+  if (slot >= 0) Variable_GetGlobal(VARIABLE_ID_BASE + slot, ARRAY_INDEX_NONE, &r);
+}
+void F_GlobalSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const char* name = NameArg(args, 0);
+  const BuiltinName b = FindBuiltin(name);
+  if (b.id >= 0) {
+    const BuiltinVariableEntry& e = BuiltinVariable_Get(b.id);
+    if (b.global && e.canSet) e.setter(self, ARRAY_INDEX_NONE, &args[1]);
+    return;
+  }
+  ZRObjectBase* global = Variable_GlobalObject();
+  if (global == nullptr) return;
+  const int32_t slot = Code_Variable_FindOrAdd(global, name);
+  if (slot >= 0) Variable_SetGlobal(VARIABLE_ID_BASE + slot, ARRAY_INDEX_NONE, &args[1]);
+}
+void F_GlobalExists(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
+  const char* name = NameArg(args, 0);
+  RValue value = RValue_MakeUndefined();
+  value.kind = VALUE_UNSET;
+  const BuiltinName b = FindBuiltin(name);
+  bool read = false;
+  if (b.id >= 0) {
+    read = b.global && BuiltinVariable_Get(b.id).getter(self, ARRAY_INDEX_NONE, &value);
+  } else if (ZRObjectBase* global = Variable_GlobalObject()) {
+    const int32_t slot = Code_Variable_FindOnObject(global, name);
+    if (slot >= 0) {
+      RValue* cell = ZRObjectBase_SlotRef(global, slot);
+      read = cell != nullptr && cell->Kind() != VALUE_UNSET;
+    }
+  }
+  if (b.id >= 0) read = read && value.Kind() != VALUE_UNSET;
+  RValue_Destruct(&value);
+  ResultBool(r, read);
+}
+
+// ---------------------------------------------------------------------------
+// Instance variables by name
+
+// The variable id of a name on instances: a builtin id, a known name's id,
+// or -1 (with `create`, an unknown name is added).
+int32_t InstanceVariableId(const char* name, bool create) {
+  const int32_t builtin = BuiltinVariable_Find(name);
+  if (builtin >= 0) return builtin;
+  int32_t slot = Code_Variable_FindInstance(name);
+  if (slot < 0 && create) slot = Code_Variable_FindOrAdd(nullptr, name);
+  return slot >= 0 ? VARIABLE_ID_BASE + slot : -1;
+}
+
+void F_InstanceGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  ResultUndefined(r);
+  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  const int32_t id = InstanceVariableId(NameArg(args, 1), false);
+  if (in == nullptr || id < 0) return;
+  if (!Variable_GetOnInstance(in, id, ARRAY_INDEX_NONE, &r)) ResultUndefined(r);
+  if (r.Kind() == VALUE_UNSET) ResultUndefined(r);
+}
+void F_InstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  if (in == nullptr) return;
+  const int32_t id = InstanceVariableId(NameArg(args, 1), true);
+  if (id >= 0) Variable_SetOnInstance(in, id, ARRAY_INDEX_NONE, &args[2]);
+}
+void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+  const int32_t target = ZRGI32(args, 0);
+  const int32_t id = InstanceVariableId(NameArg(args, 1), false);
+  bool found = false;
+  if (id >= 0) {
+    auto check = [&](CInstance* in) {
+      if (found || in == nullptr || !in->IsActive()) return;
+      RValue value = RValue_MakeUndefined();
+      value.kind = VALUE_UNSET;
+      found = Variable_GetOnInstance(in, id, ARRAY_INDEX_NONE, &value) && value.Kind() != VALUE_UNSET;
+      RValue_Destruct(&value);
+    };
+    if (target == -1 || target == -2) {
+      check(target == -1 ? self : other);
+    } else if (target == -3) {
+      for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) check(in);
+    } else if (target >= 100000) {
+      check(Instance_Find(target));
+    } else if (CObject* object = Object_Lookup(target)) {
+      for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr; n = n->next) check(n->instance);
+    }
+  }
+  ResultBool(r, found);
+}
+
+// ---------------------------------------------------------------------------
+// Library functions
+
+void ResultReal(RValue& r, double x) {
+  RValue_Destruct(&r);
+  r = RValue_MakeReal(x);
+}
+
+// Defines and reports a failure; the result is the id or -1.
+void Define(RValue& r, RValue* args, int32_t calltype, int32_t restype, int32_t argc, const int32_t* types) {
+  const int32_t id = DLL_Define(ZRGS(args, 0), ZRGS(args, 1), calltype, argc, types, restype == 1);
+  if (id < 0) Error_Report("Error defining an external function.", false);
+  ResultReal(r, id);
+}
+
+void F_ExternalDefine(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  ResultReal(r, -1);
+  const int32_t count = argc >= 5 ? ZRGI32(args, 4) : -1;
+  if (argc < 5 || argc != count + 5) {
+    Error_Report("Wrong number of arguments to external_define()", false);
+    return;
+  }
+  if (count > DLL_MAX_ARGUMENTS) {
+    Error_Report("DLL functions can have at most 16 arguments", false);
+    return;
+  }
+  int32_t types[DLL_MAX_ARGUMENTS] = {};
+  for (int32_t i = 0; i < count; ++i) types[i] = ZRGI32(args, 5 + i);
+  for (int32_t i = 0; count > 4 && i < count; ++i) {
+    if (types[i] != 0) {
+      Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+      return;
+    }
+  }
+  Define(r, args, ZRGI32(args, 2), ZRGI32(args, 3), count, types);
+}
+
+// external_define0 .. external_define4: the argument types then the result
+// type; 5 .. 8: only the result type, every argument a real.
+template <int N>
+void F_ExternalDefineN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  int32_t types[8] = {};
+  const int explicitTypes = N <= 4 ? N : 0;
+  for (int i = 0; i < explicitTypes; ++i) types[i] = ZRGI32(args, 2 + i);
+  Define(r, args, 0, ZRGI32(args, 2 + explicitTypes), N, types);
+}
+
+void F_ExternalCall(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1 || ZRGI32(args, 0) < 0) return ResultReal(r, -1);
+  const int count = std::min(argc - 1, DLL_MAX_ARGUMENTS + 1);
+  DLL_Call(ZRGI32(args, 0), count, args + 1, &r);
+}
+template <int N>
+void F_ExternalCallN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  if (ZRGI32(args, 0) < 0) return ResultReal(r, -1);
+  DLL_Call(ZRGI32(args, 0), N, args + 1, &r);
+}
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(ZRGS(args, 0)); }
+
+}  // namespace
+
+void Event_PerformUser(CInstance* self, CInstance* other, int32_t n) {
+  Instance_PerformEvent(self, other, EVENT_OTHER, n + 10);
+}
+
+void InitMiscWorldFunctions() {
+  Builtin_Register("event_perform", F_EventPerform, 2, false);
+  Builtin_Register("event_user", F_EventUser, 1, false);
+  Builtin_Register("event_perform_object", F_EventPerformObject, 3, false);
+  Builtin_Register("event_inherited", F_EventInherited, 0, false);
+  Builtin_Register("alarm_set", F_AlarmSet, 2, false);
+  Builtin_Register("alarm_get", F_AlarmGet, 1, false);
+  Builtin_Register("variable_global_exists", F_GlobalExists, 1, false);
+  Builtin_Register("variable_global_get", F_GlobalGet, 1, false);
+  Builtin_Register("variable_global_set", F_GlobalSet, 2, false);
+  Builtin_Register("variable_instance_exists", F_InstanceExists, 2, false);
+  Builtin_Register("variable_instance_get", F_InstanceGet, 2, false);
+  Builtin_Register("variable_instance_set", F_InstanceSet, 3, false);
+  Builtin_Register("external_define", F_ExternalDefine, -1, true);
+  Builtin_Register("external_call", F_ExternalCall, -1, true);
+  Builtin_Register("external_free", F_ExternalFree, 1, true);
+  Builtin_Register("external_define0", F_ExternalDefineN<0>, 3, true);
+  Builtin_Register("external_define1", F_ExternalDefineN<1>, 4, true);
+  Builtin_Register("external_define2", F_ExternalDefineN<2>, 5, true);
+  Builtin_Register("external_define3", F_ExternalDefineN<3>, 6, true);
+  Builtin_Register("external_define4", F_ExternalDefineN<4>, 7, true);
+  Builtin_Register("external_define5", F_ExternalDefineN<5>, 3, true);
+  Builtin_Register("external_define6", F_ExternalDefineN<6>, 3, true);
+  Builtin_Register("external_define7", F_ExternalDefineN<7>, 3, true);
+  Builtin_Register("external_define8", F_ExternalDefineN<8>, 3, true);
+  Builtin_Register("external_call0", F_ExternalCallN<0>, 1, true);
+  Builtin_Register("external_call1", F_ExternalCallN<1>, 2, true);
+  Builtin_Register("external_call2", F_ExternalCallN<2>, 3, true);
+  Builtin_Register("external_call3", F_ExternalCallN<3>, 4, true);
+  Builtin_Register("external_call4", F_ExternalCallN<4>, 5, true);
+  Builtin_Register("external_call5", F_ExternalCallN<5>, 6, true);
+  Builtin_Register("external_call6", F_ExternalCallN<6>, 7, true);
+  Builtin_Register("external_call7", F_ExternalCallN<7>, 8, true);
+  Builtin_Register("external_call8", F_ExternalCallN<8>, 9, true);
+}

@@ -1,0 +1,255 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/builtins.h"
+#include "core/dll_functions.h"
+#include "frame_fixture.h"
+#include "world/builtins_misc_world.h"
+#include "world/global_variables.h"
+#include "world/instance_variables.h"
+
+namespace {
+
+class MiscWorldBuiltins : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    InstanceVariables_Register();
+    GlobalVariables_Register();
+    Variable_CreateGlobalObject(0);
+    InitMiscWorldFunctions();
+    Global_State() = GlobalGameState{};
+    AddObject(0, "base");
+    AddObject(1, "derived");
+    Object_Lookup(1)->parentIndex = 0;
+    Object_ResolveParents();
+    AddRoom(0, {{1, {10, 20}}});
+    Start({0});
+    Room_SetLastInstanceId(200000);
+    self = Room_ActiveList().head;
+  }
+  void TearDown() override {
+    Builtin_Free();
+    Variable_FreeGlobalObject();
+    FrameTest::TearDown();
+  }
+  // Calls a builtin; the result stays for the caller to read and release.
+  RValue Call(const char* name, std::vector<RValue> args, CInstance* on = nullptr) {
+    const char* n = nullptr;
+    BuiltinFunction fn = nullptr;
+    int32_t argc = 0;
+    bool flag = false;
+    Builtin_GetEntry(Builtin_Find(name), &n, &fn, &argc, &flag);
+    EXPECT_NE(fn, nullptr) << name;
+    RValue result = RValue_MakeUndefined();
+    fn(result, on, on, int(args.size()), args.data());
+    for (RValue& a : args) RValue_Destruct(&a);
+    return result;
+  }
+  static RValue Str(const char* text) {
+    RValue v;
+    RValue_InitString(&v, text);
+    return v;
+  }
+  static RValue Num(double d) { return RValue_MakeReal(d); }
+  CInstance* self = nullptr;
+};
+
+TEST_F(MiscWorldBuiltins, EventsRunOnSelfThroughParents) {
+  On(0, EVENT_OTHER, 13);
+  On(0, EVENT_STEP, 0);
+  On(1, EVENT_STEP, 0, [](CInstance* in) {
+    RValue r = RValue_MakeUndefined();
+    const char* n = nullptr;
+    BuiltinFunction fn = nullptr;
+    int32_t argc = 0;
+    bool flag = false;
+    Builtin_GetEntry(Builtin_Find("event_inherited"), &n, &fn, &argc, &flag);
+    fn(r, in, in, 0, nullptr);
+  });
+  trace.clear();
+  Call("event_user", {Num(3)}, self);
+  Call("event_perform", {Num(EVENT_STEP), Num(0)}, self);
+  Call("event_perform_object", {Num(0), Num(EVENT_STEP), Num(0)}, self);
+  Call("event_perform", {Num(EVENT_STEP), Num(0)}, nullptr);  // no caller: nothing
+  EXPECT_EQ(trace, (std::vector<std::string>{"derived<base:7.13", "derived:3.0", "derived<base:3.0",
+                                             "derived<base:3.0"}));
+}
+
+TEST_F(MiscWorldBuiltins, InstanceVariablesByName) {
+  const double id = self->id;
+  RValue r = Call("variable_instance_get", {Num(id), Str("x")});
+  EXPECT_EQ(r.real, 10);
+  Call("variable_instance_set", {Num(id), Str("y"), Num(7.5)});
+  EXPECT_EQ(self->y, 7.5f);
+  r = Call("variable_instance_get", {Num(id), Str("nobody_has_this")});
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+  EXPECT_LT(Code_Variable_FindInstance("nobody_has_this"), 0);  // not created
+  r = Call("variable_instance_exists", {Num(1), Str("hp")});
+  EXPECT_EQ(r.real, 0);
+  Call("variable_instance_set", {Num(id), Str("hp"), Num(42)});
+  r = Call("variable_instance_get", {Num(id), Str("hp")});
+  EXPECT_EQ(r.real, 42);
+  r = Call("variable_instance_exists", {Num(0), Str("hp")});  // through the parent
+  EXPECT_EQ(r.real, 1);
+  // Bad ids: nothing happens, undefined comes back.
+  Call("variable_instance_set", {Num(123456), Str("hp"), Num(1)});
+  r = Call("variable_instance_get", {Num(-4), Str("x")});
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+  r = Call("alarm_get", {Num(12)}, self);
+  EXPECT_EQ(r.real, -1);
+  Call("alarm_set", {Num(2), Num(30)}, self);
+  EXPECT_EQ(self->GetAlarm(2), 30);
+}
+
+TEST_F(MiscWorldBuiltins, LivesAndHealthRunTheirEventsOnceWhenTheyRunOut) {
+  On(1, EVENT_OTHER, 6);
+  On(1, EVENT_OTHER, 9);
+  struct Case {
+    const char* name;
+    double from, to;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {"lives", 1, 0, {"derived:7.6"}},
+      {"lives", 0, -1, {}},
+      {"lives", 3, 0.4, {"derived:7.6"}},
+      {"health", 10, 0, {"derived:7.9"}},
+      {"health", 0, -5, {}},
+  };
+  for (const Case& c : cases) {
+    Call("variable_global_set", {Str(c.name), Num(c.from)});
+    trace.clear();
+    Call("variable_global_set", {Str(c.name), Num(c.to)});
+    EXPECT_EQ(trace, c.expect) << c.name << " " << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(MiscWorldBuiltins, GlobalVariablesByName) {
+  RValue r = Call("variable_global_get", {Str("x")});  // an instance builtin
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+  Call("variable_global_set", {Str("x"), Num(5)});
+  EXPECT_EQ(self->x, 10);
+  Call("variable_global_set", {Str("score"), Num(12)});
+  EXPECT_EQ(Global_State().score, 12);
+  r = Call("variable_global_get", {Str("score")});
+  EXPECT_EQ(r.real, 12);
+  r = Call("variable_global_exists", {Str("level")});
+  EXPECT_EQ(r.real, 0);
+  Call("variable_global_set", {Str("level"), Num(3)});
+  r = Call("variable_global_get", {Str("level")});
+  EXPECT_EQ(r.real, 3);
+  r = Call("variable_global_exists", {Str("level")});
+  EXPECT_EQ(r.real, 1);
+  r = Call("variable_global_get", {Str("missing")});
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_libraryFolder;
+
+// A library built for the test in a scratch folder that stands for the
+// game's folder.
+class ExternalFunctions : public MiscWorldBuiltins {
+ protected:
+  void SetUp() override {
+    MiscWorldBuiltins::SetUp();
+    char pattern[] = "/tmp/vesk_dll_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    g_libraryFolder = pattern;
+    const std::string source = g_libraryFolder + "/lib.c";
+    FILE* f = fopen(source.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("#include <string.h>\n"
+          "double add3(double a, double b, double c) { return a + b + c; }\n"
+          "double mixed(double a, const char* s, double b) { return a * 100 + strlen(s) * 10 + b; }\n"
+          "double ten(double a, double b, double c, double d, double e, double f2, double g, double h, double i,"
+          " double j) { return a + b * 2 + c * 3 + d * 4 + e * 5 + f2 * 6 + g * 7 + h * 8 + i * 9 + j * 10; }\n"
+          "static char buffer[64];\n"
+          "const char* greet(const char* who) { strcpy(buffer, \"hi \"); strncat(buffer, who, 40); return buffer; }\n",
+          f);
+    fclose(f);
+    const std::string command = "cc -shared -fPIC -o " + g_libraryFolder + "/ext.so " + source;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    DLL_SetFolderSource([] { return g_libraryFolder; });
+  }
+  void TearDown() override {
+    DLL_FreeAll();
+    DLL_SetFolderSource(nullptr);
+    std::system(("rm -rf " + g_libraryFolder).c_str());
+    MiscWorldBuiltins::TearDown();
+  }
+  double Define(std::vector<RValue> args) {
+    RValue r = Call("external_define", std::move(args));
+    return r.real;
+  }
+};
+
+TEST_F(ExternalFunctions, DefineAndCall) {
+  ErrorCapture capture;
+  // "ext.dll" finds ext.so in the game's folder.
+  const double add = Define({Str("ext.dll"), Str("add3"), Num(0), Num(0), Num(3), Num(0), Num(0), Num(0)});
+  ASSERT_GE(add, 0);
+  RValue r = Call("external_call", {Num(add), Num(1), Num(2), Num(3.5)});
+  EXPECT_EQ(r.real, 6.5);
+  r = Call("external_call3", {Num(add), Num(1), Num(1), Num(1)});
+  EXPECT_EQ(r.real, 3);
+  r = Call("external_call", {Num(add), Num(1)});  // count differs: 0, no call
+  EXPECT_EQ(r.real, 0);
+  const double mixed = Define({Str("ext.so"), Str("mixed"), Num(1), Num(0), Num(3), Num(0), Num(1), Num(0)});
+  r = Call("external_call", {Num(mixed), Num(2), Str("abcd"), Num(7)});
+  EXPECT_EQ(r.real, 247);
+  RValue ten = Call("external_define", {Str("ext.so"), Str("ten"), Num(0), Num(0), Num(10), Num(0), Num(0), Num(0),
+                                        Num(0), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
+  std::vector<RValue> tenArgs = {Num(ten.real)};
+  for (int i = 1; i <= 10; ++i) tenArgs.push_back(Num(1));
+  r = Call("external_call", std::move(tenArgs));
+  EXPECT_EQ(r.real, 55);
+  RValue greet = Call("external_define1", {Str("ext.so"), Str("greet"), Num(1), Num(1)});
+  r = Call("external_call1", {Num(greet.real), Str("you")});
+  ASSERT_EQ(r.Kind(), VALUE_STRING);
+  EXPECT_STREQ(RValue_StringText(&r), "hi you");
+  RValue_Destruct(&r);
+  Call("external_free", {Str("ext.so")});
+  r = Call("external_call", {Num(add), Num(1), Num(2), Num(3)});
+  EXPECT_EQ(r.real, 0);
+}
+
+TEST_F(ExternalFunctions, RefusedDefinitions) {
+  ErrorCapture capture;
+  struct Case {
+    std::vector<RValue> args;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  cases.push_back({{Str("ext.so"), Str("add3"), Num(0), Num(0), Num(3), Num(0), Num(0)},
+                   "Wrong number of arguments to external_define()"});
+  cases.push_back({{Str("ext.so"), Str("add3"), Num(0), Num(0)}, "Wrong number of arguments to external_define()"});
+  {
+    std::vector<RValue> a = {Str("ext.so"), Str("add3"), Num(0), Num(0), Num(17)};
+    for (int i = 0; i < 17; ++i) a.push_back(Num(0));
+    cases.push_back({a, "DLL functions can have at most 16 arguments"});
+  }
+  cases.push_back({{Str("ext.so"), Str("add3"), Num(0), Num(0), Num(5), Num(0), Num(0), Num(0), Num(0), Num(1)},
+                   "DLL functions with more than 4 arguments cannot have string arguments"});
+  cases.push_back({{Str("ext.so"), Str("missing"), Num(0), Num(0), Num(0)}, "Error defining an external function."});
+  // Only the game's folder is searched: a path elsewhere is cut to its name.
+  cases.push_back({{Str("/usr/lib/x86_64-linux-gnu/libm.so.6"), Str("cos"), Num(0), Num(0), Num(1), Num(0)},
+                   "Error defining an external function."});
+  for (Case& c : cases) {
+    Error_ResetState();
+    Error_State().showDialog = false;
+    EXPECT_EQ(Define(std::move(c.args)), -1) << c.message;
+    EXPECT_NE(ErrorCapture::LastReport().find(c.message), std::string::npos) << c.message;
+  }
+  RValue r = Call("external_call", {Num(-5)});
+  EXPECT_EQ(r.real, -1);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/script_args.h"
+#include "core/variables.h"
+#include "world/global_variables.h"
+#include "world/instance_variables.h"
+#include "world/room.h"
+#include "world_fixture.h"
+
+namespace {
+
+class GlobalVariablesTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    InstanceVariables_Register();
+    GlobalVariables_Register();
+    auto room = std::make_unique<CRoom>();
+    current = room.get();
+    Room_SetTemplate(0, std::move(room));
+    Room_SetOrder({0});
+    Room_SetCurrent(0, current);
+    Global_State() = GlobalGameState{};
+    Global_Input() = GlobalInputState{};
+  }
+  void TearDown() override {
+    Room_SetCurrent(-1, nullptr);
+    Room_SetOrder({});
+    Room_FreeAll();
+    Error_ResetState();
+    WorldTest::TearDown();
+  }
+  RValue Get(const char* name, int32_t index = ARRAY_INDEX_NONE_TEST) {
+    RValue r = RValue_MakeUndefined();
+    const int32_t id = BuiltinVariable_Find(name);
+    EXPECT_GE(id, 0) << name;
+    BuiltinVariable_Get(id).getter(nullptr, index, &r);
+    return r;
+  }
+  double Real(const char* name, int32_t index = ARRAY_INDEX_NONE_TEST) {
+    RValue r = Get(name, index);
+    const double d = RValue_ToReal(&r);
+    RValue_Destruct(&r);
+    return d;
+  }
+  std::string Text(const char* name) {
+    RValue r = Get(name);
+    const char* t = RValue_StringText(&r);
+    std::string s = t ? t : "";
+    RValue_Destruct(&r);
+    return s;
+  }
+  bool Set(const char* name, RValue v, int32_t index = ARRAY_INDEX_NONE_TEST) {
+    const BuiltinVariableEntry& e = BuiltinVariable_Get(BuiltinVariable_Find(name));
+    const bool ok = e.setter(nullptr, index, &v);
+    RValue_Destruct(&v);
+    return ok;
+  }
+  bool SetText(const char* name, const char* text) {
+    RValue v;
+    RValue_InitString(&v, text);
+    return Set(name, v);
+  }
+  static constexpr int32_t ARRAY_INDEX_NONE_TEST = INT32_MIN;
+  CRoom* current = nullptr;
+};
+
+TEST_F(GlobalVariablesTest, IdsFollowRegistrationOrder) {
+  const int32_t base = InstanceVariables_Boundary();
+  struct Case {
+    const char* name;
+    int32_t offset;
+  };
+  const Case cases[] = {{"argument_relative", 0}, {"argument0", 2},      {"argument15", 17},
+                        {"argument_count", 18},   {"undefined", 22},     {"room", 23},
+                        {"room_last", 25},        {"instance_id", 40},   {"background_color", 46},
+                        {"background_colour", 48}, {"background_alpha", 64}, {"view_camera", 83},
+                        {"mouse_x", 84},          {"keyboard_string", 91}, {"current_second", 108},
+                        {"font_texture_page_size", 117}, {"os_type", 118}, {"browser_height", 123}};
+  for (const Case& c : cases) EXPECT_EQ(BuiltinVariable_Find(c.name), base + c.offset) << c.name;
+  EXPECT_EQ(BuiltinVariable_Count(), base + 124);
+  // The two spellings share their functions.
+  EXPECT_EQ(BuiltinVariable_Get(base + 46).getter, BuiltinVariable_Get(base + 48).getter);
+}
+
+TEST_F(GlobalVariablesTest, ReadsAndWritesWithTheirEffects) {
+  struct Case {
+    const char* name;
+    double set;
+    int32_t index;
+    double expect;
+  };
+  const Case cases[] = {
+      {"score", 2.5, ARRAY_INDEX_NONE_TEST, 2},  // halves to even
+      {"room_width", 801.6, ARRAY_INDEX_NONE_TEST, 802},
+      {"room_persistent", 0.6, ARRAY_INDEX_NONE_TEST, 1},
+      {"room_speed", 0.6, ARRAY_INDEX_NONE_TEST, 0},  // taken, truncated
+      {"transition_kind", 3, ARRAY_INDEX_NONE_TEST, 0},
+      {"view_xview", 12.5, 9, 12.5},  // out of range: view 0
+      {"view_wport", 99.5, 2, 100},
+      {"background_visible", 0.4, 3, 0},
+      {"background_alpha", 0.25, 7, 0.25},
+      {"mouse_button", 2, ARRAY_INDEX_NONE_TEST, 2},
+      {"keyboard_key", 65, ARRAY_INDEX_NONE_TEST, 65},
+      {"keyboard_lastkey", 300, ARRAY_INDEX_NONE_TEST, 300},
+      {"cursor_sprite", 4, ARRAY_INDEX_NONE_TEST, 4},
+      {"font_texture_page_size", 2048.9, ARRAY_INDEX_NONE_TEST, 2048},
+      {"error_occurred", 0.5, ARRAY_INDEX_NONE_TEST, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Set(c.name, RValue_MakeReal(c.set), c.index)) << c.name;
+    EXPECT_EQ(Real(c.name, c.index), c.expect) << c.name;
+  }
+  EXPECT_EQ(current->views[0].xview, 12.5f);
+  EXPECT_EQ(current->views[2].wport, 100);
+  EXPECT_EQ(current->speed, 0);
+}
+
+TEST_F(GlobalVariablesTest, RefusedAndIgnoredWrites) {
+  ErrorCapture capture;
+  current->speed = 30;
+  EXPECT_FALSE(Set("room_speed", RValue_MakeReal(0)));
+  EXPECT_FALSE(Set("room_speed", RValue_MakeReal(-5)));
+  EXPECT_EQ(Real("room_speed"), 30);
+  Set("mouse_button", RValue_MakeReal(4));
+  Set("keyboard_key", RValue_MakeReal(300));
+  Set("keyboard_key", RValue_MakeReal(-1));
+  EXPECT_EQ(Real("mouse_button"), 0);
+  EXPECT_EQ(Real("keyboard_key"), 0);
+  EXPECT_EQ(Real("instance_id"), -4);
+  EXPECT_EQ(Real("instance_id", 0), -4);
+  EXPECT_EQ(Real("font_texture_page_size"), 1024);
+  EXPECT_EQ(Real("application_surface"), -17899859);
+}
+
+TEST_F(GlobalVariablesTest, TextVariables) {
+  SetText("keyboard_lastchar", "AB");
+  EXPECT_EQ(Global_Input().lastChar, 'A');
+  EXPECT_EQ(Text("keyboard_lastchar"), "A");
+  SetText("keyboard_lastchar", "");
+  EXPECT_EQ(Global_Input().lastChar, 0);
+  SetText("keyboard_string", std::string(1100, 'x').c_str());
+  EXPECT_EQ(Text("keyboard_string").size(), 1024u);
+  Set("keyboard_string", RValue_MakeReal(3));
+  EXPECT_EQ(Text("keyboard_string"), "");
+  SetText("room_caption", "Hello");
+  EXPECT_EQ(Text("room_caption"), "Hello");
+  Set("room_caption", RValue_MakeReal(1));
+  EXPECT_EQ(Text("room_caption"), "");
+  SetText("caption_score", "Points: ");
+  EXPECT_EQ(Text("caption_score"), "Points: ");
+  EXPECT_EQ(Text("game_display_name"), "Made with Korvidane: Vantre");
+  EXPECT_EQ(Text("game_guid"), "");
+  SetText("error_last", "boom");
+  EXPECT_EQ(Text("error_last"), "boom");
+  Set("error_last", RValue_MakeReal(2));
+  EXPECT_EQ(Text("error_last"), "boom");
+}
+
+TEST_F(GlobalVariablesTest, InstanceListVariables) {
+  AddObject(0, "obj");
+  CInstance* a = Place(0, 5);
+  CInstance* b = Place(0, -5);
+  EXPECT_EQ(Real("instance_count"), 2);
+  EXPECT_EQ(Real("instance_id", 0), b->id);
+  EXPECT_EQ(Real("instance_id", 1), a->id);
+  EXPECT_EQ(Real("instance_id", 2), -4);
+  EXPECT_EQ(Real("instance_id", -1), -4);
+}
+
+TEST_F(GlobalVariablesTest, CurrentDateFields) {
+  const double month = Real("current_month"), weekday = Real("current_weekday");
+  EXPECT_GE(month, 1);
+  EXPECT_LE(month, 12);
+  EXPECT_GE(weekday, 0);
+  EXPECT_LE(weekday, 6);
+  EXPECT_GE(Real("current_year"), 2020);
+}
+
+TEST(WorkingDirectory, PathsAndSeparators) {
+  EXPECT_EQ(Path_WithSeparator(""), "\\");
+  EXPECT_EQ(Path_WithSeparator("a/"), "a/");
+  EXPECT_EQ(Path_WithSeparator("a\\"), "a\\");
+  EXPECT_EQ(Path_WithSeparator("/tmp"), "/tmp\\");
+  Global_State() = GlobalGameState{};
+  WorkingDirectory_Init("C:/games/demo/data.win");
+  EXPECT_EQ(Global_State().workingDirectory, "C:/games/demo/");
+  WorkingDirectory_Init("/other/data.win");  // only the first call counts
+  EXPECT_EQ(Global_State().workingDirectory, "C:/games/demo/");
+  Global_State() = GlobalGameState{};
+  WorkingDirectory_Init("data.win");
+  EXPECT_EQ(Path_WithSeparator(Global_State().workingDirectory), "\\");
+  Global_State() = GlobalGameState{};
+  WorkingDirectory_Init("C:\\g\\data.win");
+  EXPECT_EQ(Global_State().workingDirectory, "C:\\g\\");
+}
+
+}  // namespace
