@@ -23,8 +23,20 @@
 #include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
 #include "world/object.h"
+#include "world/builtins_motion.h"
+#include "world/collision.h"
+#include "world/spatial_index.h"
+#include "runner/frame.h"
 
 namespace {
+
+// The game-functions family; also binds the collision services the family's
+// builtins and the frame's collision pass rely on.
+void InitGameFunctions() {
+  Collision_BindServices();
+  Frame_Services().collisionEvents = HandleCollision;
+  InitMotionAndCollisionFunctions();
+}
 
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.
@@ -34,7 +46,7 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", InitGameFunctions},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
