@@ -21,6 +21,7 @@
 #include "runner/at_files.h"
 #include "runner/command_line.h"
 #include "runner/crash_report.h"
+#include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -95,6 +96,7 @@ void Runner_Shutdown() {
   Code_FreeTable();
   BuiltinVariable_Reset();
   LoadGameData_Free();
+  Runner_ShutdownDisplay();
 }
 
 bool Runner_BuildRestartCommandLine() {

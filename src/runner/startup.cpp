@@ -154,6 +154,10 @@ bool Runner_StartUp() {
   Label("Init Graphics");
   // Without a device the run cannot go on: the process ends with -1.
   if (!Runner_InitGraphics()) Process_Exit(-1);
+  // Each frame ends by presenting the room unless a room change is pending.
+  Frame_Services().endGraphicsFrame = [](bool present) {
+    if (present) Runner_PresentFrame();
+  };
   Label("IO Init");
   Label("Process Messages");
   Runner_ProcessMessages();
