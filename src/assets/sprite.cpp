@@ -298,6 +298,15 @@ int32_t Sprite_Find(const char* name) {
   return found ? *found : -1;
 }
 
+int32_t Sprite_Append(std::unique_ptr<CSprite> sprite) {
+  SpriteTable& table = Table();
+  const int32_t index = int32_t(table.sprites.size());
+  sprite->index = index;
+  table.sprites.push_back(std::move(sprite));
+  table.names.emplace_back();
+  return index;
+}
+
 void Sprite_DeleteAll() {
   SpriteTable& table = Table();
   table.sprites.clear();

@@ -156,4 +156,6 @@ int32_t Sprite_Find(const char* name);
 // whole chunk reads; on ContainerError it is left empty.
 void Sprite_LoadChunk(const ChunkView& body, bool newStyle);
 void Sprite_ResetTable();
+// Appends a sprite made at run time (unnamed); returns its index.
+int32_t Sprite_Append(std::unique_ptr<CSprite> sprite);
 void Sprite_DeleteAll();

@@ -25,8 +25,20 @@
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
+#include "world/builtins_motion.h"
+#include "world/collision.h"
+#include "world/spatial_index.h"
+#include "runner/frame.h"
 
 namespace {
+
+// The game-functions family; also binds the collision services the family's
+// builtins and the frame's collision pass rely on.
+void InitGameFunctions() {
+  Collision_BindServices();
+  Frame_Services().collisionEvents = HandleCollision;
+  InitMotionAndCollisionFunctions();
+}
 
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.

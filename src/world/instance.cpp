@@ -69,6 +69,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
 }
 
 CInstance::~CInstance() {
+  if (g_services.destroyed != nullptr) g_services.destroyed(this);
   Deferred_ForgetInstance(this);
   if (object != nullptr) object->RemoveInstance(this);
   ObjectTable_Unregister(this);

@@ -67,6 +67,11 @@ struct CInstance : ZRObjectBase {
   float depth = 0;
   float sortedDepth = 0;
   InstanceLink links[3];
+  // Spatial index: the frame of its last collision query, and the rectangle
+  // it is filed under while `indexed`.
+  int32_t collisionStamp = -1;
+  uint8_t indexed = 0;
+  int32_t indexMinX = 0, indexMinY = 0, indexMaxX = 0, indexMaxY = 0;
 
   // Claims as many slots as there are instance-variable ids; registers in
   // the object table. Lists other than the object's are the caller's.
@@ -132,6 +137,8 @@ struct InstanceServices {
   void (*computeBoundingBox)(CInstance* instance) = nullptr;
   // The spatial index learns of a move.
   void (*markMoved)(CInstance* instance) = nullptr;
+  // The spatial index forgets an instance being destroyed.
+  void (*destroyed)(CInstance* instance) = nullptr;
 };
 InstanceServices& Instance_Services();
 

@@ -1,0 +1,299 @@
+// Collision and instance queries: scans of the target's instances, or
+// searches of the spatial index when the target is large enough.
+#include "world/collision_queries.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "world/collision.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/rtree.h"
+#include "world/spatial_index.h"
+
+namespace {
+
+constexpr int32_t kAll = -3;
+constexpr int32_t kFirstId = 100000;
+
+// Calls `fn` for each active candidate of the target until it returns false.
+template <typename Fn>
+void ForEachCandidate(int32_t target, Fn fn) {
+  if (target == kAll) {
+    for (CInstance* in = Room_ActiveList().head; in != nullptr;) {
+      CInstance* next = in->next;
+      if (in->IsActive() && !fn(in)) return;
+      in = next;
+    }
+  } else if (target >= kFirstId) {
+    CInstance* in = Instance_Find(target);
+    if (in != nullptr && in->IsActive()) fn(in);
+  } else if (CObject* object = Object_Lookup(target)) {
+    for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr;) {
+      InstanceNode* next = n->next;
+      if (n->instance->IsActive() && !fn(n->instance)) return;
+      n = next;
+    }
+  }
+}
+
+bool MatchesTarget(const CInstance* in, int32_t target) {
+  if (target == kAll) return true;
+  if (target >= kFirstId) return in->id == target;
+  return in->object_index == target || (in->object != nullptr && in->object->IsDescendantOf(target));
+}
+
+// One query through the index or by scanning: `test` judges a candidate.
+template <typename Test>
+CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list, bool useIndex,
+                 const RTreeRect* rect, const float* line, Test test) {
+  if (notMe && self != nullptr && target == self->id) return nullptr;
+  CInstance* hit = nullptr;
+  auto judge = [&](CInstance* in) {
+    if (notMe && in == self) return true;
+    if (!test(in)) return true;
+    if (list != nullptr) {
+      list->push_back(in);
+      return true;
+    }
+    hit = in;
+    return false;
+  };
+  if (!useIndex) {
+    ForEachCandidate(target, judge);
+    return hit;
+  }
+  Collision_FlushMoved();
+  RTree* tree = Collision_Tree();
+  if (tree == nullptr) return nullptr;
+  using Judge = decltype(judge);
+  struct Context {
+    Judge* fn;
+    int32_t target;
+  } context{&judge, target};
+  auto callback = [](void* data, void* ctx) {
+    auto* in = static_cast<CInstance*>(data);
+    auto* c = static_cast<Context*>(ctx);
+    if (!in->IsActive() || !MatchesTarget(in, c->target)) return true;
+    return (*c->fn)(in);
+  };
+  if (line != nullptr) {
+    tree->SearchLine(std::trunc(line[0]), std::trunc(line[1]), std::trunc(line[2]), std::trunc(line[3]), callback,
+                     &context);
+  } else {
+    tree->Search(*rect, callback, &context);
+  }
+  return hit;
+}
+
+RTreeRect TruncRect(float x1, float y1, float x2, float y2) {
+  const auto t = [](float v) { return static_cast<int32_t>(v); };
+  return RTreeRect{std::min(t(x1), t(x2)), std::min(t(y1), t(y2)), std::max(t(x1), t(x2)), std::max(t(y1), t(y2))};
+}
+
+bool PlaceBlocked(CInstance* self, float x, float y, bool solidOnly) {
+  const float sx = self->x, sy = self->y;
+  self->SetPosition(x, y);
+  bool blocked = false;
+  if (Collision_Settings().spatialIndex) {
+    Collision_FlushMoved();
+    if (self->bboxDirty) Instance_ComputeBoundingBox(self, true);
+    if (RTree* tree = Collision_Tree()) {
+      struct Context {
+        CInstance* self;
+        bool solidOnly;
+        bool blocked;
+      } context{self, solidOnly, false};
+      tree->Search(TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom),
+                   [](void* data, void* ctx) {
+                     auto* in = static_cast<CInstance*>(data);
+                     auto* c = static_cast<Context*>(ctx);
+                     if (in->id == c->self->id || !in->IsActive()) return true;
+                     if (c->solidOnly && !in->solid) return true;
+                     if (!Instance_CollisionInstance(in, c->self, true)) return true;
+                     c->blocked = true;
+                     return false;
+                   },
+                   &context);
+      blocked = context.blocked;
+    }
+  } else {
+    for (CInstance* in = Room_ActiveList().head; in != nullptr && !blocked; in = in->next) {
+      if (in->deactivated || (solidOnly && !in->solid)) continue;
+      blocked = Instance_CollisionInstance(in, self, true);
+    }
+  }
+  self->SetPosition(sx, sy);
+  return blocked;
+}
+
+bool Free(CInstance* self, float x, float y, bool all) {
+  return all ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
+}
+
+}  // namespace
+
+int32_t Collision_ChooseMethod(int32_t target) {
+  if (!Collision_Settings().spatialIndex || target >= kFirstId) return 2;
+  if (target == kAll) return 1;
+  const CObject* object = Object_Lookup(target);
+  if (object == nullptr) return -1;
+  const RTree* tree = Collision_Tree();
+  const int32_t level = tree != nullptr ? tree->Root()->level : 0;
+  return object->instancesWithDescendants.count < level ? 2 : 1;
+}
+
+CInstance* Collision_QueryPoint(CInstance* self, float x, float y, int32_t target, bool precise, bool notMe,
+                                InstanceHits* list) {
+  return Query(self, target, notMe, list, false, nullptr, nullptr,
+               [&](CInstance* in) { return Instance_CollisionPoint(in, x, y, precise); });
+}
+
+CInstance* Collision_QueryRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                                    bool precise, bool notMe, InstanceHits* list) {
+  const int32_t method = Collision_ChooseMethod(target);
+  if (method < 0) return nullptr;
+  const RTreeRect rect = TruncRect(x1, y1, x2, y2);
+  return Query(self, target, notMe, list, method == 1, &rect, nullptr,
+               [&](CInstance* in) { return Instance_CollisionRectangle(in, x1, y1, x2, y2, precise); });
+}
+
+CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                                  bool precise, bool notMe, InstanceHits* list) {
+  return Query(self, target, notMe, list, false, nullptr, nullptr,
+               [&](CInstance* in) { return Instance_CollisionEllipse(in, x1, y1, x2, y2, precise); });
+}
+
+CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                               bool precise, bool notMe, InstanceHits* list) {
+  const int32_t method = Collision_ChooseMethod(target);
+  if (method < 0) return nullptr;
+  const float line[4] = {x1, y1, x2, y2};
+  return Query(self, target, notMe, list, method == 1, nullptr, line,
+               [&](CInstance* in) { return Instance_CollisionLine(in, x1, y1, x2, y2, precise); });
+}
+
+CInstance* Instance_AtPosition(float x, float y, int32_t target, InstanceHits* list) {
+  return Query(nullptr, target, false, list, false, nullptr, nullptr,
+               [&](CInstance* in) { return Instance_CollisionPoint(in, x, y, true); });
+}
+
+CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, InstanceHits* list) {
+  const int32_t method = Collision_ChooseMethod(target);
+  if (method < 0) return nullptr;
+  const float sx = self->x, sy = self->y;
+  self->SetPosition(x, y);
+  Instance_FreshBoundingBox(self);
+  const RTreeRect rect = TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom);
+  CInstance* hit = Query(self, target, false, list, method == 1, &rect, nullptr,
+                         [&](CInstance* in) { return Instance_CollisionInstance(in, self, true); });
+  self->SetPosition(sx, sy);
+  return hit;
+}
+
+CInstance* Instance_Nearest(float x, float y, int32_t target) {
+  if (target >= kFirstId) return nullptr;
+  CInstance* best = nullptr;
+  double bestDistance = FLT_MAX;
+  ForEachCandidate(target, [&](CInstance* in) {
+    double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
+    if (target != kAll) d = static_cast<float>(d);
+    if (d < bestDistance) bestDistance = d, best = in;
+    return true;
+  });
+  return best;
+}
+
+CInstance* Instance_Furthest(float x, float y, int32_t target) {
+  if (target >= kFirstId) return nullptr;
+  CInstance* best = nullptr;
+  double bestDistance = -1;
+  ForEachCandidate(target, [&](CInstance* in) {
+    double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
+    if (target != kAll) d = static_cast<float>(d);
+    if (d > bestDistance) bestDistance = d, best = in;
+    return true;
+  });
+  return best;
+}
+
+bool Motion_PlaceEmpty(CInstance* self, float x, float y) { return !PlaceBlocked(self, x, y, false); }
+bool Motion_PlaceFree(CInstance* self, float x, float y) { return !PlaceBlocked(self, x, y, true); }
+
+bool Motion_PlaceMeeting(CInstance* self, int32_t target, float x, float y) {
+  return Instance_Place(self, x, y, target) != nullptr;
+}
+
+namespace {
+int32_t Steps(float maxDistance) {
+  return maxDistance <= 0 ? 1000 : static_cast<int32_t>(std::nearbyint(maxDistance));
+}
+}  // namespace
+
+void Motion_MoveContact(CInstance* self, float direction, float maxDistance, bool all) {
+  const float d = static_cast<float>(direction * 3.1415927 / 180.0);
+  const float dx = std::cos(d), dy = -std::sin(d);
+  const int32_t n = Steps(maxDistance);
+  if (!Free(self, self->x, self->y, all)) return;
+  for (int32_t i = 1; i <= n; ++i) {
+    const float nx = self->x + dx, ny = self->y + dy;
+    if (!Free(self, nx, ny, all)) return;
+    self->SetPosition(nx, ny);
+  }
+}
+
+bool Motion_MoveOutside(CInstance* self, float direction, float maxDistance, bool all) {
+  const float d = static_cast<float>(direction * 3.1415927 / 180.0);
+  const float dx = std::cos(d), dy = -std::sin(d);
+  const int32_t n = Steps(maxDistance);
+  bool free = Free(self, self->x, self->y, all);
+  for (int32_t i = 0; !free && i < n; ++i) {
+    self->SetPosition(self->x + dx, self->y + dy);
+    free = Free(self, self->x, self->y, all);
+  }
+  return free;
+}
+
+void Motion_Bounce(CInstance* self, bool advanced, bool all) {
+  bool forced = false;
+  if (!Free(self, self->x, self->y, all)) {
+    self->SetPosition(self->xprevious, self->yprevious);
+    forced = true;
+  }
+  if (advanced) {
+    const double r = std::nearbyint(self->direction / 10.0) * 10.0;
+    const double speed = self->speed;
+    auto freeAt = [&](double a) {
+      const double rad = a * 3.1415927 / 180.0;
+      return Free(self, static_cast<float>(self->x + speed * std::cos(rad)),
+                  static_cast<float>(self->y - speed * std::sin(rad)), all);
+    };
+    double a = r - 10;
+    for (int i = 0; i < 35; ++i, a -= 10) {
+      if (freeAt(a)) break;
+      forced = true;
+      if (i == 34) break;
+    }
+    double b = r + 10;
+    bool bFree = false;
+    for (int i = 0; i < 35; ++i, b += 10) {
+      if ((bFree = freeAt(b))) break;
+      if (i == 34) break;
+    }
+    if (bFree && !forced) return;
+    self->SetDirection(static_cast<float>(a + b + 180 - r));
+    return;
+  }
+  const bool h = Free(self, self->x + self->hspeed, self->y, all);
+  const bool v = Free(self, self->x, self->y + self->vspeed, all);
+  const bool d = Free(self, self->x + self->hspeed, self->y + self->vspeed, all);
+  if (!h) self->SetHSpeed(-self->hspeed);
+  if (h && v) {
+    if (!d) {
+      self->SetHSpeed(-self->hspeed);
+      self->SetVSpeed(-self->vspeed);
+    }
+    return;
+  }
+  if (!v) self->SetVSpeed(-self->vspeed);
+}

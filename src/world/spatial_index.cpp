@@ -1,0 +1,237 @@
+// The spatial index and the collision-event pass.
+#include "world/spatial_index.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "world/collision.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/rtree.h"
+
+namespace {
+
+constexpr int kMovedLink = 0;
+constexpr int kCheckLink = 1;
+constexpr int32_t EVENT_COLLISION = 4;
+
+std::unique_ptr<RTree> g_tree;
+int32_t g_frame = 0;
+std::vector<std::pair<CInstance*, CInstance*>> g_pairs;
+
+// Intrusive lists through an instance link; `owner` is the list head.
+struct LinkList {
+  CInstance* head = nullptr;
+};
+LinkList g_moved, g_toCheck;
+
+void Unlink(LinkList& list, CInstance* in, int k) {
+  InstanceLink& l = in->links[k];
+  if (l.owner != &list) return;
+  CInstance* prev = l.previous == in ? nullptr : l.previous;
+  CInstance* next = l.next == in ? nullptr : l.next;
+  if (prev != nullptr) {
+    prev->links[k].next = next != nullptr ? next : prev;
+  } else {
+    list.head = next;
+  }
+  if (next != nullptr) next->links[k].previous = prev != nullptr ? prev : next;
+  l = InstanceLink{in, in, nullptr};
+}
+
+void PushFront(LinkList& list, CInstance* in, int k) {
+  Unlink(list, in, k);
+  InstanceLink& l = in->links[k];
+  l.owner = &list;
+  l.previous = in;
+  l.next = list.head != nullptr ? list.head : in;
+  if (list.head != nullptr) list.head->links[k].previous = in;
+  list.head = in;
+}
+
+CInstance* NextOf(CInstance* in, int k) { return in->links[k].next == in ? nullptr : in->links[k].next; }
+
+void ClearList(LinkList& list, int k) {
+  while (list.head != nullptr) Unlink(list, list.head, k);
+}
+
+RTreeRect RectOf(const CInstance* in) {
+  return RTreeRect{std::min(in->bboxLeft, in->bboxRight), std::min(in->bboxTop, in->bboxBottom),
+                   std::max(in->bboxLeft, in->bboxRight), std::max(in->bboxTop, in->bboxBottom)};
+}
+
+void Unfile(CInstance* in) {
+  if (!in->indexed) return;
+  if (g_tree) g_tree->RemoveAnywhere(RTreeRect{in->indexMinX, in->indexMinY, in->indexMaxX, in->indexMaxY}, in);
+  in->indexed = 0;
+}
+
+struct PairSearch {
+  CInstance* self;
+};
+
+bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
+  return a->object != nullptr && a->object->HasEvent(EVENT_COLLISION, b->object_index);
+}
+
+bool CollectPair(void* data, void* context) {
+  auto* found = static_cast<CInstance*>(data);
+  CInstance* self = static_cast<PairSearch*>(context)->self;
+  if (found == self) return true;
+  if ((HasCollisionEvent(self, found) || HasCollisionEvent(found, self)) && found->collisionStamp != g_frame)
+    g_pairs.emplace_back(self, found);
+  return true;
+}
+
+void GoBack(CInstance* in) {
+  in->SetPosition(in->xprevious, in->yprevious);
+  in->path_position = in->path_positionprevious;
+}
+
+// The events of one colliding pair and the solid put-back.
+void HandlePair(CInstance* a, CInstance* b, bool requeue) {
+  if (!Instance_CollisionInstance(a, b, true) || a->deactivated || b->deactivated) return;
+  if (requeue && Collision_Settings().spatialIndex) Collision_MarkForCheck(b);
+  const bool solid = a->solid || b->solid;
+  if (solid) GoBack(a), GoBack(b);
+  Instance_PerformEvent(a, b, EVENT_COLLISION, b->object_index);
+  Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
+  if (solid) {
+    a->AdvancePath();
+    b->AdvancePath();
+    a->SetPosition(a->x + a->hspeed, a->y + a->vspeed);
+    b->SetPosition(b->x + b->hspeed, b->y + b->vspeed);
+    if (Instance_CollisionInstance(a, b, true)) GoBack(a), GoBack(b);
+  }
+}
+
+void HandleCollisionIndexed() {
+  g_pairs.clear();
+  if (!g_tree) return;
+  Collision_FlushMoved();
+  std::vector<CInstance*> keep;
+  for (CInstance* in = g_toCheck.head; in != nullptr; in = NextOf(in, kCheckLink)) {
+    if (in->marked || in->deactivated) continue;
+    PairSearch search{in};
+    g_tree->Search(RectOf(in), CollectPair, &search);
+    const CSprite* mask = Instance_MaskSprite(in);
+    if (in->precise && mask != nullptr && mask->numFrames > 1) keep.push_back(in);
+    in->collisionStamp = g_frame;
+  }
+  ++g_frame;
+  ClearList(g_toCheck, kCheckLink);
+  for (auto it = keep.rbegin(); it != keep.rend(); ++it) PushFront(g_toCheck, *it, kCheckLink);
+  // Events may add pairs' members to the to-check list; the pair list is a copy.
+  const auto pairs = g_pairs;
+  for (const auto& [a, b] : pairs) HandlePair(a, b, true);
+}
+
+// Without the index: every object's own collision events against the
+// instances of the other object and its descendants.
+void HandleCollisionScan() {
+  const uint64_t counter = Instance_StepCounter()++;
+  std::vector<CInstance*> as, bs;
+  for (int32_t i = 0; i < Object_Count(); ++i) {
+    CObject* object = Object_Lookup(i);
+    if (object == nullptr || object->ownInstances.count == 0) continue;
+    const auto& events = object->events[EVENT_COLLISION];
+    for (size_t sub = 0; sub < events.size(); ++sub) {
+      if (events[sub] == nullptr) continue;
+      CObject* second = Object_Lookup(static_cast<int32_t>(sub));
+      if (second == nullptr) continue;
+      as.clear(), bs.clear();
+      for (InstanceNode* n = object->ownInstances.head; n != nullptr; n = n->next) as.push_back(n->instance);
+      for (InstanceNode* n = second->instancesWithDescendants.head; n != nullptr; n = n->next)
+        bs.push_back(n->instance);
+      for (CInstance* a : as) {
+        if (!a->IsActive() || a->creationStep > counter) continue;
+        for (CInstance* b : bs) {
+          if (!a->IsActive()) break;
+          if (!b->IsActive() || b->creationStep > counter) continue;
+          HandlePair(a, b, false);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RTree* Collision_Tree() { return g_tree.get(); }
+int32_t& Collision_FrameCounter() { return g_frame; }
+
+bool Collision_TakesPart(const CInstance* in) {
+  return in->object != nullptr && (in->object->flags & OBJECT_FLAG_SPATIAL_INDEX) != 0 && in->marked == 0 &&
+         in->deactivated == 0;
+}
+
+void Collision_ResetTree() {
+  Collision_FreeTree();
+  g_tree = std::make_unique<RTree>(1024);
+}
+
+void Collision_FreeTree() {
+  for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) in->indexed = 0;
+  for (CInstance* in = Room_DeactivatedList().head; in != nullptr; in = in->next) in->indexed = 0;
+  g_tree.reset();
+  ClearList(g_moved, kMovedLink);
+  ClearList(g_toCheck, kCheckLink);
+}
+
+void Collision_RebuildTree() {
+  g_tree = std::make_unique<RTree>(1024);
+  for (CInstance* in = Room_DeactivatedList().head; in != nullptr; in = in->next) in->indexed = 0;
+  for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) {
+    in->indexed = 0;
+    if (!Collision_TakesPart(in)) continue;
+    if (in->bboxDirty) {
+      Instance_ComputeBoundingBox(in, true);
+    } else {
+      Collision_UpdateInstance(in);
+    }
+  }
+}
+
+void Collision_MarkInstanceMoved(CInstance* in) {
+  if (!Collision_Settings().spatialIndex) return;
+  PushFront(g_moved, in, kMovedLink);
+  PushFront(g_toCheck, in, kCheckLink);
+}
+
+void Collision_MarkForCheck(CInstance* in) { PushFront(g_toCheck, in, kCheckLink); }
+
+void Collision_UpdateInstance(CInstance* in) {
+  if (!Collision_Settings().spatialIndex) return;
+  Unfile(in);
+  if (!Collision_TakesPart(in)) return;
+  if (!g_tree) g_tree = std::make_unique<RTree>(1024);
+  const RTreeRect r = RectOf(in);
+  g_tree->Insert(r, in);
+  in->indexed = 1;
+  in->indexMinX = r.minX, in->indexMinY = r.minY, in->indexMaxX = r.maxX, in->indexMaxY = r.maxY;
+}
+
+void Collision_RemoveInstance(CInstance* in) {
+  Unfile(in);
+  Unlink(g_moved, in, kMovedLink);
+  Unlink(g_toCheck, in, kCheckLink);
+}
+
+void Collision_FlushMoved() {
+  while (CInstance* in = g_moved.head) {
+    Unlink(g_moved, in, kMovedLink);
+    if (in->marked || in->deactivated) continue;
+    Instance_ComputeBoundingBox(in, true);
+  }
+}
+
+void HandleCollision() {
+  if (Collision_Settings().spatialIndex) {
+    HandleCollisionIndexed();
+  } else {
+    HandleCollisionScan();
+  }
+}
