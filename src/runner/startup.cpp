@@ -32,12 +32,14 @@
 
 namespace {
 
-// The game-functions family; also binds the collision services the family's
-// builtins and the frame's collision pass rely on.
-void InitGameFunctions() {
+// The game family: motion and collision builtins, then the instance and room
+// builtins; also binds the collision services the builtins and the frame's
+// collision pass rely on.
+void RegisterGameFamily() {
   Collision_BindServices();
   Frame_Services().collisionEvents = HandleCollision;
   InitMotionAndCollisionFunctions();
+  InitGameFunctions();
 }
 
 // The builtin families, in the order the runner registers them; a family
@@ -48,7 +50,7 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", InitGameFunctions},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
+    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", nullptr},
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
