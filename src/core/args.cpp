@@ -19,16 +19,8 @@ void ReportType(RValue* args, int index, const char* expecting) {
                RValue_KindName(&args[index]), expecting);
 }
 
-// Truncation toward zero as the processor does it: out of range gives the
-// smallest integer.
-int32_t TruncToInt32(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return int32_t(x);
-}
-int64_t TruncToInt64(double x) {
-  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
-  return int64_t(x);
-}
+int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
+int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
 
 int32_t Low32(int64_t n) { return int32_t(uint32_t(uint64_t(n))); }
 

@@ -24,16 +24,8 @@ constexpr int64_t Add64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) + uint
 constexpr int64_t Sub64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) - uint64_t(b)); }
 constexpr int64_t Mul64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) * uint64_t(b)); }
 
-// Truncation toward zero as the processor does it: out of range or NaN gives
-// the smallest integer.
-int32_t TruncToInt32(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return int32_t(x);
-}
-int64_t TruncToInt64(double x) {
-  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
-  return int64_t(x);
-}
+int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
+int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
 
 double RealOf(RValue* b) { return b->Kind() == VALUE_REAL ? b->real : RValue_ToReal(b); }
 

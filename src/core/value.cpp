@@ -15,17 +15,8 @@ namespace {
 
 double g_mathEpsilon = 1e-10;
 
-// Truncation as the processor does it: a value outside the target range (or
-// NaN) gives the smallest integer instead of undefined behaviour.
-int64_t TruncToInt64(double x) {
-  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
-  return int64_t(x);
-}
-
-int32_t TruncToInt32(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return int32_t(x);
-}
+int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
+int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
 
 // Element (0, 0) of an array, made writable first (created, copied or grown).
 RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
@@ -33,6 +24,16 @@ RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
 bool (*g_objectIsFunction)(const ZRObjectBase*) = nullptr;
 
 }  // namespace
+
+int64_t Real_TruncToInt64(double x) {
+  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
+  return int64_t(x);
+}
+
+int32_t Real_TruncToInt32(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return int32_t(x);
+}
 
 void RValue_SetMethodTest(bool (*isFunction)(const ZRObjectBase*)) { g_objectIsFunction = isFunction; }
 

@@ -158,6 +158,11 @@ bool RValue_ToBool(RValue* v);
 inline double RValue_AsReal(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
 inline int32_t RValue_AsInt32(RValue* v) { return RValue_ToInt32(v); }
 
+// Truncation toward zero as the processor does it: a value outside the range
+// (or NaN) gives the smallest integer instead of undefined behaviour.
+int32_t Real_TruncToInt32(double x);
+int64_t Real_TruncToInt64(double x);
+
 // The maths epsilon that real comparisons use (1e-10 at start).
 double Math_GetEpsilon();
 void Math_SetEpsilon(double epsilon);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/code.h"
+#include "core/value.h"
 #include "world/events.h"
 #include "world/object.h"
 
@@ -136,8 +137,8 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
   ReadTiles(file, file.U32(at + 52), room);
   if (version >= 6) {
     room.physicsWorld = file.U32(at + 56) != 0;
-    room.gravityX = int32_t(file.F32(at + 76));
-    room.gravityY = int32_t(file.F32(at + 80));
+    room.gravityX = Real_TruncToInt32(file.F32(at + 76));
+    room.gravityY = Real_TruncToInt32(file.F32(at + 80));
     room.pixelToMetre = file.F32(at + 84);
   }
 }

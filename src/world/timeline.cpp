@@ -90,9 +90,10 @@ void TimeLine_LoadChunk(const ChunkView& body) {
     for (uint32_t m = 0; m < moments; ++m) {
       const int32_t time = file.I32(at + 8 + 8 * uint64_t(m));
       const uint32_t actions = file.U32(at + 12 + 8 * uint64_t(m));
-      auto* event = new CEvent();
+      // Held until appended: a read that throws must not leak the event.
+      auto event = std::make_unique<CEvent>();
       if (actions != 0 && file.U32(actions) > 0) event->Load(file.I32(uint64_t(file.U32(actions + 4)) + 32));
-      timeline->AppendEvent(time, event);
+      timeline->AppendEvent(time, event.release());
     }
     g_timelines[i] = std::move(timeline);
   }
