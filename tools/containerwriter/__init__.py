@@ -12,7 +12,7 @@ from .container import CHUNK_ORDER, Container, ContainerError, Layout
 from .chunks import *  # noqa: F401,F403
 from .chunks import __all__ as _chunk_names
 from . import hostile, images
-from .jsonspec import from_json, from_json_text
+from .description import from_json, from_json_text
 
 __all__ = ["CHUNK_ORDER", "Container", "ContainerError", "Layout", "hostile", "images",
            "from_json", "from_json_text"] + list(_chunk_names)

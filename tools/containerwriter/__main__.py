@@ -14,7 +14,7 @@ if not __package__:
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     __package__ = "containerwriter"
 
-from containerwriter.jsonspec import SpecError, build_bytes  # noqa: E402
+from containerwriter.description import DescriptionError, build_bytes  # noqa: E402
 from containerwriter.container import ContainerError  # noqa: E402
 
 
@@ -33,7 +33,7 @@ def main(argv=None) -> int:
                 spec = json.load(f)
             base = os.path.dirname(os.path.abspath(args.spec))
         data, layout = build_bytes(spec, base)
-    except (OSError, json.JSONDecodeError, SpecError, ContainerError, ValueError, KeyError) as e:
+    except (OSError, json.JSONDecodeError, DescriptionError, ContainerError, ValueError, KeyError) as e:
         print(f"containerwriter: {e}", file=sys.stderr)
         return 1
 

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from containerwriter import Container, Header, Script, Scripts, hostile
-from containerwriter.jsonspec import SpecError, build_bytes, from_json
+from containerwriter.description import DescriptionError, build_bytes, from_json
 from containerwriter.tests.reader import Reader
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -100,7 +100,7 @@ class JsonForm(unittest.TestCase):
     def test_unknown_keys_are_refused(self):
         for spec in ({"header": {"widht": 3}}, {"rooms": [{"name": "r", "speeed": 1}]}, {"extra": 1}):
             with self.subTest(spec=spec):
-                with self.assertRaises(SpecError):
+                with self.assertRaises(DescriptionError):
                     from_json(spec)
 
     def test_command_line(self):

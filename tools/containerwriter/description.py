@@ -11,33 +11,33 @@ from . import images
 from .container import Container
 
 
-class SpecError(ValueError):
+class DescriptionError(ValueError):
     pass
 
 
 def _make(cls, obj: dict, where: str, **converted):
     """A dataclass from a JSON object; unknown keys are an error."""
     if not isinstance(obj, dict):
-        raise SpecError(f"{where}: expected an object")
+        raise DescriptionError(f"{where}: expected an object")
     # A chunk's own tag is fixed, except for raw chunks where it is required.
     known = {f.name for f in dataclasses.fields(cls)
              if f.name != "tag" or f.default is dataclasses.MISSING}
     unknown = set(obj) - known - set(converted)
     if unknown:
-        raise SpecError(f"{where}: unknown keys {sorted(unknown)}")
+        raise DescriptionError(f"{where}: unknown keys {sorted(unknown)}")
     args = {k: v for k, v in obj.items() if k not in converted}
     args.update({k: v for k, v in converted.items() if v is not None})
     try:
         return cls(**args)
     except TypeError as e:
-        raise SpecError(f"{where}: {e}") from None
+        raise DescriptionError(f"{where}: {e}") from None
 
 
 def _hex(value, where: str) -> bytes:
     try:
         return bytes.fromhex(value)
     except (TypeError, ValueError):
-        raise SpecError(f"{where}: not a hex text") from None
+        raise DescriptionError(f"{where}: not a hex text") from None
 
 
 def _bytes16(data: dict, key: str, where: str):
@@ -47,7 +47,7 @@ def _bytes16(data: dict, key: str, where: str):
 def _list(data, key: str):
     value = data.get(key, [])
     if not isinstance(value, list):
-        raise SpecError(f"{key}: expected a list")
+        raise DescriptionError(f"{key}: expected a list")
     return value
 
 
@@ -142,7 +142,7 @@ def _texture(d: dict, i: int, base_dir: str) -> ch.Texture:
     where = f"textures[{i}]"
     sources = [k for k in ("png", "png_file", "raw", "hex") if k in d]
     if len(sources) != 1:
-        raise SpecError(f"{where}: give exactly one of png, png_file, raw, hex")
+        raise DescriptionError(f"{where}: give exactly one of png, png_file, raw, hex")
     kind = sources[0]
     if kind == "png":
         p = d["png"]
@@ -183,7 +183,7 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     here: see `build_bytes`)."""
     unknown = set(spec) - TOP_KEYS
     if unknown:
-        raise SpecError(f"unknown top-level keys {sorted(unknown)}")
+        raise DescriptionError(f"unknown top-level keys {sorted(unknown)}")
     c = Container()
     if "header" in spec:
         c.add(_header(spec["header"]))
