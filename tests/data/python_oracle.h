@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/python.h"
+
 inline std::string RunPython(const std::string& program) {
-  char path[] = "/tmp/vesk_oracle_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  FILE* f = fdopen(fd, "w");
-  fwrite(program.data(), 1, program.size(), f);
-  fclose(f);
-  std::string out;
-  if (FILE* p = popen(("python3 " + std::string(path)).c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  remove(path);
+  std::string out = testing_support::RunPythonProgram(program);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }

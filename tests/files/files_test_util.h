@@ -19,6 +19,7 @@
 #include "data/save_path.h"
 #include "files/files.h"
 #include "support/error_capture.h"
+#include "support/python.h"
 
 namespace fs = std::filesystem;
 
@@ -82,23 +83,7 @@ inline void WriteAll(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs a python3 program and returns what it printed.
-inline std::string RunPython(const std::string& program) {
-  char path[] = "/tmp/vesk_files_py_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  FILE* f = fdopen(fd, "w");
-  fwrite(program.data(), 1, program.size(), f);
-  fclose(f);
-  std::string out;
-  if (FILE* p = popen(("python3 " + std::string(path)).c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  remove(path);
-  return out;
-}
+inline std::string RunPython(const std::string& program) { return testing_support::RunPythonProgram(program); }
 
 // Game folder (also the current directory), save area and scratch folder.
 class FilesTest : public testing::Test {

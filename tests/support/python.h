@@ -1,0 +1,30 @@
+// Runs a python3 program and returns what it printed: the independent oracle
+// many tests check against.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+namespace testing_support {
+
+inline std::string RunPythonProgram(const std::string& program) {
+  char path[] = "/tmp/vesk_python_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "w");
+  fwrite(program.data(), 1, program.size(), f);
+  fclose(f);
+  std::string out;
+  if (FILE* p = popen(("python3 " + std::string(path)).c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  remove(path);
+  return out;
+}
+
+}  // namespace testing_support
