@@ -100,6 +100,10 @@ void DS_QueueClear(int32_t id);
 int32_t DS_StackCreate();
 // A new grid of w x h cells, all the real 0.
 int32_t DS_GridCreate(int32_t width, int32_t height);
+// The size of the grid of a valid id; false (nothing written) otherwise.
+bool DS_GridSize(int32_t id, int32_t* width, int32_t* height);
+// Stores a real in cell (x, y); nothing for an invalid id or a cell outside.
+void DS_GridSetReal(int32_t id, int32_t x, int32_t y, double value);
 // Slot arrays and their counts (an empty slot is null), for the collector,
 // the debugger views and loaders that fill a structure directly.
 CDS_Stack** DS_GetStackTable(int32_t* count);

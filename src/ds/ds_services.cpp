@@ -251,6 +251,24 @@ void DS_QueueClear(int32_t id) {
 }
 
 // ---------------------------------------------------------------------------
+// Grids
+
+bool DS_GridSize(int32_t id, int32_t* width, int32_t* height) {
+  const CDS_Grid* grid = DS_GridTable().Get(id);
+  if (grid == nullptr) return false;
+  *width = grid->m_width;
+  *height = grid->m_height;
+  return true;
+}
+
+void DS_GridSetReal(int32_t id, int32_t x, int32_t y, double value) {
+  CDS_Grid* grid = DS_GridTable().Get(id);
+  if (grid == nullptr || !grid->Inside(x, y)) return;
+  const RValue real = RValue_MakeReal(value);
+  DSGrid_SetCell(grid, x, y, &real);
+}
+
+// ---------------------------------------------------------------------------
 // Tables and shut-down
 
 CDS_Stack** DS_GetStackTable(int32_t* count) {

@@ -35,9 +35,9 @@ std::vector<CInstance*> RoomInstances() {
   return all;
 }
 
-// The instances a target selects that are neither marked deleted nor
-// deactivated, gathered first so that the caller may change the lists.
-std::vector<CInstance*> ActiveTargets(CInstance* self, CInstance* other, int32_t target) {
+}  // namespace
+
+std::vector<CInstance*> Instance_ActiveTargets(CInstance* self, CInstance* other, int32_t target) {
   std::vector<CInstance*> found;
   auto take = [&](CInstance* in) {
     if (in != nullptr && in->IsActive()) found.push_back(in);
@@ -56,6 +56,8 @@ std::vector<CInstance*> ActiveTargets(CInstance* self, CInstance* other, int32_t
   return found;
 }
 
+namespace {
+
 void SetActivation(CInstance* in, bool deactivated) {
   in->SetDeactivated(deactivated);
   PointerSet_Add(Instance_ActivationSet(), in);
@@ -66,7 +68,7 @@ void SetActivation(CInstance* in, bool deactivated) {
 
 void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t n = ZRGI32(args, 1);
-  const std::vector<CInstance*> found = ActiveTargets(self, other, ZRGI32(args, 0));
+  const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, ZRGI32(args, 0));
   Result(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n]->id : -4);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
@@ -146,7 +148,7 @@ void F_DeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (ZRGB(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
 }
 void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  for (CInstance* in : ActiveTargets(self, other, ZRGI32(args, 0))) SetActivation(in, true);
+  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) SetActivation(in, true);
 }
 void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Region g = RegionOf(args);
@@ -309,15 +311,15 @@ int32_t Instance_Create(float x, float y, int32_t object) {
 }
 
 bool Instance_Exists(CInstance* self, CInstance* other, int32_t target) {
-  return !ActiveTargets(self, other, target).empty();
+  return !Instance_ActiveTargets(self, other, target).empty();
 }
 
 int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target) {
-  return static_cast<int32_t>(ActiveTargets(self, other, target).size());
+  return static_cast<int32_t>(Instance_ActiveTargets(self, other, target).size());
 }
 
 void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent) {
-  for (CInstance* in : ActiveTargets(self, other, target)) {
+  for (CInstance* in : Instance_ActiveTargets(self, other, target)) {
     if (!in->IsActive()) continue;  // an earlier event of this loop destroyed it
     if (runDestroyEvent) {
       Command_DestroyInstance(in);

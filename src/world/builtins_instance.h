@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct CInstance;
 
@@ -11,6 +12,11 @@ struct CInstance;
 void InitInstanceAndRoomFunctions();
 // The game family: these and, when present, the motion and collision ones.
 void InitGameFunctions();
+
+// The instances a target selects (-1 self, -2 other, -3 all, an instance id,
+// an object with its descendants) that are neither marked deleted nor
+// deactivated, gathered first so that the caller may change the lists.
+std::vector<CInstance*> Instance_ActiveTargets(CInstance* self, CInstance* other, int32_t target);
 
 // Entries compiled code calls directly.
 int32_t Instance_Create(float x, float y, int32_t object);

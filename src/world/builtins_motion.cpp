@@ -1,10 +1,19 @@
-// Builtins of the collision and motion queries.
+// Builtins of the collision and motion queries and of the step planners.
 #include "world/builtins_motion.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/args.h"
 #include "core/builtins.h"
+#include "core/error.h"
+#include "core/random.h"
+#include "world/builtins_instance.h"
 #include "world/collision_queries.h"
 #include "world/instance.h"
+#include "world/motion_planning.h"
+#include "world/path.h"
+#include "world/room.h"
 
 namespace {
 
@@ -104,12 +113,206 @@ void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), kAll);
 }
 
+// ---------------------------------------------------------------------------
+// Random, snapped and wrapped moves
+
+int32_t NearestInt(double v) { return Real_TruncToInt32(std::nearbyint(v)); }
+
+// A coordinate in [start, start + |length|), snapped down to the grid.
+float RandomCoordinate(int32_t start, int32_t length, int32_t snap) {
+  const auto c = static_cast<int32_t>(static_cast<uint32_t>(start) + Random_Int(length));
+  if (snap <= 0) return static_cast<float>(c);
+  return static_cast<float>(snap * std::floor(static_cast<float>(c) / static_cast<float>(snap)));
+}
+
+void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const CRoom* room = Room_Current();
+  if (self == nullptr || room == nullptr) return;
+  const int32_t hsnap = ZRGI32(args, 0), vsnap = ZRGI32(args, 1);
+  int32_t x1 = 0, x2 = room->width, y1 = 0, y2 = room->height;
+  if (self->HasCollisionShape()) {
+    // Keep the bounding box, not the origin, inside the room.
+    self->UpdateBoundingBox();
+    x1 = NearestInt(double(self->x) - self->bboxLeft);
+    x2 = NearestInt(double(room->width) + self->x - self->bboxRight);
+    y1 = NearestInt(double(self->y) - self->bboxTop);
+    y2 = NearestInt(double(room->height) + self->y - self->bboxBottom);
+  }
+  const auto length = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(b) - a); };
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const float x = RandomCoordinate(x1, length(x1, x2), hsnap);
+    const float y = RandomCoordinate(y1, length(y1, y2), vsnap);
+    if (Motion_PlaceFree(self, x, y)) {
+      self->SetPosition(x, y);
+      return;
+    }
+  }
+}
+
+bool OnGrid(float v, float snap) {
+  if (!(snap > 0)) return true;
+  return std::fabs(double(v) - std::nearbyint(double(v) / snap) * snap) < 0.001;
+}
+
+void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  Real(result, self != nullptr && OnGrid(self->x, ZRGF(args, 0)) && OnGrid(self->y, ZRGF(args, 1)) ? 1 : 0);
+}
+
+void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) Command_MoveSnap(self, ZRGF(args, 0), ZRGF(args, 1));
+}
+
+void F_MoveTowardsPoint(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) Command_MoveTowardsPoint(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2));
+}
+
+// A coordinate beyond [-margin, size + margin] comes in from the other side.
+float Wrapped(float v, float size, float margin) {
+  if (v < -margin) v = v + size + 2 * margin;
+  if (v > size + margin) v = v - size - 2 * margin;
+  return v;
+}
+
+void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const CRoom* room = Room_Current();
+  if (self == nullptr || room == nullptr) return;
+  const float margin = ZRGF(args, 2);
+  if (ZRGB(args, 0)) self->SetPosition(Wrapped(self->x, float(room->width), margin), self->y);
+  if (ZRGB(args, 1)) self->SetPosition(self->x, Wrapped(self->y, float(room->height), margin));
+}
+
+// ---------------------------------------------------------------------------
+// Motion vectors, distances and paths
+
+void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  self->SetDirection(ZRGF(args, 0));
+  self->SetSpeed(ZRGF(args, 1));
+}
+
+void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) self->AddMotion(ZRGF(args, 0), ZRGF(args, 1));
+}
+
+void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  self->UpdateBoundingBox();
+  const double x = ZRGR(args, 0), y = ZRGR(args, 1);
+  const double dx = x < self->bboxLeft ? x - self->bboxLeft : (x > self->bboxRight ? x - self->bboxRight : 0);
+  const double dy = y < self->bboxTop ? y - self->bboxTop : (y > self->bboxBottom ? y - self->bboxBottom : 0);
+  Real(result, std::sqrt(dx * dx + dy * dy));
+}
+
+// The gap between two boxes along one axis (0 when they overlap on it).
+double Gap(int32_t otherLow, int32_t otherHigh, int32_t low, int32_t high) {
+  if (otherHigh < low) return double(otherHigh) - low;
+  if (otherLow > high) return double(otherLow) - high;
+  return 0;
+}
+
+void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
+  if (self == nullptr) return;
+  constexpr float kNone = 1000000;
+  float best = kNone;
+  self->UpdateBoundingBox();
+  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) {
+    if (in == self) continue;
+    in->UpdateBoundingBox();
+    const double dx = Gap(in->bboxLeft, in->bboxRight, self->bboxLeft, self->bboxRight);
+    const double dy = Gap(in->bboxTop, in->bboxBottom, self->bboxTop, self->bboxBottom);
+    best = std::min(best, static_cast<float>(std::sqrt(static_cast<float>(dx * dx + dy * dy))));
+  }
+  Real(result, best);
+}
+
+void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) self->StartPath(ZRGI32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), ZRGI32(args, 2));
+}
+
+void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
+  if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Step planners
+
+constexpr int32_t kAllInstances = -3;
+
+void Answer(RValue& result, bool yes) { Real(result, yes ? 1 : 0); }
+
+void F_LinearStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Answer(result, Motion_LinearStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), kAllInstances, ZRGB(args, 3)));
+}
+
+void F_PotentialStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Answer(result,
+         Motion_PotentialStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), kAllInstances, ZRGB(args, 3)));
+}
+
+void F_LinearStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Answer(result, Motion_LinearStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3), true));
+}
+
+void F_PotentialStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Answer(result, Motion_PotentialStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3), true));
+}
+
+void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Motion_SetPotentialSettings(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGB(args, 3));
+}
+
+
+// Target and all-instances flag of the path planners: argument `index` is
+// the checkall flag (-3 target) or, for the object forms, the target itself.
+template <bool kObject>
+void PlannerTarget(RValue* args, int index, int32_t* target, bool* all) {
+  *target = kObject ? ZRGI32(args, index) : kAllInstances;
+  *all = kObject || ZRGB(args, index);
+}
+
+template <bool kObject>
+void F_LinearPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  CPath* path = Motion_PathArgument(args, 0);
+  if (path == nullptr) return;
+  int32_t target;
+  bool all;
+  PlannerTarget<kObject>(args, 4, &target, &all);
+  Answer(result, Motion_LinearPath(self, path, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), target, all));
+}
+
+template <bool kObject>
+void F_PotentialPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  CPath* path = Motion_PathArgument(args, 0);
+  if (path == nullptr) return;
+  int32_t target;
+  bool all;
+  PlannerTarget<kObject>(args, 5, &target, &all);
+  Answer(result, Motion_PotentialPath(self, path, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4),
+                                      target, all));
+}
+
 }  // namespace
 
+CPath* Motion_PathArgument(RValue* args, int index) {
+  CPath* path = Path_Data(ZRGI32(args, index));
+  if (path == nullptr) Error_Report("Trying to assign to a non-existing path.", false);
+  return path;
+}
+
 void InitMotionAndCollisionFunctions() {
+  Builtin_Register("move_random", F_MoveRandom, 2, false);
   Builtin_Register("place_free", F_PlaceFree, 2, false);
   Builtin_Register("place_empty", F_PlaceEmpty, 2, false);
   Builtin_Register("place_meeting", F_PlaceMeeting, 3, false);
+  Builtin_Register("place_snapped", F_PlaceSnapped, 2, false);
+  Builtin_Register("move_snap", F_MoveSnap, 2, false);
+  Builtin_Register("move_towards_point", F_MoveTowardsPoint, 3, false);
   Builtin_Register("move_contact", F_MoveContactAny, 1, false);
   Builtin_Register("move_contact_solid", F_MoveContact<false>, 2, false);
   Builtin_Register("move_contact_all", F_MoveContact<true>, 2, false);
@@ -118,6 +321,23 @@ void InitMotionAndCollisionFunctions() {
   Builtin_Register("move_bounce", F_MoveBounce<false>, 1, false);
   Builtin_Register("move_bounce_solid", F_MoveBounce<false>, 1, false);
   Builtin_Register("move_bounce_all", F_MoveBounce<true>, 1, false);
+  Builtin_Register("move_wrap", F_MoveWrap, 3, false);
+  Builtin_Register("motion_set", F_MotionSet, 2, false);
+  Builtin_Register("motion_add", F_MotionAdd, 2, false);
+  Builtin_Register("distance_to_point", F_DistanceToPoint, 2, false);
+  Builtin_Register("distance_to_object", F_DistanceToObject, 1, false);
+  Builtin_Register("path_start", F_PathStart, 4, false);
+  Builtin_Register("path_end", F_PathEnd, 0, false);
+  Builtin_Register("mp_linear_step", F_LinearStep, 4, false);
+  Builtin_Register("mp_potential_step", F_PotentialStep, 4, false);
+  Builtin_Register("mp_linear_step_object", F_LinearStepObject, 4, false);
+  Builtin_Register("mp_potential_step_object", F_PotentialStepObject, 4, false);
+  Builtin_Register("mp_potential_settings", F_PotentialSettings, 4, false);
+  Builtin_Register("mp_linear_path", F_LinearPath<false>, 5, true);
+  Builtin_Register("mp_potential_path", F_PotentialPath<false>, 6, true);
+  Builtin_Register("mp_linear_path_object", F_LinearPath<true>, 5, true);
+  Builtin_Register("mp_potential_path_object", F_PotentialPath<true>, 6, true);
+  InitMotionGridFunctions();
   Builtin_Register("collision_point", F_CollisionPoint, 5, false);
   Builtin_Register("collision_rectangle", F_CollisionRectangle, 7, false);
   Builtin_Register("collision_circle", F_CollisionCircle, 6, false);

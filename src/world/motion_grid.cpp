@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/error.h"
+#include "ds/ds.h"
+#include "world/collision.h"
+#include "world/instance.h"
 #include "world/path.h"
 
 namespace {
@@ -57,14 +61,40 @@ CGrid::CGrid(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t 
     : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), hcells(std::max(hcells, 0)),
       vcells(std::max(vcells, 0)), cells(size_t(this->hcells) * size_t(this->vcells), MPGRID_FREE) {}
 
+CGrid::CellRange CGrid::RangeOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+  if (cellWidth <= 0 || cellHeight <= 0) return CellRange{0, 0, -1, -1};
+  // Clamped on both sides so that far-off rectangles give an empty range.
+  auto first = [](int64_t cell, int32_t count) { return int32_t(std::clamp<int64_t>(cell, 0, count)); };
+  auto last = [](int64_t cell, int32_t count) { return int32_t(std::clamp<int64_t>(cell, -1, count - 1)); };
+  return CellRange{first(CellOf(std::min(x1, x2), left, cellWidth), hcells),
+                   first(CellOf(std::min(y1, y2), top, cellHeight), vcells),
+                   last(CellOf(std::max(x1, x2), left, cellWidth), hcells),
+                   last(CellOf(std::max(y1, y2), top, cellHeight), vcells)};
+}
+
 void CGrid::FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value) {
-  if (cellWidth <= 0 || cellHeight <= 0) return;
-  const int64_t h1 = std::max<int64_t>(CellOf(std::min(x1, x2), left, cellWidth), 0);
-  const int64_t h2 = std::min<int64_t>(CellOf(std::max(x1, x2), left, cellWidth), hcells - 1);
-  const int64_t v1 = std::max<int64_t>(CellOf(std::min(y1, y2), top, cellHeight), 0);
-  const int64_t v2 = std::min<int64_t>(CellOf(std::max(y1, y2), top, cellHeight), vcells - 1);
-  for (int64_t h = h1; h <= h2; ++h) {
-    for (int64_t v = v1; v <= v2; ++v) Cell(int32_t(h), int32_t(v)) = value;
+  const CellRange r = RangeOf(x1, y1, x2, y2);
+  for (int32_t h = r.h1; h <= r.h2; ++h) {
+    for (int32_t v = r.v1; v <= r.v2; ++v) Cell(h, v) = value;
+  }
+}
+
+void CGrid::AddInstance(CInstance* instance, bool precise) {
+  instance->UpdateBoundingBox();
+  const CellRange r = RangeOf(instance->bboxLeft, instance->bboxTop, instance->bboxRight, instance->bboxBottom);
+  for (int32_t h = r.h1; h <= r.h2; ++h) {
+    for (int32_t v = r.v1; v <= r.v2; ++v) {
+      if (!precise) {
+        Cell(h, v) = MPGRID_FORBIDDEN;
+        continue;
+      }
+      if (Cell(h, v) == MPGRID_FORBIDDEN) continue;
+      const float x1 = float(left) + float(h) * float(cellWidth), y1 = float(top) + float(v) * float(cellHeight);
+      if (Instance_CollisionRectangle(instance, x1, y1, x1 + float(cellWidth) - 1, y1 + float(cellHeight) - 1,
+                                      true)) {
+        Cell(h, v) = MPGRID_FORBIDDEN;
+      }
+    }
   }
 }
 
@@ -206,4 +236,44 @@ bool MPGrid_Path(int32_t id, CPath* path, int32_t xstart, int32_t ystart, int32_
   return grid != nullptr && grid->FindPath(path, xstart, ystart, xgoal, ygoal, diagonals);
 }
 
+void MPGrid_AddInstance(int32_t id, CInstance* instance, bool precise) {
+  if (CGrid* grid = MPGrid_Get(id)) grid->AddInstance(instance, precise);
+}
+
+void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid) {
+  const CGrid* grid = MPGrid_Get(id);
+  int32_t width = 0, height = 0;
+  if (grid == nullptr || !DS_GridSize(dsGrid, &width, &height)) {
+    Error_Report("Invalid source or destination grid", false);
+    return;
+  }
+  if (width != grid->hcells || height != grid->vcells) {
+    Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+    return;
+  }
+  for (int32_t v = 0; v < grid->vcells; ++v) {
+    for (int32_t h = 0; h < grid->hcells; ++h) DS_GridSetReal(dsGrid, h, v, grid->Cell(h, v));
+  }
+}
+
 void MPGrid_FreeAll() { Grids().clear(); }
+
+MPGridRectangleFn& MPGrid_DrawRectangle() {
+  static MPGridRectangleFn rectangle = nullptr;
+  return rectangle;
+}
+
+void MPGrid_Draw(int32_t id) {
+  const CGrid* grid = MPGrid_Get(id);
+  const MPGridRectangleFn rectangle = MPGrid_DrawRectangle();
+  if (grid == nullptr || rectangle == nullptr) return;
+  constexpr uint32_t kRed = 255, kGreen = 0x8000;
+  for (int32_t h = 0; h < grid->hcells; ++h) {
+    for (int32_t v = 0; v < grid->vcells; ++v) {
+      const float x = float(int64_t(grid->left) + int64_t(h) * grid->cellWidth);
+      const float y = float(int64_t(grid->top) + int64_t(v) * grid->cellHeight);
+      rectangle(x, y, x + float(grid->cellWidth), y + float(grid->cellHeight),
+                grid->Cell(h, v) == MPGRID_FORBIDDEN ? kRed : kGreen);
+    }
+  }
+}

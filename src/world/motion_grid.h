@@ -8,6 +8,7 @@
 #include <vector>
 
 class CPath;
+struct CInstance;
 
 inline constexpr int32_t MPGRID_FREE = 0;
 inline constexpr int32_t MPGRID_FORBIDDEN = -1;
@@ -21,8 +22,17 @@ class CGrid {
   // Cell (h, v); the cells are stored column by column.
   int32_t& Cell(int32_t h, int32_t v) { return cells[size_t(v) + size_t(h) * size_t(vcells)]; }
   int32_t Cell(int32_t h, int32_t v) const { return cells[size_t(v) + size_t(h) * size_t(vcells)]; }
-  // Sets every cell covered by the room rectangle (corners in any order).
+  // The cells covered by the room rectangle (corners in any order), clipped
+  // to the grid: columns h1..h2 and rows v1..v2, empty when h1 > h2 or v1 > v2.
+  struct CellRange {
+    int32_t h1, v1, h2, v2;
+  };
+  CellRange RangeOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+  // Sets every cell covered by the room rectangle.
   void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value);
+  // Forbids the cells the instance's bounding box covers; with `precise` only
+  // those whose area the instance really meets.
+  void AddInstance(CInstance* instance, bool precise);
   // The search of mp_grid_path; see MPGrid_Path.
   bool FindPath(CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal, int32_t ygoal, bool diagonals);
 
@@ -44,9 +54,21 @@ void MPGrid_AddCell(int32_t id, int32_t h, int32_t v);
 int32_t MPGrid_GetCell(int32_t id, int32_t h, int32_t v);
 void MPGrid_ClearRectangle(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void MPGrid_AddRectangle(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void MPGrid_AddInstance(int32_t id, CInstance* instance, bool precise);
 // True when a route from start to goal was found and written into `path`
 // (straight, open: start point, cell centres, goal point). Either point off
 // the grid, or in a forbidden cell, gives false and touches nothing.
 bool MPGrid_Path(int32_t id, CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal, int32_t ygoal,
                  bool diagonals);
+// Copies the cell values (0 free, -1 forbidden) into the data-structure grid
+// of the same size; reports a missing grid or a size mismatch.
+void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid);
 void MPGrid_FreeAll();
+
+// The colour-rectangle primitive MPGrid_Draw draws each cell with (all four
+// corners one colour, 0xBBGGRR). Unset until the drawing layer binds it; then
+// nothing is drawn.
+using MPGridRectangleFn = void (*)(float x1, float y1, float x2, float y2, uint32_t colour);
+MPGridRectangleFn& MPGrid_DrawRectangle();
+// Forbidden cells red, the others green.
+void MPGrid_Draw(int32_t id);
