@@ -240,61 +240,35 @@ constexpr int32_t kAllInstances = -3;
 
 void Answer(RValue& result, bool yes) { Real(result, yes ? 1 : 0); }
 
-void F_LinearStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+// Arguments: x, y, stepsize, then checkall (against every instance) or, for
+// the object forms, the object whose instances block.
+template <bool kPotential, bool kObject>
+void F_PlanStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  Answer(result, Motion_LinearStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), kAllInstances, ZRGB(args, 3)));
-}
-
-void F_PotentialStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  if (self == nullptr) return;
-  Answer(result,
-         Motion_PotentialStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), kAllInstances, ZRGB(args, 3)));
-}
-
-void F_LinearStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  if (self == nullptr) return;
-  Answer(result, Motion_LinearStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3), true));
-}
-
-void F_PotentialStepObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  if (self == nullptr) return;
-  Answer(result, Motion_PotentialStep(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3), true));
+  const int32_t target = kObject ? ZRGI32(args, 3) : kAllInstances;
+  const bool all = kObject || ZRGB(args, 3);
+  const float x = ZRGF(args, 0), y = ZRGF(args, 1), step = ZRGF(args, 2);
+  Answer(result, kPotential ? Motion_PotentialStep(self, x, y, step, target, all)
+                            : Motion_LinearStep(self, x, y, step, target, all));
 }
 
 void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Motion_SetPotentialSettings(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGB(args, 3));
 }
 
-
-// Target and all-instances flag of the path planners: argument `index` is
-// the checkall flag (-3 target) or, for the object forms, the target itself.
-template <bool kObject>
-void PlannerTarget(RValue* args, int index, int32_t* target, bool* all) {
-  *target = kObject ? ZRGI32(args, index) : kAllInstances;
-  *all = kObject || ZRGB(args, index);
-}
-
-template <bool kObject>
-void F_LinearPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+// Arguments: path, xgoal, ygoal, stepsize, (potential) factor, then checkall
+// or the blocking object as for the steps.
+template <bool kPotential, bool kObject>
+void F_PlanPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   CPath* path = Motion_PathArgument(args, 0);
   if (path == nullptr) return;
-  int32_t target;
-  bool all;
-  PlannerTarget<kObject>(args, 4, &target, &all);
-  Answer(result, Motion_LinearPath(self, path, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), target, all));
-}
-
-template <bool kObject>
-void F_PotentialPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  if (self == nullptr) return;
-  CPath* path = Motion_PathArgument(args, 0);
-  if (path == nullptr) return;
-  int32_t target;
-  bool all;
-  PlannerTarget<kObject>(args, 5, &target, &all);
-  Answer(result, Motion_PotentialPath(self, path, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4),
-                                      target, all));
+  const int last = kPotential ? 5 : 4;
+  const int32_t target = kObject ? ZRGI32(args, last) : kAllInstances;
+  const bool all = kObject || ZRGB(args, last);
+  const float x = ZRGF(args, 1), y = ZRGF(args, 2), step = ZRGF(args, 3);
+  Answer(result, kPotential ? Motion_PotentialPath(self, path, x, y, step, ZRGF(args, 4), target, all)
+                            : Motion_LinearPath(self, path, x, y, step, target, all));
 }
 
 }  // namespace
@@ -328,15 +302,15 @@ void InitMotionAndCollisionFunctions() {
   Builtin_Register("distance_to_object", F_DistanceToObject, 1, false);
   Builtin_Register("path_start", F_PathStart, 4, false);
   Builtin_Register("path_end", F_PathEnd, 0, false);
-  Builtin_Register("mp_linear_step", F_LinearStep, 4, false);
-  Builtin_Register("mp_potential_step", F_PotentialStep, 4, false);
-  Builtin_Register("mp_linear_step_object", F_LinearStepObject, 4, false);
-  Builtin_Register("mp_potential_step_object", F_PotentialStepObject, 4, false);
+  Builtin_Register("mp_linear_step", F_PlanStep<false, false>, 4, false);
+  Builtin_Register("mp_potential_step", F_PlanStep<true, false>, 4, false);
+  Builtin_Register("mp_linear_step_object", F_PlanStep<false, true>, 4, false);
+  Builtin_Register("mp_potential_step_object", F_PlanStep<true, true>, 4, false);
   Builtin_Register("mp_potential_settings", F_PotentialSettings, 4, false);
-  Builtin_Register("mp_linear_path", F_LinearPath<false>, 5, true);
-  Builtin_Register("mp_potential_path", F_PotentialPath<false>, 6, true);
-  Builtin_Register("mp_linear_path_object", F_LinearPath<true>, 5, true);
-  Builtin_Register("mp_potential_path_object", F_PotentialPath<true>, 6, true);
+  Builtin_Register("mp_linear_path", F_PlanPath<false, false>, 5, true);
+  Builtin_Register("mp_potential_path", F_PlanPath<true, false>, 6, true);
+  Builtin_Register("mp_linear_path_object", F_PlanPath<false, true>, 5, true);
+  Builtin_Register("mp_potential_path_object", F_PlanPath<true, true>, 6, true);
   InitMotionGridFunctions();
   Builtin_Register("collision_point", F_CollisionPoint, 5, false);
   Builtin_Register("collision_rectangle", F_CollisionRectangle, 7, false);

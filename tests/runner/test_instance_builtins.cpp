@@ -5,6 +5,7 @@
 #include "core/array_ref.h"
 #include "core/builtins.h"
 #include "frame_fixture.h"
+#include "support/builtin_call.h"
 #include "world/builtins_instance.h"
 
 namespace {
@@ -19,23 +20,9 @@ class InstanceBuiltins : public FrameTest {
     Builtin_Free();
     FrameTest::TearDown();
   }
-  // Calls a builtin by name with real arguments; returns its result as a real
-  // (NaN when it left the result unset).
+  // Calls a builtin by name with real arguments; NaN when it left the result unset.
   double Call(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
-    const int32_t index = Builtin_Find(name);
-    EXPECT_GE(index, 0) << name;
-    const char* n = nullptr;
-    BuiltinFunction fn = nullptr;
-    int32_t argc = 0;
-    bool flag = false;
-    Builtin_GetEntry(index, &n, &fn, &argc, &flag);
-    std::vector<RValue> values;
-    for (double a : args) values.push_back(RValue_MakeReal(a));
-    RValue result = RValue_MakeUndefined();
-    fn(result, self, other, int(values.size()), values.data());
-    const double d = result.Kind() == VALUE_UNDEFINED ? NAN : RValue_ToReal(&result);
-    RValue_Destruct(&result);
-    return d;
+    return CallBuiltinReal(name, args, self, other);
   }
   // A world of a parent object 0, its child 1 and an unrelated object 2, with
   // two children and one of each other in room 0.

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
+#include "support/builtin_call.h"
 #include "world/builtins_motion.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
@@ -80,21 +81,8 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     w->SetImageYScale(16);
     return w;
   }
-  // Calls a builtin by name with real arguments; the result as a real (NaN
-  // when the builtin left it unset).
   double Call(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
-    const int32_t index = Builtin_Find(name);
-    EXPECT_GE(index, 0) << name;
-    BuiltinFunction fn = nullptr;
-    Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
-    if (fn == nullptr) return NAN;
-    std::vector<RValue> values;
-    for (double a : args) values.push_back(RValue_MakeReal(a));
-    RValue result = RValue_MakeUndefined();
-    fn(result, self, other, int(values.size()), values.data());
-    const double d = result.Kind() == VALUE_UNDEFINED ? NAN : RValue_ToReal(&result);
-    RValue_Destruct(&result);
-    return d;
+    return CallBuiltinReal(name, args, self, other);
   }
   // Every recorded point of `path` is a free place for `self`.
   static void ExpectPointsFree(CInstance* self, const CPath& path) {
