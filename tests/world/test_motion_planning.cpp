@@ -544,3 +544,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, Planning, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Indexed" : "Scan"; });
 
 }  // namespace
+
+namespace {
+
+// A precise wall whose mask fills only its top-left 8 x 8 pixels: a precise
+// pass forbids that one cell, a plain pass every cell of the box.
+TEST_P(Planning, PreciseInstancesForbidOnlyTheCellsTheyMeet) {
+  auto sprite = std::make_unique<CSprite>();
+  sprite->bbox = BBox{0, 0, 31, 31};
+  sprite->width = sprite->height = 32;
+  sprite->numFrames = 1;
+  sprite->precise = true;
+  CollisionMask mask;
+  mask.size = 32 * 32;
+  mask.bits.assign(32 * 32, 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) mask.bits[size_t(y * 32 + x)] = 1;
+  }
+  sprite->masks = {mask};
+  sprite->masksReady = true;
+  const int32_t corner = Sprite_Append(std::move(sprite));
+  CInstance* w = At(0, 16, 8);
+  w->SetSpriteIndex(corner);
+  for (bool precise : {false, true}) {
+    const int32_t g = MPGrid_Create(0, 0, 10, 10, 8, 8);
+    MPGrid_AddInstance(g, w, precise);
+    for (int32_t h = 0; h < 10; ++h) {
+      for (int32_t v = 0; v < 10; ++v) {
+        const bool underBox = h >= 2 && h <= 5 && v >= 1 && v <= 4;
+        const bool underMask = h == 2 && v == 1;
+        EXPECT_EQ(MPGrid_GetCell(g, h, v), (precise ? underMask : underBox) ? MPGRID_FORBIDDEN : MPGRID_FREE)
+            << precise << " " << h << "," << v;
+      }
+    }
+  }
+}
+
+}  // namespace
