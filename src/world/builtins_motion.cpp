@@ -3,6 +3,7 @@
 
 #include "core/args.h"
 #include "core/builtins.h"
+#include "world/builtin_targets.h"
 #include "world/collision_queries.h"
 #include "world/instance.h"
 
@@ -15,10 +16,7 @@ void Id(RValue& result, const CInstance* in) { Real(result, in != nullptr ? in->
 
 // -1 self and -2 other become their ids.
 int32_t Target(RValue* args, int index, CInstance* self, CInstance* other) {
-  const int32_t target = ZRGI32(args, index);
-  if (target == -1 && self != nullptr) return self->id;
-  if (target == -2 && other != nullptr) return other->id;
-  return target;
+  return Target_Arg(args, index, self, other);
 }
 
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
