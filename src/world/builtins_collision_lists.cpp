@@ -1,6 +1,8 @@
 #include "world/builtins_collision_lists.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/args.h"
 #include "ds/ds.h"
@@ -30,9 +32,12 @@ void ListForm(RValue& result, int32_t listId, bool ordered, float rx, float ry, 
   InstanceHits hits;
   query(&hits);
   if (ordered) {
+    // A position that is not a number sorts last: the sort needs a strict
+    // weak order.
     auto distance = [rx, ry](const CInstance* in) {
       const float dx = in->x - rx, dy = in->y - ry;
-      return dx * dx + dy * dy;
+      const float d = dx * dx + dy * dy;
+      return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
     };
     std::sort(hits.begin(), hits.end(),
               [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });

@@ -149,6 +149,18 @@ TEST_P(InstanceListBuiltins, ListFormsAppendAndIgnoreUnknownLists) {
   std::vector<int32_t> ids = ListIds();
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<int32_t>{a->id, b->id}));
+  // A position that is not a number sorts last (its box was made before).
+  std::vector<CInstance*> more;
+  for (int i = 0; i < 40; ++i) more.push_back(At(0, float(i % 3), 0));
+  DS_ListClear(list);
+  CallReal("instance_position_list", {Real(6), Real(5), Real(0), Real(list)});
+  a->x = NAN;
+  b->x = 6;
+  DS_ListClear(list);
+  EXPECT_EQ(CallReal("instance_position_list", {Real(6), Real(5), Real(0), Real(list), Real(1)}), 42);
+  ids = ListIds();
+  EXPECT_EQ(ids.front(), b->id);
+  EXPECT_EQ(ids.back(), a->id);
 }
 
 TEST_P(InstanceListBuiltins, PositionMeetingAndEmpty) {
