@@ -7,7 +7,12 @@
 #include "core/args.h"
 #include "core/array_ref.h"
 #include "core/builtins.h"
+#include "core/error.h"
 #include "core/variables.h"
+#include "platform/timing.h"
+#include "world/builtin_targets.h"
+#include "world/builtins_collision_lists.h"
+#include "world/collision_queries.h"
 #include "world/commands.h"
 #include "world/event_names.h"
 #include "world/events.h"
@@ -85,6 +90,13 @@ void F_InstanceCreateDepth(RValue& r, CInstance*, CInstance*, int, RValue* args)
                                               static_cast<float>(ZRGI32(args, 2)));
   Result(r, in != nullptr ? in->id : -1);
 }
+void F_InstanceCreateLayer(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t object = ZRGI32(args, 3);
+  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  CInstance* in = args[2].IsString() ? Command_CreateInstanceLayerName(object, x, y, RValue_StringText(&args[2]))
+                                     : Command_CreateInstanceLayer(object, x, y, ZRGI32(args, 2));
+  Result(r, in != nullptr ? in->id : TARGET_NOONE);
+}
 void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
@@ -111,12 +123,34 @@ void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, R
   const bool run = argc >= 2 ? RValue_ToBool(&args[1]) : true;
   Instance_DestroyTargets(self, other, target, run);
 }
+void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const int32_t sprite = ZRGI32(args, 0);
+  if (self != nullptr) Command_SetSprite(self, sprite);
+}
 void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t n = ZRGI32(args, 0);
   const InstanceList& list = Room_ActiveList();
   CInstance* in = n >= 0 && n < list.count ? list.head : nullptr;
   for (int32_t k = 0; k < n && in != nullptr; ++k) in = in->next;
   Result(r, in != nullptr ? in->id : -4);
+}
+
+// ---------------------------------------------------------------------------
+// Point-based actions
+
+void F_PositionEmpty(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  Result(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
+}
+void F_PositionMeeting(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+  const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), ZRGI32(args, 2));
+  RValue_Destruct(&r);
+  r = RValue_MakeBool(meets);
+}
+void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Position_Destroy(ZRGF(args, 0), ZRGF(args, 1));
+}
+void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Position_Change(ZRGF(args, 0), ZRGF(args, 1), ZRGI32(args, 2), ZRGB(args, 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -237,6 +271,19 @@ void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Command_Room
 void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_End(); }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
 void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { Result(r, -1); }
+// The timed wait caps a wait at three seconds.
+void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{ZRGI32(args, 0)} * 1000); }
+
+// Saved games are not part of this build: the builtins exist so that game
+// code binds, and each says so without stopping the game.
+template <const char* kMessage>
+void F_SavedGamesUnsupported(RValue&, CInstance*, CInstance*, int, RValue*) {
+  Error_Report(kMessage, false);
+}
+constexpr char kGameSave[] = "game_save: saved games are not supported";
+constexpr char kGameLoad[] = "game_load: saved games are not supported";
+constexpr char kGameSaveBuffer[] = "game_save_buffer: saved games are not supported";
+constexpr char kGameLoadBuffer[] = "game_load_buffer: saved games are not supported";
 
 // ---------------------------------------------------------------------------
 // Geometric tests
@@ -331,6 +378,18 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
   }
 }
 
+bool Position_Meeting(CInstance* self, CInstance* other, double x, double y, int32_t target) {
+  target = Target_Resolve(target, self, other);
+  switch (Collision_ChooseMethod(target)) {
+    case 1:
+      return Instance_AtPointIndexed(Real_TruncToInt32(x), Real_TruncToInt32(y), target) != nullptr;
+    case 2:
+      return Instance_AnyAtPosition(static_cast<float>(x), static_cast<float>(y), target);
+    default:
+      return false;
+  }
+}
+
 void Game_End() { Command_GameEnd(); }
 void Game_Restart() { Command_GameRestart(); }
 
@@ -346,15 +405,28 @@ bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, floa
 }
 
 void InitInstanceAndRoomFunctions() {
+  Builtin_Register("collision_point_list", F_CollisionPointList, 7, false);
+  Builtin_Register("collision_rectangle_list", F_CollisionRectangleList, 9, false);
+  Builtin_Register("collision_circle_list", F_CollisionCircleList, 8, false);
+  Builtin_Register("collision_ellipse_list", F_CollisionEllipseList, 9, false);
+  Builtin_Register("collision_line_list", F_CollisionLineList, 9, false);
   Builtin_Register("instance_find", F_InstanceFind, 2, false);
   Builtin_Register("instance_exists", F_InstanceExists, 1, false);
   Builtin_Register("instance_number", F_InstanceNumber, 1, false);
+  Builtin_Register("instance_position_list", F_InstancePositionList, 4, false);
+  Builtin_Register("instance_place_list", F_InstancePlaceList, 5, false);
   if (!World_Settings().secondGeneration) Builtin_Register("instance_create", F_InstanceCreate, 3, false);
   Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4, false);
+  Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4, false);
   Builtin_Register("instance_copy", F_InstanceCopy, 1, false);
   Builtin_Register("instance_change", F_InstanceChange, 2, false);
   Builtin_Register("instance_destroy", F_InstanceDestroy, -1, false);
+  Builtin_Register("instance_sprite", F_InstanceSprite, 1, false);
   Builtin_Register("instance_id_get", F_InstanceIdGet, 1, false);
+  Builtin_Register("position_empty", F_PositionEmpty, 2, false);
+  Builtin_Register("position_meeting", F_PositionMeeting, 3, false);
+  Builtin_Register("position_destroy", F_PositionDestroy, 2, false);
+  Builtin_Register("position_change", F_PositionChange, 4, false);
   Builtin_Register("instance_deactivate_all", F_DeactivateAll, 1, false);
   Builtin_Register("instance_deactivate_object", F_DeactivateObject, 1, false);
   Builtin_Register("instance_deactivate_region", F_DeactivateRegion, 6, false);
@@ -370,8 +442,13 @@ void InitInstanceAndRoomFunctions() {
   Builtin_Register("room_restart", F_RoomRestart, 0, false);
   Builtin_Register("game_end", F_GameEnd, 0, false);
   Builtin_Register("game_restart", F_GameRestart, 0, false);
+  Builtin_Register("game_save", F_SavedGamesUnsupported<kGameSave>, 1, false);
+  Builtin_Register("game_load", F_SavedGamesUnsupported<kGameLoad>, 1, false);
+  Builtin_Register("game_save_buffer", F_SavedGamesUnsupported<kGameSaveBuffer>, 1, false);
+  Builtin_Register("game_load_buffer", F_SavedGamesUnsupported<kGameLoadBuffer>, 1, false);
   Builtin_Register("transition_define", F_TransitionMinusOne, 2, true);
   Builtin_Register("transition_exists", F_TransitionMinusOne, 1, true);
+  Builtin_Register("sleep", F_Sleep, 1, false);
   Builtin_Register("point_in_rectangle", F_PointInRectangle, 6, true);
   Builtin_Register("point_in_triangle", F_PointInTriangle, 8, true);
   Builtin_Register("point_in_circle", F_PointInCircle, 5, true);

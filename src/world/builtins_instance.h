@@ -1,6 +1,7 @@
-// The instance and room builtins of the game family: instance queries,
-// creation and destruction, activation by object and region, room and game
-// flow requests and the plain geometric tests.
+// The instance and room builtins of the game family: the list forms of the
+// collision queries, instance queries, creation and destruction, point-based
+// actions, activation by object and region, room and game flow requests,
+// sleep and the plain geometric tests.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ std::vector<CInstance*> Instance_ActiveTargets(CInstance* self, CInstance* other
 int32_t Instance_Create(float x, float y, int32_t object);
 bool Instance_Exists(CInstance* self, CInstance* other, int32_t target);
 int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target);
+// As position_meeting: an instance of the target covers (x, y).
+bool Position_Meeting(CInstance* self, CInstance* other, double x, double y, int32_t target);
 void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent);
 void Game_End();
 void Game_Restart();

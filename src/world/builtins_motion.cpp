@@ -8,6 +8,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
+#include "world/builtin_targets.h"
 #include "world/builtins_instance.h"
 #include "world/collision_queries.h"
 #include "world/instance.h"
@@ -17,23 +18,13 @@
 
 namespace {
 
-constexpr int32_t kNoone = -4;
-
 void Real(RValue& result, double v) { RValue_AssignReal(&result, v); }
-void Id(RValue& result, const CInstance* in) { Real(result, in != nullptr ? in->id : kNoone); }
-
-// -1 self and -2 other become their ids.
-int32_t Target(RValue* args, int index, CInstance* self, CInstance* other) {
-  const int32_t target = ZRGI32(args, index);
-  if (target == -1 && self != nullptr) return self->id;
-  if (target == -2 && other != nullptr) return other->id;
-  return target;
-}
+void Id(RValue& result, const CInstance* in) { Real(result, in != nullptr ? in->id : TARGET_NOONE); }
 
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = Target(args, 2, self, other);
+  const int32_t target = Target_Arg(args, 2, self, other);
   Real(result, 0);
-  if (target == kNoone || self == nullptr) return;
+  if (target == TARGET_NOONE || self == nullptr) return;
   Real(result, Motion_PlaceMeeting(self, target, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
 }
 
@@ -46,47 +37,47 @@ void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryPoint(self, ZRGF(args, 0), ZRGF(args, 1), Target(args, 2, self, other), ZRGB(args, 3),
+  Id(result, Collision_QueryPoint(self, ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other), ZRGB(args, 3),
                                   ZRGB(args, 4)));
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryRectangle(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                      Target(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                      Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
 }
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const float x = ZRGF(args, 0), y = ZRGF(args, 1), r = ZRGF(args, 2);
-  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target(args, 3, self, other), ZRGB(args, 4),
+  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), ZRGB(args, 4),
                                     ZRGB(args, 5)));
 }
 
 void F_CollisionEllipse(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryEllipse(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                    Target(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                    Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
 }
 
 void F_CollisionLine(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryLine(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                 Target(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                 Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
 }
 
 void F_InstancePosition(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_AtPosition(ZRGF(args, 0), ZRGF(args, 1), Target(args, 2, self, other)));
+  Id(result, Instance_AtPosition(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 void F_InstancePlace(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = Target(args, 2, self, other);
-  Id(result, self != nullptr && target != kNoone ? Instance_Place(self, ZRGF(args, 0), ZRGF(args, 1), target)
+  const int32_t target = Target_Arg(args, 2, self, other);
+  Id(result, self != nullptr && target != TARGET_NOONE ? Instance_Place(self, ZRGF(args, 0), ZRGF(args, 1), target)
                                                  : nullptr);
 }
 
 void F_InstanceNearest(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_Nearest(ZRGF(args, 0), ZRGF(args, 1), Target(args, 2, self, other)));
+  Id(result, Instance_Nearest(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 void F_InstanceFurthest(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_Furthest(ZRGF(args, 0), ZRGF(args, 1), Target(args, 2, self, other)));
+  Id(result, Instance_Furthest(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 template <bool kAll>

@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/error.h"
 #include "world/collision.h"
+#include "world/commands.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/rtree.h"
@@ -178,6 +180,15 @@ CInstance* Instance_AtPosition(float x, float y, int32_t target, InstanceHits* l
                [&](CInstance* in) { return Instance_CollisionPoint(in, x, y, true); });
 }
 
+bool Instance_AnyAtPosition(float x, float y, int32_t target) { return Instance_AtPosition(x, y, target) != nullptr; }
+
+CInstance* Instance_AtPointIndexed(int32_t x, int32_t y, int32_t target) {
+  const RTreeRect rect{x, y, x, y};
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  return Query(nullptr, target, false, nullptr, true, &rect, nullptr,
+               [&](CInstance* in) { return Instance_CollisionPoint(in, fx, fy, true); });
+}
+
 CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, InstanceHits* list) {
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
@@ -215,6 +226,28 @@ CInstance* Instance_Furthest(float x, float y, int32_t target) {
     return true;
   });
   return best;
+}
+
+// The covering instances are gathered first: the events run on the way may
+// create, move or destroy instances.
+void Position_Destroy(float x, float y) {
+  InstanceHits hits;
+  Instance_AtPosition(x, y, kAll, &hits);
+  for (CInstance* in : hits) {
+    if (in->IsActive()) Command_DestroyInstance(in);
+  }
+}
+
+void Position_Change(float x, float y, int32_t object, bool performEvents) {
+  if (!Object_Exists(object)) {
+    RuntimeWarning("Asking to change into non-existing object: %d", object);
+    return;
+  }
+  InstanceHits hits;
+  Instance_AtPosition(x, y, kAll, &hits);
+  for (CInstance* in : hits) {
+    if (in->IsActive()) Command_ChangeInstance(in, object, performEvents);
+  }
 }
 
 bool Motion_PlaceEmpty(CInstance* self, float x, float y) { return !PlaceBlocked(self, x, y, false); }

@@ -1,5 +1,7 @@
 #include "world/commands.h"
 
+#include "assets/sprite.h"
+#include "core/console.h"
 #include "core/error.h"
 #include "world/events.h"
 #include "world/instance.h"
@@ -23,28 +25,41 @@ void Abort(const char* message) {
   RuntimeError("%s", message);
 }
 
+// False, with the non-fatal report, for an object that does not exist.
+bool ObjectToCreate(int32_t object) {
+  if (Object_Exists(object)) return true;
+  RuntimeWarning("Creating instance for non-existing object: %d", object);
+  return false;
+}
+
 }  // namespace
 
 int32_t& Room_TransitionKind() { return g_transitionKind; }
 
 CInstance* Command_CreateInstance(int32_t object, float x, float y) {
-  if (!Object_Exists(object)) {
-    RuntimeWarning("Creating instance for non-existing object: %d", object);
-    return nullptr;
-  }
+  if (!ObjectToCreate(object)) return nullptr;
   CRoom* room = Room_Current();
   if (room == nullptr) return nullptr;
   return Created(room->AddInstance(x, y, object));
 }
 
 CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth) {
-  if (!Object_Exists(object)) {
-    RuntimeWarning("Creating instance for non-existing object: %d", object);
-    return nullptr;
-  }
+  if (!ObjectToCreate(object)) return nullptr;
   CRoom* room = Room_Current();
   if (room == nullptr) return nullptr;
   return Created(room->AddInstanceAtDepth(x, y, depth, object));
+}
+
+CInstance* Command_CreateInstanceLayer(int32_t object, float, float, int32_t) {
+  if (!ObjectToCreate(object)) return nullptr;
+  DebugConsole()->Output("Specified layer does not exist\n");
+  return nullptr;
+}
+
+CInstance* Command_CreateInstanceLayerName(int32_t object, float, float, const char* layerName) {
+  if (!ObjectToCreate(object)) return nullptr;
+  RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
+  return nullptr;
 }
 
 void Command_DestroyInstance(CInstance* instance) {
@@ -71,6 +86,14 @@ void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEve
     Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
     Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
   }
+}
+
+void Command_SetSprite(CInstance* instance, int32_t sprite) {
+  if (!Sprite_Exists(sprite)) {
+    RuntimeWarning("Setting instance to non-existing sprite: %d", sprite);
+    return;
+  }
+  if (instance != nullptr) instance->SetSpriteIndex(sprite);
 }
 
 bool Command_RoomGoto(int32_t room) {
