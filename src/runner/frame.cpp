@@ -18,6 +18,7 @@
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
+#include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_state.h"
 
@@ -311,6 +312,7 @@ void Runner_EndRoom(bool gameEnding) {
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);
       if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
     }
+    Collision_ResetTree();
     Room_SetCurrent(-1, nullptr);
   } else {
     Room_SetCurrent(-1, nullptr);
@@ -331,6 +333,7 @@ void Runner_GotoRoom(int32_t index, bool gameStart) {
       if (instance->object != nullptr) instance->object->AddInstance(instance);
       Instance_MapInsert(instance->id, instance);
     }
+    Collision_RebuildTree();
   } else {
     const CRoom* source = Room_Get(index);
     if (source == nullptr) {
@@ -343,6 +346,7 @@ void Runner_GotoRoom(int32_t index, bool gameStart) {
     Room_SetCurrent(index, room);
     room->Assign(*source, true);
   }
+  if (Collision_Tree() == nullptr) Collision_RebuildTree();
 
   // Carried persistent instances take their place.
   for (CInstance* carried : g_carried) {
@@ -419,6 +423,7 @@ void Runner_EndGame() {
   Room_SetCurrent(-1, nullptr);
   Room_RuntimeTable().clear();
   CarriedInstances_Free();
+  Collision_ResetTree();
 }
 
 void CarriedInstances_Free() {

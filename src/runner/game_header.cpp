@@ -218,3 +218,11 @@ void Language_Load(const ChunkView& body, LanguageTable& table) {
   }
   table.current = 0;
 }
+
+CollisionSettings GameOptions_CollisionSettings(const GameHeader& header, const GameOptions& options) {
+  CollisionSettings settings;
+  settings.spatialIndex = options.spatialIndexMode || header.secondGeneration;
+  settings.roundedBoxes = options.boundingBoxCompatibility || header.secondGeneration;
+  settings.pairTable = (options.stored & (1u << 25)) != 0;
+  return settings;
+}

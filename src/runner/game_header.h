@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/container.h"
+#include "world/collision.h"
 
 namespace header_flags {
 inline constexpr uint32_t kFullScreen = 1u << 0;
@@ -107,3 +108,7 @@ void GameOptions_Reset(GameOptions& options);
 // False only for a new-layout version other than 2.
 bool Runner_ReadOPTN(const ChunkView& body, GameOptions& options, const GameHeader& header, bool inAWindow);
 void Language_Load(const ChunkView& body, LanguageTable& table);
+// The collision mode the game asks for: the spatial index (option bit 26)
+// and rounded boxes (option bit 27) are always on in second-generation
+// projects; bit 25 keeps the object pair table in the index mode too.
+CollisionSettings GameOptions_CollisionSettings(const GameHeader& header, const GameOptions& options);

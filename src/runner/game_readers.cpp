@@ -19,6 +19,7 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
+#include "world/collision.h"
 #include "world/object.h"
 #include "world/object_loader.h"
 #include "world/room.h"
@@ -242,6 +243,8 @@ void Loader_CreateGlobalObject() {
 }
 
 void Loader_FinishChunks() {
+  // Fixed for the run before any room is entered or any box computed.
+  Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;
   // Names the compiled code uses, resolved now that every table is loaded.
   CompiledGame_BindVariables([](const char* name) { return Code_Variable_Find(name); });

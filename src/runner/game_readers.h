@@ -26,5 +26,6 @@ void Loader_ResetResources();
 void Loader_BindCompiledVariables();
 // Full pass: the global object, holding one slot per variable name.
 void Loader_CreateGlobalObject();
-// Full pass, after the chunks: names of the compiled code resolved.
+// Full pass, after the chunks: the collision mode set from the header and
+// options; names of the compiled code resolved.
 void Loader_FinishChunks();

@@ -14,6 +14,7 @@ class CSprite;
 struct CollisionSettings {
   bool spatialIndex = false;   // collision events and queries through the R-tree
   bool roundedBoxes = false;   // bounding boxes rounded rather than truncated
+  bool pairTable = false;      // the object pair table is kept in the index mode too
 };
 CollisionSettings& Collision_Settings();
 

@@ -164,6 +164,12 @@ void CInstance::MarkMoved() {
   if (g_services.markMoved != nullptr) g_services.markMoved(this);
 }
 
+void CInstance::SetDeactivated(bool flag) {
+  const bool reactivated = deactivated != 0 && !flag;
+  deactivated = flag ? 1 : 0;
+  if (reactivated && g_services.markMoved != nullptr) g_services.markMoved(this);
+}
+
 void CInstance::SetSpriteIndex(int32_t sprite) {
   sprite_index = sprite;
   const bool exists = g_services.spriteExists != nullptr && g_services.spriteExists(sprite);

@@ -86,7 +86,8 @@ struct CInstance : ZRObjectBase {
   void ApplyObjectChange();
   // Copies another instance's state (not its path origin).
   void CopyFrom(const CInstance& source, bool addToObjectLists);
-  void SetDeactivated(bool flag) { deactivated = flag ? 1 : 0; }
+  // A reactivated instance is queued for the spatial index again.
+  void SetDeactivated(bool flag);
   // Neither marked deleted nor deactivated.
   bool IsActive() const { return marked == 0 && deactivated == 0; }
 

@@ -5,8 +5,10 @@
 
 #include "core/code.h"
 #include "core/value.h"
+#include "world/collision.h"
 #include "world/events.h"
 #include "world/object.h"
+#include "world/spatial_index.h"
 
 namespace {
 
@@ -271,6 +273,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
     instance->image_angle = d.rotation;
     InstanceList_InsertByDepth(active, instance);
     Instance_MapInsert(instance->id, instance);
+    Collision_AddInstance(instance);
     createdIds.push_back(instance->id);
   }
   tiles.clear();
@@ -291,6 +294,7 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t object) {
   auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Collision_AddInstance(instance);
   return instance;
 }
 
@@ -299,6 +303,7 @@ CInstance* CRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t obje
   instance->depth = depth;
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Collision_AddInstance(instance);
   return instance;
 }
 
@@ -344,6 +349,11 @@ void CRoom::DeleteAllDeactivated() {
 }
 
 void CRoom::RemoveMarkedInstances() {
+  // Past this many removals one rebuild of the index is cheaper than taking
+  // each rectangle out on its own.
+  constexpr int32_t kRebuildAbove = 250;
+  const bool rebuild = Collision_Settings().spatialIndex && g_markedCount > kRebuildAbove;
+  if (rebuild) Collision_DeleteTree();
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (instance->marked) {
@@ -352,6 +362,7 @@ void CRoom::RemoveMarkedInstances() {
     }
     instance = next;
   }
+  if (rebuild) Collision_RebuildTree();
   g_markedCount = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "assets/sprite.h"
 #include "world/collision.h"
+#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -73,8 +74,10 @@ struct PairSearch {
   CInstance* self;
 };
 
+// The event the pass would run: own, inherited, or against an ancestor of
+// the other's object.
 bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
-  return a->object != nullptr && a->object->HasEvent(EVENT_COLLISION, b->object_index);
+  return a->object != nullptr && a->object->FindEvent(EVENT_COLLISION, b->object_index) != nullptr;
 }
 
 bool CollectPair(void* data, void* context) {
@@ -129,30 +132,23 @@ void HandleCollisionIndexed() {
   for (const auto& [a, b] : pairs) HandlePair(a, b, true);
 }
 
-// Without the index: every object's own collision events against the
-// instances of the other object and its descendants.
+// Without the index: the object pair table. Each pair reads the step
+// counter and advances it, so that instances made by its events sit out the
+// rest of it.
 void HandleCollisionScan() {
-  const uint64_t counter = Instance_StepCounter()++;
   std::vector<CInstance*> as, bs;
-  for (int32_t i = 0; i < Object_Count(); ++i) {
-    CObject* object = Object_Lookup(i);
-    if (object == nullptr || object->ownInstances.count == 0) continue;
-    const auto& events = object->events[EVENT_COLLISION];
-    for (size_t sub = 0; sub < events.size(); ++sub) {
-      if (events[sub] == nullptr) continue;
-      CObject* second = Object_Lookup(static_cast<int32_t>(sub));
-      if (second == nullptr) continue;
-      as.clear(), bs.clear();
-      for (InstanceNode* n = object->ownInstances.head; n != nullptr; n = n->next) as.push_back(n->instance);
-      for (InstanceNode* n = second->instancesWithDescendants.head; n != nullptr; n = n->next)
-        bs.push_back(n->instance);
-      for (CInstance* a : as) {
-        if (!a->IsActive() || a->creationStep > counter) continue;
-        for (CInstance* b : bs) {
-          if (!a->IsActive()) break;
-          if (!b->IsActive() || b->creationStep > counter) continue;
-          HandlePair(a, b, false);
-        }
+  for (const CollisionPair& pair : ObjectLists_CollisionPairs()) {
+    if (!pair.active || pair.a == nullptr || pair.b == nullptr || pair.a->ownInstances.count == 0) continue;
+    const uint64_t counter = Instance_StepCounter()++;
+    as.clear(), bs.clear();
+    for (InstanceNode* n = pair.a->ownInstances.head; n != nullptr; n = n->next) as.push_back(n->instance);
+    for (InstanceNode* n = pair.b->ownInstances.head; n != nullptr; n = n->next) bs.push_back(n->instance);
+    for (CInstance* a : as) {
+      if (!a->IsActive() || a->creationStep > counter) continue;
+      for (CInstance* b : bs) {
+        if (!a->IsActive()) break;
+        if (!b->IsActive() || b->creationStep > counter) continue;
+        HandlePair(a, b, false);
       }
     }
   }
@@ -169,19 +165,25 @@ bool Collision_TakesPart(const CInstance* in) {
 }
 
 void Collision_ResetTree() {
+  if (!Collision_Settings().spatialIndex) return;
   Collision_FreeTree();
   g_tree = std::make_unique<RTree>(1024);
 }
 
-void Collision_FreeTree() {
+void Collision_DeleteTree() {
   for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) in->indexed = 0;
   for (CInstance* in = Room_DeactivatedList().head; in != nullptr; in = in->next) in->indexed = 0;
   g_tree.reset();
+}
+
+void Collision_FreeTree() {
+  Collision_DeleteTree();
   ClearList(g_moved, kMovedLink);
   ClearList(g_toCheck, kCheckLink);
 }
 
 void Collision_RebuildTree() {
+  if (!Collision_Settings().spatialIndex) return;
   g_tree = std::make_unique<RTree>(1024);
   for (CInstance* in = Room_DeactivatedList().head; in != nullptr; in = in->next) in->indexed = 0;
   for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) {
@@ -193,6 +195,13 @@ void Collision_RebuildTree() {
       Collision_UpdateInstance(in);
     }
   }
+}
+
+void Collision_AddInstance(CInstance* in) {
+  if (!Collision_Settings().spatialIndex) return;
+  if (!g_tree) g_tree = std::make_unique<RTree>(1024);
+  Instance_ComputeBoundingBox(in, true);
+  PushFront(g_toCheck, in, kCheckLink);
 }
 
 void Collision_MarkInstanceMoved(CInstance* in) {

@@ -8,13 +8,18 @@ class RTree;
 struct CInstance;
 
 // Null until the first instance is filed (or outside the index mode).
+// Maintenance below does nothing outside the index mode.
 RTree* Collision_Tree();
 // An empty tree and empty lists.
 void Collision_ResetTree();
 // A new tree holding every active instance of the room that takes part.
 void Collision_RebuildTree();
+// Drops the tree alone; the moved and to-check lists stay (a rebuild follows).
+void Collision_DeleteTree();
 // Frees the tree and empties the lists (end of the game, tests).
 void Collision_FreeTree();
+// A new instance of the room: filed under its box and queued for a check.
+void Collision_AddInstance(CInstance* instance);
 // Index entry of a moved instance: queued for the next flush and check.
 void Collision_MarkInstanceMoved(CInstance* instance);
 void Collision_MarkForCheck(CInstance* instance);

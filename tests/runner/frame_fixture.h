@@ -28,6 +28,7 @@
 class FrameTest : public ::testing::Test {
  protected:
   using Body = std::function<void(CInstance* self)>;
+  using PairBody = std::function<void(CInstance* self, CInstance* other)>;
 
   void SetUp() override {
     current_ = this;
@@ -83,6 +84,10 @@ class FrameTest : public ::testing::Test {
 
   // Gives `object` an event whose code runs `body`.
   void On(int32_t object, int32_t type, int32_t subtype, Body body = nullptr) {
+    OnPair(object, type, subtype, body ? PairBody([body](CInstance* self, CInstance*) { body(self); }) : nullptr);
+  }
+  // The same for a body that also sees the other instance.
+  void OnPair(int32_t object, int32_t type, int32_t subtype, PairBody body) {
     CEvent* event = Object_Lookup(object)->MakeEvent(type, subtype);
     if (event->code != nullptr) bodies_.erase(event->code);
     delete event->code;
@@ -128,18 +133,18 @@ class FrameTest : public ::testing::Test {
   uint64_t clock = 1000000;
 
  private:
-  static void Run(CInstance* self, CInstance*) {
+  static void Run(CInstance* self, CInstance* other) {
     // The running event's code names its body.
     const ErrorContext& context = Error_State().context;
     CObject* object = Object_Lookup(context.objectIndex);
     CEvent* event = object != nullptr ? object->GetEvent(context.eventType, context.eventSubtype) : nullptr;
     if (event == nullptr) return;
     auto found = current_->bodies_.find(event->code);
-    if (found != current_->bodies_.end() && found->second) found->second(self);
+    if (found != current_->bodies_.end() && found->second) found->second(self, other);
   }
 
   static inline FrameTest* current_ = nullptr;
-  std::map<CCode*, Body> bodies_;
+  std::map<CCode*, PairBody> bodies_;
   std::vector<std::unique_ptr<CompiledUnitEntry>> units_;
   int32_t nextDefinitionId_ = 100000;
 };

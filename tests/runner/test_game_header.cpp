@@ -9,6 +9,7 @@
 #include "platform/timing.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
+#include "runner/game_readers.h"
 #include "runner/startup.h"
 #include "stdlib/ini_file.h"
 #include "support/game_file.h"
@@ -168,6 +169,49 @@ TEST_F(OptionsFile, TheCommandLineWins) {
   Load("[Windows]\nSleepMargin=7\nVertexBufferMethod=1\n");
   EXPECT_EQ(Timing_GetSleepMargin(), 4);
   EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, 0);
+}
+
+
+// The collision mode follows option bits 25 to 27 and the project's
+// generation, whether or not the file has an options chunk; the load sets it.
+TEST(GameOptions, CollisionModeFromTheFile) {
+  struct Case {
+    const char* json;
+    bool spatialIndex, roundedBoxes, pairTable;
+  } cases[] = {
+      {R"({"header": {"major": 1}, "options": {"layout": "new"}})", false, false, false},
+      {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"26": true}}})", true, false, false},
+      {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"27": true}}})", false, true, false},
+      {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"25": true, "26": true}}})", true,
+       false, true},
+      {R"({"header": {"major": 1}, "options": {"layout": "old"}})", false, false, false},
+      {R"({"header": {"major": 2}, "options": {"layout": "new"}})", true, true, false},
+      {R"({"header": {"major": 2}})", true, true, false},
+  };
+  const RunnerConfig saved = Runner_Config();
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir / "game.win";
+    ASSERT_TRUE(BuildGameFile(c.json, path));
+    const Container data(*File_ReadAll(path));
+    RunnerConfig& config = Runner_Config();
+    config = RunnerConfig{};
+    GameOptions_Reset(config.options);
+    for (const Chunk& chunk : data.Chunks()) {
+      if (chunk.tag == ChunkTag("GEN8")) Runner_ReadHeaderPrePass(ChunkView(data, chunk), config.header, false, false);
+    }
+    for (const Chunk& chunk : data.Chunks()) {
+      if (chunk.tag == ChunkTag("OPTN")) Runner_ReadOPTN(ChunkView(data, chunk), config.options, config.header, false);
+    }
+    Collision_Settings() = CollisionSettings{!c.spatialIndex, !c.roundedBoxes, !c.pairTable};
+    Loader_FinishChunks();
+    const CollisionSettings got = Collision_Settings();
+    EXPECT_EQ(got.spatialIndex, c.spatialIndex) << c.json;
+    EXPECT_EQ(got.roundedBoxes, c.roundedBoxes) << c.json;
+    EXPECT_EQ(got.pairTable, c.pairTable) << c.json;
+  }
+  Runner_Config() = saved;
+  Collision_Settings() = CollisionSettings{};
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ GAME_EVENT(qel_Object_obj_walker_Alarm_0) {
 GAME_EVENT(qel_Object_obj_walker_Step_0) { UNIT_TRACE("qel_Object_obj_walker_Step_0"); }
 GAME_EVENT(qel_Object_obj_walker_Step_2) { UNIT_TRACE("qel_Object_obj_walker_Step_2"); }
 
+// Two boxes that overlap from the start, each with a collision event against
+// the other's object: the trace shows the order the collision pass runs them.
+GAME_EVENT(qel_Object_obj_left_Collision_obj_right) { UNIT_TRACE("qel_Object_obj_left_Collision_obj_right"); }
+GAME_EVENT(qel_Object_obj_right_Collision_obj_left) { UNIT_TRACE("qel_Object_obj_right_Collision_obj_left"); }
+
 namespace {
 
 int g_frames = 0;
