@@ -80,6 +80,11 @@ ErrorNames& Error_Names() {
   return names;
 }
 
+bool& Error_IgnoreBadReferences() {
+  static bool ignore = false;
+  return ignore;
+}
+
 void Error_ResetState() {
   ErrorState& s = Error_State();
   if (s.lastText) StringRef_Release(s.lastText);

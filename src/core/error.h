@@ -37,6 +37,9 @@ struct ErrorState {
   ErrorContext context;
 };
 ErrorState& Error_State();
+// Debug switch ("VMBadRefsIgnore"): the interpreter skips, instead of
+// reporting, its errors on references through undefined values.
+bool& Error_IgnoreBadReferences();
 // Clears the flags and the last text (start of a run, tests).
 void Error_ResetState();
 

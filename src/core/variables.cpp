@@ -450,17 +450,19 @@ const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_
     }
     if (locals != nullptr) name = locals->names.At(n);
   } else if (selector == -1 || selector == -9 || selector == -11 || selector > VARIABLE_ID_BASE) {
-    name = g_instanceNames.At(n);
-    if (name == nullptr && g_instanceMap != nullptr) {
-      int32_t cursor = 0;
-      const char* key = nullptr;
-      while (int32_t* slot = g_instanceMap->Next(&cursor, &key)) {
-        if (*slot == n) {
-          name = key;
-          break;
-        }
-      }
-    }
+    name = Code_Variable_InstanceName(n);
   }
   return name != nullptr ? name : kUnknown;
+}
+
+const char* Code_Variable_InstanceName(int32_t slot) {
+  const char* name = g_instanceNames.At(slot);
+  if (name == nullptr && g_instanceMap != nullptr) {
+    int32_t cursor = 0;
+    const char* key = nullptr;
+    while (int32_t* found = g_instanceMap->Next(&cursor, &key)) {
+      if (*found == slot) return key;
+    }
+  }
+  return name;
 }

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"
+#include "platform/frame_timer.h"
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
@@ -15,6 +16,7 @@
 #include "world/commands.h"
 #include "world/event_lists.h"
 #include "world/events.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
@@ -51,7 +53,17 @@ void RemoveMarked() {
   if (CRoom* room = Room_Current()) room->RemoveMarkedInstances();
 }
 
-int32_t RoomRate() {
+// The frame's rate: second-generation games run at the main frame timer's
+// rate (ticking it), others at the room's speed, raised to 1 when below.
+int32_t FrameRate(bool tick) {
+  if (World_Settings().secondGeneration) {
+    FrameTimer& timer = FrameTimer_Main();
+    if (tick) FrameTimer_Tick(timer);
+    if (timer.target <= 0) return 60;
+    // A rate below one frame a second still paces at one.
+    const double fps = FrameTimer_GetFPS(timer);
+    return fps < 1 ? 1 : fps > 1000000 ? 1000000 : int32_t(fps);
+  }
   CRoom* room = Room_Current();
   if (room == nullptr) return 60;
   if (room->speed <= 0) room->speed = 1;
@@ -228,9 +240,11 @@ int32_t Runner_Frame() {
   RunnerState& state = Runner_State();
   uint64_t now = Now();
   if (now < g_lastFrameStart) g_lastFrameStart = now;
-  const int32_t rate = RoomRate();
+  const int32_t rate = FrameRate(true);
   const int64_t elapsed = int64_t(now - g_lastFrameStart);
   int64_t wait = 1000000 / rate - elapsed;
+  // A second-generation game without a target rate runs unpaced.
+  if (World_Settings().secondGeneration && FrameTimer_Main().target <= 0) wait = 0;
   if (wait < 0) wait = 0;
   if (wait > 1000000) wait = 1000000;
   g_lastWait = wait;
@@ -265,7 +279,7 @@ int32_t Runner_Frame() {
   } else if (pending >= 0) {
     Runner_SwitchRoom(pending);
   }
-  return RoomRate();
+  return FrameRate(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,7 +420,7 @@ void Runner_StartGame() {
   World_BindPendingRoom(&Runner_State().pendingRoom);
   ObjectLists_Build();
   g_stepCount = 0;
-  Room_TransitionKind() = 0;
+  GlobalVariables_ResetForGame();
   Room_SetOrder(config.header.roomOrder);
   if (Room_LastInstanceId() < config.header.lastObjectId) Room_SetLastInstanceId(config.header.lastObjectId);
   Room_RuntimeTable().clear();

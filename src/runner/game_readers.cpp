@@ -15,11 +15,13 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "world/collision.h"
+#include "world/global_variables.h"
 #include "world/object.h"
 #include "world/object_loader.h"
 #include "world/room.h"
@@ -50,7 +52,14 @@ void RequireRecords(const ChunkView& body, uint32_t count, uint64_t listAt, uint
 }  // namespace
 
 void Reader_GEN8(const ChunkView& body) {
-  Runner_ReadGEN8(body, Runner_Config().header, Runner_Options().inAWindow);
+  GameHeader& header = Runner_Config().header;
+  Runner_ReadGEN8(body, header, Runner_Options().inAWindow);
+  // What game code reads of the header: its identity and its speed.
+  GlobalGameState& game = Global_State();
+  game.gameId = header.gameId;
+  if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
+  game.gameProjectName = header.gameName;
+  if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
 }
 
 void Reader_OPTN(const ChunkView& body) {

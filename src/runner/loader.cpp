@@ -13,6 +13,7 @@
 #include "runner/game_readers.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "world/global_variables.h"
 #include "world/path.h"
 
 LoaderState& Loader_State() {
@@ -94,6 +95,7 @@ bool RunnerLoadGame() {
   DebugConsole()->Output("RunnerLoadGame() - %s\n", options.gamePath.c_str());
   loader.gamePath = options.gamePath;
   if (Runner_State().firstGamePath.empty()) Runner_State().firstGamePath = loader.gamePath;
+  WorkingDirectory_Init(loader.gamePath.c_str());
   DebugConsole()->Output("ZRG Game launching. Game file: %s\n", loader.gamePath.c_str());
 
   const size_t slash = loader.gamePath.find_last_of('/');

@@ -60,6 +60,7 @@ void ApplyConsoleOptions() {
   Console_EnableDebugOutput(!options.debugOutputFile.empty());
   Error_State().showDialog = !options.noErrors && !options.headless;
   Code_SetExecutionDisabled(!options.codeExecution);
+  ObjectBase_SetTracing(options.vmTrace);
   if (options.sleepMarginSet) Timing_SetSleepMargin(options.sleepMargin);
 }
 
@@ -81,6 +82,9 @@ bool Runner_GlobalInit() {
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
   World_BindPendingRoom(&Runner_State().pendingRoom);
+  GlobalVariables_Init();
+  const std::string& exe = Runner_GetExecutablePath();
+  Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);
   InstanceVariables_Register();
   GlobalVariables_Register();
   DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });

@@ -20,7 +20,6 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
-#include "stdlib/builtins_misc.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
@@ -54,7 +53,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { Function_Misc_Init(); InitMiscWorldFunctions(); }}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };

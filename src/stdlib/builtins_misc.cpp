@@ -1,13 +1,17 @@
-// The miscellaneous builtin family: debug output for now. Its registrar also
-// registers the date builtins.
+// The miscellaneous builtin family: debug output, debug switches and the game
+// speed.
 #include "stdlib/builtins_misc.h"
 
 #include <cstring>
 
+#include "core/args.h"
 #include "core/builtins.h"
 #include "core/console.h"
+#include "core/error.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 #include "core/text_form.h"
+#include "platform/frame_timer.h"
 
 namespace {
 
@@ -37,9 +41,78 @@ void F_ShowDebugMessage(RValue& result, CInstance*, CInstance*, int argc, RValue
   MEM_FREE(text);
 }
 
+void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (ZRGB(args, 0)) {
+    DebugOverlay_Flags() |= DEBUG_OVERLAY_FPS_BARS;
+  } else {
+    DebugOverlay_Flags() &= ~DEBUG_OVERLAY_FPS_BARS;
+  }
+}
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// Every text goes to the event log; a few prefixes are commands.
+void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = ZRGS(args, 0);
+  if (text == nullptr) text = "";
+  EventLog_Write("%s", text);
+  if (StartsWith(text, "DumpMe")) {
+    MemoryManager_PrintTotal();
+  } else if (StartsWith(text, "VMTraceOn")) {
+    ObjectBase_SetTracing(true);
+  } else if (StartsWith(text, "VMTraceOff")) {
+    ObjectBase_SetTracing(false);
+  } else if (StartsWith(text, "VMBadRefsIgnore")) {
+    Error_IgnoreBadReferences() = true;
+  } else if (StartsWith(text, "VMBadRefsCrash")) {
+    Error_IgnoreBadReferences() = false;
+  }
+}
+
+void ResultReal(RValue& r, double x) {
+  RValue_Destruct(&r);
+  r = RValue_MakeReal(x);
+}
+
+// Type 0: frames per second; type 1: microseconds per frame.
+void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const double value = ZRGR(args, 0);
+  const int32_t type = ZRGI32(args, 1);
+  if (value < 0) {
+    Error_Show("game_set_speed() - game time can't run backwards", false);
+    return;
+  }
+  if (value == 0) {
+    FrameTimer_SetFPS(FrameTimer_Main(), 0);
+  } else if (type == 0) {
+    FrameTimer_SetFPS(FrameTimer_Main(), value);
+  } else if (type == 1) {
+    FrameTimer_SetFPS(FrameTimer_Main(), 1000000.0 / value);
+  }
+}
+
+void F_GameGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const FrameTimer& timer = FrameTimer_Main();
+  if (timer.target <= 0) return ResultReal(r, 0);
+  const double fps = FrameTimer_GetFPS(timer);
+  ResultReal(r, ZRGI32(args, 0) == 0 ? fps : 1000000.0 / fps);
+}
+
 }  // namespace
 
-void Function_Misc_Init() {
+uint32_t& DebugOverlay_Flags() {
+  static uint32_t flags = 0;
+  return flags;
+}
+
+void Function_Misc_InitDebug() {
   Builtin_Register("show_debug_message", F_ShowDebugMessage, 1, false);
-  Function_Date_Init();
+  Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, 1, false);
+  Builtin_Register("debug_event", F_DebugEvent, 1, false);
+}
+
+void Function_Misc_InitGameSpeed() {
+  // game_get_speed reads one argument although it is registered with two.
+  Builtin_Register("game_set_speed", F_GameSetSpeed, 2, true);
+  Builtin_Register("game_get_speed", F_GameGetSpeed, 2, true);
 }

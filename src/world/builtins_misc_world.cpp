@@ -15,6 +15,7 @@
 #include "world/instance.h"
 #include "world/instance_variables.h"
 #include "world/object.h"
+#include "stdlib/builtins_misc.h"
 #include "world/variable_access.h"
 
 namespace {
@@ -172,6 +173,32 @@ void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue*
   ResultBool(r, found);
 }
 
+// The names of the instance's own variables that are set, in the order of
+// its variable table.
+void F_InstanceGetNames(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  RValue_Destruct(&r);
+  r = RValue_MakeUndefined();
+  r.kind = VALUE_ARRAY;
+  r.arr = ArrayRef_Create(&r);
+  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  if (in == nullptr) return;
+  int32_t count = 0;
+  auto add = [&](int32_t slot, const RValue* value) {
+    const char* name = Code_Variable_InstanceName(slot);
+    if (value == nullptr || value->Kind() == VALUE_UNSET || name == nullptr) return;
+    RValue text;
+    RValue_InitString(&text, name);
+    ArrayRef_SetValue(&r, &text, count++);
+    RValue_Destruct(&text);
+  };
+  if (in->slots != nullptr) {
+    for (int32_t slot = 0; slot < in->slotCapacity; ++slot) add(slot, &in->slots[slot]);
+  } else if (in->propertyHash != nullptr) {
+    int32_t cursor = 0, slot = 0;
+    while (RValue** value = in->propertyHash->Next(&cursor, &slot)) add(slot, *value);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Library functions
 
@@ -237,19 +264,13 @@ void Event_PerformUser(CInstance* self, CInstance* other, int32_t n) {
   Instance_PerformEvent(self, other, EVENT_OTHER, n + 10);
 }
 
+// The family in its registration order: events, library functions, the
+// debug builtins, alarms, variables by name, the game speed, then the dates.
 void InitMiscWorldFunctions() {
   Builtin_Register("event_perform", F_EventPerform, 2, false);
   Builtin_Register("event_user", F_EventUser, 1, false);
   Builtin_Register("event_perform_object", F_EventPerformObject, 3, false);
   Builtin_Register("event_inherited", F_EventInherited, 0, false);
-  Builtin_Register("alarm_set", F_AlarmSet, 2, false);
-  Builtin_Register("alarm_get", F_AlarmGet, 1, false);
-  Builtin_Register("variable_global_exists", F_GlobalExists, 1, false);
-  Builtin_Register("variable_global_get", F_GlobalGet, 1, false);
-  Builtin_Register("variable_global_set", F_GlobalSet, 2, false);
-  Builtin_Register("variable_instance_exists", F_InstanceExists, 2, false);
-  Builtin_Register("variable_instance_get", F_InstanceGet, 2, false);
-  Builtin_Register("variable_instance_set", F_InstanceSet, 3, false);
   Builtin_Register("external_define", F_ExternalDefine, -1, true);
   Builtin_Register("external_call", F_ExternalCall, -1, true);
   Builtin_Register("external_free", F_ExternalFree, 1, true);
@@ -271,4 +292,16 @@ void InitMiscWorldFunctions() {
   Builtin_Register("external_call6", F_ExternalCallN<6>, 7, true);
   Builtin_Register("external_call7", F_ExternalCallN<7>, 8, true);
   Builtin_Register("external_call8", F_ExternalCallN<8>, 9, true);
+  Function_Misc_InitDebug();
+  Builtin_Register("alarm_set", F_AlarmSet, 2, false);
+  Builtin_Register("alarm_get", F_AlarmGet, 1, false);
+  Builtin_Register("variable_global_exists", F_GlobalExists, 1, false);
+  Builtin_Register("variable_global_get", F_GlobalGet, 1, false);
+  Builtin_Register("variable_global_set", F_GlobalSet, 2, false);
+  Builtin_Register("variable_instance_exists", F_InstanceExists, 2, false);
+  Builtin_Register("variable_instance_get", F_InstanceGet, 2, false);
+  Builtin_Register("variable_instance_set", F_InstanceSet, 3, false);
+  Builtin_Register("variable_instance_get_names", F_InstanceGetNames, 1, false);
+  Function_Misc_InitGameSpeed();
+  Function_Date_Init();
 }

@@ -1,11 +1,13 @@
-// The miscellaneous builtins that reach the world: events of instances,
-// alarms, and variables read and written by name.
+// The miscellaneous builtin family: events of instances, library functions,
+// debug output, alarms, variables read and written by name, the game speed;
+// its registrar also registers the date builtins.
 #pragma once
 
 #include <cstdint>
 
 struct CInstance;
 
+// Registers the whole family, in its fixed order.
 void InitMiscWorldFunctions();
 
 // User event n (Other, subtype n + 10) of self's object on self.

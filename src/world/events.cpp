@@ -57,22 +57,23 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
     RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
     return;
   }
-  // Depth and the current-event globals come back on every exit, a fatal
-  // error's included.
+  // Depth and the current-event globals (which event_type, event_number and
+  // event_object read) come back on every exit, a fatal error's included.
+  ErrorContext& context = Error_State().context;
   struct Restore {
     ErrorContext& context;
-    ErrorContext saved;
+    int32_t objectIndex, type, subtype;
     ~Restore() {
       --g_depth;
-      context.objectIndex = saved.objectIndex;
-      context.eventType = saved.eventType;
-      context.eventSubtype = saved.eventSubtype;
+      context.objectIndex = objectIndex;
+      context.eventType = type;
+      context.eventSubtype = subtype;
     }
-  } restore{Error_State().context, Error_State().context};
+  } restore{context, context.objectIndex, context.eventType, context.eventSubtype};
   ++g_depth;
-  restore.context.objectIndex = owner;
-  restore.context.eventType = type;
-  restore.context.eventSubtype = subtype;
+  context.objectIndex = owner;
+  context.eventType = type;
+  context.eventSubtype = subtype;
   if (g_trace != nullptr) g_trace(self, owner, type, subtype, event);
   event->Execute(self, other);
 }

@@ -1,6 +1,9 @@
 #include "world/global_variables.h"
 
+#include <sys/utsname.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/console.h"
@@ -8,7 +11,9 @@
 #include "core/script_args.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
+#include "platform/frame_timer.h"
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "stdlib/date_time.h"
 #include "world/events.h"
 #include "world/instance.h"
@@ -131,10 +136,7 @@ SETTER(room_caption) {
   Room()->caption = text != nullptr ? text : "";
   return true;
 }
-GETTER(room_speed) {
-  if (World_Settings().secondGeneration && S().frameTimerFps != nullptr) return Real(r, S().frameTimerFps());
-  return Real(r, Room() ? Room()->speed : 0);
-}
+GETTER(room_speed) { return Real(r, Game_FrameRate()); }
 SETTER(room_speed) {
   const double n = Number(v);
   if (Nearest(n) <= 0) {
@@ -142,7 +144,7 @@ SETTER(room_speed) {
     return false;
   }
   if (World_Settings().secondGeneration) {
-    if (S().frameTimerSetFps != nullptr) S().frameTimerSetFps(n);
+    FrameTimer_SetFPS(FrameTimer_Main(), n);
   } else if (Room()) {
     Room()->speed = static_cast<int32_t>(n);
   }
@@ -349,9 +351,9 @@ GETTER(current_weekday) { return Real(r, Date_CurrentTime().weekday); }
 GETTER(current_hour) { return Real(r, Date_CurrentTime().hour); }
 GETTER(current_minute) { return Real(r, Date_CurrentTime().minute); }
 GETTER(current_second) { return Real(r, Date_CurrentTime().second); }
-GETTER(event_type) { return Real(r, G().eventType); }
-GETTER(event_number) { return Real(r, G().eventNumber); }
-GETTER(event_object) { return Real(r, G().eventObject); }
+GETTER(event_type) { return Real(r, Error_State().context.eventType); }
+GETTER(event_number) { return Real(r, Error_State().context.eventSubtype); }
+GETTER(event_object) { return Real(r, Error_State().context.objectIndex); }
 GETTER(event_action) { return Real(r, 0); }
 GETTER(secure_mode) { return Real(r, 0); }
 // The error flag and text are those the runtime error display keeps.
@@ -380,13 +382,24 @@ SETTER(font_texture_page_size) {
   return true;
 }
 
-// Operating-system variables of the desktop client.
-GETTER(os_type) { return Real(r, 6); }  // os_linux
-GETTER(os_device) { return Real(r, 0); }
-GETTER(os_version) { return Real(r, 0); }
-GETTER(os_browser) { return Real(r, -1); }  // not a browser
-GETTER(browser_width) { return Real(r, 0); }
-GETTER(browser_height) { return Real(r, 0); }
+// Operating-system variables of the Linux desktop client: the type is
+// os_linux, there is no device and no browser; the version is the kernel's.
+GETTER(os_type) { return Real(r, 6); }
+GETTER(os_device) { return Real(r, -1); }
+GETTER(os_version) {
+  utsname system;
+  int major = 0, minor = 0;
+  if (uname(&system) != 0 || std::sscanf(system.release, "%d.%d", &major, &minor) != 2) return Real(r, -1);
+  return Real(r, double(major) * 65536 + minor);
+}
+GETTER(os_browser) { return Real(r, -1); }
+double WindowMeasure(bool height) {
+  int32_t w = 0, h = 0;
+  Window_GetClientSize(&w, &h);
+  return height ? h : w;
+}
+GETTER(browser_width) { return Real(r, WindowMeasure(false)); }
+GETTER(browser_height) { return Real(r, WindowMeasure(true)); }
 
 #define RW(name) {#name, Get_##name, Set_##name}
 #define RO(name) {#name, Get_##name, nullptr}
@@ -428,11 +441,27 @@ GlobalGameState& Global_State() {
   return state;
 }
 
+double Game_FrameRate() {
+  if (World_Settings().secondGeneration) return FrameTimer_GetFPS(FrameTimer_Main());
+  const CRoom* room = Room_Current();
+  return room != nullptr ? room->speed : 0;
+}
+
+void GlobalVariables_Init() {
+  GlobalGameState& g = Global_State();
+  GlobalGameState fresh;
+  fresh.workingDirectory = std::move(g.workingDirectory);
+  fresh.workingDirectorySet = g.workingDirectorySet;
+  g = std::move(fresh);
+  Room_TransitionKind() = 0;
+}
+
 void GlobalVariables_ResetForGame() {
   GlobalGameState& g = Global_State();
   g.score = 0;
   g.lives = -1;
   g.cursorSprite = -1;
+  Room_TransitionKind() = 0;
 }
 
 GlobalInputState& Global_Input() {

@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <string>
 
-// Runner-wide values behind the group. The runner resets the game part at
-// game start (GlobalVariables_ResetForGame).
+// Runner-wide values behind the group, at their start values. The runner
+// puts them back at global set-up (GlobalVariables_Init) and resets the game
+// part at game start (GlobalVariables_ResetForGame). The event being
+// dispatched is not here: event_type, event_number and event_object read the
+// current-event context that dispatch keeps (Error_State().context).
 struct GlobalGameState {
   int32_t score = 0;
   int32_t lives = -1;
   double health = 100;
   int32_t cursorSprite = -1;
   bool showScore = true, showLives = false, showHealth = false;
-  std::string captionScore = "Score: ", captionLives = "Lives: ", captionHealth = "Health: ";
-  int32_t eventType = 0, eventNumber = 0, eventObject = 0;
+  std::string captionScore, captionLives, captionHealth = "Health: ";
   int32_t viewCurrent = 0;
   int32_t gameId = 0;
   std::string gameDisplayName = "Made with Korvidane: Vantre";
@@ -28,7 +30,11 @@ struct GlobalGameState {
   float fpsReal = 0;
 };
 GlobalGameState& Global_State();
-// Score, lives, cursor sprite back to their start values (health is kept).
+// Global set-up: every value back to its start value, except the working
+// directory, which is set once per process.
+void GlobalVariables_Init();
+// Game start and restart: score, lives, cursor sprite and transition kind
+// back to their start values (health and the captions are kept).
 void GlobalVariables_ResetForGame();
 
 // Input state of device 0 as the variables see it; the input layer keeps it.
@@ -47,10 +53,12 @@ struct GlobalVariableServices {
   int32_t (*mouseY)() = nullptr;
   bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;
   void (*viewBoundsInvalidate)() = nullptr;
-  double (*frameTimerFps)() = nullptr;  // second-generation room speed
-  void (*frameTimerSetFps)(double fps) = nullptr;
 };
 GlobalVariableServices& GlobalVariable_Services();
+
+// The game's frame rate: the main frame timer's in second-generation
+// projects, else the current room's speed (0 without a room).
+double Game_FrameRate();
 
 // Registers the group after the instance group: the script-argument
 // variables first, then the runner-wide ones, then the operating-system ones.

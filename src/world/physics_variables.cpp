@@ -26,13 +26,7 @@ PhysicsBodyState Read(void* body) {
   if (S().read != nullptr) S().read(body, &state);
   return state;
 }
-float FrameRate() {
-  if (World_Settings().secondGeneration && GlobalVariable_Services().frameTimerFps != nullptr) {
-    return static_cast<float>(GlobalVariable_Services().frameTimerFps());
-  }
-  CRoom* room = Room_Current();
-  return room != nullptr ? static_cast<float>(room->speed) : 0.0f;
-}
+float FrameRate() { return static_cast<float>(Game_FrameRate()); }
 
 bool Undefined(RValue* r) {
   RValue_FreeToUndefined(r);

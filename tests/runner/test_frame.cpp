@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "world/commands.h"
+#include "world/global_variables.h"
 
 namespace {
 
@@ -192,6 +194,34 @@ TEST_F(FrameWorld, RoomRestartGameRestartAndGameEnd) {
   EXPECT_EQ(Runner_State().runState, 0);
 }
 
+TEST_F(FrameWorld, AGameRestartResetsTheGameValuesAndKeepsHealth) {
+  AddObject(0, "obj_a");
+  AddRoom(0, {{0, {0, 0}}});
+  Start({0});
+  GlobalGameState& game = Global_State();
+  game = GlobalGameState{};
+  game.score = 70;
+  game.lives = 3;
+  game.cursorSprite = 5;
+  game.health = 40;
+  game.captionScore = "Points: ";
+  Room_TransitionKind() = 2;
+  Command_GameRestart();
+  Runner_Frame();
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.lives, -1);
+  EXPECT_EQ(game.cursorSprite, -1);
+  EXPECT_EQ(Room_TransitionKind(), 0);
+  EXPECT_EQ(game.health, 40);  // kept over a restart
+  EXPECT_EQ(game.captionScore, "Points: ");
+  // Global set-up puts everything back, the captions included.
+  GlobalVariables_Init();
+  EXPECT_EQ(game.health, 100);
+  EXPECT_EQ(game.captionScore, "");
+  EXPECT_EQ(game.captionLives, "");
+  EXPECT_EQ(game.captionHealth, "Health: ");
+}
+
 TEST_F(FrameWorld, GotoAMissingRoomIsFatal) {
   AddRoom(0, {});
   Start({0});
@@ -277,6 +307,31 @@ TEST_F(FrameWorld, EachFrameWaitsItsBudgetLessTheTimeSpent) {
   }
   // A room speed of 0 or less is raised to 1.
   EXPECT_EQ(Room_Current()->speed, 1);
+}
+
+// Second-generation games run at the main frame timer's rate; without a
+// target they run unpaced.
+TEST_F(FrameWorld, SecondGenerationGamesPaceByTheMainFrameTimer) {
+  struct Case {
+    double target;
+    uint64_t spent;
+    int64_t wait;
+  };
+  const Case cases[] = {{50, 0, 20000}, {50, 5000, 15000}, {0, 0, 0}, {0.5, 0, 1000000}, {120.7, 0, 8333}};
+  AddRoom(0, {}, 30);
+  Start({0});
+  World_Settings().secondGeneration = true;
+  for (const Case& c : cases) {
+    FrameTimer_SetFPS(FrameTimer_Main(), c.target);
+    Runner_Frame();  // sets the frame start
+    waits.clear();
+    clock += c.spent;
+    EXPECT_EQ(Runner_Frame(), c.target > 0 ? std::max(1, int(c.target)) : 60) << c.target;
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0], c.wait) << "target " << c.target << " spent " << c.spent;
+  }
+  World_Settings().secondGeneration = false;
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
 }
 
 // The timing layer sleeps up to the margin before the end, then spins.

@@ -1,11 +1,17 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/array_ref.h"
 #include "core/builtins.h"
+#include "core/console.h"
 #include "core/dll_functions.h"
+#include "core/object_base.h"
+#include "platform/frame_timer.h"
+#include "stdlib/builtins_misc.h"
 #include "frame_fixture.h"
 #include "world/builtins_misc_world.h"
 #include "world/global_variables.h"
@@ -146,6 +152,158 @@ TEST_F(MiscWorldBuiltins, GlobalVariablesByName) {
   EXPECT_EQ(r.real, 1);
   r = Call("variable_global_get", {Str("missing")});
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+}
+
+// The event variables as an event's own code reads them.
+std::vector<std::string> g_seen;
+void Note(const char* where) {
+  auto read = [](const char* name) {
+    RValue r = RValue_MakeUndefined();
+    BuiltinVariable_Get(BuiltinVariable_Find(name)).getter(nullptr, INT32_MIN, &r);
+    return std::to_string(int(r.real));
+  };
+  g_seen.push_back(std::string(where) + " " + read("event_object") + ":" + read("event_type") + "." +
+                   read("event_number"));
+}
+
+TEST_F(MiscWorldBuiltins, EventsReadTheirOwnTypeNumberAndObject) {
+  // derived's Step performs its user event 2, whose code (inherited from
+  // base) performs the inherited Step of base; each reads the variables
+  // before and after its nested event.
+  On(1, EVENT_STEP, 0, [this](CInstance* in) {
+    Note("step");
+    Call("event_user", {Num(2)}, in);
+    Note("step after user");
+  });
+  On(0, EVENT_OTHER, 12, [this](CInstance* in) {
+    Note("user");
+    Call("event_perform_object", {Num(0), Num(EVENT_STEP), Num(0)}, in);
+    Note("user after perform");
+  });
+  On(0, EVENT_STEP, 0, [](CInstance*) { Note("base step"); });
+  Error_State().context = ErrorContext{};
+  g_seen.clear();
+  Call("event_perform", {Num(EVENT_STEP), Num(0)}, self);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"step 1:3.0", "user 0:7.12", "base step 0:3.0",
+                                              "user after perform 0:7.12", "step after user 1:3.0"}));
+  // Outside any event the values from before come back.
+  g_seen.clear();
+  Note("outside");
+  EXPECT_EQ(g_seen, std::vector<std::string>{"outside -1:0.0"});
+}
+
+TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
+  const char* order[] = {"event_perform", "event_user", "event_perform_object", "event_inherited",
+                         "external_define", "external_call", "external_free", "external_define0",
+                         "external_define8", "external_call0", "external_call8", "show_debug_message",
+                         "show_debug_overlay", "debug_event", "alarm_set", "alarm_get",
+                         "variable_global_exists", "variable_global_get", "variable_global_set",
+                         "variable_instance_exists", "variable_instance_get", "variable_instance_set",
+                         "variable_instance_get_names", "game_set_speed", "game_get_speed", "date_current_datetime"};
+  int32_t previous = -1;
+  for (const char* name : order) {
+    const int32_t index = Builtin_Find(name);
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+  }
+  struct Case {
+    const char* name;
+    int32_t argc;
+    bool flag;
+  };
+  const Case cases[] = {{"show_debug_overlay", 1, false}, {"debug_event", 1, false},
+                        {"variable_instance_get_names", 1, false}, {"game_set_speed", 2, true},
+                        {"game_get_speed", 2, true}};
+  for (const Case& c : cases) {
+    const char* n = nullptr;
+    BuiltinFunction fn = nullptr;
+    int32_t argc = 0;
+    bool flag = false;
+    Builtin_GetEntry(Builtin_Find(c.name), &n, &fn, &argc, &flag);
+    EXPECT_EQ(argc, c.argc) << c.name;
+    EXPECT_EQ(flag, c.flag) << c.name;
+  }
+}
+
+TEST_F(MiscWorldBuiltins, InstanceVariableNamesAreTheSetOnes) {
+  const double id = self->id;
+  RValue r = Call("variable_instance_get_names", {Num(id)});
+  ASSERT_EQ(r.Kind(), VALUE_ARRAY);
+  RValue length = RValue_MakeUndefined();
+  EXPECT_FALSE(RValue_GetIndexed(&length, &r, 0));  // nothing set yet: empty
+  RValue_Destruct(&r);
+  Call("variable_instance_set", {Num(id), Str("hp"), Num(3)});
+  Call("variable_instance_set", {Num(id), Str("label"), Str("a")});
+  Call("variable_instance_set", {Num(id), Str("x"), Num(1)});  // builtin: not an own variable
+  r = Call("variable_instance_get_names", {Num(id)});
+  std::vector<std::string> names;
+  for (int32_t i = 0;; ++i) {
+    RValue e = RValue_MakeUndefined();
+    if (!RValue_GetIndexed(&e, &r, i)) break;
+    names.emplace_back(RValue_StringText(&e));
+    RValue_Destruct(&e);
+  }
+  RValue_Destruct(&r);
+  std::sort(names.begin(), names.end());  // the table's order is its hashing's
+  EXPECT_EQ(names, (std::vector<std::string>{"hp", "label"}));
+  r = Call("variable_instance_get_names", {Num(-4)});
+  EXPECT_EQ(r.Kind(), VALUE_ARRAY);
+  RValue_Destruct(&r);
+}
+
+std::vector<std::string> g_output;
+
+TEST_F(MiscWorldBuiltins, DebugOverlayAndDebugEvents) {
+  DebugOverlay_Flags() = DEBUG_OVERLAY_MENU;
+  Call("show_debug_overlay", {Num(1)});
+  EXPECT_EQ(DebugOverlay_Flags(), DEBUG_OVERLAY_MENU | DEBUG_OVERLAY_FPS_BARS);
+  Call("show_debug_overlay", {Num(0)});
+  EXPECT_EQ(DebugOverlay_Flags(), DEBUG_OVERLAY_MENU);
+
+  const ConsoleSettings saved = Console_Settings();
+  Console_Settings().headless = true;
+  Console_Settings().outputFile.clear();
+  Console_Settings().remoteSink = [](const char* text) { g_output.emplace_back(text); };
+  g_output.clear();
+  Call("debug_event", {Str("DumpMe now")});
+  ASSERT_EQ(g_output.size(), 1u);
+  EXPECT_EQ(g_output[0].rfind("Total memory used = ", 0), 0u) << g_output[0];
+  Call("debug_event", {Str("VMTraceOn")});
+  EXPECT_TRUE(ObjectBase_Tracing());
+  Call("debug_event", {Str("VMTraceOff")});
+  EXPECT_FALSE(ObjectBase_Tracing());
+  Call("debug_event", {Str("VMBadRefsIgnore")});
+  EXPECT_TRUE(Error_IgnoreBadReferences());
+  Call("debug_event", {Str("VMBadRefsCrash")});
+  EXPECT_FALSE(Error_IgnoreBadReferences());
+  Call("debug_event", {Str("Dump")});  // too short a prefix: only logged
+  EXPECT_EQ(g_output.size(), 1u);
+  Console_Settings() = saved;
+}
+
+TEST_F(MiscWorldBuiltins, GameSpeedSetAndRead) {
+  ErrorCapture capture;
+  struct Case {
+    double value;
+    int32_t type;
+    double fps, perFrame;
+  };
+  const Case cases[] = {
+      {60, 0, 60, 1000000.0 / 60},  {16666, 1, 1000000.0 / 16666, 16666}, {0, 1, 0, 0},
+      {30, 0, 30, 1000000.0 / 30},  {25, 7, 30, 1000000.0 / 30},  // unknown type: unchanged
+  };
+  for (const Case& c : cases) {
+    Call("game_set_speed", {Num(c.value), Num(c.type)});
+    RValue fps = Call("game_get_speed", {Num(0)});
+    RValue perFrame = Call("game_get_speed", {Num(1)});
+    EXPECT_DOUBLE_EQ(fps.real, c.fps) << c.value << " type " << c.type;
+    EXPECT_DOUBLE_EQ(perFrame.real, c.perFrame) << c.value << " type " << c.type;
+  }
+  EXPECT_EQ(ErrorCapture::LastReport(), "");
+  Call("game_set_speed", {Num(-1), Num(0)});
+  EXPECT_NE(ErrorCapture::LastReport().find("game_set_speed() - game time can't run backwards"), std::string::npos);
+  EXPECT_EQ(FrameTimer_Main().target, 30);
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
 }
 
 }  // namespace

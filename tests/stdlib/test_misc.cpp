@@ -16,7 +16,7 @@ class ShowDebugMessage : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool once = [] {
-      Function_Misc_Init();
+      Function_Misc_InitDebug();
       return true;
     }();
     (void)once;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "core/script_args.h"
+#include "platform/frame_timer.h"
+#include "world/world_state.h"
 #include "core/variables.h"
 #include "world/global_variables.h"
 #include "world/instance_variables.h"
@@ -84,6 +88,103 @@ TEST_F(GlobalVariablesTest, IdsFollowRegistrationOrder) {
   EXPECT_EQ(BuiltinVariable_Count(), base + 124);
   // The two spellings share their functions.
   EXPECT_EQ(BuiltinVariable_Get(base + 46).getter, BuiltinVariable_Get(base + 48).getter);
+}
+
+// The whole group after the script-argument variables, in order; "-" marks
+// a read-only variable.
+TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
+  const char* const table[] = {
+      "room", "-room_first", "-room_last", "transition_kind", "transition_steps", "score", "lives", "health",
+      "-game_id", "-game_guid", "-game_display_name", "-game_project_name", "-game_save_id",
+      "-working_directory", "-temp_directory", "-program_directory", "-instance_count", "-instance_id",
+      "room_width", "room_height", "room_caption", "room_speed", "room_persistent", "background_color",
+      "background_showcolor", "background_colour", "background_showcolour", "background_visible",
+      "background_foreground", "background_index", "background_x", "background_y", "-background_width",
+      "-background_height", "background_htiled", "background_vtiled", "background_xscale", "background_yscale",
+      "background_hspeed", "background_vspeed", "background_blend", "background_alpha", "view_enabled",
+      "-view_current", "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport",
+      "view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed",
+      "view_vspeed", "view_object", "view_surface_id", "view_camera", "-mouse_x", "-mouse_y", "mouse_button",
+      "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar", "keyboard_string",
+      "cursor_sprite", "show_score", "show_lives", "show_health", "caption_score", "caption_lives",
+      "caption_health", "-fps", "-fps_real", "-current_time", "-current_year", "-current_month", "-current_day",
+      "-current_weekday", "-current_hour", "-current_minute", "-current_second", "-event_type", "-event_number",
+      "-event_object", "-event_action", "-secure_mode", "error_occurred", "error_last", "-application_surface",
+      "font_texture_page_size", "-os_type", "-os_device", "-os_version", "-os_browser", "-browser_width",
+      "-browser_height"};
+  const int32_t first = InstanceVariables_Boundary() + 23;
+  ASSERT_EQ(BuiltinVariable_Count(), first + int32_t(std::size(table)));
+  for (size_t i = 0; i < std::size(table); ++i) {
+    const bool readOnly = table[i][0] == '-';
+    const char* name = table[i] + (readOnly ? 1 : 0);
+    const BuiltinVariableEntry& entry = BuiltinVariable_Get(first + int32_t(i));
+    EXPECT_STREQ(entry.name, name) << i;
+    EXPECT_EQ(entry.canSet, !readOnly) << name;
+    EXPECT_NE(entry.getter, nullptr) << name;
+  }
+}
+
+TEST_F(GlobalVariablesTest, OperatingSystemVariablesOfLinux) {
+  EXPECT_EQ(Real("os_type"), 6);  // os_linux
+  EXPECT_EQ(Real("os_device"), -1);
+  EXPECT_EQ(Real("os_browser"), -1);  // not a browser
+  EXPECT_EQ(Real("browser_width"), 0);  // no window in tests
+  // The kernel release as major * 65536 + minor, checked against Python.
+  FILE* p = popen("python3 -c \"import os; a = os.uname().release.split('.'); print(int(a[0]) * 65536 + int(a[1]))\"", "r");
+  ASSERT_NE(p, nullptr);
+  double expected = 0;
+  ASSERT_EQ(std::fscanf(p, "%lf", &expected), 1);
+  pclose(p);
+  EXPECT_EQ(Real("os_version"), expected);
+}
+
+TEST_F(GlobalVariablesTest, EventVariablesReadTheDispatchContext) {
+  ErrorContext& context = Error_State().context;
+  context.objectIndex = 4;
+  context.eventType = 7;
+  context.eventSubtype = 12;
+  EXPECT_EQ(Real("event_object"), 4);
+  EXPECT_EQ(Real("event_type"), 7);
+  EXPECT_EQ(Real("event_number"), 12);
+  EXPECT_EQ(Real("event_action"), 0);
+}
+
+TEST_F(GlobalVariablesTest, SecondGenerationRoomSpeedIsTheMainFrameTimer) {
+  World_Settings().secondGeneration = true;
+  FrameTimer_SetFPS(FrameTimer_Main(), 45);
+  EXPECT_EQ(Real("room_speed"), 45);
+  EXPECT_TRUE(Set("room_speed", RValue_MakeReal(72.5)));
+  EXPECT_EQ(FrameTimer_Main().target, 72.5);  // the number itself
+  EXPECT_EQ(Real("room_speed"), 72.5);
+  World_Settings().secondGeneration = false;
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
+  current->speed = 40;
+  EXPECT_EQ(Real("room_speed"), 40);
+}
+
+TEST_F(GlobalVariablesTest, ResetForGameKeepsHealthAndCaptions) {
+  GlobalGameState& g = Global_State();
+  g.score = 9;
+  g.lives = 2;
+  g.cursorSprite = 3;
+  g.health = 12;
+  g.captionLives = "L";
+  GlobalVariables_ResetForGame();
+  EXPECT_EQ(Real("score"), 0);
+  EXPECT_EQ(Real("lives"), -1);
+  EXPECT_EQ(Real("cursor_sprite"), -1);
+  EXPECT_EQ(Real("health"), 12);
+  EXPECT_EQ(Text("caption_lives"), "L");
+  // Global set-up: captions none but health's; the working directory stays.
+  WorkingDirectory_Init("/games/demo/data.win");
+  GlobalVariables_Init();
+  EXPECT_EQ(Real("health"), 100);
+  EXPECT_EQ(Text("caption_score"), "");
+  EXPECT_EQ(Text("caption_lives"), "");
+  EXPECT_EQ(Text("caption_health"), "Health: ");
+  EXPECT_EQ(Real("show_score"), 1);
+  EXPECT_EQ(Real("show_lives"), 0);
+  EXPECT_EQ(Text("working_directory"), "/games/demo/");
 }
 
 TEST_F(GlobalVariablesTest, ReadsAndWritesWithTheirEffects) {
