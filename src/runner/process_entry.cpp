@@ -25,6 +25,7 @@
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
+#include "runner/platform_constants.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
@@ -78,6 +79,7 @@ bool Runner_GlobalInit() {
   // Add the built-in constants (before the game file is read).
   Code_Constant_Clear();
   World_RegisterResourceNames();
+  Code_Constant_SetPlatformHook(Platform_AddConstants);
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;

@@ -1,0 +1,9 @@
+// Named constants of the platform layer: operating systems, devices,
+// browsers, achievements, asset and data-structure kinds, log-in modes and
+// (new-style projects only) on-screen keyboard settings.
+#pragma once
+
+// Enters them through the constants table; the last step of the built-ins.
+// Reads the new-style flag as the header left it: clear on the first run of
+// the process, the previous game's after a game switch.
+void Platform_AddConstants();
