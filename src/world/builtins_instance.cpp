@@ -28,6 +28,16 @@ void Result(RValue& r, double x) {
   r = RValue_MakeReal(x);
 }
 
+// An instance answer: its id as a real, `none` without one; in object-script
+// games the instance itself as an object value (null without one).
+void InstanceResult(RValue& r, CInstance* in, double none) {
+  if (!World_Settings().objectScript) return Result(r, in != nullptr ? in->id : none);
+  RValue_Destruct(&r);
+  r.obj = in;
+  r.flags = 0;
+  r.kind = VALUE_OBJECT;
+}
+
 bool IsOfObject(const CInstance* in, int32_t object) {
   return in->object_index == object || (in->object != nullptr && in->object->IsDescendantOf(object));
 }
@@ -74,7 +84,7 @@ void SetActivation(CInstance* in, bool deactivated) {
 void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t n = ZRGI32(args, 1);
   const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, ZRGI32(args, 0));
-  Result(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n]->id : -4);
+  InstanceResult(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n] : nullptr, TARGET_NOONE);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
   Result(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
@@ -83,19 +93,19 @@ void F_InstanceNumber(RValue& r, CInstance* self, CInstance* other, int, RValue*
   Result(r, Instance_Number(self, other, ZRGI32(args, 0)));
 }
 void F_InstanceCreate(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  Result(r, Instance_Create(ZRGF(args, 0), ZRGF(args, 1), ZRGI32(args, 2)));
+  InstanceResult(r, Command_CreateInstance(ZRGI32(args, 2), ZRGF(args, 0), ZRGF(args, 1)), -1);
 }
 void F_InstanceCreateDepth(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   CInstance* in = Command_CreateInstanceDepth(ZRGI32(args, 3), ZRGF(args, 0), ZRGF(args, 1),
                                               static_cast<float>(ZRGI32(args, 2)));
-  Result(r, in != nullptr ? in->id : -1);
+  InstanceResult(r, in, -1);
 }
 void F_InstanceCreateLayer(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t object = ZRGI32(args, 3);
   const float x = ZRGF(args, 0), y = ZRGF(args, 1);
   CInstance* in = args[2].IsString() ? Command_CreateInstanceLayerName(object, x, y, RValue_StringText(&args[2]))
                                      : Command_CreateInstanceLayer(object, x, y, ZRGI32(args, 2));
-  Result(r, in != nullptr ? in->id : TARGET_NOONE);
+  InstanceResult(r, in, TARGET_NOONE);
 }
 void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   CRoom* room = Room_Current();

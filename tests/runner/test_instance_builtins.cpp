@@ -17,6 +17,7 @@ class InstanceBuiltins : public FrameTest {
     InitInstanceAndRoomFunctions();
   }
   void TearDown() override {
+    World_Settings().objectScript = false;
     Builtin_Free();
     FrameTest::TearDown();
   }
@@ -110,6 +111,32 @@ TEST_F(InstanceBuiltins, CreateAndDestroy) {
   // A missing object (Clean Up is skipped from here on, after the report): object: a warning and -1.
   EXPECT_EQ(Call("instance_create", {0, 0, 42}), -1);
   EXPECT_EQ(Call("instance_create_depth", {0, 0, 3, -7}), -1);
+}
+
+// Object-script games get the instance itself, or a null object, where other
+// games get an id.
+TEST_F(InstanceBuiltins, ObjectScriptGamesGetInstancesAsObjects) {
+  Build();
+  ErrorCapture capture;
+  World_Settings().objectScript = true;
+  const auto call = [](const char* name, std::vector<double> args) {
+    BuiltinFunction fn = nullptr;
+    Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
+    std::vector<RValue> values;
+    for (double a : args) values.push_back(RValue_MakeReal(a));
+    RValue result = RValue_MakeUndefined();
+    fn(result, nullptr, nullptr, int(values.size()), values.data());
+    EXPECT_EQ(result.Kind(), VALUE_OBJECT) << name;
+    return static_cast<CInstance*>(result.obj);
+  };
+  EXPECT_EQ(call("instance_find", {1, 1}), Of(1, 1));
+  EXPECT_EQ(call("instance_find", {1, 5}), nullptr);
+  CInstance* made = call("instance_create", {5, 6, 2});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Instance_Find(made->id), made);
+  EXPECT_EQ(call("instance_create_depth", {0, 0, 3, 2})->object_index, 2);
+  EXPECT_EQ(call("instance_create_depth", {0, 0, 3, -7}), nullptr);
+  EXPECT_EQ(call("instance_create_layer", {0, 0, 1, 2}), nullptr);  // no such layer
 }
 
 TEST_F(InstanceBuiltins, DeactivationAndActivation) {
