@@ -120,12 +120,9 @@ TEST_F(InstanceBuiltins, ObjectScriptGamesGetInstancesAsObjects) {
   ErrorCapture capture;
   World_Settings().objectScript = true;
   const auto call = [](const char* name, std::vector<double> args) {
-    BuiltinFunction fn = nullptr;
-    Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
     std::vector<RValue> values;
     for (double a : args) values.push_back(RValue_MakeReal(a));
-    RValue result = RValue_MakeUndefined();
-    fn(result, nullptr, nullptr, int(values.size()), values.data());
+    const RValue result = CallBuiltin(name, std::move(values));
     EXPECT_EQ(result.Kind(), VALUE_OBJECT) << name;
     return static_cast<CInstance*>(result.obj);
   };

@@ -1,4 +1,4 @@
-// Calling a registered builtin by name from a test, with real arguments.
+// Calling a registered builtin by name from a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,20 +9,33 @@
 #include "core/builtins.h"
 #include "core/value.h"
 
-// The builtin's result as a real; NaN when it left the result unset (or no
-// builtin has that name, which also fails the test).
-inline double CallBuiltinReal(const char* name, const std::vector<double>& args, CInstance* self = nullptr,
-                              CInstance* other = nullptr) {
+// The builtin's result as the builtin left it (undefined when it set none, or
+// when no builtin has that name, which also fails the test). The caller
+// releases it.
+inline RValue CallBuiltin(const char* name, std::vector<RValue> args, CInstance* self = nullptr,
+                          CInstance* other = nullptr) {
   const int32_t index = Builtin_Find(name);
   EXPECT_GE(index, 0) << name;
   BuiltinFunction fn = nullptr;
   Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
-  if (fn == nullptr) return NAN;
-  std::vector<RValue> values;
-  for (double a : args) values.push_back(RValue_MakeReal(a));
   RValue result = RValue_MakeUndefined();
-  fn(result, self, other, int(values.size()), values.data());
+  if (fn != nullptr) fn(result, self, other, int(args.size()), args.data());
+  return result;
+}
+
+// The result as a real; NaN when the builtin left it unset.
+inline double CallBuiltinReal(const char* name, std::vector<RValue> args, CInstance* self = nullptr,
+                              CInstance* other = nullptr) {
+  RValue result = CallBuiltin(name, std::move(args), self, other);
   const double d = result.Kind() == VALUE_UNDEFINED ? NAN : RValue_ToReal(&result);
   RValue_Destruct(&result);
   return d;
+}
+
+// The same with real arguments.
+inline double CallBuiltinReal(const char* name, const std::vector<double>& args, CInstance* self = nullptr,
+                              CInstance* other = nullptr) {
+  std::vector<RValue> values;
+  for (double a : args) values.push_back(RValue_MakeReal(a));
+  return CallBuiltinReal(name, std::move(values), self, other);
 }

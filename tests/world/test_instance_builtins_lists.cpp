@@ -11,6 +11,7 @@
 #include "ds/ds.h"
 #include "ds/ds_list.h"
 #include "platform/timing.h"
+#include "support/builtin_call.h"
 #include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
@@ -55,22 +56,10 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
   }
   // Calls a builtin by name; the result stays as the builtin left it.
   RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
-    const int32_t index = Builtin_Find(name);
-    EXPECT_GE(index, 0) << name;
-    const char* n = nullptr;
-    BuiltinFunction fn = nullptr;
-    int32_t argc = 0;
-    bool flag = false;
-    Builtin_GetEntry(index, &n, &fn, &argc, &flag);
-    RValue result = RValue_MakeUndefined();
-    if (fn != nullptr) fn(result, self, nullptr, int(args.size()), args.data());
-    return result;
+    return CallBuiltin(name, std::move(args), self);
   }
   double CallReal(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
-    RValue r = Call(name, std::move(args), self);
-    const double d = r.Kind() == VALUE_UNDEFINED ? NAN : RValue_ToReal(&r);
-    RValue_Destruct(&r);
-    return d;
+    return CallBuiltinReal(name, std::move(args), self);
   }
   std::vector<int32_t> ListIds() {
     std::vector<int32_t> ids;
