@@ -8,6 +8,7 @@
 
 #include "assets/sprite.h"
 #include "frame_fixture.h"
+#include "support/box_sprite.h"
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/rtree.h"
@@ -25,11 +26,7 @@ class CollisionEvents : public FrameTest, public ::testing::WithParamInterface<b
     Collision_BindServices();
     Collision_FrameCounter() = 0;
     Frame_Services().collisionEvents = HandleCollision;
-    auto sprite = std::make_unique<CSprite>();
-    sprite->bbox = BBox{0, 0, 31, 31};
-    sprite->width = sprite->height = 32;
-    sprite->numFrames = 1;
-    box32_ = Sprite_Append(std::move(sprite));
+    box32_ = AddBoxSprite(32, 32);
     self_ = this;
   }
   void TearDown() override {

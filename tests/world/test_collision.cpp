@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "assets/sprite.h"
+#include "support/box_sprite.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
 #include "world/spatial_index.h"
@@ -15,12 +16,7 @@ class CollisionTest : public WorldTest, public ::testing::WithParamInterface<boo
     WorldTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false};
     Collision_BindServices();
-    auto sprite = std::make_unique<CSprite>();
-    sprite->bbox = BBox{0, 0, 31, 31};
-    sprite->width = sprite->height = 32;
-    sprite->numFrames = 1;
-    sprite->precise = false;
-    box32 = Sprite_Append(std::move(sprite));
+    box32 = AddBoxSprite(32, 32);
     wall = AddObject(0, "wall");
     wall->flags |= OBJECT_FLAG_SOLID;
     wall->spriteIndex = box32;
@@ -32,12 +28,6 @@ class CollisionTest : public WorldTest, public ::testing::WithParamInterface<boo
     Collision_FreeTree();
     Sprite_ResetTable();
     Instance_Services() = InstanceServices{};
-  }
-  CInstance* At(int32_t object, float x, float y) {
-    CInstance* in = Place(object);
-    in->SetPosition(x, y);
-    in->xprevious = x, in->yprevious = y;
-    return in;
   }
   int32_t box32 = -1;
   CObject* wall = nullptr;

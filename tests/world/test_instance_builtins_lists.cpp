@@ -11,6 +11,7 @@
 #include "ds/ds.h"
 #include "ds/ds_list.h"
 #include "platform/timing.h"
+#include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtins_instance.h"
 #include "world/collision.h"
@@ -29,11 +30,7 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
     WorldTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false};
     Collision_BindServices();
-    auto sprite = std::make_unique<CSprite>();
-    sprite->bbox = BBox{0, 0, 9, 9};
-    sprite->width = sprite->height = 10;
-    sprite->numFrames = 1;
-    box10 = Sprite_Append(std::move(sprite));
+    box10 = AddBoxSprite(10, 10);
     AddObject(0, "rock")->spriteIndex = box10;
     AddObject(1, "pebble", 0)->spriteIndex = box10;  // a child of rock
     AddObject(2, "ghost")->spriteIndex = box10;
@@ -47,12 +44,6 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
     Collision_FreeTree();
     Sprite_ResetTable();
     Instance_Services() = InstanceServices{};
-  }
-  CInstance* At(int32_t object, float x, float y) {
-    CInstance* in = Place(object);
-    in->SetPosition(x, y);
-    in->xprevious = x, in->yprevious = y;
-    return in;
   }
   // Calls a builtin by name; the result stays as the builtin left it.
   RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {

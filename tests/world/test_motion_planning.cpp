@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
+#include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtins_motion.h"
 #include "world/collision.h"
@@ -60,19 +61,7 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     Instance_Services() = InstanceServices{};
   }
   static int32_t AddSprite(BBox box, int32_t width) {
-    auto sprite = std::make_unique<CSprite>();
-    sprite->bbox = box;
-    sprite->width = width;
-    sprite->height = 32;
-    sprite->numFrames = 1;
-    sprite->precise = false;
-    return Sprite_Append(std::move(sprite));
-  }
-  CInstance* At(int32_t object, float x, float y) {
-    CInstance* in = Place(object);
-    in->SetPosition(x, y);
-    in->xprevious = x, in->yprevious = y;
-    return in;
+    return AddBoxSprite(width, 32, box);
   }
   // A solid wall covering the whole room and more.
   CInstance* BigWall() {

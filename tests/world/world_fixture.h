@@ -43,5 +43,12 @@ class WorldTest : public ::testing::Test {
     InstanceList_InsertByDepth(Room_ActiveList(), instance);
     return instance;
   }
+  // The same at (x, y), standing still (its previous position is there too).
+  CInstance* At(int32_t object, float x, float y) {
+    CInstance* in = Place(object);
+    in->SetPosition(x, y);
+    in->xprevious = x, in->yprevious = y;
+    return in;
+  }
   int32_t nextId = 100000;
 };
