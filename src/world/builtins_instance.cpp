@@ -17,6 +17,7 @@
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/instance_iterator.h"
 #include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
@@ -38,10 +39,6 @@ void InstanceResult(RValue& r, CInstance* in, double none) {
   r.kind = VALUE_OBJECT;
 }
 
-bool IsOfObject(const CInstance* in, int32_t object) {
-  return in->object_index == object || (in->object != nullptr && in->object->IsDescendantOf(object));
-}
-
 // Every instance of the room, active or waiting to move between lists.
 std::vector<CInstance*> RoomInstances() {
   std::vector<CInstance*> all;
@@ -54,19 +51,14 @@ std::vector<CInstance*> RoomInstances() {
 
 std::vector<CInstance*> Instance_ActiveTargets(CInstance* self, CInstance* other, int32_t target) {
   std::vector<CInstance*> found;
-  auto take = [&](CInstance* in) {
-    if (in != nullptr && in->IsActive()) found.push_back(in);
-  };
-  if (target == -1) {
-    take(self);
-  } else if (target == -2) {
-    take(other);
-  } else if (target == -3) {
-    for (CInstance* in : RoomInstances()) take(in);
-  } else if (target >= 100000) {
-    take(Instance_Find(target));
-  } else if (CObject* object = Object_Lookup(target)) {
-    for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr; n = n->next) take(n->instance);
+  CInstanceIterator it;
+  for (it.Begin(target, self, other, false); it.Current() != nullptr; it.Advance()) {
+    CInstance* in = it.Current();
+    if (!in->IsActive()) continue;
+    // An instance whose activation changed this step can stand both in its
+    // object's list and in the activation set: it counts once.
+    if (it.InDeferredSet() && std::find(found.begin(), found.end(), in) != found.end()) continue;
+    found.push_back(in);
   }
   return found;
 }
@@ -215,7 +207,7 @@ void F_ActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* a
   }
   for (CInstance* in : RoomInstances()) {
     if (in->marked != 0 || in->deactivated == 0) continue;
-    const bool match = target == -3 || (target >= 100000 ? in->id == target : IsOfObject(in, target));
+    const bool match = target == -3 || (target >= 100000 ? in->id == target : Object_InstanceIsOf(in, target));
     if (match) SetActivation(in, false);
   }
 }

@@ -42,7 +42,7 @@ void ForEachCandidate(int32_t target, Fn fn) {
 bool MatchesTarget(const CInstance* in, int32_t target) {
   if (target == kAll) return true;
   if (target >= kFirstId) return in->id == target;
-  return in->object_index == target || (in->object != nullptr && in->object->IsDescendantOf(target));
+  return Object_InstanceIsOf(in, target);
 }
 
 // One query through the index or by scanning: `test` judges a candidate.

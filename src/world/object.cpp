@@ -9,6 +9,7 @@
 #include "core/string_ref.h"
 #include "world/event_names.h"
 #include "world/hash_table.h"
+#include "world/instance.h"
 
 namespace {
 
@@ -80,6 +81,11 @@ bool CObject::IsDescendantOf(int32_t index) const {
     if (p->objectIndex == index) return true;
   }
   return false;
+}
+
+bool Object_InstanceIsOf(const CInstance* instance, int32_t object) {
+  return instance->object_index == object ||
+         (instance->object != nullptr && instance->object->IsDescendantOf(object));
 }
 
 void CObject::AddInstance(CInstance* instance) {

@@ -102,6 +102,9 @@ struct CObject {
   void RemoveInstance(CInstance* instance);
 };
 
+// True when the instance's object is `object` or descends from it.
+bool Object_InstanceIsOf(const CInstance* instance, int32_t object);
+
 // The object table. Object_Lookup gives null for an index naming no object.
 CObject* Object_Lookup(int32_t index);
 bool Object_Exists(int32_t index);

@@ -2,6 +2,7 @@
 
 #include "core/memory.h"
 #include "world/instance.h"
+#include "world/instance_iterator.h"
 #include "world/object.h"
 
 namespace {
@@ -110,16 +111,9 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_
   // An object index: its instances and those of its descendants, then the
   // instances waiting in the deferred sets whose object is the target.
   GatherList_Clear();
-  if (CObject* object = Object_Lookup(target)) {
-    for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr; n = n->next) {
-      if (n->instance != nullptr && n->instance->IsActive()) GatherList_Add(n->instance);
-    }
-  }
-  for (InstanceSet* set : {&Instance_ChangedObjectSet(), &Instance_ActivationSet()}) {
-    for (int32_t k = 0; k < set->count; ++k) {
-      CInstance* instance = set->items[k];
-      if (instance->IsActive() && instance->object_index == target) GatherList_Add(instance);
-    }
+  CInstanceIterator walk;
+  for (walk.Begin(target, *self, *other, false); walk.Current() != nullptr; walk.Advance()) {
+    if (walk.Current()->IsActive()) GatherList_Add(walk.Current());
   }
   const int32_t count = GatherList_Count();
   if (count == 0) return 0;

@@ -113,6 +113,21 @@ TEST_F(InstanceBuiltins, CreateAndDestroy) {
   EXPECT_EQ(Call("instance_create_depth", {0, 0, 3, -7}), -1);
 }
 
+// A change of object shows at once in the queries, before the end of the pass
+// files the instance under its new object.
+TEST_F(InstanceBuiltins, ChangedInstancesAreFoundUnderTheirNewObject) {
+  Build();
+  CInstance* changed = Of(2);
+  Call("instance_change", {1, 0}, changed);
+  EXPECT_EQ(Call("instance_find", {1, 2}), changed->id);
+  EXPECT_EQ(Call("instance_exists", {double(changed->id)}), 1);
+  // Destroying by object reaches it too, once.
+  On(1, EVENT_DESTROY, 0);
+  trace.clear();
+  Call("instance_destroy", {1});
+  EXPECT_EQ(trace.size(), 3u);
+}
+
 // Object-script games get the instance itself, or a null object, where other
 // games get an id.
 TEST_F(InstanceBuiltins, ObjectScriptGamesGetInstancesAsObjects) {
