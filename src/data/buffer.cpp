@@ -43,65 +43,45 @@ struct EncodedValue {
   int32_t length;
 };
 
+// The little-endian bytes of a fixed-size field.
+template <class T>
+bool Store(EncodedValue* out, T value) {
+  memcpy(out->bytes, &value, sizeof value);
+  out->length = int32_t(sizeof value);
+  return true;
+}
+
+template <class T>
+T Load(const uint8_t* bytes) {
+  T value;
+  memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
 // Builds the bytes of `value` as `type`. False for buffer_f16, unknown codes
 // and values that give no text. `allowU64` is false for Poke and Fill.
 bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) {
   out->data = out->bytes;
   switch (type) {
     case buffer_u8:
-    case buffer_s8: {
-      const uint8_t b = uint8_t(ZRGI32(value, 0));
-      out->bytes[0] = b;
-      out->length = 1;
-      return true;
-    }
-    case buffer_u16: {
-      const uint16_t w = uint16_t(ZRGU32(value, 0));
-      memcpy(out->bytes, &w, 2);
-      out->length = 2;
-      return true;
-    }
-    case buffer_s16: {
-      const int16_t w = int16_t(ZRGI32(value, 0));
-      memcpy(out->bytes, &w, 2);
-      out->length = 2;
-      return true;
-    }
-    case buffer_u32: {
-      const uint32_t w = ZRGU32(value, 0);
-      memcpy(out->bytes, &w, 4);
-      out->length = 4;
-      return true;
-    }
-    case buffer_s32: {
-      const int32_t w = ZRGI32(value, 0);
-      memcpy(out->bytes, &w, 4);
-      out->length = 4;
-      return true;
-    }
-    case buffer_f32: {
-      const float f = ZRGF(value, 0);
-      memcpy(out->bytes, &f, 4);
-      out->length = 4;
-      return true;
-    }
-    case buffer_f64: {
-      const double d = ZRGR(value, 0);
-      memcpy(out->bytes, &d, 8);
-      out->length = 8;
-      return true;
-    }
+    case buffer_s8:
+      return Store(out, uint8_t(ZRGI32(value, 0)));
+    case buffer_u16:
+      return Store(out, uint16_t(ZRGU32(value, 0)));
+    case buffer_s16:
+      return Store(out, int16_t(ZRGI32(value, 0)));
+    case buffer_u32:
+      return Store(out, ZRGU32(value, 0));
+    case buffer_s32:
+      return Store(out, ZRGI32(value, 0));
+    case buffer_f32:
+      return Store(out, ZRGF(value, 0));
+    case buffer_f64:
+      return Store(out, ZRGR(value, 0));
     case buffer_bool:
-      out->bytes[0] = ZRGB(value, 0) ? 1 : 0;
-      out->length = 1;
-      return true;
-    case buffer_u64: {
-      if (!allowU64) return false;
-      const int64_t q = ZRGI64(value, 0);
-      memcpy(out->bytes, &q, 8);
-      out->length = 8;
-      return true;
-    }
+      return Store(out, uint8_t(ZRGB(value, 0) ? 1 : 0));
+    case buffer_u64:
+      return allowU64 && Store(out, ZRGI64(value, 0));
     case buffer_string:
     case buffer_text: {
       const char* text = ZRGS(value, 0);
@@ -117,60 +97,37 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
   }
 }
 
-// Turns `n` bytes of a fixed-size type into the read result.
+// Turns the bytes of a fixed-size type into the read result.
 void DecodeValue(int32_t type, const uint8_t* b, RValue* result) {
   switch (type) {
     case buffer_u8:
+    case buffer_bool:
       *result = RValue_MakeInt32(b[0]);
       break;
     case buffer_s8:
       *result = RValue_MakeInt32(int8_t(b[0]));
       break;
-    case buffer_u16: {
-      uint16_t w;
-      memcpy(&w, b, 2);
-      *result = RValue_MakeInt32(w);
+    case buffer_u16:
+      *result = RValue_MakeInt32(Load<uint16_t>(b));
       break;
-    }
-    case buffer_s16: {
-      int16_t w;
-      memcpy(&w, b, 2);
-      *result = RValue_MakeInt32(w);
+    case buffer_s16:
+      *result = RValue_MakeInt32(Load<int16_t>(b));
       break;
-    }
-    case buffer_u32: {
-      uint32_t w;
-      memcpy(&w, b, 4);
-      *result = RValue_MakeInt64(w);
+    case buffer_u32:
+      *result = RValue_MakeInt64(Load<uint32_t>(b));
       break;
-    }
-    case buffer_s32: {
-      int32_t w;
-      memcpy(&w, b, 4);
-      *result = RValue_MakeInt32(w);
+    case buffer_s32:
+      *result = RValue_MakeInt32(Load<int32_t>(b));
       break;
-    }
-    case buffer_f32: {
-      float f;
-      memcpy(&f, b, 4);
-      *result = RValue_MakeReal(f);
+    case buffer_f32:
+      *result = RValue_MakeReal(Load<float>(b));
       break;
-    }
-    case buffer_f64: {
-      double d;
-      memcpy(&d, b, 8);
-      *result = RValue_MakeReal(d);
+    case buffer_f64:
+      *result = RValue_MakeReal(Load<double>(b));
       break;
-    }
-    case buffer_bool:
-      *result = RValue_MakeInt32(b[0]);
+    case buffer_u64:
+      *result = RValue_MakeInt64(Load<int64_t>(b));
       break;
-    case buffer_u64: {
-      int64_t q;
-      memcpy(&q, b, 8);
-      *result = RValue_MakeInt64(q);
-      break;
-    }
     default:
       *result = RValue_MakeReal(0.0);
       break;
