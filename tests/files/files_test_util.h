@@ -12,65 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtins.h"
-#include "core/string_ref.h"
-#include "core/value.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "support/error_capture.h"
 #include "support/python.h"
+#include "support/script_value.h"
 
 namespace fs = std::filesystem;
 
-// An owned script value.
-class Value {
- public:
-  Value() : v_(RValue_MakeUndefined()) {}
-  explicit Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }
-  Value(const Value& other) { RValue_CopyConstruct(&v_, &other.v_); }
-  Value& operator=(const Value& other) {
-    RValue_Assign(&v_, &other.v_);
-    return *this;
-  }
-  ~Value() { RValue_FreeToUndefined(&v_); }
-  RValue* get() { return &v_; }
-  const RValue& operator*() const { return v_; }
-  double Real() const { return v_.real; }
-  std::string Text() const {
-    const char* t = RValue_StringText(&v_);
-    return t ? t : "";
-  }
-
- private:
-  RValue v_;
-};
-
-inline Value R(double x) { return Value(RValue_MakeReal(x)); }
-inline Value S(const std::string& text) {
-  Value v;
-  RValue_SetString(v.get(), text.c_str());
-  return v;
-}
-
+// Calls a builtin of the file family (registered on first use).
 inline Value Call(const char* name, std::vector<Value> args = {}) {
   static const bool registered = [] {
     InitFileFunctions();
     return true;
   }();
   (void)registered;
-  BuiltinFunction fn = nullptr;
-  Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
-  Value result;
-  if (fn == nullptr) {
-    ADD_FAILURE() << "no builtin " << name;
-    return result;
-  }
-  std::vector<RValue> plain(args.size());
-  for (size_t i = 0; i < args.size(); ++i) plain[i] = *args[i];
-  BuiltinArgScope scope;
-  fn(*result.get(), nullptr, nullptr, int(plain.size()), plain.data());
-  return result;
+  return CallBuiltinByName(name, args);
 }
 
 inline std::string ReadAll(const fs::path& path) {
