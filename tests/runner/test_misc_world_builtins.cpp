@@ -13,6 +13,7 @@
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
 #include "frame_fixture.h"
+#include "support/builtin_call.h"
 #include "world/builtins_misc_world.h"
 #include "world/global_variables.h"
 #include "world/instance_variables.h"
@@ -44,14 +45,7 @@ class MiscWorldBuiltins : public FrameTest {
   }
   // Calls a builtin; the result stays for the caller to read and release.
   RValue Call(const char* name, std::vector<RValue> args, CInstance* on = nullptr) {
-    const char* n = nullptr;
-    BuiltinFunction fn = nullptr;
-    int32_t argc = 0;
-    bool flag = false;
-    Builtin_GetEntry(Builtin_Find(name), &n, &fn, &argc, &flag);
-    EXPECT_NE(fn, nullptr) << name;
-    RValue result = RValue_MakeUndefined();
-    fn(result, on, on, int(args.size()), args.data());
+    RValue result = CallBuiltin(name, args, on, on);
     for (RValue& a : args) RValue_Destruct(&a);
     return result;
   }
@@ -200,29 +194,12 @@ TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
                          "variable_global_exists", "variable_global_get", "variable_global_set",
                          "variable_instance_exists", "variable_instance_get", "variable_instance_set",
                          "variable_instance_get_names", "game_set_speed", "game_get_speed", "date_current_datetime"};
-  int32_t previous = -1;
-  for (const char* name : order) {
-    const int32_t index = Builtin_Find(name);
-    EXPECT_GT(index, previous) << name;
-    previous = index;
-  }
-  struct Case {
-    const char* name;
-    int32_t argc;
-    bool flag;
-  };
-  const Case cases[] = {{"show_debug_overlay", 1, false}, {"debug_event", 1, false},
-                        {"variable_instance_get_names", 1, false}, {"game_set_speed", 2, true},
-                        {"game_get_speed", 2, true}};
-  for (const Case& c : cases) {
-    const char* n = nullptr;
-    BuiltinFunction fn = nullptr;
-    int32_t argc = 0;
-    bool flag = false;
-    Builtin_GetEntry(Builtin_Find(c.name), &n, &fn, &argc, &flag);
-    EXPECT_EQ(argc, c.argc) << c.name;
-    EXPECT_EQ(flag, c.flag) << c.name;
-  }
+  ExpectRegisteredInOrder(order);
+  ExpectBuiltinEntries({{"show_debug_overlay", 1, false},
+                        {"debug_event", 1, false},
+                        {"variable_instance_get_names", 1, false},
+                        {"game_set_speed", 2, true},
+                        {"game_get_speed", 2, true}});
 }
 
 TEST_F(MiscWorldBuiltins, InstanceVariableNamesAreTheSetOnes) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "core/builtins.h"
@@ -38,4 +40,30 @@ inline double CallBuiltinReal(const char* name, const std::vector<double>& args,
   std::vector<RValue> values;
   for (double a : args) values.push_back(RValue_MakeReal(a));
   return CallBuiltinReal(name, std::move(values), self, other);
+}
+
+// Each name is registered after the one before it.
+inline void ExpectRegisteredInOrder(std::span<const char* const> names) {
+  int32_t previous = -1;
+  for (const char* name : names) {
+    const int32_t index = Builtin_Find(name);
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+  }
+}
+
+// Registered argument counts and flags.
+struct BuiltinEntryExpectation {
+  const char* name;
+  int32_t argc;
+  bool flag;
+};
+inline void ExpectBuiltinEntries(std::initializer_list<BuiltinEntryExpectation> entries) {
+  for (const BuiltinEntryExpectation& e : entries) {
+    int32_t argc = -2;
+    bool flag = !e.flag;
+    Builtin_GetEntry(Builtin_Find(e.name), nullptr, nullptr, &argc, &flag);
+    EXPECT_EQ(argc, e.argc) << e.name;
+    EXPECT_EQ(flag, e.flag) << e.name;
+  }
 }

@@ -98,28 +98,12 @@ TEST_P(Planning, RegisteredInTheFamilyOrder) {
       "mp_grid_get_cell", "mp_grid_add_rectangle", "mp_grid_add_instances", "mp_grid_path", "mp_grid_draw",
       "mp_grid_to_ds_grid", "collision_point",
   };
-  int32_t previous = -1;
-  for (const char* name : names) {
-    const int32_t index = Builtin_Find(name);
-    EXPECT_GT(index, previous) << name;
-    previous = index;
-  }
-  struct Entry {
-    const char* name;
-    int32_t argc;
-    bool flag;
-  } entries[] = {
+  ExpectRegisteredInOrder(names);
+  ExpectBuiltinEntries({
       {"move_random", 2, false},    {"path_end", 0, false},           {"mp_linear_path", 5, true},
       {"mp_potential_path", 6, true}, {"mp_grid_create", 6, true},    {"mp_grid_to_ds_grid", 1, true},
       {"mp_potential_settings", 4, false},
-  };
-  for (const Entry& e : entries) {
-    int32_t argc = -2;
-    bool flag = !e.flag;
-    Builtin_GetEntry(Builtin_Find(e.name), nullptr, nullptr, &argc, &flag);
-    EXPECT_EQ(argc, e.argc) << e.name;
-    EXPECT_EQ(flag, e.flag) << e.name;
-  }
+  });
 }
 
 TEST_P(Planning, PointDirection) {
