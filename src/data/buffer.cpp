@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/args.h"
+#include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
@@ -132,11 +133,6 @@ void DecodeValue(int32_t type, const uint8_t* b, RValue* result) {
       *result = RValue_MakeReal(0.0);
       break;
   }
-}
-
-void SetResultReal(RValue* result, double x) {
-  RValue_Destruct(result);
-  *result = RValue_MakeReal(x);
 }
 
 // Makes `result` a new string of `length` bytes of `text` (not terminated).
@@ -267,7 +263,7 @@ int IBuffer::Write(int32_t type, RValue* value) {
 }
 
 int IBuffer::Read(int32_t type, RValue* result) {
-  SetResultReal(result, 0.0);
+  ResultReal(*result, 0.0);
   AlignPosition();
   if (m_Position >= m_Size) {
     result->real = -3.0;
@@ -860,7 +856,7 @@ int Buffer_Fast::Write(int32_t type, RValue* value) {
 }
 
 int Buffer_Fast::Read(int32_t type, RValue* result) {
-  SetResultReal(result, 0.0);
+  ResultReal(*result, 0.0);
   if (type != buffer_u8) return -4;
   if (m_Position >= m_Size) return -2;
   result->real = m_Data[m_Position++];
@@ -868,7 +864,7 @@ int Buffer_Fast::Read(int32_t type, RValue* result) {
 }
 
 void Buffer_Fast::Peek(int32_t offset, int32_t type, RValue* result) {
-  SetResultReal(result, 0.0);
+  ResultReal(*result, 0.0);
   if (type == buffer_u8 && offset >= 0 && offset < m_Size) result->real = m_Data[offset];
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/args.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"
@@ -146,11 +147,6 @@ int Buffer_Write(int32_t id, int32_t type, RValue* value) {
 
 namespace {
 
-void SetReal(RValue& result, double x) {
-  RValue_Destruct(&result);
-  result = RValue_MakeReal(x);
-}
-
 // The buffer named by argument `index`, or null after "Illegal Buffer Index %d".
 IBuffer* ArgBuffer(RValue* args, int index) {
   const int32_t id = ZRGI32(args, index);
@@ -179,7 +175,7 @@ int32_t AdoptBlock(uint8_t* block, int32_t length) {
 }  // namespace
 
 void F_buffer_create(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  ResultReal(result, -1);
   const int32_t size = ZRGI32(args, 0);
   const int32_t kind = ZRGI32(args, 1);
   const int32_t alignment = ZRGI32(args, 2);
@@ -191,7 +187,7 @@ void F_buffer_create(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     Say(Report::Error, "buffer_create: Illegal alignment size %d", alignment);
     return;
   }
-  SetReal(result, Buffer_Create(size, kind, alignment));
+  ResultReal(result, Buffer_Create(size, kind, alignment));
 }
 
 void F_buffer_delete(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -207,11 +203,11 @@ void F_buffer_delete(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_buffer_write(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  SetReal(result, b ? b->Write(ZRGI32(args, 1), &args[2]) : -1);
+  ResultReal(result, b ? b->Write(ZRGI32(args, 1), &args[2]) : -1);
 }
 
 void F_buffer_read(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, 0);
+  ResultReal(result, 0);
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
   if (b->Read(ZRGI32(args, 1), &result) != 0 && result.Kind() == VALUE_REAL && result.real == -3.0) {
@@ -235,11 +231,11 @@ void F_buffer_peek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_buffer_seek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  SetReal(result, b ? b->Seek(ZRGI32(args, 1), ZRGI32(args, 2)) : -1);
+  ResultReal(result, b ? b->Seek(ZRGI32(args, 1), ZRGI32(args, 2)) : -1);
 }
 
 void F_buffer_save(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, 0);
+  ResultReal(result, 0);
   if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), 0, -1);
 }
 
@@ -248,7 +244,7 @@ void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  ResultReal(result, -1);
   const char* name = ZRGS(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Load(name, 0, -1, 0)) {
@@ -259,7 +255,7 @@ void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   b->m_Position = 0;
   const int32_t id = Buffer_AllocSlot();
   StoreSlot(id, b);
-  SetReal(result, id);
+  ResultReal(result, id);
 }
 
 void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -272,7 +268,7 @@ void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_copy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, 0);
+  ResultReal(result, 0);
   const int32_t srcId = ZRGI32(args, 0);
   const int32_t dstId = ZRGI32(args, 3);
   IBuffer* src = Buffer_GetFromIndex(srcId);
@@ -290,12 +286,12 @@ void F_buffer_exists(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 
 void F_buffer_get_type(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = QuietBuffer(args);
-  SetReal(result, b ? b->m_Type : -1);
+  ResultReal(result, b ? b->m_Type : -1);
 }
 
 void F_buffer_get_alignment(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = QuietBuffer(args);
-  SetReal(result, b ? b->m_Alignment : -1);
+  ResultReal(result, b ? b->m_Alignment : -1);
 }
 
 void F_buffer_fill(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -304,12 +300,12 @@ void F_buffer_fill(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_buffer_get_size(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  SetReal(result, b ? b->m_Size : -1);
+  ResultReal(result, b ? b->m_Size : -1);
 }
 
 void F_buffer_tell(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  SetReal(result, b ? b->m_Position : -1);
+  ResultReal(result, b ? b->m_Position : -1);
 }
 
 void F_buffer_resize(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -332,7 +328,7 @@ void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  ResultReal(result, -1);
   const char* text = ZRGS(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Base64Decode(text, 0, -1)) {
@@ -342,7 +338,7 @@ void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue*
   }
   const int32_t id = Buffer_AllocSlot();
   StoreSlot(id, b);
-  SetReal(result, id);
+  ResultReal(result, id);
 }
 
 void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -350,7 +346,7 @@ void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int, RValue* ar
 }
 
 void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, Buffer_SizeOfType(ZRGI32(args, 0)));
+  ResultReal(result, Buffer_SizeOfType(ZRGI32(args, 0)));
 }
 
 void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -379,21 +375,21 @@ void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_compress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  ResultReal(result, -1);
   IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
   if (!b) return Say(Report::NonFatal, "Error in buffer_compress(): Illegal Buffer Index");
   int32_t length = 0;
   uint8_t* block = b->Compress(ZRGI32(args, 1), ZRGI32(args, 2), &length);
-  SetReal(result, AdoptBlock(block, length));
+  ResultReal(result, AdoptBlock(block, length));
 }
 
 void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  ResultReal(result, -1);
   IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
   if (!b) return Say(Report::NonFatal, "Error in buffer_decompress(): Illegal Buffer Index");
   int32_t length = 0;
   uint8_t* block = b->Decompress(&length);
-  SetReal(result, AdoptBlock(block, length));
+  ResultReal(result, AdoptBlock(block, length));
 }
 
 void InitBufferFunctions() {

@@ -141,7 +141,7 @@ IBuffer* CheckedBuffer(int32_t id, int32_t offset, int32_t size, bool forLoad) {
 void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   const int32_t id = ZRGI32(args, 0);
-  const char* name = TextArg(args, 1);
+  const char* name = ArgText(args, 1);
   const int32_t offset = ZRGI32(args, 2);
   const int32_t size = ZRGI32(args, 3);
   if (!g_pending.loads.empty()) RuntimeError("mixing async save and loads in the same group");
@@ -159,7 +159,7 @@ void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args
 void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   const int32_t id = ZRGI32(args, 0);
-  const char* name = TextArg(args, 1);
+  const char* name = ArgText(args, 1);
   const int32_t offset = ZRGI32(args, 2);
   const int32_t size = ZRGI32(args, 3);
   if (!g_pending.saves.empty()) {
@@ -178,7 +178,7 @@ void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_BufferAsyncGroupBegin(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   if (g_pending.groupOpen) {
     RuntimeError("only one buffer group at a time");
     return;
@@ -197,13 +197,13 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
   if (name == nullptr) return;
   const std::string option = name;
   if (option == "subtitle" || option == "slottitle") {
-    (option == "subtitle" ? g_pending.subtitle : g_pending.slotTitle) = TextArg(args, 1);
+    (option == "subtitle" ? g_pending.subtitle : g_pending.slotTitle) = ArgText(args, 1);
     ResultReal(result, 1);
   } else if (option == "showdialog") {
     g_pending.showDialog = ZRGB(args, 1);
     ResultReal(result, 1);
   } else if (option == "temprloc") {
-    FileWhitelist_Add(FileSaveWhitelist, TextArg(args, 1));
+    FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1));
   } else if (option == "savepadindex") {
     g_pending.savePadIndex = ZRGI32(args, 1);
   } else if (option == "saveslotsize") {

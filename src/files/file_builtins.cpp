@@ -81,7 +81,7 @@ BinSlot* OpenBin(RValue* args, const char* message) {
 
 void F_FileBinOpen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   const int32_t mode = ZRGI32(args, 1);
   int id = 1;
   while (id < kSlots && g_bin[id].open) ++id;
@@ -201,7 +201,7 @@ void F_FileTextOpenFromString(RValue& result, CInstance*, CInstance*, int argc, 
 
 void F_FileTextOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   char path[kPathSize];
   if (!File_MapReadSide(path, sizeof path, name, false)) {
     DebugConsole()->Output("ERROR!!! :: Failed to open file: %s\n", name);
@@ -222,7 +222,7 @@ void F_FileTextOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 void OpenTextForWriting(RValue& result, RValue* args, bool append) {
   ResultReal(result, -1);
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   const int id = TakeTextSlot();
   if (id < 0) return;
   char path[kPathSize];
@@ -327,7 +327,7 @@ void F_FileTextReadln(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_FileTextWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, TextArg(args, 1));
+  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, ArgText(args, 1));
 }
 
 void F_FileTextWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -355,7 +355,7 @@ void LegacyClose() {
 void F_FileOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
   LegacyClose();
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   char path[kPathSize];
   if (!File_MapReadSide(path, sizeof path, name, false) || !LoadSave_FileExists(path)) return;
   TextSlot& s = Legacy();
@@ -470,7 +470,7 @@ void F_FileReadReal(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 void F_FileWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(TextArg(args, 0), f);
+  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(ArgText(args, 0), f);
 }
 
 void F_FileWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -100,19 +100,19 @@ void FileFind_Search(const std::string& mask, int32_t attr) {
 // Existence, deletion, renaming, copying
 
 void F_FileExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   ResultReal(result, (LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name)) ? 1 : 0);
 }
 
 void F_FileDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   ResultReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteFile(name) ? 1 : 0);
 }
 
 void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  const char* from = TextArg(args, 0);
-  const char* to = TextArg(args, 1);
+  const char* from = ArgText(args, 0);
+  const char* to = ArgText(args, 1);
   if (!LoadSave_SaveFileExists(from)) return;
   char a[2048], b[2048];
   if (!LoadSave_MapSavePath(a, sizeof a, from) || !LoadSave_MapSavePath(b, sizeof b, to)) return;
@@ -121,8 +121,8 @@ void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* from = TextArg(args, 0);
-  const char* to = TextArg(args, 1);
+  const char* from = ArgText(args, 0);
+  const char* to = ArgText(args, 1);
   char source[kPathSize], destination[kPathSize];
   File_MapReadSide(source, sizeof source, from, false);
   LoadSave_MapSavePath(destination, sizeof destination, to);
@@ -165,7 +165,7 @@ bool IsDirectory(const char* path) {
 }
 
 void F_DirectoryExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   char path[kPathSize];
   bool found = LoadSave_MapSavePath(path, sizeof path, name) && IsDirectory(path);
   if (!found) found = LoadSave_MapBundlePath(path, sizeof path, name) && IsDirectory(path);
@@ -175,7 +175,7 @@ void F_DirectoryExists(RValue& result, CInstance*, CInstance*, int, RValue* args
 void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   char path[kPathSize];
   bool ok = false;
-  if (LoadSave_MapSavePath(path, sizeof path, TextArg(args, 0))) {
+  if (LoadSave_MapSavePath(path, sizeof path, ArgText(args, 0))) {
     std::error_code ec;
     fs::create_directories(path, ec);
     ok = IsDirectory(path);
@@ -186,7 +186,7 @@ void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args
 void F_DirectoryDestroy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
   char path[kPathSize];
-  if (!LoadSave_MapSavePath(path, sizeof path, TextArg(args, 0)) || !IsDirectory(path)) return;
+  if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 0)) || !IsDirectory(path)) return;
   // Links inside are removed, never followed.
   std::error_code ec;
   fs::remove_all(path, ec);
@@ -197,7 +197,7 @@ void F_DirectoryDestroy(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   FileFind_Clear();
-  const char* mask = TextArg(args, 0);
+  const char* mask = ArgText(args, 0);
   const int32_t attr = int32_t(ZRGR(args, 1));
   char save[kPathSize], bundle[kPathSize];
   if (LoadSave_MapSavePath(save, sizeof save, mask)) FileFind_Search(save, attr);
@@ -225,7 +225,7 @@ void F_FileFindClose(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_FileAttributes(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = TextArg(args, 0);
+  const char* name = ArgText(args, 0);
   char path[kPathSize];
   if (!File_MapReadSide(path, sizeof path, name, false)) {
     ResultReal(result, 0);
@@ -246,7 +246,7 @@ std::string DirectoryPart(const std::string& s) {
 }
 
 void F_FilenameName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const std::string s = TextArg(args, 0);
+  const std::string s = ArgText(args, 0);
   const size_t at = LastSeparator(s);
   ResultText(result, at == std::string::npos ? s : s.substr(at + 1));
 }
@@ -287,7 +287,7 @@ void F_FilenameDir(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void F_FilenameDrive(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultText(result, ""); }
 
 void F_FilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const std::string s = TextArg(args, 0);
+  const std::string s = ArgText(args, 0);
   const size_t dot = s.rfind('.');
   ResultText(result, dot == std::string::npos ? std::string() : s.substr(dot));
 }
@@ -299,7 +299,7 @@ void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int argc, RValu
     return;
   }
   const std::string s = path;
-  const std::string ext = TextArg(args, 1);
+  const std::string ext = ArgText(args, 1);
   const size_t dot = s.rfind('.');
   if (dot != std::string::npos)
     ResultText(result, s.substr(0, dot) + ext);
@@ -355,9 +355,9 @@ bool Spawn(const std::vector<std::string>& argv, pid_t* pid) {
 
 void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ReapChildren(false);
-  const std::string program = TextArg(args, 0);
+  const std::string program = ArgText(args, 0);
   std::vector<std::string> argv{program};
-  for (std::string& a : SplitArguments(TextArg(args, 1))) argv.push_back(std::move(a));
+  for (std::string& a : SplitArguments(ArgText(args, 1))) argv.push_back(std::move(a));
   const bool wait = ZRGR(args, 2) == 1.0;
   pid_t pid = 0;
   if (!Spawn(argv, &pid)) {
@@ -386,7 +386,7 @@ void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
   if (!runnable) argv.push_back("xdg-open");
   argv.push_back(program);
   if (runnable)
-    for (std::string& a : SplitArguments(TextArg(args, 1))) argv.push_back(std::move(a));
+    for (std::string& a : SplitArguments(ArgText(args, 1))) argv.push_back(std::move(a));
   pid_t pid = 0;
   if (!Spawn(argv, &pid)) {
     DebugConsole()->Output("Cannot execute %s\n", program);
@@ -413,7 +413,7 @@ void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  char* value = Platform_GetEnv(TextArg(args, 0));
+  char* value = Platform_GetEnv(ArgText(args, 0));
   ResultText(result, value != nullptr ? value : "");
   if (value != nullptr) MEM_FREE(value);
 }

@@ -333,7 +333,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* url = ZRGS(args, 0);
   if (!UrlAccepted(url)) return;
   char path[kPathSize];
-  if (!LoadSave_MapSavePath(path, sizeof path, TextArg(args, 1))) return;
+  if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 1))) return;
   File_CreateParentDirectory(path);
   auto* r = new HttpRequest(url, Http_OnFileResult, VM_StringCopy(path));
   ResultReal(result, Start(r));
@@ -345,7 +345,7 @@ void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
   if (!UrlAccepted(url)) return;
   auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
   r->kind = HttpKind::Post;
-  r->body = TextArg(args, 1);
+  r->body = ArgText(args, 1);
   ResultReal(result, Start(r));
 }
 
@@ -374,7 +374,7 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   ResultReal(result, -1);
   const char* url = ZRGS(args, 0);
   if (!UrlAccepted(url)) return;
-  const std::string method = TextArg(args, 1);
+  const std::string method = ArgText(args, 1);
   int32_t length = -1;
   const std::string headers = Http_BuildHeaders(ZRGI32(args, 2), &length);
   HttpRequest* r = nullptr;

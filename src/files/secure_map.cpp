@@ -74,7 +74,7 @@ int32_t DecodeAfterMachineText(const uint8_t* data, size_t length) {
 void F_SecureSave(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
   const int32_t mapId = ZRGI32(args, 0);
-  const char* name = TextArg(args, 1);
+  const char* name = ArgText(args, 1);
   const std::string bytes = EncodedMap(mapId);
   File_CreateParentDirectory(name);
   LoadSave_WriteSaveFile(name, bytes.data(), bytes.size());
@@ -94,7 +94,7 @@ void F_SecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void F_SecureLoad(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   char path[kPathSize];
-  if (!LoadSave_MapSavePath(path, sizeof path, TextArg(args, 0))) return;
+  if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 0))) return;
   LoadSaveFile* f = LoadSave_FOpen(path, "rb");
   if (f == nullptr) return;
   ResultReal(result, DecodeAfterMachineText(f->buffer->m_Data, size_t(LoadSave_FSize(f))));

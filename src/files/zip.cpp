@@ -47,8 +47,8 @@ bool EntryIsLink(zip_t* archive, zip_uint64_t index) {
 }
 
 void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* archive = TextArg(args, 0);
-  const char* folder = TextArg(args, 1);
+  const char* archive = ArgText(args, 0);
+  const char* folder = ArgText(args, 1);
   char archivePath[kPathSize], folderPath[kPathSize];
   File_MapReadSide(archivePath, sizeof archivePath, archive, true);
   if (!LoadSave_MapSavePath(folderPath, sizeof folderPath, folder)) {

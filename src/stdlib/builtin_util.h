@@ -1,49 +1,12 @@
-// Helpers shared by the builtin families of this folder: writing results and
-// the registrars that InitMathFunctions calls in order.
+// The registrars that InitMathFunctions calls in order.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "core/args.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
-#include "core/string_ref.h"
-#include "core/value.h"
 
 namespace stdlib_detail {
-
-// The result value may hold a reference from an earlier use: release it first.
-inline void ResultClear(RValue& result) {
-  if (result.HoldsReference()) RValue_Free(&result);
-  result.i64 = 0;
-  result.flags = 0;
-}
-inline void ResultReal(RValue& result, double x) {
-  ResultClear(result);
-  result.real = x;
-  result.kind = VALUE_REAL;
-}
-inline void ResultBool(RValue& result, bool b) {
-  ResultClear(result);
-  result.real = b ? 1.0 : 0.0;
-  result.kind = VALUE_BOOL;
-}
-inline void ResultUndefined(RValue& result) {
-  ResultClear(result);
-  result.kind = VALUE_UNDEFINED;
-}
-// A new string holding `text` (null gives the empty string).
-inline void ResultText(RValue& result, const char* text) {
-  ResultUndefined(result);
-  RValue_CreateString(&result, text != nullptr ? text : "");
-}
-void ResultText(RValue& result, std::string_view text);
-
-// The text of a string argument; the empty text when ZRGS gives none.
-inline const char* ArgText(RValue* args, int index) {
-  const char* text = ZRGS(args, index);
-  return text != nullptr ? text : "";
-}
 
 // Each family registers its builtins in the order given by its own table.
 void RegisterTypeFunctions();

@@ -13,8 +13,6 @@
 
 namespace {
 
-using stdlib_detail::ResultReal;
-using stdlib_detail::ResultText;
 
 constexpr const char* kConversionError = "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect";
 

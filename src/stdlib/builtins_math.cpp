@@ -41,7 +41,7 @@ int PickExtreme(int count, const double* values, bool max) {
 
 void PickFromPointers(RValue* result, int count, RValue** args, bool max) {
   if (count <= 0) {
-    stdlib_detail::ResultReal(*result, 0.0);
+    ResultReal(*result, 0.0);
     return;
   }
   int best = 0;
@@ -96,7 +96,7 @@ void Math_Max(RValue* result, int count, RValue** args) { PickFromPointers(resul
 
 void Math_Choose(RValue* result, int count, RValue** args) {
   if (count <= 0) {
-    stdlib_detail::ResultReal(*result, 0.0);
+    ResultReal(*result, 0.0);
     return;
   }
   const int index = std::min(int(Random_Int(count)), count - 1);
@@ -114,18 +114,6 @@ uint32_t Math_PackColourRGB(int32_t r, int32_t g, int32_t b) {
 char* Value_ToString(const RValue* v) { return RValue_ToNewText(v, 64); }
 
 namespace stdlib_detail {
-
-void ResultText(RValue& result, std::string_view text) {
-  // The text ends at its first NUL, as every string record's text does.
-  const size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
-  ResultUndefined(result);
-  StringRef* record = StringRef_Allocate(int32_t(text.size()));
-  if (!text.empty()) std::memcpy(record->text, text.data(), text.size());
-  record->text[text.size()] = 0;
-  result.str = record;
-  result.kind = VALUE_STRING;
-}
 
 namespace {
 

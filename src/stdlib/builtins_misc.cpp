@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/args.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -67,11 +68,6 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
   } else if (StartsWith(text, "VMBadRefsCrash")) {
     Error_IgnoreBadReferences() = false;
   }
-}
-
-void ResultReal(RValue& r, double x) {
-  RValue_Destruct(&r);
-  r = RValue_MakeReal(x);
 }
 
 // Type 0: frames per second; type 1: microseconds per frame.

@@ -6,6 +6,7 @@
 
 #include "core/args.h"
 #include "core/array_ref.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/variables.h"
@@ -24,15 +25,10 @@
 
 namespace {
 
-void Result(RValue& r, double x) {
-  RValue_Destruct(&r);
-  r = RValue_MakeReal(x);
-}
-
 // An instance answer: its id as a real, `none` without one; in object-script
 // games the instance itself as an object value (null without one).
 void InstanceResult(RValue& r, CInstance* in, double none) {
-  if (!World_Settings().objectScript) return Result(r, in != nullptr ? in->id : none);
+  if (!World_Settings().objectScript) return ResultReal(r, in != nullptr ? in->id : none);
   RValue_Destruct(&r);
   r.obj = in;
   r.flags = 0;
@@ -79,10 +75,10 @@ void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* a
   InstanceResult(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n] : nullptr, TARGET_NOONE);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  Result(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
 }
 void F_InstanceNumber(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  Result(r, Instance_Number(self, other, ZRGI32(args, 0)));
+  ResultReal(r, Instance_Number(self, other, ZRGI32(args, 0)));
 }
 void F_InstanceCreate(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   InstanceResult(r, Command_CreateInstance(ZRGI32(args, 2), ZRGF(args, 0), ZRGF(args, 1)), -1);
@@ -113,7 +109,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
     Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);
     copy->created = 1;
   }
-  Result(r, id);
+  ResultReal(r, id);
 }
 void F_InstanceChange(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   (void)r;
@@ -134,14 +130,14 @@ void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const InstanceList& list = Room_ActiveList();
   CInstance* in = n >= 0 && n < list.count ? list.head : nullptr;
   for (int32_t k = 0; k < n && in != nullptr; ++k) in = in->next;
-  Result(r, in != nullptr ? in->id : -4);
+  ResultReal(r, in != nullptr ? in->id : -4);
 }
 
 // ---------------------------------------------------------------------------
 // Point-based actions
 
 void F_PositionEmpty(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  Result(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
+  ResultReal(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
 }
 void F_PositionMeeting(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
   const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), ZRGI32(args, 2));
@@ -263,16 +259,16 @@ void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) { Command
 void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomNext(); }
 void F_RoomPrevious(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t room = ZRGI32(args, 0);
-  Result(r, Room_Exists(room) ? Room_Previous(room) : -1);
+  ResultReal(r, Room_Exists(room) ? Room_Previous(room) : -1);
 }
 void F_RoomNext(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t room = ZRGI32(args, 0);
-  Result(r, Room_Exists(room) ? Room_Next(room) : -1);
+  ResultReal(r, Room_Exists(room) ? Room_Next(room) : -1);
 }
 void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomRestart(); }
 void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_End(); }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
-void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { Result(r, -1); }
+void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
 // The timed wait caps a wait at three seconds.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{ZRGI32(args, 0)} * 1000); }
 
@@ -292,17 +288,17 @@ constexpr char kGameLoadBuffer[] = "game_load_buffer: saved games are not suppor
 
 void F_PointInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float px = ZRGF(a, 0), py = ZRGF(a, 1);
-  Result(r, px >= ZRGF(a, 2) && px <= ZRGF(a, 4) && py >= ZRGF(a, 3) && py <= ZRGF(a, 5) ? 1 : 0);
+  ResultReal(r, px >= ZRGF(a, 2) && px <= ZRGF(a, 4) && py >= ZRGF(a, 3) && py <= ZRGF(a, 5) ? 1 : 0);
 }
 void F_PointInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  Result(r, Math_PointInTriangle(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3), ZRGF(a, 4), ZRGF(a, 5),
+  ResultReal(r, Math_PointInTriangle(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3), ZRGF(a, 4), ZRGF(a, 5),
                                  ZRGF(a, 6), ZRGF(a, 7))
                 ? 1
                 : 0);
 }
 void F_PointInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float dx = ZRGF(a, 0) - ZRGF(a, 2), dy = ZRGF(a, 1) - ZRGF(a, 3);
-  Result(r, ZRGF(a, 4) >= std::sqrt(dx * dx + dy * dy) ? 1 : 0);
+  ResultReal(r, ZRGF(a, 4) >= std::sqrt(dx * dx + dy * dy) ? 1 : 0);
 }
 struct Box {
   float x1, y1, x2, y2;
@@ -327,8 +323,8 @@ void F_RectangleInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const Box s = Ordered(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3));
   const Box d = Ordered(ZRGF(a, 4), ZRGF(a, 5), ZRGF(a, 6), ZRGF(a, 7));
   const int in = CornersIn(s, d);
-  if (in == 4) return Result(r, 1);
-  Result(r, in > 0 || CornersIn(d, s) > 0 || EdgesCross(s, d) || EdgesCross(d, s) ? 2 : 0);
+  if (in == 4) return ResultReal(r, 1);
+  ResultReal(r, in > 0 || CornersIn(d, s) > 0 || EdgesCross(s, d) || EdgesCross(d, s) ? 2 : 0);
 }
 void F_RectangleInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
@@ -336,7 +332,7 @@ void F_RectangleInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float corners[4][2] = {{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}};
   int in = 0;
   for (const auto& c : corners) in += Math_PointInTriangle(c[0], c[1], t[0], t[1], t[2], t[3], t[4], t[5]) ? 1 : 0;
-  Result(r, in == 4 ? 1 : in > 0 ? 2 : 0);
+  ResultReal(r, in == 4 ? 1 : in > 0 ? 2 : 0);
 }
 void F_RectangleInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
@@ -344,9 +340,9 @@ void F_RectangleInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float rr = rad * rad;
   auto d2 = [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
   const float nx = std::min(std::max(sx1, cx), sx2), ny = std::min(std::max(sy1, cy), sy2);
-  if (d2(nx, ny) > rr) return Result(r, 0);
+  if (d2(nx, ny) > rr) return ResultReal(r, 0);
   const bool all = d2(sx1, sy1) <= rr && d2(sx2, sy1) <= rr && d2(sx2, sy2) <= rr && d2(sx1, sy2) <= rr;
-  Result(r, all ? 1 : 2);
+  ResultReal(r, all ? 1 : 2);
 }
 
 }  // namespace

@@ -4,27 +4,23 @@
 
 #include "core/args.h"
 #include "core/array_ref.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/dll_functions.h"
 #include "core/extension_bridge.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"
+#include "stdlib/builtins_misc.h"
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/instance_variables.h"
 #include "world/object.h"
-#include "stdlib/builtins_misc.h"
 #include "world/variable_access.h"
 
 namespace {
 
-void ResultBool(RValue& r, bool b) {
-  RValue_Destruct(&r);
-  r = RValue_MakeBool(b);
-}
-void ResultUndefined(RValue& r) { RValue_FreeToUndefined(&r); }
 
 const char* NameArg(RValue* args, int index) {
   const char* text = ZRGS(args, index);
@@ -201,11 +197,6 @@ void F_InstanceGetNames(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 
 // ---------------------------------------------------------------------------
 // Library functions
-
-void ResultReal(RValue& r, double x) {
-  RValue_Destruct(&r);
-  r = RValue_MakeReal(x);
-}
 
 // Defines and reports a failure; the result is the id or -1.
 void Define(RValue& r, RValue* args, int32_t calltype, int32_t restype, int32_t argc, const int32_t* types) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/args.h"
+#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
@@ -18,22 +19,21 @@
 
 namespace {
 
-void Real(RValue& result, double v) { RValue_AssignReal(&result, v); }
-void Id(RValue& result, const CInstance* in) { Real(result, in != nullptr ? in->id : TARGET_NOONE); }
+void Id(RValue& result, const CInstance* in) { ResultReal(result, in != nullptr ? in->id : TARGET_NOONE); }
 
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = Target_Arg(args, 2, self, other);
-  Real(result, 0);
+  ResultReal(result, 0);
   if (target == TARGET_NOONE || self == nullptr) return;
-  Real(result, Motion_PlaceMeeting(self, target, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, Motion_PlaceMeeting(self, target, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
 }
 
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  Real(result, self != nullptr && Motion_PlaceFree(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceFree(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
 }
 
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  Real(result, self != nullptr && Motion_PlaceEmpty(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceEmpty(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -146,7 +146,7 @@ bool OnGrid(float v, float snap) {
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  Real(result, self != nullptr && OnGrid(self->x, ZRGF(args, 0)) && OnGrid(self->y, ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && OnGrid(self->x, ZRGF(args, 0)) && OnGrid(self->y, ZRGF(args, 1)) ? 1 : 0);
 }
 
 void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -191,7 +191,7 @@ void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue*
   const double x = ZRGR(args, 0), y = ZRGR(args, 1);
   const double dx = x < self->bboxLeft ? x - self->bboxLeft : (x > self->bboxRight ? x - self->bboxRight : 0);
   const double dy = y < self->bboxTop ? y - self->bboxTop : (y > self->bboxBottom ? y - self->bboxBottom : 0);
-  Real(result, std::sqrt(dx * dx + dy * dy));
+  ResultReal(result, std::sqrt(dx * dx + dy * dy));
 }
 
 // The gap between two boxes along one axis (0 when they overlap on it).
@@ -213,7 +213,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
     const double dy = Gap(in->bboxTop, in->bboxBottom, self->bboxTop, self->bboxBottom);
     best = std::min(best, static_cast<float>(std::sqrt(static_cast<float>(dx * dx + dy * dy))));
   }
-  Real(result, best);
+  ResultReal(result, best);
 }
 
 void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -229,7 +229,7 @@ void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
 
 constexpr int32_t kAllInstances = -3;
 
-void Answer(RValue& result, bool yes) { Real(result, yes ? 1 : 0); }
+void Answer(RValue& result, bool yes) { ResultReal(result, yes ? 1 : 0); }
 
 // Arguments: x, y, stepsize, then checkall (against every instance) or, for
 // the object forms, the object whose instances block.

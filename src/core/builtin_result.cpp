@@ -1,0 +1,14 @@
+#include "core/builtin_result.h"
+
+#include <cstring>
+
+void ResultText(RValue& result, std::string_view text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  ResultUndefined(result);
+  StringRef* record = StringRef_Allocate(int32_t(text.size()));
+  if (!text.empty()) std::memcpy(record->text, text.data(), text.size());
+  record->text[text.size()] = 0;
+  result.str = record;
+  result.kind = VALUE_STRING;
+}
