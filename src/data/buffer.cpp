@@ -805,11 +805,7 @@ bool IBuffer::Save(const char* name, int32_t offset, int32_t size) {
 bool IBuffer::Load(const char* name, int32_t srcOffset, int32_t count, int32_t dstOffset) {
   if (!name || strncmp(name, "http://", 7) == 0 || strncmp(name, "https://", 8) == 0) return false;
   size_t length = 0;
-  uint8_t* bytes = nullptr;
-  if (LoadSave_SaveFileExists(name))
-    bytes = LoadSave_ReadSaveFile(name, &length);
-  else if (LoadSave_BundleFileExists(name))
-    bytes = LoadSave_ReadBundleFile(name, &length);
+  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (!bytes) return false;
   if (length > size_t(BUFFER_MAX_SIZE)) {
     MEM_FREE(bytes);

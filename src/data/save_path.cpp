@@ -319,6 +319,10 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* outSize) {
   return LoadSave_ReadFile(path, outSize);
 }
 
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, size_t* outSize) {
+  return LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, outSize) : LoadSave_ReadBundleFile(name, outSize);
+}
+
 bool LoadSave_SaveFileExists(const char* name) {
   char path[kMaxPath];
   return LoadSave_MapSavePath(path, sizeof path, name) && LoadSave_FileExists(path);

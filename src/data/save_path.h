@@ -60,6 +60,8 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* outSize);
 uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* outSize);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// The save area's copy of a file when there is one, else the game's own.
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, size_t* outSize);
 // Creates the missing folders, then replaces the file with the bytes.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
 bool LoadSave_DeleteFile(const char* name);

@@ -175,11 +175,7 @@ void CStream::CopyFrom(CStream* source, int64_t count, bool borrow) {
 
 void CStream::LoadFromFile(const char* name, int64_t start) {
   size_t length = 0;
-  uint8_t* bytes = nullptr;
-  if (LoadSave_SaveFileExists(name))
-    bytes = LoadSave_ReadSaveFile(name, &length);
-  else if (LoadSave_BundleFileExists(name))
-    bytes = LoadSave_ReadBundleFile(name, &length);
+  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (!bytes) return;
   Release();
   m_Borrowed = false;

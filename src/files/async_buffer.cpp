@@ -72,10 +72,7 @@ void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context) {
       size_t length = 0;
       uint8_t* bytes = nullptr;
       for (const std::string& name : {r->groupName + "/" + e.fileName, e.fileName}) {
-        if (LoadSave_SaveFileExists(name.c_str()))
-          bytes = LoadSave_ReadSaveFile(name.c_str(), &length);
-        else
-          bytes = LoadSave_ReadBundleFile(name.c_str(), &length);
+        bytes = LoadSave_ReadSaveOrBundleFile(name.c_str(), &length);
         if (bytes != nullptr) break;
       }
       IBuffer* b = Buffer_GetFromIndex(e.bufferId);  // gone since the call: the entry fails

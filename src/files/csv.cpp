@@ -84,11 +84,7 @@ std::vector<std::string> CSV_SplitFields(const std::string& line) {
 // first line has no fields.
 int32_t CSV_Load(const char* name) {
   size_t length = 0;
-  uint8_t* bytes = nullptr;
-  if (LoadSave_SaveFileExists(name))
-    bytes = LoadSave_ReadSaveFile(name, &length);
-  else if (LoadSave_BundleFileExists(name))
-    bytes = LoadSave_ReadBundleFile(name, &length);
+  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (bytes == nullptr) return -1;
   const std::string text(reinterpret_cast<const char*>(bytes), length);
   MEM_FREE(bytes);

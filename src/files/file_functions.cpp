@@ -16,7 +16,7 @@ namespace {
 // folder) and written only into the save area.
 bool IniRead(const char* name, std::string* out) {
   size_t length = 0;
-  uint8_t* bytes = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &length) : LoadSave_ReadBundleFile(name, &length);
+  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (bytes == nullptr) return false;
   out->assign(reinterpret_cast<const char*>(bytes), length);
   MEM_FREE(bytes);
