@@ -12,12 +12,6 @@ namespace {
 constexpr int32_t kAll = -3;
 constexpr int32_t kFirstInstanceId = 100000;
 
-// The object of `instance` is `target` or has it among its ancestors.
-bool IsOfObject(const CInstance* instance, int32_t target) {
-  if (instance->object_index == target) return true;
-  return instance->object != nullptr && instance->object->IsDescendantOf(target);
-}
-
 // Visits the instances a target selects until `visit` returns false.
 // Object targets: the object's instances-with-descendants list, then the
 // changed-object set and (unless `changedOnly`) the activation set, taking
@@ -68,7 +62,7 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
   CInstance* found = nullptr;
   ForEachOfObject(
       target, false,
-      [&](CInstance* i) { return ownObjectOnly ? i->object_index == target : IsOfObject(i, target); },
+      [&](CInstance* i) { return ownObjectOnly ? i->object_index == target : Object_InstanceIsOf(i, target); },
       [&](CInstance* i) { found = i; return false; });
   return found;
 }
@@ -132,7 +126,7 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
   } else if (target >= kFirstInstanceId) {
     if (CInstance* instance = LiveInstance(target)) write(instance);
   } else if (target >= 0) {
-    ForEachOfObject(target, false, [&](CInstance* i) { return IsOfObject(i, target); }, write);
+    ForEachOfObject(target, false, [&](CInstance* i) { return Object_InstanceIsOf(i, target); }, write);
     if (!written) {
       const CObject* object = Object_Lookup(target);
       const char* name = object != nullptr && object->name != nullptr ? object->name : "(null)";
