@@ -356,7 +356,12 @@ int32_t Instance_Create(float x, float y, int32_t object) {
 }
 
 bool Instance_Exists(CInstance* self, CInstance* other, int32_t target) {
-  return !Instance_ActiveTargets(self, other, target).empty();
+  // Game code asks this every step: stop at the first active instance.
+  CInstanceIterator it;
+  for (it.Begin(target, self, other, false); it.Current() != nullptr; it.Advance()) {
+    if (it.Current()->IsActive()) return true;
+  }
+  return false;
 }
 
 int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target) {
