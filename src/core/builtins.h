@@ -3,6 +3,7 @@
 // reached by index through the call bridge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/value.h"
@@ -21,6 +22,19 @@ struct BuiltinFunctionEntry {
 };
 
 void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag = true);
+
+// One row of a builtin family's registration table. Families list their
+// builtins in registration order (ids follow it) and register the table whole.
+struct BuiltinSpec {
+  const char* name;
+  BuiltinFunction fn;
+  int32_t argc;  // -1: any count
+  bool flag = true;
+};
+template <size_t N>
+void Builtin_RegisterTable(const BuiltinSpec (&table)[N]) {
+  for (const BuiltinSpec& spec : table) Builtin_Register(spec.name, spec.fn, spec.argc, spec.flag);
+}
 // The entry whose function is running (null outside builtins).
 const BuiltinFunctionEntry* Builtin_Running();
 // The name of the running builtin, for messages ("" outside builtins).

@@ -29,6 +29,7 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "runner/wiring.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/global_variables.h"
@@ -75,6 +76,7 @@ std::string AbsolutePath(const std::string& path) {
 
 bool Runner_GlobalInit() {
   Timing_Init();
+  Runner_BindServices();
   InstallErrorNames();
   // Add the built-in constants (before the game file is read).
   Code_Constant_Clear();

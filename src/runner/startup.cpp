@@ -32,11 +32,8 @@
 namespace {
 
 // The game family: motion and collision builtins, then the instance and room
-// builtins; also binds the collision services the builtins and the frame's
-// collision pass rely on.
+// builtins.
 void RegisterGameFamily() {
-  Collision_BindServices();
-  Frame_Services().collisionEvents = HandleCollision;
   InitMotionAndCollisionFunctions();
   InitGameFunctions();
 }

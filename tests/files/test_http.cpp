@@ -61,7 +61,7 @@ struct Server {
 };
 
 Server StartServer(const fs::path& work, const std::string& name, const std::vector<std::string>& tls = {}) {
-  const std::string script = (fs::path(__FILE__).parent_path() / "http_server.py").string();
+  const std::string script = (fs::path(VESK_TESTS_DIR) / "files" / "http_server.py").string();
   const std::string portFile = (work / (name + ".port")).string();
   std::vector<std::string> argv{"python3", script, portFile, work.string()};
   argv.insert(argv.end(), tls.begin(), tls.end());
