@@ -18,7 +18,7 @@ bool FailLoad(const char* format, const char* name) {
   std::snprintf(message, sizeof message, format, name);
   Error_Show(message, true);
   if (Error_State().startedByGameSwitch) {
-    if (Error_Names().setPendingRoom) Error_Names().setPendingRoom(-100);
+    if (Error_Names().endGame) Error_Names().endGame(false);
     return false;
   }
   Process_Exit(1);

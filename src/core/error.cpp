@@ -20,8 +20,6 @@ constexpr int kReportSize = 32768;  // the framed message
 constexpr int kFrameWidth = 92;
 constexpr int32_t kTimelineMoment = 100000;
 constexpr int32_t kShaderCompilation = -1;
-constexpr int32_t kRoomEndGame = -100;
-constexpr int32_t kRoomEndRun = -400;
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
@@ -119,7 +117,7 @@ void RuntimeError(const char* format, ...) {
   if (!report) return;
   Error_Report(text, true);
   if (Error_State().startedByGameSwitch) {
-    if (Error_Names().setPendingRoom) Error_Names().setPendingRoom(kRoomEndGame);
+    if (Error_Names().endGame) Error_Names().endGame(false);
     return;
   }
   Process_Exit(1);
@@ -202,7 +200,7 @@ void Error_Show(const char* report, bool fatal) {
 
   if (fatal) {
     state.stopping = true;
-    if (names.setPendingRoom) names.setPendingRoom(kRoomEndRun);
+    if (names.endGame) names.endGame(true);
     if (names.postQuit) names.postQuit();
   }
 }

@@ -58,8 +58,9 @@ struct ErrorNames {
   const char* (*eventDescription)(int32_t type, int32_t subtype) = nullptr;
   const char* (*objectName)(int32_t index) = nullptr;
   const char* (*timelineName)(int32_t index) = nullptr;
-  // Asked to end the game (pending room code) on a fatal error or a game switch.
-  void (*setPendingRoom)(int32_t code) = nullptr;
+  // Asked to end the game: aborting the run on a fatal error, ending it when
+  // a game switch started a game that cannot run.
+  void (*endGame)(bool abort) = nullptr;
   void (*clearInput)() = nullptr;
   // Fills in the running interpreted code; false when none runs.
   bool (*runningCode)(ErrorCodeLocation* out) = nullptr;

@@ -17,6 +17,7 @@
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void Display_MessageBox(const char* text) { Dialog_Current().showMessage(Caption
 
 void PostQuit() { Runner_State().quitReceived = true; }
 bool LaunchedBySwitch() { return Runner_State().launchedBySwitch; }
-void EndRun() { Runner_State().pendingRoom = ROOM_END_GAME; }
+void EndRun() { World_PendingRoom() = PENDING_END_GAME; }
 
 // A size change waits ten frames, so that a drag in progress settles first.
 void Resized(int32_t width, int32_t height) {

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct CInstance;
-
 // What the frame takes from other layers. Unset members do nothing; tests
 // replace the clock and the wait to run frames without pacing.
 struct FrameServices {
@@ -25,22 +23,14 @@ struct FrameServices {
 };
 FrameServices& Frame_Services();
 
-// Enters the first room of the room order.
+// Fills the world's settings from the game header and enters the first
+// room of the room order.
 void Runner_StartGame();
 // One frame: pacing, the step, drawing, then the pending room code is acted
 // on. Returns the frame rate it ran at.
 int32_t Runner_Frame();
 // One step: the passes of every active instance in their fixed order.
 void Runner_Step();
-void Runner_EndGame();
-void Runner_SwitchRoom(int32_t index);
-void Runner_GotoRoom(int32_t index, bool gameStart);
-void Runner_EndRoom(bool gameEnding);
-void Runner_AdvanceAnimation(CInstance* instance);
-// Friction, gravity, paths and positions; false (no physics world stepped).
-bool Runner_UpdateMotion(bool anyPath);
-// Applies the deferred object, depth and activation changes.
-void Runner_ApplyDeferred();
 int32_t Runner_CurrentRoom();
 
 // Microseconds between the last two steps.
@@ -55,5 +45,3 @@ int64_t Runner_LastWait();
 void Runner_SetFramePacing(bool on);
 // The draw-event switch: off, the room is neither drawn nor presented.
 void Runner_SetDrawEvents(bool on);
-// Frees carried persistent instances (shut-down).
-void CarriedInstances_Free();

@@ -15,6 +15,7 @@
 #include "runner/startup.h"
 #include "world/global_variables.h"
 #include "world/path.h"
+#include "world/world_state.h"
 
 LoaderState& Loader_State() {
   static LoaderState state;
@@ -56,7 +57,7 @@ bool FileExists(const std::string& path) { return access(path.c_str(), R_OK) == 
 // it, otherwise the process exits with code 1.
 void FailLoad() {
   if (Runner_State().launchedBySwitch) {
-    Runner_State().pendingRoom = ROOM_END_GAME;
+    World_PendingRoom() = PENDING_END_GAME;
     return;
   }
   Process_Exit(1);

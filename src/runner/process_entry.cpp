@@ -39,6 +39,7 @@
 #include "world/resource_names.h"
 #include "world/room.h"
 #include "world/timeline.h"
+#include "world/world_run.h"
 #include "world/world_state.h"
 
 namespace {
@@ -48,7 +49,7 @@ void InstallErrorNames() {
   ErrorNames& names = Error_Names();
   names.eventDescription = [](int32_t type, int32_t subtype) { return Event_Describe(type, subtype, Object_Name); };
   names.objectName = Object_Name;
-  names.setPendingRoom = [](int32_t code) { Runner_State().pendingRoom = code; };
+  names.endGame = [](bool abort) { World_PendingRoom() = abort ? PENDING_ABORT : PENDING_END_GAME; };
   names.postQuit = [] { Runner_State().quitReceived = true; };
 }
 
@@ -85,7 +86,6 @@ bool Runner_GlobalInit() {
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
-  World_BindPendingRoom(&Runner_State().pendingRoom);
   GlobalVariables_Init();
   const std::string& exe = Runner_GetExecutablePath();
   Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);
@@ -99,7 +99,7 @@ void Runner_Shutdown() {
   DLL_FreeAll();
   ObjectTable_FreeAll();
   Builtin_Free();
-  CarriedInstances_Free();
+  World_FreeCarried();
   Room_FreeAll();
   Instance_DeleteAll();
   ObjectLists_Free();
@@ -145,7 +145,7 @@ void Runner_FreeGlobals() {
   state.gameDirectory.clear();
   state.runState = 0;
   state.quitReceived = false;
-  state.pendingRoom = ROOM_NONE;
+  World_PendingRoom() = PENDING_NONE;
   Variable_FreeGlobalObject();
   Runner_Config() = RunnerConfig{};
 }
@@ -169,7 +169,7 @@ void Runner_Pass() {
   Process_AddShutdownHook(Runner_Shutdown);
   if (Runner_StartUp()) {
     while (state.runState == 1 && !state.quitReceived) Runner_Frame();
-    Runner_EndGame();
+    World_EndGame();
   } else if (!state.launchedBySwitch) {
     // A game that cannot be loaded or prepared ends the process with code 1.
     Process_Exit(1);

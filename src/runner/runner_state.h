@@ -4,21 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// Pending room codes the frame consults after every pass of the step.
-enum PendingRoom : int32_t {
-  ROOM_NONE = -1,
-  ROOM_END_GAME = -100,
-  ROOM_RESTART_GAME = -200,
-  ROOM_RESTART_ROOM = -300,
-  ROOM_ABORT = -400,
-};
-
 struct RunnerState {
   uint8_t runState = 0;  // 1 while the frame loop runs
   bool quitReceived = false;
   bool restart = false;
   bool launchedBySwitch = false;
-  int32_t pendingRoom = ROOM_NONE;
   // A game switch asked for by game code: the next pass runs this game.
   std::string switchGame;
   std::string switchReturn;

@@ -12,17 +12,17 @@ struct WorldSettings {
 };
 WorldSettings& World_Settings();
 
-// Pending room codes: -1 nothing; a room index switches at the end of the
-// frame.
+// Pending room codes, consulted after every pass of the step: -1 nothing; a
+// room index switches at the end of the frame; the others end or restart
+// the game.
 inline constexpr int32_t PENDING_NONE = -1;
 inline constexpr int32_t PENDING_END_GAME = -100;
 inline constexpr int32_t PENDING_RESTART_GAME = -200;
 inline constexpr int32_t PENDING_ABORT = -400;
 
-// The pending room code. The runner binds its own storage once; until then
-// (tests) a private one is used.
+// The pending room code: the one place every part of the program asks for a
+// room change or the game's end.
 int32_t& World_PendingRoom();
-void World_BindPendingRoom(int32_t* storage);
 
 // Microseconds between the previous step and this one (the frame's step
 // writes it).

@@ -202,20 +202,20 @@ TEST_F(Code, UnknownSlotFailsTheLoadWithExitCodeOne) {
   EXPECT_FALSE(CompiledGame_SlotsBound());
 }
 
-int32_t g_pendingRoom = 0;
+bool g_lastEndAborted = true;
 TEST_F(Code, UnknownNamesEndAGameStartedByASwitch) {
   slots_[1] = &g_slotMissing;
   ErrorCapture capture;
   Error_State().startedByGameSwitch = true;
-  Error_Names().setPendingRoom = [](int32_t room) { g_pendingRoom = room; };
+  Error_Names().endGame = [](bool abort) { g_lastEndAborted = abort; };
   EXPECT_FALSE(CompiledGame_BindBuiltinSlots());
-  EXPECT_EQ(g_pendingRoom, -100);
+  EXPECT_FALSE(g_lastEndAborted);  // the game ends; the run is not aborted
   Error_ResetState();
   Error_State().showDialog = false;
   Error_State().startedByGameSwitch = true;
   EXPECT_FALSE(CompiledGame_BindVariables([](const char*) { return -1; }));
   EXPECT_EQ(ErrorCapture::LastReport(), "Error on load\nUnable to find variable hp\n");
-  Error_Names().setPendingRoom = nullptr;
+  Error_Names().endGame = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,7 +27,7 @@ struct ExitCalled {
 struct Seen {
   std::vector<std::pair<std::string, bool>> dialogs;
   DialogChoice answer = DialogChoice::Ignore;
-  std::vector<int32_t> pendingRooms;
+  std::vector<std::string> gameEnds;  // "abort" or "end"
   int clearInput = 0;
   int leaveFullScreen = 0;
   int postQuit = 0;
@@ -48,7 +48,7 @@ const char* EventName(int32_t type, int32_t subtype) {
 }
 const char* ObjectName(int32_t index) { return index == 7 ? "obj_a" : "obj_other"; }
 const char* TimelineName(int32_t index) { return index == 2 ? "tl_intro" : "tl_other"; }
-void SetPendingRoom(int32_t code) { g_seen.pendingRooms.push_back(code); }
+void EndGame(bool abort) { g_seen.gameEnds.push_back(abort ? "abort" : "end"); }
 void ClearInput() { ++g_seen.clearInput; }
 void LeaveFullScreen() { ++g_seen.leaveFullScreen; }
 void PostQuit() { ++g_seen.postQuit; }
@@ -67,7 +67,7 @@ class ErrorTest : public ::testing::Test {
     names.eventDescription = EventName;
     names.objectName = ObjectName;
     names.timelineName = TimelineName;
-    names.setPendingRoom = SetPendingRoom;
+    names.endGame = EndGame;
     names.clearInput = ClearInput;
     names.leaveFullScreen = LeaveFullScreen;
     names.postQuit = PostQuit;
@@ -125,7 +125,7 @@ TEST_F(ErrorTest, FatalReportInStepEventIsFramedWithEventFormAndCallChain) {
   const ErrorState& s = Error_State();
   EXPECT_TRUE(s.occurred);
   EXPECT_TRUE(s.stopping);
-  EXPECT_EQ(g_seen.pendingRooms, std::vector<int32_t>{-400});
+  EXPECT_EQ(g_seen.gameEnds, std::vector<std::string>{"abort"});
   EXPECT_EQ(g_seen.postQuit, 1);
   EXPECT_EQ(g_seen.clearInput, 1);
   EXPECT_EQ(g_seen.leaveFullScreen, 1);
@@ -223,7 +223,7 @@ TEST_F(ErrorTest, NonFatalReportWithIgnoreLeavesTheRunGoing) {
   const ErrorState& s = Error_State();
   EXPECT_TRUE(s.occurred);
   EXPECT_FALSE(s.stopping);
-  EXPECT_TRUE(g_seen.pendingRooms.empty());
+  EXPECT_TRUE(g_seen.gameEnds.empty());
   EXPECT_EQ(g_seen.postQuit, 0);
   EXPECT_NE(LastText().find("\n\n\ndivision by 0\n"), std::string::npos);
   // A later report still shows.
@@ -236,7 +236,7 @@ TEST_F(ErrorTest, ChoosingAbortMakesANonFatalReportFatal) {
   g_seen.answer = DialogChoice::Abort;
   RuntimeWarning("w");
   EXPECT_TRUE(Error_State().stopping);
-  EXPECT_EQ(g_seen.pendingRooms, std::vector<int32_t>{-400});
+  EXPECT_EQ(g_seen.gameEnds, std::vector<std::string>{"abort"});
 }
 
 TEST_F(ErrorTest, GameOptionMakesEveryErrorFatal) {
@@ -253,7 +253,7 @@ TEST_F(ErrorTest, DialogSwitchOffStillLogsAndEndsTheRun) {
   EXPECT_TRUE(g_seen.dialogs.empty());
   EXPECT_EQ(g_seen.leaveFullScreen, 1);
   EXPECT_NE(TakeStdout().find("ERROR!!! :: " + kHashes), std::string::npos);
-  EXPECT_EQ(g_seen.pendingRooms, std::vector<int32_t>{-400});
+  EXPECT_EQ(g_seen.gameEnds, std::vector<std::string>{"abort"});
   EXPECT_TRUE(Error_State().occurred);
 }
 
@@ -283,7 +283,7 @@ TEST_F(ErrorTest, SecondFatalErrorShowsNothing) {
 TEST_F(ErrorTest, GameStartedByGameSwitchEndsTheGameInsteadOfTheProcess) {
   Error_State().startedByGameSwitch = true;
   EXPECT_NO_THROW(RuntimeError("boom"));
-  EXPECT_EQ(g_seen.pendingRooms, (std::vector<int32_t>{-400, -100}));
+  EXPECT_EQ(g_seen.gameEnds, (std::vector<std::string>{"abort", "end"}));
 }
 
 TEST_F(ErrorTest, SuppressedErrorsOnlyFlag) {

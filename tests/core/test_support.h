@@ -22,7 +22,7 @@ inline void ArmErrors() {
   s.startedByGameSwitch = true;
   s.showDialog = false;
   Console_Settings().headless = true;
-  Error_Names().setPendingRoom = [](int32_t) {};
+  Error_Names().endGame = [](bool) {};
 }
 
 // The last report since ArmErrors ("" when none).

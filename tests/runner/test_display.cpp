@@ -12,6 +12,7 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(DisplayTest, WindowEventsReachTheRunner) {
   altF4.alt = true;
   Window_Dummy_Push(altF4);
   Runner_ProcessMessages();
-  EXPECT_EQ(Runner_State().pendingRoom, ROOM_END_GAME);
+  EXPECT_EQ(World_PendingRoom(), PENDING_END_GAME);
   EXPECT_FALSE(Runner_State().quitReceived);
   Window_Dummy_Push(WindowEvent{});  // Close
   Runner_ProcessMessages();

@@ -69,7 +69,7 @@ TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
   Runner_Frame();
   EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1"}));
   EXPECT_EQ(Runner_CurrentRoom(), 1);
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_NONE);
+  EXPECT_EQ(World_PendingRoom(), PENDING_NONE);
   EXPECT_EQ(Room_ActiveList().head, nullptr) << "the first room's instance did not carry over";
 }
 
@@ -176,20 +176,20 @@ TEST_F(FrameWorld, RoomRestartGameRestartAndGameEnd) {
   // persistent instance takes the place of its definition.
   trace.clear();
   Command_RoomRestart();
-  EXPECT_EQ(Runner_State().pendingRoom, 0);
+  EXPECT_EQ(World_PendingRoom(), 0);
   Runner_Frame();
   EXPECT_EQ(trace, Trace{});
   EXPECT_EQ(Room_ActiveList().count, 1);
 
   trace.clear();
   Command_GameRestart();
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_RESTART_GAME);
+  EXPECT_EQ(World_PendingRoom(), PENDING_RESTART_GAME);
   Runner_Frame();
   EXPECT_EQ(trace, (Trace{"obj_a:12.0", "obj_a:7.3", "obj_a:0.0", "obj_a:7.2"}));
   EXPECT_EQ(Runner_State().runState, 1);
 
   Command_GameEnd();
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_END_GAME);
+  EXPECT_EQ(World_PendingRoom(), PENDING_END_GAME);
   Runner_Frame();
   EXPECT_EQ(Runner_State().runState, 0);
 }
@@ -228,7 +228,7 @@ TEST_F(FrameWorld, GotoAMissingRoomIsFatal) {
   ErrorCapture capture;
   const std::string report = ErrorCapture::ExpectFatal([] { Command_RoomGoto(999); });
   EXPECT_NE(report.find("Unexisting room number: 999"), std::string::npos) << report;
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
+  EXPECT_EQ(World_PendingRoom(), PENDING_ABORT);
 }
 
 TEST_F(FrameWorld, RoomNextAfterTheLastRoomIsFatal) {
@@ -237,7 +237,7 @@ TEST_F(FrameWorld, RoomNextAfterTheLastRoomIsFatal) {
   ErrorCapture capture;
   const std::string report = ErrorCapture::ExpectFatal([] { Command_RoomNext(); });
   EXPECT_NE(report.find("Moving to next room after the last room."), std::string::npos) << report;
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
+  EXPECT_EQ(World_PendingRoom(), PENDING_ABORT);
 }
 
 TEST_F(FrameWorld, APendingRoomChangeLetsOnlyLifeCycleEventsRun) {

@@ -4,22 +4,22 @@
 
 #include "core/array_ref.h"
 #include "core/builtins.h"
-#include "frame_fixture.h"
+#include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "world/builtins_instance.h"
 
 namespace {
 
-class InstanceBuiltins : public FrameTest {
+class InstanceBuiltins : public RoomTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    RoomTest::SetUp();
     InitInstanceAndRoomFunctions();
   }
   void TearDown() override {
     World_Settings().objectScript = false;
     Builtin_Free();
-    FrameTest::TearDown();
+    RoomTest::TearDown();
   }
   // Calls a builtin by name with real arguments; NaN when it left the result unset.
   double Call(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
@@ -226,22 +226,22 @@ TEST_F(InstanceBuiltins, RoomAndGameRequests) {
   Build();
   ErrorCapture capture;
   Call("room_goto_next", {});
-  EXPECT_EQ(Runner_State().pendingRoom, 1);
+  EXPECT_EQ(World_PendingRoom(), 1);
   Call("room_restart", {});
-  EXPECT_EQ(Runner_State().pendingRoom, 0);
+  EXPECT_EQ(World_PendingRoom(), 0);
   Call("game_end", {});
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_END_GAME);
+  EXPECT_EQ(World_PendingRoom(), PENDING_END_GAME);
   Call("game_restart", {});
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_RESTART_GAME);
+  EXPECT_EQ(World_PendingRoom(), PENDING_RESTART_GAME);
   const std::string previous = ErrorCapture::ExpectFatal([&] { Call("room_goto_previous", {}); });
   EXPECT_NE(previous.find("Moving to previous room before the first room."), std::string::npos);
   const std::string missing = ErrorCapture::ExpectFatal([&] { Call("room_goto", {7}); });
   EXPECT_NE(missing.find("Unexisting room number: 7"), std::string::npos);
-  Runner_State().pendingRoom = -1;
-  Runner_GotoRoom(1, false);
+  World_PendingRoom() = -1;
+  World_GotoRoom(1, false);
   const std::string last = ErrorCapture::ExpectFatal([&] { Call("room_goto_next", {}); });
   EXPECT_NE(last.find("Moving to next room after the last room."), std::string::npos);
-  EXPECT_EQ(Runner_State().pendingRoom, PENDING_ABORT);
+  EXPECT_EQ(World_PendingRoom(), PENDING_ABORT);
 }
 
 TEST_F(InstanceBuiltins, GeometricTests) {

@@ -12,7 +12,7 @@
 #include "core/object_base.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
-#include "frame_fixture.h"
+#include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "world/builtins_misc_world.h"
 #include "world/global_variables.h"
@@ -20,10 +20,10 @@
 
 namespace {
 
-class MiscWorldBuiltins : public FrameTest {
+class MiscWorldBuiltins : public RoomTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    RoomTest::SetUp();
     InstanceVariables_Register();
     GlobalVariables_Register();
     Variable_CreateGlobalObject(0);
@@ -41,7 +41,7 @@ class MiscWorldBuiltins : public FrameTest {
   void TearDown() override {
     Builtin_Free();
     Variable_FreeGlobalObject();
-    FrameTest::TearDown();
+    RoomTest::TearDown();
   }
   // Calls a builtin; the result stays for the caller to read and release.
   RValue Call(const char* name, std::vector<RValue> args, CInstance* on = nullptr) {

@@ -1,0 +1,85 @@
+// The per-step upkeep of instances that the frame's passes call between
+// events: deferred changes, animation, and motion.
+#include <vector>
+
+#include "world/event_lists.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
+#include "world/world_run.h"
+
+void World_ApplyDeferred() {
+  CRoom* room = Room_Current();
+  InstanceSet& activation = Instance_ActivationSet();
+  if (activation.count > 0) {
+    if (room != nullptr) room->UpdateActiveLists();
+    activation.count = 0;
+  }
+  InstanceSet& changed = Instance_ChangedObjectSet();
+  if (changed.count > 0) {
+    // Applying may not add to the set; walk a snapshot all the same.
+    std::vector<CInstance*> items(changed.items, changed.items + changed.count);
+    changed.count = 0;
+    for (CInstance* instance : items) instance->ApplyObjectChange();
+  }
+  InstanceSet& depth = Instance_DepthSet();
+  if (depth.count > 0) {
+    InstanceList& list = Room_ActiveList();
+    std::vector<CInstance*> items(depth.items, depth.items + depth.count);
+    depth.count = 0;
+    for (CInstance* instance : items) {
+      if (!instance->deactivated) InstanceList_Unlink(list, instance);
+    }
+    for (CInstance* instance : items) {
+      if (!instance->deactivated) InstanceList_InsertByDepth(list, instance);
+    }
+  }
+}
+
+StepStart World_BeginStep() {
+  StepStart start;
+  for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->IsActive()) {
+      instance->xprevious = instance->x;
+      instance->yprevious = instance->y;
+      instance->path_positionprevious = instance->path_position;
+      Instance_AdvanceAnimation(instance);
+      start.anyTimeLine |= instance->timeline_running != 0;
+      start.anyPath |= instance->path_index >= 0;
+    }
+    instance = next;
+  }
+  return start;
+}
+
+void Instance_AdvanceAnimation(CInstance* instance) {
+  instance->image_index += instance->image_speed;
+  const int32_t n = instance->GetImageNumber();
+  if (static_cast<int32_t>(instance->image_index) >= n) {
+    instance->image_index -= static_cast<float>(n);
+  } else if (instance->image_index < 0) {
+    instance->image_index += static_cast<float>(n);
+  } else {
+    return;
+  }
+  Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+}
+
+bool World_UpdateMotion(bool) {
+  const uint64_t step = Instance_StepCounter()++;
+  for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->IsActive()) {
+      instance->ApplyFrictionGravity();
+      const bool ended = instance->AdvancePath();
+      if (ended && instance->creationStep <= step) {
+        Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
+      }
+      instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+    }
+    instance = next;
+  }
+  return false;
+}
