@@ -221,8 +221,9 @@ void CSprite::ComputeBoundingBox() {
   }
   BBox box{width - 1, height - 1, 0, 0};
   for (const CBitmap32& bitmap : bitmaps) {
-    BBox opaque;
-    if (!bitmap.GetOpaqueBounds(&opaque)) continue;
+    // A wholly transparent frame's bounds are its start values, which widen nothing.
+    if (!bitmap.valid) continue;
+    const BBox opaque = bitmap.GetOpaqueBounds();
     box.left = std::min(box.left, opaque.left);
     box.top = std::min(box.top, opaque.top);
     box.right = std::max(box.right, opaque.right);

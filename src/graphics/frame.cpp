@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "graphics/batch.h"
+#include "graphics/primitives.h"
 #include "graphics/render_state.h"
+#include "graphics/texture.h"
 #include "graphics/transform.h"
 
 namespace {
@@ -35,6 +37,8 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_Batch_SetBaseTextureStage(0);
   GR_Transform_ResetAll();
   GR_RenderStates().Init();
+  GR_Textures_Start(device);
+  GR_Draw_InitPrimitives();
 }
 
 bool GR_D3D_InScene() { return g_frame.sceneDepth > 0; }

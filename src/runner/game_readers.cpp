@@ -15,6 +15,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "graphics/texture.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
@@ -78,12 +79,43 @@ void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
   loader.texturePageOffset = body.Offset();
   loader.texturePageLength = body.Length();
+  GR_PageEntries_Load(body);
 }
+
+namespace {
+
+// Each page's image runs to the next page's image or the end of the chunk.
+void CreatePageTextures(const ChunkView& body, uint32_t pages, uint64_t entrySize) {
+  std::vector<uint32_t> starts(pages), ends;
+  for (uint32_t i = 0; i < pages; ++i) {
+    const uint32_t entry = body.U32(4 + 4 * uint64_t(i));
+    starts[i] = entry != 0 ? body.Data().U32(entry + entrySize - 4) : 0;
+    if (starts[i] != 0) ends.push_back(starts[i]);
+  }
+  ends.push_back(body.Offset() + body.Length());
+  std::sort(ends.begin(), ends.end());
+  std::vector<int32_t> slotOfPage(pages, -1);
+  for (uint32_t i = 0; i < pages; ++i) {
+    if (starts[i] == 0) continue;
+    const uint32_t end = *std::upper_bound(ends.begin(), ends.end(), starts[i]);
+    if (starts[i] < body.Offset() || end > body.Offset() + body.Length() || end <= starts[i]) {
+      ErrorConsole()->Output("Texture page %u lies outside the TXTR chunk\n", i);
+      continue;
+    }
+    std::string error;
+    slotOfPage[i] = GR_Texture_LoadFromMemory(body.Data().Bytes(starts[i], end - starts[i]), end - starts[i], &error);
+    if (slotOfPage[i] < 0) ErrorConsole()->Output("Texture page %u could not be read: %s\n", i, error.c_str());
+  }
+  GR_PageEntries_BindPages(slotOfPage);
+}
+
+}  // namespace
 
 void Reader_TXTR(const ChunkView& body) {
   const uint32_t pages = body.Count(0, 4);
   const uint64_t entrySize = Runner_Config().header.secondGeneration ? 12 : 8;
   RequireRecords(body, pages, 4, entrySize);
+  CreatePageTextures(body, pages, entrySize);
   // Texture-page entries name their page by index; a page the file does not
   // have is reported, and the entry keeps its index. The device textures are
   // made by the graphics layer from the same entries.

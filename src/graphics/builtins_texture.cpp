@@ -1,0 +1,166 @@
+// Texture builtins: texture handles of sprite frames, texture coordinates,
+// existence and size, sampling options, the global texture scale and the
+// corner-id option of the quads.
+#include <cstdint>
+
+#include "core/array_ref.h"
+#include "core/error.h"
+#include "graphics/builtins_internal.h"
+#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
+#include "graphics/quads.h"
+#include "graphics/render_state.h"
+#include "graphics/texture.h"
+
+namespace {
+
+float (*g_imageIndexOf)(CInstance* self) = nullptr;
+
+// [left, top, right, bottom, x offset, y offset, x ratio, y ratio].
+void ReturnUVs(RValue& result, int64_t handle) {
+  double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  const GR_TextureRef ref = GR_TextureHandle_Resolve(handle);
+  if (ref.kind == GR_TextureRef::Entry) {
+    const TexturePageEntry& e = *ref.entry;
+    const TextureD3D* page = GR_Texture_GetD3D(ref.id);
+    const float w = page != nullptr ? 1.0f / float(page->width) : 1.0f;
+    const float h = page != nullptr ? 1.0f / float(page->height) : 1.0f;
+    uvs[0] = float(e.sourceX) * w;
+    uvs[1] = float(e.sourceY) * h;
+    uvs[2] = float(e.sourceX + e.targetWidth) * w;
+    uvs[3] = float(e.sourceY + e.targetHeight) * h;
+    uvs[4] = e.targetX;
+    uvs[5] = e.targetY;
+    uvs[6] = e.boundingWidth != 0 ? double(e.sourceWidth) / e.boundingWidth : 1.0;
+    uvs[7] = e.boundingHeight != 0 ? double(e.sourceHeight) / e.boundingHeight : 1.0;
+  }
+  Graphics_ReturnRealArray(result, 8, uvs);
+}
+
+// The sprite of a builtin's first argument and the frame of its second (a
+// negative frame is the calling instance's image_index); null after the report.
+const CSprite* SpriteAndFrame(RValue* args, CInstance* self, int32_t* frame) {
+  const CSprite* sprite = Sprite_Get(ZRGI32(args, 0));
+  if (sprite == nullptr) {
+    Error_Report("Trying to get texture from non-existing sprite.", false);
+    return nullptr;
+  }
+  *frame = ZRGI32(args, 1);
+  if (*frame < 0) *frame = self != nullptr && g_imageIndexOf != nullptr ? int32_t(g_imageIndexOf(self)) : 0;
+  return sprite;
+}
+
+void ResultHandle(RValue& result, int32_t handle) {
+  ResultClear(result);
+  result.kind = VALUE_PTR;
+  result.ptr = reinterpret_cast<void*>(intptr_t(handle));
+}
+
+GRAPHICS_BUILTIN(F_SpriteGetTexture) {
+  GRAPHICS_NEED(2);
+  int32_t frame = 0;
+  const CSprite* sprite = SpriteAndFrame(args, self, &frame);
+  if (sprite == nullptr) return;
+  if (sprite->kind == SPRITE_KIND_VECTOR || sprite->kind == SPRITE_KIND_SKELETON) {
+    ResultReal(result, -1);
+    Error_Report(sprite->kind == SPRITE_KIND_VECTOR ? "sprite_get_texture: not supported for vector sprites"
+                                                    : "sprite_get_texture: not supported for skeleton based sprites",
+                 false);
+    return;
+  }
+  ResultHandle(result, GR_SpriteFrame_Handle(*sprite, frame));
+}
+
+GRAPHICS_BUILTIN(F_SpriteGetUVs) {
+  GRAPHICS_NEED(2);
+  int32_t frame = 0;
+  const CSprite* sprite = SpriteAndFrame(args, self, &frame);
+  if (sprite == nullptr) return;
+  if (sprite->kind != SPRITE_KIND_BITMAP) {
+    Error_Report("sprite_get_uvs: not supported for vector sprites", false);
+    return;
+  }
+  ReturnUVs(result, GR_SpriteFrame_Handle(*sprite, frame));
+}
+
+GRAPHICS_BUILTIN(F_TextureGetUVs) {
+  GRAPHICS_NEED(1);
+  ReturnUVs(result, ZRGPtrOrInt(args, 0));
+}
+GRAPHICS_BUILTIN(F_TextureExists) {
+  GRAPHICS_NEED(1);
+  ResultReal(result, GR_Texture_Exists(ZRGPtrOrInt(args, 0)) ? 1.0 : 0.0);
+}
+GRAPHICS_BUILTIN(F_TextureGetWidth) {
+  GRAPHICS_NEED(1);
+  ResultReal(result, GR_Texture_GetWidthFraction(ZRGPtrOrInt(args, 0)));
+}
+GRAPHICS_BUILTIN(F_TextureGetHeight) {
+  GRAPHICS_NEED(1);
+  ResultReal(result, GR_Texture_GetHeightFraction(ZRGPtrOrInt(args, 0)));
+}
+GRAPHICS_BUILTIN(F_TextureSetInterpolation) {
+  GRAPHICS_NEED(1);
+  GR_SetTextureInterpolation(ZRGB(args, 0));
+}
+GRAPHICS_BUILTIN(F_TextureSetInterpolationExt) {
+  GRAPHICS_NEED(2);
+  GR_SetTextureInterpolationStage(ZRGI32(args, 0), ZRGB(args, 1));
+}
+GRAPHICS_BUILTIN(F_TextureSetRepeat) {
+  GRAPHICS_NEED(1);
+  GR_SetTextureRepeat(ZRGB(args, 0));
+}
+GRAPHICS_BUILTIN(F_TextureSetRepeatExt) {
+  GRAPHICS_NEED(2);
+  GR_SetTextureRepeatStage(ZRGI32(args, 0), ZRGB(args, 1));
+}
+GRAPHICS_BUILTIN(F_TextureSetBlending) {
+  GRAPHICS_NEED(1);
+  GR_SetTextureBlending(ZRGB(args, 0));
+}
+// The device keeps every texture resident: preloading and priorities have
+// nothing to change beyond checking the handle.
+GRAPHICS_BUILTIN(F_TexturePreload) {
+  GRAPHICS_NEED(1);
+  (void)GR_Texture_Exists(ZRGPtrOrInt(args, 0));
+}
+GRAPHICS_BUILTIN(F_TextureSetPriority) {
+  GRAPHICS_NEED(2);
+  (void)GR_Texture_Exists(ZRGPtrOrInt(args, 0));
+}
+GRAPHICS_BUILTIN(F_TextureGlobalScale) {
+  GRAPHICS_NEED(1);
+  const int32_t scale = ZRGI32(args, 0);
+  if (scale <= 0 || (scale & (scale - 1)) != 0)
+    RuntimeError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
+  GR_Texture_SetGlobalScale(scale);
+}
+GRAPHICS_BUILTIN(F_ShaderEnableCornerId) {
+  GRAPHICS_NEED(1);
+  GR_SetCornerIdEnabled(ZRGB(args, 0));
+}
+
+static const BuiltinSpec kTexture[] = {
+    {"sprite_get_texture", F_SpriteGetTexture, 2, true},
+    {"sprite_get_uvs", F_SpriteGetUVs, 2, true},
+    {"texture_get_uvs", F_TextureGetUVs, 1, true},
+    {"texture_exists", F_TextureExists, 1, true},
+    {"texture_get_width", F_TextureGetWidth, 1, true},
+    {"texture_get_height", F_TextureGetHeight, 1, true},
+    {"texture_set_interpolation", F_TextureSetInterpolation, 1, true},
+    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2, true},
+    {"texture_set_repeat", F_TextureSetRepeat, 1, true},
+    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2, true},
+    {"texture_set_blending", F_TextureSetBlending, 1, true},
+    {"texture_preload", F_TexturePreload, 1, true},
+    {"texture_set_priority", F_TextureSetPriority, 2, true},
+    {"texture_global_scale", F_TextureGlobalScale, 1, true},
+    {"shader_enable_corner_id", F_ShaderEnableCornerId, 1, true},
+};
+
+}  // namespace
+
+void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self)) { g_imageIndexOf = imageIndexOf; }
+
+void graphics_detail::RegisterTextureFunctions() { Builtin_RegisterTable(kTexture); }

@@ -1,0 +1,355 @@
+#include "graphics/quads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/batch.h"
+#include "graphics/colour.h"
+#include "graphics/frame.h"
+#include "graphics/primitives.h"
+#include "graphics/texture.h"
+#include "graphics/transform.h"
+
+namespace {
+
+bool g_cornerIds = false;
+
+constexpr float kAngleThreshold = 0.001f;
+constexpr float kGeneralAngleThreshold = 0.0001f;
+
+// The usable slot behind an id: its record and texel sizes.
+struct Page {
+  const TextureSlot* slot;
+  GR_Texture device;
+};
+bool PageOf(int32_t id, Page* page) {
+  const TextureSlot* slot = GR_Texture_GetSlot(id);
+  if (slot == nullptr) return false;
+  *page = Page{slot, slot->texture != nullptr ? slot->texture->device : 0};
+  return true;
+}
+
+uint32_t WithCornerId(uint32_t argb, int corner) {
+  if (!g_cornerIds) return argb;
+  argb &= ~0x00010001u;
+  if (corner == 1 || corner == 3) argb |= 0x1;
+  if (corner == 2 || corner == 3) argb |= 0x10000;
+  return argb;
+}
+
+// Corners (0, 0), (w, 0), (w, h), (0, h) of a box at (left, top) relative to
+// (x, y), turned by angle (counter-clockwise on a y-down screen).
+GR_QuadCorners Corners(float x, float y, float left, float top, float right, float bottom, float angle, float threshold) {
+  const float px[4] = {left, right, right, left}, py[4] = {top, top, bottom, bottom};
+  GR_QuadCorners c;
+  if (std::fabs(angle) < threshold) {
+    for (int i = 0; i < 4; ++i) c.x[i] = x + px[i], c.y[i] = y + py[i];
+    return c;
+  }
+  const float s = std::sin(angle), co = std::cos(angle);
+  for (int i = 0; i < 4; ++i) {
+    c.x[i] = x + px[i] * co + py[i] * s;
+    c.y[i] = y - px[i] * s + py[i] * co;
+  }
+  return c;
+}
+
+// Six vertices of a triangle list: top-left, top-right, bottom-right,
+// bottom-right, bottom-left, top-left.
+bool Emit(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float uR, float vB, const uint32_t argb[4],
+          bool cornerIds) {
+  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, device, GR_VERTEX_TEXTURED, 6));
+  if (v == nullptr) return false;
+  const float z = GR_D3D_GetDepth();
+  const int order[6] = {0, 1, 2, 2, 3, 0};
+  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
+  for (int i = 0; i < 6; ++i) {
+    const int k = order[i];
+    v[i] = {c.x[k], c.y[k], z, cornerIds ? WithCornerId(argb[k], k) : argb[k], us[k], vs[k]};
+  }
+  return true;
+}
+
+bool EmitOne(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float uR, float vB, uint32_t argb,
+             bool cornerIds) {
+  const uint32_t colours[4] = {argb, argb, argb, argb};
+  return Emit(device, c, uL, vT, uR, vB, colours, cornerIds);
+}
+
+struct EntryPage {
+  Page page;
+  float uL, vT, uR, vB;
+};
+bool EntryPageOf(const TexturePageEntry* entry, EntryPage* out) {
+  if (entry == nullptr || !PageOf(entry->texturePage, &out->page)) return false;
+  const float tw = out->page.slot->texelWidth, th = out->page.slot->texelHeight;
+  out->uL = float(entry->sourceX) * tw;
+  out->vT = float(entry->sourceY) * th;
+  out->uR = float(entry->sourceX + entry->sourceWidth) * tw;
+  out->vB = float(entry->sourceY + entry->sourceHeight) * th;
+  return true;
+}
+
+float TargetSide(int16_t v) { return v == 0 ? 1.0f : float(v); }
+
+}  // namespace
+
+void GR_SetCornerIdEnabled(bool on) { g_cornerIds = on; }
+bool GR_GetCornerIdEnabled() { return g_cornerIds; }
+
+bool GR_PageEntry_UVs(const TexturePageEntry* entry, float uv[4]) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  uv[0] = e.uL, uv[1] = e.vT, uv[2] = e.uR, uv[3] = e.vB;
+  return true;
+}
+
+bool GR_Texture_EmitQuad(int32_t id, const GR_QuadCorners& corners, float uL, float vT, float uR, float vB,
+                         const uint32_t argb[4]) {
+  Page page;
+  if (!PageOf(id, &page)) return false;
+  return Emit(page.device, corners, uL, vT, uR, vB, argb, false);
+}
+
+bool GR_Texture_Draw(int32_t id, float x, float y) {
+  Page page;
+  if (!PageOf(id, &page)) return false;
+  const TextureSlot& s = *page.slot;
+  const GR_QuadCorners c = Corners(x, y, 0, 0, s.width, s.height, 0, kAngleThreshold);
+  return EmitOne(page.device, c, 0, 0, s.texelWidth * s.width, s.texelHeight * s.height,
+                 0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
+}
+
+bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                        float angle, uint32_t colour, float alpha) {
+  Page page;
+  if (!PageOf(id, &page)) return false;
+  TextureSlot s = *page.slot;
+  if (s.width == 0 || s.height == 0) s.width = s.height = 8, s.texelWidth = s.texelHeight = 0.125f;
+  const float left = -xorigin * xscale, top = -yorigin * yscale;
+  const float right = xscale * s.width + left, bottom = yscale * s.height + top;
+  const GR_QuadCorners c = Corners(x, y, left, top, right, bottom, angle, kAngleThreshold);
+  return EmitOne(page.device, c, 0, 0, s.texelWidth * s.width, s.texelHeight * s.height, Colour_ToARGB(colour, alpha),
+                 false);
+}
+
+namespace {
+
+bool DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+              float yscale, float angle, const uint32_t argb[4], float threshold) {
+  Page page;
+  if (!PageOf(id, &page)) return false;
+  const TextureSlot& s = *page.slot;
+  const GR_QuadCorners c = Corners(x, y, 0, 0, width * xscale, height * yscale, angle, threshold);
+  return Emit(page.device, c, left * s.texelWidth, top * s.texelHeight, (left + width) * s.texelWidth,
+              (top + height) * s.texelHeight, argb, false);
+}
+
+}  // namespace
+
+bool GR_Texture_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha) {
+  const uint32_t c = Colour_ToARGB(colour, alpha);
+  const uint32_t argb[4] = {c, c, c, c};
+  return DrawPart(id, left, top, width, height, x, y, xscale, yscale, angle, argb, kAngleThreshold);
+}
+
+bool GR_Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float angle, const uint32_t colours[4], float alpha) {
+  uint32_t argb[4];
+  for (int i = 0; i < 4; ++i) argb[i] = Colour_ToARGB(colours[i], alpha);
+  return DrawPart(id, left, top, width, height, x, y, xscale, yscale, angle, argb, kGeneralAngleThreshold);
+}
+
+bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                          bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
+                          float regionHeight, uint32_t colour, float alpha) {
+  Page page;
+  if (!PageOf(id, &page)) return false;
+  const TextureSlot& s = *page.slot;
+  const int32_t tw = int32_t(s.width * xscale), th = int32_t(s.height * yscale);
+  if (tw <= 0 || th <= 0) return false;
+  const uint32_t argb = Colour_ToARGBRounded(colour, alpha);
+  const float uR = s.texelWidth * s.width, vB = s.texelHeight * s.height;
+  auto start = [](float at, int32_t tile, bool tiled, float edge) {
+    int32_t v = int32_t(std::nearbyint(at));
+    if (!tiled) return v;
+    v %= tile;
+    if (v > 0) v -= tile;
+    while (v + tile < edge) v += tile;
+    return v;
+  };
+  const float z = GR_D3D_GetDepth();
+  for (int32_t sx = start(x, tw, tileX, regionLeft); sx < regionLeft + regionWidth; sx += tw) {
+    for (int32_t sy = start(y, th, tileY, regionTop); sy < regionTop + regionHeight; sy += th) {
+      const float x0 = sx - xscale * xorigin, y0 = sy - yscale * yorigin;
+      const float x1 = x0 + s.width * xscale, y1 = y0 + s.height * yscale;
+      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLEFAN, page.device, GR_VERTEX_TEXTURED, 4));
+      if (v == nullptr) return false;
+      v[0] = {x0, y0, z, argb, 0, 0};
+      v[1] = {x1, y0, z, argb, uR, 0};
+      v[2] = {x1, y1, z, argb, uR, vB};
+      v[3] = {x0, y1, z, argb, 0, vB};
+      if (!tileY) break;
+    }
+    if (!tileX) break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Texture-page entries
+// ---------------------------------------------------------------------------
+
+bool GR_Texture_DrawTPE(const TexturePageEntry* entry, float x, float y) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  const float left = entry->targetX, top = entry->targetY;
+  const GR_QuadCorners c = Corners(x, y, left, top, left + TargetSide(entry->targetWidth),
+                                   top + TargetSide(entry->targetHeight), 0, kAngleThreshold);
+  return EmitOne(e.page.device, c, e.uL, e.vT, e.uR, e.vB, 0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
+}
+
+bool GR_Texture_DrawTPEPos(const TexturePageEntry* entry, const GR_QuadCorners& corners, uint32_t colour, float alpha) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  return EmitOne(e.page.device, corners, e.uL, e.vT, e.uR, e.vB, Colour_ToARGB(colour, alpha), true);
+}
+
+bool GR_Texture_DrawTPEExt(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y, float xscale,
+                           float yscale, float angle, uint32_t colour, float alpha) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  const float left = (entry->targetX - xorigin) * xscale, top = (entry->targetY - yorigin) * yscale;
+  const float right = xscale * TargetSide(entry->targetWidth) + left;
+  const float bottom = yscale * TargetSide(entry->targetHeight) + top;
+  const GR_QuadCorners c = Corners(x, y, left, top, right, bottom, angle, kAngleThreshold);
+  return EmitOne(e.page.device, c, e.uL, e.vT, e.uR, e.vB, Colour_ToARGB(colour, alpha), true);
+}
+
+namespace {
+
+// Moves a part given in full-frame pixels onto the trimmed image (the
+// left and top clipping shared by the part and general drawers).
+struct ClippedPart {
+  float x, y, width, height, left, top;
+};
+ClippedPart ClipToTrim(const TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                       float y, float xscale, float yscale, float s, float c) {
+  ClippedPart p{x, y, width, height, 0, 0};
+  if (left < entry->targetX) {
+    const float d = entry->targetX - left;
+    p.x += std::trunc(d * c * xscale);
+    p.y -= std::trunc(d * s * yscale);
+    p.width -= d;
+  } else {
+    p.left = left - entry->targetX;
+  }
+  if (top < entry->targetY) {
+    const float d = entry->targetY - top;
+    p.x += std::trunc(d * s * xscale);
+    p.y += std::trunc(d * c * yscale);
+    p.height -= d;
+  } else {
+    p.top = top - entry->targetY;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool GR_Texture_DrawTPEPart(const TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                            float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  const float s = std::sin(angle), c = std::cos(angle);
+  ClippedPart p = ClipToTrim(entry, left, top, width, height, x, y, xscale, yscale, s, c);
+  if (p.left + p.width > entry->targetWidth) p.width = entry->targetWidth - p.left;
+  if (p.top + p.height > entry->targetHeight) p.height = entry->targetHeight - p.top;
+  if (p.width <= 0 || p.height <= 0) return true;
+  const GR_QuadCorners q = Corners(p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kAngleThreshold);
+  const float fx = float(entry->sourceWidth) / TargetSide(entry->targetWidth);
+  const float fy = float(entry->sourceHeight) / TargetSide(entry->targetHeight);
+  const float tw = e.page.slot->texelWidth, th = e.page.slot->texelHeight;
+  const float uL = (entry->sourceX + fx * p.left) * tw, vT = (entry->sourceY + fy * p.top) * th;
+  const float uR = (entry->sourceX + fx * p.left + fx * p.width) * tw;
+  const float vB = (entry->sourceY + fy * p.top + fy * p.height) * th;
+  // Two triangles of one winding: top-left, top-right, bottom-left, then
+  // top-right, bottom-right, bottom-left.
+  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, e.page.device, GR_VERTEX_TEXTURED, 6));
+  if (v == nullptr) return false;
+  const uint32_t argb = Colour_ToARGB(colour, alpha);
+  const float z = GR_D3D_GetDepth();
+  const int order[6] = {0, 1, 3, 1, 2, 3};
+  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
+  for (int i = 0; i < 6; ++i) {
+    const int k = order[i];
+    v[i] = {q.x[k], q.y[k], z, WithCornerId(argb, k), us[k], vs[k]};
+  }
+  return true;
+}
+
+bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height,
+                               float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+                               float alpha) {
+  EntryPage e;
+  if (!EntryPageOf(entry, &e)) return false;
+  const float s = std::sin(angle), c = std::cos(angle);
+  ClippedPart p = ClipToTrim(entry, left, top, width, height, x, y, xscale, yscale, s, c);
+  p.width = std::min(p.width, float(entry->targetWidth));
+  p.height = std::min(p.height, float(entry->targetHeight));
+  const GR_QuadCorners q = Corners(p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kGeneralAngleThreshold);
+  const float tw = e.page.slot->texelWidth, th = e.page.slot->texelHeight;
+  uint32_t argb[4];
+  for (int i = 0; i < 4; ++i) argb[i] = Colour_ToARGBRounded(colours[i], alpha);
+  return Emit(e.page.device, q, (entry->sourceX + p.left) * tw, (entry->sourceY + p.top) * th,
+              (entry->sourceX + p.left + p.width) * tw, (entry->sourceY + p.top + p.height) * th, argb, true);
+}
+
+bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y,
+                             float xscale, float yscale, bool tileX, bool tileY, uint32_t colour, float alpha) {
+  EntryPage e;
+  if (entry == nullptr || xscale < 0.0001f || yscale < 0.0001f || !EntryPageOf(entry, &e)) return false;
+  if (!tileX && !tileY) return GR_Texture_DrawTPEExt(entry, xorigin, yorigin, x, y, xscale, yscale, 0, colour, alpha);
+  const GR_Rect& region = GR_View_VisibleRegion();
+  const float tw = entry->boundingWidth * xscale, th = yscale * entry->boundingHeight;
+  if (tw <= 0 || th <= 0) return false;
+  float spanX = std::trunc(tw), spanY = std::trunc(th);
+  if (tileX) {
+    spanX = std::trunc(((float(region.right - region.left) + (tw - 1)) / tw + 2) * tw);
+    x = std::fmod(x - float(region.left), tw) + float(region.left) - tw;
+  }
+  if (tileY) {
+    spanY = std::trunc(((float(region.bottom - region.top) + (th - 1)) / th + 2) * th);
+    y = std::fmod(y - float(region.top), th) + float(region.top) - th;
+  }
+  const int32_t columns = int32_t(spanX / tw), rows = int32_t(spanY / th);
+  const uint32_t argb = Colour_ToARGB(colour, alpha);
+  const float z = GR_D3D_GetDepth();
+  const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale;
+  int64_t remaining = int64_t(rows) * columns;
+  const int32_t perRun = GR_Batch_MaxVertices() / 6;
+  int32_t row = 0, column = 0;
+  while (remaining > 0) {
+    const int32_t tiles = int32_t(std::min<int64_t>(remaining, perRun));
+    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, e.page.device, GR_VERTEX_TEXTURED,
+                                                             tiles * 6));
+    if (v == nullptr) return false;
+    for (int32_t t = 0; t < tiles; ++t) {
+      const float x0 = x + column * tw + entry->targetX * xscale, y0 = y + row * th + entry->targetY * yscale;
+      const float x1 = x0 + w, y1 = y0 + h;
+      // bottom-left, top-left, top-right, top-right, bottom-right, bottom-left
+      const float xs[6] = {x0, x0, x1, x1, x1, x0}, ys[6] = {y1, y0, y0, y0, y1, y1};
+      const float us[6] = {e.uL, e.uL, e.uR, e.uR, e.uR, e.uL}, vs[6] = {e.vB, e.vT, e.vT, e.vT, e.vB, e.vB};
+      const int ids[6] = {0, 1, 2, 2, 3, 0};
+      for (int i = 0; i < 6; ++i) {
+        uint32_t c = argb;
+        if (g_cornerIds) c = (c & ~0x00010001u) | ((ids[i] & 1) ? 0x1u : 0u) | ((ids[i] & 2) ? 0x10000u : 0u);
+        v[t * 6 + i] = {xs[i], ys[i], z, c, us[i], vs[i]};
+      }
+      if (++column == columns) column = 0, ++row;
+    }
+    remaining -= tiles;
+  }
+  return true;
+}

@@ -1,0 +1,301 @@
+// Texture records and the slot table. The device keeps 32-bit A8R8G8B8
+// textures only: 16-bit "RAW " pages are widened when they are decoded.
+#include "graphics/texture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/console.h"
+#include "graphics/batch.h"
+#include "images/image_decode.h"
+
+namespace {
+
+struct TextureState {
+  std::vector<std::unique_ptr<TextureD3D>> records;
+  std::vector<std::unique_ptr<TextureSlot>> slots;
+  int32_t white = -1;
+  int32_t scale = 1;
+  int32_t swaps = 0;
+  GR_Texture lastBound = 0;
+};
+TextureState g_textures;
+
+int32_t RoundSide(int32_t requested) {
+  const int32_t max = GR_Texture_MaxSize();
+  int32_t side = 1;
+  while (side < requested) {
+    if (side > max / 2) return max;
+    side *= 2;
+  }
+  return side;
+}
+
+TextureSlot* Slot(int32_t id) {
+  if (id < 0 || size_t(id) >= g_textures.slots.size()) return nullptr;
+  TextureSlot* slot = g_textures.slots[size_t(id)].get();
+  return slot->inUse ? slot : nullptr;
+}
+
+int32_t SlotFor(TextureD3D* texture, int32_t width, int32_t height, int32_t texelBaseW, int32_t texelBaseH) {
+  const int32_t id = GR_Texture_AllocSlot();
+  TextureSlot& slot = *g_textures.slots[size_t(id)];
+  slot.texture = texture;
+  slot.width = int16_t(width);
+  slot.height = int16_t(height);
+  slot.texelWidth = texelBaseW > 0 ? 1.0f / float(texelBaseW) : 1.0f;
+  slot.texelHeight = texelBaseH > 0 ? 1.0f / float(texelBaseH) : 1.0f;
+  return id;
+}
+
+}  // namespace
+
+int32_t GR_Texture_MaxSize() { return 8192; }
+int32_t GR_Texture_SwapCount() { return g_textures.swaps; }
+
+TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
+  if (width < 1 || height < 1 || width > kImageMaxSide || height > kImageMaxSide) return nullptr;
+  auto record = std::make_unique<TextureD3D>();
+  record->width = renderTarget ? width : RoundSide(width);
+  record->height = renderTarget ? height : RoundSide(height);
+  record->format = format;
+  record->renderTarget = renderTarget;
+  record->memory.assign(size_t(record->width) * record->height, 0);
+  if (GraphicsDevice* device = GR_D3D_Device()) {
+    record->device =
+        device->CreateTexture(record->width, record->height, renderTarget ? GR_TEXTURE_RENDERTARGET : GR_TEXTURE_PLAIN);
+    if (record->device == 0) {
+      OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
+      return nullptr;
+    }
+  }
+  g_textures.records.push_back(std::move(record));
+  return g_textures.records.back().get();
+}
+
+TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureInfo* info) {
+  TextureD3D* record = GR_Texture_Create(width, height, false, GR_FORMAT_A8R8G8B8);
+  if (info != nullptr) *info = TextureInfo{record ? record->width : 0, record ? record->height : 0, 32, 0, 6, -1, 6};
+  if (record == nullptr) return nullptr;
+  GR_Texture_UploadImage(record, 0, width, height, pixels);
+  return record;
+}
+
+TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format,
+                                       std::string* error) {
+  DecodedImage image;
+  std::string message;
+  const ImageFormat kind = Image_Sniff(bytes, length);
+  const bool raw = kind == ImageFormat::RAW;
+  // PNG pages honour the global texture scale.
+  const bool ok = kind == ImageFormat::PNG ? PNG_Load(bytes, length, &image, g_textures.scale, &message)
+                                           : Image_Decode(bytes, length, &image, &message);
+  if (!ok) {
+    if (error != nullptr) *error = message;
+    return nullptr;
+  }
+  int32_t bits = 32;
+  int32_t recordFormat = GR_FORMAT_A8R8G8B8;
+  if (raw) {
+    RawImageHeader header;
+    RawImage_ReadHeader(bytes, length, &header);
+    if (header.kind == 1) bits = 16, recordFormat = GR_FORMAT_A4R4G4B4;
+  }
+  TextureD3D* record = GR_Texture_Create(image.width, image.height, false, recordFormat);
+  if (record == nullptr) {
+    if (error != nullptr) *error = "the device could not make the texture";
+    return nullptr;
+  }
+  GR_Texture_UploadImage(record, 0, image.width, image.height, image.pixels.data());
+  if (info != nullptr) {
+    // Texel sizes follow the device texture; the image size stays in the slot.
+    *info = TextureInfo{record->width, record->height, bits, 0, raw ? recordFormat : format, -1, recordFormat};
+    info->width = image.width;
+    info->height = image.height;
+  }
+  return record;
+}
+
+bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t height, const uint32_t* pixels) {
+  if (texture == nullptr || pixels == nullptr) return false;
+  const int32_t rows = std::min(height, texture->height), columns = std::min(width, texture->width);
+  for (int32_t y = 0; y < rows; ++y)
+    std::memcpy(&texture->memory[size_t(y) * texture->width], pixels + size_t(y) * width, size_t(columns) * 4);
+  return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
+}
+
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (texture == nullptr || texture->memory.empty()) return false;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int32_t right = std::min(x + w, texture->width), bottom = std::min(y + h, texture->height);
+  if (right <= x || bottom <= y) return true;
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || texture->device == 0) return true;
+  GR_Batch_Flush();  // a batch drawn later must not see the new texels early
+  GR_LockedRect rect;
+  if (!device->LockRect(texture->device, &rect)) return false;
+  for (int32_t row = y; row < bottom; ++row)
+    std::memcpy(rect.bits + size_t(row) * rect.pitch + size_t(x) * 4, &texture->memory[size_t(row) * texture->width + x],
+                size_t(right - x) * 4);
+  device->UnlockRect(texture->device);
+  return true;
+}
+
+void GR_Texture_Destroy(TextureD3D* texture) {
+  if (texture == nullptr) return;
+  GR_Batch_Flush();
+  if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0)
+    device->ReleaseTexture(texture->device);
+  if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
+  auto& records = g_textures.records;
+  records.erase(std::remove_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == texture; }),
+                records.end());
+}
+
+void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || stage > 8) return;
+  const GR_Texture handle = texture != nullptr ? texture->device : 0;
+  if (handle != 0 && handle != g_textures.lastBound) {
+    ++g_textures.swaps;
+    g_textures.lastBound = handle;
+  }
+  device->SetTexture(stage, handle);
+}
+
+// ---------------------------------------------------------------------------
+// Slots
+// ---------------------------------------------------------------------------
+
+int32_t GR_Texture_AllocSlot() {
+  auto& slots = g_textures.slots;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i]->inUse) {
+      *slots[i] = TextureSlot{};
+      slots[i]->inUse = true;
+      return int32_t(i);
+    }
+  }
+  slots.push_back(std::make_unique<TextureSlot>());
+  slots.back()->inUse = true;
+  return int32_t(slots.size() - 1);
+}
+
+int32_t GR_Texture_CreateEmpty(int32_t width, int32_t height, bool renderTarget, bool, int32_t) {
+  TextureD3D* record = GR_Texture_Create(width, height, renderTarget, GR_FORMAT_A8R8G8B8);
+  const int32_t id = SlotFor(record, width, height, record ? record->width : 1, record ? record->height : 1);
+  if (record == nullptr) g_textures.slots[size_t(id)]->texelWidth = g_textures.slots[size_t(id)]->texelHeight = 1.0f;
+  return id;
+}
+
+int32_t GR_Texture_AddD3D(TextureD3D* texture, int32_t width, int32_t height) {
+  return SlotFor(texture, width, height, width, height);
+}
+
+int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const uint8_t* bytes, size_t length) {
+  TextureInfo info;
+  TextureD3D* record;
+  if (width > 0 && height > 0 && length == size_t(width) * size_t(height) * 4) {
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    std::memcpy(pixels.data(), bytes, length);
+    record = GR_Texture_CreateFromPixels(pixels.data(), width, height, &info);
+  } else {
+    record = GR_Texture_CreateFromImage(bytes, length, &info, GR_FORMAT_A8R8G8B8);
+    if (record != nullptr) info.width = record->width, info.height = record->height;
+  }
+  if (record == nullptr) return -1;
+  return SlotFor(record, width, height, info.width, info.height);
+}
+
+int32_t GR_Texture_LoadFromMemory(const uint8_t* bytes, size_t length, std::string* error) {
+  TextureInfo info;
+  TextureD3D* record = GR_Texture_CreateFromImage(bytes, length, &info, GR_FORMAT_A8R8G8B8, error);
+  if (record == nullptr) return -1;
+  return SlotFor(record, info.width, info.height, record->width, record->height);
+}
+
+int32_t GR_Texture_CreateFromBitmap32(const CBitmap32* bitmap) {
+  if (bitmap == nullptr || !bitmap->valid) return -1;
+  TextureD3D* record = GR_Texture_CreateFromPixels(bitmap->pixels.data(), bitmap->width, bitmap->height, nullptr);
+  if (record == nullptr) return -1;
+  return SlotFor(record, bitmap->width, bitmap->height, record->width, record->height);
+}
+
+int32_t GR_Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage) {
+  if (coverage == nullptr || !Image_SizeAllowed(width, height)) return -1;
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(coverage[i]) << 24 | 0xFFFFFFu;
+  const int32_t id = GR_Texture_AllocSlot();
+  TextureD3D* record = GR_Texture_Create(width, height, false, GR_FORMAT_A8R8G8B8);
+  if (record == nullptr || !GR_Texture_UploadImage(record, 0, width, height, pixels.data())) {
+    GR_Texture_Destroy(record);
+    g_textures.slots[size_t(id)]->inUse = false;
+    return -1;
+  }
+  TextureSlot& slot = *g_textures.slots[size_t(id)];
+  slot = TextureSlot{record, int16_t(width), int16_t(height), 1.0f / float(record->width), 1.0f / float(record->height), true};
+  return id;
+}
+
+bool GR_Texture_Exists(int32_t id) { return Slot(id) != nullptr; }
+TextureD3D* GR_Texture_GetD3D(int32_t id) {
+  const TextureSlot* slot = Slot(id);
+  return slot != nullptr ? slot->texture : nullptr;
+}
+const TextureSlot* GR_Texture_GetSlot(int32_t id) { return Slot(id); }
+int32_t GR_Texture_Count() { return int32_t(g_textures.slots.size()); }
+
+float GR_Texture_GetWidthFraction(int32_t id) {
+  const TextureSlot* slot = Slot(id);
+  return slot != nullptr ? slot->texelWidth * float(slot->width) : 1.0f;
+}
+float GR_Texture_GetHeightFraction(int32_t id) {
+  const TextureSlot* slot = Slot(id);
+  return slot != nullptr ? slot->texelHeight * float(slot->height) : 1.0f;
+}
+
+void GR_Texture_Free(int32_t id) {
+  TextureSlot* slot = Slot(id);
+  if (slot == nullptr) return;
+  GR_Texture_Destroy(slot->texture);
+  *slot = TextureSlot{};
+  if (id == g_textures.white) g_textures.white = -1;
+}
+
+void GR_Texture_FreeAll() {
+  if (GraphicsDevice* device = GR_D3D_Device())
+    for (const auto& record : g_textures.records)
+      if (record->device != 0) device->ReleaseTexture(record->device);
+  g_textures.records.clear();
+  g_textures.slots.clear();
+  g_textures.white = -1;
+  g_textures.lastBound = 0;
+}
+
+int32_t GR_Texture_White() { return g_textures.white; }
+GR_Texture GR_Texture_WhiteDevice() {
+  const TextureD3D* white = GR_Texture_GetD3D(g_textures.white);
+  return white != nullptr ? white->device : 0;
+}
+
+void GR_Textures_Start(GraphicsDevice* device) {
+  // Records made for another device are dropped without touching it.
+  g_textures.records.clear();
+  g_textures.slots.clear();
+  g_textures.white = -1;
+  g_textures.lastBound = 0;
+  g_textures.swaps = 0;
+  g_textures.scale = 1;
+  if (device == nullptr) return;
+  const uint32_t white = 0xFFFFFFFFu;
+  TextureD3D* record = GR_Texture_CreateFromPixels(&white, 1, 1, nullptr);
+  if (record != nullptr) {
+    record->flags |= GR_TEXTURE_KEEP;
+    g_textures.white = SlotFor(record, 1, 1, record->width, record->height);
+  }
+}
+
+void GR_Texture_SetGlobalScale(int32_t scale) { g_textures.scale = scale; }
+int32_t GR_Texture_GlobalScale() { return g_textures.scale; }

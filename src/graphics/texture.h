@@ -1,0 +1,134 @@
+// Textures and texture slots: every image the runner draws from lives in a
+// TextureD3D record (the device texture with a memory copy of its pixels),
+// reached through a texture id, the index of a slot in the slot table.
+// Texture pages of the game file, images made at run time, font atlases,
+// surfaces and the white texture of the shapes all become slots.
+//
+// Texture handles are what scripts hold: a texture id, or a texture-page
+// entry tagged with GR_PAGE_ENTRY_HANDLE; GR_TextureHandle_Resolve is the
+// one validating lookup every builtin uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "graphics/device.h"
+#include "images/bitmap32.h"
+
+// Format numbers of the runner (what a record was asked for).
+enum : int32_t { GR_FORMAT_DEFAULT = 0, GR_FORMAT_A8R8G8B8 = 6, GR_FORMAT_A4R4G4B4 = 11 };
+
+enum : uint32_t {
+  GR_TEXTURE_NEEDS_RESOLVE = 0x1,
+  GR_TEXTURE_KEEP = 0x40,
+};
+
+struct TextureD3D {
+  GR_Texture device = 0;  // 0 while there is no device
+  int32_t width = 0;      // size of the device texture (power-of-two rounded)
+  int32_t height = 0;
+  int32_t format = GR_FORMAT_A8R8G8B8;
+  uint32_t flags = 0;
+  bool renderTarget = false;
+  std::vector<uint32_t> memory;  // width x height A8R8G8B8 words
+};
+
+struct TextureSlot {
+  TextureD3D* texture = nullptr;
+  int16_t width = 0, height = 0;   // the image's size in pixels
+  float texelWidth = 1.0f, texelHeight = 1.0f;  // 1 / the device texture's size
+  bool inUse = false;
+};
+
+// What a creation tells its caller.
+struct TextureInfo {
+  int32_t width = 0, height = 0, bitsPerPixel = 0, mipLevels = 0, format = 0, resourceType = -1, fileFormat = 0;
+};
+
+// --- Records -----------------------------------------------------------------
+// A record for the runner to fill; the size is rounded up to powers of two
+// (capped at the maximum texture size) unless it is a render target.
+TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format);
+TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureInfo* info);
+// From an encoded image ("RAW ", PNG, JPEG, GIF, BMP); null with a message
+// in `error` for data that cannot be read.
+TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format,
+                                       std::string* error = nullptr);
+// Copies w x h pixels into the memory image and the device texture.
+bool GR_Texture_UploadImage(TextureD3D* texture, int32_t level, int32_t width, int32_t height, const uint32_t* pixels);
+// Sends a rectangle of the memory image to the device texture.
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+void GR_Texture_Destroy(TextureD3D* texture);
+// Binds a record (or none) to a stage, counting texture swaps.
+void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture);
+int32_t GR_Texture_SwapCount();
+int32_t GR_Texture_MaxSize();
+
+// --- Slots (texture ids) ---------------------------------------------------------
+int32_t GR_Texture_AllocSlot();
+int32_t GR_Texture_CreateEmpty(int32_t width, int32_t height, bool renderTarget, bool withDepth, int32_t kind);
+int32_t GR_Texture_AddD3D(TextureD3D* texture, int32_t width, int32_t height);
+// Raw 32-bit pixels when length is width x height x 4, else an encoded image.
+int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const uint8_t* bytes, size_t length);
+// A texture page of the game file; -1 (with a message) when it cannot be read.
+int32_t GR_Texture_LoadFromMemory(const uint8_t* bytes, size_t length, std::string* error = nullptr);
+int32_t GR_Texture_CreateFromBitmap32(const CBitmap32* bitmap);
+// Width x height white pixels whose alpha is the coverage byte of each.
+int32_t GR_Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage);
+bool GR_Texture_Exists(int32_t id);
+TextureD3D* GR_Texture_GetD3D(int32_t id);
+const TextureSlot* GR_Texture_GetSlot(int32_t id);  // null when out of range or free
+int32_t GR_Texture_Count();
+// Texel width x slot width: the part of the device texture the image covers;
+// 1 for an id out of range or free.
+float GR_Texture_GetWidthFraction(int32_t id);
+float GR_Texture_GetHeightFraction(int32_t id);
+void GR_Texture_Free(int32_t id);
+// Destroys every record and empties the table.
+void GR_Texture_FreeAll();
+
+// The 1 x 1 white texture the shapes are batched with (made by
+// GR_Textures_Start with the device).
+int32_t GR_Texture_White();
+GR_Texture GR_Texture_WhiteDevice();
+// Graphics start and shut-down: frees every texture; with a device, makes
+// the white texture.
+void GR_Textures_Start(GraphicsDevice* device);
+
+// The global texture scale (texture_global_scale): a positive power of two.
+void GR_Texture_SetGlobalScale(int32_t scale);
+int32_t GR_Texture_GlobalScale();
+
+// --- Texture-page entries ------------------------------------------------------------
+// The entries of the game file's "TPAG" chunk, in file order. Sprites and
+// backgrounds keep an entry's file offset; GR_PageEntry_IndexOfOffset finds it.
+// Entries name their page by its index in "TXTR"; once the pages are
+// textures, BindPages turns each into the page's texture id (-1 for a page
+// that could not be read: such entries draw nothing).
+void GR_PageEntries_Load(const ChunkView& tpag);
+void GR_PageEntries_BindPages(const std::vector<int32_t>& slotOfPage);
+void GR_PageEntries_Clear();
+int32_t GR_PageEntry_Count();
+const TexturePageEntry* GR_PageEntry_Get(int32_t index);
+int32_t GR_PageEntry_IndexOfOffset(uint32_t fileOffset);
+
+// --- Handles ------------------------------------------------------------------------
+inline constexpr int32_t GR_PAGE_ENTRY_HANDLE = 0x40000000;
+inline int32_t GR_PageEntry_Handle(int32_t index) { return GR_PAGE_ENTRY_HANDLE | index; }
+
+struct GR_TextureRef {
+  enum Kind { None, Slot, Entry } kind = None;
+  int32_t id = -1;                          // the texture id (the entry's page for Entry)
+  const TexturePageEntry* entry = nullptr;  // for Entry
+};
+// A texture id in use, or a tagged entry whose page is in use; anything
+// else (-1, other negatives, free slots, 0x7FFFFFFF) is None.
+GR_TextureRef GR_TextureHandle_Resolve(int64_t handle);
+
+// The texture handle of a sprite frame (the frame wraps into the count):
+// a page-entry handle for frames on the game file's pages, a texture id for
+// frames made at run time; -1 for vector sprites and sprites without frames.
+int32_t GR_SpriteFrame_Handle(const CSprite& sprite, int32_t frame);
