@@ -1,0 +1,181 @@
+// Texture slots, page-entry handles and the textured quads, read from the
+// recording device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/array_ref.h"
+#include "graphics/graphics_builtins.h"
+#include "graphics/quads.h"
+#include "graphics/texture.h"
+#include "recording_fixture.h"
+#include "support/builtin_call.h"
+#include "support/error_capture.h"
+
+namespace {
+
+class Textures : public RecordingTest {
+ protected:
+  void SetUp() override {
+    RecordingTest::SetUp();
+    static const bool registered = [] {
+      InitGraphicsFunctions();
+      return true;
+    }();
+    (void)registered;
+  }
+  void TearDown() override {
+    GR_PageEntries_Clear();
+    RecordingTest::TearDown();
+  }
+
+  // A w x h texture id of one colour, made from raw pixels.
+  int32_t Solid(int32_t w, int32_t h, uint32_t argb = 0xFFFFFFFFu) {
+    std::vector<uint32_t> pixels(size_t(w) * h, argb);
+    return GR_Texture_CreateFromData(w, h, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
+  }
+
+  // One texture-page entry on page `page`, loaded as the game file's TPAG.
+  void LoadEntry(const TexturePageEntry& entry) {
+    std::vector<uint8_t> bytes(8 + sizeof entry);
+    const uint32_t count = 1, at = 8;
+    std::memcpy(&bytes[0], &count, 4);
+    std::memcpy(&bytes[4], &at, 4);
+    std::memcpy(&bytes[8], &entry, sizeof entry);
+    container = Container(bytes);
+    GR_PageEntries_Load(ChunkView(container, Chunk{ChunkTag("TPAG"), 0, uint32_t(bytes.size())}));
+  }
+
+  std::vector<GR_VertexTextured> Vertices(size_t draw) {
+    const GR_RecordedDraw& d = device->draws.at(draw);
+    std::vector<GR_VertexTextured> v(d.vertices.size() / 24);
+    std::memcpy(v.data(), d.vertices.data(), v.size() * 24);
+    return v;
+  }
+
+  std::vector<double> RealArray(RValue value) {
+    std::vector<double> out;
+    for (int32_t i = 0;; ++i) {
+      RValue* e = RValue_ElementForRead(&value, i);
+      if (e == nullptr || e->Kind() != VALUE_REAL) break;
+      out.push_back(e->real);
+    }
+    RValue_Destruct(&value);
+    return out;
+  }
+
+  Container container;
+};
+
+TEST_F(Textures, SizesRoundToPowersOfTwoAndSlotsKeepTheImageSize) {
+  const int32_t id = Solid(100, 60);
+  const TextureSlot* slot = GR_Texture_GetSlot(id);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->width, 100);
+  EXPECT_EQ(slot->height, 60);
+  EXPECT_EQ(slot->texture->width, 128);
+  EXPECT_EQ(slot->texture->height, 64);
+  EXPECT_FLOAT_EQ(slot->texelWidth, 1.0f / 128);
+  EXPECT_FLOAT_EQ(float(CallBuiltinReal("texture_get_width", std::vector<double>{double(id)})), 100.0f / 128);
+  EXPECT_EQ(CallBuiltinReal("texture_get_width", std::vector<double>{-1}), 1.0);
+  EXPECT_EQ(CallBuiltinReal("texture_exists", std::vector<double>{double(id)}), 1.0);
+
+  ASSERT_TRUE(GR_Texture_Draw(id, 5, 7));
+  GR_Batch_Flush();
+  const auto v = Vertices(0);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[2].x, 105.0f);
+  EXPECT_EQ(v[2].y, 67.0f);
+  EXPECT_FLOAT_EQ(v[2].u, 100.0f / 128);
+  EXPECT_FLOAT_EQ(v[2].v, 60.0f / 64);
+}
+
+TEST_F(Textures, FreedSlotsAreReusedAndFreeSlotsReadAsNone) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(Solid(2, 2));
+  GR_Texture_Free(ids[3]);
+  EXPECT_FALSE(GR_Texture_Exists(ids[3]));
+  EXPECT_EQ(GR_Texture_GetWidthFraction(ids[3]), 1.0f);
+  EXPECT_FALSE(GR_Texture_Draw(ids[3], 0, 0));
+  EXPECT_EQ(Solid(2, 2), ids[3]);
+}
+
+TEST_F(Textures, RawPagesReachTheDeviceAsBlueGreenRedAlpha) {
+  std::vector<uint8_t> raw = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x20, 0x30, 0x40};
+  const int32_t id = GR_Texture_LoadFromMemory(raw.data(), raw.size());
+  ASSERT_GE(id, 0);
+  GR_LockedRect rect;
+  ASSERT_TRUE(device->LockRect(GR_Texture_GetD3D(id)->device, &rect));
+  EXPECT_EQ(std::vector<uint8_t>(rect.bits, rect.bits + 4), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x40}));
+  device->UnlockRect(GR_Texture_GetD3D(id)->device);
+  std::string error;
+  raw.resize(18);
+  EXPECT_EQ(GR_Texture_LoadFromMemory(raw.data(), raw.size(), &error), -1);
+  EXPECT_NE(error.find("RAW"), std::string::npos) << error;
+}
+
+TEST_F(Textures, PageEntryHandlesGiveTheirUVs) {
+  const int32_t page = Solid(256, 256);
+  LoadEntry(TexturePageEntry{64, 32, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+  GR_PageEntries_BindPages({page});
+  const int32_t handle = GR_PageEntry_Handle(0);
+  EXPECT_EQ(RealArray(CallBuiltin("texture_get_uvs", {RValue_MakeReal(handle)})),
+            (std::vector<double>{0.25, 0.125, 0.3125, 0.1875, 0, 0, 1, 1}));
+  EXPECT_EQ(RealArray(CallBuiltin("texture_get_uvs", {RValue_MakeReal(-1)})),
+            (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+  // An entry handle is not a texture id.
+  EXPECT_EQ(CallBuiltinReal("texture_exists", std::vector<double>{double(handle)}), 0.0);
+  // A page that failed to load leaves its entries unusable.
+  GR_PageEntries_BindPages({-1});
+  EXPECT_EQ(GR_TextureHandle_Resolve(handle).kind, GR_TextureRef::None);
+}
+
+TEST_F(Textures, TrimmedEntriesDrawAtTheirOffsetsWithTheirSourceRectangle) {
+  const int32_t page = Solid(256, 256);
+  // A 24 x 20 frame trimmed to 16 x 16 at (4, 2), placed at (64, 32) on the page.
+  LoadEntry(TexturePageEntry{64, 32, 16, 16, 4, 2, 16, 16, 24, 20, 0});
+  GR_PageEntries_BindPages({page});
+  const TexturePageEntry* entry = GR_PageEntry_Get(0);
+  ASSERT_TRUE(GR_Texture_DrawTPE(entry, 100, 200));
+  // A part starting 4 pixels left of the trimmed image at xscale 2: x moves by
+  // 8 and the width is 4 pixels less.
+  ASSERT_TRUE(GR_Texture_DrawTPEPart(entry, 0, 2, 12, 16, 10, 10, 2, 1, 0, 0xFFFFFF, 1));
+  // A part wholly left of the trimmed image draws nothing but succeeds.
+  ASSERT_TRUE(GR_Texture_DrawTPEPart(entry, 0, 2, 3, 16, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws(), 1u);
+  const auto v = Vertices(0);
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].x, 104.0f);
+  EXPECT_EQ(v[0].y, 202.0f);
+  EXPECT_EQ(v[2].x, 120.0f);
+  EXPECT_EQ(v[2].y, 218.0f);
+  EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+  EXPECT_FLOAT_EQ(v[2].u, 0.3125f);
+  EXPECT_FLOAT_EQ(v[2].v, 48.0f / 256);
+  EXPECT_EQ(v[6].x, 18.0f);                    // the part's top-left
+  EXPECT_EQ(v[7].x, 18.0f + 8 * 2);            // top-right: 8 pixels wide at xscale 2
+  EXPECT_FLOAT_EQ(v[7].u, (64.0f + 8) / 256);  // source columns 0..8 of the trim
+}
+
+TEST_F(Textures, TiledTexturesStartTheirColumnsLeftOfTheRegion) {
+  const int32_t id = Solid(32, 32);
+  ASSERT_TRUE(GR_Texture_DrawTiled(id, 0, 0, 70, 0, 1, 1, true, false, 0, 0, 64, 32, 0xFFFFFF, 1));
+  GR_Batch_Flush();
+  ASSERT_GE(Draws(), 1u);
+  EXPECT_EQ(Vertices(0)[0].x, -26.0f);  // 70 mod 32 = 6, minus 32
+  EXPECT_EQ(Draws(), 3u);               // columns at -26, 6 and 38, each fan a batch of its own
+}
+
+TEST_F(Textures, GlobalScaleMustBeAPowerOfTwo) {
+  ErrorCapture capture;
+  for (double bad : {3.0, 0.0}) {
+    const std::string report = ErrorCapture::ExpectFatal([&] { CallBuiltinReal("texture_global_scale", std::vector<double>{bad}); });
+    EXPECT_NE(report.find("texture global scale needs to be a positive power of 2"), std::string::npos) << bad;
+  }
+  CallBuiltinReal("texture_global_scale", std::vector<double>{4});
+  EXPECT_EQ(GR_Texture_GlobalScale(), 4);
+  GR_Texture_SetGlobalScale(1);
+}
+
+}  // namespace
