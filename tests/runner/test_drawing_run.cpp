@@ -1,0 +1,49 @@
+// The whole client draws: a test unit calls the shape, colour and texture
+// builtins in a game built by our writer, whose texture pages the loader
+// made into textures; the recording device shows what reached it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "small_game.h"
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  // Page 0 is a broken PNG: its load fails with a message and the game goes on.
+  const std::string extra = R"(,
+    "textures": [{"hex": "89504e470d0a1a0a0000000d49484452"},
+                 {"png": {"width": 64, "height": 32, "rgba": [255, 0, 0, 255]}}],
+    "texture_pages": [{"x": 16, "y": 8, "width": 16, "height": 16, "offset_x": 2, "offset_y": 1,
+                       "target_width": 16, "target_height": 16, "bound_width": 20, "bound_height": 20,
+                       "page": 1}],
+    "sprites": [{"name": "spr_box", "width": 20, "height": 20, "frames": [0]}])";
+  ASSERT_TRUE(BuildGameFile(SmallGame(extra, R"([{"name": "rm_draw", "creation_code": "qel_Room_rm_draw_Create"}])"),
+                            game));
+  const std::string log = dir / "debug.log";
+  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -debugoutput " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string out = run.output + ReadFile(log);
+  EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
+  EXPECT_NE(out.find("Texture page 0 could not be read"), std::string::npos) << out;
+  // The frame's page entry: source (16, 8) to (32, 24) on a 64 x 32 page.
+  EXPECT_NE(out.find("uvs 0.25 0.25 0.5 0.75 2 1 0.8 0.8\n"), std::string::npos) << out;
+  const std::string expected =
+      "draw type 4 primitives 20 stride 24 textured 1\n"  // ten filled rectangles: one batch
+      "draw type 2 primitives 1 stride 16 textured 1\n"   // the line
+      "draw type 4 primitives 24 stride 16 textured 1\n"  // the circle at precision 24
+      "draw type 3 primitives 3 stride 24 textured 1\n"   // the triangle's outline
+      "draw type 6 primitives 3 stride 24 textured 1\n"   // health bar: back
+      "draw type 3 primitives 4 stride 24 textured 1\n"   // its border
+      "draw type 6 primitives 3 stride 24 textured 1\n"   // the bar
+      "draw type 3 primitives 4 stride 24 textured 1\n"   // its border
+      "draw type 4 primitives 1 stride 24 textured 1\n";  // the textured primitive, after the blend change
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+}
+
+}  // namespace
