@@ -16,11 +16,7 @@ class Primitives : public RecordingTest {
  protected:
   void SetUp() override {
     RecordingTest::SetUp();
-    static const bool registered = [] {
-      InitGraphicsFunctions();
-      return true;
-    }();
-    (void)registered;
+    RegisterGraphicsBuiltinsOnce();
     GR_SetViewProjection(0, 0, 640, 480, 0);  // the primitive offset becomes (1, 1)
     GR_Batch_Flush();
     device->ClearLog();
@@ -173,11 +169,7 @@ TEST_F(Primitives, DrawColourAndAlpha) {
 }
 
 TEST(ColourBuiltins, ArithmeticMatchesTheEngine) {
-  static const bool registered = [] {
-    InitGraphicsFunctions();
-    return true;
-  }();
-  (void)registered;
+  RegisterGraphicsBuiltinsOnce();
   struct Case {
     const char* name;
     std::vector<double> args;

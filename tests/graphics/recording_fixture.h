@@ -8,6 +8,7 @@
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/render_state.h"
 #include "graphics/transform.h"
 
@@ -30,3 +31,12 @@ class RecordingTest : public ::testing::Test {
 
   std::unique_ptr<GR_RecordingDevice> device;
 };
+
+// The graphics builtin family, registered once for the whole test program.
+inline void RegisterGraphicsBuiltinsOnce() {
+  static const bool registered = [] {
+    InitGraphicsFunctions();
+    return true;
+  }();
+  (void)registered;
+}

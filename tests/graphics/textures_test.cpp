@@ -18,11 +18,7 @@ class Textures : public RecordingTest {
  protected:
   void SetUp() override {
     RecordingTest::SetUp();
-    static const bool registered = [] {
-      InitGraphicsFunctions();
-      return true;
-    }();
-    (void)registered;
+    RegisterGraphicsBuiltinsOnce();
   }
   void TearDown() override {
     GR_PageEntries_Clear();
