@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/error.h"
+#include "data/atomic_file.h"
 #include "core/memory.h"
 
 namespace {
@@ -333,21 +335,30 @@ bool LoadSave_BundleFileExists(const char* name) {
   return LoadSave_MapBundlePath(path, sizeof path, name) && LoadSave_FileExists(path);
 }
 
+bool LoadSave_CreateFoldersOf(const char* path) {
+  if (!path || path[0] != '/') return false;
+  std::string folders(path);
+  for (size_t i = 1; i < folders.size(); ++i) {
+    if (folders[i] != '/') continue;
+    folders[i] = 0;
+    mkdir(folders.c_str(), 0755);
+    folders[i] = '/';
+  }
+  return true;
+}
+
+void LoadSave_ReportWriteFailure(const char* path, const std::string& reason) {
+  RuntimeWarning("Could not save the file %s (%s); the previous file is kept.", path, reason.c_str());
+}
+
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
   char path[kMaxPath];
   if (!LoadSave_MapSavePath(path, sizeof path, name)) return false;
-  // Create the missing folders of the result, one level at a time.
-  for (char* p = path + 1; *p; ++p) {
-    if (*p != '/') continue;
-    *p = 0;
-    mkdir(path, 0755);
-    *p = '/';
-  }
-  FILE* f = LoadSave_OpenFile(path, "wb");
-  if (!f) return false;
-  bool ok = length == 0 || (data && fwrite(data, 1, length, f) == length);
-  if (fclose(f) != 0) ok = false;
-  return ok;
+  LoadSave_CreateFoldersOf(path);
+  std::string reason;
+  if (AtomicFile_Write(path, data, length, &reason)) return true;
+  LoadSave_ReportWriteFailure(path, reason);
+  return false;
 }
 
 bool LoadSave_DeleteFile(const char* name) {

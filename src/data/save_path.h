@@ -62,7 +62,13 @@ bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
 // The save area's copy of a file when there is one, else the game's own.
 uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, size_t* outSize);
-// Creates the missing folders, then replaces the file with the bytes.
+// Creates the missing folders, then replaces the file with the bytes, whole or
+// not at all (data/atomic_file.h): a failure is reported as a non-fatal error
+// and leaves the previous file as it was.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
+// Creates the missing folders above an absolute path.
+bool LoadSave_CreateFoldersOf(const char* path);
+// The report of every failed write into the save area.
+void LoadSave_ReportWriteFailure(const char* path, const std::string& reason);
 bool LoadSave_DeleteFile(const char* name);
 void LoadSave_Startup();

@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
+#include "data/atomic_file.h"
 #include "data/buffer.h"
 #include "data/save_path.h"
 #include "files/files.h"
@@ -54,6 +56,9 @@ struct TextSlot {
   std::string path;
   LoadSaveFile* file = nullptr;  // slots 1..31
   FILE* stream = nullptr;        // slot 0, the legacy file
+  // The legacy file open for writing: its text goes to a temporary file that
+  // replaces the named one when the file is closed.
+  std::unique_ptr<AtomicFileWriter> replacement;
   int32_t state = kClosed;
 };
 
@@ -348,7 +353,11 @@ TextSlot& Legacy() { return g_text[0]; }
 
 void LegacyClose() {
   TextSlot& s = Legacy();
-  if (s.stream != nullptr) fclose(s.stream);
+  if (s.replacement != nullptr) {
+    if (!s.replacement->Commit()) LoadSave_ReportWriteFailure(s.path.c_str(), s.replacement->Error());
+  } else if (s.stream != nullptr) {
+    fclose(s.stream);
+  }
   s = TextSlot{};
 }
 
@@ -377,11 +386,13 @@ void OpenLegacyForWriting(RValue* args, int argc, bool append) {
   if (!LoadSave_MapSavePath(path, sizeof path, name)) return;
   File_CreateParentDirectory(path);
   TextSlot& s = Legacy();
-  s.stream = fopen(path, append ? "a+" : "w+");
-  if (s.stream != nullptr) {
-    s.path = path;
-    s.state = kWriting;
-  }
+  auto replacement = std::make_unique<AtomicFileWriter>(path);
+  if (append) replacement->CopyExistingTarget();
+  if (!replacement->Ok()) return;
+  s.stream = replacement->Stream();
+  s.replacement = std::move(replacement);
+  s.path = path;
+  s.state = kWriting;
 }
 
 void F_FileOpenWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

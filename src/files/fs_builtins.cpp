@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
+#include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "files/files_internal.h"
@@ -137,22 +139,28 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
       return;
     }
   }
-  FILE* out = destination[0] != 0 ? LoadSave_OpenFile(destination, "wb") : nullptr;
-  if (out == nullptr) {
+  // The copy replaces the destination whole or not at all.
+  std::optional<AtomicFileWriter> out;
+  if (destination[0] != 0) out.emplace(destination);
+  if (!out || !out->Ok()) {
     DebugConsole()->Output("Unable to open destination file %s\n", to);
     if (in != nullptr) fclose(in);
     if (whole != nullptr) MEM_FREE(whole);
     return;
   }
   if (whole != nullptr) {
-    fwrite(whole, 1, wholeLength, out);
+    out->Write(whole, wholeLength);
     MEM_FREE(whole);
   } else {
     char chunk[4096];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, in)) > 0;) fwrite(chunk, 1, n, out);
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, in)) > 0;)
+      if (!out->Write(chunk, n)) break;
     fclose(in);
   }
-  fclose(out);
+  if (!out->Commit()) {
+    LoadSave_ReportWriteFailure(destination, out->Error());
+    return;
+  }
   ResultReal(result, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "support/error_capture.h"
@@ -37,6 +38,15 @@ inline std::string ReadAll(const fs::path& path) {
 inline void WriteAll(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The buffer family, registered once for the tests that use buffers.
+inline void RegisterBufferFunctionsOnce() {
+  static const bool once = [] {
+    InitBufferFunctions();
+    return true;
+  }();
+  (void)once;
 }
 
 // Runs a python3 program and returns what it printed.

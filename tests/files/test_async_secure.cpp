@@ -37,11 +37,7 @@ void RecordSaveLoad(int32_t subtype) {
 struct AsyncSecureTest : FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
-    static const bool once = [] {
-      InitBufferFunctions();
-      return true;
-    }();
-    (void)once;
+    RegisterBufferFunctionsOnce();
     Async_SetEventDispatcher(RecordSaveLoad);
     g_saveLoad.clear();
   }
