@@ -421,9 +421,8 @@ void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  char* value = Platform_GetEnv(ArgText(args, 0));
-  ResultText(result, value != nullptr ? value : "");
-  if (value != nullptr) MEM_FREE(value);
+  const std::optional<std::string> value = Platform_GetEnv(ArgText(args, 0));
+  ResultText(result, value ? value->c_str() : "");
 }
 
 }  // namespace

@@ -3,16 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory.h"
-
-char* Platform_GetEnv(const char* name) {
-  if (!name) return nullptr;
+std::optional<std::string> Platform_GetEnv(const char* name) {
+  if (!name) return std::nullopt;
   const char* value = std::getenv(name);
-  if (!value) return nullptr;
-  const size_t size = std::strlen(value) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(size));
-  std::memcpy(copy, value, size);
-  return copy;
+  if (!value) return std::nullopt;
+  return std::string(value);
 }
 
 namespace {

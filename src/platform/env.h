@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
-// A managed-heap UTF-8 copy of the variable's value (the caller frees it with
-// MemoryManager_Free), or null when the variable does not exist.
-char* Platform_GetEnv(const char* name);
+// The variable's value (UTF-8), or nothing when it does not exist.
+std::optional<std::string> Platform_GetEnv(const char* name);
 // Rewrites "#" as a carriage return ("\#" gives "#") in first-generation
 // projects; returns the character count.
 int32_t Text_ConvertHashNewlines(char* text, bool secondGeneration);

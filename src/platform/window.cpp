@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/console.h"
 #include "platform/input_keys.h"
 
 // Back ends, defined beside this file.
@@ -165,11 +164,7 @@ bool Window_Create(const WindowDef& def) {
   g_window.flags = def.flags;
   g_window.width = g_window.restoreWidth = fitted.width;
   g_window.height = g_window.restoreHeight = fitted.height;
-  DebugConsole()->Output("CreateWindowEx\n");
-  if (!backend->create(fitted)) {
-    OutputConsole()->Output("Failed to create mainwindow\n");
-    return false;
-  }
+  if (!backend->create(fitted)) return false;
   g_window.backend = backend;
   g_window.focus = true;
   // The cursor shows only when the header and the options both ask for it.

@@ -94,7 +94,11 @@ bool Runner_CreateWindow() {
   def.title = Caption();
   Window_SetHooks(&kHooks);
   ReleaseAtExit();
-  if (!Window_Create(def)) return false;
+  DebugConsole()->Output("CreateWindowEx\n");
+  if (!Window_Create(def)) {
+    OutputConsole()->Output("Failed to create mainwindow\n");
+    return false;
+  }
   Dialog_SetBackend(&Dialog_SDL());
   Timing_SetMessagePump(Runner_ProcessMessages);
   return true;

@@ -5,29 +5,26 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/memory.h"
 
 namespace {
 
 TEST(EnvTest, MissingVariableIsNull) {
   ::unsetenv("VESK_TEST_SURELY_UNSET");
-  EXPECT_EQ(Platform_GetEnv("VESK_TEST_SURELY_UNSET"), nullptr);
-  EXPECT_EQ(Platform_GetEnv(nullptr), nullptr);
+  EXPECT_FALSE(Platform_GetEnv("VESK_TEST_SURELY_UNSET"));
+  EXPECT_FALSE(Platform_GetEnv(nullptr));
 }
 
-TEST(EnvTest, ValueIsAPrivateCopy) {
+TEST(EnvTest, ValueIsACopyAndEmptyIsNotMissing) {
   ::setenv("VESK_TEST_VALUE", "gr\xc3\xbc\xc3\x9f dich", 1);
-  char* value = Platform_GetEnv("VESK_TEST_VALUE");
-  ASSERT_NE(value, nullptr);
-  EXPECT_STREQ(value, "gr\xc3\xbc\xc3\x9f dich");
-  EXPECT_NE(value, std::getenv("VESK_TEST_VALUE"));
-  MemoryManager_Free(value);
+  std::optional<std::string> value = Platform_GetEnv("VESK_TEST_VALUE");
+  ::setenv("VESK_TEST_VALUE", "changed", 1);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, "gr\xc3\xbc\xc3\x9f dich");
 
   ::setenv("VESK_TEST_VALUE", "", 1);
   value = Platform_GetEnv("VESK_TEST_VALUE");
-  ASSERT_NE(value, nullptr);
-  EXPECT_STREQ(value, "");
-  MemoryManager_Free(value);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, "");
   ::unsetenv("VESK_TEST_VALUE");
 }
 
