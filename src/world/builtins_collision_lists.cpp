@@ -7,7 +7,7 @@
 #include "core/args.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
-#include "world/builtin_targets.h"
+#include "world/instance_target.h"
 #include "world/collision_queries.h"
 #include "world/instance.h"
 

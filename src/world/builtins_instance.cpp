@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/variables.h"
 #include "platform/timing.h"
-#include "world/builtin_targets.h"
+#include "world/instance_target.h"
 #include "world/builtins_collision_lists.h"
 #include "world/collision_queries.h"
 #include "world/commands.h"
@@ -196,15 +196,14 @@ void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
 }
 void F_ActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = ZRGI32(args, 0);
-  if (target == -1 || target == -2) {
-    CInstance* in = target == -1 ? self : other;
+  if (target == TARGET_SELF || target == TARGET_OTHER) {
+    CInstance* in = target == TARGET_SELF ? self : other;
     if (in != nullptr && in->marked == 0) SetActivation(in, false);
     return;
   }
   for (CInstance* in : RoomInstances()) {
     if (in->marked != 0 || in->deactivated == 0) continue;
-    const bool match = target == -3 || (target >= 100000 ? in->id == target : Object_InstanceIsOf(in, target));
-    if (match) SetActivation(in, false);
+    if (Target_Matches(in, target)) SetActivation(in, false);
   }
 }
 void F_ActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {

@@ -15,6 +15,7 @@
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/instance_target.h"
 #include "world/instance_variables.h"
 #include "world/object.h"
 #include "world/variable_access.h"
@@ -156,11 +157,11 @@ void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue*
       found = Variable_GetOnInstance(in, id, ARRAY_INDEX_NONE, &value) && value.Kind() != VALUE_UNSET;
       RValue_Destruct(&value);
     };
-    if (target == -1 || target == -2) {
-      check(target == -1 ? self : other);
-    } else if (target == -3) {
+    if (target == TARGET_SELF || target == TARGET_OTHER) {
+      check(target == TARGET_SELF ? self : other);
+    } else if (target == TARGET_ALL) {
       for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next) check(in);
-    } else if (target >= 100000) {
+    } else if (Target_IsInstanceId(target)) {
       check(Instance_Find(target));
     } else if (CObject* object = Object_Lookup(target)) {
       for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr; n = n->next) check(n->instance);

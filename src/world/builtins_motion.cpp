@@ -9,7 +9,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "world/builtin_targets.h"
+#include "world/instance_target.h"
 #include "world/builtins_instance.h"
 #include "world/collision_queries.h"
 #include "world/instance.h"

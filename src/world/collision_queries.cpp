@@ -9,25 +9,23 @@
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/instance.h"
+#include "world/instance_target.h"
 #include "world/object.h"
 #include "world/rtree.h"
 #include "world/spatial_index.h"
 
 namespace {
 
-constexpr int32_t kAll = -3;
-constexpr int32_t kFirstId = 100000;
-
 // Calls `fn` for each active candidate of the target until it returns false.
 template <typename Fn>
 void ForEachCandidate(int32_t target, Fn fn) {
-  if (target == kAll) {
+  if (target == TARGET_ALL) {
     for (CInstance* in = Room_ActiveList().head; in != nullptr;) {
       CInstance* next = in->next;
       if (in->IsActive() && !fn(in)) return;
       in = next;
     }
-  } else if (target >= kFirstId) {
+  } else if (target >= INSTANCE_ID_FIRST) {
     CInstance* in = Instance_Find(target);
     if (in != nullptr && in->IsActive()) fn(in);
   } else if (CObject* object = Object_Lookup(target)) {
@@ -37,12 +35,6 @@ void ForEachCandidate(int32_t target, Fn fn) {
       n = next;
     }
   }
-}
-
-bool MatchesTarget(const CInstance* in, int32_t target) {
-  if (target == kAll) return true;
-  if (target >= kFirstId) return in->id == target;
-  return Object_InstanceIsOf(in, target);
 }
 
 // One query through the index or by scanning: `test` judges a candidate.
@@ -76,7 +68,7 @@ CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list
   auto callback = [](void* data, void* ctx) {
     auto* in = static_cast<CInstance*>(data);
     auto* c = static_cast<Context*>(ctx);
-    if (!in->IsActive() || !MatchesTarget(in, c->target)) return true;
+    if (!in->IsActive() || !Target_Matches(in, c->target)) return true;
     return (*c->fn)(in);
   };
   if (line != nullptr) {
@@ -136,8 +128,8 @@ bool Free(CInstance* self, float x, float y, bool all) {
 }  // namespace
 
 int32_t Collision_ChooseMethod(int32_t target) {
-  if (!Collision_Settings().spatialIndex || target >= kFirstId) return 2;
-  if (target == kAll) return 1;
+  if (!Collision_Settings().spatialIndex || target >= INSTANCE_ID_FIRST) return 2;
+  if (target == TARGET_ALL) return 1;
   const CObject* object = Object_Lookup(target);
   if (object == nullptr) return -1;
   const RTree* tree = Collision_Tree();
@@ -203,12 +195,12 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, Ins
 }
 
 CInstance* Instance_Nearest(float x, float y, int32_t target) {
-  if (target >= kFirstId) return nullptr;
+  if (target >= INSTANCE_ID_FIRST) return nullptr;
   CInstance* best = nullptr;
   double bestDistance = FLT_MAX;
   ForEachCandidate(target, [&](CInstance* in) {
     double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
-    if (target != kAll) d = static_cast<float>(d);
+    if (target != TARGET_ALL) d = static_cast<float>(d);
     if (d < bestDistance) bestDistance = d, best = in;
     return true;
   });
@@ -216,12 +208,12 @@ CInstance* Instance_Nearest(float x, float y, int32_t target) {
 }
 
 CInstance* Instance_Furthest(float x, float y, int32_t target) {
-  if (target >= kFirstId) return nullptr;
+  if (target >= INSTANCE_ID_FIRST) return nullptr;
   CInstance* best = nullptr;
   double bestDistance = -1;
   ForEachCandidate(target, [&](CInstance* in) {
     double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
-    if (target != kAll) d = static_cast<float>(d);
+    if (target != TARGET_ALL) d = static_cast<float>(d);
     if (d > bestDistance) bestDistance = d, best = in;
     return true;
   });
@@ -232,7 +224,7 @@ CInstance* Instance_Furthest(float x, float y, int32_t target) {
 // create, move or destroy instances.
 void Position_Destroy(float x, float y) {
   InstanceHits hits;
-  Instance_AtPosition(x, y, kAll, &hits);
+  Instance_AtPosition(x, y, TARGET_ALL, &hits);
   for (CInstance* in : hits) {
     if (in->IsActive()) Command_DestroyInstance(in);
   }
@@ -244,7 +236,7 @@ void Position_Change(float x, float y, int32_t object, bool performEvents) {
     return;
   }
   InstanceHits hits;
-  Instance_AtPosition(x, y, kAll, &hits);
+  Instance_AtPosition(x, y, TARGET_ALL, &hits);
   for (CInstance* in : hits) {
     if (in->IsActive()) Command_ChangeInstance(in, object, performEvents);
   }

@@ -1,24 +1,25 @@
 #include "world/instance_iterator.h"
 
 #include "world/instance.h"
+#include "world/instance_target.h"
 #include "world/object.h"
 
 void CInstanceIterator::Begin(int32_t target, CInstance* self, CInstance* other, bool includeDeactivated) {
   target_ = target;
   includeDeactivated_ = includeDeactivated;
   current_ = nullptr;
-  if (target == -1 || target == -2) {
+  if (target == TARGET_SELF || target == TARGET_OTHER) {
     source_ = Source::Single;
-    current_ = target == -1 ? self : other;
+    current_ = target == TARGET_SELF ? self : other;
     if (current_ == nullptr) source_ = Source::Done;
     return;
   }
-  if (target >= 100000) {
+  if (Target_IsInstanceId(target)) {
     current_ = Instance_Find(target);
     source_ = current_ != nullptr ? Source::Single : Source::Done;
     return;
   }
-  if (target == -3) {
+  if (target == TARGET_ALL) {
     source_ = Source::ActiveList;
     listCursor_ = Room_ActiveList().head;
   } else if (CObject* object = Object_Lookup(target); target >= 0 && object != nullptr) {

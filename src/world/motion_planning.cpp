@@ -6,11 +6,11 @@
 
 #include "world/collision_queries.h"
 #include "world/instance.h"
+#include "world/instance_target.h"
 #include "world/path.h"
 
 namespace {
 
-constexpr int32_t kAll = -3;
 constexpr double kPi = 3.1415927;
 constexpr float kPathPointSpeed = 100;
 // Steps a potential path may take without growing before it gives up.
@@ -80,7 +80,7 @@ void Motion_SetPotentialSettings(float maxRotation, float rotationStep, float ah
 }
 
 bool Motion_PlaceTest(CInstance* self, float x, float y, int32_t target, bool all) {
-  if (target == kAll) return all ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
+  if (target == TARGET_ALL) return all ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
   return !Motion_PlaceMeeting(self, target, x, y);
 }
 

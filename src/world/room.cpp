@@ -7,6 +7,7 @@
 #include "core/value.h"
 #include "world/collision.h"
 #include "world/events.h"
+#include "world/instance_target.h"
 #include "world/object.h"
 #include "world/spatial_index.h"
 
@@ -18,7 +19,7 @@ std::vector<std::unique_ptr<CRoom>>& Rooms() {
 }
 
 std::vector<int32_t> g_order;
-int32_t g_lastInstanceId = 100000;
+int32_t g_lastInstanceId = INSTANCE_ID_FIRST;
 std::vector<std::unique_ptr<CRoom>> g_runtime;
 CRoom* g_current = nullptr;
 int32_t g_currentIndex = -1;

@@ -5,12 +5,10 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "world/instance.h"
+#include "world/instance_target.h"
 #include "world/object.h"
 
 namespace {
-
-constexpr int32_t kAll = -3;
-constexpr int32_t kFirstInstanceId = 100000;
 
 // Visits the instances a target selects until `visit` returns false.
 // Object targets: the object's instances-with-descendants list, then the
@@ -52,12 +50,12 @@ CInstance* LiveInstance(int32_t id) {
 // The first instance a read selects (the descendant rule applies to the sets
 // unless `ownObjectOnly`).
 CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
-  if (target == kAll) {
+  if (target == TARGET_ALL) {
     CInstance* found = nullptr;
     ForEachInRoom([&](CInstance* i) { found = i; return false; });
     return found;
   }
-  if (target >= kFirstInstanceId) return LiveInstance(target);
+  if (target >= INSTANCE_ID_FIRST) return LiveInstance(target);
   if (target < 0) return nullptr;
   CInstance* found = nullptr;
   ForEachOfObject(
@@ -121,9 +119,9 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
     written = true;
     return true;
   };
-  if (target == kAll) {
+  if (target == TARGET_ALL) {
     ForEachInRoom(write);
-  } else if (target >= kFirstInstanceId) {
+  } else if (target >= INSTANCE_ID_FIRST) {
     if (CInstance* instance = LiveInstance(target)) write(instance);
   } else if (target >= 0) {
     ForEachOfObject(target, false, [&](CInstance* i) { return Object_InstanceIsOf(i, target); }, write);
@@ -145,9 +143,9 @@ void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
     RValue_SetIndexed(ZRObjectBase_SlotRef(i, slot), value, arrayIndex);
     return true;
   };
-  if (target == kAll) {
+  if (target == TARGET_ALL) {
     ForEachInRoom(write);
-  } else if (target >= kFirstInstanceId) {
+  } else if (target >= INSTANCE_ID_FIRST) {
     if (CInstance* instance = LiveInstance(target)) write(instance);
   } else if (target >= 0) {
     ForEachOfObject(target, true, [&](CInstance* i) { return i->object_index == target; }, write);
@@ -157,14 +155,14 @@ void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
 const char* Variable_TargetObjectName(int32_t target) {
   constexpr const char* kUnknown = "<unknown_object>";
   const CObject* object = nullptr;
-  if (target == kAll) {
-    CInstance* first = FirstForRead(kAll, false);
+  if (target == TARGET_ALL) {
+    CInstance* first = FirstForRead(TARGET_ALL, false);
     if (first == nullptr) {
       Variable_NotFound() = true;
       return kUnknown;
     }
     object = first->object;
-  } else if (target >= kFirstInstanceId) {
+  } else if (target >= INSTANCE_ID_FIRST) {
     if (CInstance* instance = Instance_Find(target)) object = instance->object;
   } else if (target >= 0) {
     object = Object_Lookup(target);

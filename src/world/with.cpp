@@ -3,6 +3,7 @@
 #include "core/memory.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
+#include "world/instance_target.h"
 #include "world/object.h"
 
 namespace {
@@ -73,17 +74,17 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_
   it->list = nullptr;
   it->cursor = nullptr;
 
-  if (target == -1 || target == -6) {
+  if (target == TARGET_SELF || target == TARGET_BUILTIN) {
     CInstance** list = NewList(1);
     Start(it, self, other, list, 1, it->savedSelf);
     return 1;
   }
-  if (target == -2) {
+  if (target == TARGET_OTHER) {
     CInstance** list = NewList(1);
     Start(it, self, other, list, 1, it->savedOther);
     return 1;
   }
-  if (target == -3) {
+  if (target == TARGET_ALL) {
     int32_t count = 0;
     for (CInstance* i = Room_ActiveList().head; i != nullptr; i = i->next) count += i->IsActive();
     if (count == 0) return 0;
@@ -98,10 +99,10 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_
     Start(it, self, other, list, written, last);
     return count;
   }
-  if (target == -4 || target == -5 || target == -7) return -1;
-  if (target < -7) return 0;
+  if (target == TARGET_NOONE || target == TARGET_GLOBAL || target == TARGET_LOCAL) return -1;
+  if (target < TARGET_LOCAL) return 0;
 
-  if (target >= 100000) {
+  if (Target_IsInstanceId(target)) {
     CInstance* instance = Instance_Find(target);
     if (instance == nullptr || !instance->IsActive()) return 0;
     Start(it, self, other, NewList(1), 1, instance);
