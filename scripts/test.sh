@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs
-# the whole test suite under ctest.
+# the whole test suite under ctest; then builds the release preset (what
+# players run) and runs the suite again there, since the optimiser can change
+# what unwinding and undefined behaviour do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,10 @@ extra=()
 cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+
+cmake --preset release "${extra[@]}" -DVESK_BUILD_TESTS=ON >/dev/null
+cmake --build --preset release
+ctest --preset release -j "$(nproc)"
 
 # The game-file loader is fuzzed for a minute on every run.
 bash scripts/fuzz.sh 60

@@ -15,6 +15,18 @@ constexpr int32_t kGrowth = 500;
 
 const BuiltinFunctionEntry* g_running = nullptr;
 
+// Names the running builtin for error reports until the call returns or unwinds.
+class RunningScope {
+ public:
+  explicit RunningScope(const BuiltinFunctionEntry* entry) : saved_(g_running) { g_running = entry; }
+  ~RunningScope() { g_running = saved_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  const BuiltinFunctionEntry* saved_;
+};
+
 // Argument arrays up to this size live on the bridge's stack.
 constexpr int kInlineArgs = 16;
 
@@ -84,16 +96,18 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
   if (argc > kInlineArgs) array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
   for (int i = 0; i < argc; ++i) std::memcpy(&array[i], args[i], sizeof(RValue));
 
-  const BuiltinFunctionEntry* saved = g_running;
-  g_running = entry;
-  struct Restore {
-    const BuiltinFunctionEntry* saved;
-    RValue* heap;
-    ~Restore() {
-      g_running = saved;
-      if (heap) MEM_FREE(heap);
+  // The running entry is restored last on every path out, after the heap
+  // array's conditional free. With the restore ahead of that free, GCC 12 at
+  // -O2 sank the restore into the free's branch and dropped it from the
+  // unwinding path whenever the arguments lived on the stack: after a fatal
+  // error had unwound the call, the failed builtin still showed as running.
+  RunningScope running(entry);
+  struct HeapArgs {
+    RValue* array;
+    ~HeapArgs() {
+      if (array) MEM_FREE(array);
     }
-  } restore{saved, array != inlineArgs ? array : nullptr};
+  } heapArgs{array != inlineArgs ? array : nullptr};
   BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
   entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
   return result;
