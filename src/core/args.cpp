@@ -24,12 +24,13 @@ int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
 
 int32_t Low32(int64_t n) { return int32_t(uint32_t(uint64_t(n))); }
 
-// A string or object read as a number by the object-script rules. Strings
-// read their leading number (no number gives 0); objects have no number here,
-// so they fall to the type message.
+// A string or object read as a number by the object-script rules. A string
+// must be one number as a whole ("12px" is no number and reads as NaN, which
+// every getter turns into 0); objects have no number here, so they fall to
+// the type message.
 bool ScriptNumber(const RValue* v, double* out) {
   if (v->Kind() != VALUE_STRING) return false;
-  *out = Text_ToReal(RValue_StringText(v));
+  *out = Text_ToNumber(RValue_StringText(v));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -54,6 +55,119 @@ double Text_ToReal(const char* text) {
     }
   }
   return negative ? -value : value;
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at p; a malformed byte reads as itself.
+char32_t DecodeUtf8(const char* p, int* length) {
+  const auto b = static_cast<unsigned char>(p[0]);
+  int n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (int i = 1; i < n; ++i) {
+    const auto next = static_cast<unsigned char>(p[i]);
+    if ((next & 0xC0) != 0x80) {
+      *length = 1;
+      return b;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  *length = n;
+  return c;
+}
+
+// The script's white space: the ASCII controls and space, no-break space,
+// the line separator, and above U+00A0 the separators, format characters
+// and other spaces of Unicode.
+bool IsScriptWhiteSpace(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
+    case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
+    case 0x3000: case 0xFEFF: case 0x00AD: case 0x061C: case 0x200B: case 0x200C:
+    case 0x200D: case 0x200E: case 0x200F: case 0x2060:
+      return true;
+    default:
+      return (c >= 0x2000 && c <= 0x200A) || (c >= 0x202A && c <= 0x202E) || (c >= 0xE000 && c <= 0xF8FF);
+  }
+}
+
+const char* SkipScriptWhiteSpace(const char* p) {
+  for (;;) {
+    int length = 1;
+    if (*p == '\0' || !IsScriptWhiteSpace(DecodeUtf8(p, &length))) return p;
+    p += length;
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the decimal number at p (sign, digits, "." digits, exponent),
+// or p when there is none.
+const char* DecimalEnd(const char* p) {
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  const char* digits = q;
+  while (IsDigit(*q)) ++q;
+  bool any = q != digits;
+  if (*q == '.') {
+    const char* fraction = ++q;
+    while (IsDigit(*q)) ++q;
+    any = any || q != fraction;
+  }
+  if (!any) return p;
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (IsDigit(*e)) {
+      while (IsDigit(*e)) ++e;
+      q = e;
+    }
+  }
+  return q;
+}
+
+}  // namespace
+
+double Text_ToNumber(const char* text) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  if (text == nullptr) return 0.0;
+  const char* p = SkipScriptWhiteSpace(text);
+  if (*p == '\0') return 0.0;
+  double value = kNaN;
+  const char* end = p;
+  if (StartsWithHexPrefix(p)) {
+    end = p + 2;
+    if (HexDigit(*end) < 0) return kNaN;
+    value = 0.0;
+    for (int d; (d = HexDigit(*end)) >= 0; ++end) value = value * 16.0 + d;
+  } else if (std::strncmp(p, "+Infinity", 9) == 0 || std::strncmp(p, "-Infinity", 9) == 0) {
+    value = *p == '-' ? -HUGE_VAL : HUGE_VAL;
+    end = p + 9;
+  } else if (std::strncmp(p, "Infinity", 8) == 0) {
+    value = HUGE_VAL;
+    end = p + 8;
+  } else {
+    end = DecimalEnd(p);
+    if (end == p) return kNaN;
+    // from_chars takes no leading "+"; the sign is applied afterwards.
+    const bool negative = *p == '-';
+    const char* digits = *p == '+' || *p == '-' ? p + 1 : p;
+    auto r = std::from_chars(digits, end, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+      const char* e = digits;
+      while (*e != 'e' && *e != 'E' && e != end) ++e;
+      value = e != end && e[1] == '-' ? 0.0 : HUGE_VAL;
+    }
+    if (negative) value = -value;
+  }
+  return *SkipScriptWhiteSpace(end) == '\0' ? value : kNaN;
 }
 
 namespace {

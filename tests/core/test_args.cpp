@@ -122,6 +122,9 @@ TEST_F(ArgsTest, ZRGB) {
 
 TEST_F(ArgsTest, ZRGI32) {
   ScopedValue twelve("12");
+  ScopedValue padded("\t 12 \n");
+  ScopedValue junk("3x");
+  ScopedValue twoNumbers("1 2");
   ScopedValue words("abc");
   ScopedValue nullText(static_cast<const char*>(nullptr));
   ExpectAll<int32_t>(ZRGI32,
@@ -135,6 +138,9 @@ TEST_F(ArgsTest, ZRGI32) {
                       {I32(-7), -7},
                       {I64((int64_t(1) << 32) + 5), 5},
                       {twelve.v, 12},
+                      {padded.v, 12},
+                      {junk.v, 0},
+                      {twoNumbers.v, 0},
                       {words.v, 0},
                       {nullText.v, 0},
                       {Kind(VALUE_STRING), 0}},
@@ -143,6 +149,7 @@ TEST_F(ArgsTest, ZRGI32) {
 
 TEST_F(ArgsTest, ZRGU32) {
   ScopedValue seven(" 7.9");
+  ScopedValue pixels("12px");
   ExpectAll<uint32_t>(ZRGU32,
                       {{Real(-1.0), 0xFFFFFFFFu},
                        {Real(4294967301.0), 5u},
@@ -151,12 +158,14 @@ TEST_F(ArgsTest, ZRGU32) {
                        {Bool(1.0), 1u},
                        {I32(-1), 0xFFFFFFFFu},
                        {I64((int64_t(3) << 32) | 9), 9u},
-                       {seven.v, 7u}},
+                       {seven.v, 7u},
+                       {pixels.v, 0u}},
                       "ZRGU32");
 }
 
 TEST_F(ArgsTest, ZRGI64) {
   ScopedValue big("-10000000000");
+  ScopedValue trailing("-10000000000x");
   ExpectAll<int64_t>(ZRGI64,
                      {{Real(1e10), 10000000000},
                       {Real(-2.5), -2},
@@ -165,13 +174,22 @@ TEST_F(ArgsTest, ZRGI64) {
                       {Real(1e300), std::numeric_limits<int64_t>::min()},
                       {I32(-1), -1},
                       {I64(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max()},
-                      {big.v, -10000000000}},
+                      {big.v, -10000000000},
+                      {trailing.v, 0}},
                      "ZRGI64");
 }
 
 TEST_F(ArgsTest, ZRGR) {
   ScopedValue half("2.5");
   ScopedValue hex("0x10");
+  ScopedValue signedHex("-0x10");
+  ScopedValue exponent("+1.5e2 ");
+  ScopedValue fraction(".5");
+  ScopedValue infinity("-Infinity");
+  ScopedValue junk("2.5kg");
+  ScopedValue lone("0x");
+  ScopedValue blank(" \xC2\xA0");  // a space and a no-break space
+  ScopedValue noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
   ExpectAll<double>(ZRGR,
                     {{Real(1.25), 1.25},
                      {Real(kNaN), 0.0},
@@ -180,7 +198,15 @@ TEST_F(ArgsTest, ZRGR) {
                      {I32(-3), -3.0},
                      {I64(int64_t(1) << 53), 9007199254740992.0},
                      {half.v, 2.5},
-                     {hex.v, 16.0}},
+                     {hex.v, 16.0},
+                     {signedHex.v, 0.0},
+                     {exponent.v, 150.0},
+                     {fraction.v, 0.5},
+                     {infinity.v, 0.0},
+                     {junk.v, 0.0},
+                     {lone.v, 0.0},
+                     {blank.v, 0.0},
+                     {noBreak.v, 7.0}},
                     "ZRGR");
 }
 

@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <locale.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "support/error_capture.h"
 #include "stdlib/utf8.h"
@@ -164,6 +166,11 @@ TEST(Strings, PositionEdgeCases) {
   EXPECT_EQ(Call("string_replace_all", {S("abc"), S(""), S("x")}).Text(), "abc");
   EXPECT_EQ(Call("string_repeat", {S("ab"), R(3)}).Text(), "ababab");
   EXPECT_EQ(Call("string_repeat", {S("ab"), R(-1)}).Text(), "");
+  // A count given as text must be one number as a whole.
+  for (const auto& [count, expected] : std::vector<std::pair<const char*, const char*>>{
+           {"3", "aaa"}, {" 3 ", "aaa"}, {"3x", ""}, {"x3", ""}, {"3 3", ""}, {"", ""}}) {
+    EXPECT_EQ(Call("string_repeat", {S("a"), S(count)}).Text(), expected) << '"' << count << '"';
+  }
 }
 
 TEST(Strings, FiltersHashesAndCodes) {
