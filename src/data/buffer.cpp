@@ -707,8 +707,10 @@ void IBuffer::Base64Encode(RValue* result, int32_t offset, int32_t size) {
 bool IBuffer::Base64Decode(const char* text, int32_t offset, int32_t size) {
   if (!text) return false;
   const size_t textLength = strlen(text);
-  // Every four characters give at most three bytes.
-  const size_t capacity = textLength / 4 * 3 + 4;
+  // Every four characters give at most three bytes; the block is
+  // three-quarters of the text length rounded down, plus four, so an unpadded
+  // final group of two or three characters counts too.
+  const size_t capacity = textLength * 3 / 4 + 4;
   if (capacity > size_t(BUFFER_MAX_SIZE)) return false;
   auto* scratch = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(capacity));
   Base64_Decode(text, capacity, scratch, false);

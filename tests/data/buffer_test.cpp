@@ -166,6 +166,44 @@ TEST_F(BufferTest, Base64DecodeKeepsScratchTail) {
   delete b;
 }
 
+// The scratch block is three-quarters of the text length (rounded down) plus
+// four bytes, so an unpadded final group of two or three characters keeps
+// its bytes and the zero tail stays four bytes or more.
+TEST_F(BufferTest, Base64DecodeSizesFollowTheTextLength) {
+  struct Case {
+    const char* text;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{"YQ", "6100000000"}, Case{"YWI", "616200000000"}, Case{"YWJj", "61626300000000"},
+                        Case{"YWJjZA", "6162636400000000"}, Case{"YWJjZGU", "616263646500000000"},
+                        Case{"YWJjZA==", "61626364000000000000"}}) {
+    RValue text = RValue_MakeUndefined();
+    RValue_CreateString(&text, c.text);
+    const RValue id = Call(F_buffer_base64_decode, {text});
+    ASSERT_GE(id.real, 0) << c.text;
+    EXPECT_EQ(Bytes(*Buffer_GetFromIndex(int32_t(id.real))), c.bytes) << c.text;
+    RValue_FreeToUndefined(&text);
+  }
+}
+
+// A number given as text must be one number as a whole: "12px" writes 0.
+TEST_F(BufferTest, WrittenTextNumbersTakeTheWholeText) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  for (const Case& c : {Case{"12", 12}, Case{" 12 ", 12}, Case{"0x0c", 12}, Case{"1.2e1", 12}, Case{"12px", 0},
+                        Case{"px12", 0}, Case{"12 7", 0}, Case{"", 0}}) {
+    const RValue id = Call(F_buffer_create, {Num(1), Num(buffer_fixed), Num(1)});
+    RValue text = RValue_MakeUndefined();
+    RValue_CreateString(&text, c.text);
+    Call(F_buffer_write, {id, Num(buffer_u8), text});
+    RValue stored = Call(F_buffer_peek, {id, Num(0), Num(buffer_u8)});
+    EXPECT_EQ(RValue_ToInt32(&stored), c.expected) << '"' << c.text << '"';
+    RValue_FreeToUndefined(&text);
+  }
+}
+
 TEST_F(BufferTest, DigestsOfAbc) {
   Buffer_Standard b(3, buffer_fixed, 1);
   memcpy(b.GetData(), "abc", 3);
