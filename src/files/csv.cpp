@@ -5,7 +5,8 @@
 // Fields are split by commas; a field that starts with a double quote runs to
 // the quote that is followed by a comma or the line's end, and a doubled
 // quote inside it stands for one quote. The grid is as wide as the first
-// line's field count; fields beyond it are dropped.
+// line's field count; fields beyond it are dropped. Elsewhere quotes come in
+// pairs, of which the second is kept.
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ std::vector<std::string> CSV_SplitLines(const std::string& text) {
   return lines;
 }
 
+// A quote that neither opens nor closes a quoted field is one of a pair,
+// inside quotes or not: the first is dropped, the second kept, so a doubled
+// quote gives one. The pair state runs on across the fields of a line. Inside
+// quotes the second of a pair is taken before a closing quote, so a field
+// that ends in a doubled quote (as Python's csv module writes it) keeps it.
 std::vector<std::string> CSV_SplitFields(const std::string& line) {
   std::vector<std::string> fields;
   std::string field;
@@ -53,21 +59,21 @@ std::vector<std::string> CSV_SplitFields(const std::string& line) {
       fields.push_back(field);
       field.clear();
       fieldStart = true;
-      pending = false;
       continue;
     }
     if (c == '"') {
-      if (quoted && pending) {  // the second of a doubled quote
+      if (quoted && pending) {
         field += '"';
         pending = false;
       } else if (quoted && lastOrComma) {
         quoted = false;
       } else if (fieldStart && !quoted) {
         quoted = true;
-      } else if (quoted) {
-        pending = true;
+      } else if (pending) {
+        field += '"';
+        pending = false;
       } else {
-        field += '"';  // a stray quote in an unquoted field
+        pending = true;
       }
     } else {
       field += c;

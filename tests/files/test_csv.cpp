@@ -59,6 +59,27 @@ TEST_F(CsvTest, FilesWrittenByPython) {
   }
 }
 
+// Outside a quoted field quotes pair up as inside one: the first of a pair is
+// dropped and the second kept, and a pair may span the fields of one line.
+TEST_F(CsvTest, QuotesInsideUnquotedFieldsPairUp) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {"ab\"c,d", {"abc", "d"}},
+      {"a\"\"b,d", {"a\"b", "d"}},
+      {"5\"\"\",x", {"5\"", "x"}},
+      {"a\"b,c\"d", {"ab", "c\"d"}},
+      {"\"q,r\",s\"\"", {"q,r", "s\""}},
+  };
+  for (const Case& c : cases) {
+    WriteAll(save_ / "quotes.csv", std::string(c.line) + "\n");
+    const int32_t id = int32_t(Call("load_csv", {S("quotes.csv")}).Real());
+    EXPECT_EQ(GridRows(id), Rows{c.cells}) << c.line;
+  }
+}
+
 TEST_F(CsvTest, WidthFromTheFirstLineAndFailures) {
   WriteAll(game_ / "wide.csv", "a,b,c\r\n1,2,3,4\r\n\r\nz\r\n");
   const int32_t id = int32_t(Call("load_csv", {S("wide.csv")}).Real());
