@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "data/atomic_file.h"
 #include "core/memory.h"
+#include "stdlib/utf8.h"
 
 namespace {
 
@@ -110,9 +111,23 @@ bool LinksStayInside(const std::string& place, const std::string& path) {
   return true;
 }
 
+// The text with every character in its lower-case form, for comparing paths
+// without regard to letter case.
+std::string FoldCase(const std::string& text) {
+  std::string folded(text.size() * 2, '\0');  // a lower-case form is at most twice as long in UTF-8
+  const char* in = text.c_str();
+  char* out = folded.data();
+  while (*in != '\0') UTF8_EncodeChar(&out, UTF8_ToLower(UTF8_DecodeChar(&in)));
+  folded.resize(size_t(out - folded.data()));
+  return folded;
+}
+
+// Whitelist entries grant the path they name and everything below it,
+// whatever the letter case of either.
 bool ListContains(const std::vector<std::string>& list, const std::string& path) {
+  const std::string foldedPath = FoldCase(path);
   for (const std::string& entry : list)
-    if (Within(entry, path)) return true;
+    if (Within(FoldCase(entry), foldedPath)) return true;
   return false;
 }
 

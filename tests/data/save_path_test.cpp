@@ -153,6 +153,23 @@ TEST_F(SavePathTest, WhitelistAllowsPickedPathsOnly) {
   EXPECT_EQ(MapSave(game + "/x.sav"), save + "/x.sav");  // still redirected
 }
 
+// Entries match without regard to letter case, ASCII or not, and an entry
+// still grants only itself and what lies below it.
+TEST_F(SavePathTest, WhitelistIgnoresLetterCase) {
+  FileWhitelist_Add(FileSaveWhitelist, (outside + "/Saves/\xC3\x89t\xC3\xA9").c_str());  // Saves/Été
+  struct Case {
+    std::string path;
+    bool granted;
+  };
+  for (const Case& c : {Case{outside + "/Saves/\xC3\x89t\xC3\xA9/a.sav", true},
+                        Case{outside + "/SAVES/\xC3\xA9T\xC3\xA9/a.sav", true},
+                        Case{outside + "/saves/\xC3\xA9t\xC3\xA9", true},
+                        Case{outside + "/saves/\xC3\xA9t\xC3\xA9x/a.sav", false},
+                        Case{outside + "/saves/ete/a.sav", false}}) {
+    EXPECT_EQ(FileWhitelist_Contains(FileSaveWhitelist, c.path.c_str()), c.granted) << c.path;
+  }
+}
+
 TEST_F(SavePathTest, WriteReadDeleteGoToTheSaveArea) {
   ASSERT_TRUE(LoadSave_WriteSaveFile("deep/new/file.bin", "abc", 3));
   EXPECT_TRUE(fs::exists(save + "/deep/new/file.bin"));
