@@ -124,6 +124,29 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return State().abort.load() ? 1 : 0; }
 
+}  // namespace
+
+std::string Http_TransferUrl(const char* url) {
+  std::string result = url != nullptr ? url : "";
+  if (result.compare(0, 7, "http://") != 0) return result;
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return result;
+  char* port = nullptr;
+  char* secured = nullptr;
+  if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_PORT, &port, 0) == CURLUE_OK && std::strcmp(port, "443") == 0 &&
+      curl_url_set(parts, CURLUPART_SCHEME, "https", 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_URL, &secured, 0) == CURLUE_OK) {
+    result = secured;
+  }
+  curl_free(port);
+  curl_free(secured);
+  curl_url_cleanup(parts);
+  return result;
+}
+
+namespace {
+
 void Perform(HttpRequest* r) {
   CURL* curl = curl_easy_init();
   if (curl == nullptr) {
@@ -136,7 +159,8 @@ void Perform(HttpRequest* r) {
   std::string headerText;
   Transfer transfer{r, curl};
   curl_slist* headers = nullptr;
-  curl_easy_setopt(curl, CURLOPT_URL, r->url);
+  const std::string url = Http_TransferUrl(r->url);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int kHttpWorkers = 8;
 
@@ -14,6 +15,9 @@ void Http_SetResponseLimit(int64_t bytes);
 // Certificate authorities to trust in place of the system's (tests); null
 // restores the system's.
 void Http_SetCaFile(const char* path);
+// The URL a transfer fetches: an "http://" URL whose port is 443 goes over
+// TLS ("https://", the port kept); any other URL as it stands.
+std::string Http_TransferUrl(const char* url);
 // Stops the workers: running transfers are aborted and the threads joined;
 // waiting requests stay unstarted. Safe to call more than once.
 void Http_Shutdown();

@@ -273,3 +273,25 @@ TEST_F(HttpTest, FileDownloadAndShutdownInFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// An "http://" URL with port 443 is fetched over TLS; other URLs are fetched
+// as given.
+TEST(HttpUrl, PlainSchemeOnPort443UsesTls) {
+  struct Case {
+    const char* url;
+    const char* fetched;
+  };
+  for (const Case& c : {Case{"http://example.test:443/a?b=1", "https://example.test:443/a?b=1"},
+                        Case{"http://user:pw@example.test:443/", "https://user:pw@example.test:443/"},
+                        Case{"http://example.test/a", "http://example.test/a"},
+                        Case{"http://example.test:4430/a", "http://example.test:4430/a"},
+                        Case{"http://example.test/path:443", "http://example.test/path:443"},
+                        Case{"https://example.test:443/a", "https://example.test:443/a"},
+                        Case{"https://example.test:80/a", "https://example.test:80/a"}}) {
+    EXPECT_EQ(Http_TransferUrl(c.url), c.fetched) << c.url;
+  }
+}
+
+}  // namespace
