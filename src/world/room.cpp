@@ -10,6 +10,7 @@
 #include "world/instance_target.h"
 #include "world/object.h"
 #include "world/spatial_index.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -124,8 +125,11 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
   room.colour = file.U32(at + 24);
   room.showColour = file.U32(at + 28) != 0;
   const int32_t creation = file.I32(at + 32);
-  const GameCodeMode& mode = GameCode_Mode();
-  if ((mode.compiled || mode.bytecode) && creation != -1) {
+  // A room that names creation code gets its entry even when the container
+  // carries no code and no compiled table is linked in: the entry then runs
+  // nothing, but entering the room still counts as running it, so a headless
+  // run ends there as it does with code.
+  if (creation != -1) {
     room.creationCode = new CCode(creation, 0);
     room.ownsCreationCode = true;
   }
@@ -238,6 +242,7 @@ CRoom::~CRoom() {
   const int32_t previousIndex = g_currentIndex;
   const bool wasCurrent = previous == this;
   Room_SetCurrent(g_currentIndex, this);
+  if (World_Settings().secondGeneration) CleanUpLeaving();
   DeleteAllDeactivated();
   DeleteAllActive();
   if (wasCurrent) {
@@ -389,6 +394,15 @@ void CRoom::UpdateActiveLists() {
       ++deactivated.count;
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);
     }
+    instance = next;
+  }
+}
+
+void CRoom::CleanUpLeaving() {
+  for (CInstance* instance = active.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->IsActive() && !instance->persistent)
+      PerformEvent(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
     instance = next;
   }
 }

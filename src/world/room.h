@@ -119,6 +119,9 @@ struct CRoom {
   void UpdateActiveLists();
   // Clean Up on every persistent active instance (game end).
   void CleanUpPersistent();
+  // Clean Up on every active instance that is not persistent (a
+  // second-generation room being destroyed).
+  void CleanUpLeaving();
 
   // Run-time tiles.
   int32_t AddRuntimeTile(const RoomTile& tile);

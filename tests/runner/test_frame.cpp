@@ -360,4 +360,34 @@ TEST(FramePacing, TheSleepMarginOfTheOptionsIsHonoured) {
   Timing_SetSource(nullptr);
 }
 
+// Leaving a room that is not persistent destroys it: in a second-generation
+// game its active, non-persistent instances get Clean Up then; first-generation
+// games and persistent rooms run none.
+TEST_F(FrameWorld, DestroyedSecondGenerationRoomsCleanUpTheirInstances) {
+  struct Case {
+    bool secondGeneration;
+    bool persistentRoom;
+    Trace expected;
+  };
+  const Case cases[] = {{true, false, {"obj_a:12.0"}}, {true, true, {}}, {false, false, {}}};
+  for (const Case& c : cases) {
+    AddObject(0, "obj_a");
+    AddObject(1, "obj_keep", 0, true);
+    On(0, EVENT_CLEANUP, 0);
+    On(1, EVENT_CLEANUP, 0);
+    AddRoom(0, {{0, {0, 0}}, {0, {5, 5}}, {1, {1, 1}}}, 30, c.persistentRoom);
+    AddRoom(1, {});
+    Start({0, 1});
+    World_Settings().secondGeneration = c.secondGeneration;
+    Command_DestroyInstance(Room_ActiveList().head);  // already cleaned up: not again
+    trace.clear();
+    Command_RoomGoto(1);
+    Runner_Frame();
+    EXPECT_EQ(trace, c.expected) << "second generation " << c.secondGeneration << " persistent " << c.persistentRoom;
+    World_Settings().secondGeneration = false;
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
