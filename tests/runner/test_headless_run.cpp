@@ -63,4 +63,19 @@ TEST(HeadlessRun, NoGameFileExitsOneWithAMessage) {
   EXPECT_NE(run.output.find("data.win"), std::string::npos) << run.output;
 }
 
+// The shipped client, whatever units it links in, ends a headless run after
+// the first room that names creation code, also when the container carries
+// no code at all (the room names its code by index).
+TEST(HeadlessRun, ARoomNamingCreationCodeEndsTheRunWithoutACodeChunk) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(R"({"header": {"bytecode_version": 15, "game_name": "vesk_test"},
+                                "rooms": [{"name": "rm_first", "creation_code": 0}]})",
+                            game));
+  for (const char* client : {VESK_CLIENT, VESK_TEST_CLIENT}) {
+    const RunResult run = testing_support::Run("timeout 60 " + Quote(client) + " -headless -game " + Quote(game));
+    EXPECT_EQ(run.exitCode, 0) << client << "\n" << run.output;
+  }
+}
+
 }  // namespace
