@@ -15,6 +15,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "graphics/embedded_images.h"
 #include "graphics/texture.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
@@ -137,6 +138,10 @@ void Reader_TXTR(const ChunkView& body) {
     }
   }
 }
+
+// Another version than 1 leaves the table empty: the particles keep their
+// built-in shapes.
+void Reader_EMBI(const ChunkView& body) { EmbeddedImages_Load(body); }
 
 void Reader_SCPT(const ChunkView& body) {
   const uint32_t count = body.Count(0, 4);

@@ -10,6 +10,7 @@ void Reader_LANG(const ChunkView& body);
 void Reader_SPRT(const ChunkView& body);
 void Reader_TPAG(const ChunkView& body);
 void Reader_TXTR(const ChunkView& body);
+void Reader_EMBI(const ChunkView& body);
 void Reader_SCPT(const ChunkView& body);
 void Reader_GLOB(const ChunkView& body);
 void Reader_OBJT(const ChunkView& body);

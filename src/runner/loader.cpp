@@ -35,7 +35,7 @@ const ChunkEntry kChunkReaders[] = {
     {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), nullptr},
     {ChunkTag("SOND"), nullptr},      {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), nullptr},
     {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
-    {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), nullptr},
+    {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
     {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/array_ref.h"
+#include "graphics/embedded_images.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"
 #include "graphics/texture.h"
@@ -22,6 +23,7 @@ class Textures : public RecordingTest {
   }
   void TearDown() override {
     GR_PageEntries_Clear();
+    EmbeddedImages_Clear();
     RecordingTest::TearDown();
   }
 
@@ -152,6 +154,33 @@ TEST_F(Textures, TrimmedEntriesDrawAtTheirOffsetsWithTheirSourceRectangle) {
   EXPECT_EQ(v[6].x, 18.0f);                    // the part's top-left
   EXPECT_EQ(v[7].x, 18.0f + 8 * 2);            // top-right: 8 pixels wide at xscale 2
   EXPECT_FLOAT_EQ(v[7].u, (64.0f + 8) / 256);  // source columns 0..8 of the trim
+}
+
+TEST_F(Textures, EmbeddedImagesAreFoundByNameOrByPartOfIt) {
+  // One file: TPAG (one entry at 8), then EMBI at 30, then the names at 54.
+  std::vector<uint8_t> bytes(80, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+  put(0, 1), put(4, 8);
+  const TexturePageEntry entry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+  std::memcpy(&bytes[8], &entry, sizeof entry);
+  put(30, 1), put(34, 2), put(38, 54), put(42, 8), put(46, 70), put(50, 0);
+  std::memcpy(&bytes[54], "my_pt_shape_disk", 17);
+  std::memcpy(&bytes[70], "spark", 6);
+  container = Container(bytes);
+  GR_PageEntries_Load(ChunkView(container, Chunk{ChunkTag("TPAG"), 0, 30}));
+  ASSERT_TRUE(EmbeddedImages_Load(ChunkView(container, Chunk{ChunkTag("EMBI"), 30, 24})));
+  EXPECT_EQ(EmbeddedImage_Find("pt_shape_disk", false), nullptr);
+  const EmbeddedImage* disk = EmbeddedImage_Find("pt_shape_disk", true);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->texture, GR_PageEntry_Handle(0));
+  const EmbeddedImage* spark = EmbeddedImage_Find("spark", false);
+  ASSERT_NE(spark, nullptr);
+  EXPECT_EQ(spark->texture, -1);
+  // Another version stores nothing.
+  put(30, 2);
+  container = Container(bytes);
+  EXPECT_FALSE(EmbeddedImages_Load(ChunkView(container, Chunk{ChunkTag("EMBI"), 30, 24})));
+  EXPECT_EQ(EmbeddedImage_Find("spark", false), nullptr);
 }
 
 TEST_F(Textures, TiledTexturesStartTheirColumnsLeftOfTheRegion) {

@@ -1,0 +1,103 @@
+// The OpenGL pixel fixture: a 64 x 48 back buffer cleared to kBackground,
+// inside an open frame with a pixel-exact 2D view. Without a display it
+// skips; ctest runs the GLPixels suites under xvfb-run.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "graphics/batch.h"
+#include "graphics/frame.h"
+#include "graphics/render_state.h"
+#include "graphics/transform.h"
+
+
+inline constexpr uint32_t kBackground = 0xFF204060u;  // engine colour: red 0x60, green 0x40, blue 0x20
+
+class GLPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
+    if (!required && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
+    // Hold the video subsystem for the whole run: the X and GL libraries SDL
+    // loads then stay loaded, and what they keep is reported under their names.
+    // A freshly started X server can refuse the first connections: retry.
+    static const bool video = [required] {
+      for (int attempt = 0; attempt < (required ? 20 : 1); ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        SDL_Delay(250);
+      }
+      return false;
+    }();
+    if (!video) {
+      if (required) FAIL() << "no video under the X server: " << SDL_GetError();
+      GTEST_SKIP() << "no video: " << SDL_GetError();
+    }
+    GR_DeviceDef def = GR_DefaultDeviceDef();
+    def.backend = "opengl";
+    def.width = 64;
+    def.height = 48;
+    device = GR_CreateDevice(def);
+    if (device == nullptr) {
+      if (required) FAIL() << "no OpenGL 3.3 context under the X server";
+      GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    }
+    GR_Graphics_Init(device.get());
+    GR_SetViewport(0, 0, 64, 48);
+    GR_State_ApplyDefaults();
+    GR_SetTextureInterpolation(false);
+    GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+    GR_D3D_Clear(kBackground, 1.0f, 7);
+  }
+  void TearDown() override {
+    if (device == nullptr) return;
+    GR_D3D_EndFrame(true);
+    GR_Graphics_Init(nullptr);
+    device.reset();
+  }
+
+  // Engine colour 0xAABBGGRR of a back-buffer pixel.
+  uint32_t Pixel(int x, int y) { return GR_Screen_GetPixel(x, y); }
+
+  // Two triangles covering (x0, y0)-(x1, y1) with uv 0..1.
+  void Quad(GR_Texture texture, float x0, float y0, float x1, float y1, float z = 0, uint32_t argb = 0xFFFFFFFFu) {
+    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, texture, GR_VERTEX_TEXTURED, 6));
+    const float xs[6] = {x0, x1, x0, x1, x1, x0}, ys[6] = {y0, y0, y1, y0, y1, y1};
+    const float us[6] = {0, 1, 0, 1, 1, 0}, vs[6] = {0, 0, 1, 0, 1, 1};
+    for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], z, argb, us[i], vs[i]};
+  }
+
+  // A w x h texture whose texel (i, j) is given by f, as an ARGB word.
+  template <typename F>
+  GR_Texture Texture(int w, int h, F f) {
+    GR_Texture t = device->CreateTexture(w, h, GR_TEXTURE_PLAIN);
+    GR_LockedRect rect;
+    EXPECT_TRUE(device->LockRect(t, &rect));
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) reinterpret_cast<uint32_t*>(rect.bits + j * rect.pitch)[i] = f(i, j);
+    device->UnlockRect(t);
+    return t;
+  }
+
+  std::unique_ptr<GraphicsDevice> device;
+};
+
+inline uint32_t TexelColour(int i, int j) {  // ARGB, distinct per texel
+  return 0xFF000000u | (static_cast<uint32_t>(i * 60 + 10) << 16) | (static_cast<uint32_t>(j * 60 + 10) << 8) | 0x80u;
+}
+inline uint32_t EngineOf(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF);
+}
+
+inline void ExpectNear(uint32_t got, uint32_t want, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+    EXPECT_NEAR(a, b, tolerance) << std::hex << "got 0x" << got << " want 0x" << want;
+  }
+}
