@@ -14,6 +14,7 @@
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
 #include "graphics/transform.h"
+#include "support/video.h"
 
 
 inline constexpr uint32_t kBackground = 0xFF204060u;  // engine colour: red 0x60, green 0x40, blue 0x20
@@ -21,23 +22,8 @@ inline constexpr uint32_t kBackground = 0xFF204060u;  // engine colour: red 0x60
 class GLPixels : public ::testing::Test {
  protected:
   void SetUp() override {
-    bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
-    if (!required && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-      GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
-    // Hold the video subsystem for the whole run: the X and GL libraries SDL
-    // loads then stay loaded, and what they keep is reported under their names.
-    // A freshly started X server can refuse the first connections: retry.
-    static const bool video = [required] {
-      for (int attempt = 0; attempt < (required ? 20 : 1); ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        SDL_Delay(250);
-      }
-      return false;
-    }();
-    if (!video) {
-      if (required) FAIL() << "no video under the X server: " << SDL_GetError();
-      GTEST_SKIP() << "no video: " << SDL_GetError();
-    }
+    REQUIRE_VIDEO_OR_SKIP();
+    const bool required = testing_support::VideoRequired();
     GR_DeviceDef def = GR_DefaultDeviceDef();
     def.backend = "opengl";
     def.width = 64;

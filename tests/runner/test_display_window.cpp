@@ -14,6 +14,7 @@
 #include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "support/video.h"
 
 namespace {
 
@@ -25,22 +26,7 @@ const WindowInput kInput{KeyDown, nullptr, Character, nullptr, nullptr, nullptr,
 class DisplayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
-    if (!required && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-      GTEST_SKIP() << "no display (ctest runs this suite under xvfb-run)";
-    // Hold the video subsystem for the whole run: the X and GL libraries SDL
-    // loads then stay loaded while the window comes and goes.
-    static const bool video = [required] {
-      for (int attempt = 0; attempt < (required ? 20 : 1); ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        SDL_Delay(250);
-      }
-      return false;
-    }();
-    if (!video) {
-      if (required) FAIL() << "no video under the X server: " << SDL_GetError();
-      GTEST_SKIP() << "no video: " << SDL_GetError();
-    }
+    REQUIRE_VIDEO_OR_SKIP();
     Runner_Config() = RunnerConfig{};
     Runner_State() = RunnerState{};
     Runner_Options().headless = false;
@@ -51,7 +37,7 @@ class DisplayWindow : public ::testing::Test {
     header.flags = header_flags::kKeepAspect | header_flags::kSizeable;
     Runner_Config().options.windowColour = 0x204060;
     if (!Runner_CreateWindow()) {
-      if (required) FAIL() << "no window under the X server: " << SDL_GetError();
+      if (testing_support::VideoRequired()) FAIL() << "no window under the X server: " << SDL_GetError();
       GTEST_SKIP() << "no window: " << SDL_GetError();
     }
     ASSERT_TRUE(Runner_InitGraphics()) << "no OpenGL 3.3 device on the window";
