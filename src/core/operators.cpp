@@ -238,10 +238,10 @@ RValue* RValue_PostIncrement(RValue* v, RValue* old) {
 // ===========================================================================
 // Binary operators
 
-RValue* RValue_Add(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_AddAssign); }
-RValue* RValue_Sub(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_SubAssign); }
-RValue* RValue_Mul(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_MulAssign); }
-RValue* RValue_Div(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_DivAssign); }
+RValue* RValue_AddAny(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_AddAssign); }
+RValue* RValue_SubAny(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_SubAssign); }
+RValue* RValue_MulAny(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_MulAssign); }
+RValue* RValue_DivAny(RValue* result, RValue* a, RValue* b) { return Binary(result, a, b, RValue_DivAssign); }
 
 RValue* RValue_SubInt(RValue* result, RValue* a, int32_t n) { return BinaryConstRight(result, a, n, RValue_SubAssign); }
 RValue* RValue_SubReal(RValue* result, RValue* a, double x) { return BinaryConstRight(result, a, x, RValue_SubAssign); }

@@ -35,10 +35,41 @@ void RValue_ReportOperatorTypeError(const char* op, const RValue* left, const RV
 // Binary operators: `result` is raw storage that receives a new value; the
 // operands keep their values. A constant operand counts as a real value.
 
-RValue* RValue_Add(RValue* result, RValue* a, RValue* b);
-RValue* RValue_Sub(RValue* result, RValue* a, RValue* b);
-RValue* RValue_Mul(RValue* result, RValue* a, RValue* b);
-RValue* RValue_Div(RValue* result, RValue* a, RValue* b);
+// The general forms, for every mix of kinds.
+RValue* RValue_AddAny(RValue* result, RValue* a, RValue* b);
+RValue* RValue_SubAny(RValue* result, RValue* a, RValue* b);
+RValue* RValue_MulAny(RValue* result, RValue* a, RValue* b);
+RValue* RValue_DivAny(RValue* result, RValue* a, RValue* b);
+
+// Two reals, the common case, are combined here without a call; the result
+// keeps the left operand's kind word and flags, as the general forms give it.
+template <typename Combine>
+inline RValue* RValue_CombineReals(RValue* result, const RValue* a, const RValue* b, Combine combine) {
+  const double x = combine(a->real, b->real);
+  const uint32_t flags = a->flags, kind = a->kind;
+  result->real = x;
+  result->flags = flags;
+  result->kind = kind;
+  return result;
+}
+inline bool RValue_BothReal(const RValue* a, const RValue* b) { return ((a->kind | b->kind) & KIND_MASK) == VALUE_REAL; }
+
+inline RValue* RValue_Add(RValue* result, RValue* a, RValue* b) {
+  if (!RValue_BothReal(a, b)) return RValue_AddAny(result, a, b);
+  return RValue_CombineReals(result, a, b, [](double x, double y) { return x + y; });
+}
+inline RValue* RValue_Sub(RValue* result, RValue* a, RValue* b) {
+  if (!RValue_BothReal(a, b)) return RValue_SubAny(result, a, b);
+  return RValue_CombineReals(result, a, b, [](double x, double y) { return x - y; });
+}
+inline RValue* RValue_Mul(RValue* result, RValue* a, RValue* b) {
+  if (!RValue_BothReal(a, b)) return RValue_MulAny(result, a, b);
+  return RValue_CombineReals(result, a, b, [](double x, double y) { return x * y; });
+}
+inline RValue* RValue_Div(RValue* result, RValue* a, RValue* b) {
+  if (!RValue_BothReal(a, b)) return RValue_DivAny(result, a, b);
+  return RValue_CombineReals(result, a, b, [](double x, double y) { return x / y; });
+}
 
 RValue* RValue_SubInt(RValue* result, RValue* a, int32_t n);
 RValue* RValue_SubReal(RValue* result, RValue* a, double x);
