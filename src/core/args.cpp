@@ -50,15 +50,20 @@ uint32_t U32FromReal(double x) { return std::isfinite(x) ? uint32_t(uint64_t(Tru
 int64_t I64FromReal(double x) { return std::isfinite(x) ? TruncToInt64(x) : 0; }
 
 // The texts ZRGS made, oldest first; scopes free them back to their mark.
+// Touched only when a text is made or freed; its count is mirrored in
+// t_builtinArgTextCount, which has no constructor and so no guard on access.
 struct ArgTexts {
   std::vector<char*> texts;
   ~ArgTexts() {
     for (char* text : texts) MEM_FREE(text);
+    t_builtinArgTextCount = 0;
   }
 };
 thread_local ArgTexts t_argTexts;
 
 }  // namespace
+
+constinit thread_local size_t t_builtinArgTextCount = 0;
 
 int32_t ZRGPtrOrInt(RValue* args, int index) {
   const RValue& v = args[index];
@@ -194,6 +199,7 @@ const char* ZRGS(RValue* args, int index) {
     case VALUE_BOOL: {
       char* text = RValue_ToNewText(&v, 16);
       t_argTexts.texts.push_back(text);
+      t_builtinArgTextCount = t_argTexts.texts.size();
       return text;
     }
     default:
@@ -202,7 +208,7 @@ const char* ZRGS(RValue* args, int index) {
   }
 }
 
-size_t BuiltinArgTexts_Mark() { return t_argTexts.texts.size(); }
+size_t BuiltinArgTexts_Mark() { return t_builtinArgTextCount; }
 
 void BuiltinArgTexts_ReleaseTo(size_t mark) {
   auto& texts = t_argTexts.texts;
@@ -210,4 +216,5 @@ void BuiltinArgTexts_ReleaseTo(size_t mark) {
     MEM_FREE(texts.back());
     texts.pop_back();
   }
+  t_builtinArgTextCount = texts.size();
 }

@@ -25,11 +25,16 @@ const char* ZRGS(RValue* args, int index);
 // outside any scope are freed when the thread ends.
 size_t BuiltinArgTexts_Mark();
 void BuiltinArgTexts_ReleaseTo(size_t mark);
+// How many texts this thread holds: read inline by every builtin call, so a
+// call whose getters made no text costs no function call here.
+extern constinit thread_local size_t t_builtinArgTextCount;
 
 class BuiltinArgScope {
  public:
-  BuiltinArgScope() : mark_(BuiltinArgTexts_Mark()) {}
-  ~BuiltinArgScope() { BuiltinArgTexts_ReleaseTo(mark_); }
+  BuiltinArgScope() : mark_(t_builtinArgTextCount) {}
+  ~BuiltinArgScope() {
+    if (t_builtinArgTextCount > mark_) BuiltinArgTexts_ReleaseTo(mark_);
+  }
   BuiltinArgScope(const BuiltinArgScope&) = delete;
   BuiltinArgScope& operator=(const BuiltinArgScope&) = delete;
 

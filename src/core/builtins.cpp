@@ -94,7 +94,15 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
   RValue inlineArgs[kInlineArgs];
   RValue* array = inlineArgs;
   if (argc > kInlineArgs) array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
-  for (int i = 0; i < argc; ++i) std::memcpy(&array[i], args[i], sizeof(RValue));
+  // Copied as two 8-byte words, not one 16-byte one: the caller has usually
+  // just stored the payload, and a wider load would wait for that store to
+  // leave the store buffer instead of taking it straight from there.
+  for (int i = 0; i < argc; ++i) {
+    const RValue* source = args[i];
+    array[i].i64 = source->i64;
+    array[i].flags = source->flags;
+    array[i].kind = source->kind;
+  }
 
   // The running entry is restored last on every path out, after the heap
   // array's conditional free. With the restore ahead of that free, GCC 12 at

@@ -43,9 +43,11 @@ Value Builtin::Call(int argc, RValue** args) const {
     self = frame->self;
     other = frame->other;
   }
-  RValue result = RValue_MakeUndefined();
-  if (entry_.slot != CALLABLE_NONE) Callable_Call(self, other, result, argc, entry_.slot, args);
-  return Value::Adopt(result);
+  // The builtin writes straight into the returned value: a copy out of a
+  // local would reload the result word by word just after the builtin stored it.
+  Value result;
+  if (entry_.slot != CALLABLE_NONE) Callable_Call(self, other, *result.Raw(), argc, entry_.slot, args);
+  return result;
 }
 
 Var::Var(const char* name) : entry_{name, -1} { TheRegistry().variables.push_back(&entry_); }

@@ -63,12 +63,6 @@ void RValue_Free(RValue* v) {
   }
 }
 
-void RValue_FreeToUndefined(RValue* v) {
-  if (v->HoldsReference()) RValue_Free(v);
-  v->i64 = 0;
-  v->flags = 0;
-  v->kind = VALUE_UNDEFINED;
-}
 
 namespace {
 
@@ -145,11 +139,6 @@ void RValue_InitInt(RValue* v, int32_t n) {
 
 void RValue_AssignInt(RValue* v, int32_t n) { RValue_AssignReal(v, n); }
 
-void RValue_AssignReal(RValue* v, double x) {
-  RValue_Destruct(v);
-  v->kind = VALUE_REAL;
-  v->real = x;
-}
 
 void RValue_InitString(RValue* v, const char* text) { RValue_CreateString(v, text); }
 

@@ -116,10 +116,15 @@ constexpr RValue RValue_MakeBool(bool b) {
 
 // Releases what `v` holds; does not change its kind.
 void RValue_Free(RValue* v);
-// Releases and leaves `v` undefined (flags 0, kind 5, payload 0).
-void RValue_FreeToUndefined(RValue* v);
 inline void RValue_Destruct(RValue* v) {
   if (v->HoldsReference()) RValue_Free(v);
+}
+// Releases and leaves `v` undefined (flags 0, kind 5, payload 0).
+inline void RValue_FreeToUndefined(RValue* v) {
+  RValue_Destruct(v);
+  v->i64 = 0;
+  v->flags = 0;
+  v->kind = VALUE_UNDEFINED;
 }
 RValue* RValue_Assign(RValue* dst, const RValue* src);
 // As RValue_Assign into raw storage: nothing is released first.
@@ -132,7 +137,11 @@ RValue* RValue_InitCopy(RValue* dst, const RValue* src);
 void RValue_InitUndefined(RValue* v);
 void RValue_InitInt(RValue* v, int32_t n);
 void RValue_AssignInt(RValue* v, int32_t n);
-void RValue_AssignReal(RValue* v, double x);
+inline void RValue_AssignReal(RValue* v, double x) {
+  RValue_Destruct(v);
+  v->kind = VALUE_REAL;
+  v->real = x;
+}
 void RValue_InitString(RValue* v, const char* text);
 void RValue_AssignString(RValue* v, const char* text);
 // An owning pointer value: `object` is deleted when the value is released.
