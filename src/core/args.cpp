@@ -99,7 +99,7 @@ bool ZRGB(RValue* args, int index) {
   }
 }
 
-int32_t ZRGI32(RValue* args, int index) {
+int32_t ZRGI32_AnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -153,7 +153,7 @@ int64_t ZRGI64(RValue* args, int index) {
   }
 }
 
-double ZRGR(RValue* args, int index) {
+double ZRGR_AnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 
 #include "core/args.h"
@@ -21,10 +22,22 @@ namespace {
 // Held by a slot between its reservation and the store of its buffer.
 IBuffer* const kReserved = reinterpret_cast<IBuffer*>(uintptr_t(1));
 
+// Lookups take no lock: every builtin call resolves its buffer id here.
+// Changes happen under the lock; a grown array replaces the old one, which is
+// kept (never freed, linked from its successor) for readers that loaded it
+// just before.
+struct SlotArray {
+  SlotArray(int32_t n, SlotArray* replaced)
+      : count(n), slots(new std::atomic<IBuffer*>[size_t(n)]), previous(replaced) {
+    for (int32_t i = 0; i < n; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+  }
+  const int32_t count;
+  std::atomic<IBuffer*>* const slots;
+  SlotArray* const previous;
+};
 struct BufferTable {
   Mutex lock{"Buffer_Alloc"};
-  IBuffer** slots = nullptr;
-  int32_t count = 0;
+  std::atomic<SlotArray*> current{nullptr};
 };
 BufferTable& Table() {
   static BufferTable table;
@@ -57,7 +70,7 @@ __attribute__((format(printf, 2, 3))) void Say(Report how, const char* format, .
 void StoreSlot(int32_t id, IBuffer* buffer) {
   BufferTable& t = Table();
   std::lock_guard<Mutex> hold(t.lock);
-  t.slots[id] = buffer;
+  t.current.load(std::memory_order_relaxed)->slots[id].store(buffer, std::memory_order_release);
 }
 
 }  // namespace
@@ -68,25 +81,26 @@ void Buffer_ClearLastMessage() { g_lastMessage[0] = 0; }
 int32_t Buffer_AllocSlot() {
   BufferTable& t = Table();
   std::lock_guard<Mutex> hold(t.lock);
-  for (int32_t i = 0; i < t.count; ++i) {
-    if (!t.slots[i]) {
-      t.slots[i] = kReserved;
+  SlotArray* a = t.current.load(std::memory_order_relaxed);
+  const int32_t old = a != nullptr ? a->count : 0;
+  for (int32_t i = 0; i < old; ++i) {
+    if (a->slots[i].load(std::memory_order_relaxed) == nullptr) {
+      a->slots[i].store(kReserved, std::memory_order_release);
       return i;
     }
   }
-  const int32_t old = t.count;
-  const int32_t grown = old == 0 ? 32 : old * 2;
-  t.slots = static_cast<IBuffer**>(MEM_REALLOC(t.slots, sizeof(IBuffer*) * size_t(grown)));
-  for (int32_t i = old; i < grown; ++i) t.slots[i] = nullptr;
-  t.count = grown;
-  t.slots[old] = kReserved;
+  auto* grown = new SlotArray(old == 0 ? 32 : old * 2, a);
+  for (int32_t i = 0; i < old; ++i) grown->slots[i].store(a->slots[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  grown->slots[old].store(kReserved, std::memory_order_relaxed);
+  t.current.store(grown, std::memory_order_release);
   return old;
 }
 
 int32_t Buffer_TableCount() {
   BufferTable& t = Table();
   std::lock_guard<Mutex> hold(t.lock);
-  return t.count;
+  const SlotArray* a = t.current.load(std::memory_order_relaxed);
+  return a != nullptr ? a->count : 0;
 }
 
 int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
@@ -107,13 +121,11 @@ int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns) {
   return id;
 }
 
-// The one place where a buffer id becomes a buffer. Taken under the lock,
-// since another thread may be growing (reallocating) the table.
+// The one place where a buffer id becomes a buffer.
 IBuffer* Buffer_GetFromIndex(int32_t id) {
-  BufferTable& t = Table();
-  std::lock_guard<Mutex> hold(t.lock);
-  if (id < 0 || id >= t.count) return nullptr;
-  IBuffer* b = t.slots[id];
+  const SlotArray* a = Table().current.load(std::memory_order_acquire);
+  if (a == nullptr || id < 0 || id >= a->count) return nullptr;
+  IBuffer* b = a->slots[id].load(std::memory_order_acquire);
   return b == kReserved ? nullptr : b;
 }
 
@@ -127,9 +139,10 @@ void Buffer_Free(int32_t id) {
 void Buffer_FreeAll() {
   BufferTable& t = Table();
   std::lock_guard<Mutex> hold(t.lock);
-  for (int32_t i = 0; i < t.count; ++i) {
-    if (t.slots[i] && t.slots[i] != kReserved) delete t.slots[i];
-    t.slots[i] = nullptr;
+  SlotArray* a = t.current.load(std::memory_order_relaxed);
+  for (int32_t i = 0; a != nullptr && i < a->count; ++i) {
+    IBuffer* b = a->slots[i].exchange(nullptr, std::memory_order_acq_rel);
+    if (b != nullptr && b != kReserved) delete b;
   }
 }
 
