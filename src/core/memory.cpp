@@ -16,10 +16,10 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <sched.h>
 #include <execinfo.h>
 
 #include "core/bucket.h"
-#include "platform/mutex.h"
 #include "platform/process.h"
 
 namespace {
@@ -73,11 +73,48 @@ const char* OffsetBlockBase(const void* p) {
 // State. Everything below is touched only under the lock.
 // ---------------------------------------------------------------------------
 
-Mutex& Lock() {
-  // Made on first use and never destroyed: static destructors may still free.
-  static Mutex* mutex = Mutex_Create("MemoryManagerMutex");
-  return *mutex;
-}
+// The manager's lock: held for a few dozen instructions per call, so a
+// spinning lock with no system call beats a mutex. Recursive, since pool
+// growth registers its page under the lock it already holds.
+class RecursiveSpinLock {
+ public:
+  void lock() {
+    const void* self = ThisThread();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    for (int spins = 0;; ++spins) {
+      const void* expected = nullptr;
+      if (owner_.load(std::memory_order_relaxed) == nullptr &&
+          owner_.compare_exchange_weak(expected, self, std::memory_order_acquire, std::memory_order_relaxed)) {
+        break;
+      }
+      if (spins < 64) {
+        __builtin_ia32_pause();
+      } else {
+        sched_yield();
+      }
+    }
+    depth_ = 1;
+  }
+  void unlock() {
+    if (--depth_ == 0) owner_.store(nullptr, std::memory_order_release);
+  }
+
+ private:
+  // A per-thread address: unique among live threads, and no call to find it.
+  static const void* ThisThread() {
+    static thread_local char tag;
+    return &tag;
+  }
+  std::atomic<const void*> owner_{nullptr};
+  int depth_ = 0;
+};
+
+// Constant-initialised and never destroyed: static destructors may still free.
+constinit RecursiveSpinLock g_lock;
+RecursiveSpinLock& Lock() { return g_lock; }
 
 struct PageRange {
   uintptr_t first;
@@ -110,9 +147,14 @@ void* CheckedMalloc(size_t bytes) {
   return p;
 }
 
+// The page that the last lookup found: blocks freed together mostly share
+// their page, which saves the search. Empty ({1, 0}) when none.
+constinit PageRange g_lastPage{1, 0};
+
 // The page whose range holds `p`, or null.
 CBucketPage* FindPage(const void* p) {
   auto addr = reinterpret_cast<uintptr_t>(p);
+  if (addr >= g_lastPage.first && addr <= g_lastPage.last) return reinterpret_cast<CBucketPage*>(g_lastPage.first);
   // First page starting above addr; the one before it is the only candidate.
   const PageRange* begin = g_pages;
   const PageRange* end = g_pages + g_pageCount;
@@ -121,6 +163,7 @@ CBucketPage* FindPage(const void* p) {
   if (it == begin) return nullptr;
   --it;
   if (addr > it->last) return nullptr;
+  g_lastPage = *it;
   return reinterpret_cast<CBucketPage*>(it->first);
 }
 
@@ -343,6 +386,7 @@ void MemoryManager_UnregisterPage(void* page) {
   PageRange* end = g_pages + g_pageCount;
   PageRange* at = std::lower_bound(g_pages, end, first, [](const PageRange& r, uintptr_t a) { return r.first < a; });
   if (at == end || at->first != first) return;
+  if (g_lastPage.first == first) g_lastPage = PageRange{1, 0};
   std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(PageRange));
   --g_pageCount;
 }
