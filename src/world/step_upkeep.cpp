@@ -2,12 +2,15 @@
 // events: deferred changes, animation, and motion.
 #include <vector>
 
+#include "assets/sprite.h"
+#include "platform/frame_timer.h"
 #include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
 #include "world/world_run.h"
+#include "world/world_state.h"
 
 void World_ApplyDeferred() {
   CRoom* room = Room_Current();
@@ -54,8 +57,23 @@ StepStart World_BeginStep() {
   return start;
 }
 
+namespace {
+
+// How far one step moves image_index. In a second-generation game a sprite
+// plays at its own speed: frames per game frame (speed type 1), or frames per
+// second, spread over the main frame timer's rate (no move while that is 0).
+float AnimationStep(const CInstance* instance) {
+  const CSprite* sprite = World_Settings().secondGeneration ? Sprite_Get(instance->sprite_index) : nullptr;
+  if (sprite == nullptr) return instance->image_speed;
+  if (sprite->playbackSpeedType == 1) return instance->image_speed * sprite->playbackSpeed;
+  const double rate = FrameTimer_GetFPS(FrameTimer_Main());
+  return rate == 0 ? 0.0f : static_cast<float>(instance->image_speed * sprite->playbackSpeed / rate);
+}
+
+}  // namespace
+
 void Instance_AdvanceAnimation(CInstance* instance) {
-  instance->image_index += instance->image_speed;
+  instance->image_index += AnimationStep(instance);
   const int32_t n = instance->GetImageNumber();
   if (static_cast<int32_t>(instance->image_index) >= n) {
     instance->image_index -= static_cast<float>(n);

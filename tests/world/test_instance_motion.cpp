@@ -1,6 +1,11 @@
 // Instance defaults, depth order and the motion rules.
 #include <cmath>
+#include <memory>
 
+#include "assets/sprite.h"
+#include "platform/frame_timer.h"
+#include "world/world_run.h"
+#include "world/world_state.h"
 #include "world/path.h"
 #include "world_fixture.h"
 
@@ -198,6 +203,44 @@ TEST_F(Motion, FollowsAPathOfThePathTable) {
   EXPECT_FLOAT_EQ(in->x, 35);
   EXPECT_FLOAT_EQ(in->path_position, 0.25f);
   Path_FreeAll();
+}
+
+// A second-generation sprite plays at its own speed: frames per game frame,
+// or frames per second over the main frame timer's rate. First-generation
+// games and instances without a sprite move by image_speed alone.
+TEST_F(InstanceRecord, AnimationFollowsTheSpritesPlaybackSpeed) {
+  struct Case {
+    bool secondGeneration;
+    int32_t speedType;
+    float playbackSpeed;
+    double timerRate;
+    float expected;  // image_index after one step from 0 with image_speed 0.5
+  };
+  const Case cases[] = {
+      {false, 1, 3.0f, 60, 0.5f}, {true, 1, 3.0f, 60, 1.5f}, {true, 0, 30.0f, 60, 0.25f},
+      {true, 0, 30.0f, 0, 0.5f},  // no target: the timer's rate is 30
+      {true, 0, 15.0f, 30, 0.25f},
+  };
+  AddObject(0, "obj");
+  for (const Case& c : cases) {
+    auto sprite = std::make_unique<CSprite>();
+    sprite->numFrames = 4;
+    sprite->playbackSpeedType = c.speedType;
+    sprite->playbackSpeed = c.playbackSpeed;
+    const int32_t index = Sprite_Append(std::move(sprite));
+    World_Settings().secondGeneration = c.secondGeneration;
+    FrameTimer_SetFPS(FrameTimer_Main(), c.timerRate);
+    CInstance* in = Place(0);
+    in->SetSpriteIndex(index);
+    in->image_index = 0;
+    in->image_speed = 0.5f;
+    Instance_AdvanceAnimation(in);
+    EXPECT_FLOAT_EQ(in->image_index, c.expected)
+        << "second generation " << c.secondGeneration << " type " << c.speedType << " rate " << c.timerRate;
+  }
+  World_Settings().secondGeneration = false;
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
+  Sprite_ResetTable();
 }
 
 }  // namespace
