@@ -1,6 +1,8 @@
 #include "ds/ds_list.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -125,11 +127,27 @@ void CDS_List::Sort(bool ascending) {
   // reverse of their order (as a sort that swaps equal neighbours does).
   std::vector<int32_t> order(static_cast<size_t>(m_count));
   for (int i = 0; i < m_count; ++i) order[size_t(i)] = ascending ? i : m_count - 1 - i;
-  ListSortContext context{m_storage, DS_GetPrecision(), ascending};
-  DS_StableSort(order.data(), m_count, ListBefore, &context);
-  std::vector<RValue> sorted(static_cast<size_t>(m_count));
+  const double epsilon = DS_GetPrecision();
+  bool allReals = true;
+  for (int i = 0; i < m_count && allReals; ++i) allReals = m_storage[i].Kind() == VALUE_REAL;
+  if (allReals) {
+    // Lists of numbers, the common case: the keys side by side and the
+    // reals' comparison inlined, with the very same order as the general test.
+    std::vector<double> keys(static_cast<size_t>(m_count));
+    for (int i = 0; i < m_count; ++i) keys[size_t(i)] = m_storage[i].real;
+    const double* k = keys.data();
+    DS_StableSortBy(order.data(), m_count, [k, epsilon, ascending](int32_t a, int32_t b) {
+      const double d = k[a] - k[b];
+      const int o = std::fabs(d) <= epsilon ? 0 : (d < 0 ? -1 : 1);
+      return ascending ? o < 0 : o > 0;
+    });
+  } else {
+    ListSortContext context{m_storage, epsilon, ascending};
+    DS_StableSort(order.data(), m_count, ListBefore, &context);
+  }
+  std::unique_ptr<RValue[]> sorted(new RValue[size_t(m_count)]);  // no zeroing: every slot is written
   for (int i = 0; i < m_count; ++i) sorted[size_t(i)] = m_storage[order[size_t(i)]];
-  std::memcpy(static_cast<void*>(m_storage), sorted.data(), size_t(m_count) * sizeof(RValue));
+  std::memcpy(static_cast<void*>(m_storage), sorted.get(), size_t(m_count) * sizeof(RValue));
 }
 
 void CDS_List::Shuffle() {

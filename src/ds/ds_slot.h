@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
+#include <vector>
 
 #include "core/value.h"
 
@@ -44,3 +46,40 @@ int DS_SortOrder(const RValue* a, const RValue* b);
 // sort: safe with any test (it never reads outside the range, whatever the
 // test answers), O(n log n), and equal items keep their order.
 void DS_StableSort(int32_t* items, int32_t count, bool (*before)(int32_t a, int32_t b, void* context), void* context);
+// The same sort with the test inlined, over items of any copyable kind: the
+// same merges, so the same order.
+template <typename Item, typename Before>
+void DS_StableSortBy(Item* items, int32_t count, Before before) {
+  if (count < 2) return;
+  std::vector<Item> scratch(static_cast<size_t>(count));
+  Item* from = items;
+  Item* to = scratch.data();
+  // Short runs by insertion first, then bottom-up merges.
+  constexpr int32_t kRun = 16;
+  for (int32_t start = 0; start < count; start += kRun) {
+    const int32_t end = start + kRun < count ? start + kRun : count;
+    for (int32_t i = start + 1; i < end; ++i) {
+      const Item item = from[i];
+      int32_t j = i;
+      while (j > start && before(item, from[j - 1])) {
+        from[j] = from[j - 1];
+        --j;
+      }
+      from[j] = item;
+    }
+  }
+  for (int32_t width = kRun; width < count; width *= 2) {
+    for (int32_t lo = 0; lo < count; lo += 2 * width) {
+      const int32_t mid = lo + width < count ? lo + width : count;
+      const int32_t hi = lo + 2 * width < count ? lo + 2 * width : count;
+      int32_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) to[k++] = before(from[j], from[i]) ? from[j++] : from[i++];
+      while (i < mid) to[k++] = from[i++];
+      while (j < hi) to[k++] = from[j++];
+    }
+    Item* swap = from;
+    from = to;
+    to = swap;
+  }
+  if (from != items) std::copy(from, from + count, items);
+}
