@@ -14,7 +14,9 @@ cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 
-cmake --preset release "${extra[@]}" -DVESK_BUILD_TESTS=ON >/dev/null
+# Warnings are errors in the build above; at -O3 GCC 12 also warns falsely
+# inside libstdc++'s string code (-Wrestrict), so not here.
+cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
