@@ -155,6 +155,7 @@ int32_t Runner_Frame() {
 
   if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
   Runner_Step();
+  if (g_services.soundTick != nullptr) g_services.soundTick();
   if (g_services.endGraphicsFrame != nullptr) g_services.endGraphicsFrame(Pending() < 0 && g_drawEvents);
   if (!state.switchGame.empty()) Pending() = PENDING_ABORT;
 
@@ -164,7 +165,7 @@ int32_t Runner_Frame() {
     return 60;
   }
   if (pending == PENDING_RESTART_GAME) {
-    World_EndGame();
+    Runner_EndGame();
     Runner_StartGame();
   } else if (pending >= 0) {
     World_SwitchRoom(pending);
@@ -183,4 +184,9 @@ void Runner_StartGame() {
   settings.headless = Runner_Options().headless;
   g_stepCount = 0;
   World_StartGame(config.header.roomOrder, config.header.lastObjectId);
+}
+
+void Runner_EndGame() {
+  World_EndGame();
+  if (g_services.gameEnd != nullptr) g_services.gameEnd();
 }

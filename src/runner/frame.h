@@ -17,6 +17,8 @@ struct FrameServices {
   void (*asyncRequests)() = nullptr;
   void (*collisionEvents)() = nullptr;    // the collision pass
   void (*particles)() = nullptr;
+  void (*soundTick)() = nullptr;          // once per frame, after the step
+  void (*gameEnd)() = nullptr;            // the game ends (sounds stop)
   bool (*beginGraphicsFrame)() = nullptr;
   void (*drawRoom)() = nullptr;           // the draw passes
   void (*endGraphicsFrame)(bool present) = nullptr;
@@ -26,6 +28,8 @@ FrameServices& Frame_Services();
 // Fills the world's settings from the game header and enters the first
 // room of the room order.
 void Runner_StartGame();
+// Leaves the game's last room and frees the run-time rooms; sounds stop.
+void Runner_EndGame();
 // One frame: pacing, the step, drawing, then the pending room code is acted
 // on. Returns the frame rate it ran at.
 int32_t Runner_Frame();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "audio/audio.h"
 #include "core/callable.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
@@ -73,6 +74,15 @@ void Reader_OPTN(const ChunkView& body) {
 }
 
 void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().languages); }
+
+// Sounds and their sample data go to the audio engine when the container
+// asks for it (its new-audio option).
+void Reader_SOND(const ChunkView& body) {
+  if (Runner_Config().options.useNewAudio) Audio_Load(body);
+}
+void Reader_AUDO(const ChunkView& body) {
+  if (Runner_Config().options.useNewAudio) Audio_WAVs(body, 0);
+}
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
 

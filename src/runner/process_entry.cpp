@@ -108,6 +108,7 @@ void Runner_Shutdown() {
   Script_Free();
   Code_FreeTable();
   BuiltinVariable_Reset();
+  Runner_ShutdownServices();
   LoadGameData_Free();
   Runner_ShutdownDisplay();
 }
@@ -169,7 +170,7 @@ void Runner_Pass() {
   Process_AddShutdownHook(Runner_Shutdown);
   if (Runner_StartUp()) {
     while (state.runState == 1 && !state.quitReceived) Runner_Frame();
-    World_EndGame();
+    Runner_EndGame();
   } else if (!state.launchedBySwitch) {
     // A game that cannot be loaded or prepared ends the process with code 1.
     Process_Exit(1);

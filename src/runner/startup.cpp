@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "audio/audio.h"
 #include "core/console.h"
 #include "core/constants.h"
 #include "core/memory.h"
@@ -52,7 +53,7 @@ const BuiltinFamily kFamilies[] = {
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
     {"Resource..", nullptr},    {"Interaction..", nullptr},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
-    {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
+    {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
@@ -72,6 +73,12 @@ bool PrepareObjects() {
   return true;
 }
 bool Succeed() { return true; }
+// The sound hardware and the engine start, then every sound is made playable.
+bool PrepareSounds() {
+  Sound_InitHardware(Runner_Options().noAudio, Runner_Config().options.useNewAudio);
+  Audio_PrepareSounds();
+  return true;
+}
 bool PrepareConstants() {
   std::vector<ConstantDefinition> definitions;
   for (const GameOptions::Constant& c : Runner_Config().options.constants) {
@@ -87,7 +94,7 @@ const PrepareStep kPrepareSteps[] = {
     {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
     {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},
     {"Room_Prepare() \n", Succeed, nullptr},
-    {"Sound_Prepare() \n", Succeed, "Failed to prepare the sounds."},
+    {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
 };
 
 void Label(const char* text) { DebugConsole()->Output("%s\n", text); }

@@ -1,7 +1,12 @@
 #include "runner/wiring.h"
 
+#include "audio/audio.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "platform/frame_timer.h"
+#include "runner/command_line.h"
+#include "runner/game_header.h"
+#include "world/room.h"
 #include "runner/frame.h"
 #include "world/collision.h"
 #include "world/instance.h"
@@ -21,6 +26,26 @@ void BindWorld() {
 }
 
 // ---------------------------------------------------------------------------
+// Audio: the per-frame tick, hard stops at game end, the output device and the
+// frame rate fades are counted in; the hardware quits at shut-down.
+// ---------------------------------------------------------------------------
+int32_t AudioFramesPerSecond() {
+  if (Runner_Config().header.secondGeneration) return int32_t(FrameTimer_GetFPS(FrameTimer_Main()));
+  const CRoom* room = Room_Current();
+  return room != nullptr ? room->speed : 30;
+}
+
+void BindAudio() {
+  Frame_Services().soundTick = Sound_Tick;
+  Frame_Services().gameEnd = [] { Audio_StopAll(true); };
+  Audio_SetFrameRateSource(AudioFramesPerSecond);
+  // A headless run has no one to listen: the null device keeps sound timing.
+  if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
+    AudioOutput_Select(AudioOutputKind::Null);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Graphics: what the drawing builtins read of instances; what the world draws
 // ---------------------------------------------------------------------------
 void BindGraphics() {
@@ -35,4 +60,9 @@ void BindGraphics() {
 void Runner_BindServices() {
   BindWorld();
   BindGraphics();
+  BindAudio();
+}
+
+void Runner_ShutdownServices() {
+  Sound_Quit();
 }

@@ -5,3 +5,7 @@
 // Binds every hook of every area (frame passes, services, lookups). Runs once
 // per start-up pass, before the game file is read.
 void Runner_BindServices();
+
+// Releases what the areas bound at start-up hold (the sound hardware among
+// them); part of the runner's shut-down.
+void Runner_ShutdownServices();

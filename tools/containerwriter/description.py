@@ -8,6 +8,7 @@ import os
 
 from . import chunks as ch
 from . import images
+from . import sounds
 from .container import Container
 
 
@@ -173,9 +174,30 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
     return _make(ch.Sprite, d, where, **converted)
 
 
+def _audio(d, i: int, base_dir: str):
+    where = f"audio[{i}]"
+    if d is None:
+        return None
+    if not isinstance(d, dict):
+        raise DescriptionError(f"{where}: expected an object or null")
+    kinds = [k for k in ("sine", "wav_file", "hex") if k in d]
+    if len(kinds) != 1 or len(d) != 1:
+        raise DescriptionError(f"{where}: give exactly one of sine, wav_file, hex")
+    if "hex" in d:
+        return _hex(d["hex"], where + ".hex")
+    if "wav_file" in d:
+        with open(os.path.join(base_dir, d["wav_file"]), "rb") as f:
+            return f.read()
+    tone = d["sine"]
+    known = {"frequency", "rate", "seconds", "amplitude", "channels", "bits"}
+    if not isinstance(tone, dict) or set(tone) - known or "frequency" not in tone:
+        raise DescriptionError(f"{where}.sine: keys are {sorted(known)}, frequency required")
+    return sounds.sine_wav(**tone)
+
+
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
-            "textures", "texture_pages", "sprites", "paths", "chunks", "order", "hostile"}
+            "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -219,6 +241,11 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
         c.add(ch.Paths([None if p is None else
                         _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
                         for i, p in enumerate(spec["paths"])]))
+    if "sounds" in spec:
+        c.add(ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]")
+                         for i, s in enumerate(spec["sounds"])]))
+    if "audio" in spec:
+        c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
     for i, raw in enumerate(spec.get("chunks", [])):
         where = f"chunks[{i}]"
         rest = {k: v for k, v in raw.items() if k != "hex"}

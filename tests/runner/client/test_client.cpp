@@ -2,13 +2,16 @@
 // runner on a container built by our writer. "--list-units" prints the unit
 // names in code-index order, one a line. "--frames N" (before the runner's
 // own options) runs N frames without pacing and prints every event that runs
-// as "frame <f> <unit> <instance id>".
+// as "frame <f> <unit> <instance id>". "--capture-audio FILE" (after the
+// frame count) opens the capture device and appends each frame's 800 frames
+// of sound (1/60 s, 16-bit stereo) to FILE.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "audio/audio.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/array_ref.h"
@@ -35,6 +38,18 @@ GAME_EVENT(qel_Room_rm_crash_Create) {
 }
 
 GAME_EVENT(qel_Object_obj_hero_Create_0) { UNIT_TRACE("qel_Object_obj_hero_Create_0"); }
+
+// Plays the container's first sound at half gain and prints the voice id
+// ("undefined" when the builtin left its result alone, as under "-noaudio").
+static game::Builtin audio_play_sound{"audio_play_sound"};
+static game::Builtin audio_sound_gain{"audio_sound_gain"};
+GAME_EVENT(qel_Object_obj_speaker_Create_0) {
+  UNIT_TRACE("qel_Object_obj_speaker_Create_0");
+  game::Value voice = audio_play_sound(0, 1, false);
+  audio_sound_gain(voice, 0.5, 0);
+  if (voice.IsUndefined()) std::printf("voice undefined\n");
+  else std::printf("voice %.0f\n", RValue_ToReal(voice.Raw()));
+}
 
 GAME_SCRIPT(qel_Script_hello) {
   UNIT_TRACE("qel_Script_hello");
@@ -111,6 +126,7 @@ namespace {
 
 int g_frames = 0;
 int g_frameLimit = 0;
+FILE* g_capture = nullptr;
 
 void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event) {
   const char* unit = event->code != nullptr ? event->code->name : "";
@@ -119,6 +135,11 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
 
 // Counts frames at the end of each; the run stops after the limit.
 void EndFrame(bool) {
+  if (g_capture != nullptr) {
+    int16_t samples[800 * 2];
+    if (AudioCapture_Render(samples, 800) == 800) std::fwrite(samples, sizeof samples, 1, g_capture);
+    std::fflush(g_capture);
+  }
   if (++g_frames >= g_frameLimit) Runner_State().runState = 0;
 }
 
@@ -131,7 +152,16 @@ int main(int argc, char** argv) {
     Frame_Services().wait = [](int64_t) {};
     Frame_Services().endGraphicsFrame = EndFrame;
     argv[2] = argv[0];
-    return Runner_Main(argc - 2, argv + 2);
+    argc -= 2;
+    argv += 2;
+    if (argc >= 3 && std::strcmp(argv[1], "--capture-audio") == 0) {
+      g_capture = std::fopen(argv[2], "wb");
+      AudioOutput_Select(AudioOutputKind::Capture);
+      argv[2] = argv[0];
+      argc -= 2;
+      argv += 2;
+    }
+    return Runner_Main(argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "--list-units") == 0) {
     const CompiledGameInfo* info = GameUnits_Info();

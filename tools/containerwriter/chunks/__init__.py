@@ -15,6 +15,7 @@ from .txtr import Texture, Textures
 from .tpag import PageEntry, TexturePages
 from .sprt import Sprite, Sprites, pack_mask
 from .path import Path, Paths
+from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
 
 __all__ = [
@@ -22,5 +23,5 @@ __all__ = [
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "RawChunk", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
 ]

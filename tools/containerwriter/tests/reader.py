@@ -24,6 +24,17 @@ class Reader:
             self.chunks.append((tag, pos + 8, length))
             pos += 8 + length
 
+    def body(self, tag):
+        """Position and length of the first chunk body with that tag."""
+        for t, pos, length in self.chunks:
+            if t == tag:
+                return pos, length
+        raise AssertionError(f"no {tag} chunk")
+
+    def text(self, pos):
+        """The NUL-terminated text at a position."""
+        return self.data[pos:self.data.index(b"\0", pos)].decode()
+
     # --- primitives -----------------------------------------------------------
     def u32(self, pos):
         return struct.unpack_from("<I", self.data, pos)[0]

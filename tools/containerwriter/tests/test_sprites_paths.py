@@ -7,14 +7,11 @@ from containerwriter.tests.reader import Reader
 
 
 def body(reader, tag):
-    for t, pos, length in reader.chunks:
-        if t == tag:
-            return pos, length
-    raise AssertionError(f"no {tag} chunk")
+    return reader.body(tag)
 
 
 def text(data, pos):
-    return data[pos:data.index(b"\0", pos)].decode()
+    return Reader(data).text(pos)
 
 
 class SpriteChunkTest(unittest.TestCase):

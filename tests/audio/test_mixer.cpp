@@ -1,0 +1,252 @@
+// The mixer layer's operations and the mixer's output on the capture device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/mixer_internal.h"
+#include "audio_fixture.h"
+
+namespace {
+
+using namespace audio_test;
+
+constexpr double kCentre = 0.70710677;  // a centred source on two speakers
+
+TEST_F(MixerTest, ASineAtHalfGainKeepsItsFrequencyAndScalesItsPower) {
+  const std::vector<int16_t> tone = Sine(440, 0.8, 48000);
+  PlayBuffer(MakeBuffer(tone), 0.5f);
+  const Capture c = Render(9600);
+  for (int channel : {0, 1}) {
+    EXPECT_NEAR(c.Frequency(channel), 440.0, 0.2);
+    // RMS of a sine is its amplitude over the square root of two.
+    EXPECT_NEAR(c.Rms(channel), 0.8 / std::sqrt(2.0) * 0.5 * kCentre, 0.002);
+  }
+}
+
+TEST_F(MixerTest, TwoSourcesSumAndASumAboveOneClipsAtTheSixteenBitLimits) {
+  const std::vector<int16_t> high(4800, 30000);
+  const std::vector<int16_t> low(4800, -30000);
+  const ALuint highBuffer = MakeBuffer(high);
+  const ALuint lowBuffer = MakeBuffer(low);
+  // Unpanned: each source puts its whole gain on both channels.
+  auto unpanned = [](ALuint buffer, float gain) {
+    ALuint s = 0;
+    alGenSources(1, &s);
+    alSourcei(s, AL_BUFFER, ALint(buffer));
+    alSourcei(s, AL_SOURCE_UNPANNED, 1);
+    alSourcef(s, AL_GAIN, gain);
+    alSourcePlay(s);
+    return s;
+  };
+  const ALuint a = unpanned(highBuffer, 0.5f);
+  const ALuint b = unpanned(highBuffer, 0.25f);
+  Capture c = Render(100);
+  EXPECT_NEAR(c.At(10, 0), 30000 * 0.75, 2);
+  alSourcef(a, AL_GAIN, 1.0f);
+  alSourcef(b, AL_GAIN, 1.0f);
+  Render(100);  // the new gains ramp in over one period
+  c = Render(100);
+  EXPECT_EQ(c.At(10, 0), 32767);
+  EXPECT_EQ(c.At(10, 1), 32767);
+  alSourceStop(a);
+  alSourceStop(b);
+  unpanned(lowBuffer, 1.0f);
+  unpanned(lowBuffer, 1.0f);
+  c = Render(100);
+  EXPECT_EQ(c.At(10, 0), -32768);
+}
+
+// Sources placed around the listener: the power goes where the pan law says.
+TEST_F(MixerTest, PanningPutsThePowerWhereThePanLawSays) {
+  const std::vector<int16_t> dc(4800, 16384);  // 0.5
+  const ALuint buffer = MakeBuffer(dc);
+  struct Case {
+    float x, z;
+    double left, right;  // gains before the sample value
+  } cases[] = {
+      {0, 0, kCentre, kCentre},                                      // at the listener
+      {10, 0, 0.0, 0.1},                                             // right, 10 units: attenuation 0.1
+      {-10, 0, 0.1, 0.0},                                            // left
+      {0.5f, 0, 0.5 / std::sqrt(2.0), 1 * 0.5 + 0.5 / std::sqrt(2.0)},  // inside the reference distance
+      {0, -10, 0.1 * kCentre, 0.1 * kCentre},                        // straight ahead
+  };
+  for (const Case& k : cases) {
+    ALuint s = 0;
+    alGenSources(1, &s);
+    alSourcei(s, AL_BUFFER, ALint(buffer));
+    alSourcei(s, AL_LOOPING, 1);
+    alSource3f(s, AL_POSITION, k.x, 0, k.z);
+    // The default listener looks down -z with +y up: +x is to its right.
+    alSourcePlay(s);
+    const Capture c = Render(64);
+    EXPECT_NEAR(c.At(32, 0) / 32768.0, 0.5 * k.left, 2e-4) << k.x << "," << k.z;
+    EXPECT_NEAR(c.At(32, 1) / 32768.0, 0.5 * k.right, 2e-4) << k.x << "," << k.z;
+    alSourceStop(s);
+  }
+}
+
+TEST_F(MixerTest, JustStartedGainsApplyAtOnceAndLaterChangesRampOverAPeriod) {
+  const std::vector<int16_t> dc(48000, 16384);
+  const ALuint s = PlayBuffer(MakeBuffer(dc), 1.0f);
+  alSourcei(s, AL_SOURCE_UNPANNED, 1);
+  Capture c = Render(1600);
+  EXPECT_NEAR(c.At(0, 0), 16384, 1);
+  alSourcef(s, AL_GAIN, 0.0f);
+  float applied = -1;
+  alGetSourcef(s, AL_GAIN, &applied);
+  EXPECT_EQ(applied, 1.0f);  // the applied gain changes with the next mix
+  c = Render(1600);
+  EXPECT_NEAR(c.At(0, 0), 16384, 1);
+  EXPECT_NEAR(c.At(800, 0), 8192, 20);
+  EXPECT_LT(std::abs(c.At(1599, 0)), 30);
+}
+
+TEST_F(MixerTest, AHalfRateBufferAdvancesHalfAFramePerOutputFrame) {
+  const std::vector<int16_t> samples(24000, 0);
+  const ALuint s = PlayBuffer(MakeBuffer(samples, AL_FORMAT_MONO16, 24000));
+  ALCcontext* context = alcGetCurrentContext();
+  MixerSource* source = Mixer_FindSource(context, s);
+  EXPECT_EQ(Mixer_Step(source->currentBuffer, 1.0f, context->device), 8192u);
+  Render(3);
+  EXPECT_EQ(source->playPosition, 1u);
+  EXPECT_EQ(source->fraction, 8192u);
+}
+
+TEST_F(MixerTest, QueuedBuffersPlayInTurnAndTheLastOneStopsTheSource) {
+  const std::vector<int16_t> a(100, 1000), b(100, 2000);
+  ALuint buffers[2] = {MakeBuffer(a), MakeBuffer(b)};
+  const ALuint s = QueueOnNewSource(buffers, 2);
+  alSourcePlay(s);
+  Render(150);
+  ALint processed = 0, state = 0, hasBuffer = 0;
+  alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 1);
+  Render(100);
+  alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  alGetSourcei(s, AL_BUFFER, &hasBuffer);
+  EXPECT_EQ(processed, 2);
+  EXPECT_EQ(state, AL_STOPPED);
+  EXPECT_EQ(hasBuffer, 0);
+  ALuint out[2] = {};
+  alSourceUnqueueBuffers(s, 2, out);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  EXPECT_EQ(out[0], buffers[0]);
+  EXPECT_EQ(out[1], buffers[1]);
+}
+
+TEST_F(MixerTest, ALoopingSourceWithAQueueRepeatsItsCurrentBuffer) {
+  const std::vector<int16_t> a(100, 1000), b(100, 2000);
+  ALuint buffers[2] = {MakeBuffer(a), MakeBuffer(b)};
+  const ALuint s = QueueOnNewSource(buffers, 2);
+  alSourcei(s, AL_LOOPING, 1);
+  alSourcei(s, AL_SOURCE_UNPANNED, 1);
+  alSourcePlay(s);
+  const Capture c = Render(450);
+  EXPECT_NEAR(c.At(440, 0), 1000 / 32768.0 * 32768, 1);
+  ALint processed = -1;
+  alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 0);
+}
+
+TEST_F(MixerTest, ASourceWithoutAResamplerIsLoggedEveryPeriodAndStaysSilent) {
+  std::vector<double> samples(64, 0.5);
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO_DOUBLE_EXT, samples.data(), 64 * 8, 48000);
+  PlayBuffer(buffer);
+  const Capture c = Render(16);
+  EXPECT_EQ(c.At(8, 0), 0);
+  ConsoleCapture log;
+  Mixer_FlushThreadLog();
+  EXPECT_NE(log.Output().find("(1): no mixing function for 1 source channels 8 source bytes\n"), std::string::npos)
+      << log.Output();
+}
+
+// ---------------------------------------------------------------------------
+// The interface's checks
+
+TEST_F(MixerTest, SourcePropertiesAreCheckedAndKept) {
+  ALuint s = 0;
+  alGenSources(1, &s);
+  float pitch = 0;
+  alSourcef(s, AL_PITCH, 0.0f);
+  alGetSourcef(s, AL_PITCH, &pitch);
+  EXPECT_FLOAT_EQ(pitch, 0.001f);
+  alSourcef(s, AL_PITCH, -1.0f);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  alGetSourcef(s, AL_PITCH, &pitch);
+  EXPECT_FLOAT_EQ(pitch, 0.001f);
+
+  const std::vector<int16_t> samples(10, 0);
+  const ALuint buffer = MakeBuffer(samples);
+  alSourcei(s, AL_BUFFER, ALint(buffer));
+  alSourcePlay(s);
+  alSourcei(s, AL_BUFFER, 0);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  alSourceStop(s);
+  alSourcei(s, AL_BUFFER, ALint(buffer));
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  ALint value = -1;
+  alGetSourcei(s, AL_BUFFER, &value);
+  EXPECT_EQ(value, 1);  // a flag, never the name
+  alSource3f(s, AL_GAIN, 0, 0, 0);
+  EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+  alGetSourcei(9999, AL_SOURCE_STATE, &value);
+  EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+  ALuint none[1] = {};
+  alSourceUnqueueBuffers(s, 1, none);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+
+  // Deleted and generated again: the same record, name and properties.
+  alSourcef(s, AL_ROLLOFF_FACTOR, 3.0f);
+  alDeleteSources(1, &s);
+  ALuint again = 0;
+  alGenSources(1, &again);
+  EXPECT_EQ(again, s);
+  float rolloff = 0;
+  alGetSourcef(again, AL_ROLLOFF_FACTOR, &rolloff);
+  EXPECT_EQ(rolloff, 3.0f);
+}
+
+TEST_F(MixerTest, BufferDataIsChecked) {
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  const int16_t data[4] = {};
+  alBufferData(b, AL_FORMAT_STEREO16, data, 6, 48000);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  alBufferData(b, AL_FORMAT_QUAD16, data, 0, 48000);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  alBufferData(b, AL_FORMAT_QUAD16, data, 8, 48000);
+  EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+  alBufferData(b + 100, AL_FORMAT_MONO16, data, 8, 48000);
+  EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+  alBufferData(b, AL_FORMAT_MONO8, data, 8, 22050);
+  ALint bits = 0, frequency = 0;
+  alGetBufferi(b, AL_BITS, &bits);
+  alGetBufferi(b, AL_FREQUENCY, &frequency);
+  EXPECT_EQ(bits, 8);
+  EXPECT_EQ(frequency, 22050);
+  EXPECT_EQ(alIsBuffer(b), 1);
+  EXPECT_EQ(alIsBuffer(0), 0);
+}
+
+TEST_F(MixerTest, TheDeviceNameAndPausedResume) {
+  EXPECT_STREQ(alcGetString(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_SPECIFIER), "ZROpenAL Device");
+  EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);
+  const std::vector<int16_t> samples(1000, 0);
+  const ALuint s = PlayBuffer(MakeBuffer(samples));
+  Render(100);
+  alSourcePause(s);
+  alSourcePlay(s);
+  ALint offset = 0;
+  alGetSourcei(s, AL_SAMPLE_OFFSET, &offset);
+  EXPECT_EQ(offset, 100);  // resumed where it paused
+  alSourceStop(s);
+  alSourcePlay(s);
+  alGetSourcei(s, AL_SAMPLE_OFFSET, &offset);
+  EXPECT_EQ(offset, 0);
+}
+
+}  // namespace

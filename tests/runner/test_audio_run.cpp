@@ -1,0 +1,81 @@
+// The whole client plays a sound of its container: a unit starts it, the
+// frame loop ticks the engine and the capture device hears it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string SpeakerGame(bool newAudio) {
+  return std::string(R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_audio", "window_width": 320, "window_height": 240},
+    "options": {"layout": "new", "new_audio": )") +
+         (newAudio ? "true" : "false") + R"(},
+    "code": )" + ClientCodeEntries() + R"(,
+    "objects": [{"name": "obj_speaker",
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_speaker_Create_0"}]}],
+    "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_speaker"}]}],
+    "sounds": [{"name": "snd_tone", "audio": 0}],
+    "audio": [{"sine": {"frequency": 440, "amplitude": 0.8, "seconds": 2.0}}]
+  })";
+}
+
+std::vector<int16_t> ReadSamples(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(AudioRun, AUnitPlaysTheContainersSoundAndTheCaptureDeviceHearsIt) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string capture = dir / "capture.raw";
+  ASSERT_TRUE(BuildGameFile(SpeakerGame(true), game));
+  const RunResult run = RunClient("--frames 30 --capture-audio " + Quote(capture) + " -headless -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("voice 400001\n"), std::string::npos) << run.output;
+
+  const std::vector<int16_t> samples = ReadSamples(capture);
+  ASSERT_EQ(samples.size(), 30u * 800 * 2);
+  // Half a second of the left channel: the tone's frequency and its power at
+  // half gain, centred on two speakers.
+  double sum = 0, first = -1, last = -1;
+  int crossings = 0;
+  const size_t frames = samples.size() / 2;
+  for (size_t f = 1; f < frames; ++f) {
+    const double a = samples[2 * (f - 1)], b = samples[2 * f];
+    sum += b * b;
+    if (a < 0 && b >= 0) {
+      const double t = double(f - 1) + (-a) / (b - a);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  EXPECT_NEAR((crossings - 1) * 48000.0 / (last - first), 440.0, 0.5);
+  EXPECT_NEAR(std::sqrt(sum / double(frames - 1)) / 32768.0, 0.8 / std::sqrt(2.0) * 0.5 * 0.70710677, 0.003);
+}
+
+// The engine refuses the play (-1); the builtin then leaves its result as the
+// call prepared it.
+TEST(AudioRun, NoAudioOpensNoDeviceAndTheBuiltinLeavesItsResult) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string capture = dir / "capture.raw";
+  ASSERT_TRUE(BuildGameFile(SpeakerGame(true), game));
+  const RunResult run =
+      RunClient("--frames 3 --capture-audio " + Quote(capture) + " -headless -noaudio -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("voice undefined\n"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(capture).size(), 0u);  // no capture device was opened
+}
+
+}  // namespace
