@@ -1,6 +1,7 @@
 #include "graphics/colour.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -97,4 +98,16 @@ ColourHSV Colour_ToHSV(uint32_t colour) {
 uint32_t ColourHSV_ToColour(const ColourHSV& hsv) {
   const ColourRGB rgb = ColourHSV_ToRGB(hsv);
   return uint32_t(rgb.b) << 16 | uint32_t(rgb.g) << 8 | rgb.r;
+}
+
+uint8_t* GR_Pixels_SetOpaque(uint8_t* pixels, int32_t rowLength, int32_t rows) {
+  const int64_t count = rowLength > 0 && rows > 0 ? int64_t(rowLength) * rows : 0;
+  for (int64_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 255;
+  return pixels + count * 4;
+}
+
+uint8_t* GR_Pixels_SwapRB(uint8_t* pixels, int32_t rowLength, int32_t rows) {
+  const int64_t count = rowLength > 0 && rows > 0 ? int64_t(rowLength) * rows : 0;
+  for (int64_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+  return pixels + count * 4;
 }

@@ -31,3 +31,8 @@ ColourHSV ColourRGB_ToHSV(const ColourRGB& rgb);
 ColourRGB ColourHSV_ToRGB(const ColourHSV& hsv);
 ColourHSV Colour_ToHSV(uint32_t colour);
 uint32_t ColourHSV_ToColour(const ColourHSV& hsv);
+
+// Over rows x rowLength 4-byte pixels: byte 3 of each set to 255, or bytes 0
+// and 2 of each exchanged. Each returns the pointer past the last pixel.
+uint8_t* GR_Pixels_SetOpaque(uint8_t* pixels, int32_t rowLength, int32_t rows);
+uint8_t* GR_Pixels_SwapRB(uint8_t* pixels, int32_t rowLength, int32_t rows);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/console.h"
+#include "core/error.h"
 #include "graphics/batch.h"
 #include "images/image_decode.h"
 
@@ -55,7 +56,10 @@ int32_t GR_Texture_MaxSize() { return 8192; }
 int32_t GR_Texture_SwapCount() { return g_textures.swaps; }
 
 TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
-  if (width < 1 || height < 1 || width > kImageMaxSide || height > kImageMaxSide) return nullptr;
+  // Ordinary textures are capped at the maximum size; render targets keep
+  // theirs and must fit it.
+  if (width < 1 || height < 1) return nullptr;
+  if (renderTarget && (width > GR_Texture_MaxSize() || height > GR_Texture_MaxSize())) return nullptr;
   auto record = std::make_unique<TextureD3D>();
   record->width = renderTarget ? width : RoundSide(width);
   record->height = renderTarget ? height : RoundSide(height);
@@ -143,15 +147,21 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   return true;
 }
 
-void GR_Texture_Destroy(TextureD3D* texture) {
-  if (texture == nullptr) return;
+bool GR_Texture_Destroy(TextureD3D* texture) {
+  if (texture == nullptr) return true;
+  if (GR_RenderTargets_Holds(texture)) {
+    Error_Report("Cannot free this surface - call surface_reset_target before calling surface_free\n", false);
+    return false;
+  }
   GR_Batch_Flush();
+  GR_RenderTargets_Forget(texture);
   if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0)
     device->ReleaseTexture(texture->device);
   if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
   auto& records = g_textures.records;
   records.erase(std::remove_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == texture; }),
                 records.end());
+  return true;
 }
 
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture) {
@@ -258,13 +268,14 @@ float GR_Texture_GetHeightFraction(int32_t id) {
 
 void GR_Texture_Free(int32_t id) {
   TextureSlot* slot = Slot(id);
-  if (slot == nullptr) return;
-  GR_Texture_Destroy(slot->texture);
+  if (slot == nullptr || !GR_Texture_Destroy(slot->texture)) return;
   *slot = TextureSlot{};
   if (id == g_textures.white) g_textures.white = -1;
 }
 
 void GR_Texture_FreeAll() {
+  GR_D3D_PopAllRenderTargets();
+  GR_RenderTargets_Reset();
   if (GraphicsDevice* device = GR_D3D_Device())
     for (const auto& record : g_textures.records)
       if (record->device != 0) device->ReleaseTexture(record->device);
@@ -282,6 +293,7 @@ GR_Texture GR_Texture_WhiteDevice() {
 
 void GR_Textures_Start(GraphicsDevice* device) {
   // Records made for another device are dropped without touching it.
+  GR_RenderTargets_Reset();
   g_textures.records.clear();
   g_textures.slots.clear();
   g_textures.white = -1;

@@ -61,11 +61,26 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t level, int32_t width, int32_t height, const uint32_t* pixels);
 // Sends a rectangle of the memory image to the device texture.
 bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
-void GR_Texture_Destroy(TextureD3D* texture);
+// False (after "Cannot free this surface ..." through the error report) and
+// nothing freed while a saved render-target level holds the record.
+bool GR_Texture_Destroy(TextureD3D* texture);
 // Binds a record (or none) to a stage, counting texture swaps.
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture);
 int32_t GR_Texture_SwapCount();
 int32_t GR_Texture_MaxSize();
+
+// --- Render targets ----------------------------------------------------------------
+// The device-level stack beneath the surface stack: up to 8 saved levels.
+// SetRenderTarget takes slot 0 only (the device has one colour target).
+bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture);
+bool GR_D3D_PushRenderTarget();  // false at depth 8
+bool GR_D3D_PopRenderTarget();   // false at depth 0
+void GR_D3D_PopAllRenderTargets();
+int32_t GR_D3D_RenderTargetDepth();
+TextureD3D* GR_D3D_CurrentRenderTarget();  // null: the back buffer
+bool GR_RenderTargets_Holds(const TextureD3D* texture);
+void GR_RenderTargets_Forget(const TextureD3D* texture);
+void GR_RenderTargets_Reset();
 
 // --- Slots (texture ids) ---------------------------------------------------------
 int32_t GR_Texture_AllocSlot();

@@ -168,6 +168,13 @@ TEST_F(Primitives, DrawColourAndAlpha) {
   EXPECT_EQ(GR_Draw_AlphaByte(), 255u);
 }
 
+TEST(PixelHelpers, OpaqueAndRedBlueExchange) {
+  uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(GR_Pixels_SwapRB(pixels, 2, 1), pixels + 8);
+  EXPECT_EQ(GR_Pixels_SetOpaque(pixels, 1, 2), pixels + 8);
+  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{3, 2, 1, 255, 7, 6, 5, 255}));
+}
+
 TEST(ColourBuiltins, ArithmeticMatchesTheEngine) {
   RegisterGraphicsBuiltinsOnce();
   struct Case {

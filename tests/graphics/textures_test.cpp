@@ -88,6 +88,16 @@ TEST_F(Textures, SizesRoundToPowersOfTwoAndSlotsKeepTheImageSize) {
   EXPECT_FLOAT_EQ(v[2].v, 60.0f / 64);
 }
 
+TEST_F(Textures, SidesPastTheMaximumAreCapped) {
+  const uint32_t pixel = 0xFF00FF00u;
+  TextureD3D* wide = GR_Texture_Create(9000, 3, false, GR_FORMAT_A8R8G8B8);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->width, GR_Texture_MaxSize());
+  EXPECT_EQ(wide->height, 4);
+  EXPECT_TRUE(GR_Texture_UploadImage(wide, 0, 1, 1, &pixel));
+  GR_Texture_Destroy(wide);
+}
+
 TEST_F(Textures, FreedSlotsAreReusedAndFreeSlotsReadAsNone) {
   std::vector<int32_t> ids;
   for (int i = 0; i < 5; ++i) ids.push_back(Solid(2, 2));
@@ -190,6 +200,31 @@ TEST_F(Textures, TiledTexturesStartTheirColumnsLeftOfTheRegion) {
   ASSERT_GE(Draws(), 1u);
   EXPECT_EQ(Vertices(0)[0].x, -26.0f);  // 70 mod 32 = 6, minus 32
   EXPECT_EQ(Draws(), 3u);               // columns at -26, 6 and 38, each fan a batch of its own
+}
+
+TEST_F(Textures, TheRenderTargetStackHoldsEightLevelsAndGuardsWhatItHolds) {
+  ErrorCapture capture;
+  const int32_t id = GR_Texture_CreateEmpty(100, 60, true, true, 0);
+  TextureD3D* target = GR_Texture_GetD3D(id);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->width, 100);  // render targets keep their size
+  EXPECT_FALSE(GR_D3D_SetRenderTarget(0, GR_Texture_GetD3D(Solid(2, 2))));  // not a render target
+  ASSERT_TRUE(GR_D3D_PushRenderTarget());
+  ASSERT_TRUE(GR_D3D_SetRenderTarget(0, target));
+  EXPECT_EQ(device->GetRenderTarget(), target->device);
+  for (int i = 1; i < 8; ++i) EXPECT_TRUE(GR_D3D_PushRenderTarget()) << i;
+  EXPECT_FALSE(GR_D3D_PushRenderTarget());  // the ninth
+  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 8);
+  // A saved level holds the target: freeing it reports and keeps it usable.
+  GR_Texture_Free(id);
+  EXPECT_NE(ErrorCapture::LastReport().find("Cannot free this surface"), std::string::npos);
+  EXPECT_TRUE(GR_Texture_Exists(id));
+  GR_D3D_PopAllRenderTargets();
+  EXPECT_EQ(GR_D3D_RenderTargetDepth(), 0);
+  EXPECT_EQ(device->GetRenderTarget(), 0u);  // back to the back buffer
+  EXPECT_FALSE(GR_D3D_PopRenderTarget());
+  GR_Texture_Free(id);
+  EXPECT_FALSE(GR_Texture_Exists(id));
 }
 
 TEST_F(Textures, GlobalScaleMustBeAPowerOfTwo) {
