@@ -407,7 +407,10 @@ void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* ar
 
 void InitBufferFunctions() {
   Table();  // the "Buffer_Alloc" lock
-#define BUFFER_REGISTER_BUILTIN(name, argc) Builtin_Register(#name, F_##name, argc, false);
-  BUFFER_BUILTINS(BUFFER_REGISTER_BUILTIN)
-#undef BUFFER_REGISTER_BUILTIN
+  static const BuiltinSpec kBufferBuiltins[] = {
+#define BUFFER_BUILTIN_SPEC(name, argc) {#name, F_##name, argc, false},
+      BUFFER_BUILTINS(BUFFER_BUILTIN_SPEC)
+#undef BUFFER_BUILTIN_SPEC
+  };
+  Builtin_RegisterTable(kBufferBuiltins);
 }

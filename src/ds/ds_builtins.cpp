@@ -50,8 +50,11 @@ DS_BUILTIN(ds_set_precision) { DS_SetPrecision(ZRGR(args, 0)); }
 }  // namespace
 
 void InitDataStructureFunctions() {
-  Builtin_Register("ds_set_precision", F_ds_set_precision, 1, true);
-  Builtin_Register("ds_exists", F_ds_exists, 2, true);
+  static const BuiltinSpec kDataStructureBuiltins[] = {
+      {"ds_set_precision", F_ds_set_precision, 1, true},
+      {"ds_exists", F_ds_exists, 2, true},
+  };
+  Builtin_RegisterTable(kDataStructureBuiltins);
   DS_RegisterStackQueueList();
   DS_RegisterMap();
   DS_RegisterPriorityGrid();

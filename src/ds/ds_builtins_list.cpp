@@ -278,36 +278,31 @@ DS_BUILTIN(ds_list_set_pre) {
 }  // namespace
 
 void DS_RegisterStackQueueList() {
-  struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int32_t argc;
+  static const BuiltinSpec kStackQueueListBuiltins[] = {
+      {"ds_stack_create", F_ds_stack_create, 0, true},   {"ds_stack_destroy", F_ds_stack_destroy, 1, true},
+      {"ds_stack_clear", F_ds_stack_clear, 1, true},     {"ds_stack_copy", F_ds_stack_copy, 2, true},
+      {"ds_stack_size", F_ds_stack_size, 1, true},       {"ds_stack_empty", F_ds_stack_empty, 1, true},
+      {"ds_stack_push", F_ds_stack_push, -1, true},      {"ds_stack_pop", F_ds_stack_pop, 1, true},
+      {"ds_stack_top", F_ds_stack_top, 1, true},         {"ds_stack_write", F_ds_stack_write, 1, true},
+      {"ds_stack_read", F_ds_stack_read, 2, true},       {"ds_queue_create", F_ds_queue_create, 0, true},
+      {"ds_queue_destroy", F_ds_queue_destroy, 1, true}, {"ds_queue_clear", F_ds_queue_clear, 1, true},
+      {"ds_queue_copy", F_ds_queue_copy, 2, true},       {"ds_queue_size", F_ds_queue_size, 1, true},
+      {"ds_queue_empty", F_ds_queue_empty, 1, true},     {"ds_queue_enqueue", F_ds_queue_enqueue, -1, true},
+      {"ds_queue_dequeue", F_ds_queue_dequeue, 1, true}, {"ds_queue_head", F_ds_queue_head, 1, true},
+      {"ds_queue_tail", F_ds_queue_tail, 1, true},       {"ds_queue_write", F_ds_queue_write, 1, true},
+      {"ds_queue_read", F_ds_queue_read, 2, true},       {"ds_list_create", F_ds_list_create, 0, true},
+      {"ds_list_destroy", F_ds_list_destroy, 1, true},   {"ds_list_clear", F_ds_list_clear, 1, true},
+      {"ds_list_copy", F_ds_list_copy, 2, true},         {"ds_list_size", F_ds_list_size, 1, true},
+      {"ds_list_empty", F_ds_list_empty, 1, true},       {"ds_list_add", F_ds_list_add, -1, true},
+      {"ds_list_insert", F_ds_list_insert, 3, true},     {"ds_list_replace", F_ds_list_replace, 3, true},
+      {"ds_list_delete", F_ds_list_delete, 2, true},     {"ds_list_find_index", F_ds_list_find_index, 2, true},
+      {"ds_list_find_value", F_ds_list_find_value, 2, true},
+      {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2, true},
+      {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2, true},
+      {"ds_list_sort", F_ds_list_sort, 2, true},         {"ds_list_shuffle", F_ds_list_shuffle, 1, true},
+      {"ds_list_write", F_ds_list_write, 1, true},       {"ds_list_read", F_ds_list_read, 2, true},
+      {"ds_list_set", F_ds_list_set, 3, true},           {"ds_list_set_post", F_ds_list_set_post, 3, true},
+      {"ds_list_set_pre", F_ds_list_set_pre, 3, true},
   };
-  static const Entry kEntries[] = {
-      {"ds_stack_create", F_ds_stack_create, 0},   {"ds_stack_destroy", F_ds_stack_destroy, 1},
-      {"ds_stack_clear", F_ds_stack_clear, 1},     {"ds_stack_copy", F_ds_stack_copy, 2},
-      {"ds_stack_size", F_ds_stack_size, 1},       {"ds_stack_empty", F_ds_stack_empty, 1},
-      {"ds_stack_push", F_ds_stack_push, -1},      {"ds_stack_pop", F_ds_stack_pop, 1},
-      {"ds_stack_top", F_ds_stack_top, 1},         {"ds_stack_write", F_ds_stack_write, 1},
-      {"ds_stack_read", F_ds_stack_read, 2},       {"ds_queue_create", F_ds_queue_create, 0},
-      {"ds_queue_destroy", F_ds_queue_destroy, 1}, {"ds_queue_clear", F_ds_queue_clear, 1},
-      {"ds_queue_copy", F_ds_queue_copy, 2},       {"ds_queue_size", F_ds_queue_size, 1},
-      {"ds_queue_empty", F_ds_queue_empty, 1},     {"ds_queue_enqueue", F_ds_queue_enqueue, -1},
-      {"ds_queue_dequeue", F_ds_queue_dequeue, 1}, {"ds_queue_head", F_ds_queue_head, 1},
-      {"ds_queue_tail", F_ds_queue_tail, 1},       {"ds_queue_write", F_ds_queue_write, 1},
-      {"ds_queue_read", F_ds_queue_read, 2},       {"ds_list_create", F_ds_list_create, 0},
-      {"ds_list_destroy", F_ds_list_destroy, 1},   {"ds_list_clear", F_ds_list_clear, 1},
-      {"ds_list_copy", F_ds_list_copy, 2},         {"ds_list_size", F_ds_list_size, 1},
-      {"ds_list_empty", F_ds_list_empty, 1},       {"ds_list_add", F_ds_list_add, -1},
-      {"ds_list_insert", F_ds_list_insert, 3},     {"ds_list_replace", F_ds_list_replace, 3},
-      {"ds_list_delete", F_ds_list_delete, 2},     {"ds_list_find_index", F_ds_list_find_index, 2},
-      {"ds_list_find_value", F_ds_list_find_value, 2},
-      {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2},
-      {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2},
-      {"ds_list_sort", F_ds_list_sort, 2},         {"ds_list_shuffle", F_ds_list_shuffle, 1},
-      {"ds_list_write", F_ds_list_write, 1},       {"ds_list_read", F_ds_list_read, 2},
-      {"ds_list_set", F_ds_list_set, 3},           {"ds_list_set_post", F_ds_list_set_post, 3},
-      {"ds_list_set_pre", F_ds_list_set_pre, 3},
-  };
-  for (const Entry& e : kEntries) Builtin_Register(e.name, e.fn, e.argc, true);
+  Builtin_RegisterTable(kStackQueueListBuiltins);
 }

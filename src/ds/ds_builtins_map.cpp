@@ -194,36 +194,31 @@ DS_BUILTIN(ds_map_read) {
 }  // namespace
 
 void DS_RegisterMap() {
-  struct Entry {
-    const char* name;
-    BuiltinFunction fn;
-    int32_t argc;
+  static const BuiltinSpec kMapBuiltins[] = {
+      {"ds_map_create", F_ds_map_create, 0, true},
+      {"ds_map_destroy", F_ds_map_destroy, 1, true},
+      {"ds_map_clear", F_ds_map_clear, 1, true},
+      {"ds_map_copy", F_ds_map_copy, 2, true},
+      {"ds_map_size", F_ds_map_size, 1, true},
+      {"ds_map_empty", F_ds_map_empty, 1, true},
+      {"ds_map_exists", F_ds_map_exists, 2, true},
+      {"ds_map_add", F_ds_map_add, 3, true},
+      {"ds_map_set", F_ds_map_set, 3, true},
+      {"ds_map_set_post", F_ds_map_set_post, 3, true},
+      {"ds_map_set_pre", F_ds_map_set_pre, 3, true},
+      {"ds_map_add_list", F_ds_map_add_list, 3, true},
+      {"ds_map_add_map", F_ds_map_add_map, 3, true},
+      {"ds_map_replace", F_ds_map_replace, 3, true},
+      {"ds_map_replace_list", F_ds_map_replace_list, 3, true},
+      {"ds_map_replace_map", F_ds_map_replace_map, 3, true},
+      {"ds_map_delete", F_ds_map_delete, 2, true},
+      {"ds_map_find_value", F_ds_map_find_value, 2, true},
+      {"ds_map_find_first", F_ds_map_find_first, 1, true},
+      {"ds_map_find_last", F_ds_map_find_last, 1, true},
+      {"ds_map_find_next", F_ds_map_find_next, 2, true},
+      {"ds_map_find_previous", F_ds_map_find_previous, 2, true},
+      {"ds_map_write", F_ds_map_write, 1, true},
+      {"ds_map_read", F_ds_map_read, 2, true},
   };
-  static const Entry kEntries[] = {
-      {"ds_map_create", F_ds_map_create, 0},
-      {"ds_map_destroy", F_ds_map_destroy, 1},
-      {"ds_map_clear", F_ds_map_clear, 1},
-      {"ds_map_copy", F_ds_map_copy, 2},
-      {"ds_map_size", F_ds_map_size, 1},
-      {"ds_map_empty", F_ds_map_empty, 1},
-      {"ds_map_exists", F_ds_map_exists, 2},
-      {"ds_map_add", F_ds_map_add, 3},
-      {"ds_map_set", F_ds_map_set, 3},
-      {"ds_map_set_post", F_ds_map_set_post, 3},
-      {"ds_map_set_pre", F_ds_map_set_pre, 3},
-      {"ds_map_add_list", F_ds_map_add_list, 3},
-      {"ds_map_add_map", F_ds_map_add_map, 3},
-      {"ds_map_replace", F_ds_map_replace, 3},
-      {"ds_map_replace_list", F_ds_map_replace_list, 3},
-      {"ds_map_replace_map", F_ds_map_replace_map, 3},
-      {"ds_map_delete", F_ds_map_delete, 2},
-      {"ds_map_find_value", F_ds_map_find_value, 2},
-      {"ds_map_find_first", F_ds_map_find_first, 1},
-      {"ds_map_find_last", F_ds_map_find_last, 1},
-      {"ds_map_find_next", F_ds_map_find_next, 2},
-      {"ds_map_find_previous", F_ds_map_find_previous, 2},
-      {"ds_map_write", F_ds_map_write, 1},
-      {"ds_map_read", F_ds_map_read, 2},
-  };
-  for (const Entry& e : kEntries) Builtin_Register(e.name, e.fn, e.argc, true);
+  Builtin_RegisterTable(kMapBuiltins);
 }

@@ -237,11 +237,14 @@ namespace files_detail {
 
 void RegisterAsyncBufferBuiltins() {
   g_pending = PendingState{};
-  Builtin_Register("buffer_save_async", F_BufferSaveAsync, 4, true);
-  Builtin_Register("buffer_load_async", F_BufferLoadAsync, 4, true);
-  Builtin_Register("buffer_async_group_begin", F_BufferAsyncGroupBegin, 1, true);
-  Builtin_Register("buffer_async_group_option", F_BufferAsyncGroupOption, 2, true);
-  Builtin_Register("buffer_async_group_end", F_BufferAsyncGroupEnd, 0, true);
+  static const BuiltinSpec kAsyncBufferBuiltins[] = {
+      {"buffer_save_async", F_BufferSaveAsync, 4, true},
+      {"buffer_load_async", F_BufferLoadAsync, 4, true},
+      {"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1, true},
+      {"buffer_async_group_option", F_BufferAsyncGroupOption, 2, true},
+      {"buffer_async_group_end", F_BufferAsyncGroupEnd, 0, true},
+  };
+  Builtin_RegisterTable(kAsyncBufferBuiltins);
 }
 
 }  // namespace files_detail

@@ -125,6 +125,9 @@ void F_LoadCsv(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 
 namespace files_detail {
 
-void RegisterCsvBuiltin() { Builtin_Register("load_csv", F_LoadCsv, 1, true); }
+void RegisterCsvBuiltin() {
+  static const BuiltinSpec kCsvBuiltins[] = {{"load_csv", F_LoadCsv, 1, true}};
+  Builtin_RegisterTable(kCsvBuiltins);
+}
 
 }  // namespace files_detail

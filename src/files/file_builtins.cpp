@@ -522,45 +522,41 @@ void CloseFileTables() {
 }
 
 void RegisterFileBuiltins() {
-  const struct {
-    const char* name;
-    BuiltinFunction fn;
-    int32_t argc;
-  } kTable[] = {
-      {"file_bin_open", F_FileBinOpen, 2},
-      {"file_bin_rewrite", F_FileBinRewrite, 1},
-      {"file_bin_close", F_FileBinClose, 1},
-      {"file_bin_position", F_FileBinPosition, 1},
-      {"file_bin_size", F_FileBinSize, 1},
-      {"file_bin_seek", F_FileBinSeek, 2},
-      {"file_bin_read_byte", F_FileBinReadByte, 1},
-      {"file_bin_write_byte", F_FileBinWriteByte, 2},
-      {"file_text_open_from_string", F_FileTextOpenFromString, 1},
-      {"file_text_open_read", F_FileTextOpenRead, 1},
-      {"file_text_open_write", F_FileTextOpenWrite, 1},
-      {"file_text_open_append", F_FileTextOpenAppend, 1},
-      {"file_text_close", F_FileTextClose, 1},
-      {"file_text_read_string", F_FileTextReadString, 1},
-      {"file_text_read_real", F_FileTextReadReal, 1},
-      {"file_text_readln", F_FileTextReadln, 1},
-      {"file_text_eof", F_FileTextEof, 1},
-      {"file_text_eoln", F_FileTextEoln, 1},
-      {"file_text_write_string", F_FileTextWriteString, 2},
-      {"file_text_write_real", F_FileTextWriteReal, 2},
-      {"file_text_writeln", F_FileTextWriteln, 1},
-      {"file_open_read", F_FileOpenRead, 1},
-      {"file_open_write", F_FileOpenWrite, 1},
-      {"file_open_append", F_FileOpenAppend, 1},
-      {"file_close", F_FileClose, 0},
-      {"file_read_string", F_FileReadString, 0},
-      {"file_read_real", F_FileReadReal, 0},
-      {"file_readln", F_FileReadln, 0},
-      {"file_eof", F_FileEof, 0},
-      {"file_write_string", F_FileWriteString, 1},
-      {"file_write_real", F_FileWriteReal, 1},
-      {"file_writeln", F_FileWriteln, 0},
+  static const BuiltinSpec kFileBuiltins[] = {
+      {"file_bin_open", F_FileBinOpen, 2, false},
+      {"file_bin_rewrite", F_FileBinRewrite, 1, false},
+      {"file_bin_close", F_FileBinClose, 1, false},
+      {"file_bin_position", F_FileBinPosition, 1, false},
+      {"file_bin_size", F_FileBinSize, 1, false},
+      {"file_bin_seek", F_FileBinSeek, 2, false},
+      {"file_bin_read_byte", F_FileBinReadByte, 1, false},
+      {"file_bin_write_byte", F_FileBinWriteByte, 2, false},
+      {"file_text_open_from_string", F_FileTextOpenFromString, 1, false},
+      {"file_text_open_read", F_FileTextOpenRead, 1, false},
+      {"file_text_open_write", F_FileTextOpenWrite, 1, false},
+      {"file_text_open_append", F_FileTextOpenAppend, 1, false},
+      {"file_text_close", F_FileTextClose, 1, false},
+      {"file_text_read_string", F_FileTextReadString, 1, false},
+      {"file_text_read_real", F_FileTextReadReal, 1, false},
+      {"file_text_readln", F_FileTextReadln, 1, false},
+      {"file_text_eof", F_FileTextEof, 1, false},
+      {"file_text_eoln", F_FileTextEoln, 1, false},
+      {"file_text_write_string", F_FileTextWriteString, 2, false},
+      {"file_text_write_real", F_FileTextWriteReal, 2, false},
+      {"file_text_writeln", F_FileTextWriteln, 1, false},
+      {"file_open_read", F_FileOpenRead, 1, false},
+      {"file_open_write", F_FileOpenWrite, 1, false},
+      {"file_open_append", F_FileOpenAppend, 1, false},
+      {"file_close", F_FileClose, 0, false},
+      {"file_read_string", F_FileReadString, 0, false},
+      {"file_read_real", F_FileReadReal, 0, false},
+      {"file_readln", F_FileReadln, 0, false},
+      {"file_eof", F_FileEof, 0, false},
+      {"file_write_string", F_FileWriteString, 1, false},
+      {"file_write_real", F_FileWriteReal, 1, false},
+      {"file_writeln", F_FileWriteln, 0, false},
   };
-  for (const auto& e : kTable) Builtin_Register(e.name, e.fn, e.argc, false);
+  Builtin_RegisterTable(kFileBuiltins);
 }
 
 }  // namespace files_detail

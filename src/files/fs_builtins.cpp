@@ -480,35 +480,31 @@ void ReapChildren(bool wait) {
 }
 
 void RegisterFileSystemBuiltins() {
-  const struct {
-    const char* name;
-    BuiltinFunction fn;
-    int32_t argc;
-  } kTable[] = {
-      {"file_exists", F_FileExists, 1},
-      {"file_delete", F_FileDelete, 1},
-      {"file_rename", F_FileRename, 2},
-      {"file_copy", F_FileCopy, 2},
-      {"directory_exists", F_DirectoryExists, 1},
-      {"directory_create", F_DirectoryCreate, 1},
-      {"directory_destroy", F_DirectoryDestroy, 1},
-      {"file_find_first", F_FileFindFirst, 2},
-      {"file_find_next", F_FileFindNext, 0},
-      {"file_find_close", F_FileFindClose, 0},
-      {"file_attributes", F_FileAttributes, 2},
-      {"filename_name", F_FilenameName, 1},
-      {"filename_path", F_FilenamePath, 1},
-      {"filename_dir", F_FilenameDir, 1},
-      {"filename_drive", F_FilenameDrive, 1},
-      {"filename_ext", F_FilenameExt, 1},
-      {"filename_change_ext", F_FilenameChangeExt, 2},
-      {"execute_program", F_ExecuteProgram, 3},
-      {"execute_shell", F_ExecuteShell, 2},
-      {"parameter_count", F_ParameterCount, 0},
-      {"parameter_string", F_ParameterString, 1},
-      {"environment_get_variable", F_EnvironmentGetVariable, 1},
+  static const BuiltinSpec kFileSystemBuiltins[] = {
+      {"file_exists", F_FileExists, 1, false},
+      {"file_delete", F_FileDelete, 1, false},
+      {"file_rename", F_FileRename, 2, false},
+      {"file_copy", F_FileCopy, 2, false},
+      {"directory_exists", F_DirectoryExists, 1, false},
+      {"directory_create", F_DirectoryCreate, 1, false},
+      {"directory_destroy", F_DirectoryDestroy, 1, false},
+      {"file_find_first", F_FileFindFirst, 2, false},
+      {"file_find_next", F_FileFindNext, 0, false},
+      {"file_find_close", F_FileFindClose, 0, false},
+      {"file_attributes", F_FileAttributes, 2, false},
+      {"filename_name", F_FilenameName, 1, false},
+      {"filename_path", F_FilenamePath, 1, false},
+      {"filename_dir", F_FilenameDir, 1, false},
+      {"filename_drive", F_FilenameDrive, 1, false},
+      {"filename_ext", F_FilenameExt, 1, false},
+      {"filename_change_ext", F_FilenameChangeExt, 2, false},
+      {"execute_program", F_ExecuteProgram, 3, false},
+      {"execute_shell", F_ExecuteShell, 2, false},
+      {"parameter_count", F_ParameterCount, 0, false},
+      {"parameter_string", F_ParameterString, 1, false},
+      {"environment_get_variable", F_EnvironmentGetVariable, 1, false},
   };
-  for (const auto& e : kTable) Builtin_Register(e.name, e.fn, e.argc, false);
+  Builtin_RegisterTable(kFileSystemBuiltins);
 }
 
 }  // namespace files_detail

@@ -462,10 +462,13 @@ namespace files_detail {
 void ShutDownHttp() { Http_Shutdown(); }
 
 void RegisterHttpBuiltins() {
-  Builtin_Register("http_get", F_HttpGet, 1, false);
-  Builtin_Register("http_get_file", F_HttpGetFile, 2, false);
-  Builtin_Register("http_post_string", F_HttpPostString, 2, false);
-  Builtin_Register("http_request", F_HttpRequest, 4, false);
+  static const BuiltinSpec kHttpBuiltins[] = {
+      {"http_get", F_HttpGet, 1, false},
+      {"http_get_file", F_HttpGetFile, 2, false},
+      {"http_post_string", F_HttpPostString, 2, false},
+      {"http_request", F_HttpRequest, 4, false},
+  };
+  Builtin_RegisterTable(kHttpBuiltins);
 }
 
 }  // namespace files_detail

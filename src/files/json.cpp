@@ -325,8 +325,11 @@ int32_t JSON_DecodeTextToMap(const char* text, int32_t mapId) {
 namespace files_detail {
 
 void RegisterJsonBuiltins() {
-  Builtin_Register("json_encode", F_JsonEncode, 1, false);
-  Builtin_Register("json_decode", F_JsonDecode, 1, false);
+  static const BuiltinSpec kJsonBuiltins[] = {
+      {"json_encode", F_JsonEncode, 1, false},
+      {"json_decode", F_JsonDecode, 1, false},
+  };
+  Builtin_RegisterTable(kJsonBuiltins);
 }
 
 }  // namespace files_detail

@@ -139,10 +139,13 @@ std::string SecureMap_MachineText() {
 namespace files_detail {
 
 void RegisterSecureMapBuiltins() {
-  Builtin_Register("ds_map_secure_save", F_SecureSave, 2, true);
-  Builtin_Register("ds_map_secure_load", F_SecureLoad, 1, true);
-  Builtin_Register("ds_map_secure_save_buffer", F_SecureSaveBuffer, 2, true);
-  Builtin_Register("ds_map_secure_load_buffer", F_SecureLoadBuffer, 1, true);
+  static const BuiltinSpec kSecureMapBuiltins[] = {
+      {"ds_map_secure_save", F_SecureSave, 2, true},
+      {"ds_map_secure_load", F_SecureLoad, 1, true},
+      {"ds_map_secure_save_buffer", F_SecureSaveBuffer, 2, true},
+      {"ds_map_secure_load_buffer", F_SecureLoadBuffer, 1, true},
+  };
+  Builtin_RegisterTable(kSecureMapBuiltins);
 }
 
 }  // namespace files_detail

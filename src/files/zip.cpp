@@ -113,7 +113,10 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
 
 namespace files_detail {
 
-void RegisterZipBuiltin() { Builtin_Register("zip_unzip", F_ZipUnzip, 2, false); }
+void RegisterZipBuiltin() {
+  static const BuiltinSpec kZipBuiltins[] = {{"zip_unzip", F_ZipUnzip, 2, false}};
+  Builtin_RegisterTable(kZipBuiltins);
+}
 
 }  // namespace files_detail
 

@@ -205,20 +205,23 @@ void F_ArrayCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 }  // namespace
 
 void RegisterArrayFunctions() {
-  Builtin_Register("array_length_1d", F_ArrayLength1D, 1, false);
-  Builtin_Register("array_length_2d", F_ArrayLength2D, 2, false);
-  Builtin_Register("array_height_2d", F_ArrayHeight2D, 1, false);
-  Builtin_Register("array_get", F_ArrayGet, 2, false);
-  Builtin_Register("array_set", F_ArraySet, 3, false);
-  Builtin_Register("array_set_pre", F_ArraySetPre, 3, false);
-  Builtin_Register("array_set_post", F_ArraySetPost, 3, false);
-  Builtin_Register("array_get_2D", F_ArrayGet2D, 3, false);
-  Builtin_Register("array_set_2D", F_ArraySet2D, 4, false);
-  Builtin_Register("array_set_2D_pre", F_ArraySet2DPre, 4, false);
-  Builtin_Register("array_set_2D_post", F_ArraySet2DPost, 4, false);
-  Builtin_Register("array_equals", F_ArrayEquals, 2, false);
-  Builtin_Register("array_create", F_ArrayCreate, -1, false);
-  Builtin_Register("array_copy", F_ArrayCopy, 5, false);
+  static const BuiltinSpec kArrayBuiltins[] = {
+      {"array_length_1d", F_ArrayLength1D, 1, false},
+      {"array_length_2d", F_ArrayLength2D, 2, false},
+      {"array_height_2d", F_ArrayHeight2D, 1, false},
+      {"array_get", F_ArrayGet, 2, false},
+      {"array_set", F_ArraySet, 3, false},
+      {"array_set_pre", F_ArraySetPre, 3, false},
+      {"array_set_post", F_ArraySetPost, 3, false},
+      {"array_get_2D", F_ArrayGet2D, 3, false},
+      {"array_set_2D", F_ArraySet2D, 4, false},
+      {"array_set_2D_pre", F_ArraySet2DPre, 4, false},
+      {"array_set_2D_post", F_ArraySet2DPost, 4, false},
+      {"array_equals", F_ArrayEquals, 2, false},
+      {"array_create", F_ArrayCreate, -1, false},
+      {"array_copy", F_ArrayCopy, 5, false},
+  };
+  Builtin_RegisterTable(kArrayBuiltins);
 }
 
 }  // namespace stdlib_detail

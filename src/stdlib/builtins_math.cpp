@@ -371,77 +371,92 @@ void F_AngleDifference(RValue& result, CInstance*, CInstance*, int, RValue* args
 }  // namespace
 
 void RegisterNumericFunctions() {
-  Builtin_Register("abs", F_Unary<Math_Abs>, 1, false);
-  Builtin_Register("round", F_Unary<Round>, 1, false);
-  Builtin_Register("floor", F_Unary<Floor>, 1, false);
-  Builtin_Register("ceil", F_Unary<Ceil>, 1, false);
-  Builtin_Register("sign", F_Unary<Math_Sign>, 1, false);
-  Builtin_Register("frac", F_Unary<Frac>, 1, false);
-  Builtin_Register("sqrt", F_Sqrt, 1, false);
-  Builtin_Register("sqr", F_Unary<Sqr>, 1, false);
-  Builtin_Register("exp", F_Unary<Exp>, 1, false);
-  Builtin_Register("ln", F_Unary<Ln>, 1, false);
-  Builtin_Register("log2", F_Unary<Log2>, 1, false);
-  Builtin_Register("log10", F_Unary<Log10>, 1, false);
-  Builtin_Register("power", F_Power, 2, false);
-  Builtin_Register("logn", F_LogN, 2, false);
-  Builtin_Register("degtorad", F_Unary<DegToRad>, 1, false);
-  Builtin_Register("radtodeg", F_Unary<RadToDeg>, 1, false);
+  static const BuiltinSpec kNumericBuiltins[] = {
+      {"abs", F_Unary<Math_Abs>, 1, false},
+      {"round", F_Unary<Round>, 1, false},
+      {"floor", F_Unary<Floor>, 1, false},
+      {"ceil", F_Unary<Ceil>, 1, false},
+      {"sign", F_Unary<Math_Sign>, 1, false},
+      {"frac", F_Unary<Frac>, 1, false},
+      {"sqrt", F_Sqrt, 1, false},
+      {"sqr", F_Unary<Sqr>, 1, false},
+      {"exp", F_Unary<Exp>, 1, false},
+      {"ln", F_Unary<Ln>, 1, false},
+      {"log2", F_Unary<Log2>, 1, false},
+      {"log10", F_Unary<Log10>, 1, false},
+      {"power", F_Power, 2, false},
+      {"logn", F_LogN, 2, false},
+      {"degtorad", F_Unary<DegToRad>, 1, false},
+      {"radtodeg", F_Unary<RadToDeg>, 1, false},
 
-  Builtin_Register("sin", F_Trig<Sin>, 1, false);
-  Builtin_Register("cos", F_Trig<Cos>, 1, false);
-  Builtin_Register("tan", F_Trig<Tan>, 1, false);
-  Builtin_Register("arcsin", F_ArcSinCos<true, false>, 1, false);
-  Builtin_Register("arccos", F_ArcSinCos<false, false>, 1, false);
-  Builtin_Register("arctan", F_Trig<ArcTan>, 1, false);
-  Builtin_Register("dsin", F_Trig<DSin>, 1, false);
-  Builtin_Register("dcos", F_Trig<DCos>, 1, false);
-  Builtin_Register("dtan", F_Trig<DTan>, 1, false);
-  Builtin_Register("darcsin", F_ArcSinCos<true, true>, 1, false);
-  Builtin_Register("darccos", F_ArcSinCos<false, true>, 1, false);
-  Builtin_Register("darctan", F_TrigDegrees<ArcTan>, 1, false);
-  Builtin_Register("arctan2", F_ArcTan2<false>, 2, false);
-  Builtin_Register("darctan2", F_ArcTan2<true>, 2, false);
+      {"sin", F_Trig<Sin>, 1, false},
+      {"cos", F_Trig<Cos>, 1, false},
+      {"tan", F_Trig<Tan>, 1, false},
+      {"arcsin", F_ArcSinCos<true, false>, 1, false},
+      {"arccos", F_ArcSinCos<false, false>, 1, false},
+      {"arctan", F_Trig<ArcTan>, 1, false},
+      {"dsin", F_Trig<DSin>, 1, false},
+      {"dcos", F_Trig<DCos>, 1, false},
+      {"dtan", F_Trig<DTan>, 1, false},
+      {"darcsin", F_ArcSinCos<true, true>, 1, false},
+      {"darccos", F_ArcSinCos<false, true>, 1, false},
+      {"darctan", F_TrigDegrees<ArcTan>, 1, false},
+      {"arctan2", F_ArcTan2<false>, 2, false},
+      {"darctan2", F_ArcTan2<true>, 2, false},
+  };
+  Builtin_RegisterTable(kNumericBuiltins);
 }
 
 void RegisterStatisticsFunctions() {
-  Builtin_Register("min", F_MinMax<false>, -1, false);
-  Builtin_Register("max", F_MinMax<true>, -1, false);
-  Builtin_Register("mean", F_Mean, -1, false);
-  Builtin_Register("median", F_Median, -1, false);
-  Builtin_Register("choose", F_Choose, -1, false);
-  Builtin_Register("min3", F_MinMax<false>, 3, false);
-  Builtin_Register("max3", F_MinMax<true>, 3, false);
-  Builtin_Register("clamp", F_Clamp, 3, true);
-  Builtin_Register("lerp", F_Lerp, 3, true);
+  static const BuiltinSpec kStatisticsBuiltins[] = {
+      {"min", F_MinMax<false>, -1, false},
+      {"max", F_MinMax<true>, -1, false},
+      {"mean", F_Mean, -1, false},
+      {"median", F_Median, -1, false},
+      {"choose", F_Choose, -1, false},
+      {"min3", F_MinMax<false>, 3, false},
+      {"max3", F_MinMax<true>, 3, false},
+      {"clamp", F_Clamp, 3, true},
+      {"lerp", F_Lerp, 3, true},
+  };
+  Builtin_RegisterTable(kStatisticsBuiltins);
 }
 
 void RegisterConversionFunctions() {
-  Builtin_Register("real", F_Real, 1, false);
-  Builtin_Register("bool", F_Bool, 1, false);
-  Builtin_Register("string", F_String, 1, false);
-  Builtin_Register("int64", F_Int64, 1, false);
-  Builtin_Register("ptr", F_Ptr, 1, false);
+  static const BuiltinSpec kConversionBuiltins[] = {
+      {"real", F_Real, 1, false},
+      {"bool", F_Bool, 1, false},
+      {"string", F_String, 1, false},
+      {"int64", F_Int64, 1, false},
+      {"ptr", F_Ptr, 1, false},
+  };
+  Builtin_RegisterTable(kConversionBuiltins);
 }
 
 void RegisterGeometryFunctions() {
-  Builtin_Register("point_distance", F_PointDistance, 4, false);
-  Builtin_Register("point_direction", F_PointDirection, 4, false);
-  Builtin_Register("lengthdir_x", F_LengthDirX, 2, false);
-  Builtin_Register("lengthdir_y", F_LengthDirY, 2, false);
-  Builtin_Register("point_distance_3d", F_PointDistance3D, 6, false);
-  Builtin_Register("dot_product", F_DotProduct, 4, false);
-  Builtin_Register("dot_product_normalised", F_DotProductNormalised, 4, false);
-  Builtin_Register("dot_product_normalized", F_DotProductNormalised, 4, false);
-  Builtin_Register("dot_product_3d", F_DotProduct3D, 6, false);
-  Builtin_Register("dot_product_3d_normalised", F_DotProduct3DNormalised, 6, false);
-  Builtin_Register("dot_product_3d_normalized", F_DotProduct3DNormalised, 6, false);
+  static const BuiltinSpec kGeometryBuiltins[] = {
+      {"point_distance", F_PointDistance, 4, false},
+      {"point_direction", F_PointDirection, 4, false},
+      {"lengthdir_x", F_LengthDirX, 2, false},
+      {"lengthdir_y", F_LengthDirY, 2, false},
+      {"point_distance_3d", F_PointDistance3D, 6, false},
+      {"dot_product", F_DotProduct, 4, false},
+      {"dot_product_normalised", F_DotProductNormalised, 4, false},
+      {"dot_product_normalized", F_DotProductNormalised, 4, false},
+      {"dot_product_3d", F_DotProduct3D, 6, false},
+      {"dot_product_3d_normalised", F_DotProduct3DNormalised, 6, false},
+      {"dot_product_3d_normalized", F_DotProduct3DNormalised, 6, false},
+  };
+  Builtin_RegisterTable(kGeometryBuiltins);
 }
 
 void RegisterEpsilonFunctions() {
-  Builtin_Register("math_set_epsilon", F_MathSetEpsilon, 1, false);
-  Builtin_Register("math_get_epsilon", F_MathGetEpsilon, 0, false);
-  Builtin_Register("angle_difference", F_AngleDifference, 2, false);
+  static const BuiltinSpec kEpsilonBuiltins[] = {
+      {"math_set_epsilon", F_MathSetEpsilon, 1, false},
+      {"math_get_epsilon", F_MathGetEpsilon, 0, false},
+      {"angle_difference", F_AngleDifference, 2, false},
+  };
+  Builtin_RegisterTable(kEpsilonBuiltins);
 }
 
 }  // namespace stdlib_detail

@@ -102,13 +102,19 @@ uint32_t& DebugOverlay_Flags() {
 }
 
 void Function_Misc_InitDebug() {
-  Builtin_Register("show_debug_message", F_ShowDebugMessage, 1, false);
-  Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, 1, false);
-  Builtin_Register("debug_event", F_DebugEvent, 1, false);
+  static const BuiltinSpec kDebugBuiltins[] = {
+      {"show_debug_message", F_ShowDebugMessage, 1, false},
+      {"show_debug_overlay", F_ShowDebugOverlay, 1, false},
+      {"debug_event", F_DebugEvent, 1, false},
+  };
+  Builtin_RegisterTable(kDebugBuiltins);
 }
 
 void Function_Misc_InitGameSpeed() {
   // game_get_speed reads one argument although it is registered with two.
-  Builtin_Register("game_set_speed", F_GameSetSpeed, 2, true);
-  Builtin_Register("game_get_speed", F_GameGetSpeed, 2, true);
+  static const BuiltinSpec kGameSpeedBuiltins[] = {
+      {"game_set_speed", F_GameSetSpeed, 2, true},
+      {"game_get_speed", F_GameGetSpeed, 2, true},
+  };
+  Builtin_RegisterTable(kGameSpeedBuiltins);
 }

@@ -106,15 +106,18 @@ void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }  // namespace
 
 void RegisterRandomFunctions() {
-  Builtin_Register("random", F_Random, 1, false);
-  Builtin_Register("random_range", F_RandomRange, 2, false);
-  Builtin_Register("irandom", F_IRandom, 1, false);
-  Builtin_Register("irandom_range", F_IRandomRange, 2, false);
-  Builtin_Register("random_use_old_version", F_RandomUseOldVersion, 1, false);
-  Builtin_Register("random_set_seed", F_RandomSetSeed, 1, false);
-  Builtin_Register("random_get_seed", F_RandomGetSeed, 0, false);
-  Builtin_Register("randomize", F_Randomize, 0, false);
-  Builtin_Register("randomise", F_Randomize, 0, false);
+  static const BuiltinSpec kRandomBuiltins[] = {
+      {"random", F_Random, 1, false},
+      {"random_range", F_RandomRange, 2, false},
+      {"irandom", F_IRandom, 1, false},
+      {"irandom_range", F_IRandomRange, 2, false},
+      {"random_use_old_version", F_RandomUseOldVersion, 1, false},
+      {"random_set_seed", F_RandomSetSeed, 1, false},
+      {"random_get_seed", F_RandomGetSeed, 0, false},
+      {"randomize", F_Randomize, 0, false},
+      {"randomise", F_Randomize, 0, false},
+  };
+  Builtin_RegisterTable(kRandomBuiltins);
 }
 
 }  // namespace stdlib_detail

@@ -273,30 +273,33 @@ void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void RegisterStringFunctions() {
-  Builtin_Register("string_length", F_StringLength, 1, false);
-  Builtin_Register("string_byte_length", F_StringByteLength, 1, false);
-  Builtin_Register("string_pos", F_StringPos, 2, false);
-  Builtin_Register("string_count", F_StringCount, 2, false);
-  Builtin_Register("string_copy", F_StringCopy, 3, false);
-  Builtin_Register("string_char_at", F_StringCharAt, 2, false);
-  Builtin_Register("string_ord_at", F_StringOrdAt, 2, false);
-  Builtin_Register("string_byte_at", F_StringByteAt, 2, false);
-  Builtin_Register("string_set_byte_at", F_StringSetByteAt, 3, false);
-  Builtin_Register("string_delete", F_StringDelete, 3, false);
-  Builtin_Register("string_insert", F_StringInsert, 3, false);
-  Builtin_Register("string_lower", F_StringCase<false>, 1, false);
-  Builtin_Register("string_upper", F_StringCase<true>, 1, false);
-  Builtin_Register("string_repeat", F_StringRepeat, 2, false);
-  Builtin_Register("string_letters", F_StringFilter<true, false>, 1, false);
-  Builtin_Register("string_digits", F_StringFilter<false, true>, 1, false);
-  Builtin_Register("string_lettersdigits", F_StringFilter<true, true>, 1, false);
-  Builtin_Register("string_replace", F_StringReplace<false>, 3, false);
-  Builtin_Register("string_replace_all", F_StringReplace<true>, 3, false);
-  Builtin_Register("string_hash_to_newline", F_StringHashToNewline, 1, false);
-  Builtin_Register("string_format", F_StringFormat, 3, false);
-  Builtin_Register("chr", F_Chr, 1, false);
-  Builtin_Register("ansi_char", F_AnsiChar, 1, false);
-  Builtin_Register("ord", F_Ord, 1, false);
+  static const BuiltinSpec kStringBuiltins[] = {
+      {"string_length", F_StringLength, 1, false},
+      {"string_byte_length", F_StringByteLength, 1, false},
+      {"string_pos", F_StringPos, 2, false},
+      {"string_count", F_StringCount, 2, false},
+      {"string_copy", F_StringCopy, 3, false},
+      {"string_char_at", F_StringCharAt, 2, false},
+      {"string_ord_at", F_StringOrdAt, 2, false},
+      {"string_byte_at", F_StringByteAt, 2, false},
+      {"string_set_byte_at", F_StringSetByteAt, 3, false},
+      {"string_delete", F_StringDelete, 3, false},
+      {"string_insert", F_StringInsert, 3, false},
+      {"string_lower", F_StringCase<false>, 1, false},
+      {"string_upper", F_StringCase<true>, 1, false},
+      {"string_repeat", F_StringRepeat, 2, false},
+      {"string_letters", F_StringFilter<true, false>, 1, false},
+      {"string_digits", F_StringFilter<false, true>, 1, false},
+      {"string_lettersdigits", F_StringFilter<true, true>, 1, false},
+      {"string_replace", F_StringReplace<false>, 3, false},
+      {"string_replace_all", F_StringReplace<true>, 3, false},
+      {"string_hash_to_newline", F_StringHashToNewline, 1, false},
+      {"string_format", F_StringFormat, 3, false},
+      {"chr", F_Chr, 1, false},
+      {"ansi_char", F_AnsiChar, 1, false},
+      {"ord", F_Ord, 1, false},
+  };
+  Builtin_RegisterTable(kStringBuiltins);
 }
 
 }  // namespace stdlib_detail

@@ -407,56 +407,64 @@ bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, floa
 }
 
 void InitInstanceAndRoomFunctions() {
-  Builtin_Register("collision_point_list", F_CollisionPointList, 7, false);
-  Builtin_Register("collision_rectangle_list", F_CollisionRectangleList, 9, false);
-  Builtin_Register("collision_circle_list", F_CollisionCircleList, 8, false);
-  Builtin_Register("collision_ellipse_list", F_CollisionEllipseList, 9, false);
-  Builtin_Register("collision_line_list", F_CollisionLineList, 9, false);
-  Builtin_Register("instance_find", F_InstanceFind, 2, false);
-  Builtin_Register("instance_exists", F_InstanceExists, 1, false);
-  Builtin_Register("instance_number", F_InstanceNumber, 1, false);
-  Builtin_Register("instance_position_list", F_InstancePositionList, 4, false);
-  Builtin_Register("instance_place_list", F_InstancePlaceList, 5, false);
-  if (!World_Settings().secondGeneration) Builtin_Register("instance_create", F_InstanceCreate, 3, false);
-  Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4, false);
-  Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4, false);
-  Builtin_Register("instance_copy", F_InstanceCopy, 1, false);
-  Builtin_Register("instance_change", F_InstanceChange, 2, false);
-  Builtin_Register("instance_destroy", F_InstanceDestroy, -1, false);
-  Builtin_Register("instance_sprite", F_InstanceSprite, 1, false);
-  Builtin_Register("instance_id_get", F_InstanceIdGet, 1, false);
-  Builtin_Register("position_empty", F_PositionEmpty, 2, false);
-  Builtin_Register("position_meeting", F_PositionMeeting, 3, false);
-  Builtin_Register("position_destroy", F_PositionDestroy, 2, false);
-  Builtin_Register("position_change", F_PositionChange, 4, false);
-  Builtin_Register("instance_deactivate_all", F_DeactivateAll, 1, false);
-  Builtin_Register("instance_deactivate_object", F_DeactivateObject, 1, false);
-  Builtin_Register("instance_deactivate_region", F_DeactivateRegion, 6, false);
-  Builtin_Register("instance_activate_all", F_ActivateAll, 0, false);
-  Builtin_Register("instance_activate_object", F_ActivateObject, 1, false);
-  Builtin_Register("instance_activate_region", F_ActivateRegion, 5, false);
-  Builtin_Register("instance_deactivate_region_special", F_DeactivateRegionSpecial, 5, false);
-  Builtin_Register("room_goto", F_RoomGoto, 1, false);
-  Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0, false);
-  Builtin_Register("room_goto_next", F_RoomGotoNext, 0, false);
-  Builtin_Register("room_previous", F_RoomPrevious, 1, false);
-  Builtin_Register("room_next", F_RoomNext, 1, false);
-  Builtin_Register("room_restart", F_RoomRestart, 0, false);
-  Builtin_Register("game_end", F_GameEnd, 0, false);
-  Builtin_Register("game_restart", F_GameRestart, 0, false);
-  Builtin_Register("game_save", F_SavedGamesUnsupported<kGameSave>, 1, false);
-  Builtin_Register("game_load", F_SavedGamesUnsupported<kGameLoad>, 1, false);
-  Builtin_Register("game_save_buffer", F_SavedGamesUnsupported<kGameSaveBuffer>, 1, false);
-  Builtin_Register("game_load_buffer", F_SavedGamesUnsupported<kGameLoadBuffer>, 1, false);
-  Builtin_Register("transition_define", F_TransitionMinusOne, 2, true);
-  Builtin_Register("transition_exists", F_TransitionMinusOne, 1, true);
-  Builtin_Register("sleep", F_Sleep, 1, false);
-  Builtin_Register("point_in_rectangle", F_PointInRectangle, 6, true);
-  Builtin_Register("point_in_triangle", F_PointInTriangle, 8, true);
-  Builtin_Register("point_in_circle", F_PointInCircle, 5, true);
-  Builtin_Register("rectangle_in_rectangle", F_RectangleInRectangle, 8, true);
-  Builtin_Register("rectangle_in_triangle", F_RectangleInTriangle, 10, true);
-  Builtin_Register("rectangle_in_circle", F_RectangleInCircle, 7, true);
+  static const BuiltinSpec kCollisionListBuiltins[] = {
+      {"collision_point_list", F_CollisionPointList, 7, false},
+      {"collision_rectangle_list", F_CollisionRectangleList, 9, false},
+      {"collision_circle_list", F_CollisionCircleList, 8, false},
+      {"collision_ellipse_list", F_CollisionEllipseList, 9, false},
+      {"collision_line_list", F_CollisionLineList, 9, false},
+      {"instance_find", F_InstanceFind, 2, false},
+      {"instance_exists", F_InstanceExists, 1, false},
+      {"instance_number", F_InstanceNumber, 1, false},
+      {"instance_position_list", F_InstancePositionList, 4, false},
+      {"instance_place_list", F_InstancePlaceList, 5, false},
+  };
+  Builtin_RegisterTable(kCollisionListBuiltins);
+  // Second-generation games create instances on a depth or a layer only.
+  static const BuiltinSpec kFirstGenerationBuiltins[] = {{"instance_create", F_InstanceCreate, 3, false}};
+  if (!World_Settings().secondGeneration) Builtin_RegisterTable(kFirstGenerationBuiltins);
+  static const BuiltinSpec kInstanceBuiltins[] = {
+      {"instance_create_depth", F_InstanceCreateDepth, 4, false},
+      {"instance_create_layer", F_InstanceCreateLayer, 4, false},
+      {"instance_copy", F_InstanceCopy, 1, false},
+      {"instance_change", F_InstanceChange, 2, false},
+      {"instance_destroy", F_InstanceDestroy, -1, false},
+      {"instance_sprite", F_InstanceSprite, 1, false},
+      {"instance_id_get", F_InstanceIdGet, 1, false},
+      {"position_empty", F_PositionEmpty, 2, false},
+      {"position_meeting", F_PositionMeeting, 3, false},
+      {"position_destroy", F_PositionDestroy, 2, false},
+      {"position_change", F_PositionChange, 4, false},
+      {"instance_deactivate_all", F_DeactivateAll, 1, false},
+      {"instance_deactivate_object", F_DeactivateObject, 1, false},
+      {"instance_deactivate_region", F_DeactivateRegion, 6, false},
+      {"instance_activate_all", F_ActivateAll, 0, false},
+      {"instance_activate_object", F_ActivateObject, 1, false},
+      {"instance_activate_region", F_ActivateRegion, 5, false},
+      {"instance_deactivate_region_special", F_DeactivateRegionSpecial, 5, false},
+      {"room_goto", F_RoomGoto, 1, false},
+      {"room_goto_previous", F_RoomGotoPrevious, 0, false},
+      {"room_goto_next", F_RoomGotoNext, 0, false},
+      {"room_previous", F_RoomPrevious, 1, false},
+      {"room_next", F_RoomNext, 1, false},
+      {"room_restart", F_RoomRestart, 0, false},
+      {"game_end", F_GameEnd, 0, false},
+      {"game_restart", F_GameRestart, 0, false},
+      {"game_save", F_SavedGamesUnsupported<kGameSave>, 1, false},
+      {"game_load", F_SavedGamesUnsupported<kGameLoad>, 1, false},
+      {"game_save_buffer", F_SavedGamesUnsupported<kGameSaveBuffer>, 1, false},
+      {"game_load_buffer", F_SavedGamesUnsupported<kGameLoadBuffer>, 1, false},
+      {"transition_define", F_TransitionMinusOne, 2, true},
+      {"transition_exists", F_TransitionMinusOne, 1, true},
+      {"sleep", F_Sleep, 1, false},
+      {"point_in_rectangle", F_PointInRectangle, 6, true},
+      {"point_in_triangle", F_PointInTriangle, 8, true},
+      {"point_in_circle", F_PointInCircle, 5, true},
+      {"rectangle_in_rectangle", F_RectangleInRectangle, 8, true},
+      {"rectangle_in_triangle", F_RectangleInTriangle, 10, true},
+      {"rectangle_in_circle", F_RectangleInCircle, 7, true},
+  };
+  Builtin_RegisterTable(kInstanceBuiltins);
 }
 
 // The motion and collision half of the family registers itself where it is

@@ -259,41 +259,47 @@ void Event_PerformUser(CInstance* self, CInstance* other, int32_t n) {
 // The family in its registration order: events, library functions, the
 // debug builtins, alarms, variables by name, the game speed, then the dates.
 void InitMiscWorldFunctions() {
-  Builtin_Register("event_perform", F_EventPerform, 2, false);
-  Builtin_Register("event_user", F_EventUser, 1, false);
-  Builtin_Register("event_perform_object", F_EventPerformObject, 3, false);
-  Builtin_Register("event_inherited", F_EventInherited, 0, false);
-  Builtin_Register("external_define", F_ExternalDefine, -1, true);
-  Builtin_Register("external_call", F_ExternalCall, -1, true);
-  Builtin_Register("external_free", F_ExternalFree, 1, true);
-  Builtin_Register("external_define0", F_ExternalDefineN<0>, 3, true);
-  Builtin_Register("external_define1", F_ExternalDefineN<1>, 4, true);
-  Builtin_Register("external_define2", F_ExternalDefineN<2>, 5, true);
-  Builtin_Register("external_define3", F_ExternalDefineN<3>, 6, true);
-  Builtin_Register("external_define4", F_ExternalDefineN<4>, 7, true);
-  Builtin_Register("external_define5", F_ExternalDefineN<5>, 3, true);
-  Builtin_Register("external_define6", F_ExternalDefineN<6>, 3, true);
-  Builtin_Register("external_define7", F_ExternalDefineN<7>, 3, true);
-  Builtin_Register("external_define8", F_ExternalDefineN<8>, 3, true);
-  Builtin_Register("external_call0", F_ExternalCallN<0>, 1, true);
-  Builtin_Register("external_call1", F_ExternalCallN<1>, 2, true);
-  Builtin_Register("external_call2", F_ExternalCallN<2>, 3, true);
-  Builtin_Register("external_call3", F_ExternalCallN<3>, 4, true);
-  Builtin_Register("external_call4", F_ExternalCallN<4>, 5, true);
-  Builtin_Register("external_call5", F_ExternalCallN<5>, 6, true);
-  Builtin_Register("external_call6", F_ExternalCallN<6>, 7, true);
-  Builtin_Register("external_call7", F_ExternalCallN<7>, 8, true);
-  Builtin_Register("external_call8", F_ExternalCallN<8>, 9, true);
+  static const BuiltinSpec kEventAndExternalBuiltins[] = {
+      {"event_perform", F_EventPerform, 2, false},
+      {"event_user", F_EventUser, 1, false},
+      {"event_perform_object", F_EventPerformObject, 3, false},
+      {"event_inherited", F_EventInherited, 0, false},
+      {"external_define", F_ExternalDefine, -1, true},
+      {"external_call", F_ExternalCall, -1, true},
+      {"external_free", F_ExternalFree, 1, true},
+      {"external_define0", F_ExternalDefineN<0>, 3, true},
+      {"external_define1", F_ExternalDefineN<1>, 4, true},
+      {"external_define2", F_ExternalDefineN<2>, 5, true},
+      {"external_define3", F_ExternalDefineN<3>, 6, true},
+      {"external_define4", F_ExternalDefineN<4>, 7, true},
+      {"external_define5", F_ExternalDefineN<5>, 3, true},
+      {"external_define6", F_ExternalDefineN<6>, 3, true},
+      {"external_define7", F_ExternalDefineN<7>, 3, true},
+      {"external_define8", F_ExternalDefineN<8>, 3, true},
+      {"external_call0", F_ExternalCallN<0>, 1, true},
+      {"external_call1", F_ExternalCallN<1>, 2, true},
+      {"external_call2", F_ExternalCallN<2>, 3, true},
+      {"external_call3", F_ExternalCallN<3>, 4, true},
+      {"external_call4", F_ExternalCallN<4>, 5, true},
+      {"external_call5", F_ExternalCallN<5>, 6, true},
+      {"external_call6", F_ExternalCallN<6>, 7, true},
+      {"external_call7", F_ExternalCallN<7>, 8, true},
+      {"external_call8", F_ExternalCallN<8>, 9, true},
+  };
+  Builtin_RegisterTable(kEventAndExternalBuiltins);
   Function_Misc_InitDebug();
-  Builtin_Register("alarm_set", F_AlarmSet, 2, false);
-  Builtin_Register("alarm_get", F_AlarmGet, 1, false);
-  Builtin_Register("variable_global_exists", F_GlobalExists, 1, false);
-  Builtin_Register("variable_global_get", F_GlobalGet, 1, false);
-  Builtin_Register("variable_global_set", F_GlobalSet, 2, false);
-  Builtin_Register("variable_instance_exists", F_InstanceExists, 2, false);
-  Builtin_Register("variable_instance_get", F_InstanceGet, 2, false);
-  Builtin_Register("variable_instance_set", F_InstanceSet, 3, false);
-  Builtin_Register("variable_instance_get_names", F_InstanceGetNames, 1, false);
+  static const BuiltinSpec kAlarmAndVariableBuiltins[] = {
+      {"alarm_set", F_AlarmSet, 2, false},
+      {"alarm_get", F_AlarmGet, 1, false},
+      {"variable_global_exists", F_GlobalExists, 1, false},
+      {"variable_global_get", F_GlobalGet, 1, false},
+      {"variable_global_set", F_GlobalSet, 2, false},
+      {"variable_instance_exists", F_InstanceExists, 2, false},
+      {"variable_instance_get", F_InstanceGet, 2, false},
+      {"variable_instance_set", F_InstanceSet, 3, false},
+      {"variable_instance_get_names", F_InstanceGetNames, 1, false},
+  };
+  Builtin_RegisterTable(kAlarmAndVariableBuiltins);
   Function_Misc_InitGameSpeed();
   Function_Date_Init();
 }

@@ -271,45 +271,51 @@ CPath* Motion_PathArgument(RValue* args, int index) {
 }
 
 void InitMotionAndCollisionFunctions() {
-  Builtin_Register("move_random", F_MoveRandom, 2, false);
-  Builtin_Register("place_free", F_PlaceFree, 2, false);
-  Builtin_Register("place_empty", F_PlaceEmpty, 2, false);
-  Builtin_Register("place_meeting", F_PlaceMeeting, 3, false);
-  Builtin_Register("place_snapped", F_PlaceSnapped, 2, false);
-  Builtin_Register("move_snap", F_MoveSnap, 2, false);
-  Builtin_Register("move_towards_point", F_MoveTowardsPoint, 3, false);
-  Builtin_Register("move_contact", F_MoveContactAny, 1, false);
-  Builtin_Register("move_contact_solid", F_MoveContact<false>, 2, false);
-  Builtin_Register("move_contact_all", F_MoveContact<true>, 2, false);
-  Builtin_Register("move_outside_solid", F_MoveOutside<false>, 2, false);
-  Builtin_Register("move_outside_all", F_MoveOutside<true>, 2, false);
-  Builtin_Register("move_bounce", F_MoveBounce<false>, 1, false);
-  Builtin_Register("move_bounce_solid", F_MoveBounce<false>, 1, false);
-  Builtin_Register("move_bounce_all", F_MoveBounce<true>, 1, false);
-  Builtin_Register("move_wrap", F_MoveWrap, 3, false);
-  Builtin_Register("motion_set", F_MotionSet, 2, false);
-  Builtin_Register("motion_add", F_MotionAdd, 2, false);
-  Builtin_Register("distance_to_point", F_DistanceToPoint, 2, false);
-  Builtin_Register("distance_to_object", F_DistanceToObject, 1, false);
-  Builtin_Register("path_start", F_PathStart, 4, false);
-  Builtin_Register("path_end", F_PathEnd, 0, false);
-  Builtin_Register("mp_linear_step", F_PlanStep<false, false>, 4, false);
-  Builtin_Register("mp_potential_step", F_PlanStep<true, false>, 4, false);
-  Builtin_Register("mp_linear_step_object", F_PlanStep<false, true>, 4, false);
-  Builtin_Register("mp_potential_step_object", F_PlanStep<true, true>, 4, false);
-  Builtin_Register("mp_potential_settings", F_PotentialSettings, 4, false);
-  Builtin_Register("mp_linear_path", F_PlanPath<false, false>, 5, true);
-  Builtin_Register("mp_potential_path", F_PlanPath<true, false>, 6, true);
-  Builtin_Register("mp_linear_path_object", F_PlanPath<false, true>, 5, true);
-  Builtin_Register("mp_potential_path_object", F_PlanPath<true, true>, 6, true);
+  static const BuiltinSpec kMotionBuiltins[] = {
+      {"move_random", F_MoveRandom, 2, false},
+      {"place_free", F_PlaceFree, 2, false},
+      {"place_empty", F_PlaceEmpty, 2, false},
+      {"place_meeting", F_PlaceMeeting, 3, false},
+      {"place_snapped", F_PlaceSnapped, 2, false},
+      {"move_snap", F_MoveSnap, 2, false},
+      {"move_towards_point", F_MoveTowardsPoint, 3, false},
+      {"move_contact", F_MoveContactAny, 1, false},
+      {"move_contact_solid", F_MoveContact<false>, 2, false},
+      {"move_contact_all", F_MoveContact<true>, 2, false},
+      {"move_outside_solid", F_MoveOutside<false>, 2, false},
+      {"move_outside_all", F_MoveOutside<true>, 2, false},
+      {"move_bounce", F_MoveBounce<false>, 1, false},
+      {"move_bounce_solid", F_MoveBounce<false>, 1, false},
+      {"move_bounce_all", F_MoveBounce<true>, 1, false},
+      {"move_wrap", F_MoveWrap, 3, false},
+      {"motion_set", F_MotionSet, 2, false},
+      {"motion_add", F_MotionAdd, 2, false},
+      {"distance_to_point", F_DistanceToPoint, 2, false},
+      {"distance_to_object", F_DistanceToObject, 1, false},
+      {"path_start", F_PathStart, 4, false},
+      {"path_end", F_PathEnd, 0, false},
+      {"mp_linear_step", F_PlanStep<false, false>, 4, false},
+      {"mp_potential_step", F_PlanStep<true, false>, 4, false},
+      {"mp_linear_step_object", F_PlanStep<false, true>, 4, false},
+      {"mp_potential_step_object", F_PlanStep<true, true>, 4, false},
+      {"mp_potential_settings", F_PotentialSettings, 4, false},
+      {"mp_linear_path", F_PlanPath<false, false>, 5, true},
+      {"mp_potential_path", F_PlanPath<true, false>, 6, true},
+      {"mp_linear_path_object", F_PlanPath<false, true>, 5, true},
+      {"mp_potential_path_object", F_PlanPath<true, true>, 6, true},
+  };
+  Builtin_RegisterTable(kMotionBuiltins);
   InitMotionGridFunctions();
-  Builtin_Register("collision_point", F_CollisionPoint, 5, false);
-  Builtin_Register("collision_rectangle", F_CollisionRectangle, 7, false);
-  Builtin_Register("collision_circle", F_CollisionCircle, 6, false);
-  Builtin_Register("collision_ellipse", F_CollisionEllipse, 7, false);
-  Builtin_Register("collision_line", F_CollisionLine, 7, false);
-  Builtin_Register("instance_position", F_InstancePosition, 3, false);
-  Builtin_Register("instance_place", F_InstancePlace, 3, false);
-  Builtin_Register("instance_nearest", F_InstanceNearest, 3, false);
-  Builtin_Register("instance_furthest", F_InstanceFurthest, 3, false);
+  static const BuiltinSpec kCollisionBuiltins[] = {
+      {"collision_point", F_CollisionPoint, 5, false},
+      {"collision_rectangle", F_CollisionRectangle, 7, false},
+      {"collision_circle", F_CollisionCircle, 6, false},
+      {"collision_ellipse", F_CollisionEllipse, 7, false},
+      {"collision_line", F_CollisionLine, 7, false},
+      {"instance_position", F_InstancePosition, 3, false},
+      {"instance_place", F_InstancePlace, 3, false},
+      {"instance_nearest", F_InstanceNearest, 3, false},
+      {"instance_furthest", F_InstanceFurthest, 3, false},
+  };
+  Builtin_RegisterTable(kCollisionBuiltins);
 }

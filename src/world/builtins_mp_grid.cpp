@@ -62,16 +62,19 @@ void F_GridToDSGrid(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 }  // namespace
 
 void InitMotionGridFunctions() {
-  Builtin_Register("mp_grid_create", F_GridCreate, 6, true);
-  Builtin_Register("mp_grid_destroy", F_GridDestroy, 1, true);
-  Builtin_Register("mp_grid_clear_all", F_GridClearAll, 1, true);
-  Builtin_Register("mp_grid_clear_cell", F_GridClearCell, 3, true);
-  Builtin_Register("mp_grid_clear_rectangle", F_GridClearRectangle, 5, true);
-  Builtin_Register("mp_grid_add_cell", F_GridAddCell, 3, true);
-  Builtin_Register("mp_grid_get_cell", F_GridGetCell, 3, true);
-  Builtin_Register("mp_grid_add_rectangle", F_GridAddRectangle, 5, true);
-  Builtin_Register("mp_grid_add_instances", F_GridAddInstances, 3, true);
-  Builtin_Register("mp_grid_path", F_GridPath, 7, true);
-  Builtin_Register("mp_grid_draw", F_GridDraw, 1, true);
-  Builtin_Register("mp_grid_to_ds_grid", F_GridToDSGrid, 1, true);
+  static const BuiltinSpec kMotionGridBuiltins[] = {
+      {"mp_grid_create", F_GridCreate, 6, true},
+      {"mp_grid_destroy", F_GridDestroy, 1, true},
+      {"mp_grid_clear_all", F_GridClearAll, 1, true},
+      {"mp_grid_clear_cell", F_GridClearCell, 3, true},
+      {"mp_grid_clear_rectangle", F_GridClearRectangle, 5, true},
+      {"mp_grid_add_cell", F_GridAddCell, 3, true},
+      {"mp_grid_get_cell", F_GridGetCell, 3, true},
+      {"mp_grid_add_rectangle", F_GridAddRectangle, 5, true},
+      {"mp_grid_add_instances", F_GridAddInstances, 3, true},
+      {"mp_grid_path", F_GridPath, 7, true},
+      {"mp_grid_draw", F_GridDraw, 1, true},
+      {"mp_grid_to_ds_grid", F_GridToDSGrid, 1, true},
+  };
+  Builtin_RegisterTable(kMotionGridBuiltins);
 }
