@@ -17,7 +17,9 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   const std::string log = dir / "debug.log";
   ASSERT_TRUE(BuildGameFile(SmallGame(), game, dir / "layout.json"));
 
-  const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log));
+  const std::string output = dir / "output.log";
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log) + " -output " +
+                                  Quote(output));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string text = ReadFile(log);
 
@@ -27,12 +29,14 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
                             "Get Header Information", "InitQELFunctions", "Fini", "Create Window",
                             "Init Graphics", "IO Init", "VM Init", "Do The Work", "LoadGameData()",
                             "initialise everything!", "PrepareGame()", "Script_Prepare()",
-                            "Object_Prepare()", "\tObjects 0: obj_hero", "Run_Start",
-                            "room creation code ran"}) {
+                            "Object_Prepare()", "\tObjects 0: obj_hero", "Run_Start"}) {
     const size_t found = text.find(label, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << text;
     at = found;
   }
+  // The first room's creation code ran (its show_debug_message reaches the
+  // output console, which a headless run writes to its output file only).
+  EXPECT_NE(ReadFile(output).find("room creation code ran\n"), std::string::npos) << ReadFile(output);
 
   // One "Process Chunk" line per chunk, in file order, with the body length.
   const std::string expected = ProcessChunkLines(dir / "layout.json");

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Checks the include rules between the areas of the runner and the game.
+
+The rules file (written by CMake from the vesk_area() calls) has one line per
+area: `area: dependency areas : public headers`, lists separated by spaces.
+
+- A file of an area (src/<area>/...) may include its own headers, and of
+  another area only a public header, and only of an area it depends on
+  (directly or through its dependencies).
+- A game unit (game/..., and every file of the test client that defines
+  units) includes only "core/game_api.h" and "world/unit_world.h" of the
+  runner; besides those, headers of the game itself and standard headers.
+- Tests are not checked: they keep access to every header.
+
+Prints one line per broken rule and exits 1 when there is any.
+"""
+import argparse
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include\s*([<"])([^>"]+)[>"]', re.M)
+UNIT_MARK = re.compile(r'\bGAME_(EVENT|SCRIPT)\s*\(')
+GAME_API = {"core/game_api.h", "world/unit_world.h"}
+SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inc")
+
+
+def read_rules(path):
+    rules = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            area, deps, public = (part.split() for part in line.split(":", 2))
+            rules[area[0]] = {"deps": set(deps), "public": set(public)}
+    return rules
+
+
+def reachable(rules, area):
+    seen, todo = set(), list(rules.get(area, {}).get("deps", ()))
+    while todo:
+        dep = todo.pop()
+        if dep in seen:
+            continue
+        seen.add(dep)
+        todo.extend(rules.get(dep, {}).get("deps", ()))
+    return seen
+
+
+def sources(folder):
+    for root, _, files in os.walk(folder):
+        for name in sorted(files):
+            if name.endswith(SOURCE_EXTENSIONS):
+                yield os.path.join(root, name)
+
+
+def includes(path):
+    with open(path, errors="replace") as f:
+        text = f.read()
+    for match in INCLUDE.finditer(text):
+        line = text.count("\n", 0, match.start()) + 1
+        yield line, match.group(1), match.group(2), text
+
+
+def check_area_file(root, rules, area, path, problems):
+    deps = reachable(rules, area)
+    for line, kind, header, _ in includes(path):
+        if kind != '"' or "/" not in header:
+            continue
+        other = header.split("/", 1)[0]
+        if other == area or other not in rules:
+            continue
+        where = f"{os.path.relpath(path, root)}:{line}"
+        if other not in deps:
+            problems.append(f"{where}: area '{area}' includes \"{header}\" but does not depend on "
+                            f"area '{other}' (add it to DEPS of vesk_area({area}) only if the layers allow it)")
+        elif header.split("/", 1)[1] not in rules[other]["public"]:
+            problems.append(f"{where}: \"{header}\" is private to area '{other}' "
+                            f"(its public headers: {', '.join(sorted(rules[other]['public'])) or 'none'})")
+
+
+def check_game_file(root, rules, game_root, path, problems):
+    for line, kind, header, _ in includes(path):
+        where = f"{os.path.relpath(path, root)}:{line}"
+        if kind == "<":
+            # Standard headers only: a path names a library or an area.
+            if "/" in header:
+                problems.append(f"{where}: a game unit includes <{header}>; "
+                                f"game units include only core/game_api.h, world/unit_world.h and standard headers")
+            continue
+        if header in GAME_API:
+            continue
+        local = [os.path.join(os.path.dirname(path), header)]
+        if game_root:
+            local.append(os.path.join(game_root, header))
+        if game_root and any(os.path.isfile(p) and os.path.realpath(p).startswith(os.path.realpath(game_root) + os.sep)
+                             for p in local):
+            continue
+        problems.append(f"{where}: a game unit includes \"{header}\"; "
+                        f"game units include only core/game_api.h and world/unit_world.h")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rules", required=True)
+    parser.add_argument("--root", required=True, help="the project folder (src/, game/ and tests/ below it)")
+    parser.add_argument("--unit-folder", action="append", default=[],
+                        help="a folder (below the root) of test units that follow the game's rule")
+    args = parser.parse_args()
+
+    rules = read_rules(args.rules)
+    root = os.path.abspath(args.root)
+    problems = []
+    src = os.path.join(root, "src")
+    for area in sorted(os.listdir(src)):
+        folder = os.path.join(src, area)
+        if not os.path.isdir(folder):
+            continue
+        if area not in rules:
+            problems.append(f"src/{area}: not declared with vesk_area() in CMakeLists.txt")
+            continue
+        for path in sources(folder):
+            check_area_file(root, rules, area, path, problems)
+    game = os.path.join(root, "game")
+    if os.path.isdir(game):
+        for path in sources(game):
+            check_game_file(root, rules, game, path, problems)
+    for folder in args.unit_folder:
+        for path in sources(os.path.join(root, folder)):
+            with open(path, errors="replace") as f:
+                if UNIT_MARK.search(f.read()):
+                    check_game_file(root, rules, None, path, problems)
+
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} include(s) cross an area boundary; see docs/ARCHITECTURE.md")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,103 @@
+"""The include-rule check on small trees: what it refuses and what it lets by."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+CHECK = os.environ.get("VESK_CHECK_BOUNDARIES") or os.path.join(
+    os.path.dirname(__file__), "..", "..", "scripts", "check_boundaries.py")
+
+RULES = """\
+platform:  : process.h
+core: platform : value.h game_api.h
+world: core : instance.h unit_world.h
+runner: core platform world : process_entry.h
+"""
+
+
+class Tree:
+    def __init__(self, files):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = self.dir.name
+        base = {
+            "src/platform/process.h": "",
+            "src/core/value.h": '#include "platform/process.h"\n',
+            "src/core/game_api.h": '#include "core/value.h"\n',
+            "src/core/internal.h": "",
+            "src/world/instance.h": '#include "core/value.h"\n',
+            "src/world/unit_world.h": '#include "core/game_api.h"\n',
+            "src/world/private_detail.h": "",
+            "src/runner/process_entry.h": '#include "world/instance.h"\n#include "platform/process.h"\n',
+            "game/game.cpp": '#include "core/game_api.h"\n',
+        }
+        base.update(files)
+        for path, text in base.items():
+            full = os.path.join(self.root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(textwrap.dedent(text))
+        self.rules = os.path.join(self.root, "rules.txt")
+        with open(self.rules, "w") as f:
+            f.write(RULES)
+
+    def check(self):
+        run = subprocess.run([sys.executable, CHECK, "--rules", self.rules, "--root", self.root,
+                              "--unit-folder", "tests/client"], capture_output=True, text=True)
+        return run.returncode, run.stdout
+
+    def close(self):
+        self.dir.cleanup()
+
+
+class CheckBoundaries(unittest.TestCase):
+    def run_tree(self, files):
+        tree = Tree(files)
+        self.addCleanup(tree.close)
+        return tree.check()
+
+    def test_a_tree_that_keeps_the_rules_passes(self):
+        code, out = self.run_tree({
+            "game/hero/hero.cpp": '#include <string>\n#include "core/game_api.h"\n#include "world/unit_world.h"\n'
+                                  '#include "hero/shared.h"\n',
+            "game/hero/shared.h": '#include "core/game_api.h"\n',
+            "tests/client/units.cpp": '#include "world/unit_world.h"\nGAME_EVENT(x) {}\n',
+            # A test client's main is not a unit: it may reach the runner.
+            "tests/client/main.cpp": '#include "runner/process_entry.h"\n#include "world/private_detail.h"\n',
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_refusals(self):
+        cases = [
+            # A game unit that includes a private header of an area.
+            ({"game/bad_unit.cpp": '#include "core/game_api.h"\n#include "world/private_detail.h"\n'},
+             'game/bad_unit.cpp:2: a game unit includes "world/private_detail.h"'),
+            # Even a public header of an area other than the two.
+            ({"game/bad_unit.cpp": '#include "world/instance.h"\n'},
+             'game/bad_unit.cpp:1: a game unit includes "world/instance.h"'),
+            # A library header by path.
+            ({"game/bad_unit.cpp": '#include <SDL2/SDL.h>\n'},
+             'game/bad_unit.cpp:1: a game unit includes <SDL2/SDL.h>'),
+            # A test client file that defines units follows the game's rule.
+            ({"tests/client/units.cpp": '#include "runner/process_entry.h"\nGAME_SCRIPT(s) {}\n'},
+             'tests/client/units.cpp:1: a game unit includes "runner/process_entry.h"'),
+            # An area that includes another area's private header.
+            ({"src/runner/start.cpp": '#include "world/private_detail.h"\n'},
+             'src/runner/start.cpp:1: "world/private_detail.h" is private to area \'world\''),
+            # An area that reaches up to an area it does not depend on.
+            ({"src/platform/up.cpp": '#include "core/value.h"\n'},
+             "src/platform/up.cpp:1: area 'platform' includes \"core/value.h\" but does not depend on area 'core'"),
+            # A folder of src/ that no vesk_area() declares.
+            ({"src/stray/a.cpp": ""}, "src/stray: not declared with vesk_area()"),
+        ]
+        for files, message in cases:
+            with self.subTest(message=message):
+                code, out = self.run_tree(files)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+                self.assertEqual(out.count("\n"), 2, out)  # the one problem and the summary
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,113 @@
+// The test client's game units, written as the game's own are: they reach the
+// runner only through core/game_api.h and world/unit_world.h.
+#include <csignal>
+#include <cstdio>
+
+#include "core/game_api.h"
+#include "world/unit_world.h"
+
+// The test client's own report of what the recording device received
+// (test_client.cpp): test scaffolding, not part of the runner.
+void TestClient_PrintRecordedDraws();
+
+namespace {
+game::Builtin show_debug_message{"show_debug_message"};
+game::Builtin alarm_set{"alarm_set"};
+game::Builtin instance_create_depth{"instance_create_depth"};
+game::Var object_index{"object_index"};
+}  // namespace
+
+GAME_EVENT(qel_Room_rm_first_Create) {
+  UNIT_TRACE("qel_Room_rm_first_Create");
+  show_debug_message("room creation code ran");
+}
+
+// Crashes on purpose: headless runs report the running units and exit 1.
+GAME_EVENT(qel_Room_rm_crash_Create) {
+  UNIT_TRACE("qel_Room_rm_crash_Create");
+  std::raise(SIGSEGV);
+}
+
+GAME_EVENT(qel_Object_obj_hero_Create_0) { UNIT_TRACE("qel_Object_obj_hero_Create_0"); }
+
+// Plays the container's first sound at half gain and prints the voice id
+// ("undefined" when the builtin left its result alone, as under "-noaudio").
+namespace {
+game::Builtin audio_play_sound{"audio_play_sound"};
+game::Builtin audio_sound_gain{"audio_sound_gain"};
+}  // namespace
+GAME_EVENT(qel_Object_obj_speaker_Create_0) {
+  UNIT_TRACE("qel_Object_obj_speaker_Create_0");
+  game::Value voice = audio_play_sound(0, 1, false);
+  audio_sound_gain(voice, 0.5, 0);
+  if (voice.IsUndefined()) std::printf("voice undefined\n");
+  else std::printf("voice %.0f\n", RValue_ToReal(voice.Raw()));
+}
+
+GAME_SCRIPT(qel_Script_hello) {
+  UNIT_TRACE("qel_Script_hello");
+  game::Return(result, game::Value("hello"));
+}
+
+// A walker: its Create starts alarm 0; every step pass shows in the trace;
+// the alarm creates a second walker, which is first stepped a frame later.
+GAME_EVENT(qel_Object_obj_walker_Create_0) {
+  UNIT_TRACE("qel_Object_obj_walker_Create_0");
+  alarm_set(0, 1);
+}
+GAME_EVENT(qel_Object_obj_walker_Step_1) { UNIT_TRACE("qel_Object_obj_walker_Step_1"); }
+GAME_EVENT(qel_Object_obj_walker_Alarm_0) {
+  UNIT_TRACE("qel_Object_obj_walker_Alarm_0");
+  instance_create_depth(0, 0, 0, game::Get(object_index, self));
+}
+GAME_EVENT(qel_Object_obj_walker_Step_0) { UNIT_TRACE("qel_Object_obj_walker_Step_0"); }
+GAME_EVENT(qel_Object_obj_walker_Step_2) { UNIT_TRACE("qel_Object_obj_walker_Step_2"); }
+
+// Two boxes that overlap from the start, each with a collision event against
+// the other's object: the trace shows the order the collision pass runs them.
+GAME_EVENT(qel_Object_obj_left_Collision_obj_right) { UNIT_TRACE("qel_Object_obj_left_Collision_obj_right"); }
+GAME_EVENT(qel_Object_obj_right_Collision_obj_left) { UNIT_TRACE("qel_Object_obj_right_Collision_obj_left"); }
+
+namespace {
+game::Builtin draw_set_colour{"draw_set_colour"};
+game::Builtin draw_set_alpha{"draw_set_alpha"};
+game::Builtin draw_rectangle{"draw_rectangle"};
+game::Builtin draw_line{"draw_line"};
+game::Builtin draw_circle{"draw_circle"};
+game::Builtin draw_triangle{"draw_triangle"};
+game::Builtin draw_healthbar{"draw_healthbar"};
+game::Builtin draw_set_blend_mode{"draw_set_blend_mode"};
+game::Builtin sprite_get_texture{"sprite_get_texture"};
+game::Builtin texture_get_uvs{"texture_get_uvs"};
+game::Builtin draw_primitive_begin_texture{"draw_primitive_begin_texture"};
+game::Builtin draw_vertex_texture{"draw_vertex_texture"};
+game::Builtin draw_primitive_end{"draw_primitive_end"};
+}  // namespace
+
+// Draws the primitives and a textured primitive from the first sprite's
+// frame, then prints each draw the recording device received.
+GAME_EVENT(qel_Room_rm_draw_Create) {
+  UNIT_TRACE("qel_Room_rm_draw_Create");
+  draw_set_colour(0x0000FF);
+  for (int i = 0; i < 10; ++i) draw_rectangle(10 + i * 20, 10, 20 + i * 20, 20, false);
+  draw_line(0, 0, 100, 100);
+  draw_set_alpha(0.5);
+  draw_circle(50, 50, 10, false);
+  draw_triangle(0, 0, 10, 0, 0, 10, true);
+  draw_healthbar(0, 100, 99, 109, 50, 0x808080, 0x0000FF, 0x00FF00, 0, true, true);
+  draw_set_blend_mode(1);
+  const game::Value texture = sprite_get_texture(0, 0);
+  game::Value uvs = texture_get_uvs(texture);
+  std::printf("uvs");
+  for (int i = 0; i < 8; ++i) {
+    const RValue* element = RValue_ElementForRead(uvs.Raw(), i);
+    std::printf(" %g", element != nullptr ? element->real : -1.0);
+  }
+  std::printf("\n");
+  draw_primitive_begin_texture(4, texture);
+  draw_vertex_texture(0, 0, 0, 0);
+  draw_vertex_texture(16, 0, 1, 0);
+  draw_vertex_texture(0, 16, 0, 1);
+  draw_primitive_end();
+  TestClient_PrintRecordedDraws();
+}
