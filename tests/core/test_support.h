@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/string_ref.h"
 #include "core/value.h"
+#include "support/error_capture.h"
 
 namespace test_support {
 
@@ -17,19 +18,12 @@ namespace test_support {
 // by a game switch) and nothing is shown or printed; the report lands in the
 // last error text.
 inline void ArmErrors() {
-  Error_ResetState();
-  ErrorState& s = Error_State();
-  s.startedByGameSwitch = true;
-  s.showDialog = false;
-  Console_Settings().headless = true;
+  ArmReturningErrors();
   Error_Names().endGame = [](bool) {};
 }
 
 // The last report since ArmErrors ("" when none).
-inline std::string LastError() {
-  const StringRef* text = Error_State().lastText;
-  return text != nullptr && text->text != nullptr ? std::string(text->text) : std::string();
-}
+inline std::string LastError() { return LastErrorReport(); }
 
 inline bool ErrorOccurred() { return Error_State().occurred; }
 

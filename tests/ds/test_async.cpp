@@ -22,7 +22,7 @@ void RecordEvent(int32_t subtype) {
   const int32_t map = Async_GetLoadMapId();
   std::string id;
   if (CDS_Map* m = DS_GetMap(map)) {
-    V key("id");
+    Value key("id");
     if (CDS_MapEntry* e = m->Find(key.get())) id = std::to_string(int(e->value.real));
   }
   g_seen.push_back({subtype, map, DS_GetMap(map) != nullptr, id});
@@ -58,9 +58,9 @@ TEST_F(AsyncTest, ContextsAndHeaders) {
   CDS_Map* headers = DS_GetMap(a->headerMapId);
   ASSERT_NE(headers, nullptr);
   EXPECT_EQ(headers->Size(), 2);
-  V ct("Content-Type"), xa("X-A");
-  EXPECT_EQ(V(headers->Find(ct.get())->value).text(), "text/html");
-  EXPECT_EQ(V(headers->Find(xa.get())->value).text(), "1");
+  Value ct("Content-Type"), xa("X-A");
+  EXPECT_EQ(Value(headers->Find(ct.get())->value).Text(), "text/html");
+  EXPECT_EQ(Value(headers->Find(xa.get())->value).Text(), "1");
   HTTP_ParseResponseHeaders(a, nullptr);
   const int32_t headerMap = a->headerMapId;
   a->status = HTTP_STATUS_COMPLETE;  // no completion callback: no event

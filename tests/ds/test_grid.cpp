@@ -11,12 +11,12 @@ namespace {
 
 using GridTest = DSTest;
 
-V At(const CDS_Grid& g, int x, int y) { return V(*g.Cell(x, y)); }
+Value At(const CDS_Grid& g, int x, int y) { return Value(*g.Cell(x, y)); }
 
 void Fill(CDS_Grid* g) {
   for (int x = 0; x < g->m_width; ++x)
     for (int y = 0; y < g->m_height; ++y) {
-      V v(x * 10 + y);
+      Value v(x * 10 + y);
       DSGrid_SetCell(g, x, y, v.get());
     }
 }
@@ -24,9 +24,9 @@ void Fill(CDS_Grid* g) {
 TEST_F(GridTest, SizesAndBounds) {
   CDS_Grid g(3, 2);
   for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 2; ++y) EXPECT_EQ(At(g, x, y), V(0));
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(At(g, x, y), Value(0));
   testing::internal::CaptureStdout();
-  V one(1);
+  Value one(1);
   g.ApplyAt(7, DSGRID_SET, 3, 0, one.get());
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Grid 7, index out of bounds writing [3,0] - size is [3,2]"), std::string::npos);
@@ -37,17 +37,17 @@ TEST_F(GridTest, SizesAndBounds) {
 
 TEST_F(GridTest, CellOperations) {
   struct Case {
-    V cell;
+    Value cell;
     int op;
-    V value;
-    V expected;
+    Value value;
+    Value expected;
   };
   const Case cases[] = {
       {"a", DSGRID_ADD, "b", "ab"},  {"a", DSGRID_ADD, 5, 5},        {2, DSGRID_ADD, "x", "x"},
-      {"s", DSGRID_MULTIPLY, 3, "s"}, {V::Int32(3), DSGRID_ADD, 2, 5}, {4, DSGRID_MULTIPLY, 2.5, 10},
+      {"s", DSGRID_MULTIPLY, 3, "s"}, {Value::Int32(3), DSGRID_ADD, 2, 5}, {4, DSGRID_MULTIPLY, 2.5, 10},
   };
   for (const Case& c : cases) {
-    V cell = c.cell;
+    Value cell = c.cell;
     DSGrid_ApplyOp(c.op, cell.get(), c.value.get());
     EXPECT_EQ(cell, c.expected);
     EXPECT_EQ(cell.get()->Kind(), c.expected.get()->Kind());
@@ -81,11 +81,11 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
     for (int y = 0; y < h; ++y) {
       const double v = double(int(rng() % 9)) - 3;
       values[size_t(x + y * w)] = v;
-      V cell(v);
+      Value cell(v);
       DSGrid_SetCell(&g, x, y, cell.get());
     }
-  auto check = [&](const std::vector<std::pair<int, int>>& cells, V sum, V mean, V max, V min, V target, V ex, V vx,
-                   V vy, const char* what) {
+  auto check = [&](const std::vector<std::pair<int, int>>& cells, Value sum, Value mean, Value max, Value min, Value target, Value ex, Value vx,
+                   Value vy, const char* what) {
     double s = 0, best = 0, worst = 0;
     int fx = -1, fy = -1;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -93,27 +93,27 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
       s += v;
       if (i == 0 || v > best) best = v;
       if (i == 0 || v < worst) worst = v;
-      if (fx < 0 && v == target.real()) {
+      if (fx < 0 && v == target.Real()) {
         fx = cells[i].first;
         fy = cells[i].second;
       }
     }
-    EXPECT_DOUBLE_EQ(sum.real(), s) << what;
-    EXPECT_DOUBLE_EQ(mean.real(), cells.empty() ? 0 : s / double(cells.size())) << what;
+    EXPECT_DOUBLE_EQ(sum.Real(), s) << what;
+    EXPECT_DOUBLE_EQ(mean.Real(), cells.empty() ? 0 : s / double(cells.size())) << what;
     if (!cells.empty()) {
-      EXPECT_EQ(max, V(best)) << what;
-      EXPECT_EQ(min, V(worst)) << what;
+      EXPECT_EQ(max, Value(best)) << what;
+      EXPECT_EQ(min, Value(worst)) << what;
     } else {
-      EXPECT_TRUE(max.isUndefined()) << what;
+      EXPECT_TRUE(max.IsUndefined()) << what;
     }
-    EXPECT_EQ(ex.real(), fx >= 0 ? 1 : 0) << what;
-    EXPECT_EQ(vx.real(), fx) << what;
-    EXPECT_EQ(vy.real(), fy) << what;
+    EXPECT_EQ(ex.Real(), fx >= 0 ? 1 : 0) << what;
+    EXPECT_EQ(vx.Real(), fx) << what;
+    EXPECT_EQ(vy.Real(), fy) << what;
   };
   for (int trial = 0; trial < 300; ++trial) {
     const int x1 = int(rng() % 15) - 3, y1 = int(rng() % 13) - 3, x2 = int(rng() % 15) - 3, y2 = int(rng() % 13) - 3;
-    V target(double(int(rng() % 9)) - 3);
-    V sum, mean, max, min, ex, vx, vy;
+    Value target(double(int(rng() % 9)) - 3);
+    Value sum, mean, max, min, ex, vx, vy;
     g.GetSum(sum.get(), x1, y1, x2, y2);
     g.GetMean(mean.get(), x1, y1, x2, y2);
     g.GetMax(max.get(), x1, y1, x2, y2);
@@ -125,7 +125,7 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
 
     const double xm = double(int(rng() % 120)) / 10 - 1, ym = double(int(rng() % 100)) / 10 - 1;
     const double r = double(int(rng() % 50)) / 10;
-    V dsum, dmean, dmax, dmin, dex, dvx, dvy;
+    Value dsum, dmean, dmax, dmin, dex, dvx, dvy;
     g.GetDiskSum(dsum.get(), xm, ym, r);
     g.GetDiskMean(dmean.get(), xm, ym, r);
     g.GetDiskMax(dmax.get(), xm, ym, r);
@@ -137,9 +137,9 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
 
     // The area operations visit exactly the same cells.
     CDS_Grid marks(w, h);
-    V one(1);
+    Value one(1);
     marks.ApplyDisk(DSGRID_ADD, xm, ym, r, one.get());
-    marks.ApplyRegion(DSGRID_ADD, x1, y1, x2, y2, V(10).get());
+    marks.ApplyRegion(DSGRID_ADD, x1, y1, x2, y2, Value(10).get());
     const auto disk = BruteDisk(w, h, xm, ym, r);
     const auto rect = BruteRect(w, h, x1, y1, x2, y2);
     for (int x = 0; x < w; ++x)
@@ -154,7 +154,7 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
 TEST_F(GridTest, DiskEdges) {
   auto cells = [](double xm, double ym, double r) {
     CDS_Grid g(5, 5);
-    V one(1);
+    Value one(1);
     g.ApplyDisk(DSGRID_SET, xm, ym, r, one.get());
     std::vector<std::pair<int, int>> out;
     for (int x = 0; x < 5; ++x)
@@ -169,72 +169,72 @@ TEST_F(GridTest, DiskEdges) {
 
 TEST_F(GridTest, MixedQueriesAndWarnings) {
   CDS_Grid g(3, 1);
-  V three(3), a("a"), five(5);
+  Value three(3), a("a"), five(5);
   DSGrid_SetCell(&g, 0, 0, three.get());
   DSGrid_SetCell(&g, 1, 0, a.get());
   DSGrid_SetCell(&g, 2, 0, five.get());
   testing::internal::CaptureStdout();
-  V max, min;
+  Value max, min;
   g.GetMax(max.get(), 0, 0, 2, 0);
   g.GetMin(min.get(), 0, 0, 2, 0);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(max.text(), "a");
-  EXPECT_EQ(min, V(3));
+  EXPECT_EQ(max.Text(), "a");
+  EXPECT_EQ(min, Value(3));
   EXPECT_NE(out.find("Warning:: ds_grid_get_max called on grid with mix"), std::string::npos);
   EXPECT_NE(out.find("Warning:: ds_grid_get_min called on grid with mix"), std::string::npos);
   CDS_Grid sums(3, 1);
-  V one(1), two("2"), i3 = V::Int32(3);
+  Value one(1), two("2"), i3 = Value::Int32(3);
   DSGrid_SetCell(&sums, 0, 0, one.get());
   DSGrid_SetCell(&sums, 1, 0, two.get());
   DSGrid_SetCell(&sums, 2, 0, i3.get());
-  V sum, mean, dsum;
+  Value sum, mean, dsum;
   sums.GetSum(sum.get(), 0, 0, 2, 0);
   sums.GetMean(mean.get(), 0, 0, 2, 0);
   sums.GetDiskSum(dsum.get(), 1, 0, 1);
-  EXPECT_EQ(sum, V(6));
-  EXPECT_EQ(mean, V(1));
-  EXPECT_EQ(dsum, V(1));
+  EXPECT_EQ(sum, Value(6));
+  EXPECT_EQ(mean, Value(1));
+  EXPECT_EQ(dsum, Value(1));
 }
 
 TEST_F(GridTest, GridRegionCopiesAndResize) {
   CDS_Grid g(4, 1);
   Fill(&g);  // 0 10 20 30
   g.ApplyGridRegion(DSGRID_SET, &g, 0, 0, 2, 0, 1, 0);
-  EXPECT_EQ(At(g, 1, 0), V(0));
-  EXPECT_EQ(At(g, 2, 0), V(10));
-  EXPECT_EQ(At(g, 3, 0), V(20));
+  EXPECT_EQ(At(g, 1, 0), Value(0));
+  EXPECT_EQ(At(g, 2, 0), Value(10));
+  EXPECT_EQ(At(g, 3, 0), Value(20));
   CDS_Grid src(3, 1), dst(3, 1);
   Fill(&src);
   dst.ApplyGridRegion(DSGRID_SET, &src, 0, 0, 2, 0, -1, 0);
-  EXPECT_EQ(At(dst, 0, 0), V(10));
-  EXPECT_EQ(At(dst, 1, 0), V(20));
+  EXPECT_EQ(At(dst, 0, 0), Value(10));
+  EXPECT_EQ(At(dst, 1, 0), Value(20));
   CDS_Grid tall(3, 3);
   tall.ApplyGridRegion(DSGRID_SET, &src, 0, 0, 2, 0, 2, 1);
-  EXPECT_EQ(At(tall, 2, 1), V(0));
+  EXPECT_EQ(At(tall, 2, 1), Value(0));
   CDS_Grid r(2, 2);
   Fill(&r);
   r.Resize(3, 1);
-  EXPECT_EQ(At(r, 0, 0), V(0));
-  EXPECT_EQ(At(r, 1, 0), V(10));
-  EXPECT_EQ(At(r, 2, 0), V(0));
+  EXPECT_EQ(At(r, 0, 0), Value(0));
+  EXPECT_EQ(At(r, 1, 0), Value(10));
+  EXPECT_EQ(At(r, 2, 0), Value(0));
 }
 
 TEST_F(GridTest, SortRowsAndShuffle) {
   CDS_Grid g(2, 4);
   const double keys[] = {3, 1, 4, 2};
   for (int y = 0; y < 4; ++y) {
-    V k(keys[y]), tag(y);
+    Value k(keys[y]), tag(y);
     DSGrid_SetCell(&g, 0, y, k.get());
     DSGrid_SetCell(&g, 1, y, tag.get());
   }
   g.Sort(5, 1);
   g.Sort(-1, 1);
-  EXPECT_EQ(At(g, 0, 0), V(3));
+  EXPECT_EQ(At(g, 0, 0), Value(3));
   g.Sort(0, 1);
-  for (int y = 0; y < 4; ++y) EXPECT_EQ(At(g, 0, y), V(y + 1));
-  EXPECT_EQ(At(g, 1, 0), V(1));  // rows move whole
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(At(g, 0, y), Value(y + 1));
+  EXPECT_EQ(At(g, 1, 0), Value(1));  // rows move whole
   g.Sort(0, -1);
-  EXPECT_EQ(At(g, 0, 0), V(4));
+  EXPECT_EQ(At(g, 0, 0), Value(4));
   CDS_Grid one(1, 1);
   one.Shuffle();
   g.Shuffle();

@@ -9,8 +9,8 @@ namespace {
 
 using ListTest = DSTest;
 
-std::vector<V> Contents(const CDS_List& l) {
-  std::vector<V> out;
+std::vector<Value> Contents(const CDS_List& l) {
+  std::vector<Value> out;
   for (int i = 0; i < l.Size(); ++i) out.emplace_back(*l.GetItem(i));
   return out;
 }
@@ -18,7 +18,7 @@ std::vector<V> Contents(const CDS_List& l) {
 TEST_F(ListTest, GrowthSteps) {
   CDS_List l;
   std::vector<int> capacities;
-  V one(1);
+  Value one(1);
   for (int i = 0; i < 170; ++i) {
     l.Add(one.get());
     if (capacities.empty() || capacities.back() != l.m_capacity) capacities.push_back(l.m_capacity);
@@ -28,11 +28,11 @@ TEST_F(ListTest, GrowthSteps) {
 
 TEST_F(ListTest, InsertSetReplaceDeleteBounds) {
   CDS_List l;
-  V a("a"), b("b"), c("c");
+  Value a("a"), b("b"), c("c");
   l.Insert(0, a.get());
   l.Insert(1, b.get());  // at count: appends
   l.Insert(3, c.get());  // past count: nothing
-  EXPECT_EQ(Contents(l), (std::vector<V>{"a", "b"}));
+  EXPECT_EQ(Contents(l), (std::vector<Value>{"a", "b"}));
   l.Set(-1, c.get());
   l.Replace(2, c.get());
   l.Delete(2);
@@ -45,25 +45,25 @@ TEST_F(ListTest, InsertSetReplaceDeleteBounds) {
   EXPECT_EQ(fresh.GetItem(6), nullptr);
   // Inserting an element of the list itself keeps its value intact.
   l.Insert(0, l.GetItem(1));
-  EXPECT_EQ(Contents(l), (std::vector<V>{"b", "a", "b"}));
+  EXPECT_EQ(Contents(l), (std::vector<Value>{"b", "a", "b"}));
 }
 
 TEST_F(ListTest, FindIndexWithinPrecision) {
   CDS_List l;
-  V x(0.5), y(0.1 + 0.2), z(0.3);
+  Value x(0.5), y(0.1 + 0.2), z(0.3);
   l.Add(x.get());
   l.Add(y.get());
   l.Add(y.get());
   EXPECT_EQ(l.FindIndex(z.get()), 1);
-  V s("0.3");
+  Value s("0.3");
   EXPECT_EQ(l.FindIndex(s.get()), -1);
 }
 
 TEST_F(ListTest, SortOrders) {
   struct Case {
-    std::vector<V> input;
+    std::vector<Value> input;
     bool ascending;
-    std::vector<V> expected;
+    std::vector<Value> expected;
   };
   const Case cases[] = {
       {{1, "b", 2, "a"}, false, {"b", "a", 2, 1}},
@@ -72,7 +72,7 @@ TEST_F(ListTest, SortOrders) {
   };
   for (const Case& c : cases) {
     CDS_List l;
-    for (const V& v : c.input) l.Add(v.get());
+    for (const Value& v : c.input) l.Add(v.get());
     l.Sort(c.ascending);
     EXPECT_EQ(Contents(l), c.expected);
   }
@@ -81,26 +81,26 @@ TEST_F(ListTest, SortOrders) {
 TEST_F(ListTest, SortStabilityAndReversalOfEquals) {
   // Equal values told apart by kind: 2 and 2' are real and int32.
   CDS_List l;
-  V two(2), one(1), two2 = V::Int32(2), one2 = V::Int32(1);
-  for (V* v : {&two, &one, &two2, &one2}) l.Add(v->get());
+  Value two(2), one(1), two2 = Value::Int32(2), one2 = Value::Int32(1);
+  for (Value* v : {&two, &one, &two2, &one2}) l.Add(v->get());
   l.Sort(true);
   std::vector<uint32_t> kinds;
   for (int i = 0; i < 4; ++i) kinds.push_back(l.GetItem(i)->kind);
   EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_REAL, VALUE_INT32, VALUE_REAL, VALUE_INT32}));
   CDS_List d;
-  for (V* v : {&two, &one, &two2, &one2}) d.Add(v->get());
+  for (Value* v : {&two, &one, &two2, &one2}) d.Add(v->get());
   d.Sort(false);
   kinds.clear();
   for (int i = 0; i < 4; ++i) kinds.push_back(d.GetItem(i)->kind);
   EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_INT32, VALUE_REAL, VALUE_INT32, VALUE_REAL}));
-  EXPECT_EQ(Contents(d), (std::vector<V>{2, 2, 1, 1}));
+  EXPECT_EQ(Contents(d), (std::vector<Value>{2, 2, 1, 1}));
 }
 
 TEST_F(ListTest, MixedKindsSortWithoutHarm) {
   CDS_List l;
-  std::vector<V> pool = {V::Int32(3), "x", V(), 2.5, V::Bool(true), "a", V::Int64(-4), V(), 7};
+  std::vector<Value> pool = {Value::Int32(3), "x", Value(), 2.5, Value::Bool(true), "a", Value::Int64(-4), Value(), 7};
   for (int round = 0; round < 50; ++round)
-    for (const V& v : pool) l.Add(v.get());
+    for (const Value& v : pool) l.Add(v.get());
   l.Sort(true);
   l.Sort(false);
   EXPECT_EQ(l.Size(), int(pool.size()) * 50);
@@ -113,7 +113,7 @@ TEST_F(ListTest, MixedKindsSortWithoutHarm) {
 TEST_F(ListTest, ShuffleKeepsTheElements) {
   CDS_List l;
   for (int i = 0; i < 20; ++i) {
-    V v(i);
+    Value v(i);
     l.Add(v.get());
   }
   l.Shuffle();
@@ -126,7 +126,7 @@ TEST_F(ListTest, ShuffleKeepsTheElements) {
 TEST_F(ListTest, ClearDestroysNestedDeleteDoesNot) {
   const int32_t inner = DS_ListCreate(), outer = DS_ListCreate();
   CDS_List* o = DS_GetList(outer);
-  V id(inner);
+  Value id(inner);
   o->Add(id.get());
   o->GetItem(0)->kind |= DS_MARK_LIST;
   o->Delete(0);
@@ -136,7 +136,7 @@ TEST_F(ListTest, ClearDestroysNestedDeleteDoesNot) {
   o->Clear();
   EXPECT_EQ(DS_ListTable().Get(inner), nullptr);
   // A mark naming nothing is skipped.
-  V stale(99);
+  Value stale(99);
   o->Add(stale.get());
   o->GetItem(0)->kind |= DS_MARK_MAP;
   o->Clear();
@@ -163,7 +163,7 @@ TEST_F(ListTest, CopyOwnsItsOwnNestedStructures) {
 
 TEST_F(ListTest, CyclesAreCopiedAndDestroyedOnce) {
   const int32_t a = DS_ListCreate(), b = DS_ListCreate();
-  V ida(a), idb(b);
+  Value ida(a), idb(b);
   DS_GetList(a)->Add(idb.get());
   DS_GetList(a)->GetItem(0)->kind |= DS_MARK_LIST;
   DS_GetList(b)->Add(ida.get());

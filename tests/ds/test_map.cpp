@@ -16,22 +16,22 @@ TEST_F(MapTest, KeysAndLookups) {
   CDS_Map m;
   EXPECT_EQ(m.FindFirst(), nullptr);
   EXPECT_EQ(m.FindLast(), nullptr);
-  V one(1), oneText("1"), oneInt = V::Int32(1), a("a"), two(2), three(3);
+  Value one(1), oneText("1"), oneInt = Value::Int32(1), a("a"), two(2), three(3);
   EXPECT_TRUE(m.Add(one.get(), a.get()));
   EXPECT_FALSE(m.Exists(oneText.get()));
   EXPECT_TRUE(m.Exists(oneInt.get()));
   EXPECT_FALSE(m.Add(one.get(), two.get()));
   EXPECT_TRUE(m.Replace(one.get(), three.get()));
-  EXPECT_EQ(V(m.Find(one.get())->value), V(3));
+  EXPECT_EQ(Value(m.Find(one.get())->value), Value(3));
   EXPECT_FALSE(m.Replace(two.get(), three.get()));
   EXPECT_EQ(m.Size(), 2);
   // Set with the int32 5 on the real key 5: one entry, key now int32.
-  V five(5), fiveInt = V::Int32(5);
+  Value five(5), fiveInt = Value::Int32(5);
   m.Add(five.get(), a.get());
   m.Set(fiveInt.get(), two.get());
   EXPECT_EQ(m.Size(), 3);
   EXPECT_EQ(m.Find(five.get())->key.kind, VALUE_INT32);
-  V absent("nope");
+  Value absent("nope");
   EXPECT_EQ(m.FindNext(absent.get()), nullptr);
   EXPECT_TRUE(m.Delete(five.get()));
   EXPECT_FALSE(m.Delete(five.get()));
@@ -61,24 +61,24 @@ TEST_F(MapTest, FindFirstNextWalkBucketOrder) {
   for (int buckets : {256, 16, 8}) {
     std::vector<std::string> keys;
     for (int i = 0; i < 60; ++i) keys.push_back("key" + std::to_string(i * 7));
-    const V m = Call("ds_map_create", {buckets});
+    const Value m = Call("ds_map_create", {buckets});
     for (const std::string& k : keys) Call("ds_map_add", {m, k.c_str(), 1});
     std::vector<std::string> walked;
-    for (V k = Call("ds_map_find_first", {m}); !k.isUndefined(); k = Call("ds_map_find_next", {m, k}))
-      walked.push_back(k.text());
+    for (Value k = Call("ds_map_find_first", {m}); !k.IsUndefined(); k = Call("ds_map_find_next", {m, k}))
+      walked.push_back(k.Text());
     EXPECT_EQ(walked, PythonOrder(keys, buckets)) << buckets;
     std::vector<std::string> backwards;
-    for (V k = Call("ds_map_find_last", {m}); !k.isUndefined(); k = Call("ds_map_find_previous", {m, k}))
-      backwards.insert(backwards.begin(), k.text());
+    for (Value k = Call("ds_map_find_last", {m}); !k.IsUndefined(); k = Call("ds_map_find_previous", {m, k}))
+      backwards.insert(backwards.begin(), k.Text());
     EXPECT_EQ(backwards, walked);
   }
 }
 
 TEST_F(MapTest, ClearDestroysNestedDeleteAndCopyDoNot) {
   const int32_t outer = DS_MapCreate(), inner = DS_MapCreate(), kept = DS_MapCreate();
-  EXPECT_EQ(Call("ds_map_add_map", {outer, "m", inner}).real(), 1);
-  EXPECT_EQ(Call("ds_map_add_map", {outer, "k", kept}).real(), 1);
-  V k("k");
+  EXPECT_EQ(Call("ds_map_add_map", {outer, "m", inner}).Real(), 1);
+  EXPECT_EQ(Call("ds_map_add_map", {outer, "k", kept}).Real(), 1);
+  Value k("k");
   DS_GetMap(outer)->Delete(k.get());
   EXPECT_NE(DS_GetMap(kept), nullptr);
   DS_GetMap(outer)->Clear();
@@ -99,33 +99,33 @@ TEST_F(MapTest, CopyDeepCopiesNestedAndSurvivesCycles) {
   Call("ds_map_add", {a, "n", 5});
   const int32_t c = DS_MapCreate();
   Call("ds_map_copy", {c, a});
-  const V nb = Call("ds_map_find_value", {c, "b"});
-  const V nl = Call("ds_map_find_value", {c, "l"});
-  EXPECT_NE(int(nb.real()), b);
-  EXPECT_NE(int(nl.real()), l);
-  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 1);
-  EXPECT_EQ(Call("ds_exists", {nl, 2}).real(), 1);
+  const Value nb = Call("ds_map_find_value", {c, "b"});
+  const Value nl = Call("ds_map_find_value", {c, "l"});
+  EXPECT_NE(int(nb.Real()), b);
+  EXPECT_NE(int(nl.Real()), l);
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).Real(), 1);
+  EXPECT_EQ(Call("ds_exists", {nl, 2}).Real(), 1);
   // The copy's cycle leads back to the copy itself.
-  EXPECT_EQ(int(Call("ds_map_find_value", {nb, "a"}).real()), c);
+  EXPECT_EQ(int(Call("ds_map_find_value", {nb, "a"}).Real()), c);
   Call("ds_map_destroy", {a});
-  EXPECT_EQ(Call("ds_exists", {b, 1}).real(), 0);
-  EXPECT_EQ(Call("ds_exists", {l, 2}).real(), 0);
-  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 1);
+  EXPECT_EQ(Call("ds_exists", {b, 1}).Real(), 0);
+  EXPECT_EQ(Call("ds_exists", {l, 2}).Real(), 0);
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).Real(), 1);
   Call("ds_map_clear", {c});  // clearing a map on a cycle terminates
-  EXPECT_EQ(Call("ds_exists", {nb, 1}).real(), 0);
-  EXPECT_EQ(Call("ds_exists", {c, 1}).real(), 1);
+  EXPECT_EQ(Call("ds_exists", {nb, 1}).Real(), 0);
+  EXPECT_EQ(Call("ds_exists", {c, 1}).Real(), 1);
   // A map holding itself.
   const int32_t self = DS_MapCreate();
   Call("ds_map_add_map", {self, "me", self});
   Call("ds_map_destroy", {self});
-  EXPECT_EQ(Call("ds_exists", {self, 1}).real(), 0);
+  EXPECT_EQ(Call("ds_exists", {self, 1}).Real(), 0);
 }
 
 TEST_F(MapTest, OddBucketCounts) {
   for (int n : {0, -3, 6, 1}) {
     CDS_Map m(n);
     for (int i = 0; i < 40; ++i) {
-      V k(i);
+      Value k(i);
       m.Add(k.get(), k.get());
     }
     int visited = 0;

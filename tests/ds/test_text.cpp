@@ -17,17 +17,17 @@ using TextTest = DSTest;
 TEST_F(TextTest, KnownTexts) {
   CDS_List list;
   EXPECT_EQ(list.ToText(), "2E01000000000000");
-  V one(1);
+  Value one(1);
   list.Add(one.get());
   EXPECT_EQ(list.ToText(), "2E0100000100000000000000000000000000F03F");
   CDS_Map map;
-  V a("a");
+  Value a("a");
   map.Add(a.get(), one.get());
   EXPECT_EQ(map.ToText(), "920100000100000001000000010000006100000000000000000000F03F");
   CDS_Queue queue;
   EXPECT_EQ(queue.ToText(), "CA000000000000000000000000000000");
   CDS_Grid grid(1, 1);
-  V five = V::Int32(5);
+  Value five = Value::Int32(5);
   DSGrid_SetCell(&grid, 0, 0, five.get());
   EXPECT_EQ(grid.ToText(), "5A02000001000000010000000700000005000000");
   CDS_Stack stack;
@@ -38,8 +38,8 @@ TEST_F(TextTest, KnownTexts) {
 
 TEST_F(TextTest, RoundTrips) {
   CDS_List list;
-  std::vector<V> values = {1.5, "text", V::Int32(-7), V::Int64(int64_t(1) << 40), V::Bool(true), V(), ""};
-  for (const V& v : values) list.Add(v.get());
+  std::vector<Value> values = {1.5, "text", Value::Int32(-7), Value::Int64(int64_t(1) << 40), Value::Bool(true), Value(), ""};
+  for (const Value& v : values) list.Add(v.get());
   CDS_List back;
   ASSERT_TRUE(back.FromText(list.ToText().c_str(), false));
   ASSERT_EQ(back.Size(), list.Size());
@@ -50,22 +50,22 @@ TEST_F(TextTest, RoundTrips) {
   CDS_Map map;
   for (int i = 0; i < 30; ++i) {
     const std::string name = "k" + std::to_string(i);
-    V k(name.c_str()), v(i);
+    Value k(name.c_str()), v(i);
     map.Add(k.get(), v.get());
   }
   CDS_Map mapBack;
   ASSERT_TRUE(mapBack.FromText(map.ToText().c_str()));
   EXPECT_EQ(mapBack.ToText(), map.ToText());
   CDS_Grid grid(3, 2);
-  V s("s");
+  Value s("s");
   DSGrid_SetCell(&grid, 2, 1, s.get());
   CDS_Grid gridBack(0, 0);
   ASSERT_TRUE(gridBack.FromText(grid.ToText().c_str(), false));
   EXPECT_EQ(gridBack.m_width, 3);
-  EXPECT_EQ(V(*gridBack.Cell(2, 1)).text(), "s");
+  EXPECT_EQ(Value(*gridBack.Cell(2, 1)).Text(), "s");
   CDS_Queue queue;
   for (int i = 0; i < 20; ++i) {
-    V v(i);
+    Value v(i);
     queue.Enqueue(v.get());
   }
   queue.Dequeue();
@@ -73,23 +73,23 @@ TEST_F(TextTest, RoundTrips) {
   ASSERT_TRUE(queueBack.FromText(queue.ToText().c_str(), false));
   EXPECT_EQ(queueBack.ToText(), queue.ToText());
   CDS_Priority pq;
-  V x("x"), y("y"), p1(1), p2(2);
+  Value x("x"), y("y"), p1(1), p2(2);
   pq.Add(x.get(), p2.get());
   pq.Add(y.get(), p1.get());
   CDS_Priority pqBack;
   ASSERT_TRUE(pqBack.FromText(pq.ToText().c_str(), false));
-  EXPECT_EQ(V(*pqBack.FindMin()).text(), "y");
+  EXPECT_EQ(Value(*pqBack.FindMin()).Text(), "y");
   CDS_Stack stack;
   stack.Push(x.get());
   stack.Push(p1.get());
   CDS_Stack stackBack;
   ASSERT_TRUE(stackBack.FromText(stack.ToText().c_str(), false));
-  EXPECT_EQ(V(*stackBack.Top()), V(1));
+  EXPECT_EQ(Value(*stackBack.Top()), Value(1));
 }
 
 TEST_F(TextTest, LowercaseOtherHeadersAndVersion1) {
   CDS_List list;
-  V one(1);
+  Value one(1);
   list.Add(one.get());
   EXPECT_TRUE(list.FromText("2e01000000000000", false));
   EXPECT_EQ(list.Size(), 0);
@@ -110,7 +110,7 @@ TEST_F(TextTest, NestedMarksAreNotCarried) {
   testing::internal::CaptureStdout();
   Console_EnableDebugOutput(true);
   CDS_Map map;
-  V key("m"), nested(0);
+  Value key("m"), nested(0);
   nested.raw().kind |= DS_MARK_MAP;
   map.Add(key.get(), nested.get());
   const std::string text = map.ToText();
@@ -126,18 +126,18 @@ TEST_F(TextTest, NestedMarksAreNotCarried) {
 
 TEST_F(TextTest, MapTextRefusals) {
   CDS_Map map;
-  V k("k");
+  Value k("k");
   map.Add(k.get(), k.get());
   EXPECT_FALSE(map.FromText("x"));
   EXPECT_EQ(map.Size(), 0);
   EXPECT_FALSE(map.FromText(nullptr));
   EXPECT_TRUE(map.FromText("3:616263:78797A"));
-  V abc("abc");
-  EXPECT_EQ(V(map.Find(abc.get())->value).text(), "xyz");
+  Value abc("abc");
+  EXPECT_EQ(Value(map.Find(abc.get())->value).Text(), "xyz");
   EXPECT_TRUE(map.FromText("0:3FF0000000000000:4000000000000000,3:61:62"));
-  V one(1), a("a");
-  EXPECT_EQ(V(map.Find(one.get())->value), V(2));
-  EXPECT_EQ(V(map.Find(a.get())->value).text(), "b");
+  Value one(1), a("a");
+  EXPECT_EQ(Value(map.Find(one.get())->value), Value(2));
+  EXPECT_EQ(Value(map.Find(a.get())->value).Text(), "b");
 }
 
 TEST_F(TextTest, HostileTextsReadWithoutHarm) {
@@ -188,8 +188,8 @@ TEST_F(TextTest, LegacyLayout) {
   CDS_List list;
   ASSERT_TRUE(list.FromText(out.Hex().c_str(), true));
   ASSERT_EQ(list.Size(), 2);
-  EXPECT_EQ(V(*list.GetItem(0)), V(4.5));
-  EXPECT_EQ(V(*list.GetItem(1)).text(), "hi");
+  EXPECT_EQ(Value(*list.GetItem(0)), Value(4.5));
+  EXPECT_EQ(Value(*list.GetItem(1)).Text(), "hi");
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
     DS_GetMapTable(&count);
     DS_Unlock();
     for (int32_t id = 0; id < count; ++id) {
-      if (Call("ds_exists", {id, 1}).real() == 0) continue;
-      for (V k = Call("ds_map_find_first", {id}); !k.isUndefined(); k = Call("ds_map_find_next", {id, k})) ++walks;
+      if (Call("ds_exists", {id, 1}).Real() == 0) continue;
+      for (Value k = Call("ds_map_find_first", {id}); !k.IsUndefined(); k = Call("ds_map_find_next", {id, k})) ++walks;
     }
     Async_ProcessRequests();
   }
@@ -56,8 +56,8 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(made[size_t(t)].size(), size_t(kMaps));
     for (int32_t id : made[size_t(t)]) {
-      EXPECT_EQ(Call("ds_map_size", {id}).real(), 2 + kKeys);
-      EXPECT_EQ(Call("ds_map_find_value", {id, "thread"}), V(t));
+      EXPECT_EQ(Call("ds_map_size", {id}).Real(), 2 + kKeys);
+      EXPECT_EQ(Call("ds_map_find_value", {id, "thread"}), Value(t));
     }
   }
 }

@@ -17,7 +17,7 @@
 #include "files/files.h"
 #include "support/error_capture.h"
 #include "support/python.h"
-#include "support/script_value.h"
+#include "support/builtin_call.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ inline Value Call(const char* name, std::vector<Value> args = {}) {
     return true;
   }();
   (void)registered;
-  return CallBuiltinByName(name, args);
+  return CallBuiltin(name, args);
 }
 
 inline std::string ReadAll(const fs::path& path) {

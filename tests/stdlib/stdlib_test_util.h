@@ -13,7 +13,7 @@
 #include "stdlib/ini_file.h"
 #include "stdlib/stdlib.h"
 #include "support/python.h"
-#include "support/script_value.h"
+#include "support/builtin_call.h"
 
 // Registers the families on first use.
 inline void RegisterStdlibFamilies() {
@@ -37,7 +37,7 @@ inline BuiltinFunction FindBuiltin(const char* name) {
 // Calls a builtin on copies of `args` (the arguments stay owned by the test).
 inline Value Call(const char* name, std::vector<Value> args = {}) {
   RegisterStdlibFamilies();
-  return CallBuiltinByName(name, args);
+  return CallBuiltin(name, args);
 }
 
 // Runs a Python 3 script and returns what it printed.

@@ -16,6 +16,7 @@
 #include "stdlib/builtins_misc.h"
 #include "stdlib/date_time.h"
 #include "stdlib_test_util.h"
+#include "support/error_capture.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ void RegisterDates() {
   (void)once;
 }
 
-// Reports return instead of ending the test program; the last one is kept.
-void ArmErrors() {
-  Error_ResetState();
-  Error_State().startedByGameSwitch = true;
-  Error_State().showDialog = false;
-  Console_Settings().headless = true;
-}
-
-std::string LastError() {
-  const StringRef* text = Error_State().lastText;
-  return text && text->text ? text->text : "";
-}
 
 double D(const char* name, std::vector<Value> args) { return Call(name, std::move(args)).Real(); }
 
@@ -47,7 +36,7 @@ class Dates : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDates();
-    ArmErrors();
+    ArmReturningErrors();
     const char* tz = std::getenv("TZ");
     hadTz_ = tz != nullptr;
     if (hadTz_) oldTz_ = tz;
@@ -106,9 +95,9 @@ TEST_F(Dates, Validity) {
 TEST_F(Dates, CreationBefore1970IsReportedAndGivesMinusOneSecond) {
   Date_SetUseUtc(true);
   const double v = D("date_create_datetime", {R(1969), R(12), R(31), R(23), R(59), R(59)});
-  EXPECT_NE(LastError().find("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect"),
+  EXPECT_NE(LastErrorReport().find("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect"),
             std::string::npos)
-      << LastError();
+      << LastErrorReport();
   EXPECT_EQ(v, Date_FromSeconds(-1));
   // -1 seconds stays outside the range: it does not break down as 1970.
   EXPECT_EQ(D("date_get_year", {R(v)}), -1);
@@ -324,10 +313,10 @@ void CheckAgainstPython(const char* zone) {
                               " k=" + std::to_string(c.k) + " " + zone;
 
     EXPECT_EQ(D("date_valid_datetime", {R(c.y), R(c.mo), R(c.d), R(c.h), R(c.mi), R(c.s)}), expected[0]) << where;
-    ArmErrors();
+    ArmReturningErrors();
     const double v = D("date_create_datetime", {R(c.y), R(c.mo), R(c.d), R(c.h), R(c.mi), R(c.s)});
     EXPECT_EQ(Error_State().occurred, expected[1] != 0) << where;
-    ArmErrors();
+    ArmReturningErrors();
     ASSERT_EQ(v, expected[2]) << where;
     for (size_t i = 0; i < 14; ++i) EXPECT_EQ(D(kGets[i], {R(v)}), expected[3 + i]) << kGets[i] << " " << where;
     if (utc) {

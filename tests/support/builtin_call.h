@@ -1,4 +1,5 @@
-// Calling a registered builtin by name from a test.
+// Calling a registered builtin by name from a test, the one way every test
+// does it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,38 +9,35 @@
 #include <span>
 #include <vector>
 
+#include "core/args.h"
 #include "core/builtins.h"
 #include "core/value.h"
+#include "support/script_value.h"
 
-// The builtin's result as the builtin left it (undefined when it set none, or
-// when no builtin has that name, which also fails the test). The caller
-// releases it.
-inline RValue CallBuiltin(const char* name, std::vector<RValue> args, CInstance* self = nullptr,
-                          CInstance* other = nullptr) {
-  const int32_t index = Builtin_Find(name);
-  EXPECT_GE(index, 0) << name;
+// Calls the builtin named `name` as the call bridge does (the result starts
+// undefined) on plain copies of `args`, which stay owned by the test. A
+// missing builtin fails the test and gives undefined.
+inline Value CallBuiltin(const char* name, const std::vector<Value>& args, CInstance* self = nullptr,
+                         CInstance* other = nullptr) {
   BuiltinFunction fn = nullptr;
-  Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
-  RValue result = RValue_MakeUndefined();
-  if (fn != nullptr) fn(result, self, other, int(args.size()), args.data());
+  Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
+  Value result;
+  if (fn == nullptr) {
+    ADD_FAILURE() << "no builtin " << name;
+    return result;
+  }
+  std::vector<RValue> plain(args.size());
+  for (size_t i = 0; i < args.size(); ++i) plain[i] = *args[i];
+  BuiltinArgScope scope;
+  fn(result.raw(), self, other, int(plain.size()), plain.data());
   return result;
 }
 
 // The result as a real; NaN when the builtin left it unset.
-inline double CallBuiltinReal(const char* name, std::vector<RValue> args, CInstance* self = nullptr,
+inline double CallBuiltinReal(const char* name, const std::vector<Value>& args, CInstance* self = nullptr,
                               CInstance* other = nullptr) {
-  RValue result = CallBuiltin(name, std::move(args), self, other);
-  const double d = result.Kind() == VALUE_UNDEFINED ? NAN : RValue_ToReal(&result);
-  RValue_Destruct(&result);
-  return d;
-}
-
-// The same with real arguments.
-inline double CallBuiltinReal(const char* name, const std::vector<double>& args, CInstance* self = nullptr,
-                              CInstance* other = nullptr) {
-  std::vector<RValue> values;
-  for (double a : args) values.push_back(RValue_MakeReal(a));
-  return CallBuiltinReal(name, std::move(values), self, other);
+  const Value result = CallBuiltin(name, args, self, other);
+  return result.IsUndefined() ? NAN : RValue_ToReal(const_cast<RValue*>(result.get()));
 }
 
 // Each name is registered after the one before it.

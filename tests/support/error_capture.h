@@ -5,9 +5,26 @@
 
 #include <string>
 
+#include "core/console.h"
 #include "core/error.h"
 #include "core/string_ref.h"
 #include "platform/process.h"
+
+// The last report shown ("" when none).
+inline std::string LastErrorReport() {
+  const StringRef* text = Error_State().lastText;
+  return text && text->text ? text->text : "";
+}
+
+// Reports return instead of ending the program, as in a game a game switch
+// started, and nothing is shown or printed: the report lands in the last
+// error text.
+inline void ArmReturningErrors() {
+  Error_ResetState();
+  Error_State().startedByGameSwitch = true;
+  Error_State().showDialog = false;
+  Console_Settings().headless = true;
+}
 
 struct FatalExit {
   int code;
@@ -28,10 +45,7 @@ class ErrorCapture {
   ErrorCapture& operator=(const ErrorCapture&) = delete;
 
   // The last shown report ("" when none).
-  static std::string LastReport() {
-    const StringRef* text = Error_State().lastText;
-    return text && text->text ? text->text : "";
-  }
+  static std::string LastReport() { return LastErrorReport(); }
   // Runs `fn`, expecting a fatal error; returns the report.
   template <typename F>
   static std::string ExpectFatal(F&& fn) {

@@ -1,21 +1,20 @@
-// Owned script values for tests, and calls of builtins by name on them.
+// The tests' one owned script value: it holds a copy of what it is given and
+// releases it when it goes.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <ostream>
 #include <string>
-#include <vector>
 
-#include "core/args.h"
-#include "core/builtins.h"
 #include "core/string_ref.h"
 #include "core/value.h"
 
-// An owned script value.
 class Value {
  public:
   Value() : v_(RValue_MakeUndefined()) {}
+  Value(double x) : v_(RValue_MakeReal(x)) {}              // NOLINT: tables of plain numbers
+  Value(int x) : v_(RValue_MakeReal(x)) {}                 // NOLINT
+  Value(const char* text) { RValue_CreateString(&v_, text); }  // NOLINT: and of plain texts
   explicit Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }
   Value(const Value& other) { RValue_CopyConstruct(&v_, &other.v_); }
   Value& operator=(const Value& other) {
@@ -24,10 +23,18 @@ class Value {
   }
   ~Value() { RValue_FreeToUndefined(&v_); }
 
+  static Value Int32(int32_t n) { return Value(RValue_MakeInt32(n)); }
+  static Value Int64(int64_t n) { return Value(RValue_MakeInt64(n)); }
+  static Value Bool(bool b) { return Value(RValue_MakeBool(b)); }
+
   RValue* get() { return &v_; }
+  const RValue* get() const { return &v_; }
+  RValue& raw() { return v_; }
   const RValue& operator*() const { return v_; }
   const RValue* operator->() const { return &v_; }
 
+  uint32_t Kind() const { return v_.kind; }
+  bool IsUndefined() const { return v_.kind == VALUE_UNDEFINED; }
   double Real() const { return v_.real; }
   std::string Text() const {
     const char* t = RValue_StringText(&v_);
@@ -38,29 +45,16 @@ class Value {
   RValue v_;
 };
 
-inline Value R(double x) { return Value(RValue_MakeReal(x)); }
-inline Value I64(int64_t n) { return Value(RValue_MakeInt64(n)); }
-inline Value B(bool b) { return Value(RValue_MakeBool(b)); }
-inline Value S(const std::string& text) {
-  Value v;
-  RValue_SetString(v.get(), text.c_str());
-  return v;
-}
+inline Value R(double x) { return Value(x); }
+inline Value I64(int64_t n) { return Value::Int64(n); }
+inline Value B(bool b) { return Value::Bool(b); }
+inline Value S(const std::string& text) { return Value(text.c_str()); }
 inline Value U() { return Value(); }
 
-// Calls the builtin named `name` on copies of `args` (the arguments stay owned
-// by the test); a missing builtin fails the test and gives undefined.
-inline Value CallBuiltinByName(const char* name, const std::vector<Value>& args) {
-  BuiltinFunction fn = nullptr;
-  Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
-  Value result;
-  if (fn == nullptr) {
-    ADD_FAILURE() << "no builtin " << name;
-    return result;
-  }
-  std::vector<RValue> plain(args.size());
-  for (size_t i = 0; i < args.size(); ++i) plain[i] = *args[i];
-  BuiltinArgScope scope;
-  fn(*result.get(), nullptr, nullptr, int(plain.size()), plain.data());
-  return result;
+// Values compare as scripts compare them.
+inline bool operator==(const Value& a, const Value& b) { return Value_Compare(a.get(), b.get(), 0.0) == 0; }
+inline std::ostream& operator<<(std::ostream& os, const Value& v) {
+  if (v.get()->Kind() == VALUE_STRING) return os << '"' << v.Text() << '"';
+  if (v.get()->Kind() == VALUE_UNDEFINED) return os << "undefined";
+  return os << v.Real() << "(kind " << v.Kind() << ")";
 }

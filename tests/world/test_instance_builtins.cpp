@@ -22,7 +22,7 @@ class InstanceBuiltins : public RoomTest {
     RoomTest::TearDown();
   }
   // Calls a builtin by name with real arguments; NaN when it left the result unset.
-  double Call(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
+  double Call(const char* name, std::vector<Value> args, CInstance* self = nullptr, CInstance* other = nullptr) {
     return CallBuiltinReal(name, args, self, other);
   }
   // A world of a parent object 0, its child 1 and an unrelated object 2, with
@@ -53,7 +53,7 @@ TEST_F(InstanceBuiltins, QueriesOverObjectsParentsAndIds) {
   CInstance* child = Of(1);
   struct Case {
     const char* name;
-    std::vector<double> args;
+    std::vector<Value> args;
     double expect;
   };
   const Case cases[] = {
@@ -134,12 +134,10 @@ TEST_F(InstanceBuiltins, ObjectScriptGamesGetInstancesAsObjects) {
   Build();
   ErrorCapture capture;
   World_Settings().objectScript = true;
-  const auto call = [](const char* name, std::vector<double> args) {
-    std::vector<RValue> values;
-    for (double a : args) values.push_back(RValue_MakeReal(a));
-    const RValue result = CallBuiltin(name, std::move(values));
-    EXPECT_EQ(result.Kind(), VALUE_OBJECT) << name;
-    return static_cast<CInstance*>(result.obj);
+  const auto call = [](const char* name, std::vector<Value> args) {
+    const Value result = CallBuiltin(name, args);
+    EXPECT_EQ(result->Kind(), VALUE_OBJECT) << name;
+    return static_cast<CInstance*>(result->obj);
   };
   EXPECT_EQ(call("instance_find", {1, 1}), Of(1, 1));
   EXPECT_EQ(call("instance_find", {1, 5}), nullptr);
@@ -247,7 +245,7 @@ TEST_F(InstanceBuiltins, RoomAndGameRequests) {
 TEST_F(InstanceBuiltins, GeometricTests) {
   struct Case {
     const char* name;
-    std::vector<double> args;
+    std::vector<Value> args;
     double expect;
   };
   const Case cases[] = {

@@ -22,7 +22,7 @@
 
 namespace {
 
-RValue Real(double x) { return RValue_MakeReal(x); }
+Value Real(double x) { return Value(x); }
 
 class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -45,12 +45,11 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
     Sprite_ResetTable();
     Instance_Services() = InstanceServices{};
   }
-  // Calls a builtin by name; the result stays as the builtin left it.
-  RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
-    return CallBuiltin(name, std::move(args), self);
+  Value Call(const char* name, std::vector<Value> args, CInstance* self = nullptr) {
+    return CallBuiltin(name, args, self);
   }
-  double CallReal(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
-    return CallBuiltinReal(name, std::move(args), self);
+  double CallReal(const char* name, std::vector<Value> args, CInstance* self = nullptr) {
+    return CallBuiltinReal(name, args, self);
   }
   std::vector<int32_t> ListIds() {
     std::vector<int32_t> ids;
@@ -71,7 +70,7 @@ TEST_P(InstanceListBuiltins, ListFormsFillTheListInOrder) {
   const double L = list;
   struct Case {
     const char* name;
-    std::vector<RValue> args;
+    std::vector<Value> args;
     std::vector<int32_t> expect;  // ids, in list order
   };
   const Case cases[] = {
@@ -108,9 +107,9 @@ TEST_P(InstanceListBuiltins, ListFormsAppendAndIgnoreUnknownLists) {
   ErrorCapture capture;
   // A list id that names no list: nothing happens, the result stays unset.
   for (double bad : {-1.0, 57.0}) {
-    RValue r = Call("collision_point_list", {Real(1), Real(1), Real(0), Real(0), Real(0), Real(bad), Real(0)});
+    Value r = Call("collision_point_list", {Real(1), Real(1), Real(0), Real(0), Real(0), Real(bad), Real(0)});
     EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
-    RValue p = Call("instance_place_list", {Real(0), Real(0), Real(0), Real(bad), Real(0)}, self);
+    Value p = Call("instance_place_list", {Real(0), Real(0), Real(0), Real(bad), Real(0)}, self);
     EXPECT_EQ(p.Kind(), VALUE_UNDEFINED);
   }
   EXPECT_EQ(ErrorCapture::LastReport(), "");
@@ -161,9 +160,9 @@ TEST_P(InstanceListBuiltins, PositionMeetingAndEmpty) {
       {5, 5, 77, false},      {5, 5, -4, false},    {9.5, 9.5, 0, true},
   };
   for (const Case& c : cases) {
-    RValue r = Call("position_meeting", {Real(c.x), Real(c.y), Real(c.target)}, rock);
+    Value r = Call("position_meeting", {Real(c.x), Real(c.y), Real(c.target)}, rock);
     EXPECT_EQ(r.Kind(), VALUE_BOOL);
-    EXPECT_EQ(RValue_ToBool(&r), c.meets) << c.x << "," << c.y << " " << c.target;
+    EXPECT_EQ(RValue_ToBool(r.get()), c.meets) << c.x << "," << c.y << " " << c.target;
     EXPECT_EQ(Position_Meeting(rock, nullptr, c.x, c.y, c.target), c.meets);
   }
   // A move in this step is seen at once.
@@ -223,12 +222,10 @@ TEST_P(InstanceListBuiltins, SpriteLayerCreationAndSavedGames) {
   EXPECT_EQ(ErrorCapture::LastReport(), "");
   EXPECT_EQ(CallReal("instance_create_layer", {Real(0), Real(0), Real(3), Real(99)}), -4);
   EXPECT_NE(ErrorCapture::LastReport().find("Creating instance for non-existing object: 99"), std::string::npos);
-  RValue name = RValue_MakeUndefined();
-  RValue_InitString(&name, "Instances");
+  const Value name("Instances");
   const std::string report =
       ErrorCapture::ExpectFatal([&] { CallReal("instance_create_layer", {Real(0), Real(0), name, Real(0)}); });
   EXPECT_NE(report.find("instance_create_layer :: specified layer \"Instances\" does not exist"), std::string::npos);
-  RValue_Destruct(&name);
   EXPECT_EQ(Room_ActiveList().count, count);
 
   for (const char* builtin : {"game_save", "game_load", "game_save_buffer", "game_load_buffer"}) {

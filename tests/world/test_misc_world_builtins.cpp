@@ -43,18 +43,11 @@ class MiscWorldBuiltins : public RoomTest {
     Variable_FreeGlobalObject();
     RoomTest::TearDown();
   }
-  // Calls a builtin; the result stays for the caller to read and release.
-  RValue Call(const char* name, std::vector<RValue> args, CInstance* on = nullptr) {
-    RValue result = CallBuiltin(name, args, on, on);
-    for (RValue& a : args) RValue_Destruct(&a);
-    return result;
+  Value Call(const char* name, std::vector<Value> args, CInstance* on = nullptr) {
+    return CallBuiltin(name, args, on, on);
   }
-  static RValue Str(const char* text) {
-    RValue v;
-    RValue_InitString(&v, text);
-    return v;
-  }
-  static RValue Num(double d) { return RValue_MakeReal(d); }
+  static Value Str(const char* text) { return Value(text); }
+  static Value Num(double d) { return Value(d); }
   CInstance* self = nullptr;
 };
 
@@ -81,26 +74,26 @@ TEST_F(MiscWorldBuiltins, EventsRunOnSelfThroughParents) {
 
 TEST_F(MiscWorldBuiltins, InstanceVariablesByName) {
   const double id = self->id;
-  RValue r = Call("variable_instance_get", {Num(id), Str("x")});
-  EXPECT_EQ(r.real, 10);
+  Value r = Call("variable_instance_get", {Num(id), Str("x")});
+  EXPECT_EQ(r.Real(), 10);
   Call("variable_instance_set", {Num(id), Str("y"), Num(7.5)});
   EXPECT_EQ(self->y, 7.5f);
   r = Call("variable_instance_get", {Num(id), Str("nobody_has_this")});
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
   EXPECT_LT(Code_Variable_FindInstance("nobody_has_this"), 0);  // not created
   r = Call("variable_instance_exists", {Num(1), Str("hp")});
-  EXPECT_EQ(r.real, 0);
+  EXPECT_EQ(r.Real(), 0);
   Call("variable_instance_set", {Num(id), Str("hp"), Num(42)});
   r = Call("variable_instance_get", {Num(id), Str("hp")});
-  EXPECT_EQ(r.real, 42);
+  EXPECT_EQ(r.Real(), 42);
   r = Call("variable_instance_exists", {Num(0), Str("hp")});  // through the parent
-  EXPECT_EQ(r.real, 1);
+  EXPECT_EQ(r.Real(), 1);
   // Bad ids: nothing happens, undefined comes back.
   Call("variable_instance_set", {Num(123456), Str("hp"), Num(1)});
   r = Call("variable_instance_get", {Num(-4), Str("x")});
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
   r = Call("alarm_get", {Num(12)}, self);
-  EXPECT_EQ(r.real, -1);
+  EXPECT_EQ(r.Real(), -1);
   Call("alarm_set", {Num(2), Num(30)}, self);
   EXPECT_EQ(self->GetAlarm(2), 30);
 }
@@ -129,21 +122,21 @@ TEST_F(MiscWorldBuiltins, LivesAndHealthRunTheirEventsOnceWhenTheyRunOut) {
 }
 
 TEST_F(MiscWorldBuiltins, GlobalVariablesByName) {
-  RValue r = Call("variable_global_get", {Str("x")});  // an instance builtin
+  Value r = Call("variable_global_get", {Str("x")});  // an instance builtin
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
   Call("variable_global_set", {Str("x"), Num(5)});
   EXPECT_EQ(self->x, 10);
   Call("variable_global_set", {Str("score"), Num(12)});
   EXPECT_EQ(Global_State().score, 12);
   r = Call("variable_global_get", {Str("score")});
-  EXPECT_EQ(r.real, 12);
+  EXPECT_EQ(r.Real(), 12);
   r = Call("variable_global_exists", {Str("level")});
-  EXPECT_EQ(r.real, 0);
+  EXPECT_EQ(r.Real(), 0);
   Call("variable_global_set", {Str("level"), Num(3)});
   r = Call("variable_global_get", {Str("level")});
-  EXPECT_EQ(r.real, 3);
+  EXPECT_EQ(r.Real(), 3);
   r = Call("variable_global_exists", {Str("level")});
-  EXPECT_EQ(r.real, 1);
+  EXPECT_EQ(r.Real(), 1);
   r = Call("variable_global_get", {Str("missing")});
   EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
 }
@@ -204,11 +197,10 @@ TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
 
 TEST_F(MiscWorldBuiltins, InstanceVariableNamesAreTheSetOnes) {
   const double id = self->id;
-  RValue r = Call("variable_instance_get_names", {Num(id)});
+  Value r = Call("variable_instance_get_names", {Num(id)});
   ASSERT_EQ(r.Kind(), VALUE_ARRAY);
   RValue length = RValue_MakeUndefined();
-  EXPECT_FALSE(RValue_GetIndexed(&length, &r, 0));  // nothing set yet: empty
-  RValue_Destruct(&r);
+  EXPECT_FALSE(RValue_GetIndexed(&length, r.get(), 0));  // nothing set yet: empty
   Call("variable_instance_set", {Num(id), Str("hp"), Num(3)});
   Call("variable_instance_set", {Num(id), Str("label"), Str("a")});
   Call("variable_instance_set", {Num(id), Str("x"), Num(1)});  // builtin: not an own variable
@@ -216,16 +208,14 @@ TEST_F(MiscWorldBuiltins, InstanceVariableNamesAreTheSetOnes) {
   std::vector<std::string> names;
   for (int32_t i = 0;; ++i) {
     RValue e = RValue_MakeUndefined();
-    if (!RValue_GetIndexed(&e, &r, i)) break;
+    if (!RValue_GetIndexed(&e, r.get(), i)) break;
     names.emplace_back(RValue_StringText(&e));
     RValue_Destruct(&e);
   }
-  RValue_Destruct(&r);
   std::sort(names.begin(), names.end());  // the table's order is its hashing's
   EXPECT_EQ(names, (std::vector<std::string>{"hp", "label"}));
   r = Call("variable_instance_get_names", {Num(-4)});
   EXPECT_EQ(r.Kind(), VALUE_ARRAY);
-  RValue_Destruct(&r);
 }
 
 std::vector<std::string> g_output;
@@ -271,10 +261,10 @@ TEST_F(MiscWorldBuiltins, GameSpeedSetAndRead) {
   };
   for (const Case& c : cases) {
     Call("game_set_speed", {Num(c.value), Num(c.type)});
-    RValue fps = Call("game_get_speed", {Num(0)});
-    RValue perFrame = Call("game_get_speed", {Num(1)});
-    EXPECT_DOUBLE_EQ(fps.real, c.fps) << c.value << " type " << c.type;
-    EXPECT_DOUBLE_EQ(perFrame.real, c.perFrame) << c.value << " type " << c.type;
+    Value fps = Call("game_get_speed", {Num(0)});
+    Value perFrame = Call("game_get_speed", {Num(1)});
+    EXPECT_DOUBLE_EQ(fps.Real(), c.fps) << c.value << " type " << c.type;
+    EXPECT_DOUBLE_EQ(perFrame.Real(), c.perFrame) << c.value << " type " << c.type;
   }
   EXPECT_EQ(ErrorCapture::LastReport(), "");
   Call("game_set_speed", {Num(-1), Num(0)});
@@ -320,9 +310,9 @@ class ExternalFunctions : public MiscWorldBuiltins {
     std::system(("rm -rf " + g_libraryFolder).c_str());
     MiscWorldBuiltins::TearDown();
   }
-  double Define(std::vector<RValue> args) {
-    RValue r = Call("external_define", std::move(args));
-    return r.real;
+  double Define(std::vector<Value> args) {
+    Value r = Call("external_define", std::move(args));
+    return r.Real();
   }
 };
 
@@ -331,35 +321,34 @@ TEST_F(ExternalFunctions, DefineAndCall) {
   // "ext.dll" finds ext.so in the game's folder.
   const double add = Define({Str("ext.dll"), Str("add3"), Num(0), Num(0), Num(3), Num(0), Num(0), Num(0)});
   ASSERT_GE(add, 0);
-  RValue r = Call("external_call", {Num(add), Num(1), Num(2), Num(3.5)});
-  EXPECT_EQ(r.real, 6.5);
+  Value r = Call("external_call", {Num(add), Num(1), Num(2), Num(3.5)});
+  EXPECT_EQ(r.Real(), 6.5);
   r = Call("external_call3", {Num(add), Num(1), Num(1), Num(1)});
-  EXPECT_EQ(r.real, 3);
+  EXPECT_EQ(r.Real(), 3);
   r = Call("external_call", {Num(add), Num(1)});  // count differs: 0, no call
-  EXPECT_EQ(r.real, 0);
+  EXPECT_EQ(r.Real(), 0);
   const double mixed = Define({Str("ext.so"), Str("mixed"), Num(1), Num(0), Num(3), Num(0), Num(1), Num(0)});
   r = Call("external_call", {Num(mixed), Num(2), Str("abcd"), Num(7)});
-  EXPECT_EQ(r.real, 247);
-  RValue ten = Call("external_define", {Str("ext.so"), Str("ten"), Num(0), Num(0), Num(10), Num(0), Num(0), Num(0),
+  EXPECT_EQ(r.Real(), 247);
+  Value ten = Call("external_define", {Str("ext.so"), Str("ten"), Num(0), Num(0), Num(10), Num(0), Num(0), Num(0),
                                         Num(0), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
-  std::vector<RValue> tenArgs = {Num(ten.real)};
+  std::vector<Value> tenArgs = {Num(ten.Real())};
   for (int i = 1; i <= 10; ++i) tenArgs.push_back(Num(1));
   r = Call("external_call", std::move(tenArgs));
-  EXPECT_EQ(r.real, 55);
-  RValue greet = Call("external_define1", {Str("ext.so"), Str("greet"), Num(1), Num(1)});
-  r = Call("external_call1", {Num(greet.real), Str("you")});
+  EXPECT_EQ(r.Real(), 55);
+  Value greet = Call("external_define1", {Str("ext.so"), Str("greet"), Num(1), Num(1)});
+  r = Call("external_call1", {Num(greet.Real()), Str("you")});
   ASSERT_EQ(r.Kind(), VALUE_STRING);
-  EXPECT_STREQ(RValue_StringText(&r), "hi you");
-  RValue_Destruct(&r);
+  EXPECT_STREQ(RValue_StringText(r.get()), "hi you");
   Call("external_free", {Str("ext.so")});
   r = Call("external_call", {Num(add), Num(1), Num(2), Num(3)});
-  EXPECT_EQ(r.real, 0);
+  EXPECT_EQ(r.Real(), 0);
 }
 
 TEST_F(ExternalFunctions, RefusedDefinitions) {
   ErrorCapture capture;
   struct Case {
-    std::vector<RValue> args;
+    std::vector<Value> args;
     const char* message;
   };
   std::vector<Case> cases;
@@ -367,7 +356,7 @@ TEST_F(ExternalFunctions, RefusedDefinitions) {
                    "Wrong number of arguments to external_define()"});
   cases.push_back({{Str("ext.so"), Str("add3"), Num(0), Num(0)}, "Wrong number of arguments to external_define()"});
   {
-    std::vector<RValue> a = {Str("ext.so"), Str("add3"), Num(0), Num(0), Num(17)};
+    std::vector<Value> a = {Str("ext.so"), Str("add3"), Num(0), Num(0), Num(17)};
     for (int i = 0; i < 17; ++i) a.push_back(Num(0));
     cases.push_back({a, "DLL functions can have at most 16 arguments"});
   }
@@ -383,8 +372,8 @@ TEST_F(ExternalFunctions, RefusedDefinitions) {
     EXPECT_EQ(Define(std::move(c.args)), -1) << c.message;
     EXPECT_NE(ErrorCapture::LastReport().find(c.message), std::string::npos) << c.message;
   }
-  RValue r = Call("external_call", {Num(-5)});
-  EXPECT_EQ(r.real, -1);
+  Value r = Call("external_call", {Num(-5)});
+  EXPECT_EQ(r.Real(), -1);
 }
 
 }  // namespace

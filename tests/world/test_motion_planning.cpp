@@ -70,7 +70,7 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     w->SetImageYScale(16);
     return w;
   }
-  double Call(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
+  double Call(const char* name, std::vector<Value> args, CInstance* self = nullptr, CInstance* other = nullptr) {
     return CallBuiltinReal(name, args, self, other);
   }
   // Every recorded point of `path` is a free place for `self`.
@@ -391,7 +391,7 @@ TEST_P(Planning, PathPlannersReportAMissingPath) {
   for (const char* name : names) {
     Error_ResetState();
     Error_State().showDialog = false;
-    std::vector<double> args(std::string(name).find("potential") != std::string::npos ? 6 : 5, 1.0);
+    std::vector<Value> args(std::string(name).find("potential") != std::string::npos ? 6 : 5, Value(1.0));
     if (std::string(name) == "mp_grid_path") args = {0, 1, 0, 0, 10, 10, 0};
     if (std::string(name) != "mp_grid_path") args[0] = 5;
     EXPECT_TRUE(std::isnan(Call(name, args, a))) << name;
@@ -405,7 +405,7 @@ TEST_P(Planning, GridBuiltinsForwardToTheGrid) {
   EXPECT_EQ(g, 0);
   struct Step {
     const char* name;
-    std::vector<double> args;
+    std::vector<Value> args;
     int32_t h, v, expect;
   } steps[] = {
       {"mp_grid_add_cell", {g, 2, 3}, 2, 3, -1},
