@@ -149,8 +149,7 @@ TEST_F(Primitives, BadTextureHandlesAreRefusedNeverFollowed) {
   for (double handle : {100.0, -5.0, double(0x7FFFFFFF), double(GR_PAGE_ENTRY_HANDLE + 3)}) {
     Error_ResetState();
     Error_State().showDialog = false;
-    RValue r = CallBuiltin("draw_primitive_begin_texture", {RValue_MakeReal(4), RValue_MakeReal(handle)});
-    RValue_Destruct(&r);
+    CallBuiltin("draw_primitive_begin_texture", {RValue_MakeReal(4), RValue_MakeReal(handle)});
     const std::string report = ErrorCapture::LastReport();
     EXPECT_NE(report.find("FATAL"), std::string::npos) << report;
     EXPECT_NE(report.find("Illegal texture supplied."), std::string::npos) << handle << ": " << report;

@@ -51,14 +51,13 @@ class Textures : public RecordingTest {
     return v;
   }
 
-  std::vector<double> RealArray(RValue value) {
+  std::vector<double> RealArray(Value value) {
     std::vector<double> out;
     for (int32_t i = 0;; ++i) {
-      RValue* e = RValue_ElementForRead(&value, i);
+      const RValue* e = RValue_ElementForRead(value.get(), i);
       if (e == nullptr || e->Kind() != VALUE_REAL) break;
       out.push_back(e->real);
     }
-    RValue_Destruct(&value);
     return out;
   }
 

@@ -40,6 +40,12 @@ inline double CallBuiltinReal(const char* name, const std::vector<Value>& args, 
   return result.IsUndefined() ? NAN : RValue_ToReal(const_cast<RValue*>(result.get()));
 }
 
+// The same with real arguments.
+inline double CallBuiltinReal(const char* name, const std::vector<double>& args, CInstance* self = nullptr,
+                              CInstance* other = nullptr) {
+  return CallBuiltinReal(name, std::vector<Value>(args.begin(), args.end()), self, other);
+}
+
 // Each name is registered after the one before it.
 inline void ExpectRegisteredInOrder(std::span<const char* const> names) {
   int32_t previous = -1;

@@ -15,7 +15,8 @@ class Value {
   Value(double x) : v_(RValue_MakeReal(x)) {}              // NOLINT: tables of plain numbers
   Value(int x) : v_(RValue_MakeReal(x)) {}                 // NOLINT
   Value(const char* text) { RValue_CreateString(&v_, text); }  // NOLINT: and of plain texts
-  explicit Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }
+  // A copy of a plain value (which stays the caller's).
+  Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }  // NOLINT
   Value(const Value& other) { RValue_CopyConstruct(&v_, &other.v_); }
   Value& operator=(const Value& other) {
     RValue_Assign(&v_, &other.v_);
