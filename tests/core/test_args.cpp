@@ -21,14 +21,10 @@ using ::testing::Not;
 
 namespace {
 
-RValue Real(double x) { return RValue_MakeReal(x); }
-RValue I32(int32_t n) { return RValue_MakeInt32(n); }
-RValue I64(int64_t n) { return RValue_MakeInt64(n); }
-RValue Bool(double x) {
-  RValue v = RValue_MakeBool(false);
-  v.real = x;
-  return v;
-}
+using test_support::Bool;
+using test_support::I32;
+using test_support::I64;
+using test_support::Real;
 RValue Kind(uint32_t kind) {
   RValue v = RValue_MakeUndefined();
   v.kind = kind;

@@ -24,14 +24,10 @@ constexpr int32_t kI32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
 constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
 
-RValue Real(double x) { return RValue_MakeReal(x); }
-RValue I32(int32_t n) { return RValue_MakeInt32(n); }
-RValue I64(int64_t n) { return RValue_MakeInt64(n); }
-RValue Bool(double x) {
-  RValue v = RValue_MakeBool(false);
-  v.real = x;
-  return v;
-}
+using test_support::Bool;
+using test_support::I32;
+using test_support::I64;
+using test_support::Real;
 
 // Same kind word and the same payload as that kind reads it.
 void ExpectSameValue(const RValue& expected, const RValue& actual, const std::string& label) {

@@ -36,6 +36,16 @@ class ErrorCapture : public ::testing::Test {
   void Rearm() { ArmErrors(); }
 };
 
+// Plain values of each number kind; a bool is made with any payload.
+inline RValue Real(double x) { return RValue_MakeReal(x); }
+inline RValue I32(int32_t n) { return RValue_MakeInt32(n); }
+inline RValue I64(int64_t n) { return RValue_MakeInt64(n); }
+inline RValue Bool(double x) {
+  RValue v = RValue_MakeBool(false);
+  v.real = x;
+  return v;
+}
+
 // A value that releases what it holds when the scope ends.
 struct ScopedValue {
   RValue v = RValue_MakeUndefined();
