@@ -13,9 +13,9 @@
 #include "core/array_ref.h"
 #include "core/builtins.h"
 #include "core/value.h"
+#include "support/script_value.h"
 #include "test_support.h"
 
-using test_support::ScopedValue;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -117,12 +117,12 @@ TEST_F(ArgsTest, ZRGB) {
 }
 
 TEST_F(ArgsTest, ZRGI32) {
-  ScopedValue twelve("12");
-  ScopedValue padded("\t 12 \n");
-  ScopedValue junk("3x");
-  ScopedValue twoNumbers("1 2");
-  ScopedValue words("abc");
-  ScopedValue nullText(static_cast<const char*>(nullptr));
+  Value twelve("12");
+  Value padded("\t 12 \n");
+  Value junk("3x");
+  Value twoNumbers("1 2");
+  Value words("abc");
+  Value nullText(static_cast<const char*>(nullptr));
   ExpectAll<int32_t>(ZRGI32,
                      {{Real(-2.7), -2},
                       {Real(2.7), 2},
@@ -133,19 +133,19 @@ TEST_F(ArgsTest, ZRGI32) {
                       {Bool(1.0), 1},
                       {I32(-7), -7},
                       {I64((int64_t(1) << 32) + 5), 5},
-                      {twelve.v, 12},
-                      {padded.v, 12},
-                      {junk.v, 0},
-                      {twoNumbers.v, 0},
-                      {words.v, 0},
-                      {nullText.v, 0},
+                      {twelve.raw(), 12},
+                      {padded.raw(), 12},
+                      {junk.raw(), 0},
+                      {twoNumbers.raw(), 0},
+                      {words.raw(), 0},
+                      {nullText.raw(), 0},
                       {Kind(VALUE_STRING), 0}},
                      "ZRGI32");
 }
 
 TEST_F(ArgsTest, ZRGU32) {
-  ScopedValue seven(" 7.9");
-  ScopedValue pixels("12px");
+  Value seven(" 7.9");
+  Value pixels("12px");
   ExpectAll<uint32_t>(ZRGU32,
                       {{Real(-1.0), 0xFFFFFFFFu},
                        {Real(4294967301.0), 5u},
@@ -154,14 +154,14 @@ TEST_F(ArgsTest, ZRGU32) {
                        {Bool(1.0), 1u},
                        {I32(-1), 0xFFFFFFFFu},
                        {I64((int64_t(3) << 32) | 9), 9u},
-                       {seven.v, 7u},
-                       {pixels.v, 0u}},
+                       {seven.raw(), 7u},
+                       {pixels.raw(), 0u}},
                       "ZRGU32");
 }
 
 TEST_F(ArgsTest, ZRGI64) {
-  ScopedValue big("-10000000000");
-  ScopedValue trailing("-10000000000x");
+  Value big("-10000000000");
+  Value trailing("-10000000000x");
   ExpectAll<int64_t>(ZRGI64,
                      {{Real(1e10), 10000000000},
                       {Real(-2.5), -2},
@@ -170,22 +170,22 @@ TEST_F(ArgsTest, ZRGI64) {
                       {Real(1e300), std::numeric_limits<int64_t>::min()},
                       {I32(-1), -1},
                       {I64(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max()},
-                      {big.v, -10000000000},
-                      {trailing.v, 0}},
+                      {big.raw(), -10000000000},
+                      {trailing.raw(), 0}},
                      "ZRGI64");
 }
 
 TEST_F(ArgsTest, ZRGR) {
-  ScopedValue half("2.5");
-  ScopedValue hex("0x10");
-  ScopedValue signedHex("-0x10");
-  ScopedValue exponent("+1.5e2 ");
-  ScopedValue fraction(".5");
-  ScopedValue infinity("-Infinity");
-  ScopedValue junk("2.5kg");
-  ScopedValue lone("0x");
-  ScopedValue blank(" \xC2\xA0");  // a space and a no-break space
-  ScopedValue noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
+  Value half("2.5");
+  Value hex("0x10");
+  Value signedHex("-0x10");
+  Value exponent("+1.5e2 ");
+  Value fraction(".5");
+  Value infinity("-Infinity");
+  Value junk("2.5kg");
+  Value lone("0x");
+  Value blank(" \xC2\xA0");  // a space and a no-break space
+  Value noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
   ExpectAll<double>(ZRGR,
                     {{Real(1.25), 1.25},
                      {Real(kNaN), 0.0},
@@ -193,16 +193,16 @@ TEST_F(ArgsTest, ZRGR) {
                      {Bool(1.0), 1.0},
                      {I32(-3), -3.0},
                      {I64(int64_t(1) << 53), 9007199254740992.0},
-                     {half.v, 2.5},
-                     {hex.v, 16.0},
-                     {signedHex.v, 0.0},
-                     {exponent.v, 150.0},
-                     {fraction.v, 0.5},
-                     {infinity.v, 0.0},
-                     {junk.v, 0.0},
-                     {lone.v, 0.0},
-                     {blank.v, 0.0},
-                     {noBreak.v, 7.0}},
+                     {half.raw(), 2.5},
+                     {hex.raw(), 16.0},
+                     {signedHex.raw(), 0.0},
+                     {exponent.raw(), 150.0},
+                     {fraction.raw(), 0.5},
+                     {infinity.raw(), 0.0},
+                     {junk.raw(), 0.0},
+                     {lone.raw(), 0.0},
+                     {blank.raw(), 0.0},
+                     {noBreak.raw(), 7.0}},
                     "ZRGR");
 }
 
@@ -246,7 +246,7 @@ TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
 }
 
 TEST_F(ArgsTest, ZRGSOfAStringIsItsOwnText) {
-  ScopedValue text("hello");
+  Value text("hello");
   EXPECT_EQ(text->str->text, ZRGS(text.get(), 0));
   RValue nullRecord = Kind(VALUE_STRING);
   EXPECT_EQ(nullptr, ZRGS(&nullRecord, 0));
@@ -279,27 +279,27 @@ TEST_F(ArgsTest, ZRGSTextsLiveUntilTheScopeCloses) {
 // Messages
 
 TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
-  ScopedValue array;
+  Value array;
   *RValue_ElementForWrite(array.get(), 0) = Real(1.0);
-  ScopedValue text("s");
+  Value text("s");
 
-  RValue args[1] = {array.v};
+  RValue args[1] = {array.raw()};
   double got = -1.0;
   RunAsBuiltin(args, 1, [&](RValue* a) { got = ZRGR(a, 0); });
   EXPECT_EQ(0.0, got);
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
-  EXPECT_THAT(Message(ZRGB, text.v), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
-  EXPECT_THAT(Message(ZRGI32, array.v, 2),
+  EXPECT_THAT(Message(ZRGB, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
+  EXPECT_THAT(Message(ZRGI32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
   EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
               HasSubstr("test_builtin argument 2 incorrect type (undefined) expecting a Number (ZRGU32)"));
   const std::string i64 = Message(ZRGI64, Kind(VALUE_UNSET));
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
-  EXPECT_THAT(Message(ZRGF, text.v), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
-  EXPECT_THAT(Message(ZRGS, array.v), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(ZRGF, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
+  EXPECT_THAT(Message(ZRGS, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(ZRGS, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
@@ -310,9 +310,9 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
 }
 
 TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
-  ScopedValue text("s");
+  Value text("s");
   RValue undefinedArg[1] = {RValue_MakeUndefined()};
-  RValue textArg[1] = {text.v};
+  RValue textArg[1] = {text.raw()};
   EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
   EXPECT_FALSE(ZRGB(undefinedArg, 0));
   EXPECT_EQ(0, ZRGI32(undefinedArg, 0));

@@ -8,11 +8,11 @@
 #include "core/script.h"
 #include "platform/dialog.h"
 #include "script_table.h"
+#include "support/script_value.h"
 #include "test_support.h"
 
 namespace {
 
-using test_support::ScopedValue;
 
 std::string g_lastMessage;
 
@@ -165,7 +165,7 @@ TEST_F(Constants, FindIgnoresCaseAndPrefersTheLatestEntry) {
 }
 
 TEST_F(Constants, AddSharesStringValues) {
-  ScopedValue text("hello");
+  ::Value text("hello");
   Code_Constant_Add("greeting", text.get());
   const RValue* v = Code_Constant_Find("greeting");
   ASSERT_NE(v, nullptr);
@@ -228,15 +228,15 @@ TEST_F(Constants, ResourceValueSearchesResourcesThenConstantsByExactName) {
       {"nothing", false, -1},
   };
   for (const Case& c : cases) {
-    ScopedValue result("old text");  // released by the lookup
+    ::Value result("old text");  // released by the lookup
     EXPECT_EQ(Code_Constant_ResourceValue(c.name, result.get()), c.found) << c.name;
     ASSERT_TRUE(result->IsReal()) << c.name;
     EXPECT_EQ(result->real, c.value) << c.name;
   }
 
-  ScopedValue text("v");
+  ::Value text("v");
   Code_Constant_Add("str_const", text.get());
-  ScopedValue result;
+  ::Value result;
   ASSERT_TRUE(Code_Constant_ResourceValue("str_const", result.get()));
   EXPECT_STREQ(RValue_StringText(result.get()), "v");
 }

@@ -12,9 +12,9 @@
 #include "core/operators.h"
 #include "core/string_ref.h"
 #include "core/value.h"
+#include "support/script_value.h"
 #include "test_support.h"
 
-using test_support::ScopedValue;
 using ::testing::HasSubstr;
 
 namespace {
@@ -117,8 +117,8 @@ TEST_F(OperatorTest, CompoundOperatorsFollowTheKindRules) {
 }
 
 TEST_F(OperatorTest, StringRightOperandsReadAsNumbers) {
-  ScopedValue three("3");
-  ScopedValue half("2.5");
+  Value three("3");
+  Value half("2.5");
   RValue left = I32(5);
   RValue_AddAssign(&left, three.get());
   ExpectSameValue(I32(8), left, "i32 + \"3\"");
@@ -179,8 +179,8 @@ TEST_F(OperatorTest, BinaryDivisionByZeroGivesTheLeftValue) {
 // Strings
 
 TEST_F(OperatorTest, AddAssignConcatenatesStrings) {
-  ScopedValue a("ab");
-  ScopedValue b("cd");
+  Value a("ab");
+  Value b("cd");
   RValue_AddAssign(a.get(), b.get());
   EXPECT_STREQ("abcd", RValue_StringText(a.get()));
   EXPECT_EQ(4, a->str->length);
@@ -191,13 +191,13 @@ TEST_F(OperatorTest, AddAssignConcatenatesStrings) {
 }
 
 TEST_F(OperatorTest, AddAssignWithNullTexts) {
-  ScopedValue nullText(static_cast<const char*>(nullptr));
-  ScopedValue x("x");
+  Value nullText(static_cast<const char*>(nullptr));
+  Value x("x");
   RValue_AddAssign(nullText.get(), x.get());
   EXPECT_STREQ("x", RValue_StringText(nullText.get()));
 
-  ScopedValue n1(static_cast<const char*>(nullptr));
-  ScopedValue n2(static_cast<const char*>(nullptr));
+  Value n1(static_cast<const char*>(nullptr));
+  Value n2(static_cast<const char*>(nullptr));
   RValue_AddAssign(n1.get(), n2.get());
   EXPECT_EQ(VALUE_STRING, n1->kind);
   ASSERT_NE(nullptr, n1->str);
@@ -205,10 +205,10 @@ TEST_F(OperatorTest, AddAssignWithNullTexts) {
 }
 
 TEST_F(OperatorTest, SharedStringIsNotChangedByConcatenation) {
-  ScopedValue a("ab");
-  ScopedValue copy;
+  Value a("ab");
+  Value copy;
   RValue_Assign(copy.get(), a.get());
-  ScopedValue b("!");
+  Value b("!");
   RValue_AddAssign(a.get(), b.get());
   EXPECT_STREQ("ab!", RValue_StringText(a.get()));
   EXPECT_STREQ("ab", RValue_StringText(copy.get()));
@@ -216,9 +216,9 @@ TEST_F(OperatorTest, SharedStringIsNotChangedByConcatenation) {
 }
 
 TEST_F(OperatorTest, BinaryAddOfStringsMakesANewRecord) {
-  ScopedValue a("ab");
-  ScopedValue b("cd");
-  ScopedValue result;
+  Value a("ab");
+  Value b("cd");
+  Value result;
   RValue_Add(result.get(), a.get(), b.get());
   EXPECT_STREQ("abcd", RValue_StringText(result.get()));
   EXPECT_STREQ("ab", RValue_StringText(a.get()));
@@ -231,9 +231,9 @@ TEST_F(OperatorTest, BinaryAddOfStringsMakesANewRecord) {
 // Type errors
 
 TEST_F(OperatorTest, ArrayMinusRealReportsTheTypeError) {
-  ScopedValue array;
+  Value array;
   *RValue_ElementForWrite(array.get(), 0) = Real(1.0);
-  ScopedValue result;
+  Value result;
   RValue two = Real(2.0);
   RValue_Sub(result.get(), array.get(), &two);
   EXPECT_THAT(test_support::LastError(), HasSubstr("invalid type for -= lhs={ { 1 },  } (type=2), rhs=2 (type=0)"));
@@ -260,7 +260,7 @@ TEST_F(OperatorTest, ImpossibleMixesReportAndKeepTheLeftOperand) {
   };
   for (const TypeErrorCase& c : onString) {
     Rearm();
-    ScopedValue left("ab");
+    Value left("ab");
     RValue right = Real(1.5);
     c.op(left.get(), &right);
     EXPECT_THAT(test_support::LastError(), HasSubstr(c.message)) << c.label;
@@ -318,7 +318,7 @@ TEST_F(OperatorTest, ConstantsOfTheSourceTextAreReal) {
 }
 
 TEST_F(OperatorTest, IntAddOfAStringReadsItsNumber) {
-  ScopedValue three("3");
+  Value three("3");
   RValue result;
   RValue_IntAdd(&result, 2, three.get());
   ExpectSameValue(Real(5.0), result, "2 + \"3\"");
@@ -369,23 +369,23 @@ TEST_F(OperatorTest, AddIntAndAddRealKeepIntegerKinds) {
 }
 
 TEST_F(OperatorTest, AddIntOnAStringReports) {
-  ScopedValue text("abc");
-  ScopedValue result;
+  Value text("abc");
+  Value result;
   RValue_AddInt(result.get(), text.get(), 1);
   EXPECT_THAT(test_support::LastError(), HasSubstr("unable to add a number to string"));
   EXPECT_STREQ("abc", RValue_StringText(result.get()));
   EXPECT_EQ(2, text->str->refCount);
 
   Rearm();
-  ScopedValue result2;
+  Value result2;
   RValue_AddReal(result2.get(), text.get(), 1.0);
   EXPECT_THAT(test_support::LastError(), HasSubstr("unable to add a number to string"));
 }
 
 TEST_F(OperatorTest, AddIntOnAnArrayCopiesIt) {
-  ScopedValue array;
+  Value array;
   *RValue_ElementForWrite(array.get(), 0) = Real(4.0);
-  ScopedValue result;
+  Value result;
   RValue_AddInt(result.get(), array.get(), 1);
   EXPECT_EQ(array->arr, result->arr);
   EXPECT_EQ(2, array->arr->refCount);
@@ -419,8 +419,8 @@ TEST_F(OperatorTest, PostIncrementReturnsTheOldValue) {
 }
 
 TEST_F(OperatorTest, PostIncrementOfAStringReportsBothSidesAsTheValue) {
-  ScopedValue text("s");
-  ScopedValue old;
+  Value text("s");
+  Value old;
   RValue_PostIncrement(text.get(), old.get());
   EXPECT_THAT(test_support::LastError(), HasSubstr("invalid type for ++ lhs=s (type=1), rhs=s (type=1)"));
   EXPECT_STREQ("s", RValue_StringText(text.get()));

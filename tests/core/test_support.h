@@ -46,17 +46,4 @@ inline RValue Bool(double x) {
   return v;
 }
 
-// A value that releases what it holds when the scope ends.
-struct ScopedValue {
-  RValue v = RValue_MakeUndefined();
-  ScopedValue() = default;
-  explicit ScopedValue(const RValue& plain) : v(plain) {}
-  explicit ScopedValue(const char* text) { RValue_CreateString(&v, text); }
-  ~ScopedValue() { RValue_FreeToUndefined(&v); }
-  ScopedValue(const ScopedValue&) = delete;
-  ScopedValue& operator=(const ScopedValue&) = delete;
-  RValue* operator->() { return &v; }
-  RValue* get() { return &v; }
-};
-
 }  // namespace test_support

@@ -15,9 +15,9 @@
 #include "core/string_ref.h"
 #include "core/text_form.h"
 #include "core/value.h"
+#include "support/script_value.h"
 #include "test_support.h"
 
-using test_support::ScopedValue;
 using ::testing::HasSubstr;
 
 namespace {
@@ -112,9 +112,9 @@ TEST_F(TextFormTest, NonIntegralRealsPrintLikePrintfTwoDecimals) {
 }
 
 TEST_F(TextFormTest, Strings) {
-  ScopedValue text("hello");
+  Value text("hello");
   EXPECT_EQ("hello", TextOf(text.get()));
-  ScopedValue nullText(static_cast<const char*>(nullptr));
+  Value nullText(static_cast<const char*>(nullptr));
   EXPECT_EQ("", TextOf(nullText.get()));
   RValue nullRecord = Kind(VALUE_STRING);
   EXPECT_EQ("", TextOf(&nullRecord));
@@ -131,7 +131,7 @@ TEST_F(TextFormTest, AppendsAfterExistingTextAndGrows) {
   char* start = static_cast<char*>(MEM_ALLOC(size_t(capacity)));
   std::memcpy(start, "ab", 3);
   char* cursor = start + 2;
-  ScopedValue longText("a text much longer than four bytes");
+  Value longText("a text much longer than four bytes");
   RValue_ToText(&cursor, &start, &capacity, longText.get());
   const RValue n = RValue_MakeInt32(42);
   RValue_ToText(&cursor, &start, &capacity, &n);
@@ -153,12 +153,12 @@ TEST_F(TextFormTest, AppendsAfterExistingTextAndGrows) {
 // Arrays
 
 TEST_F(TextFormTest, ArraysPrintRowByRow) {
-  ScopedValue oneRow;
+  Value oneRow;
   *RValue_ElementForWrite(oneRow.get(), 0) = RValue_MakeReal(1.0);
   *RValue_ElementForWrite(oneRow.get(), 1) = RValue_MakeReal(2.0);
   EXPECT_EQ("{ { 1,2 },  }", TextOf(oneRow.get()));
 
-  ScopedValue twoRows;
+  Value twoRows;
   *RValue_ElementForWrite(twoRows.get(), 0) = RValue_MakeInt32(1);
   RValue_CreateString(RValue_ElementForWrite(twoRows.get(), ARRAY_ROW_STRIDE + 1), "x");
   EXPECT_EQ("{ { 1 }, { 0,x },  }", TextOf(twoRows.get()));
@@ -173,9 +173,9 @@ TEST_F(TextFormTest, ArraysPrintRowByRow) {
 }
 
 TEST_F(TextFormTest, SharedSubArrayPrintsEachTime) {
-  ScopedValue shared;
+  Value shared;
   *RValue_ElementForWrite(shared.get(), 0) = RValue_MakeReal(1.0);
-  ScopedValue outer;
+  Value outer;
   RValue_Assign(RValue_ElementForWrite(outer.get(), 0), shared.get());
   RValue_Assign(RValue_ElementForWrite(outer.get(), 1), shared.get());
   EXPECT_EQ("{ { { { 1 },  },{ { 1 },  } },  }", TextOf(outer.get()));
@@ -185,14 +185,14 @@ TEST_F(TextFormTest, SharedSubArrayPrintsEachTime) {
 
 TEST_F(TextFormTest, SelfContainingArraysPrintFinitely) {
   // a = [a]
-  ScopedValue a;
+  Value a;
   RValue* slot = RValue_ElementForWrite(a.get(), 0);
   RValue_Assign(slot, a.get());
   EXPECT_EQ("{ { {  } },  }", TextOf(a.get()));
   RValue_FreeToUndefined(RValue_ElementForWrite(a.get(), 0));  // break the cycle
 
   // b = [1, b]: the element after a comma is the container itself.
-  ScopedValue b;
+  Value b;
   *RValue_ElementForWrite(b.get(), 0) = RValue_MakeReal(1.0);
   RValue_Assign(RValue_ElementForWrite(b.get(), 1), b.get());
   EXPECT_EQ("{ { 1,{  } },  }", TextOf(b.get()));
@@ -200,8 +200,8 @@ TEST_F(TextFormTest, SelfContainingArraysPrintFinitely) {
   RValue_FreeToUndefined(RValue_ElementForWrite(b.get(), 1));
 
   // c = [1, [2, c]]
-  ScopedValue c;
-  ScopedValue inner;
+  Value c;
+  Value inner;
   *RValue_ElementForWrite(c.get(), 0) = RValue_MakeReal(1.0);
   *RValue_ElementForWrite(inner.get(), 0) = RValue_MakeReal(2.0);
   RValue_Assign(RValue_ElementForWrite(inner.get(), 1), c.get());
@@ -268,7 +268,7 @@ TEST_F(TextFormTest, TextBufferGrowsByHalf) {
 }
 
 TEST_F(TextFormTest, TextBufferAppendsLongValues) {
-  ScopedValue array;
+  Value array;
   for (int i = 0; i < 200; ++i) *RValue_ElementForWrite(array.get(), i) = RValue_MakeInt32(i);
   TextBuffer b;
   TextBuffer_AppendValue(&b, array.get());

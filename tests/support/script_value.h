@@ -32,6 +32,7 @@ class Value {
   const RValue* get() const { return &v_; }
   RValue& raw() { return v_; }
   const RValue& operator*() const { return v_; }
+  RValue* operator->() { return &v_; }
   const RValue* operator->() const { return &v_; }
 
   uint32_t Kind() const { return v_.kind; }
