@@ -11,6 +11,8 @@ area: `area: dependency areas : public headers`, lists separated by spaces.
   units) includes only "core/game_api.h" and "world/unit_world.h" of the
   runner; besides those, headers of the game itself and standard headers.
 - Tests are not checked: they keep access to every header.
+- With --architecture, the layout drawn in docs/ARCHITECTURE.md names every
+  area folder of src/, and marks as planned only areas without a folder.
 
 Prints one line per broken rule and exits 1 when there is any.
 """
@@ -101,12 +103,35 @@ def check_game_file(root, rules, game_root, path, problems):
                         f"game units include only core/game_api.h and world/unit_world.h")
 
 
+AREA_LINE = re.compile(r"^\s*src/([a-z_0-9]+)\s")
+
+
+def check_architecture(root, doc, problems):
+    src = os.path.join(root, "src")
+    folders = {d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d))}
+    listed = set()
+    with open(doc) as f:
+        for number, line in enumerate(f, 1):
+            match = AREA_LINE.match(line)
+            if not match:
+                continue
+            area = match.group(1)
+            listed.add(area)
+            if "(planned)" in line and area in folders:
+                problems.append(f"{os.path.relpath(doc, root)}:{number}: src/{area} exists; drop its (planned) mark")
+            if "(planned)" not in line and area not in folders:
+                problems.append(f"{os.path.relpath(doc, root)}:{number}: src/{area} has no folder; mark it (planned)")
+    for area in sorted(folders - listed):
+        problems.append(f"{os.path.relpath(doc, root)}: src/{area} is missing from the layout")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rules", required=True)
     parser.add_argument("--root", required=True, help="the project folder (src/, game/ and tests/ below it)")
     parser.add_argument("--unit-folder", action="append", default=[],
                         help="a folder (below the root) of test units that follow the game's rule")
+    parser.add_argument("--architecture", help="docs/ARCHITECTURE.md, whose layout must match src/")
     args = parser.parse_args()
 
     rules = read_rules(args.rules)
@@ -132,10 +157,13 @@ def main():
                 if UNIT_MARK.search(f.read()):
                     check_game_file(root, rules, None, path, problems)
 
+    if args.architecture:
+        check_architecture(root, args.architecture, problems)
+
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) cross an area boundary; see docs/ARCHITECTURE.md")
+        print(f"{len(problems)} break(s) of the area rules; see docs/ARCHITECTURE.md")
         return 1
     return 0
 

@@ -14,6 +14,7 @@ platform:  : process.h
 core: platform : value.h game_api.h
 world: core : instance.h unit_world.h
 runner: core platform world : process_entry.h
+audio: core : mixer.h
 """
 
 
@@ -31,6 +32,9 @@ class Tree:
             "src/world/private_detail.h": "",
             "src/runner/process_entry.h": '#include "world/instance.h"\n#include "platform/process.h"\n',
             "game/game.cpp": '#include "core/game_api.h"\n',
+            "ARCHITECTURE.md": "    src/runner       start-up\n    src/world        rooms\n"
+                               "    src/core         values\n    src/platform     POSIX\n"
+                               "    src/audio        mixer      (planned)\n",
         }
         base.update(files)
         for path, text in base.items():
@@ -44,7 +48,8 @@ class Tree:
 
     def check(self):
         run = subprocess.run([sys.executable, CHECK, "--rules", self.rules, "--root", self.root,
-                              "--unit-folder", "tests/client"], capture_output=True, text=True)
+                              "--unit-folder", "tests/client", "--architecture",
+                              os.path.join(self.root, "ARCHITECTURE.md")], capture_output=True, text=True)
         return run.returncode, run.stdout
 
     def close(self):
@@ -88,8 +93,17 @@ class CheckBoundaries(unittest.TestCase):
             # An area that reaches up to an area it does not depend on.
             ({"src/platform/up.cpp": '#include "core/value.h"\n'},
              "src/platform/up.cpp:1: area 'platform' includes \"core/value.h\" but does not depend on area 'core'"),
-            # A folder of src/ that no vesk_area() declares.
-            ({"src/stray/a.cpp": ""}, "src/stray: not declared with vesk_area()"),
+            # A folder of src/ that no vesk_area() declares (and the layout lacks).
+            ({"src/stray/a.cpp": "", "ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"
+                                                         "    src/platform  x\n    src/stray  x\n"},
+             "src/stray: not declared with vesk_area()"),
+            # The layout still calls an area that now exists planned.
+            ({"src/audio/mixer.h": "", "ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"
+                                                           "    src/platform  x\n    src/audio  mixer  (planned)\n"},
+             "ARCHITECTURE.md:5: src/audio exists; drop its (planned) mark"),
+            # An area folder the layout does not name.
+            ({"ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"},
+             "ARCHITECTURE.md: src/platform is missing from the layout"),
         ]
         for files, message in cases:
             with self.subTest(message=message):
