@@ -115,12 +115,8 @@ TEST_F(EngineTest, PauseResumeLengthPitchAndNames) {
   Call("audio_sound_set_track_position", {kSine, 1.0});  // at the end: no change
   EXPECT_NEAR(Call("audio_sound_get_track_position", {kSine}), 0.25, 1e-6);
 
-  RValue name = CallBuiltin("audio_get_name", {RValue_MakeReal(id)});
-  EXPECT_STREQ(RValue_StringText(&name), "snd_sine");
-  RValue_Destruct(&name);
-  name = CallBuiltin("audio_get_name", {RValue_MakeReal(4)});
-  EXPECT_STREQ(RValue_StringText(&name), "<undefined>");
-  RValue_Destruct(&name);
+  EXPECT_EQ(CallBuiltin("audio_get_name", {id}).Text(), "snd_sine");
+  EXPECT_EQ(CallBuiltin("audio_get_name", {4}).Text(), "<undefined>");
   EXPECT_EQ(Audio_FindSoundByName("snd_sine"), 3);  // the later of two
   EXPECT_EQ(Call("audio_get_type", {id}), -1);
   EXPECT_EQ(Call("audio_get_type", {kSine}), 0);
