@@ -122,6 +122,14 @@ bool RunnerLoadGame() {
   if (loader.container.Size() >= 4 && std::memcmp(loader.container.Base(), "FORM", 4) == 0) {
     DebugConsole()->Output("IFF wad found\n");
   }
+  if (loader.container.Size() < 4 || std::memcmp(loader.container.Base(), "FORM", 4) != 0) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Malformed game file %s: it does not start with FORM, so it is not a game file",
+                  loader.gamePath.c_str());
+    Runner_ReportFailure(text);
+    FailLoad();
+    return false;
+  }
   // A file whose framing does not match its size is cut short or is not a
   // game file: nothing in it can be trusted, so it is refused outright.
   if (!loader.container.FramingValid()) {
@@ -190,7 +198,9 @@ bool RunnerLoadGame_Chunks() {
       if (chunk.length == 0) continue;
       const ChunkEntry* entry = FindReader(tag);
       if (entry == nullptr) {
-        ErrorConsole()->Output("unknown Chunk %s:%d\n", ChunkTagText(tag).c_str(), int32_t(tag));
+        char text[256];
+        std::snprintf(text, sizeof text, "unknown Chunk %s:%d", ChunkTagText(tag).c_str(), int32_t(tag));
+        Runner_ReportFailure(text);
         result = false;
         continue;
       }
