@@ -40,3 +40,19 @@ TEST_F(HostileFilesTest, JsonEncodeWritesAPointerWithoutItsAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostileFilesTest, DirectoryDestroyNeverDeletesTheSaveAreaItself) {
+  WriteAll(save_ / "slot1.sav", "progress");
+  WriteAll(save_ / "old/slot0.sav", "older");
+  for (const char* name : {".", "./", save_.c_str()}) {
+    SCOPED_TRACE(name);
+    Call("directory_destroy", {S(name)});
+    EXPECT_EQ(ReadAll(save_ / "slot1.sav"), "progress");
+  }
+  Call("directory_destroy", {S("old")});  // a folder inside still goes
+  EXPECT_FALSE(fs::exists(save_ / "old"));
+}
+
+}  // namespace
