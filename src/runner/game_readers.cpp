@@ -134,7 +134,9 @@ void CreatePageTextures(const ChunkView& body, uint32_t pages, uint64_t entrySiz
   std::vector<int32_t> slotOfPage(pages, -1);
   for (uint32_t i = 0; i < pages; ++i) {
     if (starts[i] == 0) continue;
-    const uint32_t end = *std::upper_bound(ends.begin(), ends.end(), starts[i]);
+    // A start at or past the chunk's end has no end after it.
+    const auto next = std::upper_bound(ends.begin(), ends.end(), starts[i]);
+    const uint32_t end = next != ends.end() ? *next : starts[i];
     if (starts[i] < body.Offset() || end > body.Offset() + body.Length() || end <= starts[i]) {
       ErrorConsole()->Output("Texture page %u lies outside the TXTR chunk\n", i);
       continue;

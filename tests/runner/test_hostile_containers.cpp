@@ -100,3 +100,22 @@ TEST(HostileContainers, AFarBoundingBoxIsHeldToTheSpritesFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture page whose image would start past the end of its chunk is
+// reported and left out; the game goes on.
+TEST(HostileContainers, ATexturePageStartingPastItsChunkIsLeftOut) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string log = dir / "debug.log";
+  ASSERT_TRUE(BuildGameFile(SmallGame(R"(,
+      "textures": [{"png": {"width": 2, "height": 2, "rgba": [255, 0, 0, 255]}}],
+      "hostile": [{"op": "set_u32", "at": "TXTR:entry:0", "add": 4, "value": 2147483647}])"), game));
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(ReadFile(log).find("Texture page 0 lies outside the TXTR chunk"), std::string::npos) << ReadFile(log);
+  ExpectNoSanitizerReport(run);
+}
+
+}  // namespace
