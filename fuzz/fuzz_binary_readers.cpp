@@ -85,8 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
   Buffer_FreeAll();
-  DS_DestroyAll();
-  Error_ResetState();
-  Error_State().showDialog = false;
+  fuzz::ForgetInput();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "core/string_ref.h"
 #include "core/value.h"
 #include "data/save_path.h"
+#include "ds/ds.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
 
@@ -89,6 +90,13 @@ inline RValue StringValue(const std::string& text) {
   RValue v = RValue_MakeUndefined();
   RValue_CreateString(&v, text.c_str());
   return v;
+}
+
+// Forgets what an input left behind: data structures and error state.
+inline void ForgetInput() {
+  DS_DestroyAll();
+  Error_ResetState();
+  Error_State().showDialog = false;
 }
 
 }  // namespace fuzz

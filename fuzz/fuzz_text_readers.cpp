@@ -59,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::CallBuiltin("load_csv", {fuzz::StringValue("fuzz.csv")});
       break;
   }
-  DS_DestroyAll();
-  Error_ResetState();
-  Error_State().showDialog = false;
+  fuzz::ForgetInput();
   return 0;
 }
