@@ -36,12 +36,17 @@ void RunFrames() {
   if (!Runner_InitGraphics()) return;
   Variable_AllocGlobalDeclared(10000);
   if (!Runner_PrepareResources()) return;
-  Runner_RunStart();
-  const auto deadline = std::chrono::steady_clock::now() + kFrameBudget;
-  RunnerState& state = Runner_State();
-  for (int frame = 0; frame < kFrames && state.runState == 1 && !state.quitReceived; ++frame) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    Runner_Frame();
+  // The game ends as a game switch ends it, also when the run stopped early
+  // (a fatal error, a headless run's end): the next input starts afresh.
+  try {
+    Runner_RunStart();
+    const auto deadline = std::chrono::steady_clock::now() + kFrameBudget;
+    RunnerState& state = Runner_State();
+    for (int frame = 0; frame < kFrames && state.runState == 1 && !state.quitReceived; ++frame) {
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      Runner_Frame();
+    }
+  } catch (const fuzz::ExitRequested&) {
   }
   World_EndGame();
 }
@@ -51,6 +56,9 @@ void RunFrames() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (Setup(), true);
   (void)ready;
+  // Each input is a pass of the runner: services bound and constants made
+  // before the file is read, as for every game the runner starts.
+  Runner_GlobalInit();
   LoaderState& loader = Loader_State();
   loader.container = Container(std::vector<uint8_t>(data, data + size));
   loader.gamePath = "fuzz.win";

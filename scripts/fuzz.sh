@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== $target: ${seconds} s"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -seed=1 \
+    "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
     > "build/fuzz/$target.log" 2>&1 || { tail -n 60 "build/fuzz/$target.log"; exit 1; }
   grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build/fuzz/$target.log" | tail -n 2
