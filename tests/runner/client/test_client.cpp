@@ -122,6 +122,19 @@ GAME_EVENT(qel_Room_rm_draw_Create) {
   }
 }
 
+// A room change asked for in a step: the mover asks for room 1 and destroys
+// the victim; the keeper is persistent. The trace shows which events still
+// run while the change is pending and which run in the next room.
+GAME_EVENT(qel_Object_obj_zmover_Step_0) {
+  UNIT_TRACE("qel_Object_obj_zmover_Step_0");
+  if (Command_RoomGoto(1)) Command_DestroyInstance(Instance_Find(100002));
+}
+GAME_EVENT(qel_Object_obj_zvictim_Destroy_0) { UNIT_TRACE("qel_Object_obj_zvictim_Destroy_0"); }
+GAME_EVENT(qel_Object_obj_zvictim_CleanUp_0) { UNIT_TRACE("qel_Object_obj_zvictim_CleanUp_0"); }
+GAME_EVENT(qel_Object_obj_zvictim_Step_0) { UNIT_TRACE("qel_Object_obj_zvictim_Step_0"); }
+GAME_EVENT(qel_Object_obj_zkeeper_Step_0) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_0"); }
+GAME_EVENT(qel_Object_obj_zkeeper_Step_2) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_2"); }
+
 namespace {
 
 int g_frames = 0;
