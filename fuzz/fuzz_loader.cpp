@@ -1,27 +1,54 @@
 // Fuzzes the game-file loader: the header pre-pass and the full pass over
-// arbitrary bytes. Every input must be read or refused without a crash, a
+// arbitrary bytes, then, for a file that loads, a few frames of the game run
+// headless within a time budget, so faults that only show once the world
+// runs are found too. Every input must be read or refused without a crash, a
 // leak or undefined behaviour.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
-#include "platform/process.h"
-#include "runner/command_line.h"
+#include "core/variables.h"
+#include "fuzz_support.h"
+#include "runner/display.h"
+#include "runner/frame.h"
 #include "runner/loader.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "runner/startup.h"
+#include "world/world_run.h"
 
 namespace {
 
-struct ExitRequested {};
+constexpr int kFrames = 5;
+constexpr auto kFrameBudget = std::chrono::milliseconds(200);
 
 void Setup() {
-  Runner_Options().headless = true;
-  Console_Settings().headless = true;
-  Error_State().showDialog = false;
-  Process_SetExitHandler([](int) { throw ExitRequested{}; });
+  fuzz::SetUpHeadless();
+  // Frames run back to back and present nothing.
+  Frame_Services().wait = [](int64_t) {};
+  Frame_Services().endGraphicsFrame = [](bool) {};
+}
+
+// The start of the game and its first frames, as the runner's main loop runs
+// them, until the frame count or the time budget is spent.
+void RunFrames() {
+  if (!Runner_InitGraphics()) return;
+  Variable_AllocGlobalDeclared(10000);
+  if (!Runner_PrepareResources()) return;
+  // The game ends as a game switch ends it, also when the run stopped early
+  // (a fatal error, a headless run's end): the next input starts afresh.
+  try {
+    Runner_RunStart();
+    const auto deadline = std::chrono::steady_clock::now() + kFrameBudget;
+    RunnerState& state = Runner_State();
+    for (int frame = 0; frame < kFrames && state.runState == 1 && !state.quitReceived; ++frame) {
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      Runner_Frame();
+    }
+  } catch (const fuzz::ExitRequested&) {
+  }
+  World_EndGame();
 }
 
 }  // namespace
@@ -29,12 +56,15 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (Setup(), true);
   (void)ready;
+  // Each input is a pass of the runner: services bound and constants made
+  // before the file is read, as for every game the runner starts.
+  Runner_GlobalInit();
   LoaderState& loader = Loader_State();
   loader.container = Container(std::vector<uint8_t>(data, data + size));
   loader.gamePath = "fuzz.win";
   try {
-    if (loader.container.FramingValid() && Runner_GetHeaderInformation()) RunnerLoadGame_Chunks();
-  } catch (const ExitRequested&) {
+    if (loader.container.FramingValid() && Runner_GetHeaderInformation() && RunnerLoadGame_Chunks()) RunFrames();
+  } catch (const fuzz::ExitRequested&) {
   }
   Runner_Shutdown();
   Runner_FreeGlobals();

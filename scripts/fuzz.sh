@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Builds the loader's fuzz target with clang and libFuzzer, writes a seed
-# corpus with our container writer and fuzzes for a bounded time.
-#   bash scripts/fuzz.sh [seconds]      (default 60)
+# Builds the fuzz targets with clang and libFuzzer, writes their seed corpora
+# with our own tools and fuzzes each target for a bounded time.
+#   bash scripts/fuzz.sh [seconds per target]      (default 20)
+# A crash, leak or sanitizer report stops the run with the target's exit code;
+# the input that caused it is kept as build/fuzz/<target>-crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
+seconds="${1:-20}"
+targets=(fuzz_loader fuzz_text_readers fuzz_ini fuzz_binary_readers)
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-corpus=build/fuzz/corpus
-mkdir -p "$corpus"
+seeds=build/fuzz/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds/fuzz_loader"
 for spec in fuzz/seeds/*.json; do
-  python3 tools/containerwriter/__main__.py "$spec" "$corpus/$(basename "$spec" .json).win"
+  python3 tools/containerwriter/__main__.py "$spec" "$seeds/fuzz_loader/$(basename "$spec" .json).win"
 done
+python3 fuzz/write_seeds.py "$seeds"
 
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-  ./build/fuzz/fuzz_loader -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" 2>&1 | tee build/fuzz/last-run.log | tail -n 40
+for target in "${targets[@]}"; do
+  corpus="build/fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target: ${seconds} s"
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
+    > "build/fuzz/$target.log" 2>&1 || { tail -n 60 "build/fuzz/$target.log"; exit 1; }
+  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build/fuzz/$target.log" | tail -n 2
+done

@@ -20,5 +20,6 @@ cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF >/dev
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
-# The game-file loader is fuzzed for a minute on every run.
-bash scripts/fuzz.sh 60
+# Each fuzz target (the loader, the text, INI and binary readers) runs
+# briefly on every run.
+bash scripts/fuzz.sh 20

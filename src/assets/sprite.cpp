@@ -1,5 +1,6 @@
 #include "assets/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,6 +106,13 @@ void ReadPageEntryOffsets(EntryReader& in, const Container& file, uint32_t count
   }
 }
 
+// A box reaching outside the frame covers no pixel of it there, and a far one
+// would make every precise test walk millions of empty pixels a frame.
+BBox ClampToFrame(BBox box, int32_t width, int32_t height) {
+  const auto clamp = [](int32_t v, int32_t size) { return std::clamp(v, 0, std::max(size - 1, 0)); };
+  return BBox{clamp(box.left, width), clamp(box.top, height), clamp(box.right, width), clamp(box.bottom, height)};
+}
+
 }  // namespace
 
 void CSprite::LoadFromChunk(const ChunkView& body, uint32_t entry, bool newStyle) {
@@ -129,6 +137,7 @@ void CSprite::LoadFromChunk(const ChunkView& body, uint32_t entry, bool newStyle
   yOrigin = in.I32();
   numFrames = in.I32();
   if (width < 0 || height < 0) throw ContainerError{"sprite has a negative size"};
+  bbox = ClampToFrame(bbox, width, height);
 
   if (numFrames == -1) {
     in.U32();  // layout version
@@ -233,7 +242,7 @@ void CSprite::ComputeBoundingBox() {
 }
 
 void CSprite::SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (bboxMode == 2) bbox = BBox{left, top, right, bottom};
+  if (bboxMode == 2) bbox = ClampToFrame(BBox{left, top, right, bottom}, width, height);
 }
 
 void CSprite::SetBBoxMode(int32_t mode) {

@@ -17,6 +17,7 @@ CCode** g_table = nullptr;
 int32_t g_tableCount = 0;
 int32_t g_tableCapacity = 0;
 int32_t g_containerCount = 0;
+int32_t g_firstUnbound = -1;
 
 }  // namespace
 
@@ -32,7 +33,10 @@ CCode::CCode(int32_t index, int32_t flag) : kind(flag == 1 ? 2 : 1), value(RValu
   if (g_mode.compiled) {
     // A code index outside the table leaves the entry with nothing to run.
     compiled = CompiledGame_Unit(index);
-    if (compiled != nullptr) name = compiled->name;
+    if (compiled != nullptr)
+      name = compiled->name;
+    else if (index >= 0 && g_firstUnbound < 0)
+      g_firstUnbound = index;
   } else if (g_mode.bytecode && g_interpreter != nullptr && g_interpreter->load != nullptr) {
     buffer = g_interpreter->load(this, index);
   }
@@ -70,6 +74,8 @@ int32_t Code_ListCount() { return g_listCount; }
 // Code table
 
 void Code_SetContainerCount(int32_t count) { g_containerCount = count > 0 ? count : 0; }
+int32_t Code_FirstUnboundIndex() { return g_firstUnbound; }
+void Code_ClearUnbound() { g_firstUnbound = -1; }
 
 int32_t Code_AddEntry(int32_t index, int32_t flag) {
   if (g_tableCount == g_tableCapacity) {

@@ -71,6 +71,10 @@ int32_t Code_ListCount();
 
 // The container's code count: the first capacity of the code table.
 void Code_SetContainerCount(int32_t count);
+// The first code index, since the last clear, that an entry named in a
+// compiled game without a unit to run (-1 when none): the loader refuses it.
+int32_t Code_FirstUnboundIndex();
+void Code_ClearUnbound();
 // Adds an entry for code index `index` (null when the game has neither
 // compiled code nor bytecode, or for index -1); returns its position.
 int32_t Code_AddEntry(int32_t index, int32_t flag);

@@ -104,16 +104,20 @@ void Script_Load(const uint8_t* body, uint32_t length, const uint8_t* base) {
   }
 }
 
+// The global initialisers point into the game file's bytes: a later game
+// (a game switch) without its own must not run the earlier file's.
 void Script_Free() {
   FreeScripts();
   FreeNames(true);
   g_count = 0;
+  Script_SetGlobalInitialisers(0, nullptr);
 }
 
 void Script_Reset() {
   FreeScripts();
   FreeNames(false);
   g_count = 0;
+  Script_SetGlobalInitialisers(0, nullptr);
 }
 
 int32_t Script_Count() { return g_count; }

@@ -42,8 +42,8 @@ void Serialise(const RValue* v, IBuffer* b) {
       break;
     }
     case VALUE_PTR: {
-      // Sign-extended from the low 32 bits, as stored data expects.
-      RValue q = RValue_MakeInt64(int64_t(int32_t(uint32_t(uintptr_t(v->ptr)))));
+      // The kind with the value 0: an address never goes into stored data.
+      RValue q = RValue_MakeInt64(0);
       b->Write(buffer_u64, &q);
       break;
     }
@@ -107,6 +107,7 @@ void Deserialise(RValue* v, IBuffer* b, int depth) {
         break;
       }
       ArrayRef* a = ArrayRef_Create(v);
+      v->arr = a;
       if (rows > 0) a->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(rows)));
       a->rowCount = rows;
       for (int32_t i = 0; i < rows && ok; ++i) {

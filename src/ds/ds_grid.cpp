@@ -62,10 +62,12 @@ void DSGrid_ApplyOp(int op, RValue* cell, const RValue* value) {
 }
 
 void CDS_Grid::SetSize(int32_t w, int32_t h) {
-  const int64_t old = int64_t(m_width) * m_height;
-  for (int64_t i = 0; i < old; ++i) RValue_Destruct(&m_cells[i]);
   if (w < 0) w = 0;
   if (h < 0) h = 0;
+  // A refused size leaves the grid empty (the caller asked for new contents).
+  if (!DS_SlotsAllowed(std::max({int64_t(w) * h, int64_t(w), int64_t(h)}), "ds_grid")) w = h = 0;
+  const int64_t old = int64_t(m_width) * m_height;
+  for (int64_t i = 0; i < old; ++i) RValue_Destruct(&m_cells[i]);
   const int64_t cells = int64_t(w) * h;
   if (cells > 0) {
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&m_cells), size_t(cells) * sizeof(RValue), __FILE__, __LINE__);
@@ -81,6 +83,7 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
 void CDS_Grid::Resize(int32_t w, int32_t h) {
   if (w < 0) w = 0;
   if (h < 0) h = 0;
+  if (!DS_SlotsAllowed(std::max({int64_t(w) * h, int64_t(w), int64_t(h)}), "ds_grid_resize")) return;  // the grid stays as it was
   const int64_t cells = int64_t(w) * h;
   RValue* fresh = cells > 0 ? static_cast<RValue*>(MEM_ALLOC_CLEAR(size_t(cells) * sizeof(RValue))) : nullptr;
   for (int64_t i = 0; i < cells; ++i) fresh[i] = RValue_MakeReal(0.0);

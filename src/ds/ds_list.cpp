@@ -20,6 +20,7 @@ void CDS_List::GrowTo(int capacity) {
 }
 
 void CDS_List::Add(const RValue* value) {
+  if (!DS_SlotsAllowed(int64_t(m_count) + 1, "ds_list_add")) return;
   if (m_count >= m_capacity) {
     int increment = m_capacity / 8;
     if (increment < 16) increment = 16;
@@ -30,7 +31,7 @@ void CDS_List::Add(const RValue* value) {
 }
 
 void CDS_List::Insert(int index, const RValue* value) {
-  if (index < 0 || index > m_count) return;
+  if (index < 0 || index > m_count || !DS_SlotsAllowed(int64_t(m_count) + 1, "ds_list_insert")) return;
   if (m_count >= m_capacity) GrowTo(m_count + 16);
   // Hold the value first: it may be one of the slots that move.
   RValue copy;
@@ -42,7 +43,8 @@ void CDS_List::Insert(int index, const RValue* value) {
 }
 
 void CDS_List::Set(int index, const RValue* value, RValue* old) {
-  if (index < 0) return;
+  // Counted in 64 bits: index + 1 must not wrap for an index near 2^31.
+  if (index < 0 || !DS_SlotsAllowed(int64_t(index) + 1, "ds_list_set")) return;
   if (index >= m_count) m_count = index + 1;
   if (m_count >= m_capacity) GrowTo(m_count + 16);
   if (old != nullptr) RValue_Assign(old, &m_storage[index]);

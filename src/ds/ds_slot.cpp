@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/console.h"
 #include "core/memory.h"
 
 namespace {
@@ -16,6 +17,13 @@ void DS_SetPrecision(double precision) { g_precision = std::fabs(precision); }
 void DS_CopyOutUnmarked(RValue* result, const RValue* slot) {
   RValue_Assign(result, slot);
   result->kind &= 0x00FFFFFFu;
+}
+
+bool DS_SlotsAllowed(int64_t count, const char* what) {
+  if (count <= DS_MAX_SLOTS) return true;
+  ErrorConsole()->Output("%s: %lld values is more than a data structure holds (%lld)\n", what, (long long)count,
+                         (long long)DS_MAX_SLOTS);
+  return false;
 }
 
 void DS_GrowSlots(RValue** storage, int64_t count) {

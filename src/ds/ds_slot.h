@@ -26,6 +26,13 @@ inline void DS_SlotRelease(RValue* slot) { RValue_FreeToUndefined(slot); }
 // nested marks) is cleared on the copy.
 void DS_CopyOutUnmarked(RValue* result, const RValue* slot);
 
+// The most value slots one container holds (a list's length, a grid's
+// cells): 2^26, 1 GiB of values. Growth past it is refused: `DS_SlotsAllowed`
+// prints "<what>: <count> values is more than a data structure holds (<max>)"
+// on the error console and gives false.
+inline constexpr int64_t DS_MAX_SLOTS = int64_t(1) << 26;
+bool DS_SlotsAllowed(int64_t count, const char* what);
+
 // Grows a managed block of value slots to at least `count` slots; the new part
 // reads as the real 0. Blocks never shrink.
 void DS_GrowSlots(RValue** storage, int64_t count);

@@ -51,6 +51,7 @@ DSTextReader::DSTextReader(const char* text) {
 
 bool DSTextReader::Take(void* out, size_t length) {
   if (Remaining() < int64_t(length)) {
+    m_overran = true;
     std::memset(out, 0, length);
     return false;
   }
@@ -78,7 +79,10 @@ double DSTextReader::Real() {
 void DSTextReader::String(RValue* v) {
   const int32_t length = Int32();
   if (length <= 0 || length > Remaining()) {
-    if (length > Remaining()) SkipToEnd();
+    if (length > Remaining()) {
+      SkipToEnd();
+      m_overran = true;
+    }
     RValue_CreateString(v, "");
     return;
   }
@@ -95,6 +99,12 @@ void DSTextReader::String(RValue* v) {
 // Values
 
 namespace {
+
+// A text a container cannot take: said on the error console, then false.
+bool RefuseText(const char* what, const char* why) {
+  ErrorConsole()->Output("%s: the text %s; nothing was read\n", what, why);
+  return false;
+}
 
 constexpr int kMaxArrayDepth = 32;
 
@@ -163,9 +173,9 @@ void ReadAny(RValue* v, DSTextReader* in, DSLayout layout, int depth) {
         *v = RValue_MakeReal(number);
         v->kind = kind;
       } else if (kind == VALUE_INT32) {
-        *v = RValue_MakeInt32(int32_t(number));
+        *v = RValue_MakeInt32(Real_TruncToInt32(number));
       } else if (kind == VALUE_INT64) {
-        *v = RValue_MakeInt64(int64_t(number));
+        *v = RValue_MakeInt64(Real_TruncToInt64(number));
       }
       return;
     }
@@ -234,7 +244,7 @@ void WriteValue(DSTextWriter* out, const RValue* v) {
       WriteArray(out, v);
       break;
     case VALUE_PTR:
-      out->Int64(int64_t(intptr_t(v->ptr)));
+      out->Int64(0);  // the kind only: an address never goes into a text
       break;
     case VALUE_UNDEFINED:
       break;
@@ -339,13 +349,20 @@ bool CDS_List::FromText(const char* text, bool legacy) {
   DSLayout layout;
   if (!Header(&in, 300, legacy, &layout)) return false;
   const int32_t count = in.Int32();
-  if (!in.CanHold(count, DS_MinValueBytes(layout))) return false;
+  if (!in.CanHold(count, DS_MinValueBytes(layout))) return RefuseText("ds_list_read", "declares more values than it holds");
+  // Read aside first: a text cut short leaves the list as it was.
+  RValue* fresh = nullptr;
+  DS_GrowSlots(&fresh, count);
+  ReadValues(fresh, count, &in, layout);
+  if (in.Overran()) {
+    for (int i = 0; i < count; ++i) RValue_Destruct(&fresh[i]);
+    MEM_FREE(fresh);
+    return RefuseText("ds_list_read", "ends before its last value");
+  }
   Clear();
   for (int i = 0; i < m_capacity; ++i) RValue_Destruct(&m_storage[i]);
   MEM_FREE(m_storage);
-  m_storage = nullptr;
-  DS_GrowSlots(&m_storage, count);
-  ReadValues(m_storage, count, &in, layout);
+  m_storage = fresh;
   m_count = m_capacity = count;
   return true;
 }
@@ -389,13 +406,18 @@ bool CDS_Grid::FromText(const char* text, bool legacy) {
   DSLayout layout;
   if (!Header(&in, 600, legacy, &layout)) return false;
   const int32_t w = in.Int32(), h = in.Int32();
-  if (w < 0 || h < 0 || !in.CanHold(int64_t(w) * h, DS_MinValueBytes(layout))) return false;
-  SetSize(w, h);
+  if (w < 0 || h < 0 || w > DS_MAX_SLOTS || h > DS_MAX_SLOTS ||
+      !in.CanHold(int64_t(w) * h, DS_MinValueBytes(layout)))
+    return RefuseText("ds_grid_read", "declares a size it does not hold");
+  // Read aside first: a text cut short leaves the grid as it was.
+  CDS_Grid fresh(w, h);
   for (int32_t x = 0; x < w; ++x)
     for (int32_t y = 0; y < h; ++y) {
-      RValue* cell = Cell(x, y);
+      RValue* cell = fresh.Cell(x, y);
       ReadAny(cell, &in, layout, 0);
     }
+  if (in.Overran()) return RefuseText("ds_grid_read", "ends before its last value");
+  Assign(&fresh);
   return true;
 }
 
@@ -455,7 +477,7 @@ bool CDS_Map::FromText(const char* text) {
       RValue key, value;
       LegacyValue(&key, keyField, (flagBits & 1) != 0);
       LegacyValue(&value, valueField, (flagBits & 2) != 0);
-      AppendUnchecked(&key, &value);
+      Set(&key, &value);  // a repeated key keeps one entry, with the later value
       RValue_FreeToUndefined(&key);
       RValue_FreeToUndefined(&value);
       if (*p == '\0') break;

@@ -39,11 +39,14 @@ class DSTextReader {
   // True when `count` items of at least `minBytes` each can still follow.
   bool CanHold(int64_t count, int64_t minBytes) const { return count >= 0 && count <= Remaining() / minBytes; }
   void SkipToEnd() { m_position = int64_t(m_bytes.size()); }
+  // True once a read wanted more bytes than the text holds: the text was cut.
+  bool Overran() const { return m_overran; }
 
  private:
   bool Take(void* out, size_t length);
   std::string m_bytes;
   int64_t m_position = 0;
+  bool m_overran = false;
 };
 
 void WriteValue(DSTextWriter* out, const RValue* v);

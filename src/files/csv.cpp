@@ -17,6 +17,7 @@
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_ids.h"
+#include "ds/ds_slot.h"
 #include "files/files_internal.h"
 
 using namespace files_detail;
@@ -97,7 +98,9 @@ int32_t CSV_Load(const char* name) {
   const std::vector<std::string> lines = CSV_SplitLines(text);
   if (lines.empty()) return -1;
   const size_t width = CSV_SplitFields(lines[0]).size();
-  if (width == 0 || lines.size() > size_t(INT32_MAX) / width) return -1;
+  // The grid is bounded by the data-structure cell limit: a short text of
+  // commas and line ends must not ask for gigabytes.
+  if (width == 0 || !DS_SlotsAllowed(int64_t(width) * int64_t(lines.size()), "load_csv")) return -1;
   const int32_t id = DS_GridCreate(int32_t(width), int32_t(lines.size()));
   CDS_Grid* grid = DS_GridTable().Get(id);
   if (grid == nullptr) return -1;

@@ -43,3 +43,7 @@ int32_t File_GetAttributes(const char* path);
 // (absolute, "..", links) are skipped with a console line. Returns the number
 // of entries in the archive, 0 when it cannot be opened.
 int32_t Command_Unzip(const char* archivePath, const char* folderPath);
+// The most bytes one archive may write in all (default 1 GiB); extraction
+// stops at the entry that passes it, with a message, and keeps none of it.
+inline constexpr uint64_t kUnzipDefaultTotalLimit = uint64_t(1) << 30;
+void Unzip_SetTotalLimit(uint64_t bytes);

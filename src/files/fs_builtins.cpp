@@ -195,8 +195,14 @@ void F_DirectoryDestroy(RValue& result, CInstance*, CInstance*, int, RValue* arg
   (void)result;
   char path[kPathSize];
   if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 0)) || !IsDirectory(path)) return;
-  // Links inside are removed, never followed.
+  // "." and "" map onto the save area itself: deleting it would take every
+  // save with it. Its sub-folders stay deletable.
   std::error_code ec;
+  if (fs::equivalent(path, LoadSave_Places().saveArea, ec)) {
+    DebugConsole()->Output("directory_destroy: the save area itself (%s) is never deleted\n", path);
+    return;
+  }
+  // Links inside are removed, never followed.
   fs::remove_all(path, ec);
 }
 

@@ -55,6 +55,7 @@ struct HttpState {
   bool stopping = false;
   std::atomic<bool> abort{false};
   int64_t limit = int64_t(256) << 20;
+  HttpTimeouts timeouts;
   std::string caFile;
   bool reportErrors = false;
   // An exit without Http_Shutdown still stops and joins the workers.
@@ -111,7 +112,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (total + 1 > r->dataCapacity) {
     int64_t grown = std::max<int64_t>(int64_t(r->dataCapacity) * 3 / 2, total + 1);
-    if (r->contentLength > 0 && total <= r->contentLength) grown = std::max<int64_t>(grown, int64_t(r->contentLength) + 1);
+    // The declared length is not trusted: the body grows with what arrives.
     grown = std::min<int64_t>(grown, INT32_MAX);
     r->data = static_cast<uint8_t*>(MEM_REALLOC(r->data, size_t(grown)));
     r->dataCapacity = int32_t(grown);
@@ -170,6 +171,15 @@ void Perform(HttpRequest* r) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  // A server that stalls or never answers must not keep a worker for ever.
+  HttpTimeouts timeouts;
+  {
+    std::lock_guard<std::mutex> hold(State().lock);
+    timeouts = State().timeouts;
+  }
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(timeouts.stalledSeconds));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeouts.totalSeconds));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Korvidane HTTP");
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerText);
@@ -222,7 +232,8 @@ void Perform(HttpRequest* r) {
   long responseCode = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
   HTTP_Lock();
-  r->httpStatus = int32_t(responseCode);  // 0 when no response came
+  // 0 when no response came; a transfer that timed out is a failed request.
+  r->httpStatus = code == CURLE_OPERATION_TIMEDOUT ? 0 : int32_t(responseCode);
   HTTP_Unlock();
   if (code != CURLE_OK) {
     r->failed = true;
@@ -431,6 +442,11 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void Http_SetResponseLimit(int64_t bytes) {
   std::lock_guard<std::mutex> hold(State().lock);
   State().limit = bytes;
+}
+
+void Http_SetTimeouts(const HttpTimeouts& timeouts) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().timeouts = timeouts;
 }
 
 void Http_SetCaFile(const char* path) {

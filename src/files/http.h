@@ -10,6 +10,15 @@
 
 inline constexpr int kHttpWorkers = 8;
 
+// How long a transfer may go on: it fails (status -1, HTTP status 0) when
+// less than one byte a second arrives for `stalledSeconds` (default 60), or
+// when it has not finished after `totalSeconds` (default 600).
+struct HttpTimeouts {
+  int32_t stalledSeconds = 60;
+  int32_t totalSeconds = 600;
+};
+void Http_SetTimeouts(const HttpTimeouts& timeouts);
+
 // Largest response body kept; a longer one fails the request (default 256 MiB).
 void Http_SetResponseLimit(int64_t bytes);
 // Certificate authorities to trust in place of the system's (tests); null

@@ -105,11 +105,10 @@ json_object* FromValue(const RValue* v, EncodeState* state) {
     }
     case VALUE_ARRAY:
       return FromArray(v->arr, state);
-    case VALUE_PTR: {
-      char buf[32];
-      snprintf(buf, sizeof buf, "%p", v->ptr);
-      return json_object_new_string(buf);
-    }
+    case VALUE_PTR:
+      // A pointer keeps its kind (a string) but never its address: files and
+      // peers must not learn where this process keeps its memory.
+      return json_object_new_string("0000000000000000");
     case VALUE_INT32:
       return json_object_new_int(v->i32);
     case VALUE_INT64:

@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "core/memory.h"
-#include "data/buffer.h"
+#include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "files/files_internal.h"
@@ -46,6 +46,60 @@ bool EntryIsLink(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixTypeMask) == kUnixLink;
 }
 
+// What one archive may write in all; an archive of a few megabytes can
+// declare gigabytes.
+uint64_t g_totalLimit = kUnzipDefaultTotalLimit;
+
+// Streams one entry into its target, which is replaced only when the entry
+// was read whole: its bytes match the size it declares, libzip found its CRC
+// right, and the archive's total stays within the limit. Otherwise nothing is
+// left of it (the target keeps what it held) and the reason is printed.
+bool ExtractEntry(zip_t* archive, zip_uint64_t index, const char* name, zip_uint64_t declared, const char* target,
+                  uint64_t* written) {
+  zip_file_t* entry = zip_fopen_index(archive, index, 0);
+  if (entry == nullptr) {
+    DebugConsole()->Output("UNZIP: entry %s cannot be read: %s\n", name, zip_strerror(archive));
+    return false;
+  }
+  LoadSave_CreateFoldersOf(target);
+  AtomicFileWriter out(target);
+  std::vector<uint8_t> chunk(1 << 16);
+  uint64_t got = 0;
+  const char* damage = nullptr;
+  for (;;) {
+    const zip_int64_t n = zip_fread(entry, chunk.data(), chunk.size());
+    if (n < 0) {
+      damage = zip_file_strerror(entry);  // a CRC or data error
+      break;
+    }
+    if (n == 0) break;
+    got += uint64_t(n);
+    *written += uint64_t(n);
+    if (got > declared) {
+      damage = "it holds more bytes than it declares";
+      break;
+    }
+    if (*written > g_totalLimit) {
+      zip_fclose(entry);
+      return false;
+    }
+    if (!out.Write(chunk.data(), size_t(n))) break;
+  }
+  if (damage == nullptr && got < declared) damage = "it holds fewer bytes than it declares";
+  if (damage != nullptr) {
+    DebugConsole()->Output("UNZIP: entry %s is damaged (%s); not extracted\n", name, damage);
+    zip_fclose(entry);
+    return false;
+  }
+  zip_fclose(entry);
+  if (!out.Commit()) {
+    LoadSave_ReportWriteFailure(target, out.Error());
+    DebugConsole()->Output("UNZIP: Failed to write compressed file entry :o");
+    return false;
+  }
+  return true;
+}
+
 void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* archive = ArgText(args, 0);
   const char* folder = ArgText(args, 1);
@@ -61,6 +115,8 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 }  // namespace
 
+void Unzip_SetTotalLimit(uint64_t bytes) { g_totalLimit = bytes; }
+
 int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
   int error = 0;
   zip_t* archive = archivePath != nullptr && *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
@@ -73,6 +129,7 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
   const bool folderOk = LoadSave_MapSavePath(folder, sizeof folder, folderPath);
   const std::string prefix = std::string(folder) + "/";
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  uint64_t written = 0;  // bytes of every entry so far
   for (zip_int64_t i = 0; i < count; ++i) {
     const zip_uint64_t index = zip_uint64_t(i);
     const char* name = zip_get_name(archive, index, 0);
@@ -88,24 +145,11 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
       DebugConsole()->Output("UNZIP: refused entry %s\n", name);
       continue;
     }
-    if (st.size > zip_uint64_t(BUFFER_MAX_SIZE)) {
-      DebugConsole()->Output("UNZIP: refused entry %s\n", name);
-      continue;
+    if (!ExtractEntry(archive, index, name, st.size, target, &written) && written > g_totalLimit) {
+      DebugConsole()->Output("UNZIP: stopped at %s: the archive holds more than %llu bytes\n", name,
+                             (unsigned long long)g_totalLimit);
+      break;
     }
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
-    if (entry == nullptr) continue;
-    const size_t size = size_t(st.size);
-    auto* bytes = static_cast<uint8_t*>(MEM_ALLOC(size));
-    size_t got = 0;
-    while (got < size) {
-      const zip_int64_t n = zip_fread(entry, bytes + got, size - got);
-      if (n <= 0) break;
-      got += size_t(n);
-      if (got < size) DebugConsole()->Output("read underflow detected");
-    }
-    zip_fclose(entry);
-    if (!LoadSave_WriteSaveFile(target, bytes, got)) DebugConsole()->Output("UNZIP: Failed to write compressed file entry :o");
-    MEM_FREE(bytes);
   }
   zip_close(archive);
   return int32_t(count);

@@ -1,9 +1,14 @@
 #include "runner/frame.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "platform/frame_timer.h"
+#include "platform/process.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
+#include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "world/events.h"
 #include "world/room.h"
@@ -183,7 +188,17 @@ void Runner_StartGame() {
   settings.objectScript = config.header.objectScript;
   settings.headless = Runner_Options().headless;
   g_stepCount = 0;
-  World_StartGame(config.header.roomOrder, config.header.lastObjectId);
+  // A game file whose room order names no room it holds cannot start.
+  const std::vector<int32_t>& order = config.header.roomOrder;
+  const int32_t first = !order.empty() && order.front() >= 0 ? order.front() : 0;
+  if (!Room_Exists(first)) {
+    char text[256];
+    std::snprintf(text, sizeof text, "The game cannot start: its first room (%d) is not in the game file", first);
+    Runner_ReportFailure(text);
+    Process_Exit(1);
+    return;
+  }
+  World_StartGame(order, config.header.lastObjectId);
 }
 
 void Runner_EndGame() {

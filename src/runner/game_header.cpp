@@ -25,6 +25,12 @@ void ReadWindow(const ChunkView& body, GameHeader& h, bool inAWindow) {
   if (h.bytecodeVersion < 8) return;
   h.windowWidth = int32_t(Word(body, 15));
   h.windowHeight = int32_t(Word(body, 16));
+  // Past this no device or surface can be made: refused here with its sizes
+  // rather than failing later in an allocation that names none.
+  constexpr int32_t kMaxWindowSide = 16384;
+  if (h.windowWidth < 0 || h.windowHeight < 0 || h.windowWidth > kMaxWindowSide || h.windowHeight > kMaxWindowSide)
+    throw ContainerError{"window size " + std::to_string(h.windowWidth) + " x " + std::to_string(h.windowHeight) +
+                         " is outside 0 to " + std::to_string(kMaxWindowSide)};
   h.flags = Word(body, 17);
   if (inAWindow) h.flags &= ~header_flags::kFullScreen;
 }

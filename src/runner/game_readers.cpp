@@ -52,6 +52,32 @@ void RequireRecords(const ChunkView& body, uint32_t count, uint64_t listAt, uint
   throw ContainerError{text};
 }
 
+// A game file is built for one table of game units: its code entries name
+// them in code-index order. A file built for another table would run each
+// event with its neighbour's unit, so the first entry that differs ends the load.
+void RequireUnitNamed(uint32_t index, const char* name) {
+  if (!GameCode_Mode().compiled) return;
+  const CompiledUnitEntry* unit = CompiledGame_Unit(int32_t(index));
+  if (unit != nullptr && unit->name != nullptr && std::strcmp(unit->name, name) == 0) return;
+  throw ContainerError{"code entry " + std::to_string(index) + " is " + name + " in the game file but " +
+                       (unit != nullptr && unit->name != nullptr ? std::string(unit->name) : std::string("missing")) +
+                       " in this executable: the game file was built for other game units"};
+}
+
+// In a compiled game every code index the file uses must name a unit: an
+// entry without one would silently do nothing.
+void RequireUnitsForCode() {
+  if (!GameCode_Mode().compiled) return;
+  auto require = [](int32_t index) {
+    if (index >= 0 && CompiledGame_Unit(index) == nullptr)
+      throw ContainerError{"code index " + std::to_string(index) + " names no game unit (this executable has " +
+                           std::to_string(CompiledGame_UnitCount()) + ")"};
+  };
+  require(Code_FirstUnboundIndex());
+  for (int32_t i = 0; i < Script_Count(); ++i)
+    if (const CScript* script = Script_Data(i)) require(script->codeIndex);
+}
+
 }  // namespace
 
 void Reader_GEN8(const ChunkView& body) {
@@ -108,7 +134,9 @@ void CreatePageTextures(const ChunkView& body, uint32_t pages, uint64_t entrySiz
   std::vector<int32_t> slotOfPage(pages, -1);
   for (uint32_t i = 0; i < pages; ++i) {
     if (starts[i] == 0) continue;
-    const uint32_t end = *std::upper_bound(ends.begin(), ends.end(), starts[i]);
+    // A start at or past the chunk's end has no end after it.
+    const auto next = std::upper_bound(ends.begin(), ends.end(), starts[i]);
+    const uint32_t end = next != ends.end() ? *next : starts[i];
     if (starts[i] < body.Offset() || end > body.Offset() + body.Length() || end <= starts[i]) {
       ErrorConsole()->Output("Texture page %u lies outside the TXTR chunk\n", i);
       continue;
@@ -190,7 +218,8 @@ void Reader_CODE(const ChunkView& body) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
     const Container& file = body.Data();
-    file.RequiredString(file.U32(at));
+    const char* name = file.RequiredString(file.U32(at));
+    RequireUnitNamed(i, name);
     const uint32_t length = file.U32(uint64_t(at) + 4);
     const uint64_t code = newFormat ? uint64_t(int64_t(at) + 12 + file.I32(uint64_t(at) + 12)) : uint64_t(at) + 8;
     file.Require(code, length);
@@ -274,6 +303,7 @@ void Loader_ResetResources() {
   mode.bytecode = Loader_State().hasCode;
   mode.newFormat = header.newBytecodeFormat;
   Code_SetContainerCount(int32_t(Loader_State().codeCount));
+  Code_ClearUnbound();
 }
 
 void Loader_BindCompiledVariables() {
@@ -299,6 +329,7 @@ void Loader_CreateGlobalObject() {
 }
 
 void Loader_FinishChunks() {
+  RequireUnitsForCode();
   // Fixed for the run before any room is entered or any box computed.
   Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;

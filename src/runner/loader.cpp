@@ -119,15 +119,17 @@ bool RunnerLoadGame() {
   }
   DebugConsole()->Output("Loaded File %s(%d)\n", loader.gamePath.c_str(), int(bytes->size()));
   loader.container = Container(std::move(*bytes));
-  if (loader.container.Size() >= 4 && std::memcmp(loader.container.Base(), "FORM", 4) == 0) {
-    DebugConsole()->Output("IFF wad found\n");
-  }
-  // A file whose framing does not match its size is cut short or is not a
-  // game file: nothing in it can be trusted, so it is refused outright.
-  if (!loader.container.FramingValid()) {
+  const bool form = loader.container.Size() >= 4 && std::memcmp(loader.container.Base(), "FORM", 4) == 0;
+  if (form) DebugConsole()->Output("IFF wad found\n");
+  // A file that is not FORM, or whose framing does not match its size (cut
+  // short, or not a game file): nothing in it can be trusted, so it is
+  // refused outright.
+  const char* refusal = !form                                  ? "it does not start with FORM, so it is not a game file"
+                        : !loader.container.FramingValid() ? "the FORM length does not match the file size"
+                                                             : nullptr;
+  if (refusal != nullptr) {
     char text[1024];
-    std::snprintf(text, sizeof text, "Malformed game file %s: the FORM length does not match the file size",
-                  loader.gamePath.c_str());
+    std::snprintf(text, sizeof text, "Malformed game file %s: %s", loader.gamePath.c_str(), refusal);
     Runner_ReportFailure(text);
     FailLoad();
     return false;
@@ -190,7 +192,9 @@ bool RunnerLoadGame_Chunks() {
       if (chunk.length == 0) continue;
       const ChunkEntry* entry = FindReader(tag);
       if (entry == nullptr) {
-        ErrorConsole()->Output("unknown Chunk %s:%d\n", ChunkTagText(tag).c_str(), int32_t(tag));
+        char text[256];
+        std::snprintf(text, sizeof text, "unknown Chunk %s:%d", ChunkTagText(tag).c_str(), int32_t(tag));
+        Runner_ReportFailure(text);
         result = false;
         continue;
       }

@@ -318,9 +318,13 @@ std::string IniFile::Write() {
     text += s->name;
     text += "]\r\n";
     for (const IniKey* k = s->firstKey; k != nullptr; k = k->next) {
-      // Values go between double quotes; one holding a double quote (and so,
-      // as SetValue guarantees, no single quote) between single quotes.
-      const char quote = k->value.find('"') == std::string::npos ? '"' : '\'';
+      // Values go between double quotes; one holding a double quote between
+      // single quotes. One holding both kinds was read bare (SetValue refuses
+      // them), so it has no comment mark, line end or outer blank or quote:
+      // written bare it reads back exactly as it was.
+      const bool hasDouble = k->value.find('"') != std::string::npos;
+      const bool hasSingle = k->value.find('\'') != std::string::npos;
+      const std::string quote = hasDouble && hasSingle ? "" : hasDouble ? "'" : "\"";
       text += k->name;
       text += '=';
       text += quote;

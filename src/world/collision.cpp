@@ -13,14 +13,19 @@ namespace {
 CollisionSettings g_settings;
 constexpr double kPi = 3.1415927;
 
+// Box edges stay within +-2^30 so that edge + 1 and the widths computed from
+// them never overflow; NaN (a NaN scale or position) counts as 0.
+constexpr double kBoxLimit = 1073741824.0;
+int32_t ClampBox(double v) { return v == v ? static_cast<int32_t>(std::clamp(v, -kBoxLimit, kBoxLimit)) : 0; }
+
 // Nearest with halves to even, or truncation when the index is on and
 // rounded boxes are off.
 int32_t RoundBox(double v) {
-  if (!g_settings.spatialIndex || g_settings.roundedBoxes) return static_cast<int32_t>(std::nearbyint(v));
-  return static_cast<int32_t>(v);
+  if (!g_settings.spatialIndex || g_settings.roundedBoxes) return ClampBox(std::nearbyint(v));
+  return ClampBox(v);
 }
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t Nearest(double v) { return ClampBox(std::nearbyint(v)); }
 
 bool HasFrames(const CSprite* sprite) { return sprite != nullptr && sprite->numFrames > 0; }
 
@@ -41,10 +46,10 @@ struct Extents {
 };
 Extents MaskExtents(const CInstance* in, const CSprite* s) {
   const double xs = in->image_xscale, ys = in->image_yscale;
-  return Extents{(std::min(s->bbox.left, s->bbox.right) - s->xOrigin) * xs,
-                 (std::max(s->bbox.left, s->bbox.right) - s->xOrigin + 1) * xs,
-                 (std::min(s->bbox.top, s->bbox.bottom) - s->yOrigin) * ys,
-                 (std::max(s->bbox.top, s->bbox.bottom) - s->yOrigin + 1) * ys};
+  return Extents{(double(std::min(s->bbox.left, s->bbox.right)) - s->xOrigin) * xs,
+                 (double(std::max(s->bbox.left, s->bbox.right)) - s->xOrigin + 1) * xs,
+                 (double(std::min(s->bbox.top, s->bbox.bottom)) - s->yOrigin) * ys,
+                 (double(std::max(s->bbox.top, s->bbox.bottom)) - s->yOrigin + 1) * ys};
 }
 
 void Project(const float* xs, const float* ys, int n, double ax, double ay, double* lo, double* hi) {
@@ -94,15 +99,15 @@ CSprite* Instance_MaskSprite(const CInstance* instance) {
 void Instance_ComputeBoundingBox(CInstance* in, bool updateIndex) {
   const CSprite* s = Instance_MaskSprite(in);
   if (s == nullptr) {
-    in->bboxLeft = in->bboxRight = static_cast<int32_t>(in->x);
-    in->bboxTop = in->bboxBottom = static_cast<int32_t>(in->y);
+    in->bboxLeft = in->bboxRight = ClampBox(in->x);
+    in->bboxTop = in->bboxBottom = ClampBox(in->y);
     in->precise = 0;
   } else if (in->image_angle == 0) {
-    int32_t left = RoundBox((s->bbox.left - s->xOrigin) * double(in->image_xscale) + in->x);
-    int32_t right = RoundBox((s->bbox.right - s->bbox.left + 1) * double(in->image_xscale) + left);
+    int32_t left = RoundBox((double(s->bbox.left) - s->xOrigin) * double(in->image_xscale) + in->x);
+    int32_t right = RoundBox((double(s->bbox.right) - s->bbox.left + 1) * double(in->image_xscale) + left);
     if (right < left) std::swap(left, right);
-    int32_t top = RoundBox((s->bbox.top - s->yOrigin) * double(in->image_yscale) + in->y);
-    int32_t bottom = RoundBox((s->bbox.bottom - s->bbox.top + 1) * double(in->image_yscale) + top);
+    int32_t top = RoundBox((double(s->bbox.top) - s->yOrigin) * double(in->image_yscale) + in->y);
+    int32_t bottom = RoundBox((double(s->bbox.bottom) - s->bbox.top + 1) * double(in->image_yscale) + top);
     if (bottom < top) std::swap(top, bottom);
     in->bboxLeft = left, in->bboxRight = right - 1, in->bboxTop = top, in->bboxBottom = bottom - 1;
     in->precise = s->precise ? 1 : 0;
@@ -224,7 +229,7 @@ bool Instance_CollisionInstance(CInstance* in, CInstance* other, bool precise) {
     return false;
   if (!precise || (!s1->precise && !s2->precise)) return true;
   const bool exact = g_settings.spatialIndex && !g_settings.roundedBoxes;
-  auto pos = [exact](float v) { return exact ? static_cast<int32_t>(v) : Nearest(v); };
+  auto pos = [exact](float v) { return exact ? ClampBox(v) : Nearest(v); };
   return s1->PreciseCollision(Frame(in), BoxOf(in), pos(in->x), pos(in->y), in->image_xscale, in->image_yscale,
                               in->image_angle, s2, Frame(other), BoxOf(other), pos(other->x), pos(other->y),
                               other->image_xscale, other->image_yscale, other->image_angle);

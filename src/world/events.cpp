@@ -82,9 +82,10 @@ void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex
   if (type == EVENT_CLEANUP && Error_State().occurred) return;
   if (World_PendingRoom() != PENDING_NONE) {
     // Life-cycle events still run, so that an instance destroyed meanwhile
-    // gets its Destroy; the others only for what outlives the room.
-    const bool lifeCycle = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
-                           type == EVENT_OTHER || type == EVENT_PRECREATE;
+    // gets its Destroy and its Clean Up (where a game releases what the
+    // instance holds); the others only for what outlives the room.
+    const bool lifeCycle = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_CLEANUP ||
+                           type == EVENT_ALARM || type == EVENT_OTHER || type == EVENT_PRECREATE;
     const CRoom* room = Room_Current();
     const bool persists = (self != nullptr && self->persistent) || (room != nullptr && room->persistent);
     if (!lifeCycle && !persists) return;

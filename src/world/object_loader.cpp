@@ -75,6 +75,20 @@ void ReadEvents(const Container& file, uint64_t at, CObject& object, uint32_t ob
   }
 }
 
+// Every parent chain must end: a cycle would make every walk up the chain
+// (event inheritance, instance counts by object) loop or count twice.
+void RefuseParentCycles(uint32_t objectCount) {
+  for (uint32_t i = 0; i < objectCount; ++i) {
+    const CObject* object = Object_Lookup(int32_t(i));
+    uint32_t steps = 0;
+    for (const CObject* p = object != nullptr ? object->parent : nullptr; p != nullptr; p = p->parent) {
+      if (p == object || ++steps > objectCount)
+        throw ContainerError{std::string("the parents of object ") + (object->name ? object->name : "") +
+                             " form a cycle"};
+    }
+  }
+}
+
 }  // namespace
 
 void Object_LoadChunk(const ChunkView& body, int32_t version) {
@@ -101,4 +115,5 @@ void Object_LoadChunk(const ChunkView& body, int32_t version) {
     ReadEvents(file, eventsAt, *object, count);
   }
   Object_ResolveParents();
+  RefuseParentCycles(count);
 }

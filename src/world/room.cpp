@@ -52,6 +52,9 @@ void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
     d.y = file.I32(at + 4);
     d.objectIndex = file.I32(at + 8);
     d.id = file.I32(at + 12);
+    // Ids below 0 are the "no instance" and keyword values: the id map cannot
+    // hold such an instance, and one left in it outlives its deletion.
+    if (d.id < 0) throw ContainerError{"room instance has the id " + std::to_string(d.id) + ", which no instance can have"};
     d.creationCode = CodePosition(file.I32(at + 16));
     d.xscale = file.F32(at + 20);
     d.yscale = file.F32(at + 24);

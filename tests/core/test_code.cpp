@@ -296,6 +296,16 @@ TEST_F(Code, PrepareRunsGlobalInitialisersOnTheGlobalTarget) {
   EXPECT_EQ(Code_ListCount(), 0);  // the temporary entries are gone
 }
 
+// The initialisers point into a game file's bytes: a reset for the next game
+// (a game switch) forgets them, so a file without its own runs none.
+TEST_F(Code, AResetForgetsTheGlobalInitialisers) {
+  const uint32_t indexes[] = {0, 1};
+  Script_SetGlobalInitialisers(2, reinterpret_cast<const uint8_t*>(indexes));
+  Script_Reset();
+  ASSERT_TRUE(Script_Prepare(kSelf));
+  EXPECT_TRUE(g_ran.empty());
+}
+
 TEST_F(Code, PrepareFailsWithoutCompiledOrBytecode) {
   ScriptTable table({{"sum", 2}});
   CompiledGame_Install(nullptr);

@@ -56,3 +56,44 @@ TEST(ValueSerialiseTest, MalformedInputNeverHoldsForeignReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueSerialiseTest, EveryKindRoundTripsAndNoAddressIsWritten) {
+  // A two-row array of a real, a string, a nested array and an int64.
+  RValue array = RValue_MakeUndefined();
+  *RValue_ElementForWrite(&array, 0) = RValue_MakeReal(1.5);
+  RValue_CreateString(RValue_ElementForWrite(&array, 1), "two");
+  *RValue_ElementForWrite(&array, ARRAY_ROW_STRIDE) = RValue_MakeInt64(int64_t(1) << 40);
+  RValue* nested = RValue_ElementForWrite(&array, ARRAY_ROW_STRIDE + 1);
+  *RValue_ElementForWrite(nested, 0) = RValue_MakeInt32(-3);
+  RValue pointer = RValue_MakeUndefined();
+  pointer.kind = VALUE_PTR;
+  pointer.ptr = &array;
+
+  Buffer_Standard b(1, buffer_grow, 1);
+  RValue_Serialise(&array, &b);
+  RValue_Serialise(&pointer, &b);
+  const size_t written = size_t(b.m_Position);
+  // The pointer's record is its kind and eight zero bytes.
+  EXPECT_EQ(ToHex(b.GetData() + written - 12, 12), "030000000000000000000000");
+  b.Seek(buffer_seek_start, 0);
+  RValue back = RValue_MakeUndefined(), pointerBack = RValue_MakeUndefined();
+  RValue_Deserialise(&back, &b);
+  RValue_Deserialise(&pointerBack, &b);
+  ASSERT_EQ(back.Kind(), VALUE_ARRAY);
+  ASSERT_NE(back.arr, nullptr);
+  ASSERT_EQ(back.arr->rowCount, 2);
+  EXPECT_EQ(back.arr->rows[0].items[0].real, 1.5);
+  EXPECT_STREQ(RValue_StringText(&back.arr->rows[0].items[1]), "two");
+  EXPECT_EQ(back.arr->rows[1].items[0].i64, int64_t(1) << 40);
+  const RValue& inner = back.arr->rows[1].items[1];
+  ASSERT_EQ(inner.Kind(), VALUE_ARRAY);
+  EXPECT_EQ(inner.arr->rows[0].items[0].i32, -3);
+  EXPECT_EQ(pointerBack.Kind(), VALUE_PTR);
+  EXPECT_EQ(pointerBack.ptr, nullptr);
+  RValue_FreeToUndefined(&back);
+  RValue_FreeToUndefined(&array);
+}
+
+}  // namespace

@@ -54,6 +54,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with lock:
                 held[0] -= 1
             self.reply(200, b"held")
+        elif self.path in ("/stall", "/silent"):
+            # /stall announces 2,000,000,000 bytes, sends a few and stalls;
+            # /silent never answers. Both until WORKDIR/release (bounded).
+            if self.path == "/stall":
+                self.send_response(200)
+                self.send_header("Content-Length", "2000000000")
+                self.end_headers()
+                self.wfile.write(b"first bytes")
+                self.wfile.flush()
+            end = time.time() + 20
+            while not os.path.exists(os.path.join(work, "release")) and time.time() < end:
+                time.sleep(0.05)
+            self.close_connection = True
         else:
             self.reply(404, b"unknown")
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <variant>
 
+#include "core/memory.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"
@@ -238,6 +239,38 @@ TEST_F(HttpTest, FailuresAndRefusals) {
   EXPECT_EQ(Num(EventOf(closed), "http_status"), 0);
   EXPECT_EQ(Num(EventOf(good), "status"), 0);
   EXPECT_EQ(Str(EventOf(good), "result"), "hello body");
+}
+
+// Eight requests to servers that stall after announcing 2,000,000,000 bytes
+// or never answer take every worker; each fails once the stall limit passes,
+// and a later request then completes. The announced length costs nothing.
+TEST_F(HttpTest, StalledRequestsTimeOutAndFreeTheirWorkers) {
+  Http_SetTimeouts({1, 3});
+  const uint64_t before = MemoryManager_BytesInUse();
+  std::vector<double> stalled;
+  for (int i = 0; i < 4; ++i) stalled.push_back(Call("http_get", {S(Url(plain_, "/stall"))}).Real());
+  for (int i = 0; i < 4; ++i) stalled.push_back(Call("http_get", {S(Url(plain_, "/silent"))}).Real());
+  const double later = Call("http_get", {S(Url(plain_, "/hello"))}).Real();
+  // Once a stalled body is arriving, its buffer holds what came, not what was announced.
+  bool receiving = false;
+  for (int i = 0; i < 1000 && !receiving; ++i) {
+    HTTP_Lock();
+    for (HTTP_REQ_CONTEXT* c = Async_ListHead(); c != nullptr; c = c->next)
+      if (c->status == HTTP_STATUS_RECEIVING) receiving = true;
+    HTTP_Unlock();
+    if (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(receiving);
+  EXPECT_LT(MemoryManager_BytesInUse() - before, uint64_t(16) << 20);
+  Deliver(9);
+  Http_SetTimeouts({});
+  WriteAll(work_ / "release", "go");
+  for (double id : stalled) {
+    EXPECT_EQ(Num(EventOf(id), "status"), -1) << id;
+    EXPECT_EQ(Num(EventOf(id), "http_status"), 0) << id;
+  }
+  EXPECT_EQ(Num(EventOf(later), "status"), 0);
+  EXPECT_EQ(Str(EventOf(later), "result"), "hello body");
 }
 
 TEST_F(HttpTest, NineRequestsFollowTheWorkerLimit) {

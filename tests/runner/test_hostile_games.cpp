@@ -59,13 +59,14 @@ TEST(HostileGames, EachIsRefusedWithAMessageAndExitCodeOne) {
   }
 }
 
-TEST(HostileGames, CodeIndexOutsideTheUnitTableRunsNothing) {
+TEST(HostileGames, CodeIndexOutsideTheUnitTableIsRefused) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   const std::string log = dir / "debug.log";
   ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_first", "creation_code": 999}])"), game));
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("code index 999 names no game unit"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFile(log).find("room creation code ran"), std::string::npos);
 }
 

@@ -148,6 +148,19 @@ TEST(IniWrite, AwkwardTextsRoundTripOrAreRefused) {
   }
 }
 
+// A bare value read with both quote kinds is written back exactly, so the
+// next read gives the same value.
+TEST(IniWrite, AValueReadWithBothQuoteKindsIsKept) {
+  IniFile ini;
+  ini.OpenText("[s]\nk=a\"b'c\nj=x'y\n");
+  const std::string text = ini.Write();
+  EXPECT_NE(text.find("k=a\"b'c\r\n"), std::string::npos) << text;
+  IniFile back;
+  back.OpenText(text.c_str());
+  EXPECT_EQ(KeyValue(back, "s", "k"), "a\"b'c");
+  EXPECT_EQ(KeyValue(back, "s", "j"), "x'y");
+}
+
 TEST(IniFiles, SavedOnlyWhenChangedAndNamed) {
   TempDir dir;
   const auto path = dir / "sub/folder/game.ini";

@@ -15,6 +15,8 @@ game::Builtin show_debug_message{"show_debug_message"};
 game::Builtin alarm_set{"alarm_set"};
 game::Builtin instance_create_depth{"instance_create_depth"};
 game::Var object_index{"object_index"};
+game::Builtin room_goto{"room_goto"};
+game::Builtin instance_destroy{"instance_destroy"};
 }  // namespace
 
 GAME_EVENT(qel_Room_rm_first_Create) {
@@ -111,3 +113,17 @@ GAME_EVENT(qel_Room_rm_draw_Create) {
   draw_primitive_end();
   TestClient_PrintRecordedDraws();
 }
+
+// A room change asked for in a step: the mover asks for room 1 and destroys
+// the victim; the keeper is persistent. The trace shows which events still
+// run while the change is pending and which run in the next room.
+GAME_EVENT(qel_Object_obj_zmover_Step_0) {
+  UNIT_TRACE("qel_Object_obj_zmover_Step_0");
+  room_goto(1);
+  instance_destroy(100002);
+}
+GAME_EVENT(qel_Object_obj_zvictim_Destroy_0) { UNIT_TRACE("qel_Object_obj_zvictim_Destroy_0"); }
+GAME_EVENT(qel_Object_obj_zvictim_CleanUp_0) { UNIT_TRACE("qel_Object_obj_zvictim_CleanUp_0"); }
+GAME_EVENT(qel_Object_obj_zvictim_Step_0) { UNIT_TRACE("qel_Object_obj_zvictim_Step_0"); }
+GAME_EVENT(qel_Object_obj_zkeeper_Step_0) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_0"); }
+GAME_EVENT(qel_Object_obj_zkeeper_Step_2) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_2"); }

@@ -1,0 +1,95 @@
+"""Writes the seed corpora of the reader fuzz targets, one folder per target.
+
+Seeds of the text and binary targets start with the byte that picks the
+reader (see each target's switch). Usage: python3 fuzz/write_seeds.py <folder>
+"""
+
+import base64
+import csv
+import io
+import json
+import os
+import struct
+import sys
+import zlib
+
+REAL, STRING, ARRAY, INT32, INT64 = 0, 1, 2, 7, 10
+
+
+def value(kind, payload):
+    """A value of the data-structure text layout: kind, then its payload."""
+    if kind == REAL:
+        return struct.pack("<id", REAL, payload)
+    if kind == STRING:
+        data = payload.encode()
+        return struct.pack("<ii", STRING, len(data)) + data
+    if kind == INT32:
+        return struct.pack("<ii", INT32, payload)
+    if kind == INT64:
+        return struct.pack("<iq", INT64, payload)
+    if kind == ARRAY:
+        out = struct.pack("<ii", ARRAY, len(payload))
+        for row in payload:
+            out += struct.pack("<i", len(row)) + b"".join(value(*v) for v in row)
+        return out
+    raise ValueError(kind)
+
+
+def ds_texts():
+    values = [(REAL, 1.5), (STRING, "text"), (INT32, -7), (INT64, 1 << 40), (ARRAY, [[(REAL, 2.0)], []])]
+    body = b"".join(value(*v) for v in values)
+    listed = struct.pack("<ii", 302, len(values)) + body
+    mapped = struct.pack("<ii", 402, 2) + value(STRING, "k") + value(REAL, 1.0) + value(REAL, 2.0) + value(STRING, "v")
+    grid = struct.pack("<iii", 602, 2, 2) + b"".join(value(REAL, float(i)) for i in range(4))
+    queue = struct.pack("<iii", 202, 0, 2) + value(REAL, 1.0) + value(STRING, "q")
+    stack = struct.pack("<ii", 102, 1) + value(STRING, "s")
+    priority = struct.pack("<ii", 502, 1) + value(REAL, 3.0) + value(STRING, "p")
+    legacy = struct.pack("<ii", 302, 1) + struct.pack("<id", REAL, 4.5) + struct.pack("<i", 0)
+    texts = [t.hex().upper() for t in (listed, mapped, grid, queue, stack, priority, legacy)]
+    texts.append("0:3FF0000000000000:4000000000000000,3:61:62")  # the old map form
+    return texts
+
+
+def csv_text():
+    out = io.StringIO()
+    writer = csv.writer(out)
+    writer.writerows([["name", "score", "note"], ["ann", "10", 'says "hi"'], ["bo", "", "a,b"], []])
+    return out.getvalue()
+
+
+def serialised():
+    def s32(n):
+        return struct.pack("<i", n)
+    array = s32(ARRAY) + s32(2) + s32(1) + s32(REAL) + struct.pack("<d", 2.5) + s32(0)
+    return (s32(REAL) + struct.pack("<d", 1.25) + s32(STRING) + b"hi\0" + s32(INT32) + s32(-3) +
+            s32(INT64) + struct.pack("<q", 1 << 40) + array)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def main(root):
+    texts = os.path.join(root, "fuzz_text_readers")
+    write(texts, "json", b"\0" + json.dumps({"a": [1, 2.5, {"b": None}], "c": "d\u00e9", "e": True}).encode())
+    for i, text in enumerate(ds_texts()):
+        write(texts, "ds%d" % i, b"\1" + text.encode())
+    write(texts, "csv", b"\2" + csv_text().encode())
+
+    ini = os.path.join(root, "fuzz_ini")
+    write(ini, "plain", "[game]\nname=\"Vesk\"\nlevel=3 ; comment\n# note\n[keys]\nup='w'\n")
+    write(ini, "quotes", "[s]\r\nk=a\"b'c\r\nj = ' spaced '\r\n[empty]\r\n")
+
+    binary = os.path.join(root, "fuzz_binary_readers")
+    write(binary, "values", b"\0" + serialised())
+    write(binary, "base64", b"\1" + base64.b64encode(b"any bytes \0\1\2 at all"))
+    write(binary, "zlib", b"\2" + zlib.compress(b"compressed " * 40))
+    secure = base64.b64encode(json.dumps({"name": "hero", "items": [1, {"k": "v"}]}).encode() + b"\0")
+    write(binary, "secure", b"\3" + secure)
+    write(binary, "file", b"\4" + serialised())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
