@@ -47,8 +47,11 @@ struct KeyEntry {
   X(SDL_SCANCODE_KP_7, 0x67, false) X(SDL_SCANCODE_KP_8, 0x68, false) X(SDL_SCANCODE_KP_9, 0x69, false)          \
   X(SDL_SCANCODE_KP_0, 0x60, false) X(SDL_SCANCODE_KP_PERIOD, 0x6E, false)                                      \
   X(SDL_SCANCODE_APPLICATION, 0x5D, true) X(SDL_SCANCODE_LGUI, 0x5B, true) X(SDL_SCANCODE_RGUI, 0x5C, true)      \
-  X(SDL_SCANCODE_LCTRL, 0x11, false) X(SDL_SCANCODE_LSHIFT, 0x10, false) X(SDL_SCANCODE_LALT, 0x12, false)       \
-  X(SDL_SCANCODE_RCTRL, 0x11, true) X(SDL_SCANCODE_RSHIFT, 0x10, false) X(SDL_SCANCODE_RALT, 0x12, true)
+  X(SDL_SCANCODE_CLEAR, 0x0C, false) X(SDL_SCANCODE_SELECT, 0x29, false) X(SDL_SCANCODE_EXECUTE, 0x2B, false)    \
+  X(SDL_SCANCODE_HELP, 0x2F, false) X(SDL_SCANCODE_SLEEP, 0x5F, false) X(SDL_SCANCODE_SEPARATOR, 0x6C, false)     \
+  X(SDL_SCANCODE_LCTRL, VK_LCONTROL, false) X(SDL_SCANCODE_LSHIFT, VK_LSHIFT, false)                            \
+  X(SDL_SCANCODE_LALT, VK_LMENU, false) X(SDL_SCANCODE_RCTRL, VK_RCONTROL, true)                                \
+  X(SDL_SCANCODE_RSHIFT, VK_RSHIFT, false) X(SDL_SCANCODE_RALT, VK_RMENU, true)
 
 #define VESK_KEY_ENTRY(scancode, key, extended) {scancode, key, extended},
 constexpr KeyEntry kKeys[] = {VESK_KEY_TABLE(VESK_KEY_ENTRY)};
@@ -56,8 +59,9 @@ constexpr KeyEntry kKeys[] = {VESK_KEY_TABLE(VESK_KEY_ENTRY)};
 
 }  // namespace
 
-int32_t Input_VirtualKeyFromSDL(int32_t scancode, int32_t keycode, bool* extended) {
+int32_t Input_VirtualKeyFromSDL(int32_t scancode, int32_t keycode, bool* extended, int32_t* side) {
   if (extended != nullptr) *extended = false;
+  if (side != nullptr) *side = 0;
   // Letters: the one the layout puts there, else the one printed in the
   // US position.
   if (keycode >= 'a' && keycode <= 'z') return keycode - 'a' + 'A';
@@ -65,6 +69,12 @@ int32_t Input_VirtualKeyFromSDL(int32_t scancode, int32_t keycode, bool* extende
   for (const KeyEntry& entry : kKeys) {
     if (entry.scancode == scancode) {
       if (extended != nullptr) *extended = entry.extended;
+      // Shift, Control and Alt are reported by their generic key; the table
+      // holds their side's key.
+      if (entry.key >= VK_LSHIFT && entry.key <= VK_RMENU) {
+        if (side != nullptr) *side = entry.key;
+        return VK_SHIFT + (entry.key - VK_LSHIFT) / 2;
+      }
       return entry.key;
     }
   }

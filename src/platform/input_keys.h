@@ -13,6 +13,9 @@ enum : int32_t {
   VK_MENU = 0x12,
   VK_ESCAPE = 0x1B,
   VK_F4 = 0x73,
+  VK_NUMLOCK = 0x90,
+  VK_LSHIFT = 0xA0,
+  VK_RSHIFT = 0xA1,
   VK_LCONTROL = 0xA2,
   VK_RCONTROL = 0xA3,
   VK_LMENU = 0xA4,
@@ -23,5 +26,7 @@ enum : int32_t {
 // one. Letters follow the keyboard layout through the keycode; every other
 // key goes by its position. `extended` (may be null) is set for the keys
 // Windows flags as extended: right Control and Alt, keypad Enter and divide,
-// the arrows and the editing block.
-int32_t Input_VirtualKeyFromSDL(int32_t scancode, int32_t keycode, bool* extended);
+// the arrows and the editing block. Shift, Control and Alt give their
+// generic key (16, 17, 18) and, in `side` (may be null), the key of their
+// side (160-165); every other key a side of 0.
+int32_t Input_VirtualKeyFromSDL(int32_t scancode, int32_t keycode, bool* extended, int32_t* side = nullptr);

@@ -17,6 +17,7 @@ const WindowBackend* const kBackends[] = {&g_windowSDL, &g_windowDummy};
 WindowState g_window;
 const WindowInput* g_input = nullptr;
 const WindowHooks* g_hooks = nullptr;
+bool g_systemKeys[256];
 
 const WindowBackend* FindBackend(const char* name) {
   if (name == nullptr) name = std::getenv("VESK_WINDOW");
@@ -42,8 +43,16 @@ int32_t SideKey(const WindowEvent& event) {
   return 0;
 }
 
+// The system key state follows every key message, side keys included.
+void SetSystemKey(const WindowEvent& event, bool down) {
+  if (event.key > 0 && event.key < 256) g_systemKeys[event.key] = down;
+  const int32_t side = event.side != 0 ? event.side : SideKey(event);
+  if (side > 0 && side < 256) g_systemKeys[side] = down;
+}
+
 void KeyDown(const WindowEvent& event) {
   if (event.key == 0) return;
+  SetSystemKey(event, true);
   if (event.key == VK_F4 && event.alt) {
     // Alt+F4 closes the window, except in a pass started by a game switch,
     // where it ends that game and reaches the game as a key.
@@ -67,7 +76,9 @@ void KeyDown(const WindowEvent& event) {
 }
 
 void KeyUp(const WindowEvent& event) {
-  if (event.key == 0 || g_input == nullptr || g_input->keyUp == nullptr) return;
+  if (event.key == 0) return;
+  SetSystemKey(event, false);
+  if (g_input == nullptr || g_input->keyUp == nullptr) return;
   g_input->keyUp(event.key);
   if (int32_t side = SideKey(event)) g_input->keyUp(side);
 }
@@ -208,14 +219,15 @@ void Window_Procedure(const WindowEvent& event) {
     case WindowEventKind::Close:
       PostQuit();
       break;
+    // Keys typed into another window are not this window's.
     case WindowEventKind::KeyDown:
-      KeyDown(event);
+      if (g_window.focus) KeyDown(event);
       break;
     case WindowEventKind::KeyUp:
-      KeyUp(event);
+      if (g_window.focus) KeyUp(event);
       break;
     case WindowEventKind::Text:
-      Text(event.text);
+      if (g_window.focus) Text(event.text);
       break;
     case WindowEventKind::MouseMove:
       g_window.mouseX = static_cast<int16_t>(event.x);
@@ -234,6 +246,7 @@ void Window_Procedure(const WindowEvent& event) {
     case WindowEventKind::FocusGained:
     case WindowEventKind::FocusLost: {
       const bool gained = event.kind == WindowEventKind::FocusGained;
+      std::memset(g_systemKeys, 0, sizeof g_systemKeys);
       if (g_input != nullptr && g_input->clearAll != nullptr) g_input->clearAll();
       g_window.focus = gained;
       if (!gained && g_hooks != nullptr && g_hooks->focusLost != nullptr) g_hooks->focusLost();
@@ -251,6 +264,8 @@ void Window_Procedure(const WindowEvent& event) {
       break;
   }
 }
+
+bool Window_SystemKeyDown(int32_t key) { return key >= 0 && key < 256 && g_systemKeys[key]; }
 
 void Window_ProcessMessages() {
   WindowEvent event;

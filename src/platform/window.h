@@ -42,6 +42,7 @@ struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Close;
   int32_t key = 0;        // Windows virtual-key code (key events)
   bool extended = false;  // right-hand Control or Alt, keypad Enter, arrows...
+  int32_t side = 0;       // Shift, Control, Alt: the key of the side (160-165)
   bool repeat = false;    // the key was already down
   bool alt = false;       // Alt held with the key
   int32_t button = 0;     // 1 left, 2 right, 3 middle
@@ -156,7 +157,13 @@ void Window_GetClientSize(int32_t* width, int32_t* height);
 void Window_SetClientSize(int32_t width, int32_t height);
 void Window_SetCaption(const char* utf8);
 
-// Handles one event as the window procedure does.
+// The system's key state as the window's messages left it (what Windows'
+// GetKeyState answers): keys 0-255, with the side keys of Shift, Control
+// and Alt; cleared when the focus changes. False outside 0-255.
+bool Window_SystemKeyDown(int32_t key);
+
+// Handles one event as the window procedure does. Key and text events reach
+// the input layer only while the window has the focus.
 void Window_Procedure(const WindowEvent& event);
 // Pumps every waiting event through the procedure.
 void Window_ProcessMessages();

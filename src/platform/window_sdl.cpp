@@ -96,7 +96,7 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       out->kind = e.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp;
-      out->key = Input_VirtualKeyFromSDL(e.key.keysym.scancode, e.key.keysym.sym, &out->extended);
+      out->key = Input_VirtualKeyFromSDL(e.key.keysym.scancode, e.key.keysym.sym, &out->extended, &out->side);
       out->repeat = e.key.repeat != 0;
       out->alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       return out->key != 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/number_text.h"
+#include "input/input.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
 #include "runner/runner_state.h"
@@ -74,4 +75,5 @@ void Options_Load(const std::string& path) {
   auto& active = ActiveOptions();
   if (!(active && Runner_State().launchedBySwitch)) active = std::make_unique<IniFile>(path.c_str());
   Options_ReadDefaultSection(*active);
+  VirtualKey_ReadIni(*active);
 }

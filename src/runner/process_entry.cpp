@@ -17,6 +17,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "input/input.h"
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "runner/at_files.h"
@@ -110,6 +111,7 @@ void Runner_Shutdown() {
   BuiltinVariable_Reset();
   Runner_ShutdownServices();
   LoadGameData_Free();
+  IO_Shutdown();
   Runner_ShutdownDisplay();
 }
 
@@ -169,7 +171,11 @@ void Runner_Pass() {
   // run) still releases everything in order.
   Process_AddShutdownHook(Runner_Shutdown);
   if (Runner_StartUp()) {
-    while (state.runState == 1 && !state.quitReceived) Runner_Frame();
+    // Each frame, then the window's pending messages.
+    while (state.runState == 1 && !state.quitReceived) {
+      Runner_Frame();
+      Runner_ProcessMessages();
+    }
     Runner_EndGame();
   } else if (!state.launchedBySwitch) {
     // A game that cannot be loaded or prepared ends the process with code 1.

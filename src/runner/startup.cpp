@@ -11,9 +11,11 @@
 #include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
+#include "data/save_path.h"
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -40,6 +42,10 @@ void RegisterGameFamily() {
   InitGameFunctions();
 }
 
+// The interaction family: the keyboard, mouse and joystick builtins (the
+// dialog builtins that come before them are not built yet).
+void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
+
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.
 struct BuiltinFamily {
@@ -51,7 +57,7 @@ const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", InitGraphicsFunctions},
     {"Action..", nullptr},
     {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
-    {"Resource..", nullptr},    {"Interaction..", nullptr},
+    {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
@@ -98,6 +104,16 @@ const PrepareStep kPrepareSteps[] = {
 };
 
 void Label(const char* text) { DebugConsole()->Output("%s\n", text); }
+
+// Where the save-path rules put and find the files game code names: the
+// game file's folder and the game's save area.
+void Runner_SetSavePlaces() {
+  SavePathPlaces& places = LoadSave_Places();
+  const std::string& game = Runner_Options().gamePath;
+  const size_t slash = game.find_last_of('/');
+  places.gameDirectory = slash == std::string::npos ? std::string(".") : game.substr(0, slash);
+  places.saveArea = LoadSave_SaveAreaFor(Runner_Config().header.gameName.c_str());
+}
 
 }  // namespace
 
@@ -157,6 +173,7 @@ bool Runner_StartUp() {
   if (!RunnerLoadGame()) return false;
   Label("Get Resolution");
   if (!Runner_GetHeaderInformation()) return false;
+  Runner_SetSavePlaces();
   Label("Create Window");
   if (!Runner_Options().headless) Runner_CreateWindow();
   Label("Init Graphics");
@@ -170,6 +187,12 @@ bool Runner_StartUp() {
     };
   }
   Label("IO Init");
+  {
+    const RunnerOptions& options = Runner_Options();
+    IO_SetRecordingFiles(options.record ? options.recordFile.c_str() : nullptr,
+                         options.playback ? options.playbackFile.c_str() : nullptr);
+    IO_Init();
+  }
   Label("Process Messages");
   Runner_ProcessMessages();
   Label("Splash!");

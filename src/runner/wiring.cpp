@@ -3,12 +3,18 @@
 #include "audio/audio.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "input/input.h"
 #include "platform/frame_timer.h"
+#include "platform/thread.h"
+#include "platform/window.h"
 #include "runner/command_line.h"
+#include "runner/display.h"
 #include "runner/game_header.h"
 #include "world/room.h"
 #include "runner/frame.h"
+#include "runner/game_header.h"
 #include "world/collision.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
 #include "world/spatial_index.h"
@@ -55,12 +61,78 @@ void BindGraphics() {
   };
 }
 
+// ---------------------------------------------------------------------------
+// Input: keyboard, mouse and joysticks
+// ---------------------------------------------------------------------------
+int32_t InputValue(InputVariable which) {
+  switch (which) {
+    case InputVariable::MouseButton: return IO_MouseButton(0);
+    case InputVariable::MouseLastButton: return IO_MouseLastButton(0);
+    case InputVariable::KeyboardKey: return IO_GetCurrentKey();
+    case InputVariable::KeyboardLastKey: return IO_GetLastKey();
+    case InputVariable::KeyboardLastChar: return IO_GetLastChar();
+  }
+  return 0;
+}
+void SetInputValue(InputVariable which, int32_t value) {
+  switch (which) {
+    case InputVariable::MouseButton: IO_SetMouseButton(value, 0); break;
+    case InputVariable::MouseLastButton: IO_SetMouseLastButton(value, 0); break;
+    case InputVariable::KeyboardKey: IO_SetCurrentKey(value); break;
+    case InputVariable::KeyboardLastKey: IO_SetLastKey(value); break;
+    case InputVariable::KeyboardLastChar: IO_SetLastChar(value); break;
+  }
+}
+
+void BindInput() {
+  IO_AttachWindow();
+  FrameServices& frame = Frame_Services();
+  // The frame's copy of the pointer contacts is taken as the frame starts.
+  frame.inputUpdate = [] {
+    IO_CopyPointerContacts();
+    IO_Update();
+  };
+  frame.keyboardEvents = IO_DispatchKeyboardEvents;
+  frame.joystickEvents = [] {
+    if (!Runner_Options().noDirectInput) IO_DispatchJoystickEvents();
+  };
+  frame.mouseEvents = IO_DispatchMouseEvents;
+
+  InputServices& input = Input_Services();
+  input.mouseToRoom = Display_WindowToRoom;
+  input.heldAfterPress = [] { return Runner_Config().header.majorVersion >= 2; };
+  input.pumpMessages = [] {
+    if (!Window_Exists()) return false;
+    Runner_ProcessMessages();
+    return Window_Exists();
+  };
+  input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
+  input.systemKeyDown = Window_SystemKeyDown;
+
+  GlobalVariableServices& variables = GlobalVariable_Services();
+  variables.mouseX = [] {
+    int32_t x = 0, y = 0;
+    IO_DeviceMouseToRoom(0, &x, &y);
+    return x;
+  };
+  variables.mouseY = [] {
+    int32_t x = 0, y = 0;
+    IO_DeviceMouseToRoom(0, &x, &y);
+    return y;
+  };
+  variables.inputGet = InputValue;
+  variables.inputSet = SetInputValue;
+  variables.keyboardString = IO_GetKeyboardString;
+  variables.setKeyboardString = IO_SetKeyboardString;
+}
+
 }  // namespace
 
 void Runner_BindServices() {
   BindWorld();
   BindGraphics();
   BindAudio();
+  BindInput();
 }
 
 void Runner_ShutdownServices() {

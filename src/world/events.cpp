@@ -43,6 +43,12 @@ bool InsideRoomByPosition(const CInstance* instance, const CRoom& room) {
 
 }  // namespace
 
+uint64_t Event_BeginPass() { return BeginPass(); }
+void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),
+                         void* context) {
+  WalkDispatch(type, subtype, step, [visit, context](CInstance* instance) { visit(instance, context); });
+}
+
 int32_t Event_Depth() { return g_depth; }
 int32_t& Async_Load() { return g_asyncLoad; }
 void Event_SetTraceHook(EventTraceHook hook) { g_trace = hook; }

@@ -25,6 +25,13 @@ void Room_PerformEventAll(int32_t type, int32_t subtype);
 // Current nesting depth of PerformEvent.
 int32_t Event_Depth();
 
+// One pass over the dispatch list of (type, subtype) for passes kept by
+// other areas (input): `step` comes from Event_BeginPass; every active
+// instance created before it is visited, in list order.
+uint64_t Event_BeginPass();
+void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),
+                         void* context);
+
 // Per-step passes. Each reads and advances the step counter; an instance
 // created during the pass is not reached by it.
 void HandleStep(int32_t kind);

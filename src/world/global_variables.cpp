@@ -15,6 +15,7 @@
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "stdlib/date_time.h"
+#include "stdlib/utf8.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
@@ -59,8 +60,11 @@ CRoom* Room() { return Room_Current(); }
 #define SETTER(name) bool Set_##name([[maybe_unused]] CInstance* self, [[maybe_unused]] int32_t i, [[maybe_unused]] RValue* v)
 
 GlobalGameState& G() { return Global_State(); }
-GlobalInputState& In() { return Global_Input(); }
 GlobalVariableServices& S() { return GlobalVariable_Services(); }
+int32_t InputGet(InputVariable which) { return S().inputGet != nullptr ? S().inputGet(which) : 0; }
+void InputSet(InputVariable which, int32_t value) {
+  if (S().inputSet != nullptr) S().inputSet(which, value);
+}
 
 // ---------------------------------------------------------------------------
 // Room and game state
@@ -241,76 +245,56 @@ VIEW_FIELD(view_camera, camera, NearestOf, NoEffect)
 
 GETTER(mouse_x) { return Real(r, S().mouseX ? S().mouseX() : 0); }
 GETTER(mouse_y) { return Real(r, S().mouseY ? S().mouseY() : 0); }
-GETTER(mouse_button) { return Real(r, In().mouseButton); }
+GETTER(mouse_button) { return Real(r, InputGet(InputVariable::MouseButton)); }
 SETTER(mouse_button) {
-  const int32_t n = NearestOf(v);
-  if (n >= 1 && n <= 3) In().mouseButton = n;
+  InputSet(InputVariable::MouseButton, NearestOf(v));
   return true;
 }
-GETTER(mouse_lastbutton) { return Real(r, In().lastButton); }
+GETTER(mouse_lastbutton) { return Real(r, InputGet(InputVariable::MouseLastButton)); }
 SETTER(mouse_lastbutton) {
-  const int32_t n = NearestOf(v);
-  if (n >= 1 && n <= 3) In().lastButton = n;
+  InputSet(InputVariable::MouseLastButton, NearestOf(v));
   return true;
 }
-GETTER(keyboard_key) { return Real(r, In().currentKey); }
+GETTER(keyboard_key) { return Real(r, InputGet(InputVariable::KeyboardKey)); }
 SETTER(keyboard_key) {
-  const int32_t n = NearestOf(v);
-  if (n >= 0 && n <= 255) In().currentKey = n;
+  InputSet(InputVariable::KeyboardKey, NearestOf(v));
   return true;
 }
-GETTER(keyboard_lastkey) { return Real(r, In().lastKey); }
+GETTER(keyboard_lastkey) { return Real(r, InputGet(InputVariable::KeyboardLastKey)); }
 SETTER(keyboard_lastkey) {
-  In().lastKey = NearestOf(v);
+  InputSet(InputVariable::KeyboardLastKey, NearestOf(v));
   return true;
 }
 // One UTF-16 code unit as UTF-8.
 std::string Utf8Of(uint16_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  char bytes[4];
+  char* end = bytes;
+  UTF8_EncodeChar(&end, c);
+  return std::string(bytes, end);
 }
 GETTER(keyboard_lastchar) {
   RValue_Destruct(r);
-  if (In().lastChar == 0) {
+  const auto unit = static_cast<uint16_t>(InputGet(InputVariable::KeyboardLastChar));
+  if (unit == 0) {
     RValue_InitString(r, "");
     return true;
   }
-  return Text(r, Utf8Of(In().lastChar));
+  return Text(r, Utf8Of(unit));
 }
 SETTER(keyboard_lastchar) {
   const char* text = StringOf(v);
   if (text == nullptr) return true;
   // The first byte, taken as signed, as the game's runtime stores it.
-  In().lastChar = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(text[0])));
+  InputSet(InputVariable::KeyboardLastChar, static_cast<signed char>(text[0]));
   return true;
 }
-GETTER(keyboard_string) { return Text(r, In().keyboardString); }
+GETTER(keyboard_string) {
+  const char* text = S().keyboardString != nullptr ? S().keyboardString() : "";
+  return Text(r, text != nullptr ? text : "");
+}
 SETTER(keyboard_string) {
   const char* text = StringOf(v);
-  std::string s = text != nullptr ? text : "";
-  // At most 1024 characters (UTF-8 lead bytes counted).
-  size_t chars = 0, cut = s.size();
-  for (size_t k = 0; k < s.size(); ++k) {
-    if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) {
-      if (chars == 1024) {
-        cut = k;
-        break;
-      }
-      ++chars;
-    }
-  }
-  s.resize(cut);
-  In().keyboardString = s;
+  if (S().setKeyboardString != nullptr) S().setKeyboardString(text != nullptr ? text : "");
   return true;
 }
 
@@ -462,11 +446,6 @@ void GlobalVariables_ResetForGame() {
   g.lives = -1;
   g.cursorSprite = -1;
   Room_TransitionKind() = 0;
-}
-
-GlobalInputState& Global_Input() {
-  static GlobalInputState state;
-  return state;
 }
 
 GlobalVariableServices& GlobalVariable_Services() {

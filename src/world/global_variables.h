@@ -37,14 +37,9 @@ void GlobalVariables_Init();
 // back to their start values (health and the captions are kept).
 void GlobalVariables_ResetForGame();
 
-// Input state of device 0 as the variables see it; the input layer keeps it.
-struct GlobalInputState {
-  int32_t mouseButton = 0, lastButton = 0;
-  int32_t currentKey = 0, lastKey = 0;
-  uint16_t lastChar = 0;
-  std::string keyboardString;  // UTF-8, at most 1024 characters
-};
-GlobalInputState& Global_Input();
+// The input values behind mouse_button, mouse_lastbutton, keyboard_key,
+// keyboard_lastkey and keyboard_lastchar; the input layer keeps them.
+enum class InputVariable : uint8_t { MouseButton, MouseLastButton, KeyboardKey, KeyboardLastKey, KeyboardLastChar };
 
 // What the group needs from layers above the world; unbound hooks read 0 or
 // do nothing.
@@ -53,6 +48,12 @@ struct GlobalVariableServices {
   int32_t (*mouseY)() = nullptr;
   bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;
   void (*viewBoundsInvalidate)() = nullptr;
+  // The input layer's state (keyboard_lastchar: one UTF-16 unit; written as
+  // the first byte of the text, sign-extended).
+  int32_t (*inputGet)(InputVariable which) = nullptr;
+  void (*inputSet)(InputVariable which, int32_t value) = nullptr;
+  const char* (*keyboardString)() = nullptr;  // UTF-8
+  void (*setKeyboardString)(const char* utf8) = nullptr;
 };
 GlobalVariableServices& GlobalVariable_Services();
 

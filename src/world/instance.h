@@ -35,7 +35,12 @@ struct CInstance : ZRObjectBase {
   uint8_t precise = 0;
   uint8_t outsideRoom = 0;
   uint8_t onLayer = 0;
+  // Mouse over it: 1 inside, 2 outside, with the change bits (4 and 8) of
+  // the last test; a new instance starts outside, so that only the mouse
+  // moving onto it or off it raises an enter or leave event.
+  uint8_t mouseOver = 2;
   uint64_t creationStep = 0;
+  uint64_t mouseTestPass = 0;  // the enter/leave pass that last tested it
   int32_t id = 0;
   int32_t object_index = 0;
   CObject* object = nullptr;

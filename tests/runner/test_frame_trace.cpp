@@ -27,16 +27,6 @@ std::string WalkerGame() {
   })";
 }
 
-// The trace lines of the output, without the runner's other output.
-std::string TraceLines(const std::string& output) {
-  std::istringstream in(output);
-  std::string line, trace;
-  while (std::getline(in, line)) {
-    if (line.rfind("frame ", 0) == 0) trace += line + "\n";
-  }
-  return trace;
-}
-
 TEST(FrameTrace, TheFirstFramesRunTheirPassesInOrder) {
   ScratchDir dir;
   const std::string game = dir / "game.win";

@@ -13,23 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace testing_support {
-
-// A scratch folder removed with the object.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/vesk-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -93,6 +79,17 @@ inline std::string ProcessChunkLines(const std::string& layoutPath) {
                                 "    print(\"Process Chunk: %s   %d\" % (c[\"tag\"], c[\"length\"]))") +
                           " " + Quote(layoutPath));
   return r.output;
+}
+
+// The "--frames" trace lines of a client's output ("frame <f> <unit> <id>"),
+// without the runner's other output.
+inline std::string TraceLines(const std::string& output) {
+  std::istringstream in(output);
+  std::string line, trace;
+  while (std::getline(in, line)) {
+    if (line.rfind("frame ", 0) == 0) trace += line + "\n";
+  }
+  return trace;
 }
 
 inline RunResult RunClient(const std::string& arguments) { return Run(Quote(VESK_TEST_CLIENT) + " " + arguments); }

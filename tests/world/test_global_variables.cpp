@@ -16,6 +16,12 @@
 
 namespace {
 
+// The input layer as the variables see it: what they last wrote.
+struct FakeInput {
+  int32_t values[5] = {};
+  std::string text;
+} g_input;
+
 class GlobalVariablesTest : public WorldTest {
  protected:
   void SetUp() override {
@@ -28,13 +34,19 @@ class GlobalVariablesTest : public WorldTest {
     Room_SetOrder({0});
     Room_SetCurrent(0, current);
     Global_State() = GlobalGameState{};
-    Global_Input() = GlobalInputState{};
+    g_input = FakeInput{};
+    GlobalVariableServices& services = GlobalVariable_Services();
+    services.inputGet = [](InputVariable which) { return g_input.values[static_cast<int>(which)]; };
+    services.inputSet = [](InputVariable which, int32_t value) { g_input.values[static_cast<int>(which)] = value; };
+    services.keyboardString = [] { return g_input.text.c_str(); };
+    services.setKeyboardString = [](const char* text) { g_input.text = text; };
   }
   void TearDown() override {
     Room_SetCurrent(-1, nullptr);
     Room_SetOrder({});
     Room_FreeAll();
     Error_ResetState();
+    GlobalVariable_Services() = GlobalVariableServices{};
     WorldTest::TearDown();
   }
   RValue Get(const char* name, int32_t index = ARRAY_INDEX_NONE_TEST) {
@@ -226,11 +238,11 @@ TEST_F(GlobalVariablesTest, RefusedAndIgnoredWrites) {
   EXPECT_FALSE(Set("room_speed", RValue_MakeReal(0)));
   EXPECT_FALSE(Set("room_speed", RValue_MakeReal(-5)));
   EXPECT_EQ(Real("room_speed"), 30);
+  // Input values reach the input layer as written; its writers judge them.
   Set("mouse_button", RValue_MakeReal(4));
   Set("keyboard_key", RValue_MakeReal(300));
-  Set("keyboard_key", RValue_MakeReal(-1));
-  EXPECT_EQ(Real("mouse_button"), 0);
-  EXPECT_EQ(Real("keyboard_key"), 0);
+  EXPECT_EQ(g_input.values[static_cast<int>(InputVariable::MouseButton)], 4);
+  EXPECT_EQ(Real("keyboard_key"), 300);
   EXPECT_EQ(Real("instance_id"), -4);
   EXPECT_EQ(Real("instance_id", 0), -4);
   EXPECT_EQ(Real("font_texture_page_size"), 1024);
@@ -238,13 +250,18 @@ TEST_F(GlobalVariablesTest, RefusedAndIgnoredWrites) {
 }
 
 TEST_F(GlobalVariablesTest, TextVariables) {
+  const int lastChar = static_cast<int>(InputVariable::KeyboardLastChar);
   SetText("keyboard_lastchar", "AB");
-  EXPECT_EQ(Global_Input().lastChar, 'A');
+  EXPECT_EQ(g_input.values[lastChar], 'A');
   EXPECT_EQ(Text("keyboard_lastchar"), "A");
+  SetText("keyboard_lastchar", "\xC3\xA9");  // the first byte, sign-extended
+  EXPECT_EQ(g_input.values[lastChar], -61);
   SetText("keyboard_lastchar", "");
-  EXPECT_EQ(Global_Input().lastChar, 0);
-  SetText("keyboard_string", std::string(1100, 'x').c_str());
-  EXPECT_EQ(Text("keyboard_string").size(), 1024u);
+  EXPECT_EQ(g_input.values[lastChar], 0);
+  g_input.values[lastChar] = 0xE9;
+  EXPECT_EQ(Text("keyboard_lastchar"), "\xC3\xA9");
+  SetText("keyboard_string", "typed");
+  EXPECT_EQ(Text("keyboard_string"), "typed");
   Set("keyboard_string", RValue_MakeReal(3));
   EXPECT_EQ(Text("keyboard_string"), "");
   SetText("room_caption", "Hello");

@@ -2,9 +2,12 @@
 // runner on a container built by our writer. "--list-units" prints the unit
 // names in code-index order, one a line. "--frames N" (before the runner's
 // own options) runs N frames without pacing and prints every event that runs
-// as "frame <f> <unit> <instance id>". "--capture-audio FILE" (after the
-// frame count) opens the capture device and appends each frame's 800 frames
-// of sound (1/60 s, 16-bit stereo) to FILE.
+// as "frame <f> <unit> <instance id>"; "--push-key F" after it pushes an SDL
+// key-down of A after frame F and its key-up after frame F + 2.
+// "--capture-audio FILE" (after those) opens the capture device and appends
+// each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,15 @@
 namespace {
 
 int g_frames = 0;
+int g_pushKeyFrame = -1;
+
+void PushKeyA(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  e.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&e);
+}
 int g_frameLimit = 0;
 FILE* g_capture = nullptr;
 
@@ -35,6 +47,8 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
 
 // Counts frames at the end of each; the run stops after the limit.
 void EndFrame(bool) {
+  if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
+  if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
   if (g_capture != nullptr) {
     int16_t samples[800 * 2];
     if (AudioCapture_Render(samples, 800) == 800) std::fwrite(samples, sizeof samples, 1, g_capture);
@@ -59,10 +73,16 @@ void TestClient_PrintRecordedDraws() {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
     g_frameLimit = std::atoi(argv[2]);
+    char* program = argv[0];
+    if (argc >= 5 && std::strcmp(argv[3], "--push-key") == 0) {
+      g_pushKeyFrame = std::atoi(argv[4]);
+      argv += 2;
+      argc -= 2;
+    }
     Event_SetTraceHook(TraceEvent);
     Frame_Services().wait = [](int64_t) {};
     Frame_Services().endGraphicsFrame = EndFrame;
-    argv[2] = argv[0];
+    argv[2] = program;
     argc -= 2;
     argv += 2;
     if (argc >= 3 && std::strcmp(argv[1], "--capture-audio") == 0) {

@@ -127,3 +127,8 @@ GAME_EVENT(qel_Object_obj_zvictim_CleanUp_0) { UNIT_TRACE("qel_Object_obj_zvicti
 GAME_EVENT(qel_Object_obj_zvictim_Step_0) { UNIT_TRACE("qel_Object_obj_zvictim_Step_0"); }
 GAME_EVENT(qel_Object_obj_zkeeper_Step_0) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_0"); }
 GAME_EVENT(qel_Object_obj_zkeeper_Step_2) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_2"); }
+
+// Reacts to the key A.
+GAME_EVENT(qel_Object_obj_keyer_Keyboard_65) { UNIT_TRACE("qel_Object_obj_keyer_Keyboard_65"); }
+GAME_EVENT(qel_Object_obj_keyer_KeyPress_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyPress_65"); }
+GAME_EVENT(qel_Object_obj_keyer_KeyRelease_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyRelease_65"); }

@@ -1,0 +1,96 @@
+// Input tests: frames run in-process on a hand-made world (the runner's frame
+// fixture) with the dummy window, whose pushed events go through the window
+// procedure into the input layer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "input/input.h"
+#include "platform/window.h"
+#include "runner/frame.h"
+#include "runner/frame_fixture.h"
+#include "runner/wiring.h"
+#include "world/global_variables.h"
+
+class InputTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    WindowDef def = Window_DefaultDef();
+    def.backend = "dummy";
+    def.width = 640;
+    def.height = 480;
+    ASSERT_TRUE(Window_Create(def));
+    // The runner's own binding, with the mouse read in window pixels (no
+    // display here) and the older containers' mouse event order.
+    Runner_BindServices();
+    InputServices& input = Input_Services();
+    input.mouseToRoom = nullptr;
+    input.heldAfterPress = nullptr;
+    IO_SetRecordingFiles(nullptr, nullptr);
+    IO_Init();
+  }
+  void TearDown() override {
+    IO_Shutdown();
+    Window_SetInput(nullptr);
+    Window_Destroy();
+    Input_Services() = InputServices{};
+    GlobalVariable_Services() = GlobalVariableServices{};
+    FrameTest::TearDown();
+  }
+
+  // Window events, as the window's back end delivers them.
+  static void Push(WindowEventKind kind, int32_t key = 0) {
+    WindowEvent e;
+    e.kind = kind;
+    e.key = key;
+    Window_Dummy_Push(e);
+  }
+  static void KeyDown(int32_t key, bool repeat = false) {
+    WindowEvent e;
+    e.kind = WindowEventKind::KeyDown;
+    e.key = key;
+    e.repeat = repeat;
+    Window_Dummy_Push(e);
+  }
+  static void KeyUp(int32_t key) { Push(WindowEventKind::KeyUp, key); }
+  static void Button(bool down, int32_t button, int32_t x, int32_t y) {
+    WindowEvent e;
+    e.kind = down ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    Window_Dummy_Push(e);
+  }
+  static void MoveTo(int32_t x, int32_t y) {
+    WindowEvent e;
+    e.kind = WindowEventKind::MouseMove;
+    e.x = x;
+    e.y = y;
+    Window_Dummy_Push(e);
+  }
+  static void Wheel(int32_t delta) {
+    WindowEvent e;
+    e.kind = WindowEventKind::Wheel;
+    e.wheel = delta;
+    Window_Dummy_Push(e);
+  }
+  static void Type(const char* utf8) {
+    WindowEvent e;
+    e.kind = WindowEventKind::Text;
+    std::snprintf(e.text, sizeof e.text, "%s", utf8);
+    Window_Dummy_Push(e);
+  }
+
+  // The pushed events reach the window procedure, then one frame runs.
+  void Frame() {
+    Window_ProcessMessages();
+    Runner_Frame();
+  }
+  // The trace of the next frame alone.
+  std::vector<std::string> FrameTrace() {
+    trace.clear();
+    Frame();
+    return trace;
+  }
+};

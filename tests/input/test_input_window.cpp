@@ -1,0 +1,130 @@
+// SDL events pushed into a real SDL window reach the input state through the
+// key table and the window procedure. It needs a display: without one it
+// skips, and ctest runs it again inside xvfb-run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "input/input.h"
+#include "platform/input_keys.h"
+#include "platform/window.h"
+
+namespace {
+
+class InputWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
+    if (!required && std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+    WindowDef def = Window_DefaultDef();
+    def.backend = "sdl";
+    def.width = 320;
+    def.height = 240;
+    bool made = false;
+    for (int attempt = 0; attempt < (required ? 20 : 1) && !made; ++attempt) {
+      made = Window_Create(def);
+      if (!made) SDL_Delay(250);
+    }
+    if (!made) {
+      if (required) FAIL() << "no window under the X server: " << SDL_GetError();
+      GTEST_SKIP() << "no window: " << SDL_GetError();
+    }
+    // Whatever the window manager said about the focus, the window has it.
+    Window_State().focus = true;
+    IO_AttachWindow();
+    Input_Services().systemKeyDown = Window_SystemKeyDown;
+    IO_SetRecordingFiles(nullptr, nullptr);
+    IO_Init();
+    Step();  // the window's own start-up events
+  }
+  void TearDown() override {
+    IO_Shutdown();
+    Input_Services() = InputServices{};
+    Window_SetInput(nullptr);
+    Window_Destroy();
+  }
+  static void Key(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = keycode;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+  }
+  static void Mouse(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void Step() {
+    Window_ProcessMessages();
+    IO_Update();
+  }
+};
+
+TEST_F(InputWindow, PushedKeysGiveTheStepFlags) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, SDLK_RCTRL);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+  Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a);
+  Step();
+  EXPECT_TRUE(IO_KeyPressed(37) && IO_KeyDown(37));
+  EXPECT_TRUE(IO_KeyDown(17) && IO_KeyDown(163) && !IO_KeyDown(162));
+  EXPECT_TRUE(IO_KeyPressed('A') && IO_KeyReleased('A') && !IO_KeyDown('A'));
+  EXPECT_EQ(IO_GetCurrentKey(), 163);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT, 1);
+  Step();
+  EXPECT_TRUE(IO_KeyDown(37));
+  EXPECT_FALSE(IO_KeyPressed(37));
+  EXPECT_FALSE(IO_KeyPressed('A') || IO_KeyReleased('A'));
+  Key(SDL_KEYUP, SDL_SCANCODE_LEFT, SDLK_LEFT);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+  Step();
+  EXPECT_TRUE(IO_KeyReleased(37));
+  EXPECT_TRUE(IO_KeyPressed(VK_SHIFT));
+  EXPECT_TRUE(IO_KeyPressed(VK_LSHIFT));  // from the system key state
+  EXPECT_FALSE(IO_KeyDown(VK_RSHIFT));
+}
+
+TEST_F(InputWindow, PushedMouseButtonsAndTheWheel) {
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 40;
+  move.motion.y = 30;
+  SDL_PushEvent(&move);
+  Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 30);
+  Step();
+  EXPECT_TRUE(IO_MouseButtonPressed(2, 0));
+  EXPECT_EQ(IO_GetDeviceRawX(0), 40);
+  EXPECT_EQ(IO_GetDeviceRawY(0), 30);
+  Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 40, 30);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  SDL_PushEvent(&wheel);
+  Step();
+  EXPECT_TRUE(IO_MouseButtonReleased(2, 0));
+  EXPECT_TRUE(IO_MouseWheelDown(0));
+  EXPECT_FALSE(IO_MouseWheelUp(0));
+}
+
+TEST_F(InputWindow, KeysPushedWhileUnfocusedAreNotSeen) {
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b);
+  Step();
+  EXPECT_FALSE(IO_KeyboardCheck(1));
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b);
+  Step();
+  EXPECT_TRUE(IO_KeyPressed('B'));
+}
+
+}  // namespace
