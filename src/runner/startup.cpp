@@ -13,6 +13,7 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "net/net.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -53,7 +54,7 @@ const BuiltinFamily kFamilies[] = {
     {"Resource..", nullptr},    {"Interaction..", nullptr},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", nullptr},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
 struct PrepareStep {

@@ -1,9 +1,15 @@
 #include "runner/wiring.h"
 
+#include "ds/async.h"
+#include "ds/ds.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "net/net.h"
+#include "platform/process.h"
+#include "runner/command_line.h"
 #include "runner/frame.h"
 #include "world/collision.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
 #include "world/spatial_index.h"
@@ -30,9 +36,29 @@ void BindGraphics() {
   };
 }
 
+// ---------------------------------------------------------------------------
+// Asynchronous events: "Other" events whose async_load is the event's map
+// ---------------------------------------------------------------------------
+void BindAsyncEvents() {
+  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
+}
+
+// ---------------------------------------------------------------------------
+// Networking: the poll after the begin-step events, the socket dump of
+// "-networkdebug", every socket closed at shut-down
+// ---------------------------------------------------------------------------
+void BindNetworking() {
+  Frame_Services().networkPoll = Network_Poll;
+  Network_SetDebugDump(Runner_Options().networkDebug);
+  Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
+  Process_AddShutdownHook(Network_Shutdown);
+}
+
 }  // namespace
 
 void Runner_BindServices() {
   BindWorld();
   BindGraphics();
+  BindAsyncEvents();
+  BindNetworking();
 }
