@@ -150,15 +150,11 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* context) {
 // ---------------------------------------------------------------------------
 // The pass
 
-namespace {
-
-void Dispatch(int32_t subtype, int32_t mapId) {
+void Async_DispatchEvent(int32_t subtype, int32_t mapId) {
   Async_SetLoadMapId(mapId);
   if (g_dispatch != nullptr) g_dispatch(subtype);
   Async_SetLoadMapId(-1);
 }
-
-}  // namespace
 
 void Async_ProcessRequests() {
   HttpLockGuard httpLock;
@@ -179,14 +175,14 @@ void Async_ProcessRequests() {
           {"sizeDownloaded", double(context->bytesReceived), nullptr},
       };
       const int32_t progress = DS_MapCreateFromPairs(5, pairs);
-      Dispatch(ASYNC_HTTP, progress);
+      Async_DispatchEvent(ASYNC_HTTP, progress);
       DS_DestroyMapId(progress);
     }
     if (context->status == HTTP_STATUS_COMPLETE) {
       Async_Unlink(context);
       int32_t mapId = -1;
       const int32_t subtype = context->complete != nullptr ? context->complete(context, context->userData, &mapId) : 0;
-      if (subtype >= 60) Dispatch(subtype, mapId);
+      if (subtype >= 60) Async_DispatchEvent(subtype, mapId);
       if (mapId >= 0) DS_DestroyMapId(mapId);
       if (context->cleanup != nullptr) context->cleanup(context);
       delete context;

@@ -106,6 +106,9 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* context);
 // and the buffer table install these (unset: no event runs, no buffer goes).
 void Async_SetEventDispatcher(void (*dispatch)(int32_t subtype));
 void Async_SetBufferFree(void (*bufferFree)(int32_t bufferId));
+// Runs the event `subtype` now, with async_load holding `mapId` during it
+// (the pass below, and services that raise their events themselves).
+void Async_DispatchEvent(int32_t subtype, int32_t mapId);
 
 // The once-per-frame pass over the live list (main thread): per-pass work,
 // progress events of receiving contexts, and for each completed context its

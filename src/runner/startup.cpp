@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -60,7 +61,7 @@ const BuiltinFamily kFamilies[] = {
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
 struct PrepareStep {

@@ -1,10 +1,14 @@
 #include "runner/wiring.h"
 
 #include "audio/audio.h"
+#include "ds/async.h"
+#include "ds/ds.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "platform/frame_timer.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "runner/command_line.h"
@@ -14,6 +18,7 @@
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "world/collision.h"
+#include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
@@ -126,6 +131,24 @@ void BindInput() {
   variables.setKeyboardString = IO_SetKeyboardString;
 }
 
+// ---------------------------------------------------------------------------
+// Asynchronous events: "Other" events whose async_load is the event's map
+// ---------------------------------------------------------------------------
+void BindAsyncEvents() {
+  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
+}
+
+// ---------------------------------------------------------------------------
+// Networking: the poll after the begin-step events, the socket dump of
+// "-networkdebug", every socket closed at shut-down
+// ---------------------------------------------------------------------------
+void BindNetworking() {
+  Frame_Services().networkPoll = Network_Poll;
+  Network_SetDebugDump(Runner_Options().networkDebug);
+  Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
+  Process_AddShutdownHook(Network_Shutdown);
+}
+
 }  // namespace
 
 void Runner_BindServices() {
@@ -133,6 +156,8 @@ void Runner_BindServices() {
   BindGraphics();
   BindAudio();
   BindInput();
+  BindAsyncEvents();
+  BindNetworking();
 }
 
 void Runner_ShutdownServices() {

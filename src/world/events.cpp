@@ -199,7 +199,8 @@ void HandleOther() {
 }
 
 void Async_PerformEvent(int32_t subtype, int32_t asyncLoad) {
-  const bool handled = (subtype >= 60 && subtype <= 64) || subtype == 67 || (subtype >= 69 && subtype <= 75);
+  // 68 is raised by the networking service itself, inside its poll.
+  const bool handled = (subtype >= 60 && subtype <= 64) || (subtype >= 67 && subtype <= 75);
   if (!handled) return;
   const uint64_t step = BeginPass();
   const int32_t saved = g_asyncLoad;

@@ -37,7 +37,7 @@ void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*vi
 void HandleStep(int32_t kind);
 void HandleAlarm();
 void HandleOther();
-// The asynchronous event `subtype` (60-64, 67, 69-75) to every instance that
+// The asynchronous event `subtype` (60-64, 67-75) to every instance that
 // has it; `asyncLoad` is the map id the event sees in async_load.
 void Async_PerformEvent(int32_t subtype, int32_t asyncLoad = -1);
 // The map id of the asynchronous event being dispatched; -1 outside one.

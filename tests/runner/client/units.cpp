@@ -2,6 +2,8 @@
 // runner only through core/game_api.h and world/unit_world.h.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
@@ -132,3 +134,54 @@ GAME_EVENT(qel_Object_obj_zkeeper_Step_2) { UNIT_TRACE("qel_Object_obj_zkeeper_S
 GAME_EVENT(qel_Object_obj_keyer_Keyboard_65) { UNIT_TRACE("qel_Object_obj_keyer_Keyboard_65"); }
 GAME_EVENT(qel_Object_obj_keyer_KeyPress_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyPress_65"); }
 GAME_EVENT(qel_Object_obj_keyer_KeyRelease_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyRelease_65"); }
+
+// A networking client: connects to the scripted peer whose port is in
+// VESK_TEST_PEER_PORT and prints every networking event as
+// "net <type> <succeeded> <size> <bytes in hex>"; after 13 data events it
+// answers with one packet and ends the game.
+namespace {
+game::Var async_load{"async_load"};
+game::Builtin network_create_socket{"network_create_socket"};
+game::Builtin network_set_config{"network_set_config"};
+game::Builtin network_connect{"network_connect"};
+game::Builtin network_send_packet{"network_send_packet"};
+game::Builtin ds_map_find_value{"ds_map_find_value"};
+game::Builtin buffer_create{"buffer_create"};
+game::Builtin buffer_poke{"buffer_poke"};
+game::Builtin buffer_peek{"buffer_peek"};
+game::Builtin game_end{"game_end"};
+double g_netSocket = -1;
+int g_netData = 0;
+}  // namespace
+
+GAME_EVENT(qel_Object_obj_net_Create_0) {
+  UNIT_TRACE("qel_Object_obj_net_Create_0");
+  const char* port = std::getenv("VESK_TEST_PEER_PORT");
+  g_netSocket = network_create_socket(0).Real();
+  network_set_config(1, true);
+  network_connect(g_netSocket, "127.0.0.1", port != nullptr ? std::atoi(port) : 0);
+}
+
+GAME_EVENT(qel_Object_obj_net_Other_68) {
+  UNIT_TRACE("qel_Object_obj_net_Other_68");
+  const int32_t map = game::Get(async_load, self).Int();
+  const int type = ds_map_find_value(map, "type").Int();
+  const int size = type == 3 ? ds_map_find_value(map, "size").Int() : 0;
+  std::string hex;
+  if (type == 3) {
+    const game::Value buffer = ds_map_find_value(map, "buffer");
+    for (int i = 0; i < size; ++i) {
+      char cell[3];
+      std::snprintf(cell, sizeof cell, "%02x", buffer_peek(buffer, i, 1).Int());
+      hex += cell;
+    }
+  }
+  std::printf("net %d %d %d %s\n", type, type == 4 ? ds_map_find_value(map, "succeeded").Int() : -1, size,
+              hex.c_str());
+  if (type == 3 && ++g_netData == 13) {
+    const game::Value reply = buffer_create(3, 0, 1);
+    for (int i = 0; i < 3; ++i) buffer_poke(reply, i, 1, 0xA0 + i);
+    std::printf("net sent %d\n", network_send_packet(g_netSocket, reply, 3).Int());
+    game_end();
+  }
+}

@@ -1,0 +1,234 @@
+// The runner's protocol on a TCP stream: cutting the stream back into
+// messages behind their 12-byte headers, delivering each message to the game,
+// and the client half of the connect handshake.
+#include <errno.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/console.h"
+#include "data/buffer.h"
+#include "data/buffer_table.h"
+#include "net/net_internal.h"
+#include "platform/timing.h"
+
+namespace {
+
+// The first eight bytes of each header kind, as they stand on the wire.
+constexpr uint8_t kFramePrefix[8] = {0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0};
+constexpr uint8_t kDebuggerPrefix[8] = {0xDE, 0xC0, 0x11, 0xBE, 44, 0, 0, 0};
+
+// Fewer than eight bytes that may still become a header: wait for the rest
+// rather than take them for an unframed message.
+bool CouldBeHeaderStart(const uint8_t* p, size_t n) {
+  return n < 8 && (std::memcmp(p, kFramePrefix, n) == 0 || std::memcmp(p, kDebuggerPrefix, n) == 0);
+}
+
+enum class Cut { Message, NeedMore, Unframed, TooLarge };
+
+// What the bytes at the front of the stream hold. For a message, `total` is
+// its length with the header.
+Cut CutMessage(const uint8_t* p, size_t n, uint64_t* total) {
+  if (CouldBeHeaderStart(p, n)) return Cut::NeedMore;
+  if (std::memcmp(p, kFramePrefix, 8) == 0) {
+    if (n < kFrameHeaderSize) return Cut::NeedMore;
+    const uint32_t length = ReadU32(p + 8);
+    if (length > kMaxFramePayload) return Cut::TooLarge;
+    *total = uint64_t(length) + kFrameHeaderSize;
+  } else if (std::memcmp(p, kDebuggerPrefix, 8) == 0) {
+    if (n < kFrameHeaderSize) return Cut::NeedMore;
+    const uint32_t length = ReadU32(p + 8);
+    if (length > kMaxFramePayload) return Cut::TooLarge;
+    if (length < kFrameHeaderSize) return Cut::Unframed;
+    *total = length;
+  } else {
+    return Cut::Unframed;
+  }
+  return n >= *total ? Cut::Message : Cut::NeedMore;
+}
+
+}  // namespace
+
+void zrSocket::HandOn(zrServer* server, const uint8_t* bytes, int32_t n) {
+  if (server != nullptr) {
+    server->OnMessage(this, bytes, n);
+  } else {
+    Deliver(bytes, n);
+  }
+}
+
+bool zrSocket::ReceiveStream(zrServer* server) {
+  if (receiveBuffer.empty()) receiveBuffer.resize(kCreatedReceiveSize);
+  bool ended = false;
+  while (!ended && handle >= 0) {
+    // Read all that has arrived, or until the buffer is full. A read that
+    // leaves room has taken everything there was: no second call to learn so.
+    while (size_t(received) < receiveBuffer.size()) {
+      const size_t room = receiveBuffer.size() - size_t(received);
+      const ssize_t n = recv(handle, receiveBuffer.data() + received, room, 0);
+      if (n > 0) {
+        received += int32_t(n);
+        if (size_t(n) < room) break;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
+      break;
+    }
+    const bool full = size_t(received) == receiveBuffer.size();
+
+    // Cut the held bytes into messages.
+    size_t at = 0;
+    uint64_t needed = 0;
+    while (handle >= 0 && at < size_t(received)) {
+      const uint8_t* p = receiveBuffer.data() + at;
+      const size_t held = size_t(received) - at;
+      if (server != nullptr && state == STATE_AWAITING_ANSWER) {
+        // The handshake answer carries no header: wait for all of it.
+        if (held < kAnswerSize) {
+          needed = kAnswerSize;
+          break;
+        }
+        at += kAnswerSize;
+        HandOn(server, p, int32_t(kAnswerSize));
+        continue;
+      }
+      uint64_t total = 0;
+      const Cut cut = CutMessage(p, held, &total);
+      if (cut == Cut::TooLarge) {
+        DebugConsole()->Output("Error: a frame from %s:%d announces %u bytes, more than the limit of %u; connection closed\n",
+                               address.c_str(), port, ReadU32(p + 8), kMaxFramePayload);
+        received = 0;
+        return false;
+      }
+      if (cut == Cut::NeedMore) {
+        needed = total != 0 ? total : kFrameHeaderSize;
+        break;
+      }
+      if (cut == Cut::Unframed) {
+        // Bytes without a header: what arrived is one message.
+        at = size_t(received);
+        HandOn(server, p, int32_t(held));
+        continue;
+      }
+      at += size_t(total);
+      HandOn(server, p, int32_t(total));
+    }
+    if (handle < 0) return true;  // closed while its message was handled
+    if (at > 0) {
+      std::memmove(receiveBuffer.data(), receiveBuffer.data() + at, size_t(received) - at);
+      received -= int32_t(at);
+    }
+    if (!full) break;
+    // The buffer was full: make room for the message under way (doubling, so
+    // memory follows the bytes that really came) and read on.
+    if (size_t(received) == receiveBuffer.size() && needed > receiveBuffer.size()) {
+      receiveBuffer.resize(std::min<uint64_t>(needed, uint64_t(receiveBuffer.size()) * 2));
+    }
+    if (size_t(received) == receiveBuffer.size()) break;
+  }
+  if (ended) {
+    if (received > 0) {
+      DebugConsole()->Output("Connection from %s:%d ended inside a message; %d bytes dropped\n", address.c_str(), port,
+                             received);
+    }
+    received = 0;
+    return false;
+  }
+  return true;
+}
+
+void zrSocket::Deliver(const uint8_t* bytes, int32_t n) {
+  if (Network_DebugDump()) Network_HexDump("RCV : ", bytes, n);
+  const uint8_t* payload = bytes;
+  int32_t size = n;
+  if (n >= int32_t(kFrameHeaderSize) && std::memcmp(bytes, kFramePrefix, 8) == 0) {
+    payload = bytes + kFrameHeaderSize;
+    // Never beyond the bytes received, whatever the header says.
+    size = int32_t(std::min<uint32_t>(ReadU32(bytes + 8), uint32_t(n) - kFrameHeaderSize));
+  }
+  const int32_t bufferId = Buffer_Create(size, buffer_fixed, 1);
+  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
+  if (buffer == nullptr) return;
+  if (size > 0) std::memcpy(buffer->GetData(), payload, size_t(size));
+  Network_PostDataEvent(id, bufferId, size, address, port);
+  // The game may have deleted it during the event, and the id may even hold
+  // a buffer of its own by now.
+  if (Buffer_GetFromIndex(bufferId) == buffer) Buffer_Free(bufferId);
+}
+
+// ---------------------------------------------------------------------------
+// The client half of the handshake, one step per frame
+
+int32_t zrSocket::HandshakeStep() {
+  const uint64_t now = Timing_Time();
+  const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
+  const bool timeUp = now - handshakeStart > limit;
+  uint8_t peek[kGreetingSize + 1];
+  switch (handshakeStep) {
+    case 0:
+      handshakeStart = now;
+      DebugConsole()->Output("handshake start %lld\n", static_cast<long long>(now));
+      handshakeStep = 1;
+      return 1;
+    case 1: {
+      const ssize_t n = recv(handle, peek, sizeof peek, MSG_PEEK);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        DebugConsole()->Output("handshake wait1 connection closed\n");
+        return 0;
+      }
+      const int32_t ready = n < 0 ? 0 : int32_t(n);
+      DebugConsole()->Output("handshake wait1 peek %d\n", ready);
+      if (ready > kGreetingSize) return 0;
+      // A refusal ("KD:BYE") or any other wrong text fails at once.
+      if (std::memcmp(peek, kGreeting, size_t(ready)) != 0) {
+        DebugConsole()->Output("handshake wait1 wrong greeting\n");
+        return 0;
+      }
+      if (ready < kGreetingSize) {
+        if (timeUp) {
+          DebugConsole()->Output("handshake wait1 time_expired %lld %lld\n", static_cast<long long>(now),
+                                 static_cast<long long>(handshakeStart));
+          return 0;
+        }
+        DebugConsole()->Output("handshake wait1 %d < %d\n", ready, kGreetingSize);
+        return 1;
+      }
+      const ssize_t got = recv(handle, peek, size_t(kGreetingSize), 0);
+      DebugConsole()->Output("handshake wait1 read %d\n", int32_t(got));
+      if (got != kGreetingSize) return 0;
+      // Three words fill twelve of the answer's sixteen bytes; the last
+      // four are zero.
+      uint8_t answer[kAnswerSize] = {};
+      WriteU32(answer, kAnswerWordA);
+      WriteU32(answer + 4, kAnswerWordB);
+      WriteU32(answer + 8, kAnswerSize);
+      if (send(handle, answer, sizeof answer, MSG_NOSIGNAL) != ssize_t(sizeof answer)) return 0;
+      handshakeStart = now;
+      handshakeStep = 3;
+      return 1;
+    }
+    case 3: {
+      const ssize_t n = recv(handle, peek, kConfirmSize, MSG_PEEK);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        DebugConsole()->Output("handshake wait2 connection closed\n");
+        return 0;
+      }
+      const int32_t ready = n < 0 ? 0 : int32_t(n);
+      DebugConsole()->Output("handshake wait2 peek %d\n", ready);
+      if (ready < int32_t(kConfirmSize)) return timeUp ? 0 : 1;
+      // The confirmation is read alone: anything the server sent after it is
+      // the first data of the connection and stays for the stream reader.
+      if (recv(handle, peek, kConfirmSize, 0) != ssize_t(kConfirmSize)) return 0;
+      if (ReadU32(peek) != kConfirmWordC || ReadU32(peek + 4) != kConfirmWordD || ReadU32(peek + 8) != kConfirmSize) {
+        DebugConsole()->Output("handshake wait2 wrong confirmation\n");
+        return 0;
+      }
+      DebugConsole()->Output("Socket Connected.\n");
+      return 2;
+    }
+    default:
+      return 0;
+  }
+}

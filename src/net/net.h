@@ -1,0 +1,24 @@
+// Networking: the game's sockets by table id, the runner's TCP framing and
+// connect handshake, reliable UDP, socket servers, the network builtins and
+// the networking event ("Other" 68 with its map in async_load).
+//
+// Everything runs on the main thread. Sockets are non-blocking POSIX sockets;
+// the frame loop calls Network_Poll once per frame, which makes one `poll`
+// over every open handle and turns what it finds into networking events.
+#pragma once
+
+#include <cstdint>
+
+// Empties the socket table and registers the network builtins ("Networking..").
+void InitNetworkingFunctions();
+
+// The per-frame service: connects, handshakes, servers, received data and the
+// reliable-UDP resends. Never waits.
+void Network_Poll();
+
+// Destroys every socket and server (shut-down).
+void Network_Shutdown();
+
+// "-networkdebug": every framed send and every delivered message is dumped
+// on the debug console.
+void Network_SetDebugDump(bool on);
