@@ -31,7 +31,7 @@ TEST_F(HostileInputTest, GrowthPastTheSlotLimitIsRefused) {
   struct Case {
     const char* label;
     const char* builtin;
-    std::vector<V> extra;  // after the container id
+    std::vector<Value> extra;  // after the container id
   };
   const Case cases[] = {
       {"set at 2^31-1", "ds_list_set", {kIntMax, "x"}},
@@ -41,33 +41,33 @@ TEST_F(HostileInputTest, GrowthPastTheSlotLimitIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const V list = Call("ds_list_create");
-    std::vector<V> args = {list};
+    const Value list = Call("ds_list_create");
+    std::vector<Value> args = {list};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const std::string out = Printed([&] { Call(c.builtin, args); });
     EXPECT_NE(out.find("more than a data structure holds"), std::string::npos) << out;
-    EXPECT_EQ(Call("ds_list_size", {list}).real(), 0);
+    EXPECT_EQ(Call("ds_list_size", {list}).Real(), 0);
   }
   // The last slot below the limit is still a slot.
-  const V list = Call("ds_list_create");
-  CDS_List* l = DS_GetList(int32_t(list.real()));
-  V x("x");
+  const Value list = Call("ds_list_create");
+  CDS_List* l = DS_GetList(int32_t(list.Real()));
+  Value x("x");
   l->Set(1000, x.get());
   EXPECT_EQ(l->Size(), 1001);
 
-  const V grid = Call("ds_grid_create", {4, 3});
+  const Value grid = Call("ds_grid_create", {4, 3});
   const std::string out = Printed([&] { Call("ds_grid_resize", {grid, kIntMax, kIntMax}); });
   EXPECT_NE(out.find("more than a data structure holds"), std::string::npos) << out;
-  EXPECT_EQ(Call("ds_grid_width", {grid}).real(), 4);
-  EXPECT_EQ(Call("ds_grid_height", {grid}).real(), 3);
-  const V huge = Call("ds_grid_create", {kIntMax, 0});
-  EXPECT_EQ(Call("ds_grid_width", {huge}).real(), 0);
+  EXPECT_EQ(Call("ds_grid_width", {grid}).Real(), 4);
+  EXPECT_EQ(Call("ds_grid_height", {grid}).Real(), 3);
+  const Value huge = Call("ds_grid_create", {kIntMax, 0});
+  EXPECT_EQ(Call("ds_grid_width", {huge}).Real(), 0);
 }
 
 TEST_F(HostileInputTest, TextsThatDoNotHoldWhatTheyDeclareAreRefused) {
   CDS_List whole;
   for (int i = 1; i <= 8; ++i) {
-    V v(i);
+    Value v(i);
     whole.Add(v.get());
   }
   const std::string listText = whole.ToText();
@@ -84,7 +84,7 @@ TEST_F(HostileInputTest, TextsThatDoNotHoldWhatTheyDeclareAreRefused) {
     const char* message;
   };
   CDS_List list;
-  V keep("kept");
+  Value keep("kept");
   list.Add(keep.get());
   CDS_Grid grid(1, 1);
   DSGrid_SetCell(&grid, 0, 0, keep.get());
@@ -103,9 +103,9 @@ TEST_F(HostileInputTest, TextsThatDoNotHoldWhatTheyDeclareAreRefused) {
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
   ASSERT_EQ(list.Size(), 1);
-  EXPECT_EQ(V(*list.GetItem(0)).text(), "kept");
+  EXPECT_EQ(Value(*list.GetItem(0)).Text(), "kept");
   ASSERT_EQ(grid.m_width, 1);
-  EXPECT_EQ(V(*grid.Cell(0, 0)).text(), "kept");
+  EXPECT_EQ(Value(*grid.Cell(0, 0)).Text(), "kept");
   ASSERT_TRUE(list.FromText(listText.c_str(), false));
   EXPECT_EQ(list.Size(), 8);
 }
@@ -130,8 +130,8 @@ TEST_F(HostileInputTest, LegacyNumbersOutOfRangeAndRepeatedKeys) {
   CDS_Map map;
   ASSERT_TRUE(map.FromText("0:3FF0000000000000:4000000000000000,0:3FF0000000000000:4008000000000000"));
   EXPECT_EQ(map.Size(), 1);
-  V one(1);
-  EXPECT_EQ(V(map.Find(one.get())->value), V(3));
+  Value one(1);
+  EXPECT_EQ(Value(map.Find(one.get())->value), Value(3));
 }
 
 TEST_F(HostileInputTest, PointersAreWrittenWithoutTheirAddress) {
