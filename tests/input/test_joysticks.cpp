@@ -57,9 +57,7 @@ TEST_F(Joysticks, WithoutAJoystickEveryBuiltinGivesItsFailureValue) {
   EXPECT_EQ(Call("joystick_xpos", {1}), 0);
   EXPECT_EQ(Call("joystick_pov", {1}), -1);
   EXPECT_EQ(Call("joystick_check_button", {1, 1}), 0);
-  RValue name = CallBuiltin("joystick_name", {RValue_MakeReal(1)});
-  EXPECT_STREQ(RValue_StringText(&name), "");
-  RValue_Destruct(&name);
+  EXPECT_EQ(CallBuiltin("joystick_name", {1}).Text(), "");
 }
 
 TEST_F(Joysticks, PositionsDirectionsButtonsAndTheHat) {
@@ -95,9 +93,7 @@ TEST_F(Joysticks, PositionsDirectionsButtonsAndTheHat) {
   EXPECT_EQ(Call("joystick_axes", {1}), 4);
   EXPECT_EQ(Call("joystick_buttons", {1}), 12);
   EXPECT_EQ(Call("joystick_has_pov", {1}), 1);
-  RValue name = CallBuiltin("joystick_name", {RValue_MakeReal(1)});
-  EXPECT_STREQ(RValue_StringText(&name), "Stick 1");
-  RValue_Destruct(&name);
+  EXPECT_EQ(CallBuiltin("joystick_name", {1}).Text(), "Stick 1");
 }
 
 TEST_F(Joysticks, TheEventPassFollowsTheSticksAndButtons) {
