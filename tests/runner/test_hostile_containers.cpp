@@ -46,8 +46,8 @@ TEST(HostileContainers, ValuesNoGameCanHaveAreRefusedWithAMessage) {
        "room instance has the id -5, which no instance can have"},
       {"file built for another table of units",
        SmallGame(R"(, "code": )" + CodeWithout("qel_Object_obj_left_Collision_obj_right")),
-       "code entry 1 is qel_Object_obj_right_Collision_obj_left in the game file but "
-       "qel_Object_obj_left_Collision_obj_right in this executable"},
+       // The entry's index and its neighbour follow the test client's units.
+       "in the game file but qel_Object_obj_left_Collision_obj_right in this executable"},
       {"parent cycle",
        SmallGame(R"(, "objects": [{"name": "obj_a", "parent": "obj_b"}, {"name": "obj_b", "parent": "obj_a"},
                                   {"name": "obj_hero"}])"),
