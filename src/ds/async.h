@@ -106,6 +106,8 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* context);
 // and the buffer table install these (unset: no event runs, no buffer goes).
 void Async_SetEventDispatcher(void (*dispatch)(int32_t subtype));
 void Async_SetBufferFree(void (*bufferFree)(int32_t bufferId));
+bool Async_EventDispatcherBound();
+bool Async_BufferFreeBound();
 
 // The once-per-frame pass over the live list (main thread): per-pass work,
 // progress events of receiving contexts, and for each completed context its
