@@ -139,6 +139,12 @@ const char* Code_Constant_Name(int32_t index) {
 }
 
 void Code_Constant_SetPlatformHook(void (*addPlatformConstants)()) { g_platformHook = addPlatformConstants; }
+bool Code_Constant_PlatformHookBound() { return g_platformHook != nullptr; }
+
+ConstantResourceFinder Code_Constant_ResourceFinder(ConstantResource kind) {
+  const auto k = size_t(kind);
+  return k < size_t(ConstantResource::Count) ? g_finders[k] : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Built-in constants

@@ -51,6 +51,7 @@ enum class ConstantResource : int32_t {
 // from the start; the other areas install theirs when they exist.
 using ConstantResourceFinder = int32_t (*)(const char* name);
 void Code_Constant_SetResourceFinder(ConstantResource kind, ConstantResourceFinder finder);
+ConstantResourceFinder Code_Constant_ResourceFinder(ConstantResource kind);
 
 // Sets `result` to the real -1, then the index of the first resource named
 // `name` (kinds in order) as a real, else a copy of the most recent constant of
@@ -65,6 +66,7 @@ const char* Code_Constant_Name(int32_t index);
 
 // The platform constants, entered as the last step of the built-ins.
 void Code_Constant_SetPlatformHook(void (*addPlatformConstants)());
+bool Code_Constant_PlatformHookBound();
 
 // Enters the built-in constants (and then the platform constants). Some
 // families depend on the project generation and on Steam support as they

@@ -79,6 +79,7 @@ using Shape = R (*)(Pointer, Pointer, Pointer, Pointer, Pointer, Pointer, double
 }  // namespace
 
 void DLL_SetFolderSource(std::string (*folder)()) { g_folder = folder; }
+bool DLL_FolderSourceBound() { return g_folder != nullptr; }
 
 int32_t DLL_Define(const char* dll, const char* name, int32_t, int32_t argc, const int32_t* types,
                    bool stringResult) {

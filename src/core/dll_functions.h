@@ -9,6 +9,7 @@
 // Where the game's folder comes from (the runner binds it); unbound, no
 // library is found.
 void DLL_SetFolderSource(std::string (*folder)());
+bool DLL_FolderSourceBound();
 
 inline constexpr int32_t DLL_MAX_ARGUMENTS = 16;
 

@@ -338,8 +338,10 @@ void ObjectTable_Reset() {
 void ObjectTable_FreeAll() {
   g_freeingAll = true;
   ObjectTable& t = g_objectTable;
+  // Instances belong to their rooms, which delete them; pooling one here
+  // would leave the pool pointing at a deleted instance.
   for (int32_t i = 0; i < t.capacity; ++i) {
-    if (t.entries[i] != nullptr) ZRObjectBase_Free(t.entries[i]);
+    if (t.entries[i] != nullptr && t.entries[i]->kind != OBJECT_KIND_INSTANCE) ZRObjectBase_Free(t.entries[i]);
   }
   g_freeingAll = false;
 }

@@ -130,8 +130,9 @@ void ObjectTable_Register(ZRObjectBase* object);
 void ObjectTable_Unregister(ZRObjectBase* object);
 // Frees the table's array (every object must be gone).
 void ObjectTable_Reset();
-// Releases every registered object through ZRObjectBase_Free, without
-// calling "dispose" methods (object-script shut-down).
+// Releases every registered object but the instances (their rooms delete
+// them) through ZRObjectBase_Free, without calling "dispose" methods
+// (object-script shut-down).
 void ObjectTable_FreeAll();
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,8 @@ int32_t Async_NextRequestId() {
 
 void Async_SetEventDispatcher(void (*dispatch)(int32_t)) { g_dispatch = dispatch; }
 void Async_SetBufferFree(void (*bufferFree)(int32_t)) { g_bufferFree = bufferFree; }
+bool Async_EventDispatcherBound() { return g_dispatch != nullptr; }
+bool Async_BufferFreeBound() { return g_bufferFree != nullptr; }
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
                                    AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {

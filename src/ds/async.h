@@ -109,6 +109,8 @@ void Async_SetBufferFree(void (*bufferFree)(int32_t bufferId));
 // Runs the event `subtype` now, with async_load holding `mapId` during it
 // (the pass below, and services that raise their events themselves).
 void Async_DispatchEvent(int32_t subtype, int32_t mapId);
+bool Async_EventDispatcherBound();
+bool Async_BufferFreeBound();
 
 // The once-per-frame pass over the live list (main thread): per-pass work,
 // progress events of receiving contexts, and for each completed context its

@@ -119,6 +119,10 @@ CDS_List** DS_GetListTable(int32_t* count);
 void DS_DestroyAll();
 inline void DS_FreeAll() { DS_DestroyAll(); }
 
+// The object collector's root marker: every object a structure's values
+// refer to is reachable. Takes the data-structure lock.
+void DS_MarkForCollector(uint32_t* bitmap, int32_t bitCount);
+
 // The map id that async_load reads: the map of the asynchronous event being
 // dispatched, -1 outside one.
 int32_t Async_GetLoadMapId();

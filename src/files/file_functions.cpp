@@ -5,7 +5,6 @@
 #include "data/save_path.h"
 #include "files/files.h"
 #include "files/files_internal.h"
-#include "platform/process.h"
 #include "stdlib/ini_file.h"
 
 using namespace files_detail;
@@ -39,9 +38,6 @@ void InitFileFunctions() {
   RegisterDataFileBuiltins();
   RegisterAsyncBufferBuiltins();
   RegisterSecureMapBuiltins();
-  // Every orderly exit writes back the binary files and stops the HTTP workers.
-  Process_RemoveShutdownHook(File_ShutDown);
-  Process_AddShutdownHook(File_ShutDown);
 }
 
 void File_ShutDown() {

@@ -23,6 +23,7 @@ void File_ShutDown();
 // Where parameter_count / parameter_string read the command line's entries
 // (unset: none).
 void File_SetParameterSource(const std::vector<std::string>& (*source)());
+bool File_ParameterSourceBound();
 
 // Creates the folders of a file path (cut at its last "\" or "/"), inside the
 // save area only: the folder is mapped by the write rule first.

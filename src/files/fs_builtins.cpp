@@ -437,6 +437,7 @@ void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValu
 // Shared routines
 
 void File_SetParameterSource(const std::vector<std::string>& (*source)()) { g_parameters = source; }
+bool File_ParameterSourceBound() { return g_parameters != nullptr; }
 
 void File_CreateParentDirectory(const char* path) {
   if (path == nullptr) return;

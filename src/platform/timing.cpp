@@ -47,6 +47,7 @@ void Timing_SetSleepMargin(int64_t ms) { g_sleepMarginMs.store(ms, std::memory_o
 int64_t Timing_GetSleepMargin() { return g_sleepMarginMs.load(std::memory_order_relaxed); }
 
 void Timing_SetMessagePump(void (*pump)()) { g_pump.store(pump); }
+bool Timing_MessagePumpBound() { return g_pump.load() != nullptr; }
 void Timing_MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 
 void Timing_SetSource(const TimingSource* source) {

@@ -17,6 +17,7 @@ int64_t Timing_GetSleepMargin();
 
 // The window layer installs its message pump; it runs only on the main thread.
 void Timing_SetMessagePump(void (*pump)());
+bool Timing_MessagePumpBound();
 void Timing_MarkMainThread();
 
 // Tests replace the clock and the sleep: both null restores the real ones.

@@ -142,6 +142,8 @@ std::span<const WindowBackend* const> Window_Backends() { return kBackends; }
 WindowState& Window_State() { return g_window; }
 void Window_SetInput(const WindowInput* input) { g_input = input; }
 void Window_SetHooks(const WindowHooks* hooks) { g_hooks = hooks; }
+const WindowHooks* Window_Hooks() { return g_hooks; }
+const WindowInput* Window_Input() { return g_input; }
 
 void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
                         int32_t screenHeight, int32_t decoration) {

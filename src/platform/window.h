@@ -113,6 +113,7 @@ struct WindowInput {
   void (*deviceChange)();  // detect gamepads again
 };
 void Window_SetInput(const WindowInput* input);
+const WindowInput* Window_Input();
 
 // The runner's side; any may be null.
 struct WindowHooks {
@@ -123,6 +124,7 @@ struct WindowHooks {
   void (*resized)(int32_t width, int32_t height);  // a pending size (-1 x -1 = none)
 };
 void Window_SetHooks(const WindowHooks* hooks);
+const WindowHooks* Window_Hooks();
 
 // ---------------------------------------------------------------------------
 // The window

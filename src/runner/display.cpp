@@ -77,6 +77,7 @@ void ReleaseAtExit() {
 }  // namespace
 
 DisplayState& Display_State() { return g_display; }
+const WindowHooks& Display_WindowHooks() { return kHooks; }
 
 // ---------------------------------------------------------------------------
 // Start-up
@@ -92,7 +93,6 @@ bool Runner_CreateWindow() {
   def.height = config.header.windowHeight;
   def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
   def.title = Caption();
-  Window_SetHooks(&kHooks);
   ReleaseAtExit();
   DebugConsole()->Output("CreateWindowEx\n");
   if (!Window_Create(def)) {
@@ -100,7 +100,6 @@ bool Runner_CreateWindow() {
     return false;
   }
   Dialog_SetBackend(&Dialog_SDL());
-  Timing_SetMessagePump(Runner_ProcessMessages);
   return true;
 }
 
@@ -200,7 +199,7 @@ bool Display_Reset(int32_t width, int32_t height) {
   return true;
 }
 
-bool Runner_PresentFrame() {
+bool Runner_BeginFrame() {
   if (g_device == nullptr) return false;
   if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0)
     Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
@@ -219,8 +218,12 @@ bool Runner_PresentFrame() {
                                                               : Runner_Config().options.windowColour;
   GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, 7);
   if (bars) GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-  return GR_D3D_EndFrame(true);
+  return true;
 }
+
+bool Runner_EndFrame(bool present) { return g_device != nullptr && GR_D3D_EndFrame(present); }
+
+bool Runner_PresentFrame() { return Runner_BeginFrame() && Runner_EndFrame(true); }
 
 // ---------------------------------------------------------------------------
 // Letterbox

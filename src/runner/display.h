@@ -35,10 +35,18 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
 // Pumps the window's messages through the window procedure.
 void Runner_ProcessMessages();
 
-// One frame on the screen: clears the back buffer (black outside the
-// letterbox, the current room's colour inside it), presents it, and applies a
-// window resize whose countdown ran out. False without a device.
+// The start of a frame: applies a window resize whose countdown ran out and
+// clears the back buffer (black outside the letterbox, the current room's
+// colour inside it). False without a device.
+bool Runner_BeginFrame();
+// The end of a frame: the scene ends and, when `present`, goes to the screen.
+bool Runner_EndFrame(bool present);
+// One frame on the screen: Runner_BeginFrame, then Runner_EndFrame(true).
 bool Runner_PresentFrame();
+
+// What the window reports to the runner: quit, the end of the run, resizes.
+struct WindowHooks;
+const WindowHooks& Display_WindowHooks();
 
 // Resizes the back buffer to w x h and maps the view to it again.
 bool Display_Reset(int32_t width, int32_t height);

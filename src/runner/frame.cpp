@@ -80,6 +80,7 @@ void Runner_Step() {
   g_deltaTime = int64_t(now - g_previousStep);
   World_DeltaTime() = g_deltaTime;
   g_previousStep = now;
+  if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
   if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
 
   // Previous positions and animation; note the running time lines and paths.
@@ -171,6 +172,7 @@ int32_t Runner_Frame() {
   }
   if (pending == PENDING_RESTART_GAME) {
     Runner_EndGame();
+    if (g_services.releaseGameData != nullptr) g_services.releaseGameData();
     Runner_StartGame();
   } else if (pending >= 0) {
     World_SwitchRoom(pending);
@@ -204,4 +206,5 @@ void Runner_StartGame() {
 void Runner_EndGame() {
   World_EndGame();
   if (g_services.gameEnd != nullptr) g_services.gameEnd();
+  if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
 }

@@ -9,6 +9,7 @@
 struct FrameServices {
   uint64_t (*now)() = nullptr;            // microseconds; default: the timing clock
   void (*wait)(int64_t us) = nullptr;     // default: the timing layer's precise wait
+  void (*garbageCollect)() = nullptr;     // the object collector, first in each step
   void (*inputUpdate)() = nullptr;        // input state for this step
   void (*keyboardEvents)() = nullptr;
   void (*joystickEvents)() = nullptr;
@@ -22,13 +23,17 @@ struct FrameServices {
   bool (*beginGraphicsFrame)() = nullptr;
   void (*drawRoom)() = nullptr;           // the draw passes
   void (*endGraphicsFrame)(bool present) = nullptr;
+  // A game restart, between the end of the old game and the start of the new:
+  // what the old game made and nothing frees at its end goes.
+  void (*releaseGameData)() = nullptr;
 };
 FrameServices& Frame_Services();
 
 // Fills the world's settings from the game header and enters the first
 // room of the room order.
 void Runner_StartGame();
-// Leaves the game's last room and frees the run-time rooms; sounds stop.
+// Leaves the game's last room and frees the run-time rooms; sounds stop and
+// the objects of object scripts are collected.
 void Runner_EndGame();
 // One frame: pacing, the step, drawing, then the pending room code is acted
 // on. Returns the frame rate it ran at.

@@ -26,8 +26,9 @@ struct LoaderState {
 };
 LoaderState& Loader_State();
 
-// Finds and loads the game file and "options.ini" beside it. Returns false
-// when no game could be read (the caller ends the run or the process).
+// Finds and loads the game file and "options.ini" beside it. When no game
+// can be read the failure is reported and the process exits with code 1, or,
+// in a game started by a game switch, the game is ended and false returned.
 bool RunnerLoadGame();
 // The header pre-pass: header, code, string and variable tables; registers
 // the builtins when the header is met. False when the file is malformed.

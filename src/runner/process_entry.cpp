@@ -45,15 +45,6 @@
 
 namespace {
 
-// The error report names events and objects through the world.
-void InstallErrorNames() {
-  ErrorNames& names = Error_Names();
-  names.eventDescription = [](int32_t type, int32_t subtype) { return Event_Describe(type, subtype, Object_Name); };
-  names.objectName = Object_Name;
-  names.endGame = [](bool abort) { World_PendingRoom() = abort ? PENDING_ABORT : PENDING_END_GAME; };
-  names.postQuit = [] { Runner_State().quitReceived = true; };
-}
-
 // Console output follows the options of this pass.
 void ApplyConsoleOptions() {
   const RunnerOptions& options = Runner_Options();
@@ -79,11 +70,9 @@ std::string AbsolutePath(const std::string& path) {
 bool Runner_GlobalInit() {
   Timing_Init();
   Runner_BindServices();
-  InstallErrorNames();
+  Runner_ReportUnboundHooks();
   // Add the built-in constants (before the game file is read).
   Code_Constant_Clear();
-  World_RegisterResourceNames();
-  Code_Constant_SetPlatformHook(Platform_AddConstants);
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
@@ -92,27 +81,7 @@ bool Runner_GlobalInit() {
   Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);
   InstanceVariables_Register();
   GlobalVariables_Register();
-  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
   return true;
-}
-
-void Runner_Shutdown() {
-  DLL_FreeAll();
-  ObjectTable_FreeAll();
-  Builtin_Free();
-  World_FreeCarried();
-  Room_FreeAll();
-  Instance_DeleteAll();
-  ObjectLists_Free();
-  TimeLine_FreeAll();
-  Object_FreeAll();
-  Script_Free();
-  Code_FreeTable();
-  BuiltinVariable_Reset();
-  Runner_ShutdownServices();
-  LoadGameData_Free();
-  IO_Shutdown();
-  Runner_ShutdownDisplay();
 }
 
 bool Runner_BuildRestartCommandLine() {

@@ -8,8 +8,6 @@ int Runner_Main(int argc, const char* const* argv);
 void Runner_Pass();
 // Initialises the subsystems for a pass (always true).
 bool Runner_GlobalInit();
-// Releases every subsystem in the fixed order.
-void Runner_Shutdown();
 // Sets the command line of the next pass after a game switch or "-exit"; true
 // when another pass is wanted.
 bool Runner_BuildRestartCommandLine();

@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/constants.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
@@ -25,6 +26,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "runner/wiring.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
@@ -57,7 +59,7 @@ struct BuiltinFamily {
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", InitGraphicsFunctions},
     {"Action..", nullptr},
-    {"File..", [] { File_SetParameterSource(Runner_Parameters); InitFileFunctions(); }},
+    {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
@@ -145,6 +147,7 @@ bool PrepareGame() {
     Runner_ReportFailure("Failed to load the game");
     return false;
   }
+  Runner_BindGameServices();
   Variable_AllocGlobalDeclared(10000);
   DebugConsole()->Output("PrepareGame()\n");
   if (!Runner_PrepareResources()) return false;
@@ -180,13 +183,6 @@ bool Runner_StartUp() {
   Label("Init Graphics");
   // Without a device the run cannot go on: the process ends with -1.
   if (!Runner_InitGraphics()) Process_Exit(-1);
-  // Each frame ends by presenting the room unless a room change is pending
-  // (a test harness may have put its own end of frame in place).
-  if (Frame_Services().endGraphicsFrame == nullptr) {
-    Frame_Services().endGraphicsFrame = [](bool present) {
-      if (present) Runner_PresentFrame();
-    };
-  }
   Label("IO Init");
   {
     const RunnerOptions& options = Runner_Options();

@@ -1,8 +1,26 @@
 #include "runner/wiring.h"
 
+#include <string>
+#include <vector>
+
+#include "assets/sprite.h"
 #include "audio/audio.h"
+#include "core/builtins.h"
+#include "core/code.h"
+#include "core/console.h"
+#include "core/constants.h"
+#include "core/dll_functions.h"
+#include "core/error.h"
+#include "core/object_base.h"
+#include "core/object_gc.h"
+#include "core/script.h"
+#include "core/variables.h"
+#include "data/buffer_table.h"
+#include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/ds.h"
+#include "files/files.h"
+#include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "input/input.h"
@@ -10,30 +28,142 @@
 #include "platform/frame_timer.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/command_line.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
-#include "world/room.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
+#include "runner/loader.h"
+#include "runner/platform_constants.h"
+#include "runner/runner_state.h"
+#include "runner/view_mouse.h"
 #include "world/collision.h"
+#include "world/event_lists.h"
+#include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
+#include "world/object.h"
+#include "world/path.h"
+#include "world/physics_variables.h"
+#include "world/resource_names.h"
+#include "world/room.h"
 #include "world/spatial_index.h"
+#include "world/timeline.h"
+#include "world/world_gc.h"
+#include "world/world_run.h"
+#include "world/world_state.h"
 
-// Each area has a section of its own; a new area adds its section here.
+// Each area has a section of its own; a new area adds its section here, and
+// its hooks to the table of hooks at the end.
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// World: collisions
+// Core: error reports, constants, extensions, the object collector
 // ---------------------------------------------------------------------------
+
+void BindErrors() {
+  ErrorNames& names = Error_Names();
+  names.eventDescription = [](int32_t type, int32_t subtype) { return Event_Describe(type, subtype, Object_Name); };
+  names.objectName = Object_Name;
+  names.timelineName = TimeLine_Name;
+  names.endGame = [](bool abort) { World_PendingRoom() = abort ? PENDING_ABORT : PENDING_END_GAME; };
+  names.postQuit = [] { Runner_State().quitReceived = true; };
+}
+
+// Resource names that game code may use where a constant stands: every
+// resource kind whose area has a table (scripts are found from the start).
+void BindResourceNames() {
+  World_RegisterResourceNames();
+  Code_Constant_SetResourceFinder(ConstantResource::Sprite, Sprite_Find);
+  Code_Constant_SetResourceFinder(ConstantResource::Path, Path_Find);
+  Code_Constant_SetResourceFinder(ConstantResource::TimeLine, TimeLine_Find);
+  Code_Constant_SetPlatformHook(Platform_AddConstants);
+}
+
+void BindCore() {
+  BindErrors();
+  BindResourceNames();
+  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
+  // The collector's roots: instances, then data structures; it runs first
+  // in every step and does nothing outside object-script games.
+  World_InstallGCRoots();
+  ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
+  Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
+}
+
+// ---------------------------------------------------------------------------
+// World: collisions, time lines, the pending room, builtin variables
+// ---------------------------------------------------------------------------
+
+void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
+  RValue result = RValue_MakeUndefined();
+  Script_Run(script, self, other, 0, &result, nullptr);
+  RValue_FreeToUndefined(&result);
+}
+
+bool BackgroundSize(int32_t, int32_t*, int32_t*) { return false; }
+
 void BindWorld() {
   Collision_BindServices();
   Frame_Services().collisionEvents = HandleCollision;
+  TimeLine_SetScriptRunner(RunTimeLineScript);
+  GlobalVariableServices& variables = GlobalVariable_Services();
+  variables.mouseX = Display_MouseRoomX;
+  variables.mouseY = Display_MouseRoomY;
+  variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
+  // No background resources exist yet: every background measures 0 x 0.
+  variables.backgroundSize = BackgroundSize;
+}
+
+// ---------------------------------------------------------------------------
+// Data structures, buffers and asynchronous requests
+// ---------------------------------------------------------------------------
+
+void BindAsync() {
+  // The pass's results become "Other" events whose async_load is the map.
+  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
+  Async_SetBufferFree(Buffer_Free);
+  Frame_Services().asyncRequests = Async_ProcessRequests;
+  Frame_Services().releaseGameData = Runner_ReleaseGameData;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------
+
+void BindFiles() { File_SetParameterSource(Runner_Parameters); }
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The two places every file name of game code maps into: the game's folder
+// and the per-game save area, named after the game.
+void SetSavePlaces() {
+  SavePathPlaces& places = LoadSave_Places();
+  places.gameDirectory = WithoutTrailingSlash(Runner_GetGameDirectory());
+  places.saveArea = LoadSave_SaveAreaFor(Runner_Config().header.gameName.c_str());
+  places.workingDirectory = WithoutTrailingSlash(Global_State().workingDirectory);
+  Global_State().saveArea = places.saveArea;
+  DebugConsole()->Output("SavePrePend = %s/\n", places.saveArea.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Display: the window, the message pump, the frame on the screen
+// ---------------------------------------------------------------------------
+
+void BindDisplay() {
+  Window_SetHooks(&Display_WindowHooks());
+  Timing_SetMessagePump(Runner_ProcessMessages);
+  FrameServices& frame = Frame_Services();
+  frame.beginGraphicsFrame = Runner_BeginFrame;
+  frame.endGraphicsFrame = [](bool present) { Runner_EndFrame(present); };
 }
 
 // ---------------------------------------------------------------------------
@@ -59,6 +189,7 @@ void BindAudio() {
 // ---------------------------------------------------------------------------
 // Graphics: what the drawing builtins read of instances; what the world draws
 // ---------------------------------------------------------------------------
+
 void BindGraphics() {
   Graphics_SetImageIndexSource([](CInstance* self) { return self->image_index; });
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
@@ -132,13 +263,6 @@ void BindInput() {
 }
 
 // ---------------------------------------------------------------------------
-// Asynchronous events: "Other" events whose async_load is the event's map
-// ---------------------------------------------------------------------------
-void BindAsyncEvents() {
-  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
-}
-
-// ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of
 // "-networkdebug", every socket closed at shut-down
 // ---------------------------------------------------------------------------
@@ -149,17 +273,179 @@ void BindNetworking() {
   Process_AddShutdownHook(Network_Shutdown);
 }
 
+// ---------------------------------------------------------------------------
+// The hooks, for the start-up list of what is unbound
+// ---------------------------------------------------------------------------
+
+struct HookCheck {
+  const char* name;
+  const char* planned;  // the area that will provide it; null: built
+  bool (*bound)();
+};
+
+template <typename T>
+bool Set(T* pointer) {
+  return pointer != nullptr;
+}
+bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
+bool Never() { return false; }
+
+const HookCheck kHooks[] = {
+    // The frame loop's passes.
+    {"frame.garbageCollect", nullptr, [] { return Set(Frame_Services().garbageCollect); }},
+    {"frame.inputUpdate", nullptr, [] { return Set(Frame_Services().inputUpdate); }},
+    {"frame.keyboardEvents", nullptr, [] { return Set(Frame_Services().keyboardEvents); }},
+    {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
+    {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
+    {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
+    {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
+    {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
+    {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
+    {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
+    {"frame.drawRoom", "room drawing", [] { return Set(Frame_Services().drawRoom); }},
+    {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
+    {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
+    {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
+    {"frame.releaseGameData", nullptr, [] { return Set(Frame_Services().releaseGameData); }},
+    // Core.
+    {"error.eventDescription", nullptr, [] { return Set(Error_Names().eventDescription); }},
+    {"error.objectName", nullptr, [] { return Set(Error_Names().objectName); }},
+    {"error.endGame", nullptr, [] { return Set(Error_Names().endGame); }},
+    {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
+    {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
+    {"error.clearInput", "input", [] { return Set(Error_Names().clearInput); }},
+    {"error.runningCode", "bytecode interpreter", [] { return Set(Error_Names().runningCode); }},
+    {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
+    {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
+    {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
+    {"constants.sound", "sounds", [] { return Finder(ConstantResource::Sound); }},
+    {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
+    {"constants.audio", "sounds", [] { return Finder(ConstantResource::Audio); }},
+    {"constants.background", "backgrounds", [] { return Finder(ConstantResource::Background); }},
+    {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
+    {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
+    {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
+    {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
+    {"constants.shader", "shaders", [] { return Finder(ConstantResource::Shader); }},
+    {"extensions.folder", nullptr, DLL_FolderSourceBound},
+    {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
+    {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
+    {"code.interpreter", "bytecode interpreter", Never},
+    {"variables.codeNames", "bytecode interpreter", [] { return Set(Code_Variable_Hooks().runningCodeName); }},
+    {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
+    // World.
+    {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
+    {"instance.markMoved", nullptr, [] { return Set(Instance_Services().markMoved); }},
+    {"instance.destroyed", nullptr, [] { return Set(Instance_Services().destroyed); }},
+    {"instance.sprites", nullptr, [] { return Set(Instance_Services().spriteExists); }},
+    {"instance.paths", nullptr, [] { return Set(Path_Services().point); }},
+    {"timeline.scriptRunner", nullptr, TimeLine_ScriptRunnerBound},
+    {"variables.mouseX", nullptr, [] { return Set(GlobalVariable_Services().mouseX); }},
+    {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
+    {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
+    {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
+    {"variables.physics", "physics", [] { return Set(PhysicsVariable_Services().setRotation); }},
+    // Data structures, buffers, asynchronous requests.
+    {"async.eventDispatcher", nullptr, Async_EventDispatcherBound},
+    {"async.bufferFree", nullptr, Async_BufferFreeBound},
+    {"motionGrid.draw", nullptr, [] { return Set(MPGrid_DrawRectangle()); }},
+    {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
+    // Files.
+    {"files.parameters", nullptr, File_ParameterSourceBound},
+    // Display and window.
+    {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
+    {"window.input", "input", [] { return Set(Window_Input()); }},
+    {"timing.messagePump", nullptr, Timing_MessagePumpBound},
+};
+
+// ---------------------------------------------------------------------------
+// Shut-down, in the fixed order; areas not built yet have no step.
+// ---------------------------------------------------------------------------
+
+// The global object goes first, through its own release (it is in the object
+// table too, and an object released twice would enter the free pool twice).
+void FreeObjects() {
+  Variable_FreeGlobalObject();
+  ObjectTable_FreeAll();
+  ZRObjectBase_FreePool();
+}
+
+void FreeDataStructuresAndBuffers() {
+  DS_FreeAll();
+  Buffer_FreeAll();
+}
+
+const struct {
+  const char* label;
+  void (*release)();
+} kShutdownSteps[] = {
+    {"extensions", DLL_FreeAll},
+    {"object-script objects", FreeObjects},
+    {"data structures and buffers", FreeDataStructuresAndBuffers},
+    {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
+    {"constants", Code_Constant_Clear},
+    {"builtins", Builtin_Free},
+    {"motion grids", MPGrid_FreeAll},
+    {"rooms", Room_FreeAll},
+    {"instances", Instance_DeleteAll},
+    {"carried instances", World_FreeCarried},
+    {"event object lists", ObjectLists_Free},
+    {"objects", Object_FreeAll},
+    {"scripts", Script_Free},
+    {"builtin variables", BuiltinVariable_Reset},
+    {"open files", File_ShutDown},
+    {"time lines", TimeLine_FreeAll},
+    {"code", Code_FreeTable},
+    {"paths", Path_FreeAll},
+    {"sounds", Sound_Quit},
+    {"game data", LoadGameData_Free},
+    {"input", IO_Shutdown},
+    {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
+    {"graphics and window", Runner_ShutdownDisplay},
+};
+
 }  // namespace
 
 void Runner_BindServices() {
+  BindCore();
   BindWorld();
+  BindAsync();
+  BindFiles();
+  BindDisplay();
   BindGraphics();
   BindAudio();
   BindInput();
-  BindAsyncEvents();
   BindNetworking();
 }
 
-void Runner_ShutdownServices() {
-  Sound_Quit();
+
+std::vector<std::string> Runner_UnboundHooks() {
+  std::vector<std::string> unbound;
+  for (const HookCheck& hook : kHooks) {
+    if (hook.bound()) continue;
+    std::string line = hook.name;
+    if (hook.planned != nullptr) line += std::string(" (planned: ") + hook.planned + ")";
+    unbound.push_back(line);
+  }
+  return unbound;
+}
+
+void Runner_ReportUnboundHooks() {
+  const std::vector<std::string> unbound = Runner_UnboundHooks();
+  DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
+  for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
+}
+
+void Runner_Shutdown() {
+  for (const auto& step : kShutdownSteps) step.release();
+}
+
+void Runner_BindGameServices() {
+  ObjectScript_SetEnabled(Runner_Config().header.objectScript);
+  SetSavePlaces();
+}
+
+void Runner_ReleaseGameData() {
+  FreeDataStructuresAndBuffers();
+  MPGrid_FreeAll();
 }

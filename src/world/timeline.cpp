@@ -132,6 +132,7 @@ bool TimeLine_Delete(int32_t index) {
 void TimeLine_FreeAll() { g_timelines.clear(); }
 
 void TimeLine_SetScriptRunner(void (*run)(int32_t, CInstance*, CInstance*)) { g_runScript = run; }
+bool TimeLine_ScriptRunnerBound() { return g_runScript != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Running

@@ -50,6 +50,8 @@ class DisplayTest : public ::testing::Test {
     header.windowHeight = 600;
     header.flags = header_flags::kKeepAspect | header_flags::kVsync | header_flags::kSizeable;
     Runner_Config().options.windowColour = 0x204060;  // blue 0x20, green 0x40, red 0x60
+    // What the runner's wiring binds at start-up.
+    Window_SetHooks(&Display_WindowHooks());
   }
   void TearDown() override {
     Runner_ShutdownDisplay();

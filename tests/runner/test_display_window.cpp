@@ -36,6 +36,7 @@ class DisplayWindow : public ::testing::Test {
     header.displayName = "Vesk display test";
     header.flags = header_flags::kKeepAspect | header_flags::kSizeable;
     Runner_Config().options.windowColour = 0x204060;
+    Window_SetHooks(&Display_WindowHooks());
     if (!Runner_CreateWindow()) {
       if (testing_support::VideoRequired()) FAIL() << "no window under the X server: " << SDL_GetError();
       GTEST_SKIP() << "no window: " << SDL_GetError();

@@ -14,18 +14,45 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "core/builtins.h"
 #include "core/code.h"
 #include "core/game_api.h"
+#include "core/object_base.h"
+#include "core/script.h"
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
+#include "platform/window.h"
+#include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
+#include "world/timeline.h"
 
 namespace {
+
+// Builtins for the wiring tests' units, registered before the runner's own:
+// a time line with one moment that names a script, and bare objects of the
+// object table for the collector to find.
+void F_TestTimeLineAddScript(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t timeline = TimeLine_Add();
+  TimeLine_Data(timeline)->AddMoment(RValue_ToInt32(&args[1]), Script_Find(RValue_StringText(&args[0])));
+  result = RValue_MakeReal(timeline);
+}
+void F_TestObjectNew(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result.kind = VALUE_OBJECT;
+  result.obj = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
+}
+void F_TestObjectCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result = RValue_MakeReal(ObjectTable_Get().count);
+}
+const BuiltinSpec kTestBuiltins[] = {
+    {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
+    {"test_object_new", F_TestObjectNew, 0},
+    {"test_object_count", F_TestObjectCount, 0},
+};
 
 int g_frames = 0;
 int g_pushKeyFrame = -1;
@@ -38,6 +65,8 @@ void PushKeyA(Uint32 type) {
   SDL_PushEvent(&e);
 }
 int g_frameLimit = 0;
+bool g_started = false;
+int g_closeAt = 0;
 FILE* g_capture = nullptr;
 
 void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event) {
@@ -45,16 +74,39 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
   std::printf("frame %d %s %d\n", g_frames, unit, self != nullptr ? self->id : -1);
 }
 
-// Counts frames at the end of each; the run stops after the limit.
-void EndFrame(bool) {
-  if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
-  if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
-  if (g_capture != nullptr) {
-    int16_t samples[800 * 2];
-    if (AudioCapture_Render(samples, 800) == 800) std::fwrite(samples, sizeof samples, 1, g_capture);
-    std::fflush(g_capture);
+// Counts frames at the wait that starts each (the runner binds the end of
+// the frame itself); the wait after the last frame stops the run. Captured
+// sound is taken for each frame that ended.
+void StartFrame(int64_t) {
+  if (g_started) {
+    if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
+    if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
+    if (g_capture != nullptr) {
+      int16_t samples[800 * 2];
+      if (AudioCapture_Render(samples, 800) == 800) std::fwrite(samples, sizeof samples, 1, g_capture);
+      std::fflush(g_capture);
+    }
+    ++g_frames;
   }
-  if (++g_frames >= g_frameLimit) Runner_State().runState = 0;
+  g_started = true;
+  if (g_frames >= g_frameLimit) Runner_State().runState = 0;
+}
+
+// A headless run has no window of its own: the dummy back end stands in, and
+// its close event goes through the runner's message pump.
+void CloseAt(int64_t) {
+  if (!Window_Exists()) {
+    WindowDef def = Window_DefaultDef();
+    def.backend = "dummy";
+    Window_Create(def);
+  }
+  if (++g_frames == g_closeAt) {
+    WindowEvent close;
+    close.kind = WindowEventKind::Close;
+    Window_Dummy_Push(close);
+    Runner_ProcessMessages();
+  }
+  if (g_frames > g_closeAt + 50) Runner_State().runState = 0;  // the close was lost
 }
 
 }  // namespace
@@ -71,6 +123,15 @@ void TestClient_PrintRecordedDraws() {
 }
 
 int main(int argc, char** argv) {
+  Builtin_RegisterTable(kTestBuiltins);
+  if (argc >= 3 && std::strcmp(argv[1], "--close-at") == 0) {
+    // The window's close button at the start of frame N (through the window
+    // procedure, as the window back end reports it).
+    g_closeAt = std::atoi(argv[2]);
+    Frame_Services().wait = CloseAt;
+    argv[2] = argv[0];
+    return Runner_Main(argc - 2, argv + 2);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
     g_frameLimit = std::atoi(argv[2]);
     char* program = argv[0];
@@ -80,8 +141,7 @@ int main(int argc, char** argv) {
       argc -= 2;
     }
     Event_SetTraceHook(TraceEvent);
-    Frame_Services().wait = [](int64_t) {};
-    Frame_Services().endGraphicsFrame = EndFrame;
+    Frame_Services().wait = StartFrame;
     argv[2] = program;
     argc -= 2;
     argv += 2;

@@ -1,0 +1,85 @@
+#include "runner/view_mouse.h"
+
+#include <cmath>
+
+#include "platform/window.h"
+#include "runner/display.h"
+#include "world/room.h"
+
+namespace {
+
+constexpr int32_t kViewSlots = 8;
+
+bool Eligible(const CRoom& room, int32_t slot) {
+  const RoomView& view = room.views[slot];
+  return room.viewsEnabled && view.visible && view.surface == -1;
+}
+
+// The surface point (px, py) through one view; false for a port without area.
+bool ThroughView(const RoomView& view, int32_t px, int32_t py, int32_t* rx, int32_t* ry) {
+  if (view.wport == 0 || view.hport == 0) return false;
+  const float ex = float(px - view.xport) * view.wview / float(view.wport);
+  const float ey = float(py - view.yport) * view.hview / float(view.hport);
+  if (std::fabs(view.angle) < 0.0001f) {
+    *rx = int32_t(std::lround(view.xview + ex));
+    *ry = int32_t(std::lround(view.yview + ey));
+    return true;
+  }
+  const float a = -view.angle * 3.1415927f / 180.0f;
+  const float hw = view.wview / 2, hh = view.hview / 2;
+  *rx = int32_t(std::lround(std::cos(a) * (ex - hw) + (view.xview + hw) + std::sin(a) * (ey - hh)));
+  *ry = int32_t(std::lround((view.yview + hh) - std::sin(a) * (ex - hw) + std::cos(a) * (ey - hh)));
+  return true;
+}
+
+bool Inside(const RoomView& view, int32_t x, int32_t y) {
+  return x >= view.xview && x < view.xview + view.wview && y >= view.yview && y < view.yview + view.hview;
+}
+
+}  // namespace
+
+void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
+  int32_t px = 0, py = 0;
+  Display_WindowToSurface(wx, wy, &px, &py);
+  const CRoom* room = Room_Current();
+  int32_t lowest = -1;
+  if (room != nullptr) {
+    for (int32_t slot = kViewSlots - 1; slot >= 0; --slot) {
+      if (!Eligible(*room, slot)) continue;
+      lowest = slot;
+      int32_t x = 0, y = 0;
+      if (ThroughView(room->views[slot], px, py, &x, &y) && Inside(room->views[slot], x, y)) {
+        *rx = x;
+        *ry = y;
+        return;
+      }
+    }
+  }
+  if (lowest >= 0) {
+    *rx = wx;
+    *ry = wy;
+    ThroughView(room->views[lowest], px, py, rx, ry);
+    return;
+  }
+  // No view: the drawing area stands for the whole room.
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  const DisplayState& display = Display_State();
+  const int32_t areaWidth = display.clientWidth - 2 * left, areaHeight = display.clientHeight - 2 * top;
+  const double fx = room != nullptr && areaWidth > 0 ? double(room->width) / areaWidth : 1.0;
+  const double fy = room != nullptr && areaHeight > 0 ? double(room->height) / areaHeight : 1.0;
+  *rx = int32_t((wx - left) * fx);
+  *ry = int32_t((wy - top) * fy);
+}
+
+int32_t Display_MouseRoomX() {
+  int32_t x = 0, y = 0;
+  Display_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
+  return x;
+}
+
+int32_t Display_MouseRoomY() {
+  int32_t x = 0, y = 0;
+  Display_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
+  return y;
+}

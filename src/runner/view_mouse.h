@@ -1,0 +1,16 @@
+// The mouse in room coordinates: the window point through the letterbox into
+// the application surface, then through the room's views (classic views:
+// position, size, port and rotation).
+#pragma once
+
+#include <cstdint>
+
+// Room coordinates of window point (wx, wy). Without a current room, the
+// point through the letterbox alone; a room without a visible view scales it
+// to the room's size; with views the highest view holding the point maps it,
+// else the lowest visible view does.
+void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
+
+// The pointer of the main window in room coordinates (mouse_x, mouse_y).
+int32_t Display_MouseRoomX();
+int32_t Display_MouseRoomY();

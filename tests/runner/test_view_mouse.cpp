@@ -1,0 +1,79 @@
+// The pointer in room coordinates: the letterbox, the room's size and the
+// views under the pointer.
+#include "runner/view_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/display.h"
+#include "world/room.h"
+
+namespace {
+
+class ViewMouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DisplayState& display = Display_State();
+    saved_ = display;
+    display.clientWidth = display.surfaceWidth = 320;
+    display.clientHeight = display.surfaceHeight = 240;
+    display.keepAspect = false;
+    room_.width = 640;
+    room_.height = 480;
+  }
+  void TearDown() override {
+    Room_SetCurrent(-1, nullptr);
+    Display_State() = saved_;
+  }
+  void View(int slot, float x, float y, float w, float h, int px, int py, int pw, int ph, float angle = 0) {
+    RoomView& v = room_.views[slot];
+    v.visible = true;
+    v.xview = x, v.yview = y, v.wview = w, v.hview = h;
+    v.xport = px, v.yport = py, v.wport = pw, v.hport = ph;
+    v.angle = angle;
+    room_.viewsEnabled = true;
+  }
+  std::pair<int, int> Map(int wx, int wy) {
+    int32_t x = -1, y = -1;
+    Display_WindowToRoom(wx, wy, &x, &y);
+    return {x, y};
+  }
+
+  CRoom room_;
+  DisplayState saved_;
+};
+
+TEST_F(ViewMouseTest, WithoutARoomThePointerIsTheWindowPoint) {
+  EXPECT_EQ(Map(17, 33), std::make_pair(17, 33));
+}
+
+TEST_F(ViewMouseTest, WithoutViewsTheWindowStandsForTheWholeRoom) {
+  Room_SetCurrent(0, &room_);
+  EXPECT_EQ(Map(10, 20), std::make_pair(20, 40));
+  EXPECT_EQ(Map(319, 239), std::make_pair(638, 478));
+}
+
+TEST_F(ViewMouseTest, TheHighestViewUnderThePointerMapsIt) {
+  Room_SetCurrent(0, &room_);
+  View(0, 100, 50, 320, 240, 0, 0, 320, 240);
+  View(3, 1000, 1000, 80, 120, 160, 0, 160, 240);  // right half, half scale
+  EXPECT_EQ(Map(10, 20), std::make_pair(110, 70));
+  EXPECT_EQ(Map(200, 40), std::make_pair(1020, 1020));
+  // A hidden view is not under any point.
+  room_.views[3].visible = false;
+  EXPECT_EQ(Map(200, 40), std::make_pair(300, 90));
+}
+
+TEST_F(ViewMouseTest, APointOutsideEveryViewGoesThroughTheLowest) {
+  Room_SetCurrent(0, &room_);
+  View(2, 0, 0, 100, 100, 0, 0, 100, 100);
+  View(5, 500, 500, 100, 100, 100, 0, 100, 100);
+  EXPECT_EQ(Map(250, 200), std::make_pair(250, 200));
+}
+
+TEST_F(ViewMouseTest, ARotatedViewTurnsThePointAboutItsCentre) {
+  Room_SetCurrent(0, &room_);
+  View(0, 0, 0, 320, 240, 0, 0, 320, 240, 180);
+  EXPECT_EQ(Map(10, 20), std::make_pair(310, 220));
+}
+
+}  // namespace
