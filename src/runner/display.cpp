@@ -263,31 +263,3 @@ void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
   *py = areaHeight > 0 ? static_cast<int32_t>(static_cast<double>(g_display.surfaceHeight) / areaHeight * (wy - top))
                        : 0;
 }
-
-void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
-  int32_t px = 0, py = 0;
-  Display_WindowToSurface(wx, wy, &px, &py);
-  *rx = px;
-  *ry = py;
-  const CRoom* room = Room_Get(Runner_CurrentRoom());
-  if (room == nullptr) return;
-  const RoomView* through = nullptr;
-  if (room->viewsEnabled) {
-    // Overlapping ports resolve to the highest view.
-    for (int32_t i = 7; i >= 0; --i) {
-      const RoomView& v = room->views[i];
-      if (!v.visible || v.wport <= 0 || v.hport <= 0) continue;
-      through = &v;  // ends on the lowest visible view when none holds the point
-      if (px >= v.xport && px < v.xport + v.wport && py >= v.yport && py < v.yport + v.hport) break;
-    }
-  }
-  if (through != nullptr) {
-    *rx = static_cast<int32_t>(through->xview + static_cast<float>(px - through->xport) * through->wview / through->wport);
-    *ry = static_cast<int32_t>(through->yview + static_cast<float>(py - through->yport) * through->hview / through->hport);
-    return;
-  }
-  if (g_display.surfaceWidth > 0 && g_display.surfaceHeight > 0) {
-    *rx = static_cast<int32_t>(static_cast<int64_t>(px) * room->width / g_display.surfaceWidth);
-    *ry = static_cast<int32_t>(static_cast<int64_t>(py) * room->height / g_display.surfaceHeight);
-  }
-}

@@ -69,7 +69,3 @@ LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int
 void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // A window point as a pixel of the application surface (it may lie outside).
 void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py);
-// A window point in the current room: through the topmost visible view whose
-// port holds it (else the lowest visible view) when the room uses views,
-// else the surface scaled to the room; the surface pixel without a room.
-void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
