@@ -108,16 +108,6 @@ const PrepareStep kPrepareSteps[] = {
 
 void Label(const char* text) { DebugConsole()->Output("%s\n", text); }
 
-// Where the save-path rules put and find the files game code names: the
-// game file's folder and the game's save area.
-void Runner_SetSavePlaces() {
-  SavePathPlaces& places = LoadSave_Places();
-  const std::string& game = Runner_Options().gamePath;
-  const size_t slash = game.find_last_of('/');
-  places.gameDirectory = slash == std::string::npos ? std::string(".") : game.substr(0, slash);
-  places.saveArea = LoadSave_SaveAreaFor(Runner_Config().header.gameName.c_str());
-}
-
 }  // namespace
 
 void InitQELFunctions() {
@@ -147,7 +137,6 @@ bool PrepareGame() {
     Runner_ReportFailure("Failed to load the game");
     return false;
   }
-  Runner_BindGameServices();
   Variable_AllocGlobalDeclared(10000);
   DebugConsole()->Output("PrepareGame()\n");
   if (!Runner_PrepareResources()) return false;
@@ -177,7 +166,9 @@ bool Runner_StartUp() {
   if (!RunnerLoadGame()) return false;
   Label("Get Resolution");
   if (!Runner_GetHeaderInformation()) return false;
-  Runner_SetSavePlaces();
+  // What depends on the header (the save area among it) is bound before the
+  // window and input start.
+  Runner_BindGameServices();
   Label("Create Window");
   if (!Runner_Options().headless) Runner_CreateWindow();
   Label("Init Graphics");

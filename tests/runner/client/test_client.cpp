@@ -79,8 +79,6 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
 // sound is taken for each frame that ended.
 void StartFrame(int64_t) {
   if (g_started) {
-    if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
-    if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
     if (g_capture != nullptr) {
       int16_t samples[800 * 2];
       if (AudioCapture_Render(samples, 800) == 800) std::fwrite(samples, sizeof samples, 1, g_capture);
@@ -89,6 +87,10 @@ void StartFrame(int64_t) {
     ++g_frames;
   }
   g_started = true;
+  // A key pushed in frame F's wait is pumped after frame F, so the game
+  // sees it from frame F + 1 on.
+  if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
+  if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
   if (g_frames >= g_frameLimit) Runner_State().runState = 0;
 }
 
