@@ -177,6 +177,9 @@ int32_t AudioFramesPerSecond() {
 }
 
 void BindAudio() {
+  // Sounds by name in code: both sound kinds name the container's sounds.
+  Code_Constant_SetResourceFinder(ConstantResource::Sound, Audio_FindSoundByName);
+  Code_Constant_SetResourceFinder(ConstantResource::Audio, Audio_FindSoundByName);
   Frame_Services().soundTick = Sound_Tick;
   Frame_Services().gameEnd = [] { Audio_StopAll(true); };
   Audio_SetFrameRateSource(AudioFramesPerSecond);
@@ -222,6 +225,8 @@ void SetInputValue(InputVariable which, int32_t value) {
 
 void BindInput() {
   IO_AttachWindow();
+  // A runtime error clears the input state, as the error dialog took it.
+  Error_Names().clearInput = IO_Clear;
   FrameServices& frame = Frame_Services();
   // The frame's copy of the pointer contacts is taken as the frame starts.
   frame.inputUpdate = [] {
@@ -313,14 +318,14 @@ const HookCheck kHooks[] = {
     {"error.endGame", nullptr, [] { return Set(Error_Names().endGame); }},
     {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
-    {"error.clearInput", "input", [] { return Set(Error_Names().clearInput); }},
+    {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
     {"error.runningCode", "bytecode interpreter", [] { return Set(Error_Names().runningCode); }},
     {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
-    {"constants.sound", "sounds", [] { return Finder(ConstantResource::Sound); }},
+    {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
     {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
-    {"constants.audio", "sounds", [] { return Finder(ConstantResource::Audio); }},
+    {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
     {"constants.background", "backgrounds", [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
@@ -354,7 +359,7 @@ const HookCheck kHooks[] = {
     {"files.parameters", nullptr, File_ParameterSourceBound},
     // Display and window.
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
-    {"window.input", "input", [] { return Set(Window_Input()); }},
+    {"window.input", nullptr, [] { return Set(Window_Input()); }},
     {"timing.messagePump", nullptr, Timing_MessagePumpBound},
 };
 
