@@ -2,6 +2,8 @@
 // resizing, hashing, base64 and compression of one buffer.
 #include "data/buffer.h"
 
+#include <atomic>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -177,6 +179,11 @@ BufferSurfaceHooks& Buffer_SurfaceHooks() {
 
 // ===========================================================================
 // Construction
+
+uint64_t IBuffer::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 IBuffer::IBuffer() = default;
 

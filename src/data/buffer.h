@@ -134,6 +134,12 @@ class IBuffer {
   int32_t m_RefCount = 0;
   RValue m_Scratch = RValue_MakeReal(0.0);
   bool m_OwnsStorage = true;
+  // Unique for the process's life: a buffer freed and another made at the
+  // same address and id is still told apart from the first.
+  const uint64_t m_Serial = NextSerial();
+
+ private:
+  static uint64_t NextSerial();
 
  protected:
   bool Wraps() const { return m_Type == buffer_wrap && m_Size > 0; }

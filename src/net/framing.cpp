@@ -152,10 +152,12 @@ void zrSocket::Deliver(const uint8_t* bytes, int32_t n) {
   IBuffer* buffer = Buffer_GetFromIndex(bufferId);
   if (buffer == nullptr) return;
   if (size > 0) std::memcpy(buffer->GetData(), payload, size_t(size));
+  const uint64_t serial = buffer->m_Serial;
   Network_PostDataEvent(id, bufferId, size, address, port);
   // The game may have deleted it during the event, and the id may even hold
-  // a buffer of its own by now.
-  if (Buffer_GetFromIndex(bufferId) == buffer) Buffer_Free(bufferId);
+  // a buffer of its own by now (at the same address, too).
+  const IBuffer* now = Buffer_GetFromIndex(bufferId);
+  if (now != nullptr && now->m_Serial == serial) Buffer_Free(bufferId);
 }
 
 // ---------------------------------------------------------------------------
