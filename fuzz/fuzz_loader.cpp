@@ -14,6 +14,7 @@
 #include "runner/frame.h"
 #include "runner/loader.h"
 #include "runner/process_entry.h"
+#include "runner/wiring.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
 #include "world/world_run.h"
