@@ -16,6 +16,7 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "runner/builtins_display.h"
 #include "scene/scene.h"
 #include "input/input.h"
 #include "net/net.h"
@@ -46,10 +47,12 @@ void RegisterGameFamily() {
   InitGameFunctions();
 }
 
-// The graphics family: drawing, then the tile builtins.
+// The graphics family: drawing, the tile builtins, then the display and
+// window builtins.
 void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
+  InitDisplayFunctions();
 }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the

@@ -47,17 +47,19 @@ const char* kImages = R"(
     "background_images": [{"name": "bg_yellow", "page": 3}, {"name": "bg_white", "page": 4}],)";
 
 // `room` is the room's JSON object without its braces.
-std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240) {
+std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240, int flags = 0) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_scene", "display_name": "Vesk scene",
                "window_width": )" + std::to_string(windowWidth) + R"(, "window_height": )" +
-         std::to_string(windowHeight) + R"(},
+         std::to_string(windowHeight) + R"(, "flags": )" + std::to_string(flags) + R"(},
     "code": )" + ClientCodeEntries() + "," + kImages + R"(
     "objects": [{"name": "obj_box", "sprite": 0},
                 {"name": "obj_painter", "depth": -100, "events": [)" + Events("obj_painter", {0}) + R"(]},
                 {"name": "obj_gui", "events": [)" + Events("obj_gui", {64}) + R"(]},
                 {"name": "obj_shooter", "events": [)" + Events("obj_shooter", {75}) + R"(]},
-                {"name": "obj_passes", "events": [)" + Events("obj_passes", {76, 72, 0, 73, 77, 74, 64, 75}) + R"(]}],
+                {"name": "obj_passes", "events": [)" + Events("obj_passes", {76, 72, 0, 73, 77, 74, 64, 75}) + R"(]},
+                {"name": "obj_sizer", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_sizer_Create_0"},
+                                                 {"type": 3, "subtype": 0, "code": "qel_Object_obj_sizer_Step_0"}]}],
     "rooms": [{)" + room + R"(}]
   })";
 }
@@ -126,12 +128,15 @@ bool DisplayOrSkip() {
 }
 
 // Runs the game on a real window for two frames and reads the saved frame.
-testing::AssertionResult Shoot(const std::string& json, Frame* frame, const std::string& keep = "") {
+testing::AssertionResult Shoot(const std::string& json, Frame* frame, std::string* output = nullptr, int frames = 2) {
+  const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");  // to look at the frame
+  const std::string keep = kept != nullptr ? kept : "";
   ScratchDir dir;
   const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
   const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames 2 -noerrors -game " + Quote(game));
+                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
+  if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
   if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
   const std::string png = ReadFile(shot);
@@ -144,7 +149,7 @@ testing::AssertionResult Shoot(const std::string& json, Frame* frame, const std:
 TEST(RoomDrawingWindow, BackgroundsTilesInstancesAndTheGuiInDepthOrder) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   Frame f;
-  ASSERT_TRUE(Shoot(SceneGame(kRoom), &f, std::getenv("VESK_KEEP_SCREENSHOT") ? std::getenv("VESK_KEEP_SCREENSHOT") : ""));
+  ASSERT_TRUE(Shoot(SceneGame(kRoom), &f));
   ASSERT_EQ(f.image.width, 320);
   EXPECT_EQ(f.At(160, 160), 0x404040u);  // the room's colour
   EXPECT_EQ(f.At(14, 14), 0xFFFF00u);    // the background at the corner
@@ -162,6 +167,34 @@ TEST(RoomDrawingWindow, BackgroundsTilesInstancesAndTheGuiInDepthOrder) {
   EXPECT_EQ(f.At(245, 25), 0x0000FFu);   // frame 7 of 3 is frame 1
   EXPECT_EQ(f.At(285, 45), 0xFF0000u);   // white tinted red at twice the size
   EXPECT_EQ(f.At(305, 25), 0x9F9F9Fu);   // white at half alpha over grey
+}
+
+// An 800 x 600 game (keeping its aspect) in a window widened to 1000 x 600:
+// the drawing area is x 100 to 900. Two views side by side each show a red
+// bar at 100 in their own part of the room; the GUI starts at the area's
+// corner; the pointer maps through the view it is over.
+TEST(RoomDrawingWindow, TwoViewsInTheLetterboxWithTheGuiOverThem) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  const char* room = R"("name": "rm_views", "width": 1600, "height": 600, "colour": 4210752, "views_enabled": true,
+      "views": [{"visible": true, "view_x": 0, "view_y": 0, "view_w": 400, "view_h": 600,
+                 "port_x": 0, "port_y": 0, "port_w": 400, "port_h": 600},
+                {"visible": true, "view_x": 800, "view_y": 0, "view_w": 400, "view_h": 600,
+                 "port_x": 400, "port_y": 0, "port_w": 400, "port_h": 600}],
+      "instances": [{"x": 100, "y": 300, "object": "obj_box"}, {"x": 900, "y": 300, "object": "obj_box"},
+                    {"x": 0, "y": 0, "object": "obj_gui"}, {"x": 0, "y": 0, "object": "obj_sizer"},
+                    {"x": 0, "y": 0, "object": "obj_shooter"}])";
+  Frame f;
+  std::string output;
+  ASSERT_TRUE(Shoot(SceneGame(room, 800, 600, 16 | 64), &f, &output, 16));
+  ASSERT_EQ(f.image.width, 1000);
+  EXPECT_EQ(f.At(99, 300), 0x000000u);   // the bars
+  EXPECT_EQ(f.At(900, 300), 0x000000u);
+  EXPECT_EQ(f.At(150, 300), 0x404040u);  // the room's colour
+  EXPECT_EQ(f.At(200, 300), 0xFF0000u);  // room x 100 in view 0
+  EXPECT_EQ(f.At(600, 300), 0xFF0000u);  // room x 900 in view 1
+  EXPECT_EQ(f.At(400, 300), 0x404040u);
+  EXPECT_EQ(f.At(102, 2), 0xFF00FFu);    // the GUI at the area's corner
+  EXPECT_NE(output.find("window 1000 mouse 600 view0 500 view1 900 views 900"), std::string::npos) << output;
 }
 
 }  // namespace
