@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/callable.h"
@@ -111,6 +112,7 @@ void Reader_AUDO(const ChunkView& body) {
 }
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
+void Reader_BGND(const ChunkView& body) { Background_Load(body, Runner_Config().header.secondGeneration); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();

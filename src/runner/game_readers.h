@@ -10,6 +10,7 @@ void Reader_LANG(const ChunkView& body);
 void Reader_SOND(const ChunkView& body);
 void Reader_AUDO(const ChunkView& body);
 void Reader_SPRT(const ChunkView& body);
+void Reader_BGND(const ChunkView& body);
 void Reader_TPAG(const ChunkView& body);
 void Reader_TXTR(const ChunkView& body);
 void Reader_EMBI(const ChunkView& body);

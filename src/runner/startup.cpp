@@ -16,6 +16,8 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "runner/builtins_display.h"
+#include "scene/scene.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "platform/dialog.h"
@@ -45,6 +47,14 @@ void RegisterGameFamily() {
   InitGameFunctions();
 }
 
+// The graphics family: drawing, the tile builtins, then the display and
+// window builtins.
+void RegisterGraphicsFamily() {
+  InitGraphicsFunctions();
+  InitTileFunctions();
+  InitDisplayFunctions();
+}
+
 // The interaction family: the keyboard, mouse and joystick builtins (the
 // dialog builtins that come before them are not built yet).
 void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
@@ -57,7 +67,7 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", InitGraphicsFunctions},
+    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
@@ -39,6 +40,7 @@
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/view_mouse.h"
+#include "scene/scene.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -106,7 +108,13 @@ void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
   RValue_FreeToUndefined(&result);
 }
 
-bool BackgroundSize(int32_t, int32_t*, int32_t*) { return false; }
+bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
+  const CBackground* background = Background_Get(index);
+  if (background == nullptr) return false;
+  *width = background->width;
+  *height = background->height;
+  return true;
+}
 
 void BindWorld() {
   Collision_BindServices();
@@ -116,7 +124,6 @@ void BindWorld() {
   variables.mouseX = Display_MouseRoomX;
   variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
-  // No background resources exist yet: every background measures 0 x 0.
   variables.backgroundSize = BackgroundSize;
 }
 
@@ -198,6 +205,31 @@ void BindGraphics() {
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
+}
+
+// ---------------------------------------------------------------------------
+// Scene: the room drawn each frame into the window's letterbox; what the
+// sprite drawing builtins read of instances and rooms
+// ---------------------------------------------------------------------------
+
+void BindScene() {
+  Frame_Services().drawRoom = GR_Room_Draw;
+  SceneWindow& window = Scene_Window();
+  window.letterbox = Window_GetLetterbox;
+  window.surfaceSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().surfaceWidth;
+    *h = Display_State().surfaceHeight;
+  };
+  window.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  window.windowColour = [] { return Runner_Config().options.windowColour; };
+  GraphicsWorldSource& world = Graphics_WorldSource();
+  world.instanceImage = Scene_InstanceImage;
+  world.roomSize = Scene_RoomSize;
+  world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +339,7 @@ const HookCheck kHooks[] = {
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
-    {"frame.drawRoom", "room drawing", [] { return Set(Frame_Services().drawRoom); }},
+    {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
     {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
@@ -326,7 +358,7 @@ const HookCheck kHooks[] = {
     {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
     {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
     {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
-    {"constants.background", "backgrounds", [] { return Finder(ConstantResource::Background); }},
+    {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
@@ -418,6 +450,7 @@ void Runner_BindServices() {
   BindFiles();
   BindDisplay();
   BindGraphics();
+  BindScene();
   BindAudio();
   BindInput();
   BindNetworking();

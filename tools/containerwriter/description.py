@@ -197,7 +197,8 @@ def _audio(d, i: int, base_dir: str):
 
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
-            "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile"}
+            "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
+            "background_images"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -237,6 +238,9 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
                                for i, e in enumerate(spec["texture_pages"])]))
     if "sprites" in spec:
         c.add(ch.Sprites([None if s is None else _sprite(s, i) for i, s in enumerate(spec["sprites"])]))
+    if "background_images" in spec:
+        c.add(ch.Backgrounds([None if b is None else _make(ch.BackgroundEntry, b, f"background_images[{i}]")
+                              for i, b in enumerate(spec["background_images"])]))
     if "paths" in spec:
         c.add(ch.Paths([None if p is None else
                         _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
