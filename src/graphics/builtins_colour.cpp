@@ -175,4 +175,5 @@ void InitGraphicsFunctions() {
   graphics_detail::RegisterColourFunctions();
   graphics_detail::RegisterShapeFunctions();
   graphics_detail::RegisterTextureFunctions();
+  graphics_detail::RegisterSurfaceFunctions();
 }

@@ -206,6 +206,14 @@ class GraphicsDevice {
   // bottom, bytes blue, green, red, alpha. False when the rectangle is not
   // inside the target.
   virtual bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // The same from a given render target (0: the back buffer), whatever the
+  // current target is.
+  virtual bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // Copies w x h pixels at (sx, sy) of one render target to (dx, dy) of
+  // another (0: the back buffer), pixel for pixel. False when either is not a
+  // render target or a rectangle does not lie inside its target.
+  virtual bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy,
+                        int32_t w, int32_t h) = 0;
 
   virtual uint32_t RasterCaps() = 0;
 };

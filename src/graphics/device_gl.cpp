@@ -111,6 +111,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
+                int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
 
  private:
@@ -120,7 +123,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void ApplyFog();
   void PrepareLights();
   GLTexture* TargetTexture() { return target_ != 0 ? textures_.Find(target_) : &backBuffer_; }
+  GLTexture* RenderTargetOf(GR_Texture target) {
+    GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
+    return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
+  }
+  void RebindTarget() {
+    GLTexture* current = TargetTexture();
+    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  }
   static void MakeFramebuffer(GLTexture& t);
+  static void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height);
   static void FreeGL(GLTexture& t);
 
   SDL_Window* window_ = nullptr;
@@ -250,15 +262,20 @@ void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
 }
 
+// A render target of the size with undefined contents, bound as the framebuffer.
+void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height) {
+  t.width = width;
+  t.height = height;
+  t.usage = GR_TEXTURE_RENDERTARGET;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  MakeFramebuffer(t);
+}
+
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   FreeGL(backBuffer_);
-  backBuffer_.width = width;
-  backBuffer_.height = height;
-  backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
-  glGenTextures(1, &backBuffer_.id);
-  glBindTexture(GL_TEXTURE_2D, backBuffer_.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  MakeFramebuffer(backBuffer_);
+  MakeEmptyTarget(backBuffer_, width, height);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   target_ = 0;
   SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
@@ -669,10 +686,47 @@ void GR_OpenGLDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 }
 
 bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
-  GLTexture* t = TargetTexture();
+  return ReadTargetPixels(target_, x, y, w, h, out);
+}
+
+// Targets hold their rows top first, so a read needs no flip: the one flip
+// between our rows and OpenGL's is the one Present makes into the window.
+bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  GLTexture* t = RenderTargetOf(target);
   if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  RebindTarget();
+  return true;
+}
+
+bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
+                               int32_t dy, int32_t w, int32_t h) {
+  GLTexture* from = RenderTargetOf(source);
+  GLTexture* to = RenderTargetOf(destination);
+  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
+      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
+    return false;
+  if (from == to) {
+    // A blit within one framebuffer must not overlap itself: go through a
+    // scratch target of the rectangle's size.
+    GLTexture scratch;
+    MakeEmptyTarget(scratch, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(0, 0, w, h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FreeGL(scratch);
+    GLTexture* stage0 = textures_.Find(bound_[0]);
+    glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  RebindTarget();
   return true;
 }
 

@@ -193,6 +193,41 @@ bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, 
   return true;
 }
 
+GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target) {
+  if (target == 0) return &backBuffer_;
+  Surface* s = textures_.Find(target);
+  return s != nullptr && s->usage == GR_TEXTURE_RENDERTARGET ? s : nullptr;
+}
+
+bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h,
+                                          uint32_t* out) {
+  calls.push_back({GR_DeviceOp::ReadTargetPixels, target});
+  Surface* s = RenderTarget(target);
+  if (s == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
+bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
+                                  int32_t dy, int32_t w, int32_t h) {
+  calls.push_back({GR_DeviceOp::CopyRect, source, destination});
+  Surface* from = RenderTarget(source);
+  Surface* to = RenderTarget(destination);
+  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
+      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
+    return false;
+  std::vector<uint32_t> rows(static_cast<size_t>(w) * h);  // the two may be one surface
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(&rows[static_cast<size_t>(row) * w], &from->pixels[static_cast<size_t>(sy + row) * from->width + sx],
+                static_cast<size_t>(w) * 4);
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(&to->pixels[static_cast<size_t>(dy + row) * to->width + dx], &rows[static_cast<size_t>(row) * w],
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
 std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {
   if (def.width < 1 || def.height < 1) return nullptr;
   return std::make_unique<GR_RecordingDevice>(def.width, def.height);

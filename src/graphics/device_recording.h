@@ -13,7 +13,7 @@ enum class GR_DeviceOp : uint8_t {
   SetRenderState, SetSamplerState, SetTextureStageState, SetTransform, SetViewport,
   SetMaterial, SetLight, LightEnable, CreateTexture, ReleaseTexture, LockRect, UnlockRect,
   SetTexture, SetRenderTarget, SetFVF, DrawPrimitiveUP, Clear, BeginScene, EndScene,
-  Present, Reset, SetSwapInterval, ReadPixels,
+  Present, Reset, SetSwapInterval, ReadPixels, ReadTargetPixels, CopyRect,
 };
 
 struct GR_DeviceCall {
@@ -62,6 +62,9 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void SetSwapInterval(int32_t interval) override;
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
+                int32_t h) override;
   uint32_t RasterCaps() override { return rasterCaps; }
 
   // What tests read: the log holds the calls since the last Present.
@@ -88,6 +91,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
     std::vector<uint32_t> pixels;
   };
   Surface* Target();
+  Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
 
   GR_HandleTable<Surface> textures_;
   Surface backBuffer_;

@@ -223,6 +223,7 @@ void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float a
 }
 
 bool GR_SkipViewCulling() { return g.skipViewCulling; }
+void GR_SetSkipViewCulling(bool skip) { g.skipViewCulling = skip; }
 
 bool GR_D3D_Set3DMode(bool on) {
   if (on != g.mode3d) {

@@ -67,6 +67,7 @@ void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, f
 void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle);
 void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle);
 bool GR_SkipViewCulling();
+void GR_SetSkipViewCulling(bool skip);
 
 bool GR_D3D_Set3DMode(bool on);
 bool GR_D3D_Get3DMode();

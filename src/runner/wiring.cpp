@@ -1,5 +1,7 @@
 #include "runner/wiring.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "platform/frame_timer.h"
@@ -197,6 +201,48 @@ void BindGraphics() {
   Graphics_SetImageIndexSource([](CInstance* self) { return self->image_index; });
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces: the window and room facts the screen builtins read; buffers move
+// surface pixels through the device's read-back
+// ---------------------------------------------------------------------------
+
+TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
+
+void BindSurfaces() {
+  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
+  hooks.letterbox = Window_GetLetterbox;
+  hooks.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  hooks.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
+  buffers.exists = GR_Surface_Exists;
+  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
+    *w = GR_Surface_GetWidth(surface);
+    *h = GR_Surface_GetHeight(surface);
+    return SurfaceTexture(surface) != nullptr;
+  };
+  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
+    if (block == nullptr) return false;
+    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
+    return true;
+  };
+  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::vector<uint32_t> block(size_t(w) * size_t(h));
+    std::memcpy(block.data(), pixels, block.size() * 4);
+    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
+    return true;
   };
 }
 
@@ -418,6 +464,7 @@ void Runner_BindServices() {
   BindFiles();
   BindDisplay();
   BindGraphics();
+  BindSurfaces();
   BindAudio();
   BindInput();
   BindNetworking();
