@@ -10,6 +10,7 @@
 
 #include "graphics/device_backends.h"
 #include "graphics/gl_program.h"
+#include "graphics/gl_shader.h"
 #include "graphics/handle_table.h"
 
 namespace {
@@ -115,6 +116,12 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
+  GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
+  void ReleaseShader(GR_Shader shader) override;
+  std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
+  void SetShader(GR_Shader shader) override;
+  void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
+  void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -151,6 +158,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   float world_[16], view_[16];
 
   GR_HandleTable<GLTexture> textures_;
+  GR_HandleTable<GR_GLShaderProgram> shaders_;
+  GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
   GR_Texture bound_[8] = {};
@@ -233,6 +242,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
     textures_.ForEach([](GLTexture& t) { FreeGL(t); });
+    shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     FreeGL(backBuffer_);
     smooth_.Destroy();
     flat_.Destroy();
@@ -614,13 +624,18 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
     fixed_.hasNormal = hasNormal;
     fixedDirty_ = true;
   }
-  const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
-  program.Use();
-  if (fixedDirty_ || uploaded_ != &program) {
-    if (fixed_.lighting) PrepareLights();
-    program.Upload(fixed_);
-    fixedDirty_ = false;
-    uploaded_ = &program;
+  if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
+    glUseProgram(game->program);
+    glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
+  } else {
+    const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
+    program.Use();
+    if (fixedDirty_ || uploaded_ != &program) {
+      if (fixed_.lighting) PrepareLights();
+      program.Upload(fixed_);
+      fixedDirty_ = false;
+      uploaded_ = &program;
+    }
   }
   glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
 }
@@ -728,6 +743,54 @@ bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Tex
   }
   RebindTarget();
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Game shaders
+// ---------------------------------------------------------------------------
+
+GR_Shader GR_OpenGLDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
+                                        int32_t* stage) {
+  GR_GLShaderProgram program;
+  const bool built = GR_GL_BuildShader(vertex != nullptr ? vertex : "", fragment != nullptr ? fragment : "",
+                                       &program, error, stage);
+  uploaded_ = nullptr;  // the build used its own program
+  if (const GR_GLShaderProgram* current = shaders_.Find(shader_)) glUseProgram(current->program);
+  return built ? shaders_.Add(std::move(program)) : 0;
+}
+
+void GR_OpenGLDevice::ReleaseShader(GR_Shader shader) {
+  GR_GLShaderProgram* p = shaders_.Find(shader);
+  if (p == nullptr) return;
+  if (shader == shader_) SetShader(0);
+  glDeleteProgram(p->program);
+  shaders_.Remove(shader);
+}
+
+std::vector<GR_ShaderConstant> GR_OpenGLDevice::ShaderConstants(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  return p != nullptr ? p->constants : std::vector<GR_ShaderConstant>{};
+}
+
+void GR_OpenGLDevice::SetShader(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  shader_ = p != nullptr ? shader : 0;
+  if (p != nullptr) glUseProgram(p->program);
+  uploaded_ = nullptr;  // the built-in program is made current again at its next draw
+}
+
+void GR_OpenGLDevice::SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantF(*p, constant, registers, count);
+  }
+}
+
+void GR_OpenGLDevice::SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantI(*p, constant, registers, count);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graphics/batch.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
+#include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
@@ -41,6 +42,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_RenderStates().Init();
   GR_Textures_Start(device);
   GR_Surfaces_Start();
+  Shaders_Start();
   GR_Draw_InitPrimitives();
 }
 

@@ -25,6 +25,7 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "input/input.h"
@@ -205,8 +206,8 @@ void BindGraphics() {
 }
 
 // ---------------------------------------------------------------------------
-// Surfaces: the window and room facts the screen builtins read; buffers move
-// surface pixels through the device's read-back
+// Surfaces and shaders: the window and room facts the screen builtins read;
+// buffers move surface pixels through the device's read-back; shader names
 // ---------------------------------------------------------------------------
 
 TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
@@ -223,6 +224,8 @@ void BindSurfaces() {
     *w = room != nullptr ? room->width : 0;
     *h = room != nullptr ? room->height : 0;
   };
+  // Shaders by name in code.
+  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
   BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
   buffers.exists = GR_Surface_Exists;
   buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
@@ -377,7 +380,7 @@ const HookCheck kHooks[] = {
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", "shaders", [] { return Finder(ConstantResource::Shader); }},
+    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
     {"extensions.folder", nullptr, DLL_FolderSourceBound},
     {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
