@@ -176,4 +176,5 @@ void InitGraphicsFunctions() {
   graphics_detail::RegisterShapeFunctions();
   graphics_detail::RegisterTextureFunctions();
   graphics_detail::RegisterSpriteFunctions();
+  graphics_detail::RegisterSurfaceFunctions();
 }

@@ -10,6 +10,7 @@ void RegisterColourFunctions();
 void RegisterShapeFunctions();
 void RegisterTextureFunctions();
 void RegisterSpriteFunctions();
+void RegisterSurfaceFunctions();
 // False (after "<name>() - Illegal argument count") when fewer arguments came.
 bool HaveArgs(int argc, int needed);
 }  // namespace graphics_detail

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Direct3D 9 numbers the device accepts
@@ -153,6 +155,24 @@ struct GR_Light {
   float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
 };
 
+// A shader program of the device: 0 is none (the built-in drawing).
+using GR_Shader = uint32_t;
+
+enum GR_ShaderValueKind : uint8_t { GR_SHADER_FLOAT, GR_SHADER_INT, GR_SHADER_BOOL, GR_SHADER_SAMPLER };
+
+// One uniform of a linked shader, described as Direct3D's constant tables
+// describe theirs: values live in registers of four; a matrix takes one
+// register per row, an array one register (or one per row) per element.
+// A sampler's register is its texture stage.
+struct GR_ShaderConstant {
+  std::string name;
+  GR_ShaderValueKind kind = GR_SHADER_FLOAT;
+  int32_t registerIndex = 0;
+  int32_t registerCount = 1;
+  int32_t rows = 1, columns = 1, elements = 1;
+  bool vertex = true;  // first used by the vertex stage
+};
+
 // ---------------------------------------------------------------------------
 // The device interface
 // ---------------------------------------------------------------------------
@@ -206,8 +226,29 @@ class GraphicsDevice {
   // bottom, bytes blue, green, red, alpha. False when the rectangle is not
   // inside the target.
   virtual bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // The same from a given render target (0: the back buffer), whatever the
+  // current target is.
+  virtual bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // Copies w x h pixels at (sx, sy) of one render target to (dx, dy) of
+  // another (0: the back buffer), pixel for pixel. False when either is not a
+  // render target or a rectangle does not lie inside its target.
+  virtual bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy,
+                        int32_t w, int32_t h) = 0;
 
   virtual uint32_t RasterCaps() = 0;
+
+  // Shaders from GLSL sources (either OpenGL 3.3 core, or the older form with
+  // attribute, varying and gl_FragColor). 0 on failure, with the compiler's
+  // log in `error` and the stage that failed (0 vertex, 1 fragment; 2 the link).
+  virtual GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) = 0;
+  virtual void ReleaseShader(GR_Shader shader) = 0;
+  virtual std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) = 0;
+  // The shader later draws use (0: the built-in drawing).
+  virtual void SetShader(GR_Shader shader) = 0;
+  // Writes `count` registers of four values, starting at the constant's first
+  // register, into the shader set (constant: an index of ShaderConstants).
+  virtual void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) = 0;
+  virtual void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) = 0;
 };
 
 // How a device is made; fill with GR_DefaultDeviceDef.

@@ -10,6 +10,7 @@
 
 #include "graphics/device_backends.h"
 #include "graphics/gl_program.h"
+#include "graphics/gl_shader.h"
 #include "graphics/handle_table.h"
 
 namespace {
@@ -111,7 +112,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
+                int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
+  GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
+  void ReleaseShader(GR_Shader shader) override;
+  std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
+  void SetShader(GR_Shader shader) override;
+  void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
+  void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -120,7 +130,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void ApplyFog();
   void PrepareLights();
   GLTexture* TargetTexture() { return target_ != 0 ? textures_.Find(target_) : &backBuffer_; }
+  GLTexture* RenderTargetOf(GR_Texture target) {
+    GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
+    return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
+  }
+  void RebindTarget() {
+    GLTexture* current = TargetTexture();
+    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  }
   static void MakeFramebuffer(GLTexture& t);
+  static void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height);
   static void FreeGL(GLTexture& t);
 
   SDL_Window* window_ = nullptr;
@@ -139,6 +158,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   float world_[16], view_[16];
 
   GR_HandleTable<GLTexture> textures_;
+  GR_HandleTable<GR_GLShaderProgram> shaders_;
+  GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
   GR_Texture bound_[8] = {};
@@ -221,6 +242,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
     textures_.ForEach([](GLTexture& t) { FreeGL(t); });
+    shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     FreeGL(backBuffer_);
     smooth_.Destroy();
     flat_.Destroy();
@@ -250,15 +272,20 @@ void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
 }
 
+// A render target of the size with undefined contents, bound as the framebuffer.
+void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height) {
+  t.width = width;
+  t.height = height;
+  t.usage = GR_TEXTURE_RENDERTARGET;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  MakeFramebuffer(t);
+}
+
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   FreeGL(backBuffer_);
-  backBuffer_.width = width;
-  backBuffer_.height = height;
-  backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
-  glGenTextures(1, &backBuffer_.id);
-  glBindTexture(GL_TEXTURE_2D, backBuffer_.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  MakeFramebuffer(backBuffer_);
+  MakeEmptyTarget(backBuffer_, width, height);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   target_ = 0;
   SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
@@ -597,13 +624,18 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
     fixed_.hasNormal = hasNormal;
     fixedDirty_ = true;
   }
-  const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
-  program.Use();
-  if (fixedDirty_ || uploaded_ != &program) {
-    if (fixed_.lighting) PrepareLights();
-    program.Upload(fixed_);
-    fixedDirty_ = false;
-    uploaded_ = &program;
+  if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
+    glUseProgram(game->program);
+    glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
+  } else {
+    const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
+    program.Use();
+    if (fixedDirty_ || uploaded_ != &program) {
+      if (fixed_.lighting) PrepareLights();
+      program.Upload(fixed_);
+      fixedDirty_ = false;
+      uploaded_ = &program;
+    }
   }
   glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
 }
@@ -669,11 +701,96 @@ void GR_OpenGLDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 }
 
 bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
-  GLTexture* t = TargetTexture();
+  return ReadTargetPixels(target_, x, y, w, h, out);
+}
+
+// Targets hold their rows top first, so a read needs no flip: the one flip
+// between our rows and OpenGL's is the one Present makes into the window.
+bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  GLTexture* t = RenderTargetOf(target);
   if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  RebindTarget();
   return true;
+}
+
+bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
+                               int32_t dy, int32_t w, int32_t h) {
+  GLTexture* from = RenderTargetOf(source);
+  GLTexture* to = RenderTargetOf(destination);
+  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
+      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
+    return false;
+  if (from == to) {
+    // A blit within one framebuffer must not overlap itself: go through a
+    // scratch target of the rectangle's size.
+    GLTexture scratch;
+    MakeEmptyTarget(scratch, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(0, 0, w, h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FreeGL(scratch);
+    GLTexture* stage0 = textures_.Find(bound_[0]);
+    glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  RebindTarget();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Game shaders
+// ---------------------------------------------------------------------------
+
+GR_Shader GR_OpenGLDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
+                                        int32_t* stage) {
+  GR_GLShaderProgram program;
+  const bool built = GR_GL_BuildShader(vertex != nullptr ? vertex : "", fragment != nullptr ? fragment : "",
+                                       &program, error, stage);
+  uploaded_ = nullptr;  // the build used its own program
+  if (const GR_GLShaderProgram* current = shaders_.Find(shader_)) glUseProgram(current->program);
+  return built ? shaders_.Add(std::move(program)) : 0;
+}
+
+void GR_OpenGLDevice::ReleaseShader(GR_Shader shader) {
+  GR_GLShaderProgram* p = shaders_.Find(shader);
+  if (p == nullptr) return;
+  if (shader == shader_) SetShader(0);
+  glDeleteProgram(p->program);
+  shaders_.Remove(shader);
+}
+
+std::vector<GR_ShaderConstant> GR_OpenGLDevice::ShaderConstants(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  return p != nullptr ? p->constants : std::vector<GR_ShaderConstant>{};
+}
+
+void GR_OpenGLDevice::SetShader(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  shader_ = p != nullptr ? shader : 0;
+  if (p != nullptr) glUseProgram(p->program);
+  uploaded_ = nullptr;  // the built-in program is made current again at its next draw
+}
+
+void GR_OpenGLDevice::SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantF(*p, constant, registers, count);
+  }
+}
+
+void GR_OpenGLDevice::SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantI(*p, constant, registers, count);
+  }
 }
 
 }  // namespace

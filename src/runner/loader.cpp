@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -36,7 +37,7 @@ const ChunkEntry kChunkReaders[] = {
     {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), Reader_AUDO},
     {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
-    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("SHDR"), Shader_Load},  {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
     {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
@@ -215,6 +216,7 @@ bool LoadGameData() {
 }
 
 void LoadGameData_Free() {
+  Shader_FreeAll();  // their sources are texts of the container
   LoaderState& loader = Loader_State();
   loader = LoaderState{};
 }

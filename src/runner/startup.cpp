@@ -18,6 +18,7 @@
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
 #include "scene/scene.h"
+#include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "platform/dialog.h"
@@ -73,7 +74,7 @@ const BuiltinFamily kFamilies[] = {
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", nullptr},
 };
 
 struct PrepareStep {

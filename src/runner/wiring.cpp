@@ -1,5 +1,7 @@
 #include "runner/wiring.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/shader.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "platform/frame_timer.h"
@@ -233,6 +238,50 @@ void BindScene() {
 }
 
 // ---------------------------------------------------------------------------
+// Surfaces and shaders: the window and room facts the screen builtins read;
+// buffers move surface pixels through the device's read-back; shader names
+// ---------------------------------------------------------------------------
+
+TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
+
+void BindSurfaces() {
+  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
+  hooks.letterbox = Window_GetLetterbox;
+  hooks.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  hooks.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  // Shaders by name in code.
+  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
+  buffers.exists = GR_Surface_Exists;
+  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
+    *w = GR_Surface_GetWidth(surface);
+    *h = GR_Surface_GetHeight(surface);
+    return SurfaceTexture(surface) != nullptr;
+  };
+  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
+    if (block == nullptr) return false;
+    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
+    return true;
+  };
+  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::vector<uint32_t> block(size_t(w) * size_t(h));
+    std::memcpy(block.data(), pixels, block.size() * 4);
+    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
+    return true;
+  };
+}
+
+// ---------------------------------------------------------------------------
 // Input: keyboard, mouse and joysticks
 // ---------------------------------------------------------------------------
 int32_t InputValue(InputVariable which) {
@@ -363,7 +412,7 @@ const HookCheck kHooks[] = {
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", "shaders", [] { return Finder(ConstantResource::Shader); }},
+    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
     {"extensions.folder", nullptr, DLL_FolderSourceBound},
     {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
@@ -451,6 +500,7 @@ void Runner_BindServices() {
   BindDisplay();
   BindGraphics();
   BindScene();
+  BindSurfaces();
   BindAudio();
   BindInput();
   BindNetworking();

@@ -198,7 +198,7 @@ def _audio(d, i: int, base_dir: str):
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "background_images"}
+            "background_images", "shaders"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -248,6 +248,9 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "sounds" in spec:
         c.add(ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]")
                          for i, s in enumerate(spec["sounds"])]))
+    if "shaders" in spec:
+        c.add(ch.Shaders([None if s is None else _make(ch.Shader, s, f"shaders[{i}]")
+                          for i, s in enumerate(spec["shaders"])]))
     if "audio" in spec:
         c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
     for i, raw in enumerate(spec.get("chunks", [])):

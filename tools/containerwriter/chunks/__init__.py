@@ -18,6 +18,7 @@ from .path import Path, Paths
 from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
 from .bgnd import BackgroundEntry, Backgrounds
+from .shdr import Shader, Shaders
 
 __all__ = [
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
@@ -26,4 +27,5 @@ __all__ = [
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
     "RawChunk", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
     "BackgroundEntry", "Backgrounds",
+    "Shader", "Shaders",
 ]
