@@ -83,8 +83,7 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
   ZRObjectBase* object = JS_NewObject();
   ThisStackScope held(object);
   for (int i = 0; i + 1 < argc; i += 2) {
-    const char* name = RValue_StringText(&args[i]);
-    JS_SetOwn(object, JS_Id(name != nullptr ? name : ""), &args[i + 1], JS_ALL_ATTRIBUTES);
+    JS_SetOwn(object, JS_IdOfText(&args[i]), &args[i + 1], JS_ALL_ATTRIBUTES);
   }
   SetObjectResult(result, object);
 }

@@ -124,6 +124,10 @@ void JS_SetText(RValue* v, const char* text) {
 // Property names
 
 int32_t JS_Id(const char* name) { return Code_Variable_FindOrAdd(nullptr, name); }
+int32_t JS_IdOfText(const RValue* name) {
+  const char* text = RValue_StringText(name);
+  return JS_Id(text != nullptr ? text : "");
+}
 int32_t JS_FindId(const char* name) { return Code_Variable_FindInstance(name); }
 const char* JS_IdName(int32_t id) { return id >= 0 ? Code_Variable_InstanceName(id) : nullptr; }
 
@@ -314,8 +318,7 @@ int32_t JS_DefineOwnProperty(ZRObjectBase* object, int32_t id, const RValue* des
 
 int32_t JS_DefineOwnPropertyFromValue(ZRObjectBase* object, const RValue* name, const RValue* descriptor,
                                       bool throwFlag) {
-  const char* text = RValue_StringText(name);
-  return JS_DefineOwnProperty(object, JS_Id(text != nullptr ? text : ""), descriptor, throwFlag);
+  return JS_DefineOwnProperty(object, JS_IdOfText(name), descriptor, throwFlag);
 }
 
 int32_t JS_DefaultDefineOwnProperty(ZRObjectBase* object, int32_t id, const RValue* descriptor, bool throwFlag) {

@@ -39,8 +39,7 @@ int32_t NameId(const RValue* v, const char* failure) {
     JS_ThrowTypeError(failure);
     return -1;
   }
-  const char* name = RValue_StringText(text.Raw());
-  return JS_Id(name != nullptr ? name : "");
+  return JS_IdOfText(text.Raw());
 }
 
 // The own property names of `object` (mask 0 every one, 1 enumerable).
@@ -64,10 +63,7 @@ void FreeNames(std::vector<JSValue*>& names) {
   names.clear();
 }
 
-int32_t IdOfName(JSValue* name) {
-  const char* text = RValue_StringText(name->Raw());
-  return JS_Id(text != nullptr ? text : "");
-}
+int32_t IdOfName(JSValue* name) { return JS_IdOfText(name->Raw()); }
 
 // ---------------------------------------------------------------------------
 // The constructor
@@ -307,14 +303,19 @@ void JS_Object_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*
   SetObjectResult(result, JS_Self(self));
 }
 
-void JS_Object_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+// This object's own property named by argument 0 (as text); false when
+// there is no this or the name gave no text.
+bool OwnNamedByArgument(CInstance* self, int argc, RValue* args, JSValue* own) {
   ZRObjectBase* o = JS_Self(self);
   JSValue text;
-  if (o == nullptr || F_JS_ToString(text.Raw(), Arg(argc, args, 0)) != JS_OK) return;
-  const char* name = RValue_StringText(text.Raw());
+  if (o == nullptr || F_JS_ToString(text.Raw(), Arg(argc, args, 0)) != JS_OK) return false;
+  JS_GetOwnProperty(o, own->Raw(), JS_IdOfText(text.Raw()));
+  return true;
+}
+
+void JS_Object_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSValue own;
-  JS_GetOwnProperty(o, own.Raw(), JS_Id(name != nullptr ? name : ""));
-  ResultBool(result, !JS_IsUnset(own.Raw()));
+  if (OwnNamedByArgument(self, argc, args, &own)) ResultBool(result, !JS_IsUnset(own.Raw()));
 }
 
 void JS_Object_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -329,12 +330,8 @@ void JS_Object_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int ar
 }
 
 void JS_Object_propertyIsEnumerable(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  ZRObjectBase* o = JS_Self(self);
-  JSValue text;
-  if (o == nullptr || F_JS_ToString(text.Raw(), Arg(argc, args, 0)) != JS_OK) return;
-  const char* name = RValue_StringText(text.Raw());
   JSValue own;
-  JS_GetOwnProperty(o, own.Raw(), JS_Id(name != nullptr ? name : ""));
+  if (!OwnNamedByArgument(self, argc, args, &own)) return;
   const bool enumerable = !JS_IsUnset(own.Raw()) && !own->IsUndefined() && (own->flags & JS_ENUMERABLE) != 0;
   ResultReal(result, enumerable ? 1 : 0);
 }

@@ -139,6 +139,8 @@ class JSValue {
 
 // The property id of a name, registering the name when it is new.
 int32_t JS_Id(const char* name);
+// The property id of a string value's text ("" for other kinds).
+int32_t JS_IdOfText(const RValue* name);
 // The property id of a known name, -1 when no object can have it.
 int32_t JS_FindId(const char* name);
 // The name of a property id; null for the runtime's reserved ids.
