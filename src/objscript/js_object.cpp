@@ -271,6 +271,20 @@ bool JS_CanPut(ZRObjectBase* object, int32_t id) {
 }
 
 void JS_Put(ZRObjectBase* object, const RValue* value, int32_t id, bool throwFlag) {
+  // An own writable data property of an object with the default hooks
+  // takes the value in place, keeping its attributes: what the general
+  // path below comes to for it.
+  if (const JSObjectInfo* info = JS_Info(object);
+      info != nullptr && info->getOwn == JS_DefaultGetOwnProperty && info->define == JS_DefaultDefineOwnProperty) {
+    RValue* cell = id == -1 ? nullptr : JS_FindCell(object, id);
+    if (cell != nullptr && !JS_IsUnset(cell) && !cell->IsUndefined() && !JS_IsAccessorPair(cell) &&
+        (cell->flags & JS_WRITABLE) != 0) {
+      const uint32_t flags = cell->flags;
+      JS_Copy(cell, value);
+      cell->flags = flags;
+      return;
+    }
+  }
   if (!JS_CanPut(object, id)) {
     if (throwFlag) JS_ThrowTypeError("NoMessage");
     return;

@@ -20,7 +20,8 @@ std::string ObjectScriptGame(const std::string& room, int flags) {
     "options": {"layout": "new"},
     "code": )" + ClientCodeEntries() + R"(,
     "scripts": [{"name": "js_middle", "code": "qel_Script_js_middle"},
-                {"name": "js_thrower", "code": "qel_Script_js_thrower"}],
+                {"name": "js_thrower", "code": "qel_Script_js_thrower"},
+                {"name": "js_point", "code": "qel_Script_js_point"}],
     "rooms": [{"name": ")" + room + R"(", "creation_code": "qel_Room_)" + room + R"(_Create"}]})";
 }
 
@@ -39,6 +40,9 @@ TEST(ObjectScriptRun, TheRuntimeStartsAndAThrowTwoCallsDeepIsCaught) {
   EXPECT_NE(output.find("resource is object\n"
                         "Object is function\n"
                         "new Object() instanceof Object: yes\n"
+                        "js_point is a function\n"
+                        "js_point runs on an object with 1 argument\n"
+                        "new js_point(3) instanceof js_point: yes\n"
                         "finally ran\n"
                         "caught boom\n"),
             std::string::npos)

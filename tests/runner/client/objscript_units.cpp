@@ -16,6 +16,8 @@ game::Builtin try_unhook{"@@try_unhook@@"};
 game::Builtin throw_value{"@@throw@@"};
 game::Builtin finish_catch{"@@finish_catch@@"};
 game::Builtin finish_finally{"@@finish_finally@@"};
+game::Builtin script_ref{"@@script_ref@@"};
+game::Builtin this_object{"@@This@@"};
 
 void Say(const std::string& text) { show_debug_message(text); }
 }  // namespace
@@ -45,6 +47,13 @@ GAME_SCRIPT(qel_Script_js_middle) {
   Say("middle went on");
 }
 
+// js_point(x): a constructor; `this` is the object being made.
+GAME_SCRIPT(qel_Script_js_point) {
+  UNIT_TRACE("qel_Script_js_point");
+  Say("js_point runs on an " + std::string(type_of(this_object()).Text()) + " with " + std::to_string(argc) +
+      " argument");
+}
+
 // The room of the object-script game: the standard objects exist, and a
 // throw two calls deep reaches this unit's catch block.
 GAME_EVENT(qel_Room_rm_objscript_Create) {
@@ -55,6 +64,10 @@ GAME_EVENT(qel_Room_rm_objscript_Create) {
   Say("Object is " + std::string(type_of(objectConstructor).Text()));
   game::Value made = new_object(objectConstructor);
   Say(std::string("new Object() instanceof Object: ") + (instance_of(objectConstructor, made).Bool() ? "yes" : "no"));
+  game::Value point = script_ref(100000 + 2);  // the game's third script
+  Say("js_point is a " + std::string(type_of(point).Text()));
+  game::Value p = new_object(point, 3);
+  Say(std::string("new js_point(3) instanceof js_point: ") + (instance_of(point, p).Bool() ? "yes" : "no"));
 
   try_hook(1, -1);
   js_middle();
