@@ -57,13 +57,13 @@ ZRObjectBase* JS_NewArray(int32_t capacity) {
   ZRObjectBase* array = JS_AllocObject();
   ThisStackScope held(array);
   JS_SetClass(array, "Array");
-  JS_SetHooks(array, JS_Array_GetOwnProperty, JS_DefaultDeleteProperty, nullptr);
+  JS_SetHooks(array, JS_Array_GetOwnProperty, JS_DefaultDeleteProperty, JS_Array_DefineOwnProperty);
   array->prototype = known.arrayPrototype != nullptr ? known.arrayPrototype : known.objectPrototype;
   array->flags |= OBJECT_FLAG_EXTENSIBLE;
 
   ZRObjectBase* back = JS_NewObject();
-  JS_SetOwnObject(back, JS_Names().constructor, array, JS_CONFIGURABLE | JS_WRITABLE);
   JS_SetOwnObject(array, JS_SLOT_PROTOTYPE, back, 0);
+  JS_SetOwnObject(back, JS_Names().constructor, array, JS_CONFIGURABLE | JS_WRITABLE);
 
   ZRObjectBase* store = ZRObjectBase_Alloc(std::max(capacity, 1), VALUE_UNSET, true);
   store->slotCount = 0;
@@ -76,22 +76,6 @@ ZRObjectBase* JS_NewArray(int32_t capacity) {
   }
   JS_SetOwnObject(array, JS_Names().length, known.arrayLengthAccessor, JS_CONFIGURABLE | JS_WRITABLE);
   return array;
-}
-
-void JS_Array_PutElement(ZRObjectBase* array, int64_t index, const RValue* value, uint32_t attributes) {
-  ZRObjectBase* store = JS_Elements(array);
-  if (store == nullptr || index < 0 || index >= 0x7FFFFFFF) return;
-  const auto n = int32_t(index);
-  if (n >= store->slotCapacity) {
-    ResizeStore(store, std::max(n + 1, store->slotCapacity * 2), VALUE_UNSET);
-  }
-  // Elements skipped over read as undefined.
-  for (int32_t i = store->slotCount; i < n; ++i) {
-    if (JS_IsUnset(&store->slots[i])) store->slots[i] = RValue_MakeUndefined();
-  }
-  JS_Copy(&store->slots[n], value);
-  store->slots[n].flags = attributes;
-  if (n >= store->slotCount) store->slotCount = n + 1;
 }
 
 bool JS_Array_GetElement(const RValue* object, RValue* index, RValue* out) {

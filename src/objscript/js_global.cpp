@@ -304,6 +304,7 @@ void JS_Runtime_Init() {
   JS_BuildFunctionPrototype();
   JS_Global_Build();
   JS_BuildObject();
+  JS_Array_Build();
   JS_BuildErrorPrototypes();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = JS_WellKnown().objectPrototype;

@@ -211,7 +211,11 @@ bool JS_PropertyIterator_Next(JSPropertyIterator* it, RValue* outName);
 ZRObjectBase* JS_NewArray(int32_t capacity);
 ZRObjectBase* JS_Elements(ZRObjectBase* object);  // the element store, null when none
 int32_t JS_ElementCount(ZRObjectBase* object);
-// Stores element `index` (growing the store), the Array put operation.
+// The element write: grows the store by half, fills a gap with undefined,
+// stores a copy with attributes 6.
+bool JS_Array_SetElement(ZRObjectBase* store, uint32_t index, const RValue* value);
+int32_t JS_Array_DefineOwnProperty(ZRObjectBase* object, int32_t id, const RValue* descriptor, bool throwFlag);
+// The element write with the given attributes.
 void JS_Array_PutElement(ZRObjectBase* array, int64_t index, const RValue* value, uint32_t attributes);
 void JS_Array_GetOwnProperty(ZRObjectBase* object, RValue* out, int32_t id);
 bool JS_Array_GetElement(const RValue* object, RValue* index, RValue* out);
@@ -324,6 +328,7 @@ void JS_BuildFunctionPrototype();
 void JS_Global_Build();
 void JS_BuildObject();
 void JS_BuildErrorPrototypes();
+void JS_Array_Build();
 // A native function stored on `object` under `name`.
 JSFunction* JS_AddMethod(ZRObjectBase* object, const char* name, BuiltinFunction routine, int32_t length,
                          uint32_t attributes = JS_CONFIGURABLE | JS_WRITABLE);

@@ -1,4 +1,5 @@
 // The Object builtins, the global functions, the kd object and the hooks.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ TEST_F(BuiltinsTest, OwnPropertyNamesAndKeys) {
   EXPECT_EQ(Elements(names->obj), (std::vector<std::string>{"a", "0", "1"}));
   EXPECT_EQ(Number(names->obj, "length"), 3);
   CallObject("getOwnPropertyNames", {JS_ObjectValue(array)}, &names);
-  EXPECT_EQ(Elements(names->obj), (std::vector<std::string>{"length", "a", "0", "1"}))
-      << "the length accessor is own and not enumerable";
+  std::vector<std::string> all = Elements(names->obj);
+  ASSERT_EQ(all.size(), 4u) << "the length accessor is own and not enumerable";
+  std::sort(all.begin(), all.begin() + 2);  // named properties come in hash order
+  EXPECT_EQ(all, (std::vector<std::string>{"a", "length", "0", "1"}));
 
   ZRObjectBase* quiet = JS_NewObject();
   RValue hidden = RValue_MakeReal(1);
