@@ -18,11 +18,6 @@
 
 namespace {
 
-const RValue* Arg(int argc, RValue* args, int i) {
-  static const RValue kUndefined = RValue_MakeUndefined();
-  return i < argc ? &args[i] : &kUndefined;
-}
-
 void SetObjectResult(RValue& result, ZRObjectBase* object) {
   RValue_Destruct(&result);
   result = JS_ObjectValue(object);
@@ -437,7 +432,7 @@ void JS_Array_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RVa
   ResultReal(result, -1);
   ZRObjectBase* store = ThisObject(self) != nullptr ? JS_Elements(ThisObject(self)) : nullptr;
   if (store == nullptr || store->slotCount == 0) return;
-  const RValue* search = Arg(argc, args, 0);
+  const RValue* search = JS_Arg(argc, args, 0);
   for (auto i = uint32_t(argc > 1 ? ZRGI32(args, 1) : 0); i < uint32_t(store->slotCount); ++i) {
     if (JS_StrictEquals(&store->slots[i], search)) {
       ResultReal(result, i);
@@ -450,7 +445,7 @@ void JS_Array_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc,
   ResultReal(result, -1);
   ZRObjectBase* store = ThisObject(self) != nullptr ? JS_Elements(ThisObject(self)) : nullptr;
   if (store == nullptr || store->slotCount == 0) return;
-  const RValue* search = Arg(argc, args, 0);
+  const RValue* search = JS_Arg(argc, args, 0);
   int64_t i = store->slotCount - 1;
   if (argc > 1) i = std::min<int64_t>(ZRGI32(args, 1), i);
   for (; i >= 0; --i) {
@@ -705,18 +700,10 @@ void JS_Array_reduceRight(RValue& r, CInstance* s, CInstance*, int c, RValue* a)
 
 void JS_Array_Build() {
   JSWellKnown& known = JS_WellKnown();
-  ZRObjectBase* prototype = JS_AllocObject();
+  ZRObjectBase* prototype = JS_NewPrototypeObject("[[Array]]", known.objectPrototype);
   ThisStackScope held(prototype);
-  JS_SetClass(prototype, "[[Array]]");
-  JS_SetHooks(prototype, JS_DefaultGetOwnProperty, JS_DefaultDeleteProperty, JS_DefaultDefineOwnProperty);
-  prototype->prototype = known.objectPrototype;
-  prototype->flags |= OBJECT_FLAG_EXTENSIBLE;
   known.arrayPrototype = prototype;
-  static const struct {
-    const char* name;
-    int32_t length;
-    BuiltinFunction routine;
-  } kMethods[] = {
+  static const JSMethodSpec kMethods[] = {
       {"toString", 0, JS_Array_toString}, {"toLocaleString", 0, JS_Array_toLocaleString},
       {"concat", 1, JS_Array_concat},     {"join", 0, JS_Array_join},
       {"pop", 0, JS_Array_pop},           {"push", 1, JS_Array_push},
@@ -729,7 +716,7 @@ void JS_Array_Build() {
       {"filter", 1, JS_Array_filter},     {"reduce", 1, JS_Array_reduce},
       {"reduceRight", 1, JS_Array_reduceRight},
   };
-  for (const auto& m : kMethods) JS_AddMethod(prototype, m.name, m.routine, m.length);
+  JS_AddMethods(prototype, kMethods);
 
   JSFunction* constructor = JS_NewBuiltinFunction(JS_Array_Construct, 0, false);
   constructor->construct = JS_Array_ConstructHook;

@@ -51,14 +51,9 @@ bool IsGlobalBuiltinVariable(const char* name) {
   return false;
 }
 
-const RValue* Arg(int argc, RValue* args, int i) {
-  static const RValue kUndefined = RValue_MakeUndefined();
-  return i < argc ? &args[i] : &kUndefined;
-}
-
 double NumberArg(int argc, RValue* args, bool* thrown) {
   JSValue number;
-  *thrown = F_JS_ToNumber(number.Raw(), Arg(argc, args, 0)) == JS_THROWN;
+  *thrown = F_JS_ToNumber(number.Raw(), JS_Arg(argc, args, 0)) == JS_THROWN;
   return number->Kind() == VALUE_REAL ? number->real : kNaN;
 }
 
@@ -78,7 +73,7 @@ bool IsParseBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '
 
 // The first argument as text; null after a throw.
 const char* TextArg(int argc, RValue* args, JSValue* holder, const char* failure) {
-  const int32_t code = F_JS_ToString(holder->Raw(), Arg(argc, args, 0));
+  const int32_t code = F_JS_ToString(holder->Raw(), JS_Arg(argc, args, 0));
   if (code == JS_THROWN) return nullptr;
   if (code != JS_OK) {
     JS_ThrowTypeError(failure);
@@ -101,7 +96,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
   if (*p == '-') sign = -1;
   if (*p == '-' || *p == '+') ++p;
   JSValue radixValue;
-  if (F_JS_ToInt32(radixValue.Raw(), Arg(argc, args, 1)) == JS_THROWN) return;
+  if (F_JS_ToInt32(radixValue.Raw(), JS_Arg(argc, args, 1)) == JS_THROWN) return;
   auto radix = int32_t(radixValue->real);
   const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
   if (radix != 0 && (radix < 2 || radix > 36)) {
@@ -171,15 +166,6 @@ void JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
 // ---------------------------------------------------------------------------
 // Builders
 
-ZRObjectBase* NewPrototype(const char* className, ZRObjectBase* prototype) {
-  ZRObjectBase* object = JS_AllocObject();
-  JS_SetClass(object, className);
-  JS_SetHooks(object, JS_DefaultGetOwnProperty, JS_DefaultDeleteProperty, JS_DefaultDefineOwnProperty);
-  object->prototype = prototype;
-  object->flags |= OBJECT_FLAG_EXTENSIBLE;
-  return object;
-}
-
 // A constructor stored in the global object under `name`, whose slot 0
 // holds `prototype`, and the prototype's "constructor".
 JSFunction* AddConstructor(const char* name, BuiltinFunction routine, int32_t length, ZRObjectBase* prototype) {
@@ -216,7 +202,7 @@ void JS_BuildFunctionPrototype() {
 
 void JS_BuildErrorPrototypes() {
   JSWellKnown& known = JS_WellKnown();
-  known.errorPrototype = NewPrototype("[[Error]]", known.objectPrototype);
+  known.errorPrototype = JS_NewPrototypeObject("[[Error]]", known.objectPrototype);
   ThisStackScope held(known.errorPrototype);
   const struct {
     const char* name;
@@ -233,7 +219,7 @@ void JS_BuildErrorPrototypes() {
   };
   for (const auto& kind : kKinds) {
     ZRObjectBase*& prototype = known.*kind.prototype;
-    if (prototype == nullptr) prototype = NewPrototype("[[Error]]", known.errorPrototype);
+    if (prototype == nullptr) prototype = JS_NewPrototypeObject("[[Error]]", known.errorPrototype);
     prototype->AddString("name", kind.name, JS_CONFIGURABLE | JS_WRITABLE);
     prototype->AddString("message", "", JS_CONFIGURABLE | JS_WRITABLE);
     AddConstructor(kind.name, kind.routine, 1, prototype)->construct = ConstructError;

@@ -71,6 +71,15 @@ ZRObjectBase* JS_NewObject() {
   return object;
 }
 
+ZRObjectBase* JS_NewPrototypeObject(const char* className, ZRObjectBase* prototype) {
+  ZRObjectBase* object = JS_AllocObject();
+  JS_SetClass(object, className);
+  JS_SetHooks(object, JS_DefaultGetOwnProperty, JS_DefaultDeleteProperty, JS_DefaultDefineOwnProperty);
+  object->prototype = prototype;
+  object->flags |= OBJECT_FLAG_EXTENSIBLE;
+  return object;
+}
+
 ZRObjectBase* JS_ScopeParent(ZRObjectBase* object) {
   const RValue* cell = JS_FindCell(object, JS_SLOT_SCOPE);
   return cell != nullptr && JS_IsObject(cell) ? cell->obj : nullptr;

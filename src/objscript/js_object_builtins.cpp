@@ -10,12 +10,6 @@
 
 namespace {
 
-// Argument `i`, undefined when missing.
-const RValue* Arg(int argc, RValue* args, int i) {
-  static const RValue kUndefined = RValue_MakeUndefined();
-  return i < argc ? &args[i] : &kUndefined;
-}
-
 // O, which must be an object; null after throwing.
 ZRObjectBase* RequireObject(int argc, RValue* args) {
   if (argc < 1 || !JS_IsObject(&args[0])) {
@@ -69,7 +63,7 @@ int32_t IdOfName(JSValue* name) { return JS_IdOfText(name->Raw()); }
 // The constructor
 
 void JS_ObjectCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const uint32_t kind = Arg(argc, args, 0)->Kind();
+  const uint32_t kind = JS_Arg(argc, args, 0)->Kind();
   if (argc > 0 && kind != VALUE_UNDEFINED && kind != VALUE_NULL) {
     if (JS_ToObjectForCall(&result, argc, args) == JS_NO_CONVERSION) JS_ThrowTypeError("NoMessage");
     return;
@@ -78,7 +72,7 @@ void JS_ObjectCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 void JS_ObjectConstruct(RValue& result, ZRObjectBase*, CInstance*, int argc, RValue* args) {
-  const RValue* v = Arg(argc, args, 0);
+  const RValue* v = JS_Arg(argc, args, 0);
   switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_STRING:
@@ -110,7 +104,7 @@ void JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc, 
 void JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ZRObjectBase* o = RequireObject(argc, args);
   if (o == nullptr) return;
-  const int32_t id = NameId(Arg(argc, args, 1), "Could not convert property name to a string");
+  const int32_t id = NameId(JS_Arg(argc, args, 1), "Could not convert property name to a string");
   if (id < 0) return;
   JSValue own;
   JS_GetOwnProperty(o, own.Raw(), id);
@@ -143,7 +137,7 @@ void JS_Object_keys(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 void JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue properties;
   if (argc < 1 || !JS_IsObject(&args[0]) ||
-      F_JS_ToObjectPartial(properties.Raw(), Arg(argc, args, 1)) != JS_OK) {
+      F_JS_ToObjectPartial(properties.Raw(), JS_Arg(argc, args, 1)) != JS_OK) {
     JS_ThrowTypeError("NoMessage");
     return;
   }
@@ -184,7 +178,7 @@ void JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc
 }
 
 void JS_Object_create(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-  const RValue* prototype = Arg(argc, args, 0);
+  const RValue* prototype = JS_Arg(argc, args, 0);
   if (argc < 1 || !(JS_IsObject(prototype) || prototype->Kind() == VALUE_NULL)) {
     JS_ThrowTypeError("NoMessage");
     return;
@@ -202,10 +196,10 @@ void JS_Object_create(RValue& result, CInstance* self, CInstance* other, int arg
 void JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ZRObjectBase* o = RequireObject(argc, args);
   if (o == nullptr) return;
-  const int32_t id = NameId(Arg(argc, args, 1), "NoMessage");
+  const int32_t id = NameId(JS_Arg(argc, args, 1), "NoMessage");
   if (id < 0) return;
   JSValue descriptor;
-  if (JS_ToPropertyDescriptor(descriptor.Raw(), Arg(argc, args, 2)) != 0) {
+  if (JS_ToPropertyDescriptor(descriptor.Raw(), JS_Arg(argc, args, 2)) != 0) {
     JS_ThrowTypeError("NoMessage");
     return;
   }
@@ -308,7 +302,7 @@ void JS_Object_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*
 bool OwnNamedByArgument(CInstance* self, int argc, RValue* args, JSValue* own) {
   ZRObjectBase* o = JS_Self(self);
   JSValue text;
-  if (o == nullptr || F_JS_ToString(text.Raw(), Arg(argc, args, 0)) != JS_OK) return false;
+  if (o == nullptr || F_JS_ToString(text.Raw(), JS_Arg(argc, args, 0)) != JS_OK) return false;
   JS_GetOwnProperty(o, own->Raw(), JS_IdOfText(text.Raw()));
   return true;
 }
@@ -319,7 +313,7 @@ void JS_Object_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int a
 }
 
 void JS_Object_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  const RValue* v = Arg(argc, args, 0);
+  const RValue* v = JS_Arg(argc, args, 0);
   if (!JS_IsObject(v)) {
     ResultReal(result, 0);
     return;
@@ -347,12 +341,8 @@ JSFunction* JS_AddMethod(ZRObjectBase* object, const char* name, BuiltinFunction
 
 void JS_BuildObject() {
   JSWellKnown& known = JS_WellKnown();
-  ZRObjectBase* prototype = JS_AllocObject();
+  ZRObjectBase* prototype = JS_NewPrototypeObject("[[Object]]", nullptr);
   ThisStackScope held(prototype);
-  JS_SetClass(prototype, "[[Object]]");
-  JS_SetHooks(prototype, JS_DefaultGetOwnProperty, JS_DefaultDeleteProperty, JS_DefaultDefineOwnProperty);
-  prototype->prototype = nullptr;
-  prototype->flags |= OBJECT_FLAG_EXTENSIBLE;
   known.objectPrototype = prototype;
   if (known.functionPrototype != nullptr) known.functionPrototype->prototype = prototype;
 
@@ -368,11 +358,7 @@ void JS_BuildObject() {
   JS_AddMethod(prototype, "isPrototypeOf", JS_Object_isPrototypeOf, 0);
   JS_AddMethod(prototype, "propertyIsEnumerable", JS_Object_propertyIsEnumerable, 0);
 
-  static const struct {
-    const char* name;
-    int32_t length;
-    BuiltinFunction routine;
-  } kStatics[] = {
+  static const JSMethodSpec kStatics[] = {
       {"getPrototypeOf", 1, JS_Object_getPrototypeOf},
       {"getOwnPropertyDescriptor", 2, JS_Object_getOwnPropertyDescriptor},
       {"getOwnPropertyNames", 1, JS_Object_getOwnPropertyNames},
@@ -387,6 +373,6 @@ void JS_BuildObject() {
       {"isExtensible", 1, JS_Object_isExtensible},
       {"keys", 1, JS_Object_keys},
   };
-  for (const auto& s : kStatics) JS_AddMethod(constructor, s.name, s.routine, s.length);
+  JS_AddMethods(constructor, kStatics);
   if (known.global != nullptr) JS_SetOwnObject(known.global, JS_Id("Object"), constructor, 0);
 }

@@ -59,6 +59,9 @@ ZRObjectBase* JS_AllocObject();
 // An ordinary object: class "Object", the Object prototype, extensible,
 // the default hooks.
 ZRObjectBase* JS_NewObject();
+// A prototype object of the standard objects: `className`, `prototype`,
+// extensible, the default hooks.
+ZRObjectBase* JS_NewPrototypeObject(const char* className, ZRObjectBase* prototype);
 // The scope object enclosing `object` (call scopes, the global object).
 ZRObjectBase* JS_ScopeParent(ZRObjectBase* object);
 void JS_SetScopeParent(ZRObjectBase* object, ZRObjectBase* parent);
@@ -329,6 +332,25 @@ void JS_Global_Build();
 void JS_BuildObject();
 void JS_BuildErrorPrototypes();
 void JS_Array_Build();
+// Argument `i`, undefined when missing.
+inline const RValue* JS_Arg(int argc, RValue* args, int i) {
+  static const RValue kUndefined = RValue_MakeUndefined();
+  return i < argc ? &args[i] : &kUndefined;
+}
+// One row of a table of native methods.
+struct JSMethodSpec {
+  const char* name;
+  int32_t length;
+  BuiltinFunction routine;
+};
+// Stores each method of the table on `object` (attributes 6), in order.
+template <size_t N>
+void JS_AddMethods(ZRObjectBase* object, const JSMethodSpec (&table)[N]);
 // A native function stored on `object` under `name`.
 JSFunction* JS_AddMethod(ZRObjectBase* object, const char* name, BuiltinFunction routine, int32_t length,
                          uint32_t attributes = JS_CONFIGURABLE | JS_WRITABLE);
+
+template <size_t N>
+void JS_AddMethods(ZRObjectBase* object, const JSMethodSpec (&table)[N]) {
+  for (const JSMethodSpec& m : table) JS_AddMethod(object, m.name, m.routine, m.length);
+}

@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "core/call_stack.h"
+#include "core/game_api.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
+#include "objscript/js_hooks.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"
 
@@ -72,6 +75,25 @@ class ObjectScriptTest : public ::testing::Test {
     JSValue v;
     JS_GetProperty(Global(), v.Raw(), JS_Id(name));
     return JS_IsObject(v.Raw()) ? v->obj : nullptr;
+  }
+  // Runs `fn` in a unit frame with a try block: the message of what it
+  // threw, or "<nothing thrown>".
+  template <typename F>
+  static std::string Thrown(F&& fn) {
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    game::UnitFrame frame("probe", self, other);
+    RValue offsets[2] = {RValue_MakeReal(1), RValue_MakeReal(-1)};
+    JSValue scratch;
+    JS_Hook_TryHook(*scratch.Raw(), nullptr, nullptr, 2, offsets);
+    fn();
+    std::string message = "<nothing thrown>";
+    if (game::UnitFrame::Throwing() && frame.Catch(nullptr) == 1) {
+      message = Text(Script_Exception().value.obj, "message");
+      JS_Hook_FinishCatch(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
+    }
+    JS_Hook_TryUnhook(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
+    return message;
   }
   // Calls method `name` of `object` (looked up through its chain).
   static int32_t CallMethod(ZRObjectBase* thisObject, ZRObjectBase* holder, const char* name, RValue* out,

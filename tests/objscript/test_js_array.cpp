@@ -42,23 +42,12 @@ std::string Call(ZRObjectBase* array, const char* name, std::vector<RValue> args
 
 std::string Joined(ZRObjectBase* array) { return Call(array, "join"); }
 
-// The thrown TypeError's message, when the call throws under a try block.
+// The thrown error's message, when the call throws under a try block.
 std::string ThrownBy(ZRObjectBase* array, const char* name, std::vector<RValue> args = {}) {
-  CInstance* self = nullptr;
-  CInstance* other = nullptr;
-  game::UnitFrame frame("probe", self, other);
-  RValue offsets[2] = {RValue_MakeReal(1), RValue_MakeReal(-1)};
-  JSValue scratch;
-  JS_Hook_TryHook(*scratch.Raw(), nullptr, nullptr, 2, offsets);
-  JSValue result;
-  ObjectScriptTest::CallMethod(array, array, name, result.Raw(), int(args.size()), args.data());
-  std::string message = "<nothing thrown>";
-  if (game::UnitFrame::Throwing() && frame.Catch(nullptr) == 1) {
-    message = ObjectScriptTest::Text(Script_Exception().value.obj, "message");
-    JS_Hook_FinishCatch(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  }
-  JS_Hook_TryUnhook(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  return message;
+  return ObjectScriptTest::Thrown([&] {
+    JSValue result;
+    ObjectScriptTest::CallMethod(array, array, name, result.Raw(), int(args.size()), args.data());
+  });
 }
 
 TEST_F(ArrayTest, ConstructorAndElementWrites) {

@@ -23,27 +23,6 @@ void Recorder(RValue& result, CInstance* self, CInstance*, int argc, RValue* arg
   ResultReal(result, argc);
 }
 
-std::string ErrorMessage() { return ObjectScriptTest::Text(Script_Exception().value.obj, "message"); }
-
-// Runs a hook under a unit frame with a try block; the thrown message, or "".
-template <typename F>
-std::string Thrown(F&& fn) {
-  CInstance* self = nullptr;
-  CInstance* other = nullptr;
-  game::UnitFrame frame("probe", self, other);
-  RValue offsets[2] = {RValue_MakeReal(1), RValue_MakeReal(-1)};
-  JSValue scratch;
-  JS_Hook_TryHook(*scratch.Raw(), nullptr, nullptr, 2, offsets);
-  fn();
-  std::string message;
-  if (game::UnitFrame::Throwing() && frame.Catch(nullptr) == 1) {
-    message = ErrorMessage();
-    JS_Hook_FinishCatch(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  }
-  JS_Hook_TryUnhook(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  return message;
-}
-
 TEST_F(FunctionTest, CallAndApplyChooseThisAndArguments) {
   JSFunction* f = JS_NewBuiltinFunction(Recorder, 2, false);
   ZRObjectBase* target = JS_NewObject();
