@@ -242,7 +242,7 @@ ZRObjectBase* WrapPrimitive(const RValue* v) {
       value = RValue_MakeReal(NumberOf(v));
       return JS_NewPrimitiveObject("Number", known.numberPrototype, &value);
     case VALUE_BOOL:
-      return JS_NewPrimitiveObject("Boolean", known.booleanPrototype, v);
+      return JS_NewBooleanObject(v->real != 0.0);
     case VALUE_STRING: {
       ZRObjectBase* object = JS_NewPrimitiveObject("String", known.stringPrototype, v);
       ThisStackScope held(object);

@@ -166,20 +166,52 @@ void JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
 // ---------------------------------------------------------------------------
 // Builders
 
-// A constructor stored in the global object under `name`, whose slot 0
-// holds `prototype`, and the prototype's "constructor".
-JSFunction* AddConstructor(const char* name, BuiltinFunction routine, int32_t length, ZRObjectBase* prototype) {
-  JSFunction* constructor = JS_NewBuiltinFunction(routine, length, true);
-  JS_SetOwnObject(constructor, JS_SLOT_PROTOTYPE, prototype, JS_CONFIGURABLE | JS_WRITABLE);
-  JS_SetOwnObject(prototype, JS_Names().constructor, constructor, JS_CONFIGURABLE | JS_WRITABLE);
-  if (ZRObjectBase* global = JS_WellKnown().global) JS_SetOwnObject(global, JS_Id(name), constructor, 0);
-  return constructor;
+// An error object as text: "name: message", or either alone when the
+// other is empty.
+void JS_Error_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  ZRObjectBase* error = JS_Self(self);
+  if (error == nullptr || !JS_IsClass(error, "Error")) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  std::string parts[2];
+  const int32_t ids[2] = {JS_Names().name, JS_Names().message};
+  for (int i = 0; i < 2; ++i) {
+    JSValue value;
+    JS_GetPropertyValue(error, value.Raw(), ids[i]);
+    if (JS_IsUnset(value.Raw())) *value.Raw() = RValue_MakeUndefined();
+    JSValue text;
+    const int32_t code = F_JS_ToString(text.Raw(), value.Raw());
+    if (code == JS_THROWN) return;
+    const char* t = code == JS_OK ? RValue_StringText(text.Raw()) : nullptr;
+    parts[i] = t != nullptr ? t : "";
+  }
+  const std::string& name = parts[0];
+  const std::string& message = parts[1];
+  const std::string joined = name.empty() ? message : message.empty() ? name : name + ": " + message;
+  ResultText(result, joined.c_str());
 }
 
 // Error constructors build the error object themselves, for calls and new.
 void ConstructError(RValue& result, ZRObjectBase* function, CInstance* other, int argc, RValue* args) {
   JSFunction* f = JS_AsFunction(function);
   if (f != nullptr && f->native != nullptr) f->native(result, other, other, argc, args);
+}
+
+// One error kind: its prototype (held in `prototypeOut`) and constructor.
+JSFunction* JS_ErrorKind_Build(const char* name, BuiltinFunction routine, ZRObjectBase** prototypeOut,
+                               ZRObjectBase* parent) {
+  ZRObjectBase* prototype = JS_NewPrototypeObject("[[Error]]", parent);
+  *prototypeOut = prototype;
+  ThisStackScope held(prototype);
+  prototype->AddString("name", name, JS_CONFIGURABLE | JS_WRITABLE);
+  prototype->AddString("message", "", JS_CONFIGURABLE | JS_WRITABLE);
+  JS_AddMethod(prototype, "toString", JS_Error_toString, 0);
+  JSFunction* constructor = JS_NewBuiltinFunction(routine, 0, false);
+  constructor->construct = ConstructError;
+  JS_SetOwnObject(constructor, JS_SLOT_PROTOTYPE, prototype, JS_CONFIGURABLE | JS_WRITABLE);
+  JS_SetOwnObject(prototype, JS_Names().constructor, constructor, 0);
+  return constructor;
 }
 
 }  // namespace
@@ -202,8 +234,6 @@ void JS_BuildFunctionPrototype() {
 
 void JS_BuildErrorPrototypes() {
   JSWellKnown& known = JS_WellKnown();
-  known.errorPrototype = JS_NewPrototypeObject("[[Error]]", known.objectPrototype);
-  ThisStackScope held(known.errorPrototype);
   const struct {
     const char* name;
     BuiltinFunction routine;
@@ -217,13 +247,15 @@ void JS_BuildErrorPrototypes() {
       {"TypeError", TypeError_Construct, &JSWellKnown::typeErrorPrototype},
       {"URIError", URIError_Construct, &JSWellKnown::uriErrorPrototype},
   };
+  JSFunction* constructors[7] = {};
+  int i = 0;
   for (const auto& kind : kKinds) {
-    ZRObjectBase*& prototype = known.*kind.prototype;
-    if (prototype == nullptr) prototype = JS_NewPrototypeObject("[[Error]]", known.errorPrototype);
-    prototype->AddString("name", kind.name, JS_CONFIGURABLE | JS_WRITABLE);
-    prototype->AddString("message", "", JS_CONFIGURABLE | JS_WRITABLE);
-    AddConstructor(kind.name, kind.routine, 1, prototype)->construct = ConstructError;
+    ZRObjectBase* parent = i == 0 ? known.objectPrototype : known.errorPrototype;
+    constructors[i] = JS_ErrorKind_Build(kind.name, kind.routine, &(known.*kind.prototype), parent);
+    ++i;
   }
+  i = 0;
+  for (const auto& kind : kKinds) JS_SetOwnObject(known.global, JS_Id(kind.name), constructors[i++], 0);
 }
 
 void JS_Global_Build() {
@@ -291,7 +323,10 @@ void JS_Runtime_Init() {
   JS_Global_Build();
   JS_BuildObject();
   JS_Array_Build();
+  JS_Math_Build();
+  JS_Boolean_Build();
   JS_BuildErrorPrototypes();
+  JS_Number_Build();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = JS_WellKnown().objectPrototype;
   hooks.roots[1] = JS_WellKnown().functionPrototype;

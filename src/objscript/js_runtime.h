@@ -332,6 +332,17 @@ void JS_Global_Build();
 void JS_BuildObject();
 void JS_BuildErrorPrototypes();
 void JS_Array_Build();
+void JS_Math_Build();
+void JS_Boolean_Build();
+void JS_Number_Build();
+// ECMAScript's ToInteger.
+double JS_ToInteger(const RValue* v);
+// A Boolean wrapper object of `value`.
+ZRObjectBase* JS_NewBooleanObject(bool value);
+// Abstract equality (==) and relational comparison (<): out true, false or
+// (relational only) undefined; the result codes of the conversions.
+int32_t JS_AbstractEquals(RValue* out, const RValue* x, const RValue* y);
+int32_t JS_AbstractRelational(RValue* out, const RValue* x, const RValue* y, bool leftFirst);
 // Argument `i`, undefined when missing.
 inline const RValue* JS_Arg(int argc, RValue* args, int i) {
   static const RValue kUndefined = RValue_MakeUndefined();

@@ -122,7 +122,7 @@ TEST_F(ExceptionTest, UnhandledThrowIsAFatalRuntimeError) {
       << report;
 
   const std::string typeError = ErrorCapture::ExpectFatal([] { JS_ThrowTypeError("bad"); });
-  EXPECT_NE(typeError.find("Unable to find a handler for exception [object Error]\n"), std::string::npos)
+  EXPECT_NE(typeError.find("Unable to find a handler for exception TypeError: bad\n"), std::string::npos)
       << typeError;
 }
 
