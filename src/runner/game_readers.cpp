@@ -90,6 +90,7 @@ void Reader_GEN8(const ChunkView& body) {
   if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
   game.gameProjectName = header.gameName;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
+  if (header.objectScript && Loader_ObjectScriptHooks().start != nullptr) Loader_ObjectScriptHooks().start();
 }
 
 void Reader_OPTN(const ChunkView& body) {
@@ -332,6 +333,8 @@ void Loader_CreateGlobalObject() {
 
 void Loader_FinishChunks() {
   RequireUnitsForCode();
+  const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
+  if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
   // Fixed for the run before any room is entered or any box computed.
   Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;

@@ -21,6 +21,7 @@
 #include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "objscript/objscript.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -75,6 +76,8 @@ const BuiltinFamily kFamilies[] = {
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", nullptr},
+    // The hook builtins of object code close the platform builtins.
+    {"", JS_RegisterHooks},
 };
 
 struct PrepareStep {

@@ -32,6 +32,7 @@
 #include "input/input.h"
 #include "net/net.h"
 #include "platform/frame_timer.h"
+#include "objscript/objscript.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -92,6 +93,38 @@ void BindResourceNames() {
   Code_Constant_SetPlatformHook(Platform_AddConstants);
 }
 
+// ---------------------------------------------------------------------------
+// Object-script runtime: the services the core asks of it, its start-up
+// from the header and its "resource" object after the chunks
+// ---------------------------------------------------------------------------
+
+// Every resource by name, kind by kind in the order the runtime lists them.
+std::vector<JSResourceEntry> ResourceEntries() {
+  std::vector<JSResourceEntry> entries;
+  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
+    }
+  };
+  add(Object_Count(), Object_Exists, Object_Name);
+  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
+  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
+  add(Path_Count(), Path_Exists, Path_Name);
+  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
+  add(Script_Count(), Script_Exists, Script_GetName);
+  add(Room_Count(), Room_Exists, Room_Name);
+  return entries;
+}
+
+void BindObjectScript() {
+  JS_BindServices();
+  Loader_ObjectScriptHooks().start = JS_Runtime_Init;
+  Loader_ObjectScriptHooks().finishChunks = [] {
+    const std::vector<JSResourceEntry> entries = ResourceEntries();
+    JS_SetResourceObject(entries.data(), entries.size());
+  };
+}
+
 void BindCore() {
   BindErrors();
   BindResourceNames();
@@ -101,6 +134,7 @@ void BindCore() {
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
   Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
+  BindObjectScript();
 }
 
 // ---------------------------------------------------------------------------
@@ -466,6 +500,7 @@ const struct {
   void (*release)();
 } kShutdownSteps[] = {
     {"extensions", DLL_FreeAll},
+    {"object-script runtime", JS_Runtime_Shutdown},
     {"object-script objects", FreeObjects},
     {"data structures and buffers", FreeDataStructuresAndBuffers},
     {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
