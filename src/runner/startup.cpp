@@ -35,6 +35,7 @@
 #include "world/collision.h"
 #include "world/spatial_index.h"
 #include "runner/frame.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
@@ -188,6 +189,7 @@ bool Runner_StartUp() {
   Label("Part Create Textures");
   Label("Debug Init Remote Interface");
   Label("VM Init");
+  VM_Init();
   Label("Create Score Form");
   Label("Create Load Form");
   Label("Do The Work");
