@@ -17,6 +17,7 @@
 #include "world/global_variables.h"
 #include "world/path.h"
 #include "world/world_state.h"
+#include "vm/vm.h"
 
 LoaderState& Loader_State() {
   static LoaderState state;
@@ -148,11 +149,14 @@ bool Runner_GetHeaderInformation() {
   const Container& data = loader.container;
   if (!data.FramingValid()) return true;  // a file without valid framing is not read at all
   uint32_t tag = 0;
+  Bytecode_Reset();
+  BytecodeSource bytecode;
   try {
     for (const Chunk& chunk : data.Chunks()) {
       tag = chunk.tag;
       if (chunk.length == 0) continue;
       const ChunkView body(data, chunk);
+      if (tag == ChunkTag("CODE")) bytecode.codeOffset = chunk.offset, bytecode.codeLength = chunk.length;
       if (tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL")) {
         DebugConsole()->Output("Get Header Information\n");
         Runner_ReadHeaderPrePass(body, Runner_Config().header, Runner_Options().inAWindow,
@@ -177,6 +181,12 @@ bool Runner_GetHeaderInformation() {
     RefuseMalformed(tag, error);
     return false;
   }
+  // Where the interpreter finds the bytecode and the string table.
+  bytecode.container = &data;
+  bytecode.stringCount = loader.stringCount;
+  bytecode.stringListOffset = loader.stringListOffset;
+  bytecode.version = Runner_Config().header.bytecodeVersion;
+  Bytecode_SetSource(bytecode);
   return true;
 }
 

@@ -39,6 +39,7 @@
 #include "world/collision.h"
 #include "world/spatial_index.h"
 #include "runner/frame.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", nullptr},
     // The hook builtins of object code close the platform builtins.
@@ -202,6 +203,7 @@ bool Runner_StartUp() {
   Label("Part Create Textures");
   Label("Debug Init Remote Interface");
   Label("VM Init");
+  VM_Init();
   Label("Create Score Form");
   Label("Create Load Form");
   Label("Do The Work");

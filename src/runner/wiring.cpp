@@ -64,6 +64,7 @@
 #include "world/world_gc.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
+#include "vm/vm.h"
 
 // Each area has a section of its own; a new area adds its section here, and
 // its hooks to the table of hooks at the end.
@@ -383,6 +384,12 @@ void BindInput() {
 }
 
 // ---------------------------------------------------------------------------
+// Interpreter: code entries with bytecode run on it; the error report and the
+// variable names ask it for the running code
+// ---------------------------------------------------------------------------
+void BindInterpreter() { VM_Install(); }
+
+// ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of
 // "-networkdebug", every socket closed at shut-down
 // ---------------------------------------------------------------------------
@@ -434,7 +441,7 @@ const HookCheck kHooks[] = {
     {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
     {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
-    {"error.runningCode", "bytecode interpreter", [] { return Set(Error_Names().runningCode); }},
+    {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
     {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
@@ -450,8 +457,8 @@ const HookCheck kHooks[] = {
     {"extensions.folder", nullptr, DLL_FolderSourceBound},
     {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
-    {"code.interpreter", "bytecode interpreter", Never},
-    {"variables.codeNames", "bytecode interpreter", [] { return Set(Code_Variable_Hooks().runningCodeName); }},
+    {"code.interpreter", nullptr, Code_InterpreterInstalled},
+    {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
     {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
     // World.
     {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
@@ -517,6 +524,7 @@ const struct {
     {"open files", File_ShutDown},
     {"time lines", TimeLine_FreeAll},
     {"code", Code_FreeTable},
+    {"bytecode", Bytecode_Reset},
     {"paths", Path_FreeAll},
     {"sounds", Sound_Quit},
     {"game data", LoadGameData_Free},
@@ -539,6 +547,7 @@ void Runner_BindServices() {
   BindAudio();
   BindInput();
   BindNetworking();
+  BindInterpreter();
 }
 
 

@@ -9,6 +9,7 @@ import os
 from . import chunks as ch
 from . import images
 from . import sounds
+from . import assembler
 from .container import Container
 
 
@@ -207,6 +208,7 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     unknown = set(spec) - TOP_KEYS
     if unknown:
         raise DescriptionError(f"unknown top-level keys {sorted(unknown)}")
+    spec = assembler.expand(spec)  # code given as assembler text
     c = Container()
     if "header" in spec:
         c.add(_header(spec["header"]))
