@@ -155,6 +155,31 @@ struct GR_Light {
   float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
 };
 
+// A vertex layout of the device (0: none, the flexible vertex format rules)
+// and a vertex buffer kept on the device (0: none).
+using GR_VertexDecl = uint32_t;
+using GR_VertexBuffer = uint32_t;
+
+// Element types and usages of a vertex layout, as scripts number them.
+enum GR_VertexElementType : uint8_t {
+  GR_VERTEX_FLOAT1 = 1, GR_VERTEX_FLOAT2 = 2, GR_VERTEX_FLOAT3 = 3, GR_VERTEX_FLOAT4 = 4,
+  GR_VERTEX_COLOUR_ARGB = 5,  // a 32-bit ARGB word: normalised BGRA bytes
+  GR_VERTEX_UBYTE4 = 6,
+};
+enum GR_VertexUsage : uint8_t {
+  GR_USAGE_POSITION = 1, GR_USAGE_COLOUR = 2, GR_USAGE_NORMAL = 3, GR_USAGE_TEXCOORD = 4,
+  GR_USAGE_BLENDWEIGHT = 5, GR_USAGE_BLENDINDICES = 6, GR_USAGE_PSIZE = 7, GR_USAGE_TANGENT = 8,
+  GR_USAGE_BINORMAL = 9, GR_USAGE_TESSFACTOR = 10, GR_USAGE_POSITIONT = 11, GR_USAGE_FOG = 12,
+  GR_USAGE_DEPTH = 13, GR_USAGE_SAMPLE = 14,
+};
+struct GR_VertexElement {
+  uint32_t offset = 0;
+  uint8_t type = GR_VERTEX_FLOAT2;
+  uint8_t usage = GR_USAGE_POSITION;
+  uint8_t usageIndex = 0;  // how many earlier elements share the usage
+};
+uint32_t GR_VertexElementSize(uint8_t type);
+
 // A shader program of the device: 0 is none (the built-in drawing).
 using GR_Shader = uint32_t;
 
@@ -249,6 +274,16 @@ class GraphicsDevice {
   // register, into the shader set (constant: an index of ShaderConstants).
   virtual void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) = 0;
   virtual void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) = 0;
+
+  // Vertex layouts: while one is set, draws read their vertices by it in
+  // place of the flexible vertex format.
+  virtual GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) = 0;
+  virtual void ReleaseVertexDeclaration(GR_VertexDecl declaration) = 0;
+  virtual void SetVertexDeclaration(GR_VertexDecl declaration) = 0;
+  // Vertex data kept on the device, drawn by the layout set.
+  virtual GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) = 0;
+  virtual void ReleaseVertexBuffer(GR_VertexBuffer buffer) = 0;
+  virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) = 0;
 };
 
 // How a device is made; fill with GR_DefaultDeviceDef.

@@ -3,6 +3,7 @@
 // target here); Present copies it to the window mirrored and swaps.
 #include <SDL.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -122,9 +123,21 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetShader(GR_Shader shader) override;
   void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
   void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
+  GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) override;
+  void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
+  void SetVertexDeclaration(GR_VertexDecl declaration) override;
+  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
+  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
+  static constexpr GLuint kLayoutAttributes = 16;
+  void SetFVFAttributes(uintptr_t offset, uint32_t stride);
+  void SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset, uint32_t stride);
+  static int LayoutLocation(uint8_t usage, uint8_t index);
+  void SetHasNormal(bool hasNormal);
+  void DrawArrays(uint32_t type, uint32_t vertices);
   void ApplyStencil();
   void ApplyCulling();
   void ApplyFog();
@@ -159,6 +172,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
 
   GR_HandleTable<GLTexture> textures_;
   GR_HandleTable<GR_GLShaderProgram> shaders_;
+  struct StaticBuffer {
+    GLuint id = 0;
+    uint32_t bytes = 0;
+  };
+  GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
+  GR_VertexDecl declaration_ = 0;
+  GR_HandleTable<StaticBuffer> vertexBuffers_;
   GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
@@ -243,6 +263,7 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
     textures_.ForEach([](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
+    vertexBuffers_.ForEach([](StaticBuffer& b) { glDeleteBuffers(1, &b.id); });
     FreeGL(backBuffer_);
     smooth_.Destroy();
     flat_.Destroy();
@@ -585,7 +606,8 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
 
 void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  if (vertices == 0 || data == nullptr || (fvf_ & D3DFVF_XYZ) == 0) return;
+  const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
+  if (vertices == 0 || data == nullptr || (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0)) return;
   // Vertices stream into one ring buffer, written without waiting for the GPU
   // and started afresh (orphaned) when full.
   size_t bytes = static_cast<size_t>(vertices) * stride;
@@ -603,8 +625,14 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
   if (room == nullptr) return;
   std::memcpy(room, data, bytes);
   glUnmapBuffer(GL_ARRAY_BUFFER);
-  uintptr_t offset = ringOffset_;
+  const uintptr_t offset = ringOffset_;
   ringOffset_ += (bytes + 15) & ~size_t{15};
+  if (layout != nullptr) SetLayoutAttributes(*layout, offset, stride);
+  else SetFVFAttributes(offset, stride);
+  DrawArrays(type, vertices);
+}
+
+void GR_OpenGLDevice::SetFVFAttributes(uintptr_t offset, uint32_t stride) {
   auto attribute = [&](GLuint index, bool present, GLint size, GLenum kind, GLboolean norm, uintptr_t bytes) {
     if (!present) {
       glDisableVertexAttribArray(index);
@@ -614,16 +642,65 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
     glVertexAttribPointer(index, size, kind, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
     offset += bytes;
   };
+  for (GLuint extra = GR_GL_TEXCOORD + 1; extra < kLayoutAttributes; ++extra) glDisableVertexAttribArray(extra);
   attribute(GR_GL_POSITION, true, 3, GL_FLOAT, GL_FALSE, 12);
   attribute(GR_GL_NORMAL, (fvf_ & D3DFVF_NORMAL) != 0, 3, GL_FLOAT, GL_FALSE, 12);
   attribute(GR_GL_COLOUR, (fvf_ & D3DFVF_DIFFUSE) != 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
   attribute(GR_GL_TEXCOORD, (fvf_ & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
   if ((fvf_ & D3DFVF_DIFFUSE) == 0) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);  // Direct3D's default diffuse
-  bool hasNormal = (fvf_ & D3DFVF_NORMAL) != 0;
+  SetHasNormal((fvf_ & D3DFVF_NORMAL) != 0);
+}
+
+// Each element goes to the attribute its usage names (the locations game
+// shaders bind their in_ names to); usages without one are not read.
+void GR_OpenGLDevice::SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset,
+                                          uint32_t stride) {
+  bool present[kLayoutAttributes] = {};
+  bool hasNormal = false;
+  for (const GR_VertexElement& e : layout) {
+    const int location = LayoutLocation(e.usage, e.usageIndex);
+    if (location < 0 || present[location]) continue;
+    present[location] = true;
+    hasNormal = hasNormal || e.usage == GR_USAGE_NORMAL;
+    const void* at = reinterpret_cast<void*>(offset + e.offset);
+    const GLuint index = GLuint(location);
+    glEnableVertexAttribArray(index);
+    if (e.type == GR_VERTEX_COLOUR_ARGB) {
+      glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at);
+    } else if (e.type == GR_VERTEX_UBYTE4) {
+      glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, GLsizei(stride), at);
+    } else {
+      glVertexAttribPointer(index, GLint(e.type), GL_FLOAT, GL_FALSE, GLsizei(stride), at);
+    }
+  }
+  for (GLuint index = 0; index < kLayoutAttributes; ++index)
+    if (!present[index]) glDisableVertexAttribArray(index);
+  if (!present[GR_GL_COLOUR]) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);
+  SetHasNormal(hasNormal);
+}
+
+int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
+  switch (usage) {
+    case GR_USAGE_POSITION: return index == 0 ? int(GR_GL_POSITION) : -1;
+    case GR_USAGE_NORMAL: return index == 0 ? int(GR_GL_NORMAL) : -1;
+    case GR_USAGE_COLOUR: return index == 0 ? int(GR_GL_COLOUR) : index == 1 ? 11 : -1;
+    case GR_USAGE_TEXCOORD: return index < 8 ? int(GR_GL_TEXCOORD) + index : -1;
+    case GR_USAGE_BLENDWEIGHT: return index == 0 ? 12 : -1;
+    case GR_USAGE_BLENDINDICES: return index == 0 ? 13 : -1;
+    case GR_USAGE_TANGENT: return index == 0 ? 14 : -1;
+    case GR_USAGE_BINORMAL: return index == 0 ? 15 : -1;
+    default: return -1;
+  }
+}
+
+void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
   if (fixed_.hasNormal != hasNormal) {
     fixed_.hasNormal = hasNormal;
     fixedDirty_ = true;
   }
+}
+
+void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
   if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
     glUseProgram(game->program);
     glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
@@ -638,6 +715,48 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
     }
   }
   glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
+}
+
+GR_VertexDecl GR_OpenGLDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
+  if (elements == nullptr || count == 0) return 0;
+  return declarations_.Add(std::vector<GR_VertexElement>(elements, elements + count));
+}
+
+void GR_OpenGLDevice::ReleaseVertexDeclaration(GR_VertexDecl declaration) {
+  if (declaration == declaration_) declaration_ = 0;
+  declarations_.Remove(declaration);
+}
+
+void GR_OpenGLDevice::SetVertexDeclaration(GR_VertexDecl declaration) {
+  declaration_ = declarations_.Find(declaration) != nullptr ? declaration : 0;
+}
+
+GR_VertexBuffer GR_OpenGLDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
+  GLuint id = 0;
+  glGenBuffers(1, &id);
+  glBindBuffer(GL_ARRAY_BUFFER, id);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<uint32_t>(bytes, 1)), nullptr, GL_STATIC_DRAW);
+  if (data != nullptr && bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  return vertexBuffers_.Add(StaticBuffer{id, bytes});
+}
+
+void GR_OpenGLDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
+  if (StaticBuffer* b = vertexBuffers_.Find(buffer)) {
+    glDeleteBuffers(1, &b->id);
+    vertexBuffers_.Remove(buffer);
+  }
+}
+
+void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) {
+  const StaticBuffer* b = vertexBuffers_.Find(buffer);
+  const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
+  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (b == nullptr || layout == nullptr || vertices == 0 || uint64_t(vertices) * stride > b->bytes) return;
+  glBindBuffer(GL_ARRAY_BUFFER, b->id);
+  SetLayoutAttributes(*layout, 0, stride);
+  DrawArrays(type, vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {

@@ -125,7 +125,7 @@ void GR_RecordingDevice::SetFVF(uint32_t code) {
 
 void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   calls.push_back({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
-  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], {}};
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
   size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
   const auto* p = static_cast<const uint8_t*>(data);
   d.vertices.assign(p, p + bytes);
@@ -337,6 +337,49 @@ void GR_RecordingDevice::SetShaderConstantI(uint32_t constant, const int32_t* re
   std::vector<float> values(size_t(count) * 4);
   for (size_t i = 0; i < values.size(); ++i) values[i] = float(registers[i]);
   constantWrites.push_back({constant, std::move(values)});
+}
+
+GR_VertexDecl GR_RecordingDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
+  calls.push_back({GR_DeviceOp::CreateVertexDeclaration, count});
+  if (elements == nullptr || count == 0) return 0;
+  return declarations_.Add(std::vector<GR_VertexElement>(elements, elements + count));
+}
+
+void GR_RecordingDevice::ReleaseVertexDeclaration(GR_VertexDecl handle) {
+  if (handle == declaration) declaration = 0;
+  declarations_.Remove(handle);
+}
+
+void GR_RecordingDevice::SetVertexDeclaration(GR_VertexDecl handle) {
+  calls.push_back({GR_DeviceOp::SetVertexDeclaration, handle});
+  declaration = declarations_.Find(handle) != nullptr ? handle : 0;
+}
+
+std::vector<GR_VertexElement> GR_RecordingDevice::DeclarationElements(GR_VertexDecl handle) {
+  const std::vector<GR_VertexElement>* elements = declarations_.Find(handle);
+  return elements != nullptr ? *elements : std::vector<GR_VertexElement>{};
+}
+
+GR_VertexBuffer GR_RecordingDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
+  calls.push_back({GR_DeviceOp::CreateVertexBuffer, bytes});
+  const auto* p = static_cast<const uint8_t*>(data);
+  return vertexBuffers_.Add(p != nullptr ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>(bytes, 0));
+}
+
+void GR_RecordingDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
+  calls.push_back({GR_DeviceOp::ReleaseVertexBuffer, buffer});
+  vertexBuffers_.Remove(buffer);
+}
+
+void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
+                                       uint32_t stride) {
+  calls.push_back({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
+  const std::vector<uint8_t>* data = vertexBuffers_.Find(buffer);
+  const size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
+  if (data == nullptr || bytes > data->size()) return;
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
+  d.vertices.assign(data->begin(), data->begin() + ptrdiff_t(bytes));
+  draws.push_back(std::move(d));
 }
 
 std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {

@@ -15,6 +15,7 @@ enum class GR_DeviceOp : uint8_t {
   SetTexture, SetRenderTarget, SetFVF, DrawPrimitiveUP, Clear, BeginScene, EndScene,
   Present, Reset, SetSwapInterval, ReadPixels, ReadTargetPixels, CopyRect,
   CreateShader, ReleaseShader, SetShader, SetShaderConstantF, SetShaderConstantI,
+  CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
 };
 
 struct GR_DeviceCall {
@@ -29,6 +30,7 @@ struct GR_RecordedDraw {
   uint32_t stride;
   uint32_t fvf;
   GR_Texture texture;  // bound on stage 0
+  GR_VertexDecl declaration = 0;  // the layout set, 0 for the flexible format
   std::vector<uint8_t> vertices;
 };
 
@@ -76,6 +78,13 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void SetShader(GR_Shader shader) override;
   void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
   void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
+  GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) override;
+  void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
+  void SetVertexDeclaration(GR_VertexDecl declaration) override;
+  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
+  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
+  // Logged as a draw with the buffer's vertices.
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
 
   // What tests read: the log holds the calls since the last Present.
   std::vector<GR_DeviceCall> calls;
@@ -92,6 +101,9 @@ class GR_RecordingDevice final : public GraphicsDevice {
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
 
   GR_Shader shader = 0;
+  GR_VertexDecl declaration = 0;
+  // The elements of a layout the device made (empty for an unknown one).
+  std::vector<GR_VertexElement> DeclarationElements(GR_VertexDecl handle);
   // Each constant write: the constant and its registers' values.
   struct ConstantWrite {
     uint32_t constant;
@@ -113,6 +125,8 @@ class GR_RecordingDevice final : public GraphicsDevice {
 
   GR_HandleTable<Surface> textures_;
   GR_HandleTable<std::vector<GR_ShaderConstant>> shaders_;
+  GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
+  GR_HandleTable<std::vector<uint8_t>> vertexBuffers_;
   Surface backBuffer_;
   GR_Texture target_ = 0;
 };

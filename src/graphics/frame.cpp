@@ -13,6 +13,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "graphics/vertex_buffer.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_Textures_Start(device);
   GR_Surfaces_Start();
   Shaders_Start();
+  VertexBuffers_Start();
   GR_Draw_InitPrimitives();
 }
 
