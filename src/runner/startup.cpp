@@ -18,6 +18,7 @@
 #include "graphics/graphics_builtins.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "physics/physics.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -62,7 +63,7 @@ const BuiltinFamily kFamilies[] = {
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
-    {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
+    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
 };
 
