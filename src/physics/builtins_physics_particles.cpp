@@ -181,25 +181,26 @@ PHYSICS_BUILTIN(F_ParticleGroupDelete) {
   if (world != nullptr) world->particles->DestroyGroup(ZRGI32(args, 0));
 }
 
-PHYSICS_BUILTIN(F_ParticleDraw) {
-  PhysicsWorld* world = ParticleWorld(result, "physics_particles_draw");
-  if (world == nullptr) return;
+// The four arguments both drawing builtins start with.
+ParticleDraw DrawArguments(RValue* args) {
   ParticleDraw draw;
   draw.typeMask = ZRGU32(args, 0);
   draw.category = ZRGI32(args, 1);
   draw.sprite = ZRGI32(args, 2);
   draw.frame = ZRGI32(args, 3);
-  PhysicsParticles_Draw(*world, draw);
+  return draw;
+}
+
+PHYSICS_BUILTIN(F_ParticleDraw) {
+  if (PhysicsWorld* world = ParticleWorld(result, "physics_particles_draw")) {
+    PhysicsParticles_Draw(*world, DrawArguments(args));
+  }
 }
 
 PHYSICS_BUILTIN(F_ParticleDrawExt) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particles_draw");
   if (world == nullptr) return;
-  ParticleDraw draw;
-  draw.typeMask = ZRGU32(args, 0);
-  draw.category = ZRGI32(args, 1);
-  draw.sprite = ZRGI32(args, 2);
-  draw.frame = ZRGI32(args, 3);
+  ParticleDraw draw = DrawArguments(args);
   draw.extended = true;
   draw.xscale = ZRGF(args, 4);
   draw.yscale = ZRGF(args, 5);

@@ -180,23 +180,17 @@ void PhysicsParticles::DestroyGroup(int32_t slot) {
 
 float PhysicsParticles::GroupMass(int32_t slot) const { return float(GroupCount(slot)) * ParticleMass(); }
 
-b2Vec2 PhysicsParticles::GroupCentre(int32_t slot) const {
+b2Vec2 PhysicsParticles::GroupMean(int32_t slot, b2Vec2 PhysicsParticle::*field) const {
   b2Vec2 sum(0, 0);
   int32_t n = 0;
   for (const PhysicsParticle& p : particles_) {
-    if (p.group == slot) sum += p.position, ++n;
+    if (p.group == slot) sum += p.*field, ++n;
   }
   return n > 0 ? (1.0f / float(n)) * sum : sum;
 }
 
-b2Vec2 PhysicsParticles::GroupVelocity(int32_t slot) const {
-  b2Vec2 sum(0, 0);
-  int32_t n = 0;
-  for (const PhysicsParticle& p : particles_) {
-    if (p.group == slot) sum += p.velocity, ++n;
-  }
-  return n > 0 ? (1.0f / float(n)) * sum : sum;
-}
+b2Vec2 PhysicsParticles::GroupCentre(int32_t slot) const { return GroupMean(slot, &PhysicsParticle::position); }
+b2Vec2 PhysicsParticles::GroupVelocity(int32_t slot) const { return GroupMean(slot, &PhysicsParticle::velocity); }
 
 float PhysicsParticles::GroupInertia(int32_t slot) const {
   const b2Vec2 c = GroupCentre(slot);

@@ -102,6 +102,8 @@ class PhysicsParticles {
 
  private:
   float ParticleMass() const;
+  // The mean of a vector field over the group's particles.
+  b2Vec2 GroupMean(int32_t slot, b2Vec2 PhysicsParticle::*field) const;
   void Compact();
   std::vector<PhysicsParticle> particles_;
   std::vector<ParticleGroup> groups_;
