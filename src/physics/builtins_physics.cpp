@@ -37,6 +37,13 @@ PhysicsObject* Physics_SelfBody(CInstance* self) {
 
 namespace {
 
+bool FiniteArguments(RValue* args, int argc) {
+  for (int i = 0; i < argc; ++i) {
+    if (!PhysicsCheckFinite({ZRGF(args, i)})) return false;
+  }
+  return true;
+}
+
 // Iterates the live instances a target names, with `self` and `other` as the
 // calling event's.
 template <typename F>
@@ -162,12 +169,13 @@ PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(ZRGI32(args, 0))
 // Bodies: the calling instance's first, then the world
 // ---------------------------------------------------------------------------
 
+// Every argument is a number handed on to the library: all must be finite.
 #define BODY_WITH_WORLD(name, statement)                    \
   PHYSICS_BUILTIN(name) {                                   \
     PhysicsObject* object = Physics_SelfBody(self);         \
     if (object == nullptr) return;                          \
     PhysicsWorld* world = Physics_World();                  \
-    if (world == nullptr) return;                           \
+    if (world == nullptr || !FiniteArguments(args, argc)) return; \
     b2Body* body = object->body;                            \
     const float s = world->scale;                           \
     statement;                                              \
@@ -187,7 +195,8 @@ BODY_WITH_WORLD(F_PhysicsDrawDebug, (void)body; PhysicsObject_DrawDebug(*object,
 #undef BODY_WITH_WORLD
 
 PHYSICS_BUILTIN(F_PhysicsApplyTorque) {
-  if (PhysicsObject* object = Physics_SelfBody(self)) object->body->ApplyTorque(ZRGF(args, 0), true);
+  PhysicsObject* object = Physics_SelfBody(self);
+  if (object != nullptr && FiniteArguments(args, argc)) object->body->ApplyTorque(ZRGF(args, 0), true);
 }
 
 // The library asserts a positive inertia about the centre of mass.
@@ -196,6 +205,7 @@ PHYSICS_BUILTIN(F_PhysicsMassProperties) {
   if (object == nullptr) return;
   PhysicsWorld* world = Physics_World();
   if (world == nullptr) return;
+  if (!FiniteArguments(args, argc)) return;
   b2MassData mass;
   mass.mass = ZRGF(args, 0);
   mass.center.Set(ZRGF(args, 1) * world->scale, ZRGF(args, 2) * world->scale);

@@ -67,22 +67,26 @@ bool PhysicsObject::RemoveFixture(int32_t index) {
 }
 
 void PhysicsObject::SetPosition(float x, float y) {
+  if (!PhysicsCheckFinite({x, y})) return;
   body->SetTransform(b2Vec2(x, y), body->GetAngle());
   body->SetAwake(true);
 }
 
 void PhysicsObject::SetRotation(float degrees) {
+  if (!PhysicsCheckFinite({degrees})) return;
   body->SetTransform(body->GetPosition(), degrees * kPi / 180.0f);
   body->SetAwake(true);
 }
 
 void PhysicsObject::SetLinearVelocity(float vx, float vy) {
+  if (!PhysicsCheckFinite({vx, vy})) return;
   if (vx * vx + vy * vy > 0 && body->GetType() == b2_staticBody) body->SetType(b2_kinematicBody);
   if (body->GetType() != b2_staticBody) body->SetLinearVelocity(b2Vec2(vx, vy));
   body->SetAwake(true);
 }
 
 void PhysicsObject::SetAngularVelocity(float degreesPerSecond) {
+  if (!PhysicsCheckFinite({degreesPerSecond})) return;
   if (body->GetType() != b2_staticBody) body->SetAngularVelocity(degreesPerSecond * kPi / 180.0f);
   body->SetAwake(true);
 }
@@ -104,6 +108,11 @@ int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixt
   const float a = -instance->image_angle * kPi / 180.0f;
   const float ox = offsetX * std::cos(a) - offsetY * std::sin(a);
   const float oy = offsetX * std::sin(a) + offsetY * std::cos(a);
+  if (!PhysicsCheckFinite({instance->x, instance->y, a, ox, oy}) ||
+      !PhysicsCheck(fixture.linearDamping >= 0 && fixture.angularDamping >= 0,
+                    "bd->linearDamping >= 0.0f && bd->angularDamping >= 0.0f")) {
+    return -1;
+  }
   b2BodyDef def;
   def.type = kind;
   def.angle = a;

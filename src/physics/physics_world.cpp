@@ -97,6 +97,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::SetGravity(float x, float y) {
+  if (!PhysicsCheckFinite({x, y})) return;
   world->SetGravity(b2Vec2(x, y));
   if (x == 0 && y == 0) return;
   for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -129,8 +130,7 @@ void PhysicsWorld::StepPathInstances() {
       if (instance->AdvancePath()) Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
       PhysicsObject* object = Body_Of(instance);
       if (object != nullptr && object->body->GetType() != b2_dynamicBody) {
-        object->body->SetTransform(b2Vec2(instance->x * scale, instance->y * scale), object->body->GetAngle());
-        object->body->SetAwake(true);
+        object->SetPosition(instance->x * scale, instance->y * scale);
       }
     }
     instance = next;
@@ -210,11 +210,13 @@ CInstance* InstanceOf(const b2Fixture* fixture) {
 // stepping).
 void PhysicsWorld::DispatchCollisions() {
   while (!contacts.empty()) {
-    const ContactRecord record = contacts.back();
+    ContactRecord record = contacts.back();
     contacts.pop_back();
     CInstance* a = InstanceOf(record.fixtureA);
     CInstance* b = InstanceOf(record.fixtureB);
     if (a == nullptr || b == nullptr) continue;
+    record.instanceA = a;
+    record.instanceB = b;
     currentCollision = &record;
     const int32_t objectA = a->object_index, objectB = b->object_index;
     Instance_PerformEvent(a, b, EVENT_COLLISION, objectB);
@@ -225,7 +227,7 @@ void PhysicsWorld::DispatchCollisions() {
 
 bool PhysicsWorld::InCurrent(const CInstance* instance) const {
   return currentCollision != nullptr && instance != nullptr &&
-         (InstanceOf(currentCollision->fixtureA) == instance || InstanceOf(currentCollision->fixtureB) == instance);
+         (currentCollision->instanceA == instance || currentCollision->instanceB == instance);
 }
 
 int32_t PhysicsWorld::CollisionPointCount(const CInstance* instance) const {
@@ -357,6 +359,13 @@ void PhysicsWorld::DrawDebug(uint32_t flags) {
 bool PhysicsCheck(bool holds, const char* condition) {
   if (!holds) RuntimeWarning("%s ", condition);
   return holds;
+}
+
+bool PhysicsCheckFinite(std::initializer_list<float> values) {
+  for (float v : values) {
+    if (!PhysicsCheck(b2IsValid(v), "b2IsValid(value)")) return false;
+  }
+  return true;
 }
 
 PhysicsWorld* PhysicsWorld_Current() {

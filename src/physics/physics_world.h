@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ContactRecord {
   static constexpr int32_t kMaxManifolds = 8;
   b2Fixture* fixtureA = nullptr;
   b2Fixture* fixtureB = nullptr;
+  // Set while the record's events run: the events may destroy the fixtures.
+  const CInstance* instanceA = nullptr;
+  const CInstance* instanceB = nullptr;
   int32_t manifoldCount = 0;
   int32_t pointCount[kMaxManifolds] = {};
   b2WorldManifold world[kMaxManifolds];  // metres
@@ -105,6 +109,8 @@ struct PhysicsWorld {
 // Where the library would assert on bad input we report the condition as a
 // non-fatal error first and skip the call: false when it does not hold.
 bool PhysicsCheck(bool holds, const char* condition);
+// Numbers handed to the library must be finite (it asserts on the others).
+bool PhysicsCheckFinite(std::initializer_list<float> values);
 
 // The current room's world; null without a room or a world.
 PhysicsWorld* PhysicsWorld_Current();
