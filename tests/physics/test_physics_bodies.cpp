@@ -106,6 +106,40 @@ TEST_F(PhysicsTest, AForceActsOnEverySubStepOfTheFrame) {
   EXPECT_NEAR(body->GetLinearVelocity().x, a * 4 * dt, 1e-5);
 }
 
+// A frame advances 1 / room speed seconds in sub-steps of at most
+// 1 / update speed: the body's fall after one frame follows the steps the
+// library took (semi-implicit Euler: velocity first, then position).
+TEST_F(PhysicsTest, AFrameIsCutIntoSubStepsOfTheUpdateSpeed) {
+  const struct {
+    int32_t updateSpeed, roomSpeed;
+    std::vector<double> steps;
+  } cases[] = {
+      {60, 60, {1.0 / 60}},
+      {120, 30, {1.0 / 120, 1.0 / 120, 1.0 / 120, 1.0 / 120}},
+      {30, 60, {1.0 / 60}},
+      {100, 60, {1.0 / 100, 2.0 / 300}},
+      {0, 30, {}},
+      {30, 0, {}},
+  };
+  StartRoom(true, 10);
+  Call("physics_fixture_bind", {double(Circle(8, 1)), double(A()->id)});
+  b2Body* body = Body_Of(A())->body;
+  for (const auto& c : cases) {
+    body->SetTransform(b2Vec2(10, 5), 0);
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    Room_Current()->speed = c.roomSpeed;
+    Call("physics_world_update_speed", {double(c.updateSpeed)});
+    Step();
+    double v = 0, y = 0;
+    for (double dt : c.steps) {
+      v += 10 * dt;
+      y += v * dt;
+    }
+    EXPECT_NEAR(body->GetLinearVelocity().y, v, 1e-5) << c.updateSpeed << " at " << c.roomSpeed;
+    EXPECT_NEAR(body->GetPosition().y - 5, y, 1e-5) << c.updateSpeed << " at " << c.roomSpeed;
+  }
+}
+
 TEST_F(PhysicsTest, APausedWorldKeepsItsBodiesWhere) {
   StartRoom(true, 10);
   Call("physics_fixture_bind", {double(Circle(8, 1)), double(A()->id)});
