@@ -153,7 +153,9 @@ bool IsRope(const b2Joint* joint) {
 
 double PhysicsJoint::GetValue(int32_t valueId) const {
   const float inverse = world->Inverse();
-  const float inverseStep = world->updateSpeed > 0 ? 1.0f / float(world->updateSpeed) : 0.0f;
+  // The library turns its last impulses into forces with the inverse of the
+  // sub-step's length: the update speed.
+  const float inverseStep = world->updateSpeed > 0 ? float(world->updateSpeed) : 0.0f;
   const b2JointType type = joint->GetType();
   const bool rope = IsRope(joint);
   switch (valueId) {

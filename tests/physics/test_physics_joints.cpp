@@ -78,6 +78,19 @@ TEST_F(PhysicsJoints, EveryKindIsMadeQueriedAndDestroyed) {
   EXPECT_EQ(World()->world->GetJointCount(), 0);
 }
 
+// A body of mass m hanging still from a rope: the reaction force is its
+// weight in newtons (the library's impulse times the update speed).
+TEST_F(PhysicsJoints, TheReactionForceOfAHangingBodyIsItsWeight) {
+  Body_Of(A())->body->SetType(b2_staticBody);
+  World()->SetGravity(0, 10);
+  Body_Of(B())->body->SetTransform(b2Vec2(10, 15), 0);
+  const double j = Call("physics_joint_distance_create", {a, b, 100, 50, 100, 150, 0});
+  for (int i = 0; i < 300; ++i) Step();
+  const double mass = Body_Of(B())->body->GetMass();
+  const double fx = Call("physics_joint_get_value", {j, 4}), fy = Call("physics_joint_get_value", {j, 5});
+  EXPECT_NEAR(std::hypot(fx, fy), mass * 10, mass * 10 * 0.05);
+}
+
 TEST_F(PhysicsJoints, AGearNeedsTwoTurningJointsAndReportsARatioOfZero) {
   const double r1 = Revolute(), r2 = Revolute();
   const double d = Call("physics_joint_distance_create", {a, b, 110, 50, 140, 50, 0});
