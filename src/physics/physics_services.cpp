@@ -8,13 +8,15 @@
 #include "world/physics_hooks.h"
 #include "world/physics_variables.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 
 // A room entered from a template with the physics flag: its scale, its
-// speed as update speed, its gravity.
+// speed as update speed (a second-generation game's speed), its gravity.
 void CreateRoomWorld(CRoom* room) {
-  PhysicsWorld* world = PhysicsWorld_CreateFor(room, room->pixelToMetre, room->speed);
+  const int32_t speed = World_Settings().secondGeneration ? PhysicsWorld_FrameSpeed() : room->speed;
+  PhysicsWorld* world = PhysicsWorld_CreateFor(room, room->pixelToMetre, speed);
   world->SetGravity(float(room->gravityX), float(room->gravityY));
 }
 
