@@ -31,6 +31,7 @@
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "physics/physics.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
 #include "platform/process.h"
@@ -56,6 +57,7 @@
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/path.h"
+#include "world/physics_hooks.h"
 #include "world/physics_variables.h"
 #include "world/resource_names.h"
 #include "world/room.h"
@@ -401,6 +403,12 @@ void BindNetworking() {
 }
 
 // ---------------------------------------------------------------------------
+// Physics: rooms' worlds, instances' bodies, the motion pass's step, the
+// physics instance variables
+// ---------------------------------------------------------------------------
+void BindPhysics() { Physics_BindServices(); }
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -471,7 +479,10 @@ const HookCheck kHooks[] = {
     {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
     {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
     {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
-    {"variables.physics", "physics", [] { return Set(PhysicsVariable_Services().setRotation); }},
+    {"variables.physics", nullptr, [] { return Set(PhysicsVariable_Services().setRotation); }},
+    {"physics.roomWorld", nullptr, [] { return Set(World_PhysicsHooks().createRoomWorld); }},
+    {"physics.step", nullptr, [] { return Set(World_PhysicsHooks().step); }},
+    {"physics.bodies", nullptr, [] { return Set(World_PhysicsHooks().createBody); }},
     // Data structures, buffers, asynchronous requests.
     {"async.eventDispatcher", nullptr, Async_EventDispatcherBound},
     {"async.bufferFree", nullptr, Async_BufferFreeBound},
@@ -515,6 +526,7 @@ const struct {
     {"builtins", Builtin_Free},
     {"motion grids", MPGrid_FreeAll},
     {"rooms", Room_FreeAll},
+    {"physics fixtures and joints", Physics_FreeAll},
     {"instances", Instance_DeleteAll},
     {"carried instances", World_FreeCarried},
     {"event object lists", ObjectLists_Free},
@@ -548,6 +560,7 @@ void Runner_BindServices() {
   BindInput();
   BindNetworking();
   BindInterpreter();
+  BindPhysics();
 }
 
 
