@@ -162,4 +162,21 @@ TEST(PhysicsRun, TheThirtyThirdCollidingObjectGetsTheCategoryError) {
   EXPECT_EQ(errors.find("for object obj_k31."), std::string::npos);
 }
 
+// Physics particles drawn with a sprite frame reach the device: two
+// textured quads, then one for the category that matches (one batch: the
+// same texture).
+TEST(PhysicsRun, ParticlesAreDrawnWithASpriteFrame) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  std::string json = PhysicsGame("[]", "[]", "[]");
+  json.replace(json.find("\"instances\": []"), std::string("\"instances\": []").size(),
+               "\"instances\": [], \"creation_code\": \"qel_Room_rm_pdraw_Create\"");
+  ASSERT_TRUE(BuildGameFile(json, game));
+  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("particles 2\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("draw type 4 primitives 6 stride 24 textured 1\n"), std::string::npos)
+      << run.output;
+}
+
 }  // namespace

@@ -36,3 +36,24 @@ GAME_EVENT(qel_Object_obj_pground_Collision_obj_pball) {
   UNIT_TRACE("qel_Object_obj_pground_Collision_obj_pball");
 }
 GAME_EVENT(qel_Object_obj_pkind_Collision) { UNIT_TRACE("qel_Object_obj_pkind_Collision"); }
+
+// Physics particles drawn with the first sprite's last frame (sub-image -1),
+// then the draws the recording device received.
+void TestClient_PrintRecordedDraws();
+namespace {
+game::Builtin physics_world_create{"physics_world_create"};
+game::Builtin physics_particle_create{"physics_particle_create"};
+game::Builtin physics_particle_draw{"physics_particle_draw"};
+game::Builtin physics_particle_count{"physics_particle_count"};
+}  // namespace
+GAME_EVENT(qel_Room_rm_pdraw_Create) {
+  UNIT_TRACE("qel_Room_rm_pdraw_Create");
+  physics_world_create(0.1);
+  physics_particle_create(0, 10, 10, 0, 0, 0x0000FF, 1, 1);
+  physics_particle_create(0, 40, 10, 0, 0, 0x00FF00, 1, 2);
+  std::printf("particles %d\n", physics_particle_count().Int());
+  physics_particle_draw(1, 0, 0, -1);
+  physics_particle_draw(1, 5, 0, 0);  // no particle of category 5: nothing drawn
+  physics_particle_draw(1, 2, 0, 0);  // one
+  TestClient_PrintRecordedDraws();
+}
