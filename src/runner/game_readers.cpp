@@ -108,9 +108,14 @@ void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().la
 // asks for it (its new-audio option).
 void Reader_SOND(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_Load(body);
+  else Sound_Init(body);
 }
 void Reader_AUDO(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_WAVs(body, 0);
+  else Wave_Init(body);
+}
+void Reader_AGRP(const ChunkView& body) {
+  if (Runner_Config().options.useNewAudio) AudioGroup_Load(body);
 }
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }

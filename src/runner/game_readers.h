@@ -9,6 +9,7 @@ void Reader_OPTN(const ChunkView& body);
 void Reader_LANG(const ChunkView& body);
 void Reader_SOND(const ChunkView& body);
 void Reader_AUDO(const ChunkView& body);
+void Reader_AGRP(const ChunkView& body);
 void Reader_SPRT(const ChunkView& body);
 void Reader_BGND(const ChunkView& body);
 void Reader_TPAG(const ChunkView& body);

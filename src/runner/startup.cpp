@@ -101,6 +101,7 @@ bool Succeed() { return true; }
 // The sound hardware and the engine start, then every sound is made playable.
 bool PrepareSounds() {
   Sound_InitHardware(Runner_Options().noAudio, Runner_Config().options.useNewAudio);
+  if (!Sound_Prepare()) return false;
   Audio_PrepareSounds();
   return true;
 }

@@ -8,7 +8,7 @@ import os
 
 from . import chunks as ch
 from . import images
-from . import sounds
+from . import audio_groups, sounds
 from . import assembler
 from .container import Container
 
@@ -199,7 +199,7 @@ def _audio(d, i: int, base_dir: str):
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "background_images", "shaders"}
+            "background_images", "shaders", "audio_groups", "audio_group_files"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -255,6 +255,8 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
                           for i, s in enumerate(spec["shaders"])]))
     if "audio" in spec:
         c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
+    if "audio_groups" in spec:
+        c.add(ch.AudioGroups(list(spec["audio_groups"])))
     for i, raw in enumerate(spec.get("chunks", [])):
         where = f"chunks[{i}]"
         rest = {k: v for k, v in raw.items() if k != "hex"}
@@ -271,6 +273,23 @@ def build_bytes(spec: dict, base_dir: str = "."):
     for op in spec.get("hostile", []):
         data = hostile.apply(data, layout, op)
     return data, layout
+
+
+def group_files(spec: dict, base_dir: str = ".") -> dict:
+    """The audio-group files a description asks for: {file name: bytes}.
+    "audio_group_files": {"1": [audio entries as in "audio"]} or
+    {"1": {"entries": [...], "tag": "AUDO", "declared_size": n, "entry_offsets": [...]}}."""
+    out = {}
+    for key, value in spec.get("audio_group_files", {}).items():
+        where = f"audio_group_files[{key}]"
+        if isinstance(value, list):
+            value = {"entries": value}
+        if not isinstance(value, dict) or set(value) - {"entries", "tag", "declared_size", "entry_offsets"}:
+            raise DescriptionError(f"{where}: a list of audio entries or an object with entries")
+        entries = [_audio(a, i, base_dir) for i, a in enumerate(value.get("entries", []))]
+        out[audio_groups.file_name(int(key))] = audio_groups.group_file(
+            entries, value.get("tag", "AUDO"), value.get("declared_size"), value.get("entry_offsets"))
+    return out
 
 
 def from_json_text(text: str, base_dir: str = ".") -> Container:

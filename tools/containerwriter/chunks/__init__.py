@@ -19,13 +19,14 @@ from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
 from .bgnd import BackgroundEntry, Backgrounds
 from .shdr import Shader, Shaders
+from .agrp import AudioGroups
 
 __all__ = [
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "RawChunk", "AudioGroups", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
     "BackgroundEntry", "Backgrounds",
     "Shader", "Shaders",
 ]
