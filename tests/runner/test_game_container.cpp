@@ -14,7 +14,7 @@ namespace {
 using namespace testing_support;
 
 std::vector<std::string> Lines(const std::string& text, bool onlyTables) {
-  static const char* kKinds[] = {"object ", "sprite ", "room ", "background ", "view ", "instance ", "current "};
+  static const char* kKinds[] = {"object ", "sprite ", "sound ", "room ", "background ", "view ", "instance ", "current "};
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;

@@ -80,8 +80,9 @@ class Atlas:
         self.pages: list[Page] = []
         self.entries: list[dict] = []
 
-    def add(self, name: str, frame: int, width: int, height: int, label=None) -> int:
-        """Draws one frame and returns the index of its page entry."""
+    def add(self, name: str, frame: int, width: int, height: int, pattern: bool = False) -> int:
+        """Draws one frame (a sprite frame, or with `pattern` a checked
+        background) and returns the index of its page entry."""
         shrink = max(1, math.ceil(max(width, height) / MAX_SIDE))
         sw, sh = max(1, math.ceil(width / shrink)), max(1, math.ceil(height / shrink))
         spot = self.pages[-1].place(sw, sh) if self.pages else None
@@ -94,7 +95,13 @@ class Atlas:
         dark = tuple(c // 2 for c in colour[:3]) + (255,)
         page.fill(x, y, sw, sh, dark)
         page.fill(x + 1, y + 1, sw - 2, sh - 2, colour)
-        draw_number(page, x + 1, y + 1, sw - 2, sh - 2, frame if label is None else label, (255, 255, 255, 255))
+        if pattern:
+            check = max(1, min(sw, sh) // 4)
+            for cy in range(0, sh, check):
+                for cx in range((cy // check) % 2 * check, sw, 2 * check):
+                    page.fill(x + cx, y + cy, min(check, sw - cx), min(check, sh - cy), dark)
+        else:
+            draw_number(page, x + 1, y + 1, sw - 2, sh - 2, frame, (255, 255, 255, 255))
         self.entries.append({"x": x, "y": y, "width": sw, "height": sh, "offset_x": 0, "offset_y": 0,
                              "target_width": width, "target_height": height,
                              "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})

@@ -31,6 +31,9 @@ def expected_lines(m: Manifest) -> list[str]:
         origin = s.get("origin", [0, 0])
         lines.append(f"sprite {i} {s['name']} size {s.get('width', 32)} {s.get('height', 32)} "
                      f"origin {origin[0]} {origin[1]} frames {s.get('frame_count', 1)}")
+    for i, s in enumerate(m.lists["sounds"]):
+        if s is not None:
+            lines.append(f"sound {i} {s['name']}")
     for i, r in enumerate(m.rooms()):
         if r is None:
             continue

@@ -16,6 +16,8 @@ import json
 import os
 import re
 
+from containerwriter.description import TOP_KEYS
+
 from .art import Atlas
 
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
@@ -152,6 +154,27 @@ class Manifest:
             out.append(s)
         return out
 
+    def backgrounds(self, atlas: Atlas) -> list:
+        """Backgrounds in the writer's form, each a checked placeholder of its
+        size (default 32 x 32)."""
+        return [None if b is None else
+                {"name": b["name"], "page": atlas.add(b["name"], 0, b.get("width", 32), b.get("height", 32), True)}
+                for b in self.lists["backgrounds"]]
+
+    def sounds(self) -> tuple[list, list]:
+        """Sounds and their sample data: each a short tone of its own pitch,
+        kept in memory as a WAVE image."""
+        sounds, audio = [], []
+        for i, s in enumerate(self.lists["sounds"]):
+            if s is None:
+                sounds.append(None)
+                continue
+            sounds.append({"name": s["name"], "flags": 101, "type": ".wav", "audio": len(audio)})
+            tone = {"frequency": round(220 * 2 ** (i / 12), 2), "rate": 22050, "seconds": 0.25,
+                    "amplitude": 0.4, "channels": 1, "bits": 16}
+            audio.append({"sine": tone})
+        return sounds, audio
+
     def description(self) -> dict:
         """The writer's JSON description of the game's container."""
         d = dict(self.header)
@@ -160,6 +183,11 @@ class Manifest:
         d["objects"] = self.objects()
         d["rooms"] = self.rooms()
         d["sprites"] = self.sprites(atlas)
+        # Kinds the writer may not write yet are left out until it does.
+        if "background_images" in TOP_KEYS:
+            d["background_images"] = self.backgrounds(atlas)
+        if any(self.lists["sounds"]):
+            d["sounds"], d["audio"] = self.sounds()
         d["texture_pages"] = atlas.entries
         d["textures"] = atlas.textures()
         return d

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "assets/sprite.h"
+#include "audio/audio.h"
 #include "runner/frame.h"
 #include "runner/runner_state.h"
 #include "world/object.h"
@@ -30,6 +31,12 @@ void DumpSprites() {
     if (s == nullptr) continue;
     std::printf("sprite %d %s size %d %d origin %d %d frames %d\n", i, Sprite_GetName(i), s->width, s->height,
                 s->xOrigin, s->yOrigin, s->numFrames);
+  }
+}
+
+void DumpSounds() {
+  for (int32_t i = 0; i < Audio_GetSoundCount(); ++i) {
+    if (const char* name = Audio_GetSoundName(i)) std::printf("sound %d %s\n", i, name);
   }
 }
 
@@ -63,6 +70,7 @@ void DumpRooms() {
 void DumpAndStop(int64_t) {
   DumpObjects();
   DumpSprites();
+  DumpSounds();
   DumpRooms();
   std::printf("current room %d\n", Room_CurrentIndex());
   std::fflush(stdout);

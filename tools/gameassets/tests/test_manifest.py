@@ -110,6 +110,34 @@ class SmallManifest(unittest.TestCase):
         self.assertEqual(data[block + 68:block + 70], b"\xf0\xf0")
 
 
+class Backgrounds(unittest.TestCase):
+    def test_each_background_is_a_picture_of_its_size_on_a_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_manifest(folder, backgrounds=[{"index": 1, "name": "bg_sky", "width": 2000, "height": 100},
+                                                {"index": 0, "name": "bg_small"}])
+            from gameassets.art import Atlas
+            atlas = Atlas()
+            bgs = Manifest(folder, []).backgrounds(atlas)
+        self.assertEqual([b["name"] for b in bgs], ["bg_small", "bg_sky"])
+        small, sky = (atlas.entries[b["page"]] for b in bgs)
+        self.assertEqual((small["target_width"], small["target_height"]), (32, 32))
+        self.assertEqual((sky["target_width"], sky["target_height"]), (2000, 100))
+        self.assertLessEqual(sky["width"], 256)
+
+
+class Sounds(unittest.TestCase):
+    def test_each_sound_has_a_tone_of_its_own_and_holes_stay(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_manifest(folder, sounds=[{"index": 0, "name": "snd_a"}, {"index": 2, "name": "snd_b"}])
+            d = Manifest(folder, []).description()
+        self.assertEqual([s and (s["name"], s["audio"]) for s in d["sounds"]], [("snd_a", 0), None, ("snd_b", 1)])
+        self.assertNotEqual(d["audio"][0]["sine"]["frequency"], d["audio"][1]["sine"]["frequency"])
+        data, _ = build_bytes(d, ".")
+        r = Reader(data)
+        pos, _ = r.body("SOND")
+        self.assertEqual([p != 0 for p in r.pointer_list(pos)], [True, False, True])
+
+
 class TheGame(unittest.TestCase):
     def test_the_game_manifest_builds_and_round_trips(self):
         units = game_units(GAME)
