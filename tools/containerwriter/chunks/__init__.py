@@ -17,6 +17,7 @@ from .sprt import Sprite, Sprites, pack_mask
 from .path import Path, Paths
 from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
+from .font import Font, Fonts, Glyph
 
 __all__ = [
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
@@ -24,4 +25,5 @@ __all__ = [
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
     "RawChunk", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "Font", "Fonts", "Glyph",
 ]
