@@ -18,6 +18,7 @@ if not __package__:
 from containerwriter.container import ContainerError  # noqa: E402
 from containerwriter.description import DescriptionError, build_bytes  # noqa: E402
 from gameassets.expect import expected_lines  # noqa: E402
+from gameassets.fonts import FontError, Rasteriser  # noqa: E402
 from gameassets.manifest import Manifest, ManifestError, game_units  # noqa: E402
 
 
@@ -29,9 +30,13 @@ def main(argv=None) -> int:
     p.add_argument("--expect", action="store_true",
                    help="print the resource tables a client must hold after loading it, and stop")
     p.add_argument("--description", help="also write the writer's JSON description")
+    p.add_argument("--rasteriser", help="the font rasteriser (tools/fontraster); without it, no fonts")
+    p.add_argument("--font-dir", default="/usr/share/fonts/truetype/dejavu",
+                   help="the folder of the DejaVu faces")
     args = p.parse_args(argv)
     try:
-        manifest = Manifest(args.assets, game_units(args.units))
+        rasteriser = Rasteriser(args.rasteriser, args.font_dir) if args.rasteriser else None
+        manifest = Manifest(args.assets, game_units(args.units), rasteriser)
         if args.expect:
             print("\n".join(expected_lines(manifest)))
             return 0
@@ -39,7 +44,7 @@ def main(argv=None) -> int:
             p.error("the container file to write is missing")
         spec = manifest.description()
         data, _ = build_bytes(spec, args.assets)
-    except (OSError, ManifestError, DescriptionError, ContainerError, ValueError, KeyError) as e:
+    except (OSError, ManifestError, FontError, DescriptionError, ContainerError, ValueError, KeyError) as e:
         print(f"gameassets: {e}", file=sys.stderr)
         return 1
     tmp = args.out + ".tmp"

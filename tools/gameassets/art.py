@@ -107,5 +107,22 @@ class Atlas:
                              "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})
         return len(self.entries) - 1
 
+    def add_picture(self, width: int, height: int, rgba: bytes) -> int:
+        """Places a finished picture (row by row, 4 bytes a pixel) at its own
+        size and returns the index of its page entry."""
+        spot = self.pages[-1].place(width, height) if self.pages else None
+        if spot is None:
+            self.pages.append(Page(self.side))
+            spot = self.pages[-1].place(width, height)
+        page = self.pages[-1]
+        x, y = spot
+        for row in range(height):
+            at = ((y + row) * page.side + x) * 4
+            page.pixels[at:at + width * 4] = rgba[row * width * 4:(row + 1) * width * 4]
+        self.entries.append({"x": x, "y": y, "width": width, "height": height, "offset_x": 0, "offset_y": 0,
+                             "target_width": width, "target_height": height,
+                             "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})
+        return len(self.entries) - 1
+
     def textures(self) -> list[dict]:
         return [{"hex": images.png(p.side, p.side, bytes(p.pixels)).hex()} for p in self.pages]

@@ -19,6 +19,7 @@ import re
 from containerwriter.description import TOP_KEYS
 
 from .art import Atlas
+from .fonts import lay_out
 
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
 
@@ -70,8 +71,9 @@ def game_units(units_dir: str) -> list[str]:
 
 
 class Manifest:
-    def __init__(self, assets_dir: str, units: list[str]):
+    def __init__(self, assets_dir: str, units: list[str], rasteriser=None):
         self.dir = assets_dir
+        self.rasteriser = rasteriser  # fonts are left out without one
         self.header = _load(os.path.join(assets_dir, "header.json"), {})
         self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
         self.units = units
@@ -175,6 +177,26 @@ class Manifest:
             audio.append({"sine": tone})
         return sounds, audio
 
+    def fonts(self, atlas: Atlas, rasteriser) -> list:
+        """Fonts in the writer's form, each with its glyphs rendered from
+        DejaVu at its size (default 12 points, characters 32 to 127); the
+        typeface name stays the one the game states."""
+        out = []
+        for f in self.lists["fonts"]:
+            if f is None:
+                out.append(None)
+                continue
+            f = dict(f)
+            f.setdefault("size", 12)
+            f.setdefault("first", 32)
+            f.setdefault("last", 127)
+            rendered = rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), f["first"], f["last"],
+                                         f.get("antialias", 1) == 0)
+            w, h, pixels, f["glyphs"] = lay_out(rendered)
+            f["page"] = atlas.add_picture(w, h, pixels)
+            out.append(f)
+        return out
+
     def description(self) -> dict:
         """The writer's JSON description of the game's container."""
         d = dict(self.header)
@@ -186,6 +208,8 @@ class Manifest:
         # Kinds the writer may not write yet are left out until it does.
         if "background_images" in TOP_KEYS:
             d["background_images"] = self.backgrounds(atlas)
+        if self.rasteriser is not None and any(self.lists["fonts"]):
+            d["fonts"] = self.fonts(atlas, self.rasteriser)
         if any(self.lists["sounds"]):
             d["sounds"], d["audio"] = self.sounds()
         d["texture_pages"] = atlas.entries

@@ -9,6 +9,7 @@ import unittest
 
 from containerwriter.description import build_bytes
 from containerwriter.tests.reader import Reader
+from gameassets.fonts import Rasteriser
 from gameassets.manifest import Manifest, ManifestError, game_units, place_by_index
 
 GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
@@ -141,7 +142,9 @@ class Sounds(unittest.TestCase):
 class TheGame(unittest.TestCase):
     def test_the_game_manifest_builds_and_round_trips(self):
         units = game_units(GAME)
-        d = Manifest(os.path.join(GAME, "assets"), units).description()
+        raster = os.environ.get("VESK_FONTRASTER")
+        rasteriser = Rasteriser(raster, "/usr/share/fonts/truetype/dejavu") if raster else None
+        d = Manifest(os.path.join(GAME, "assets"), units, rasteriser).description()
         data, _ = build_bytes(d, os.path.join(GAME, "assets"))
         r = Reader(data)
         h = r.header()
@@ -152,6 +155,13 @@ class TheGame(unittest.TestCase):
         self.assertEqual([len(x["instances"]) for x in rooms], [8, 136, 0])
         ids = [i["id"] for x in rooms for i in x["instances"]]
         self.assertEqual(ids, list(range(100000, 100144)))
+        if rasteriser:
+            pos, _ = r.body("FONT")
+            fonts = r.pointer_list(pos)
+            self.assertEqual(len(fonts), 24)
+            self.assertEqual(r.text(r.u32(fonts[2])), "font_chat")
+            self.assertEqual(r.text(r.u32(fonts[2] + 4)), "Kozuka Gothic Pro B")
+            self.assertEqual(fonts[22], 0)
 
 
 if __name__ == "__main__":
