@@ -204,8 +204,9 @@ def _audio(d, i: int, base_dir: str):
 
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
-            "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "fonts"}
+            "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile"}
+
+TOP_KEYS |= {"fonts"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
