@@ -85,12 +85,7 @@ class Atlas:
         background) and returns the index of its page entry."""
         shrink = max(1, math.ceil(max(width, height) / MAX_SIDE))
         sw, sh = max(1, math.ceil(width / shrink)), max(1, math.ceil(height / shrink))
-        spot = self.pages[-1].place(sw, sh) if self.pages else None
-        if spot is None:
-            self.pages.append(Page(self.side))
-            spot = self.pages[-1].place(sw, sh)
-        page = self.pages[-1]
-        x, y = spot
+        page, x, y = self._place(sw, sh)
         colour = colour_of(name, frame)
         dark = tuple(c // 2 for c in colour[:3]) + (255,)
         page.fill(x, y, sw, sh, dark)
@@ -102,24 +97,30 @@ class Atlas:
                     page.fill(x + cx, y + cy, min(check, sw - cx), min(check, sh - cy), dark)
         else:
             draw_number(page, x + 1, y + 1, sw - 2, sh - 2, frame, (255, 255, 255, 255))
-        self.entries.append({"x": x, "y": y, "width": sw, "height": sh, "offset_x": 0, "offset_y": 0,
-                             "target_width": width, "target_height": height,
-                             "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})
-        return len(self.entries) - 1
+        return self._entry(x, y, sw, sh, width, height)
 
     def add_picture(self, width: int, height: int, rgba: bytes) -> int:
         """Places a finished picture (row by row, 4 bytes a pixel) at its own
         size and returns the index of its page entry."""
-        spot = self.pages[-1].place(width, height) if self.pages else None
-        if spot is None:
-            self.pages.append(Page(self.side))
-            spot = self.pages[-1].place(width, height)
-        page = self.pages[-1]
-        x, y = spot
+        page, x, y = self._place(width, height)
         for row in range(height):
             at = ((y + row) * page.side + x) * 4
             page.pixels[at:at + width * 4] = rgba[row * width * 4:(row + 1) * width * 4]
-        self.entries.append({"x": x, "y": y, "width": width, "height": height, "offset_x": 0, "offset_y": 0,
+        return self._entry(x, y, width, height, width, height)
+
+    def _place(self, w: int, h: int):
+        """The page and spot for a w x h picture, on a new page when the
+        last one is full."""
+        spot = self.pages[-1].place(w, h) if self.pages else None
+        if spot is None:
+            self.pages.append(Page(self.side))
+            spot = self.pages[-1].place(w, h)
+        return (self.pages[-1], *spot)
+
+    def _entry(self, x: int, y: int, w: int, h: int, width: int, height: int) -> int:
+        """A page entry for a w x h picture at (x, y) of the last page,
+        drawn at width x height."""
+        self.entries.append({"x": x, "y": y, "width": w, "height": h, "offset_x": 0, "offset_y": 0,
                              "target_width": width, "target_height": height,
                              "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})
         return len(self.entries) - 1
