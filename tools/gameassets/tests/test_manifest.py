@@ -164,5 +164,29 @@ class TheGame(unittest.TestCase):
             self.assertEqual(fonts[22], 0)
 
 
+class UnitsNameOnlyResourcesThatExist(unittest.TestCase):
+    """Every resource name the game's units spell out (a text such as
+    "obj_player" or "spr_blank") is a resource of the manifest. Texts that
+    end in "_" begin a name composed at run time and are not checked."""
+
+    PREFIXES = {"obj": "objects", "spr": "sprites", "bg": "backgrounds", "font": "fonts", "rm": "rooms"}
+
+    def test_every_resource_a_unit_names_is_in_the_manifest(self):
+        import glob
+        import re
+        m = Manifest(os.path.join(GAME, "assets"), [])
+        names = {k: {e["name"] for e in v if e} for k, v in m.lists.items()}
+        pattern = re.compile(r'"((%s)_[A-Za-z0-9_]*[A-Za-z0-9])"' % "|".join(self.PREFIXES))
+        missing = []
+        for path in glob.glob(os.path.join(GAME, "**", "*.cpp"), recursive=True):
+            with open(path, encoding="utf-8") as f:
+                for name, prefix in pattern.findall(f.read()):
+                    kind = self.PREFIXES[prefix]
+                    # Tile sources named like sprites are backgrounds.
+                    if name not in names[kind] and name not in names["backgrounds"]:
+                        missing.append((os.path.relpath(path, GAME), name))
+        self.assertEqual(missing, [])
+
+
 if __name__ == "__main__":
     unittest.main()
