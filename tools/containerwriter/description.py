@@ -175,6 +175,13 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
     return _make(ch.Sprite, d, where, **converted)
 
 
+def _font(d: dict, i: int) -> ch.Font:
+    where = f"fonts[{i}]"
+    glyphs = [_make(ch.Glyph, g, f"{where}.glyphs[{k}]") if isinstance(g, dict) else ch.Glyph(*g)
+              for k, g in enumerate(d.get("glyphs", []))]
+    return _make(ch.Font, d, where, glyphs=glyphs)
+
+
 def _audio(d, i: int, base_dir: str):
     where = f"audio[{i}]"
     if d is None:
@@ -200,6 +207,8 @@ TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals"
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
             "background_images", "shaders", "audio_groups", "audio_group_files"}
+
+TOP_KEYS |= {"fonts"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -247,6 +256,8 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
         c.add(ch.Paths([None if p is None else
                         _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
                         for i, p in enumerate(spec["paths"])]))
+    if "fonts" in spec:
+        c.add(ch.Fonts([None if f is None else _font(f, i) for i, f in enumerate(spec["fonts"])]))
     if "sounds" in spec:
         c.add(ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]")
                          for i, s in enumerate(spec["sounds"])]))

@@ -6,6 +6,8 @@
 // key-down of A after frame F and its key-up after frame F + 2.
 // "--capture-audio FILE" (after those) opens the capture device and appends
 // each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
+// "--dump-resources" (before the runner's options) prints the loaded
+// resource tables and ends before the first frame (resource_dump.cpp).
 #include <SDL.h>
 
 #include <cstdio>
@@ -153,6 +155,8 @@ void TestClient_PrintRecordedDraws() {
   }
 }
 
+void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
+
 int main(int argc, char** argv) {
   Builtin_RegisterTable(kTestBuiltins);
   if (argc >= 3 && std::strcmp(argv[1], "--close-at") == 0) {
@@ -184,6 +188,11 @@ int main(int argc, char** argv) {
       argv += 2;
     }
     return Runner_Main(argc, argv);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
+    TestClient_DumpResourcesAtFirstFrame();
+    argv[1] = argv[0];
+    return Runner_Main(argc - 1, argv + 1);
   }
   if (argc == 2 && std::strcmp(argv[1], "--list-units") == 0) {
     const CompiledGameInfo* info = GameUnits_Info();

@@ -12,6 +12,7 @@ from .func import CodeLocals, Function, Functions
 from .vari import Variable, Variables
 from .strg import Strings
 from .txtr import Texture, Textures
+from .font import Font, Fonts, Glyph
 from .tpag import PageEntry, TexturePages
 from .sprt import Sprite, Sprites, pack_mask
 from .path import Path, Paths
@@ -22,6 +23,7 @@ from .shdr import Shader, Shaders
 from .agrp import AudioGroups
 
 __all__ = [
+    "Font", "Fonts", "Glyph",
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
