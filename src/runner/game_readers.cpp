@@ -23,6 +23,7 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
+#include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
 #include "world/object.h"
@@ -296,6 +297,7 @@ void Loader_ResetResources() {
   Script_Reset();
   Object_FreeAll();
   Room_FreeAll();
+  Extension_Reset();
   GameOptions_Reset(Runner_Config().options);
   Error_State().showDialog = true;  // undoes "-noerrors" for the run itself
   const GameHeader& header = Runner_Config().header;

@@ -27,6 +27,8 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
+#include "services/extensions.h"
+#include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
@@ -49,6 +51,13 @@ void RegisterGameFamily() {
 // dialog builtins that come before them are not built yet).
 void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
 
+// The platform family: push notifications, the platform builtins, Windows 8.
+void RegisterPlatformFamily() {
+  InitPushFunctions();
+  InitZarnFunctions();
+  InitWin8Functions();
+}
+
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.
 struct BuiltinFamily {
@@ -63,7 +72,7 @@ const BuiltinFamily kFamilies[] = {
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", RegisterPlatformFamily},
 };
 
 struct PrepareStep {
@@ -97,7 +106,7 @@ bool PrepareConstants() {
 }
 
 const PrepareStep kPrepareSteps[] = {
-    {"Extension_Prepare() \n", Succeed, "Failed to prepare extension packages."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
@@ -149,7 +158,9 @@ void Runner_RunStart() {
   RunnerState& state = Runner_State();
   if (state.runState == 0) {
     state.runState = 1;
-    Runner_StartGame();
+    // The extensions' initialisation functions run before the first room;
+    // when one cannot be found the run ends with its error.
+    if (Extension_RunInitFunctions()) Runner_StartGame();
   }
   DebugConsole()->Output("**********************************.\n");
   DebugConsole()->Output("Entering main loop.\n");

@@ -17,11 +17,12 @@ from .sprt import Sprite, Sprites, pack_mask
 from .path import Path, Paths
 from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
+from .extn import ExtensionFunction, ExtensionFile, ExtensionPackage, Extensions
 
 __all__ = [
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
 ]
