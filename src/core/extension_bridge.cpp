@@ -39,6 +39,10 @@ void Extension_PlaceFunction(int32_t id, const CExtensionFunction& function) {
   SearchOrder().push_back({function.name, id});
 }
 
+void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction) {
+  if (id >= 0 && size_t(id) < Functions().size()) Functions()[size_t(id)].dllFunction = dllFunction;
+}
+
 int32_t Extension_FunctionCount() { return int32_t(Functions().size()); }
 
 void Extension_ClearFunctions() {

@@ -27,6 +27,8 @@ int32_t Extension_AddFunction(const CExtensionFunction& function);
 // A later function with the same id takes the slot, but the name search
 // still finds each name in the order the functions were placed.
 void Extension_PlaceFunction(int32_t id, const CExtensionFunction& function);
+// Binds the library function definition that index `id` calls.
+void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction);
 int32_t Extension_FunctionCount();
 // Empties the table (shut-down, a new container).
 void Extension_ClearFunctions();

@@ -225,7 +225,7 @@ void BindPlatformServices() {
   };
   platform.surfaceEnabled = [] { return Display_State().surfaceEnabled; };
   platform.runScript = RunCallbackScript;
-  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); };
+  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
   InstanceVariables_SetIapDataSource(IAP_DataMapId);
   Platform_OfferLibraryCallbacks();
   FrameServices& frame = Frame_Services();

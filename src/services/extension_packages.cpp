@@ -133,6 +133,9 @@ bool RunOne(const ExtensionPackage& package, const std::string& name, const char
   return ok;
 }
 
+// Packages of the system's own owner are not the game's.
+bool SetAside(const ExtensionPackage& package) { return package.owner == "ZarnGames"; }
+
 bool RunAll(std::string ExtensionFile::*which, const char* missingFormat) {
   for (const auto& package : Packages()) {
     if (!package) continue;
@@ -159,12 +162,21 @@ void Extension_LoadChunk(const ChunkView& body) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
     Packages().push_back(at != 0 ? ReadPackage(data, at) : nullptr);
   }
+  // The names are known from here on, so the game's code binds to them as
+  // it loads; what they call is defined when the packages are prepared.
+  for (const auto& package : Packages()) {
+    if (!package || SetAside(*package)) continue;
+    for (const auto& file : package->files) {
+      for (const auto& function : file->functions) {
+        Extension_PlaceFunction(function->id, {function->name.c_str(), 0, -1, nullptr});
+      }
+    }
+  }
 }
 
 bool Extension_Prepare() {
-  // Packages of the system's own owner are not the game's: set aside.
   for (auto& package : Packages()) {
-    if (package && package->owner == "ZarnGames") package.reset();
+    if (package && SetAside(*package)) package.reset();
   }
   for (const auto& package : Packages()) {
     if (!package) continue;
@@ -173,7 +185,7 @@ bool Extension_Prepare() {
         const int32_t dllId =
             DLL_Define(file->fileName.c_str(), function->externalName.c_str(), function->kind != 12 ? 1 : 0,
                        function->argc, function->argumentKinds, function->resultKind == kKindString);
-        Extension_PlaceFunction(function->id, {function->name.c_str(), 0, dllId, nullptr});
+        Extension_SetLibraryFunction(function->id, dllId);
       }
     }
   }

@@ -1,0 +1,66 @@
+// The platform services in the real client: an extension package of the
+// game file calls the test library from the game's folder, library functions
+// defined by the game's code answer or say why not, and the in-app purchase
+// store reports itself unavailable through its event.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string PlatformGame() {
+  return R"({"header": {"bytecode_version": 15, "game_name": "vesk_platform", "config_name": "Default",
+                        "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "objects": [{"name": "obj_platform", "events": [
+      {"type": 0, "subtype": 0, "code": "qel_Object_obj_platform_Create_0"},
+      {"type": 3, "subtype": 0, "code": "qel_Object_obj_platform_Step_0"},
+      {"type": 7, "subtype": 66, "code": "qel_Object_obj_platform_Other_66"}]}],
+    "rooms": [{"name": "rm_platform", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_platform"}]}],
+    "extensions": [{"name": "ext_pkg", "files": [{"filename": "testlib.dll", "init": "pkg_start", "functions": [
+      {"name": "ext_add", "id": 1, "external": "add2", "args": [2, 2]},
+      {"name": "ext_greet", "id": 19, "external": "greet", "result": 1, "args": [1]},
+      {"name": "pkg_start", "id": 3},
+      {"name": "ext_started", "id": 4, "external": "pkg_started"}]}]}]
+  })";
+}
+
+TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  std::filesystem::copy_file(VESK_TEST_LIBRARY, dir / "testlib.so");
+  ASSERT_TRUE(BuildGameFile(PlatformGame(), game));
+  const std::string console = dir / "console.log";
+  const std::string log = dir / "debug.log";
+  RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
+                      " --frames 30 -headless -game " + Quote(game) + " -output " + Quote(console) +
+                      " -debugoutput " + Quote(log));
+  const std::string output = run.output + ReadFile(console);
+  const std::string debug = ReadFile(log);
+  ASSERT_EQ(run.exitCode, 0) << output << debug;
+  const char* lines[] = {
+      "ext_add 7.500000\n",
+      "ext_greet hello, there\n",
+      "ext_started 1\n",  // the package's initialisation function ran before the first room
+      "external_call 42\n",
+      "external_call greet hello, vesk\n",
+      "missing library -1\n",
+      "missing export -1\n",
+      "five with a string -1\n",
+      "base64 dmVzaw== md5 ",
+      "facebook IDLE xbox -1\n",
+      "iap before -2\n",
+      "iap activating 0\n",
+      "iap event type 0 status -1 store -1\n",
+  };
+  for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_NE((output + debug).find("LoadLibraryA failed with error code 126"), std::string::npos) << debug;
+  EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos);
+}
+
+}  // namespace
