@@ -21,8 +21,10 @@ std::string PlatformGame() {
       {"type": 0, "subtype": 0, "code": "qel_Object_obj_platform_Create_0"},
       {"type": 3, "subtype": 0, "code": "qel_Object_obj_platform_Step_0"},
       {"type": 7, "subtype": 66, "code": "qel_Object_obj_platform_Other_66"}]}],
+    "scripts": [{"name": "platform_final", "code": "qel_Script_platform_final"}],
     "rooms": [{"name": "rm_platform", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_platform"}]}],
-    "extensions": [{"name": "ext_pkg", "files": [{"filename": "testlib.dll", "init": "pkg_start", "functions": [
+    "extensions": [{"name": "ext_pkg", "files": [{"filename": "testlib.dll", "init": "pkg_start", "final": "platform_final",
+                                   "functions": [
       {"name": "ext_add", "id": 1, "external": "add2", "args": [2, 2]},
       {"name": "ext_greet", "id": 19, "external": "greet", "result": 1, "args": [1]},
       {"name": "pkg_start", "id": 3},
@@ -30,18 +32,30 @@ std::string PlatformGame() {
   })";
 }
 
-TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
+struct PlatformRunResult {
+  int exitCode;
+  std::string output;  // the client's, then the game's console
+  std::string debug;
+};
+
+PlatformRunResult RunPlatformGame(const std::string& options = "") {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   std::filesystem::copy_file(VESK_TEST_LIBRARY, dir / "testlib.so");
-  ASSERT_TRUE(BuildGameFile(PlatformGame(), game));
+  EXPECT_TRUE(BuildGameFile(PlatformGame(), game));
   const std::string console = dir / "console.log";
   const std::string log = dir / "debug.log";
-  RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
-                      " --frames 30 -headless -game " + Quote(game) + " -output " + Quote(console) +
-                      " -debugoutput " + Quote(log));
-  const std::string output = run.output + ReadFile(console);
-  const std::string debug = ReadFile(log);
+  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " +
+                                             Quote(VESK_TEST_CLIENT) + " --frames 30 -headless " + options +
+                                             " -game " + Quote(game) + " -output " + Quote(console) +
+                                             " -debugoutput " + Quote(log));
+  return {run.exitCode, run.output + ReadFile(console), ReadFile(log)};
+}
+
+TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
+  const PlatformRunResult run = RunPlatformGame();
+  const std::string& output = run.output;
+  const std::string& debug = run.debug;
   ASSERT_EQ(run.exitCode, 0) << output << debug;
   const char* lines[] = {
       "ext_add 7.500000\n",
@@ -57,10 +71,20 @@ TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
       "iap before -2\n",
       "iap activating 0\n",
       "iap event type 0 status -1 store -1\n",
+      "package finalised\n",  // the script named as the package's finalisation function, at the end
   };
   for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_NE((output + debug).find("LoadLibraryA failed with error code 126"), std::string::npos) << debug;
   EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos);
+}
+
+// "-ext": every extension and library call answers 0 without calling.
+TEST(PlatformRun, TheExtSwitchBlocksEveryLibraryCall) {
+  const PlatformRunResult run = RunPlatformGame("-ext");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.debug;
+  for (const char* line : {"ext_add 0\n", "ext_started 0\n", "external_call 0\n", "external_call greet 0\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
 }
 
 }  // namespace

@@ -72,3 +72,11 @@ GAME_EVENT(qel_Object_obj_platform_Other_66) {
   Say("iap event type " + Text(ds_map_find_value(map, "type")) + " status " +
       Text(ds_map_find_value(map, "status")) + " store " + Text(iap_status()));
 }
+
+// Named as the finalisation function of the platform game's package: a
+// script of that name runs in its place when the game ends.
+GAME_SCRIPT(qel_Script_platform_final) {
+  UNIT_TRACE("qel_Script_platform_final");
+  Say("package finalised");
+  game::Return(result, game::Value(0));
+}
