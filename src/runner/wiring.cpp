@@ -208,7 +208,10 @@ bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
 void BindPlatformServices() {
   PlatformServices& platform = Platform_Services();
   platform.configName = [] { return Runner_Config().header.configName.c_str(); };
-  platform.restarted = [] { return Runner_State().launchedBySwitch; };
+  // Services are bound once per pass of the restart loop.
+  static int32_t passes = 0;
+  ++passes;
+  platform.restarted = [] { return passes > 1; };
   platform.launchArgs = [] { return Runner_Options().launchArguments; };
   platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
     RunnerState& state = Runner_State();
@@ -504,6 +507,7 @@ void Runner_BindGameServices() {
   ObjectScript_SetEnabled(Runner_Config().header.objectScript);
   DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
   SetSavePlaces();
+  Platform_LoadAchievementCache();
 }
 
 void Runner_ReleaseGameData() {

@@ -76,6 +76,11 @@ void Platform_FrameTick() {
 
 void Platform_RegisterPauseEvent() { g_pausePending = true; }
 
+void Platform_LoadAchievementCache() {
+  AchievementCache_Clear();
+  AchievementCache_Load();
+}
+
 void Platform_Shutdown() { AchievementCache_Write(); }
 
 void Platform_ProcessAsync() {

@@ -175,9 +175,10 @@ void (*const kGroups[])() = {
 
 }  // namespace
 
+// The achievement cache is emptied here and read once the game's save area
+// is known (Platform_LoadAchievementCache).
 void InitZarnFunctions() {
   AchievementCache_Clear();
-  AchievementCache_Load();
   InitIAPFunctions();
   // The desktop has no achievement service.
   Achievement_SetAvailable(false);

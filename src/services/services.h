@@ -58,6 +58,8 @@ void Platform_FrameTick();
 // The window lost activation to another program: os_is_paused answers 1
 // during the next frame.
 void Platform_RegisterPauseEvent();
+// Once the game's save area is known: the achievement cache file is read.
+void Platform_LoadAchievementCache();
 // Once, at shut-down: the achievement cache is written back.
 void Platform_Shutdown();
 // The asynchronous pass's platform share, before the request completions:

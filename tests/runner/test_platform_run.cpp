@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/game_file.h"
@@ -36,12 +37,23 @@ struct PlatformRunResult {
   int exitCode;
   std::string output;  // the client's, then the game's console
   std::string debug;
+  std::string achievementCache;  // the cache file after the run
 };
 
-PlatformRunResult RunPlatformGame(const std::string& options = "") {
+// A record of the achievement cache file: kind, name and a zero, value.
+std::string CacheRecord(uint8_t kind, const std::string& name, uint8_t value) {
+  return std::string{char(kind), 0, 0, 0} + name + std::string(1, '\0') + std::string{char(value), 0, 0, 0};
+}
+
+PlatformRunResult RunPlatformGame(const std::string& options = "", const std::string& cacheBefore = "") {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   std::filesystem::copy_file(VESK_TEST_LIBRARY, dir / "testlib.so");
+  const std::string cache = dir / "data/vesk_platform/playerachievementcache.dat";
+  if (!cacheBefore.empty()) {
+    std::filesystem::create_directories(dir / "data/vesk_platform");
+    std::ofstream(cache, std::ios::binary) << cacheBefore;
+  }
   EXPECT_TRUE(BuildGameFile(PlatformGame(), game));
   const std::string console = dir / "console.log";
   const std::string log = dir / "debug.log";
@@ -49,11 +61,14 @@ PlatformRunResult RunPlatformGame(const std::string& options = "") {
                                              Quote(VESK_TEST_CLIENT) + " --frames 30 -headless " + options +
                                              " -game " + Quote(game) + " -output " + Quote(console) +
                                              " -debugoutput " + Quote(log));
-  return {run.exitCode, run.output + ReadFile(console), ReadFile(log)};
+  return {run.exitCode, run.output + ReadFile(console), ReadFile(log), ReadFile(cache)};
 }
 
 TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
-  const PlatformRunResult run = RunPlatformGame();
+  // The cache's last record is cut short: the run reads the whole ones and
+  // writes them back as it ends.
+  const std::string kept = CacheRecord(1, "first", 5) + CacheRecord(2, "second", 7);
+  const PlatformRunResult run = RunPlatformGame("", kept + CacheRecord(1, "third", 9).substr(0, 7));
   const std::string& output = run.output;
   const std::string& debug = run.debug;
   ASSERT_EQ(run.exitCode, 0) << output << debug;
@@ -76,6 +91,7 @@ TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
   for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_NE((output + debug).find("LoadLibraryA failed with error code 126"), std::string::npos) << debug;
   EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos);
+  EXPECT_EQ(run.achievementCache, kept);
 }
 
 // "-ext": every extension and library call answers 0 without calling.
