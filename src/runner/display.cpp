@@ -16,6 +16,7 @@
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "services/services.h"
 #include "world/room.h"
 #include "world/world_state.h"
 
@@ -49,7 +50,7 @@ void Resized(int32_t width, int32_t height) {
   g_display.windowModeCountdown = 10;
 }
 
-const WindowHooks kHooks{PostQuit, LaunchedBySwitch, EndRun, nullptr, Resized};
+const WindowHooks kHooks{PostQuit, LaunchedBySwitch, EndRun, Platform_RegisterPauseEvent, Resized};
 
 uint32_t WindowFlagsOf(uint32_t header, bool showCursorOption) {
   uint32_t flags = 0;

@@ -25,6 +25,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "vm/vm.h"
+#include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
 #include "world/object.h"
@@ -314,6 +315,7 @@ void Loader_ResetResources() {
   Script_Reset();
   Object_FreeAll();
   Room_FreeAll();
+  Extension_Reset();
   GameOptions_Reset(Runner_Config().options);
   Error_State().showDialog = true;  // undoes "-noerrors" for the run itself
   const GameHeader& header = Runner_Config().header;

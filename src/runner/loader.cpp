@@ -14,6 +14,7 @@
 #include "runner/game_readers.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "services/extensions.h"
 #include "world/global_variables.h"
 #include "world/path.h"
 #include "world/world_state.h"
@@ -39,7 +40,7 @@ struct ChunkEntry {
 // The full pass's dispatch table, by tag.
 const ChunkEntry kChunkReaders[] = {
     {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
-    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), nullptr},
+    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), Extension_LoadChunk},
     {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), Reader_AGRP},     {ChunkTag("AUDO"), Reader_AUDO},
     {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},

@@ -32,6 +32,8 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
+#include "services/extensions.h"
+#include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
@@ -63,6 +65,13 @@ void RegisterGraphicsFamily() {
 // dialog builtins that come before them are not built yet).
 void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
 
+// The platform family: push notifications, the platform builtins, Windows 8.
+void RegisterPlatformFamily() {
+  InitPushFunctions();
+  InitZarnFunctions();
+  InitWin8Functions();
+}
+
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.
 struct BuiltinFamily {
@@ -77,7 +86,7 @@ const BuiltinFamily kFamilies[] = {
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.
     {"", JS_RegisterHooks},
 };
@@ -114,7 +123,7 @@ bool PrepareConstants() {
 }
 
 const PrepareStep kPrepareSteps[] = {
-    {"Extension_Prepare() \n", Succeed, "Failed to prepare extension packages."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
@@ -166,7 +175,9 @@ void Runner_RunStart() {
   RunnerState& state = Runner_State();
   if (state.runState == 0) {
     state.runState = 1;
-    Runner_StartGame();
+    // The extensions' initialisation functions run before the first room;
+    // when one cannot be found the run ends with its error.
+    if (Extension_RunInitFunctions()) Runner_StartGame();
   }
   DebugConsole()->Output("**********************************.\n");
   DebugConsole()->Output("Entering main loop.\n");

@@ -48,12 +48,15 @@
 #include "runner/runner_state.h"
 #include "runner/view_mouse.h"
 #include "scene/scene.h"
+#include "services/extensions.h"
+#include "services/services.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
+#include "world/instance_variables.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/path.h"
@@ -236,6 +239,53 @@ void BindAudio() {
   if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
     AudioOutput_Select(AudioOutputKind::Null);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Platform services: the frame tick, the asynchronous pass's platform share,
+// what the platform builtins ask of the runner, extension libraries
+// ---------------------------------------------------------------------------
+
+bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
+  RValue result = RValue_MakeUndefined();
+  Error_State().occurred = false;
+  Script_Run(index, nullptr, nullptr, argc, &result, args);
+  RValue_FreeToUndefined(&result);
+  return !Error_State().occurred;
+}
+
+void BindPlatformServices() {
+  PlatformServices& platform = Platform_Services();
+  platform.configName = [] { return Runner_Config().header.configName.c_str(); };
+  // Services are bound once per pass of the restart loop.
+  static int32_t passes = 0;
+  ++passes;
+  platform.restarted = [] { return passes > 1; };
+  platform.launchArgs = [] { return Runner_Options().launchArguments; };
+  platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
+    RunnerState& state = Runner_State();
+    state.switchGame = gamePath;
+    state.switchReturn = Loader_State().gamePath;
+    state.switchSavePrefix = saveFolder;
+  };
+  platform.windowSize = Window_GetClientSize;
+  platform.windowHasFocus = [] { return Window_State().focus; };
+  platform.letterbox = Window_GetLetterbox;
+  platform.surfaceEnable = [](bool on) {
+    DisplayState& display = Display_State();
+    display.surfaceEnabled = on;
+  };
+  platform.surfaceEnabled = [] { return Display_State().surfaceEnabled; };
+  platform.runScript = RunCallbackScript;
+  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
+  InstanceVariables_SetIapDataSource(IAP_DataMapId);
+  Platform_OfferLibraryCallbacks();
+  FrameServices& frame = Frame_Services();
+  frame.platformTick = Platform_FrameTick;
+  frame.asyncRequests = [] {
+    Platform_ProcessAsync();
+    Async_ProcessRequests();
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -429,6 +479,7 @@ const HookCheck kHooks[] = {
     // The frame loop's passes.
     {"frame.garbageCollect", nullptr, [] { return Set(Frame_Services().garbageCollect); }},
     {"frame.inputUpdate", nullptr, [] { return Set(Frame_Services().inputUpdate); }},
+    {"frame.platformTick", nullptr, [] { return Set(Frame_Services().platformTick); }},
     {"frame.keyboardEvents", nullptr, [] { return Set(Frame_Services().keyboardEvents); }},
     {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
     {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
@@ -494,6 +545,10 @@ const HookCheck kHooks[] = {
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},
     {"timing.messagePump", nullptr, Timing_MessagePumpBound},
+    // Platform services.
+    {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
+    {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
+    {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
 };
 
 // ---------------------------------------------------------------------------
@@ -517,6 +572,8 @@ const struct {
   const char* label;
   void (*release)();
 } kShutdownSteps[] = {
+    {"platform services", Platform_Shutdown},
+    {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
     {"object-script runtime", JS_Runtime_Shutdown},
     {"object-script objects", FreeObjects},
@@ -561,6 +618,7 @@ void Runner_BindServices() {
   BindNetworking();
   BindInterpreter();
   BindPhysics();
+  BindPlatformServices();
 }
 
 
@@ -587,7 +645,9 @@ void Runner_Shutdown() {
 
 void Runner_BindGameServices() {
   ObjectScript_SetEnabled(Runner_Config().header.objectScript);
+  DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
   SetSavePlaces();
+  Platform_LoadAchievementCache();
 }
 
 void Runner_ReleaseGameData() {

@@ -203,10 +203,20 @@ def _audio(d, i: int, base_dir: str):
     return sounds.sine_wav(**tone)
 
 
+def _extensions(packages: list) -> ch.Extensions:
+    def package(p: dict, i: int):
+        files = [_make(ch.ExtensionFile, f, f"extensions[{i}].files[{j}]",
+                       functions=[_make(ch.ExtensionFunction, fn, f"extensions[{i}].files[{j}].functions[{k}]")
+                                  for k, fn in enumerate(f.get("functions", []))])
+                 for j, f in enumerate(p.get("files", []))]
+        return _make(ch.ExtensionPackage, p, f"extensions[{i}]", files=files)
+    return ch.Extensions([None if p is None else package(p, i) for i, p in enumerate(packages)])
+
+
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "background_images", "shaders", "audio_groups", "audio_group_files"}
+            "background_images", "shaders", "audio_groups", "audio_group_files", "extensions"}
 
 TOP_KEYS |= {"fonts"}
 
@@ -268,6 +278,8 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
         c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
     if "audio_groups" in spec:
         c.add(ch.AudioGroups(list(spec["audio_groups"])))
+    if "extensions" in spec:
+        c.add(_extensions(spec["extensions"]))
     for i, raw in enumerate(spec.get("chunks", [])):
         where = f"chunks[{i}]"
         rest = {k: v for k, v in raw.items() if k != "hex"}
