@@ -13,8 +13,6 @@ bool IsNumber(const RValue* v) {
   return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64;
 }
 
-double NumberOf(const RValue* v) { return RValue_ToReal(const_cast<RValue*>(v)); }
-
 const char* TextOf(const RValue* v) {
   const char* text = RValue_StringText(v);
   return text != nullptr ? text : "";

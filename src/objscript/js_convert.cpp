@@ -35,15 +35,6 @@ double NumberOf(const RValue* v) {
   }
 }
 
-// UTF-16 units of a UTF-8 text: one per character, two above U+FFFF.
-int32_t Utf16Length(const char* text) {
-  int32_t units = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-    if ((*p & 0xC0) != 0x80) units += *p >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
 bool IsNumberKind(uint32_t kind) { return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64; }
 
 // The low 32 bits of the number truncated toward zero through a signed
@@ -244,12 +235,8 @@ ZRObjectBase* WrapPrimitive(const RValue* v) {
     case VALUE_BOOL:
       return JS_NewBooleanObject(v->real != 0.0);
     case VALUE_STRING: {
-      ZRObjectBase* object = JS_NewPrimitiveObject("String", known.stringPrototype, v);
-      ThisStackScope held(object);
       const char* text = RValue_StringText(v);
-      RValue length = RValue_MakeReal(double(Utf16Length(text != nullptr ? text : "")));
-      JS_SetOwn(object, JS_Names().length, &length, 0);
-      return object;
+      return JS_NewStringObject(text != nullptr ? text : "");
     }
     default:
       return nullptr;

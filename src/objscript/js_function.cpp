@@ -96,10 +96,40 @@ void RunScript(JSFunction* f, ZRObjectBase* self, RValue* out, int argc, RValue*
   if (!shared && (flags & (kKeepsScope | kUsesArguments)) == 0) ZRObjectBase_Free(scope);
 }
 
-// Calls `function` with `self` as this; bound this applies when `useBound`.
+// The arguments a bound function puts in front of its caller's, or null.
+ZRObjectBase* BoundArguments(JSFunction* f) {
+  const RValue* cell = JS_FindCell(f, JS_Names().boundArgs);
+  return cell != nullptr && JS_IsObject(cell) && JS_ElementCount(cell->obj) > 0 ? cell->obj : nullptr;
+}
+
+int32_t CallFunction(ZRObjectBase* self, RValue* out, JSFunction* f, int argc, RValue* args, bool useBound);
+
+// A bound function's call: its bound arguments, then the caller's.
+int32_t CallBound(ZRObjectBase* self, RValue* out, JSFunction* f, ZRObjectBase* bound, int argc, RValue* args) {
+  ZRObjectBase* store = JS_Elements(bound);
+  std::vector<RValue> all;
+  for (int32_t i = 0; i < store->slotCount; ++i) {
+    all.push_back(RValue_MakeUndefined());
+    if (!JS_IsUnset(&store->slots[i])) JS_Copy(&all.back(), &store->slots[i]);
+  }
+  for (int i = 0; i < argc; ++i) {
+    all.push_back(RValue_MakeUndefined());
+    JS_Copy(&all.back(), &args[i]);
+  }
+  ThisStackScope held(bound);
+  const int32_t code = CallFunction(self, out, f, int(all.size()), all.data(), false);
+  for (RValue& v : all) RValue_Destruct(&v);
+  return code;
+}
+
+// Calls `function` with `self` as this; bound this (and bound arguments)
+// apply when `useBound`.
 int32_t CallFunction(ZRObjectBase* self, RValue* out, JSFunction* f, int argc, RValue* args, bool useBound) {
   if (argc < 0) argc = 0;
   if (useBound && JS_IsObject(&f->BoundThis())) self = f->BoundThis().obj;
+  if (useBound) {
+    if (ZRObjectBase* bound = BoundArguments(f)) return CallBound(self, out, f, bound, argc, args);
+  }
   if (f->scriptIndex >= 0) {
     RunScript(f, self, out, argc, args, useBound);
   } else if (f->native != nullptr) {
@@ -361,6 +391,45 @@ void JS_Function_call(RValue& result, CInstance* self, CInstance*, int argc, RVa
   ZRObjectBase* thisObject = ThisArgument(argc > 0 ? &args[0] : &undefined, &holder);
   ThisStackScope heldThis(thisObject);
   JS_Call(thisObject, &result, f, std::max(argc - 1, 0), argc > 1 ? args + 1 : nullptr);
+}
+
+void JS_Function_bind(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSFunction* target = JS_AsFunction(JS_Self(self));
+  if (target == nullptr) {
+    JS_ThrowTypeError("Using Function.prototype.bind on a non-callable object");
+    return;
+  }
+  JSFunction* f = NewFunction(0);
+  ThisStackScope held(f);
+  f->native = target->native;
+  f->cppAccessor = target->cppAccessor;
+  f->scriptIndex = target->scriptIndex;
+  f->construct = target->construct;
+  JS_Copy(&f->Scope(), &target->Scope());
+  f->CopyPropertiesFrom(target);
+  // Copies of the target's reserved cells (its prototype object) come too.
+  if (const RValue* prototype = JS_FindCell(target, JS_SLOT_PROTOTYPE)) JS_SetOwn(f, JS_SLOT_PROTOTYPE, prototype, prototype->flags);
+
+  ZRObjectBase* poison = JS_NewBuiltinAccessorPair(JS_ThrowTypeErrorBuiltin, JS_ThrowTypeErrorBuiltin);
+  JS_SetOwnObject(f, JS_Id("caller"), poison, 0);
+  JS_SetOwnObject(f, JS_Id("arguments"), poison, 0);
+
+  JSValue targetLength;
+  JS_GetProperty(target, targetLength.Raw(), JS_Names().length);
+  JSValue length;
+  F_JS_ToInt32(length.Raw(), targetLength.Raw());
+  RValue newLength = RValue_MakeReal(std::max(0.0, (length->Kind() == VALUE_REAL ? length->real : 0) + 1 - argc));
+  JS_SetOwn(f, JS_Names().length, &newLength, 0);
+
+  JSValue holder;
+  RValue undefined = RValue_MakeUndefined();
+  f->BoundThis() = JS_ObjectValue(ThisArgument(argc > 0 ? &args[0] : &undefined, &holder));
+
+  ZRObjectBase* bound = JS_NewArray(std::max(argc - 1, 1));
+  for (int i = 1; i < argc; ++i) JS_Array_SetElement(JS_Elements(bound), uint32_t(i - 1), &args[i]);
+  JS_SetOwnObject(f, JS_Names().boundArgs, bound, 0);
+  RValue_Destruct(&result);
+  result = JS_ObjectValue(f);
 }
 
 void JS_FunctionConstructorBody(RValue&, CInstance*, CInstance*, int, RValue*) {}

@@ -224,12 +224,14 @@ void JS_BuildFunctionPrototype() {
   known.functionPrototype = prototype;
   ThisStackScope held(prototype);
   JS_AddMethod(prototype, "toString", JS_Function_toString, 0);
-  JS_AddMethod(prototype, "apply", JS_Function_apply, 2);
+  JS_AddMethod(prototype, "apply", JS_Function_apply, 1);
   JS_AddMethod(prototype, "call", JS_Function_call, 1);
-  JSFunction* constructor = JS_NewBuiltinFunction(JS_FunctionConstructorBody, 1, true);
+  JS_AddMethod(prototype, "bind", JS_Function_bind, 1);
+  JSFunction* constructor = JS_NewBuiltinFunction(JS_FunctionConstructorBody, 0, false);
+  constructor->construct = [](RValue&, ZRObjectBase*, CInstance*, int, RValue*) {};
   JS_SetOwnObject(constructor, JS_SLOT_PROTOTYPE, prototype, JS_CONFIGURABLE | JS_WRITABLE);
-  JS_SetOwnObject(prototype, JS_Names().constructor, constructor, JS_CONFIGURABLE | JS_WRITABLE);
-  if (known.global != nullptr) JS_SetOwnObject(known.global, JS_Id("Function"), constructor, 0);
+  JS_SetOwnObject(prototype, JS_Names().constructor, constructor, 0);
+  // The global object comes next; it takes "Function" when it is built.
 }
 
 void JS_BuildErrorPrototypes() {
@@ -311,6 +313,10 @@ void JS_Global_Build() {
     JS_SetOwnObject(kd, JS_Id(variable.name), pair, JS_ENUMERABLE);
   }
   JS_SetOwnObject(global, JS_Id("kd"), kd, JS_ENUMERABLE);
+  if (known.functionPrototype != nullptr) {
+    const RValue* function = JS_FindCell(known.functionPrototype, JS_Names().constructor);
+    if (function != nullptr && JS_IsObject(function)) JS_SetOwnObject(global, JS_Id("Function"), function->obj, 0);
+  }
   JS_SetOwnObject(global, JS_Id("global"), global, JS_ENUMERABLE);
   JS_SetScopeParent(global, kd);
 }
@@ -323,6 +329,7 @@ void JS_Runtime_Init() {
   JS_Global_Build();
   JS_BuildObject();
   JS_Array_Build();
+  JS_String_Build();
   JS_Math_Build();
   JS_Boolean_Build();
   JS_BuildErrorPrototypes();

@@ -160,6 +160,7 @@ void JS_RefreshNames() {
   n.primitiveValue = JS_Id("[[PrimitiveValue]]");
   n.callCpp = JS_Id("[[Call_Cpp_Builtin]]");
   n.dispose = JS_Id("dispose");
+  n.boundArgs = JS_Id("[[BoundArgs]]");
   g_namesReady = true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/builtins.h"
 #include "core/object_base.h"
@@ -151,7 +152,7 @@ const char* JS_IdName(int32_t id);
 // Ids of the names the runtime uses on every call, looked up once per load.
 struct JSNames {
   int32_t length, constructor, prototype, callee, message, name, callstack, valueOf, toString, value, get, set,
-      enumerable, configurable, writable, primitiveValue, callCpp, dispose;
+      enumerable, configurable, writable, primitiveValue, callCpp, dispose, boundArgs;
 };
 const JSNames& JS_Names();
 void JS_RefreshNames();
@@ -317,6 +318,7 @@ ZRObjectBase* JS_CurrentArguments();
 void JS_Function_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_apply(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Function_bind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionConstructorBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionPrototypeBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
@@ -333,6 +335,11 @@ void JS_BuildObject();
 void JS_BuildErrorPrototypes();
 void JS_Array_Build();
 void JS_Math_Build();
+void JS_String_Build();
+// A String wrapper object of `text`.
+ZRObjectBase* JS_NewStringObject(const char* text);
+void JS_String_GetOwnProperty(ZRObjectBase* object, RValue* out, int32_t id);
+std::string JS_UTF16_ToUTF8(const uint16_t* units, int32_t first, int32_t count);
 void JS_Boolean_Build();
 void JS_Number_Build();
 // ECMAScript's ToInteger.

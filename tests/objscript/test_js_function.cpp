@@ -129,3 +129,44 @@ TEST_F(FunctionTest, FunctionToString) {
 }
 
 }  // namespace
+
+namespace {
+
+using BindTest = ObjectScriptTest;
+
+JSFunction* Bind(JSFunction* target, std::vector<RValue> args) {
+  JSValue bound;
+  JS_Function_bind(*bound.Raw(), JS_AsInstance(target), nullptr, int(args.size()), args.data());
+  return JS_AsFunction(bound.Raw());
+}
+
+TEST_F(BindTest, PartialArgumentsThisAndLength) {
+  JSFunction* f = JS_NewBuiltinFunction(Recorder, 2, false);
+  ZRObjectBase* target = JS_NewObject();
+  JSFunction* one = Bind(f, {JS_ObjectValue(target), RValue_MakeReal(1)});
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(Number(one, "length"), 1);
+  RValue more[2] = {RValue_MakeReal(2), RValue_MakeReal(3)};
+  JSValue result;
+  EXPECT_EQ(JS_Call(Global(), result.Raw(), one, 2, more), JS_OK);
+  EXPECT_EQ(g_seenThis, target);
+  EXPECT_EQ(g_seenArgs, (std::vector<double>{1, 2, 3})) << "bound arguments come first";
+
+  JSFunction* many = Bind(f, {RValue_MakeUndefined(), RValue_MakeReal(1), RValue_MakeReal(2), RValue_MakeReal(3)});
+  EXPECT_EQ(Number(many, "length"), 0);
+  JS_Call(nullptr, result.Raw(), many, 0, nullptr);
+  EXPECT_EQ(g_seenThis, Global()) << "bind(undefined) binds the global object";
+
+  JSFunction* five = Bind(f, {RValue_MakeReal(5)});
+  JS_Call(nullptr, result.Raw(), five, 0, nullptr);
+  EXPECT_STREQ(JS_ClassName(g_seenThis), "Number");
+
+  EXPECT_EQ(Thrown([&] { Get(one, "caller", &result); }), "NoMessage");
+  EXPECT_EQ(Thrown([&] {
+              JSValue bound;
+              JS_Function_bind(*bound.Raw(), JS_AsInstance(JS_NewObject()), nullptr, 0, nullptr);
+            }),
+            "Using Function.prototype.bind on a non-callable object");
+}
+
+}  // namespace
