@@ -58,6 +58,7 @@ std::string SceneGame(const std::string& room, int windowWidth = 320, int window
                 {"name": "obj_gui", "events": [)" + Events("obj_gui", {64}) + R"(]},
                 {"name": "obj_shooter", "events": [)" + Events("obj_shooter", {75}) + R"(]},
                 {"name": "obj_passes", "events": [)" + Events("obj_passes", {76, 72, 0, 73, 77, 74, 64, 75}) + R"(]},
+                {"name": "obj_tiler", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_tiler_Create_0"}]},
                 {"name": "obj_sizer", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_sizer_Create_0"},
                                                  {"type": 3, "subtype": 0, "code": "qel_Object_obj_sizer_Step_0"}]}],
     "rooms": [{)" + room + R"(}]
@@ -107,6 +108,16 @@ TEST(RoomDrawing, BadDrawingInputIsReportedAndTheGameGoesOn) {
   EXPECT_NE(out.find("Tile does not exist."), std::string::npos) << out;
   EXPECT_NE(out.find("Background does not exist."), std::string::npos) << out;
   EXPECT_NE(TraceLines(run.output).find("frame 1 qel_Object_obj_shooter_Draw_75"), std::string::npos) << run.output;
+}
+
+TEST(RoomDrawing, TilesAreAddedFoundAndDeletedByTheirIds) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SceneGame(R"("name": "rm_tiles",
+      "instances": [{"x": 0, "y": 0, "object": "obj_tiler"}])"), game));
+  const RunResult run = RunClient("--frames 1 -headless -noerrors -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("tiles 1 1 1 1 1\n"), std::string::npos) << run.output;
 }
 
 // ---------------------------------------------------------------------------

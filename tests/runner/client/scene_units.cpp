@@ -21,6 +21,10 @@ game::Builtin window_mouse_set{"window_mouse_set"};
 game::Builtin window_mouse_get_x{"window_mouse_get_x"};
 game::Builtin window_view_mouse_get_x{"window_view_mouse_get_x"};
 game::Builtin window_views_mouse_get_x{"window_views_mouse_get_x"};
+game::Builtin tile_layer_find{"tile_layer_find"};
+game::Builtin tile_delete{"tile_delete"};
+game::Builtin tile_get_id{"tile_get_id"};
+game::Builtin tile_get_count{"tile_get_count"};
 int g_sizerSteps = 0;
 }  // namespace
 
@@ -64,6 +68,18 @@ GAME_EVENT(qel_Object_obj_sizer_Create_0) {
 }
 GAME_EVENT(qel_Object_obj_sizer_Step_0) {
   if (++g_sizerSteps == 12) window_mouse_set(600, 300);
+}
+
+// Two overlapping tiles at one depth: ids in order, the nearer centre found,
+// a right edge outside the box, the second tile first after the first goes.
+GAME_EVENT(qel_Object_obj_tiler_Create_0) {
+  UNIT_TRACE("qel_Object_obj_tiler_Create_0");
+  const int a = tile_add(1, 0, 0, 16, 16, 0, 0, 5).Int();
+  const int b = tile_add(1, 0, 0, 16, 16, 10, 10, 5).Int();
+  const bool nearer = tile_layer_find(5, 12, 12).Int() == a;
+  const bool edge = tile_layer_find(5, 16, 12).Int() == b;
+  tile_delete(a);
+  std::printf("tiles %d %d %d %d %d\n", b - a, nearer, edge, tile_get_id(0).Int() == b, tile_get_count().Int());
 }
 
 // Saves the finished frame (everything but the cursor is drawn by now).
