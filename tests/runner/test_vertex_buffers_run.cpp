@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/game_file.h"
+#include "one_object_game.h"
 
 namespace {
 
@@ -14,19 +14,9 @@ using namespace testing_support;
 TEST(VertexBuffersRun, AUnitsBufferIsDrawnInMemoryAndFrozen) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  const std::string description = R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
-               "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_vertexer",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_vertexer_Step_0"}]}],
-    "rooms": [{"name": "rm_vertices", "instances": [{"x": 0, "y": 0, "object": "obj_vertexer", "id": 100001}]}]
-  })";
-  ASSERT_TRUE(BuildGameFile(description, game));
-  const std::string log = dir / "debug.log", errors = dir / "output.log";
-  const RunResult run = RunClient("--frames 3 -headless -game " + Quote(game) + " -debugoutput " + Quote(log) +
-                                  " -output " + Quote(errors));
-  const std::string out = run.output + ReadFile(log) + ReadFile(errors);
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_vertexer"), game));
+  const GatheredRun run = RunGathered(dir, game, 3);
+  const std::string& out = run.out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   const std::string expected =
       "format 16777216\n"
