@@ -70,7 +70,12 @@ bool GR_Surface_PushTarget(int32_t slot, int32_t id) {
                  false);
       return false;
     }
-    if (!GR_D3D_SetRenderTarget(0, texture)) return false;
+    if (!GR_D3D_SetRenderTarget(0, texture)) {
+      // The slots did not change, so the matching reset pops no device
+      // level: the one just pushed is given back here.
+      GR_D3D_PopRenderTarget();
+      return false;
+    }
     SetView(record->width, record->height);
     g_target.slots[0] = id;
     GR_ViewBounds_Invalidate();

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
 #include "graphics/transform.h"
+#include "images/bitmap32.h"
+#include "images/image_decode.h"
 #include "support/video.h"
 
 
@@ -69,6 +72,23 @@ class GLPixels : public ::testing::Test {
       for (int i = 0; i < w; ++i) reinterpret_cast<uint32_t*>(rect.bits + j * rect.pitch)[i] = f(i, j);
     device->UnlockRect(t);
     return t;
+  }
+
+  // The back buffer written to `path` as a PNG, eight times enlarged (every
+  // pixel stays visible).
+  void SaveScreenshot(const char* path) {
+    GR_Batch_Flush();
+    CBitmap32 frame(64, 48);
+    ASSERT_TRUE(device->ReadPixels(0, 0, 64, 48, frame.pixels.data()));
+    frame.Resize(512, 384);
+    std::vector<uint8_t> rgba = frame.ToRGBA();
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(PNG_Encode(rgba.data(), 512, 384, &png));
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
   }
 
   std::unique_ptr<GraphicsDevice> device;

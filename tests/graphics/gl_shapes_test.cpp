@@ -147,18 +147,7 @@ TEST_F(GLPixelsShapes, Screenshot) {
   GR_Draw_Healthbar(2, 36, 30, 42, 70, 0x404040, 0x0000FF, Colour_Merge(0x0000FF, 0x00FF00, 0.5f), 0x00FF00, 0, true,
                     true);
   GR_Draw_RectangleColour(34, 34, 60, 44, 0x0000FF, 0xFF0000, 0x00FF00, 0xFFFFFF, false);
-  GR_Batch_Flush();
-  CBitmap32 frame(64, 48);
-  ASSERT_TRUE(device->ReadPixels(0, 0, 64, 48, frame.pixels.data()));
-  frame.Resize(512, 384);  // eight times, nearest neighbour: every pixel stays visible
-  std::vector<uint8_t> rgba = frame.ToRGBA();
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;
-  std::vector<uint8_t> png;
-  ASSERT_TRUE(PNG_Encode(rgba.data(), 512, 384, &png));
-  FILE* f = std::fopen(path, "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(png.data(), 1, png.size(), f);
-  std::fclose(f);
+  SaveScreenshot(path);
 }
 
 }  // namespace

@@ -118,4 +118,26 @@ TEST_F(GLPixelsSurfaces, WrittenPixelsDrawAndTheDisplayResetFreesSurfaces) {
   EXPECT_EQ(GR_Surface_Create(4, 4, -1), id + 1);  // ids are never given again
 }
 
+// With VESK_SCREENSHOT set, a frame of surfaces drawn in each way is written
+// there as a PNG, eight times enlarged.
+TEST_F(GLPixelsSurfaces, Screenshot) {
+  const char* path = std::getenv("VESK_SCREENSHOT");
+  if (path == nullptr) GTEST_SKIP() << "set VESK_SCREENSHOT to a PNG path";
+  const int32_t id = GR_Surface_Create(12, 8, -1), inner = GR_Surface_Create(4, 4, -1);
+  GR_Surface_SetTarget(id);
+  GR_D3D_Clear(kRed, 1.0f, 7);
+  Fill(1, 1, 5, 5, 0xFF00FF00u);
+  GR_Surface_SetTarget(inner);
+  GR_D3D_Clear(kBlue, 1.0f, 7);
+  GR_Surface_ResetTarget();
+  GR_Surface_Draw(inner, 7, 3);
+  GR_Surface_ResetTarget();
+  GR_Surface_Draw(id, 2, 2);
+  GR_Surface_DrawStretched(id, 20, 2, 24, 16, 0xFFFFFF, 1);
+  GR_Surface_DrawExt(id, 50, 4, 1, 1, 90, 0xFFFFFF, 1);
+  GR_Surface_DrawPart(id, 0, 0, 6, 6, 2, 30, 2, 2, 0xFFFFFF, 1);
+  GR_Surface_DrawExt(id, 30, 30, 2, 1, 0, 0x00FFFF, 0.5f);
+  SaveScreenshot(path);
+}
+
 }  // namespace

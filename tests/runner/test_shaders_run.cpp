@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/game_file.h"
+#include "one_object_game.h"
 
 namespace {
 
@@ -14,26 +14,17 @@ using namespace testing_support;
 TEST(ShadersRun, TheBuiltinsFindUniformsAndTheBrokenShaderEndsTheRunWhenSet) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  const std::string description = R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
-               "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+  const std::string shaders = R"(,
     "shaders": [
       {"name": "sh_pass", "vertex": "attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }",
        "fragment": "uniform sampler2D kd_BaseTexture; void main() { gl_FragColor = vec4(1.0); }"},
       {"name": "sh_tint", "vertex": "uniform mat4 kd_Matrices[5]; void main() { gl_Position = vec4(0.0); }",
        "fragment": "uniform sampler2D kd_BaseTexture; uniform vec4 u_tint; void main() { gl_FragColor = u_tint; }"},
       {"name": "sh_broken", "vertex": "void main() { gl_Position = vec4(0.0); }",
-       "fragment": "#error no such function\nvoid main() {}"}],
-    "objects": [{"name": "obj_shaded",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_shaded_Step_0"}]}],
-    "rooms": [{"name": "rm_shaders", "instances": [{"x": 0, "y": 0, "object": "obj_shaded", "id": 100001}]}]
-  })";
-  ASSERT_TRUE(BuildGameFile(description, game));
-  const std::string log = dir / "debug.log", errors = dir / "output.log";
-  const RunResult run = RunClient("--frames 3 -headless -game " + Quote(game) + " -debugoutput " + Quote(log) +
-                                  " -output " + Quote(errors));
-  const std::string out = run.output + ReadFile(log) + ReadFile(errors);
+       "fragment": "#error no such function\nvoid main() {}"}])";
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_shaded", shaders), game));
+  const GatheredRun run = RunGathered(dir, game, 3);
+  const std::string& out = run.out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   const char* expected[] = {
       "supported 1\n",

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/game_file.h"
+#include "one_object_game.h"
 #include "support/python.h"
 
 namespace {
@@ -74,20 +74,9 @@ std::string DistinctPixels(const std::string& decoded) {
 TEST(SurfacesRun, DrawReadBackAndSaveThroughTheBuiltins) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  const std::string description = R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
-               "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_surfacer",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_surfacer_Step_0"}]}],
-    "rooms": [{"name": "rm_surfaces", "instances": [{"x": 0, "y": 0, "object": "obj_surfacer", "id": 100001}]}]
-  })";
-  ASSERT_TRUE(BuildGameFile(description, game));
-  const std::string log = dir / "debug.log", errors = dir / "output.log";
-  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames 4 -headless -game " + Quote(game) + " -debugoutput " + Quote(log) +
-                            " -output " + Quote(errors));
-  const std::string out = run.output + ReadFile(log) + ReadFile(errors);
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_surfacer"), game));
+  const GatheredRun run = RunGathered(dir, game, 4, "XDG_DATA_HOME=" + Quote(dir / "data"));
+  const std::string& out = run.out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   const char* expected[] = {
       "surface 0\n", "set 1\n", "reset 1\n", "reset again 0\n",

@@ -1,0 +1,117 @@
+// Surfaces and vertex buffers per frame, on the recording device (the CPU
+// cost of the runner's side) and, when a display can be had, on OpenGL: a
+// full-window surface copied and drawn each frame; a 100,000-vertex buffer
+// submitted each frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/builtins.h"
+#include "core/value.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "graphics/frame.h"
+#include "graphics/graphics_builtins.h"
+#include "graphics/render_state.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
+#include "graphics/vertex_buffer.h"
+
+namespace {
+
+constexpr int kVertices = 99999;  // a triangle list just under 100,000 vertices
+
+// Calls a registered builtin with real arguments.
+double Call(const char* name, std::initializer_list<double> values = {}) {
+  BuiltinFunction fn = nullptr;
+  Builtin_GetEntry(Builtin_Find(name), nullptr, &fn, nullptr, nullptr);
+  std::vector<RValue> args;
+  for (double v : values) args.push_back(RValue_MakeReal(v));
+  RValue result = RValue_MakeReal(0);
+  fn(result, nullptr, nullptr, int(args.size()), args.data());
+  return result.real;
+}
+
+struct Scene {
+  std::unique_ptr<GraphicsDevice> device;
+  GR_DeviceDef def = GR_DefaultDeviceDef();
+};
+
+bool Start(benchmark::State& state, const char* backend, Scene* scene) {
+  static const bool registered = [] {
+    InitGraphicsFunctions();
+    return true;
+  }();
+  (void)registered;
+  scene->def.backend = backend;
+  scene->device = GR_CreateDevice(scene->def);
+  if (scene->device == nullptr) {
+    state.SkipWithError("device cannot start here (no display?)");
+    return false;
+  }
+  GR_Graphics_Init(scene->device.get());
+  GR_SetViewport(0, 0, scene->def.width, scene->def.height);
+  GR_State_ApplyDefaults();
+  GR_D3D_StartFrame();
+  GR_SetViewProjection(0, 0, float(scene->def.width), float(scene->def.height), 0);
+  GR_D3D_EndFrame(false);
+  scene->device->SetSwapInterval(0);
+  return true;
+}
+
+void SurfaceCopy(benchmark::State& state, const char* backend) {
+  Scene scene;
+  if (!Start(state, backend, &scene)) return;
+  const int32_t w = scene.def.width, h = scene.def.height;
+  const int32_t source = GR_Surface_Create(w, h, -1), copy = GR_Surface_Create(w, h, -1);
+  TextureD3D* from = GR_Texture_GetD3D(GR_Surface_GetTexture(source));
+  TextureD3D* to = GR_Texture_GetD3D(GR_Surface_GetTexture(copy));
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    GR_Surface_SetTarget(copy);
+    GR_Texture_CopyRegion(to, 0, 0, from, 0, 0, w, h);
+    GR_Surface_ResetTarget();
+    GR_Surface_Draw(copy, 0, 0);
+    GR_D3D_EndFrame(true);
+  }
+  GR_Graphics_Init(nullptr);
+}
+
+void VertexSubmit(benchmark::State& state, const char* backend) {
+  Scene scene;
+  if (!Start(state, backend, &scene)) return;
+  Call("vertex_format_begin");
+  Call("vertex_format_add_position");
+  Call("vertex_format_add_colour");
+  Call("vertex_format_add_textcoord");
+  const double format = Call("vertex_format_end");
+  const double b = Call("vertex_create_buffer_ext", {kVertices * 20.0});
+  Call("vertex_begin", {b, format});
+  for (int i = 0; i < kVertices; ++i) {
+    Call("vertex_position", {b, double(i % 640), double((i / 640) % 480)});
+    Call("vertex_colour", {b, 0xFFFFFF, 1});
+    Call("vertex_texcoord", {b, 0, 0});
+  }
+  Call("vertex_end", {b});
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    Call("vertex_submit", {b, 4, -1});
+    GR_D3D_EndFrame(true);
+  }
+  state.counters["vertices/s"] =
+      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate);
+  GR_Graphics_Init(nullptr);
+}
+
+void BM_SurfaceCopy_Recording(benchmark::State& s) { SurfaceCopy(s, "recording"); }
+void BM_SurfaceCopy_OpenGL(benchmark::State& s) { SurfaceCopy(s, "opengl"); }
+void BM_VertexSubmit_Recording(benchmark::State& s) { VertexSubmit(s, "recording"); }
+void BM_VertexSubmit_OpenGL(benchmark::State& s) { VertexSubmit(s, "opengl"); }
+
+BENCHMARK(BM_SurfaceCopy_Recording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceCopy_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexSubmit_Recording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexSubmit_OpenGL)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,39 @@
+// A game of one room holding one instance of one object whose step event is
+// a unit of the test client, and a headless run of it whose every output
+// (standard output, debug log, output console) is gathered in one text.
+#pragma once
+
+#include <string>
+
+#include "support/game_file.h"
+
+namespace testing_support {
+
+// `extra` adds keys to the description (it starts with a comma).
+inline std::string OneObjectGame(const std::string& object, const std::string& extra = "") {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
+               "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + extra + R"(,
+    "objects": [{"name": ")" + object + R"(",
+                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_)" + object + R"(_Step_0"}]}],
+    "rooms": [{"name": "rm_one", "instances": [{"x": 0, "y": 0, "object": ")" + object + R"(", "id": 100001}]}]
+  })";
+}
+
+struct GatheredRun {
+  int exitCode = -1;
+  std::string out;  // standard output, then the debug log, then the output console's file
+};
+
+// Runs `frames` frames headless; `environment` goes before the command.
+inline GatheredRun RunGathered(const ScratchDir& dir, const std::string& game, int frames,
+                               const std::string& environment = "") {
+  const std::string log = dir / "debug.log", errors = dir / "output.log";
+  const RunResult run = Run(environment + " " + Quote(VESK_TEST_CLIENT) + " --frames " + std::to_string(frames) +
+                            " -headless -game " + Quote(game) + " -debugoutput " + Quote(log) + " -output " +
+                            Quote(errors));
+  return {run.exitCode, run.output + ReadFile(log) + ReadFile(errors)};
+}
+
+}  // namespace testing_support
