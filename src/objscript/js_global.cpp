@@ -14,6 +14,7 @@
 #include "core/number_text.h"
 #include "core/object_base.h"
 #include "core/string_ref.h"
+#include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
@@ -334,6 +335,7 @@ void JS_Runtime_Init() {
   JS_Boolean_Build();
   JS_BuildErrorPrototypes();
   JS_Number_Build();
+  JS_RegExp_Build();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = JS_WellKnown().objectPrototype;
   hooks.roots[1] = JS_WellKnown().functionPrototype;
@@ -369,6 +371,16 @@ bool AccessorSet(ZRObjectBase* scope, const RValue* value, RValue* slot) {
   return true;
 }
 
+// An object's text for the runner's text form: its "toString" called on it.
+bool ObjectToString(ZRObjectBase* object, RValue* result) {
+  JSValue method;
+  JS_GetPropertyValue(object, method.Raw(), JS_Names().toString);
+  if (!JS_IsCallable(method.Raw())) return false;
+  *result = RValue_MakeUndefined();
+  JS_Call(object, result, method->obj, 0, nullptr);
+  return true;
+}
+
 bool IsFunctionObject(const ZRObjectBase* object) {
   return JS_AsFunction(const_cast<ZRObjectBase*>(object)) != nullptr;
 }
@@ -382,4 +394,5 @@ void JS_BindServices() {
   hooks.accessorGet = AccessorGet;
   hooks.accessorSet = AccessorSet;
   RValue_SetMethodTest(IsFunctionObject);
+  TextForm_SetObjectToString(ObjectToString);
 }
