@@ -336,6 +336,7 @@ void JS_Runtime_Init() {
   JS_BuildErrorPrototypes();
   JS_Number_Build();
   JS_RegExp_Build();
+  JS_JSON_Build();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = JS_WellKnown().objectPrototype;
   hooks.roots[1] = JS_WellKnown().functionPrototype;
