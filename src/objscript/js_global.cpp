@@ -335,6 +335,7 @@ void JS_Runtime_Init() {
   JS_Boolean_Build();
   JS_BuildErrorPrototypes();
   JS_Number_Build();
+  JS_Date_Build();
   JS_RegExp_Build();
   JS_JSON_Build();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();

@@ -339,6 +339,7 @@ void JS_Math_Build();
 void JS_String_Build();
 void JS_RegExp_Build();
 void JS_JSON_Build();
+void JS_Date_Build();
 // A new RegExp object from (pattern, flags), as the constructor makes it.
 void JS_NewRegExp(RValue* out, int argc, RValue* args);
 void JS_RegExp_exec(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
