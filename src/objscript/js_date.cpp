@@ -196,10 +196,6 @@ void JS_Date_toISOString(RValue& result, CInstance* self, CInstance*, int, RValu
   ResultText(result, text);
 }
 
-void JS_Date_unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
-  JS_ThrowReferenceError("unimplemented function");
-}
-
 }  // namespace
 
 void JS_Date_Build() {
@@ -216,7 +212,7 @@ void JS_Date_Build() {
         "setMilliseconds", "setUTCMilliseconds", "setSeconds", "setUTCSeconds", "setMinutes", "setUTCMinutes",
         "setHours", "setUTCHours", "setDate", "setUTCDate", "setMonth", "setUTCMonth", "setFullYear",
         "setUTCFullYear", "toUTCString", "toJSON"}) {
-    JS_AddMethod(prototype, name, JS_Date_unimplemented, 0);
+    JS_AddMethod(prototype, name, JS_Unimplemented, 0);
   }
   JSFunction* constructor = JS_NewBuiltinFunction(JS_Date_Call, 7, false);
   constructor->construct = JS_Date_Construct;

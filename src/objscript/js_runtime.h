@@ -29,6 +29,7 @@ inline constexpr int32_t JS_SLOT_ELEMENTS = -3;   // arrays and arguments: the e
 inline constexpr int32_t JS_SLOT_SCOPE = -4;      // the enclosing scope object
 inline constexpr int32_t JS_SLOT_KEEP = -5;       // the global object: runtime objects kept alive
 inline constexpr int32_t JS_SLOT_NATIVE = -6;     // RegExp objects: the compiled pattern they own
+inline constexpr int32_t JS_SLOT_INSTANCE_VARIABLES = -7;  // the global object: the instances' accessor pairs
 // Accessor pairs hold their two functions in a two-slot array.
 inline constexpr int32_t JS_ACCESSOR_GETTER = 0;
 inline constexpr int32_t JS_ACCESSOR_SETTER = 1;
@@ -320,6 +321,8 @@ void JS_Function_toString(RValue& result, CInstance* self, CInstance* other, int
 void JS_Function_apply(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_bind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Functions that are present but do nothing: ReferenceError "unimplemented function".
+void JS_Unimplemented(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionConstructorBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionPrototypeBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 

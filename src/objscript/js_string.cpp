@@ -664,10 +664,6 @@ void JS_String_split(RValue& result, CInstance* self, CInstance*, int argc, RVal
   push(s.substr(p));
 }
 
-void JS_String_unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
-  JS_ThrowReferenceError("unimplemented function");
-}
-
 }  // namespace
 
 void JS_String_GetOwnProperty(ZRObjectBase* object, RValue* out, int32_t id) {
@@ -717,8 +713,8 @@ void JS_String_Build() {
       {"match", 1, JS_String_match},       {"replace", 2, JS_String_replace},
       {"search", 1, JS_String_search},      {"slice", 2, JS_String_slice},
       {"split", 2, JS_String_split},            {"substring", 2, JS_String_substring},
-      {"toLowerCase", 0, JS_String_toLowerCase}, {"toLocaleLowerCase", 0, JS_String_unimplemented},
-      {"toUpperCase", 0, JS_String_toUpperCase}, {"toLocaleUpperCase", 0, JS_String_unimplemented},
+      {"toLowerCase", 0, JS_String_toLowerCase}, {"toLocaleLowerCase", 0, JS_Unimplemented},
+      {"toUpperCase", 0, JS_String_toUpperCase}, {"toLocaleUpperCase", 0, JS_Unimplemented},
       {"trim", 0, JS_String_trim},
   };
   JS_AddMethods(prototype, kMethods);
