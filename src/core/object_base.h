@@ -146,6 +146,8 @@ struct ObjectScriptHooks {
   // Accessor objects kept in global slots.
   bool (*accessorGet)(ZRObjectBase* scope, RValue* slot, RValue* result) = nullptr;
   bool (*accessorSet)(ZRObjectBase* scope, const RValue* value, RValue* slot) = nullptr;
+  // A new instance: the runtime gives it its builtin variables as properties.
+  void (*instanceMade)(ZRObjectBase* instance) = nullptr;
   // The two process-wide roots of the runtime (null when absent).
   ZRObjectBase* roots[2] = {nullptr, nullptr};
 };

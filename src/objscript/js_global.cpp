@@ -8,12 +8,15 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/builtin_result.h"
 #include "core/constants.h"
 #include "core/number_text.h"
 #include "core/object_base.h"
 #include "core/string_ref.h"
+#include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
@@ -41,6 +44,34 @@ const char* const kGlobalBuiltinVariables[] = {
     "view_object", "view_surface_id", "view_vborder", "view_visible", "view_vspeed", "view_wport", "view_wview",
     "view_xport", "view_xview", "view_yport", "view_yview", "webgl_enabled", "working_directory",
 };
+
+// One accessor pair per builtin variable of instances, shared by every
+// instance (the routines take the instance they run on), kept alive by an
+// array that the global object holds.
+std::vector<std::pair<int32_t, ZRObjectBase*>> g_instanceVariables;
+
+bool IsGlobalBuiltinVariable(const char* name);
+
+void GiveInstanceVariables(ZRObjectBase* instance) {
+  JSWellKnown& known = JS_WellKnown();
+  if (known.global == nullptr) return;
+  if (g_instanceVariables.empty()) {
+    ZRObjectBase* holder = JS_NewArray(8);
+    JS_SetOwnObject(known.global, JS_SLOT_INSTANCE_VARIABLES, holder, 0);
+    for (int32_t i = 0; i < BuiltinVariable_Count(); ++i) {
+      const BuiltinVariableEntry& variable = BuiltinVariable_Get(i);
+      if (IsGlobalBuiltinVariable(variable.name)) continue;
+      ZRObjectBase* pair = JS_NewCppAccessorPair(variable.getter, variable.setter);
+      RValue value = JS_ObjectValue(pair);
+      JS_Array_SetElement(JS_Elements(holder), uint32_t(JS_ElementCount(holder)), &value);
+      g_instanceVariables.emplace_back(JS_Id(variable.name), pair);
+    }
+  }
+  JS_SetHooks(instance, JS_DefaultGetOwnProperty, JS_DefaultDeleteProperty, JS_DefaultDefineOwnProperty);
+  JS_SetClass(instance, "Object");
+  if (instance->prototype == nullptr) instance->prototype = known.objectPrototype;
+  for (const auto& [id, pair] : g_instanceVariables) JS_SetOwnObject(instance, id, pair, JS_ENUMERABLE);
+}
 
 bool IsGlobalBuiltinVariable(const char* name) {
   for (const char* candidate : kGlobalBuiltinVariables) {
@@ -159,10 +190,6 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
   ResultReal(result, std::isinf(value) ? kNaN : value);
 }
 
-void JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
-  JS_ThrowReferenceError("unimplemented function");
-}
-
 // ---------------------------------------------------------------------------
 // Builders
 
@@ -215,6 +242,10 @@ JSFunction* JS_ErrorKind_Build(const char* name, BuiltinFunction routine, ZRObje
 }
 
 }  // namespace
+
+void JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
+  JS_ThrowReferenceError("unimplemented function");
+}
 
 void JS_BuildFunctionPrototype() {
   JSWellKnown& known = JS_WellKnown();
@@ -334,6 +365,9 @@ void JS_Runtime_Init() {
   JS_Boolean_Build();
   JS_BuildErrorPrototypes();
   JS_Number_Build();
+  JS_Date_Build();
+  JS_RegExp_Build();
+  JS_JSON_Build();
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = JS_WellKnown().objectPrototype;
   hooks.roots[1] = JS_WellKnown().functionPrototype;
@@ -341,6 +375,7 @@ void JS_Runtime_Init() {
 
 void JS_Runtime_Shutdown() {
   JS_ResetExceptions();
+  g_instanceVariables.clear();
   JS_WellKnown() = JSWellKnown{};
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.roots[0] = nullptr;
@@ -369,6 +404,16 @@ bool AccessorSet(ZRObjectBase* scope, const RValue* value, RValue* slot) {
   return true;
 }
 
+// An object's text for the runner's text form: its "toString" called on it.
+bool ObjectToString(ZRObjectBase* object, RValue* result) {
+  JSValue method;
+  JS_GetPropertyValue(object, method.Raw(), JS_Names().toString);
+  if (!JS_IsCallable(method.Raw())) return false;
+  *result = RValue_MakeUndefined();
+  JS_Call(object, result, method->obj, 0, nullptr);
+  return true;
+}
+
 bool IsFunctionObject(const ZRObjectBase* object) {
   return JS_AsFunction(const_cast<ZRObjectBase*>(object)) != nullptr;
 }
@@ -382,4 +427,6 @@ void JS_BindServices() {
   hooks.accessorGet = AccessorGet;
   hooks.accessorSet = AccessorSet;
   RValue_SetMethodTest(IsFunctionObject);
+  TextForm_SetObjectToString(ObjectToString);
+  hooks.instanceMade = GiveInstanceVariables;
 }

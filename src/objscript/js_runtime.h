@@ -28,6 +28,8 @@ inline constexpr int32_t JS_SLOT_PROTOTYPE = -2;  // functions: the prototype of
 inline constexpr int32_t JS_SLOT_ELEMENTS = -3;   // arrays and arguments: the element store
 inline constexpr int32_t JS_SLOT_SCOPE = -4;      // the enclosing scope object
 inline constexpr int32_t JS_SLOT_KEEP = -5;       // the global object: runtime objects kept alive
+inline constexpr int32_t JS_SLOT_NATIVE = -6;     // RegExp objects: the compiled pattern they own
+inline constexpr int32_t JS_SLOT_INSTANCE_VARIABLES = -7;  // the global object: the instances' accessor pairs
 // Accessor pairs hold their two functions in a two-slot array.
 inline constexpr int32_t JS_ACCESSOR_GETTER = 0;
 inline constexpr int32_t JS_ACCESSOR_SETTER = 1;
@@ -319,6 +321,8 @@ void JS_Function_toString(RValue& result, CInstance* self, CInstance* other, int
 void JS_Function_apply(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Function_bind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Functions that are present but do nothing: ReferenceError "unimplemented function".
+void JS_Unimplemented(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionConstructorBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_FunctionPrototypeBody(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
@@ -336,6 +340,18 @@ void JS_BuildErrorPrototypes();
 void JS_Array_Build();
 void JS_Math_Build();
 void JS_String_Build();
+void JS_RegExp_Build();
+void JS_JSON_Build();
+void JS_Date_Build();
+// A new RegExp object from (pattern, flags), as the constructor makes it.
+void JS_NewRegExp(RValue* out, int argc, RValue* args);
+void JS_RegExp_exec(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// The first match at or after byte `start`: sets lastIndex to its end (0
+// when there is none) and returns that end, or -1; `count` receives the
+// substring pairs PCRE set.
+int JS_RegExp_MatchFrom(ZRObjectBase* rx, const std::string& s, int* vector, int size, int* count, int start);
+// The same search without touching lastIndex: the substring count, or -1.
+int JS_RegExp_SearchFrom(ZRObjectBase* rx, const std::string& s, int* vector, int size, int start);
 // A String wrapper object of `text`.
 ZRObjectBase* JS_NewStringObject(const char* text);
 void JS_String_GetOwnProperty(ZRObjectBase* object, RValue* out, int32_t id);

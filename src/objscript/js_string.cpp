@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/args.h"
 #include "core/builtin_result.h"
+#include "core/memory.h"
+#include "core/text_form.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "objscript/js_runtime.h"
@@ -384,11 +387,180 @@ std::string Expand(const std::string& r, const std::string& s, size_t at, const 
 
 bool IsRegExp(const RValue* v) { return JS_IsObject(v) && JS_IsClass(v->obj, "RegExp"); }
 
+// The RegExp of match, search and the rest: argument 0 when it is one, else
+// a new RegExp of argument 0 alone; null after a throw.
+ZRObjectBase* RegExpArgument(int argc, RValue* args, JSValue* holder) {
+  const RValue* v = JS_Arg(argc, args, 0);
+  if (IsRegExp(v)) return v->obj;
+  RValue pattern = *v;
+  JS_NewRegExp(holder->Raw(), 1, &pattern);
+  return JS_Unwinding() || !JS_IsObject(holder->Raw()) ? nullptr : (*holder)->obj;
+}
+
+bool GlobalFlag(ZRObjectBase* rx) {
+  JSValue v;
+  JS_GetPropertyValue(rx, v.Raw(), JS_Id("global"));
+  return !JS_IsUnset(v.Raw()) && ZRGB(v.Raw(), 0);
+}
+
+void JS_String_search(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  std::string s;
+  JSValue holder;
+  ZRObjectBase* rx = nullptr;
+  if (!ThisText(self, &s) || (rx = RegExpArgument(argc, args, &holder)) == nullptr) return;
+  int vector[30];
+  ResultReal(result, JS_RegExp_SearchFrom(rx, s, vector, 30, 0) >= 0 ? vector[0] : -1);
+}
+
+void JS_String_match(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  std::string s;
+  JSValue holder;
+  ZRObjectBase* rx = nullptr;
+  if (!ThisText(self, &s) || (rx = RegExpArgument(argc, args, &holder)) == nullptr) return;
+  ThisStackScope heldRx(rx);
+  JSValue subject;
+  JS_SetText(subject.Raw(), s.c_str());
+  if (!GlobalFlag(rx)) {
+    JS_RegExp_exec(result, JS_AsInstance(rx), nullptr, 1, subject.Raw());
+    return;
+  }
+  const int32_t lastIndex = JS_Id("lastIndex");
+  RValue zero = RValue_MakeReal(0);
+  JS_Put(rx, &zero, lastIndex, false);
+  ZRObjectBase* array = JS_NewArray(0);
+  ThisStackScope held(array);
+  int32_t previous = 0;
+  int32_t n = 0;
+  for (;;) {
+    JSValue r;
+    JS_RegExp_exec(*r.Raw(), JS_AsInstance(rx), nullptr, 1, subject.Raw());
+    if (JS_Unwinding()) return;
+    if (!JS_IsObject(r.Raw())) break;
+    JSValue at;
+    JS_GetPropertyValue(rx, at.Raw(), lastIndex);
+    const int32_t here = JS_IsUnset(at.Raw()) ? 0 : ZRGI32(at.Raw(), 0);
+    if (here == previous) {
+      RValue next = RValue_MakeReal(here + 1);
+      JS_Put(rx, &next, lastIndex, false);
+      previous = here + 1;
+    } else {
+      previous = here;
+    }
+    JSValue first;
+    JS_GetPropertyValue(r->obj, first.Raw(), JS_Id("0"));
+    JS_Array_PutElement(array, n++, first.Raw(), JS_CONFIGURABLE | JS_WRITABLE);
+  }
+  RValue_Destruct(&result);
+  result = n == 0 ? JS_Null() : JS_ObjectValue(array);
+}
+
+// One match of a RegExp replace: every substring's bytes and text.
+struct Match {
+  std::vector<std::pair<int, int>> spans;  // start and end; -1 when the group took no part
+  std::string Text(const std::string& s, size_t i) const {
+    return spans[i].first < 0 ? std::string() : s.substr(size_t(spans[i].first), size_t(spans[i].second - spans[i].first));
+  }
+};
+
+// R expanded for a RegExp match, with "$d" and "$dd" naming substrings.
+std::string ExpandGroups(const std::string& r, const std::string& s, const Match& m) {
+  std::string out;
+  const size_t count = m.spans.size();
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (r[i] != '$' || i + 1 == r.size()) {
+      out += r[i];
+      continue;
+    }
+    const char next = r[i + 1];
+    if (next >= '0' && next <= '9') {
+      size_t d = size_t(next - '0');
+      ++i;
+      if (count > 9 && i + 1 < r.size() && r[i + 1] >= '0' && r[i + 1] <= '9') d = d * 10 + size_t(r[++i] - '0');
+      if (d < count) out += m.Text(s, d);
+      continue;
+    }
+    const size_t start = size_t(m.spans[0].first);
+    out += Expand(r.substr(i, 2), s, start, m.Text(s, 0));
+    ++i;
+  }
+  return out;
+}
+
+void ReplaceWithRegExp(RValue& result, const std::string& s, ZRObjectBase* rx, const RValue* replaceValue) {
+  ThisStackScope heldRx(rx);
+  const bool global = GlobalFlag(rx);
+  const bool callable = JS_IsCallable(replaceValue);
+  std::string r;
+  if (!callable) {
+    JSValue converted;
+    const int32_t code = F_JS_ToString(converted.Raw(), replaceValue);
+    if (code != JS_OK) {
+      if (code == JS_NO_CONVERSION) JS_ThrowTypeError("NoMessage");
+      return;
+    }
+    r = RValue_StringText(converted.Raw()) != nullptr ? RValue_StringText(converted.Raw()) : "";
+  }
+  std::vector<Match> matches;
+  int vector[100];
+  int count = 0;
+  if (!global) {
+    if (JS_RegExp_MatchFrom(rx, s, vector, 100, &count, 0) >= 0) {
+      matches.push_back(Match{});
+      for (int i = 0; i < std::max(count, 1); ++i) matches.back().spans.push_back({vector[2 * i], vector[2 * i + 1]});
+    }
+  } else {
+    RValue zero = RValue_MakeReal(0);
+    JS_Put(rx, &zero, JS_Id("lastIndex"), false);
+    int p = 0;
+    while (p <= int(s.size())) {
+      const int end = JS_RegExp_MatchFrom(rx, s, vector, 100, &count, p);
+      if (end < 0) break;
+      // Matches past the hundredth are found but left as they are.
+      if (matches.size() < 100) {
+        matches.push_back(Match{});
+        for (int i = 0; i < std::max(count, 1); ++i) matches.back().spans.push_back({vector[2 * i], vector[2 * i + 1]});
+      }
+      p = end == p ? end + 1 : end;
+    }
+  }
+  if (JS_Unwinding()) return;
+  std::string out;
+  size_t done = 0;
+  for (const Match& m : matches) {
+    const auto start = size_t(m.spans[0].first);
+    out += s.substr(done, start - done);
+    if (callable) {
+      std::vector<JSValue> holders(m.spans.size() + 2);
+      std::vector<RValue> callArgs;
+      for (size_t i = 0; i < m.spans.size(); ++i) {
+        JS_SetText(holders[i].Raw(), m.Text(s, i).c_str());
+        callArgs.push_back(*holders[i].Raw());
+      }
+      callArgs.push_back(RValue_MakeReal(double(start)));
+      JS_SetText(holders.back().Raw(), s.c_str());
+      callArgs.push_back(*holders.back().Raw());
+      JSValue answer;
+      if (JS_CallIfFunction(JS_WellKnown().global, answer.Raw(), replaceValue, int(callArgs.size()), callArgs.data()) ==
+          JS_THROWN) {
+        return;
+      }
+      char* text = RValue_ToNewText(answer.Raw(), 64);
+      out += text != nullptr ? text : "";
+      MEM_FREE(text);
+    } else {
+      out += ExpandGroups(r, s, m);
+    }
+    done = size_t(m.spans[0].second);
+  }
+  out += s.substr(std::min(done, s.size()));
+  ResultString(result, out);
+}
+
 void JS_String_replace(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string s;
   if (!ThisText(self, &s)) return;
   if (IsRegExp(JS_Arg(argc, args, 0))) {
-    JS_ThrowReferenceError("unimplemented function");
+    ReplaceWithRegExp(result, s, args[0].obj, JS_Arg(argc, args, 1));
     return;
   }
   std::string t;
@@ -444,7 +616,31 @@ void JS_String_split(RValue& result, CInstance* self, CInstance*, int argc, RVal
   }
   if (limit == 0) return;
   if (IsRegExp(&args[0])) {
-    JS_ThrowReferenceError("unimplemented function");
+    ZRObjectBase* rx = args[0].obj;
+    int vector[100];
+    if (s.empty()) {
+      if (JS_RegExp_SearchFrom(rx, s, vector, 100, 0) < 0) push(s);
+      return;
+    }
+    size_t p = 0;
+    for (size_t j = 0; j != s.size();) {
+      const int rc = JS_RegExp_SearchFrom(rx, s, vector, 100, int(j));
+      ++j;
+      if (rc < 0) break;
+      const auto e = size_t(vector[1]);
+      if (e == p || e > s.size()) continue;
+      push(s.substr(p, size_t(vector[0]) - p));
+      if (uint64_t(store->slotCount) >= limit) return;
+      p = e;
+      for (int g = 1; g < rc; ++g) {
+        JSValue group;
+        if (vector[2 * g] >= 0) JS_SetText(group.Raw(), s.substr(size_t(vector[2 * g]), size_t(vector[2 * g + 1] - vector[2 * g])).c_str());
+        JS_Array_SetElement(store, uint32_t(store->slotCount), group.Raw());
+        if (uint64_t(store->slotCount) >= limit) return;
+      }
+      j = e;
+    }
+    push(s.substr(p));
     return;
   }
   std::string r;
@@ -466,11 +662,6 @@ void JS_String_split(RValue& result, CInstance* self, CInstance*, int argc, RVal
     }
   }
   push(s.substr(p));
-}
-
-// match and search need the regular expressions, which are not built yet.
-void JS_String_unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
-  JS_ThrowReferenceError("unimplemented function");
 }
 
 }  // namespace
@@ -519,11 +710,11 @@ void JS_String_Build() {
       {"charAt", 1, JS_String_charAt},          {"charCodeAt", 1, JS_String_charCodeAt},
       {"concat", 1, JS_String_concat},          {"indexOf", 1, JS_String_indexOf},
       {"lastIndexOf", 1, JS_String_lastIndexOf}, {"localeCompare", 1, JS_String_localeCompare},
-      {"match", 1, JS_String_unimplemented},       {"replace", 2, JS_String_replace},
-      {"search", 1, JS_String_unimplemented},      {"slice", 2, JS_String_slice},
+      {"match", 1, JS_String_match},       {"replace", 2, JS_String_replace},
+      {"search", 1, JS_String_search},      {"slice", 2, JS_String_slice},
       {"split", 2, JS_String_split},            {"substring", 2, JS_String_substring},
-      {"toLowerCase", 0, JS_String_toLowerCase}, {"toLocaleLowerCase", 0, JS_String_unimplemented},
-      {"toUpperCase", 0, JS_String_toUpperCase}, {"toLocaleUpperCase", 0, JS_String_unimplemented},
+      {"toLowerCase", 0, JS_String_toLowerCase}, {"toLocaleLowerCase", 0, JS_Unimplemented},
+      {"toUpperCase", 0, JS_String_toUpperCase}, {"toLocaleUpperCase", 0, JS_Unimplemented},
       {"trim", 0, JS_String_trim},
   };
   JS_AddMethods(prototype, kMethods);

@@ -68,6 +68,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   this->id = id;
   ObjectTable_Register(this);
   kind = OBJECT_KIND_INSTANCE;
+  if (ObjectScript_Enabled() && ObjectScript_Hooks().instanceMade != nullptr) ObjectScript_Hooks().instanceMade(this);
 }
 
 CInstance::~CInstance() {

@@ -11,6 +11,7 @@
 #include "core/object_base.h"
 #include "core/object_gc.h"
 #include "core/string_ref.h"
+#include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
@@ -31,6 +32,7 @@ class ObjectScriptTest : public ::testing::Test {
     JS_Runtime_Shutdown();
     ObjectScript_Hooks() = ObjectScriptHooks{};
     RValue_SetMethodTest(nullptr);
+    TextForm_SetObjectToString(nullptr);
     Variable_FreeGlobalObject();
     ObjectTable_FreeAll();
     ZRObjectBase_FreePool();

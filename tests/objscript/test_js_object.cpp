@@ -227,3 +227,37 @@ TEST_F(PropertyTest, CollectorFreesCyclesThroughPrototypesAndClosures) {
 }
 
 }  // namespace
+
+namespace {
+
+using InstanceVariableTest = ObjectScriptTest;
+
+bool ProbeGet(CInstance* instance, int32_t, RValue* result) {
+  RValue_Destruct(result);
+  *result = RValue_MakeReal(reinterpret_cast<ZRObjectBase*>(instance)->objectTableIndex);
+  return true;
+}
+double g_probeSet = 0;
+bool ProbeSet(CInstance*, int32_t, RValue* value) {
+  g_probeSet = value->real;
+  return true;
+}
+
+TEST_F(InstanceVariableTest, NewInstancesCarryTheirBuiltinVariables) {
+  BuiltinVariable_Register("probe_var", ProbeGet, ProbeSet);
+  BuiltinVariable_Register("score", ProbeGet, ProbeSet);  // a variable of the game, not of instances
+  ZRObjectBase* instance = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
+  ASSERT_NE(ObjectScript_Hooks().instanceMade, nullptr);
+  ObjectScript_Hooks().instanceMade(instance);
+  EXPECT_EQ(Number(instance, "probe_var"), instance->objectTableIndex) << "the getter runs on the instance";
+  Put(instance, "probe_var", RValue_MakeReal(9));
+  EXPECT_EQ(g_probeSet, 9);
+  JSValue own;
+  JS_GetOwnProperty(instance, own.Raw(), JS_Id("probe_var"));
+  EXPECT_EQ(own->flags, JS_ENUMERABLE);
+  JS_GetOwnProperty(instance, own.Raw(), JS_Id("score"));
+  EXPECT_TRUE(JS_IsUnset(own.Raw()));
+  BuiltinVariable_Reset();
+}
+
+}  // namespace
