@@ -272,7 +272,10 @@ void BindInput() {
 // Interpreter: code entries with bytecode run on it; the error report and the
 // variable names ask it for the running code
 // ---------------------------------------------------------------------------
-void BindInterpreter() { VM_Install(); }
+void BindInterpreter() {
+  VM_Install();
+  VM_SetBranchHook(Runner_ProcessMessages);
+}
 
 // ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of

@@ -33,6 +33,8 @@ constexpr int32_t kInstructionReserve = 16 * 257 + 256;
 constexpr int32_t kStackLimit = 16 * 1024 * 1024;
 
 VMExecFrame* g_current = nullptr;
+void (*g_branchHook)() = nullptr;
+uint32_t g_branches = 0;
 bool g_trace = false;
 bool g_traceDisassembly = false;
 bool g_watch = false;
@@ -80,6 +82,10 @@ VMExecFrame*& VM_CurrentFrame() { return g_current; }
 bool& VM_TraceScripts() { return g_trace; }
 bool& VM_TraceDisassembly() { return g_traceDisassembly; }
 bool& VM_WatchEvaluation() { return g_watch; }
+void VM_SetBranchHook(void (*hook)()) { g_branchHook = hook; }
+void VM_AbortRun() {
+  for (VMExecFrame* f = g_current; f != nullptr; f = f->parent) f->aborted = true;
+}
 const char* VM_LastError() { return g_lastError; }
 bool VM_ErrorOccurred() { return g_errorOccurred; }
 void VM_ClearError() {
@@ -206,11 +212,6 @@ void VM_EnterCode(VMExecFrame* frame, CCode* code) {
 }
 
 namespace {
-
-// Ends every nested call of an aborted run, releasing their arguments.
-void Unwind(VMExecFrame* frame, uint8_t* stack) {
-  while (frame->depth > 0) stack = VM_PopCall(stack, frame);
-}
 
 void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
   StepState& step = VM_StepState();
@@ -377,14 +378,20 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
             sp = VM_Convert(word, sp, operand, frame);
             break;
           case H_B:
-            pc = frame->current + 4 * Word_BranchOffset(word);
-            break;
           case H_BT:
           case H_BF: {
-            VM_NEED(8);
-            const bool value = Slot_Read<int32_t>(sp) != 0;
-            sp += 8;
-            if (value == (Word_Handler(word) == H_BT)) pc = frame->current + 4 * Word_BranchOffset(word);
+            bool jump = true;
+            if (Word_Handler(word) != H_B) {
+              VM_NEED(8);
+              jump = (Slot_Read<int32_t>(sp) != 0) == (Word_Handler(word) == H_BT);
+              sp += 8;
+            }
+            if (jump) pc = frame->current + 4 * Word_BranchOffset(word);
+            // Long loops let the window answer now and then.
+            if ((++g_branches & 4095) == 0 && g_branchHook != nullptr) {
+              VM_SYNC_OUT();
+              g_branchHook();
+            }
             break;
           }
           case H_PUSH_LOCAL:
@@ -510,8 +517,24 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   // The values now live on the stack; the caller's copies read undefined.
   for (int32_t i = 0; i < argCount; ++i) args[i] = RValue_MakeUndefined();
   frame.argCount = argCount;
-  RValue* savedArgs = VM_Args;
-  const int32_t savedCount = VM_ArgCount;
+  // Whatever way the run ends (also an exit handler's exception), the frame
+  // comes off the chain and gives back what it holds.
+  struct FrameGuard {
+    VMExecFrame& frame;
+    RValue* savedArgs;
+    int32_t savedCount;
+    ~FrameGuard() {
+      while (frame.depth > 0) VM_PopCall(nullptr, &frame);
+      // Arguments the code left on the stack are released with the run.
+      for (int32_t i = 0; i < frame.argCount; ++i) RValue_FreeToUndefined(&frame.args[i]);
+      if (!frame.localsBorrowed && frame.locals != nullptr) ZRObjectBase_Free(frame.locals);
+      g_current = frame.parent;
+      if (g_current != nullptr) g_current->child = nullptr;
+      VM_Args = savedArgs;
+      VM_ArgCount = savedCount;
+      GiveBlock(frame.stackBlock, frame.stackSize);
+    }
+  } guard{frame, VM_Args, VM_ArgCount};
   VM_Args = frame.args;
   VM_ArgCount = argCount;
 
@@ -537,22 +560,11 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   frame.debug = debug;
   uint8_t* start = reinterpret_cast<uint8_t*>(frame.callRecord);
   uint8_t* sp = debug ? RunLoop<true>(&frame, start) : RunLoop<false>(&frame, start);
-
-  if (frame.aborted) {
-    if (sp != nullptr) Unwind(&frame, sp);
-  } else if (result != nullptr && sp != nullptr && reinterpret_cast<uint8_t*>(frame.initialRecord) - sp >= 16) {
+  if (!frame.aborted && result != nullptr && sp != nullptr &&
+      reinterpret_cast<uint8_t*>(frame.initialRecord) - sp >= 16) {
     RValue_Destruct(result);
     std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
   }
-  // Arguments the code left on the stack are released with the run.
-  for (int32_t i = 0; i < frame.argCount; ++i) RValue_FreeToUndefined(&frame.args[i]);
-  if (!frame.localsBorrowed && frame.locals != nullptr) ZRObjectBase_Free(frame.locals);
-
-  g_current = frame.parent;
-  if (g_current != nullptr) g_current->child = nullptr;
-  VM_Args = savedArgs;
-  VM_ArgCount = savedCount;
-  GiveBlock(frame.stackBlock, frame.stackSize);
 }
 
 void VM_Init() { Breakpoint_ClearAll(); }
