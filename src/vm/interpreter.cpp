@@ -68,6 +68,32 @@ void GiveBlock(uint8_t* block, int32_t size) {
     DeleteBlock(block);
 }
 
+// A double slot, or a value slot holding a real: its number. The fast paths
+// of the loop take these; anything else goes to the general handlers.
+inline bool RealOperand(uint32_t type, const uint8_t* at, double* out) {
+  if (type == VT_DOUBLE) {
+    *out = Slot_Read<double>(at);
+    return true;
+  }
+  if (type == VT_VAR && reinterpret_cast<const RValue*>(at)->kind == VALUE_REAL) {
+    *out = reinterpret_cast<const RValue*>(at)->real;
+    return true;
+  }
+  return false;
+}
+
+inline bool CompareReals(uint32_t comparison, double d, double e) {
+  switch (comparison) {
+    case CMP_LT: return d < -e;
+    case CMP_LE: return d <= e;
+    case CMP_EQ: return -e <= d && d <= e;
+    case CMP_NE: return d < -e || d > e;
+    case CMP_GE: return d >= -e;
+    case CMP_GT: return d > e;
+    default: return false;
+  }
+}
+
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
 ZRObjectBase* NewLocals(int32_t count) { return ZRObjectBase_Alloc(count, VALUE_UNSET, true); }
@@ -240,6 +266,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
   int32_t pc = frame->pc;
   uint8_t* limit = VM_StackLimit(frame);
   bool rearm = false;
+  const double epsilon = Math_GetEpsilon();
 
 #define VM_SYNC_OUT() (frame->pc = pc)
 #define VM_SYNC_IN()          \
@@ -325,6 +352,20 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
                 sp -= 8;
                 Slot_Write<int32_t>(sp, Word_Immediate(word));
                 break;
+              case VT_VAR: {
+                // An argument of the running script, the commonest read.
+                const uint32_t ref = Slot_Read<uint32_t>(operand);
+                if ((ref & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && Word_Immediate(word) == -13 &&
+                    (ref & VARREF_ID_MASK) < 256 && int32_t(ref & VARREF_ID_MASK) < VM_ArgCount && VM_Args != nullptr &&
+                    VM_Args[ref & 0xFF].Kind() != VALUE_UNSET) {
+                  sp -= 16;
+                  RValue_CopyConstruct(Slot_Value(sp), &VM_Args[ref & 0xFF]);
+                  break;
+                }
+                VM_SYNC_OUT();
+                sp = VM_Push(word, sp, operand, frame);
+                break;
+              }
               default:
                 VM_SYNC_OUT();
                 sp = VM_Push(word, sp, operand, frame);
@@ -341,6 +382,24 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
               sp += 8;
               Slot_Write<double>(sp, h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);
               break;
+            }
+            if ((word & 0x0000FF00u) == 0) {  // reals as doubles or values
+              const uint32_t t1 = Word_Type1(word), t2 = Word_Type2(word);
+              const int32_t rightSize = Type_SlotSize(t1), leftSize = Type_SlotSize(t2);
+              double r, l;
+              if (sp + rightSize + leftSize <= limit && RealOperand(t1, sp, &r) && RealOperand(t2, sp + rightSize, &l)) {
+                const uint32_t h = Word_Handler(word);
+                const double x = h == H_ADD ? l + r : h == H_SUB ? l - r : l * r;
+                sp += rightSize + leftSize;
+                if (t1 == VT_VAR || t2 == VT_VAR) {
+                  sp -= 16;
+                  *Slot_Value(sp) = RValue_MakeReal(x);
+                } else {
+                  sp -= 8;
+                  Slot_Write<double>(sp, x);
+                }
+                break;
+              }
             }
             if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
               VM_NEED(16);
@@ -369,10 +428,20 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
             VM_SYNC_OUT();
             sp = VM_Unary(word, sp, operand, frame);
             break;
-          case H_SET:
+          case H_SET: {
+            const uint32_t t1 = Word_Type1(word), t2 = Word_Type2(word);
+            const int32_t rightSize = Type_SlotSize(t1), leftSize = Type_SlotSize(t2);
+            double r, l;
+            if ((word & 0xF000u) == 0 && sp + rightSize + leftSize <= limit && RealOperand(t1, sp, &r) &&
+                RealOperand(t2, sp + rightSize, &l)) {
+              sp += rightSize + leftSize - 8;
+              Slot_Write<int64_t>(sp, CompareReals((word >> 8) & 0xF, l - r, epsilon));
+              break;
+            }
             VM_SYNC_OUT();
             sp = VM_Compare(word, sp, operand, frame);
             break;
+          }
           case H_CONV:
             VM_SYNC_OUT();
             sp = VM_Convert(word, sp, operand, frame);
