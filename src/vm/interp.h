@@ -116,6 +116,19 @@ uint8_t* VM_SlotToValue(RValue* out, uint32_t type, uint8_t* stack);
 // Releases the slot of `type` on top and returns the position past it.
 uint8_t* VM_DropSlot(uint32_t type, uint8_t* stack);
 
+// The comparison kinds of `set` on a difference, with the maths epsilon.
+inline bool VM_CompareDifference(uint32_t comparison, double d, double e) {
+  switch (comparison) {
+    case CMP_LT: return d < -e;
+    case CMP_LE: return d <= e;
+    case CMP_EQ: return -e <= d && d <= e;
+    case CMP_NE: return d < -e || d > e;
+    case CMP_GE: return d >= -e;
+    case CMP_GT: return d > e;
+    default: return false;
+  }
+}
+
 // Handlers -------------------------------------------------------------------
 // Each takes the instruction word, the stack position, the operand (the word
 // after the instruction) and the frame, and returns the new stack position.

@@ -82,18 +82,6 @@ inline bool RealOperand(uint32_t type, const uint8_t* at, double* out) {
   return false;
 }
 
-inline bool CompareReals(uint32_t comparison, double d, double e) {
-  switch (comparison) {
-    case CMP_LT: return d < -e;
-    case CMP_LE: return d <= e;
-    case CMP_EQ: return -e <= d && d <= e;
-    case CMP_NE: return d < -e || d > e;
-    case CMP_GE: return d >= -e;
-    case CMP_GT: return d > e;
-    default: return false;
-  }
-}
-
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
 ZRObjectBase* NewLocals(int32_t count) { return ZRObjectBase_Alloc(count, VALUE_UNSET, true); }
@@ -435,7 +423,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
             if ((word & 0xF000u) == 0 && sp + rightSize + leftSize <= limit && RealOperand(t1, sp, &r) &&
                 RealOperand(t2, sp + rightSize, &l)) {
               sp += rightSize + leftSize - 8;
-              Slot_Write<int64_t>(sp, CompareReals((word >> 8) & 0xF, l - r, epsilon));
+              Slot_Write<int64_t>(sp, VM_CompareDifference((word >> 8) & 0xF, l - r, epsilon));
               break;
             }
             VM_SYNC_OUT();
