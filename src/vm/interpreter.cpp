@@ -139,8 +139,7 @@ void VM_ReportUnderflow(VMExecFrame* frame) {
 // ---------------------------------------------------------------------------
 // Stack
 
-uint8_t* VM_GrowStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
-  if (stack - frame->stackBlock >= need) return stack;
+uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
   // At least 16 KB more, and at least half again as much, so that deep
   // recursion copies the stack a logarithmic number of times.
   int32_t grown = frame->stackSize + std::max(kStackGrowth, frame->stackSize / 2);
@@ -215,15 +214,7 @@ uint8_t* VM_DropSlot(uint32_t type, uint8_t* stack) {
 // ---------------------------------------------------------------------------
 // Frames
 
-void VM_EnterCode(VMExecFrame* frame, CCode* code) {
-  VMBuffer* buffer = code->buffer;
-  frame->code = code;
-  frame->buffer = buffer;
-  frame->bytes = buffer->code;
-  frame->ops = buffer->ops;
-  frame->size = buffer->size;
-  frame->pc = 0;
-}
+void VM_EnterCode(VMExecFrame* frame, CCode* code) { VM_EnterBuffer(frame, code, code->buffer); }
 
 namespace {
 
