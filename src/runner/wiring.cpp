@@ -275,6 +275,7 @@ void BindInput() {
 void BindInterpreter() {
   VM_Install();
   VM_SetBranchHook(Runner_ProcessMessages);
+  VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
 }
 
 // ---------------------------------------------------------------------------
