@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/callable.h"
@@ -24,6 +25,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "vm/vm.h"
+#include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
 #include "world/object.h"
@@ -90,6 +92,7 @@ void Reader_GEN8(const ChunkView& body) {
   if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
   game.gameProjectName = header.gameName;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
+  if (header.objectScript && Loader_ObjectScriptHooks().start != nullptr) Loader_ObjectScriptHooks().start();
 }
 
 void Reader_OPTN(const ChunkView& body) {
@@ -106,12 +109,18 @@ void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().la
 // asks for it (its new-audio option).
 void Reader_SOND(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_Load(body);
+  else Sound_Init(body);
 }
 void Reader_AUDO(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_WAVs(body, 0);
+  else Wave_Init(body);
+}
+void Reader_AGRP(const ChunkView& body) {
+  if (Runner_Config().options.useNewAudio) AudioGroup_Load(body);
 }
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
+void Reader_BGND(const ChunkView& body) { Background_Load(body, Runner_Config().header.secondGeneration); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
@@ -306,6 +315,7 @@ void Loader_ResetResources() {
   Script_Reset();
   Object_FreeAll();
   Room_FreeAll();
+  Extension_Reset();
   GameOptions_Reset(Runner_Config().options);
   Error_State().showDialog = true;  // undoes "-noerrors" for the run itself
   const GameHeader& header = Runner_Config().header;
@@ -340,6 +350,8 @@ void Loader_CreateGlobalObject() {
 
 void Loader_FinishChunks() {
   RequireUnitsForCode();
+  const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
+  if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
   // Fixed for the run before any room is entered or any box computed.
   Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;

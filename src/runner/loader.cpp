@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -13,6 +14,7 @@
 #include "runner/game_readers.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "services/extensions.h"
 #include "world/global_variables.h"
 #include "world/path.h"
 #include "world/world_state.h"
@@ -21,6 +23,11 @@
 LoaderState& Loader_State() {
   static LoaderState state;
   return state;
+}
+
+LoaderObjectScript& Loader_ObjectScriptHooks() {
+  static LoaderObjectScript hooks;
+  return hooks;
 }
 
 namespace {
@@ -33,11 +40,11 @@ struct ChunkEntry {
 // The full pass's dispatch table, by tag.
 const ChunkEntry kChunkReaders[] = {
     {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
-    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), nullptr},
-    {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), Reader_AUDO},
-    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
+    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), Extension_LoadChunk},
+    {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), Reader_AGRP},     {ChunkTag("AUDO"), Reader_AUDO},
+    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
-    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("SHDR"), Shader_Load},  {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
     {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
@@ -225,6 +232,7 @@ bool LoadGameData() {
 }
 
 void LoadGameData_Free() {
+  Shader_FreeAll();  // their sources are texts of the container
   LoaderState& loader = Loader_State();
   loader = LoaderState{};
 }
