@@ -18,11 +18,19 @@
 #include "runner/runner_state.h"
 #include "runner/startup.h"
 #include "world/world_run.h"
+#include "vm/vm.h"
 
 namespace {
 
 constexpr int kFrames = 5;
 constexpr auto kFrameBudget = std::chrono::milliseconds(200);
+
+// Bytecode that loops for ever is the game's own fault, not the runner's:
+// a run is ended after about a million branches.
+int g_branchChecks = 0;
+void BranchBudget() {
+  if (++g_branchChecks > 256) VM_AbortRun();
+}
 
 void Setup() {
   fuzz::SetUpHeadless();
@@ -60,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each input is a pass of the runner: services bound and constants made
   // before the file is read, as for every game the runner starts.
   Runner_GlobalInit();
+  g_branchChecks = 0;
+  VM_SetBranchHook(BranchBudget);
   LoaderState& loader = Loader_State();
   loader.container = Container(std::vector<uint8_t>(data, data + size));
   loader.gamePath = "fuzz.win";

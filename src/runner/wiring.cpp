@@ -439,7 +439,11 @@ void BindInput() {
 // Interpreter: code entries with bytecode run on it; the error report and the
 // variable names ask it for the running code
 // ---------------------------------------------------------------------------
-void BindInterpreter() { VM_Install(); }
+void BindInterpreter() {
+  VM_Install();
+  VM_SetBranchHook(Runner_ProcessMessages);
+  VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
+}
 
 // ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of

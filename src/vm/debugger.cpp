@@ -216,6 +216,12 @@ uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* fr
   if (entry >= 0 && g_breakpoints[entry].conditionLength > 0 && g_hooks.condition != nullptr) {
     stop = g_hooks.condition(g_breakpoints[entry].condition, g_breakpoints[entry].conditionLength, frame);
   }
+  // A break word the code itself carries (no breakpoint put it there) has
+  // no saved instruction to run: going back would run it for ever.
+  if (entry < 0 && Slot_Read<uint32_t>(frame->bytes + frame->current) == word) {
+    if (g_hooks.connected != nullptr && g_hooks.connected() && g_hooks.pause != nullptr) g_hooks.pause(frame);
+    return stack;
+  }
   // Back to the word, which holds the saved instruction once disarmed.
   frame->pc = frame->current;
   Breakpoint_DisarmAll();

@@ -49,6 +49,9 @@ struct VMBuffer {
 // and decodes the hot forms; false when the code is malformed (`fault` says
 // why). Done once per buffer.
 bool VMBuffer_Setup(VMBuffer* buffer);
+inline bool VMBuffer_Ready(VMBuffer* buffer) {
+  return buffer->prepared ? buffer->fault == nullptr : VMBuffer_Setup(buffer);
+}
 
 struct VMCallRecord {
   int32_t returnPc;
@@ -116,6 +119,19 @@ uint8_t* VM_SlotToValue(RValue* out, uint32_t type, uint8_t* stack);
 // Releases the slot of `type` on top and returns the position past it.
 uint8_t* VM_DropSlot(uint32_t type, uint8_t* stack);
 
+// The comparison kinds of `set` on a difference, with the maths epsilon.
+inline bool VM_CompareDifference(uint32_t comparison, double d, double e) {
+  switch (comparison) {
+    case CMP_LT: return d < -e;
+    case CMP_LE: return d <= e;
+    case CMP_EQ: return -e <= d && d <= e;
+    case CMP_NE: return d < -e || d > e;
+    case CMP_GE: return d >= -e;
+    case CMP_GT: return d > e;
+    default: return false;
+  }
+}
+
 // Handlers -------------------------------------------------------------------
 // Each takes the instruction word, the stack position, the operand (the word
 // after the instruction) and the frame, and returns the new stack position.
@@ -149,7 +165,10 @@ uint8_t* VM_PopCall(uint8_t* stack, VMExecFrame* frame);
 // Makes room: when fewer than `need` bytes are left below `stack`, the stack
 // moves into a larger block. Returns the (possibly moved) position, or null
 // after reporting a stack overflow.
-uint8_t* VM_GrowStack(uint8_t* stack, VMExecFrame* frame, int32_t need);
+uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need);
+inline uint8_t* VM_GrowStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
+  return stack - frame->stackBlock >= need ? stack : VM_MoveStack(stack, frame, need);
+}
 // The lowest position a nested call's own stack may not rise above.
 inline uint8_t* VM_StackLimit(VMExecFrame* frame) { return reinterpret_cast<uint8_t*>(frame->callRecord); }
 
@@ -170,7 +189,15 @@ const char* Bytecode_OperandName(uint32_t fileOffset);
 // name and header words); null when the record has no bytecode.
 VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index);
 
-// Switches the frame to run `code` (its buffer prepared) from its start.
+// Switches the frame to run a buffer (prepared) from its start.
+inline void VM_EnterBuffer(VMExecFrame* frame, CCode* code, VMBuffer* buffer) {
+  frame->code = code;
+  frame->buffer = buffer;
+  frame->bytes = buffer->code;
+  frame->ops = buffer->ops;
+  frame->size = buffer->size;
+  frame->pc = 0;
+}
 void VM_EnterCode(VMExecFrame* frame, CCode* code);
 
 // Debugger support: the breakpoint instruction.

@@ -33,6 +33,8 @@ constexpr int32_t kInstructionReserve = 16 * 257 + 256;
 constexpr int32_t kStackLimit = 16 * 1024 * 1024;
 
 VMExecFrame* g_current = nullptr;
+void (*g_branchHook)() = nullptr;
+uint32_t g_branches = 0;
 bool g_trace = false;
 bool g_traceDisassembly = false;
 bool g_watch = false;
@@ -66,6 +68,20 @@ void GiveBlock(uint8_t* block, int32_t size) {
     DeleteBlock(block);
 }
 
+// A double slot, or a value slot holding a real: its number. The fast paths
+// of the loop take these; anything else goes to the general handlers.
+inline bool RealOperand(uint32_t type, const uint8_t* at, double* out) {
+  if (type == VT_DOUBLE) {
+    *out = Slot_Read<double>(at);
+    return true;
+  }
+  if (type == VT_VAR && reinterpret_cast<const RValue*>(at)->kind == VALUE_REAL) {
+    *out = reinterpret_cast<const RValue*>(at)->real;
+    return true;
+  }
+  return false;
+}
+
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
 ZRObjectBase* NewLocals(int32_t count) { return ZRObjectBase_Alloc(count, VALUE_UNSET, true); }
@@ -80,6 +96,10 @@ VMExecFrame*& VM_CurrentFrame() { return g_current; }
 bool& VM_TraceScripts() { return g_trace; }
 bool& VM_TraceDisassembly() { return g_traceDisassembly; }
 bool& VM_WatchEvaluation() { return g_watch; }
+void VM_SetBranchHook(void (*hook)()) { g_branchHook = hook; }
+void VM_AbortRun() {
+  for (VMExecFrame* f = g_current; f != nullptr; f = f->parent) f->aborted = true;
+}
 const char* VM_LastError() { return g_lastError; }
 bool VM_ErrorOccurred() { return g_errorOccurred; }
 void VM_ClearError() {
@@ -119,8 +139,7 @@ void VM_ReportUnderflow(VMExecFrame* frame) {
 // ---------------------------------------------------------------------------
 // Stack
 
-uint8_t* VM_GrowStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
-  if (stack - frame->stackBlock >= need) return stack;
+uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
   // At least 16 KB more, and at least half again as much, so that deep
   // recursion copies the stack a logarithmic number of times.
   int32_t grown = frame->stackSize + std::max(kStackGrowth, frame->stackSize / 2);
@@ -195,22 +214,9 @@ uint8_t* VM_DropSlot(uint32_t type, uint8_t* stack) {
 // ---------------------------------------------------------------------------
 // Frames
 
-void VM_EnterCode(VMExecFrame* frame, CCode* code) {
-  VMBuffer* buffer = code->buffer;
-  frame->code = code;
-  frame->buffer = buffer;
-  frame->bytes = buffer->code;
-  frame->ops = buffer->ops;
-  frame->size = buffer->size;
-  frame->pc = 0;
-}
+void VM_EnterCode(VMExecFrame* frame, CCode* code) { VM_EnterBuffer(frame, code, code->buffer); }
 
 namespace {
-
-// Ends every nested call of an aborted run, releasing their arguments.
-void Unwind(VMExecFrame* frame, uint8_t* stack) {
-  while (frame->depth > 0) stack = VM_PopCall(stack, frame);
-}
 
 void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
   StepState& step = VM_StepState();
@@ -239,6 +245,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
   int32_t pc = frame->pc;
   uint8_t* limit = VM_StackLimit(frame);
   bool rearm = false;
+  const double epsilon = Math_GetEpsilon();
 
 #define VM_SYNC_OUT() (frame->pc = pc)
 #define VM_SYNC_IN()          \
@@ -324,6 +331,20 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
                 sp -= 8;
                 Slot_Write<int32_t>(sp, Word_Immediate(word));
                 break;
+              case VT_VAR: {
+                // An argument of the running script, the commonest read.
+                const uint32_t ref = Slot_Read<uint32_t>(operand);
+                if ((ref & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && Word_Immediate(word) == -13 &&
+                    (ref & VARREF_ID_MASK) < 256 && int32_t(ref & VARREF_ID_MASK) < VM_ArgCount && VM_Args != nullptr &&
+                    VM_Args[ref & 0xFF].Kind() != VALUE_UNSET) {
+                  sp -= 16;
+                  RValue_CopyConstruct(Slot_Value(sp), &VM_Args[ref & 0xFF]);
+                  break;
+                }
+                VM_SYNC_OUT();
+                sp = VM_Push(word, sp, operand, frame);
+                break;
+              }
               default:
                 VM_SYNC_OUT();
                 sp = VM_Push(word, sp, operand, frame);
@@ -340,6 +361,24 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
               sp += 8;
               Slot_Write<double>(sp, h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);
               break;
+            }
+            if ((word & 0x0000FF00u) == 0) {  // reals as doubles or values
+              const uint32_t t1 = Word_Type1(word), t2 = Word_Type2(word);
+              const int32_t rightSize = Type_SlotSize(t1), leftSize = Type_SlotSize(t2);
+              double r, l;
+              if (sp + rightSize + leftSize <= limit && RealOperand(t1, sp, &r) && RealOperand(t2, sp + rightSize, &l)) {
+                const uint32_t h = Word_Handler(word);
+                const double x = h == H_ADD ? l + r : h == H_SUB ? l - r : l * r;
+                sp += rightSize + leftSize;
+                if (t1 == VT_VAR || t2 == VT_VAR) {
+                  sp -= 16;
+                  *Slot_Value(sp) = RValue_MakeReal(x);
+                } else {
+                  sp -= 8;
+                  Slot_Write<double>(sp, x);
+                }
+                break;
+              }
             }
             if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
               VM_NEED(16);
@@ -368,23 +407,39 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp) {
             VM_SYNC_OUT();
             sp = VM_Unary(word, sp, operand, frame);
             break;
-          case H_SET:
+          case H_SET: {
+            const uint32_t t1 = Word_Type1(word), t2 = Word_Type2(word);
+            const int32_t rightSize = Type_SlotSize(t1), leftSize = Type_SlotSize(t2);
+            double r, l;
+            if ((word & 0xF000u) == 0 && sp + rightSize + leftSize <= limit && RealOperand(t1, sp, &r) &&
+                RealOperand(t2, sp + rightSize, &l)) {
+              sp += rightSize + leftSize - 8;
+              Slot_Write<int64_t>(sp, VM_CompareDifference((word >> 8) & 0xF, l - r, epsilon));
+              break;
+            }
             VM_SYNC_OUT();
             sp = VM_Compare(word, sp, operand, frame);
             break;
+          }
           case H_CONV:
             VM_SYNC_OUT();
             sp = VM_Convert(word, sp, operand, frame);
             break;
           case H_B:
-            pc = frame->current + 4 * Word_BranchOffset(word);
-            break;
           case H_BT:
           case H_BF: {
-            VM_NEED(8);
-            const bool value = Slot_Read<int32_t>(sp) != 0;
-            sp += 8;
-            if (value == (Word_Handler(word) == H_BT)) pc = frame->current + 4 * Word_BranchOffset(word);
+            bool jump = true;
+            if (Word_Handler(word) != H_B) {
+              VM_NEED(8);
+              jump = (Slot_Read<int32_t>(sp) != 0) == (Word_Handler(word) == H_BT);
+              sp += 8;
+            }
+            if (jump) pc = frame->current + 4 * Word_BranchOffset(word);
+            // Long loops let the window answer now and then.
+            if ((++g_branches & 4095) == 0 && g_branchHook != nullptr) {
+              VM_SYNC_OUT();
+              g_branchHook();
+            }
             break;
           }
           case H_PUSH_LOCAL:
@@ -510,8 +565,24 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   // The values now live on the stack; the caller's copies read undefined.
   for (int32_t i = 0; i < argCount; ++i) args[i] = RValue_MakeUndefined();
   frame.argCount = argCount;
-  RValue* savedArgs = VM_Args;
-  const int32_t savedCount = VM_ArgCount;
+  // Whatever way the run ends (also an exit handler's exception), the frame
+  // comes off the chain and gives back what it holds.
+  struct FrameGuard {
+    VMExecFrame& frame;
+    RValue* savedArgs;
+    int32_t savedCount;
+    ~FrameGuard() {
+      while (frame.depth > 0) VM_PopCall(nullptr, &frame);
+      // Arguments the code left on the stack are released with the run.
+      for (int32_t i = 0; i < frame.argCount; ++i) RValue_FreeToUndefined(&frame.args[i]);
+      if (!frame.localsBorrowed && frame.locals != nullptr) ZRObjectBase_Free(frame.locals);
+      g_current = frame.parent;
+      if (g_current != nullptr) g_current->child = nullptr;
+      VM_Args = savedArgs;
+      VM_ArgCount = savedCount;
+      GiveBlock(frame.stackBlock, frame.stackSize);
+    }
+  } guard{frame, VM_Args, VM_ArgCount};
   VM_Args = frame.args;
   VM_ArgCount = argCount;
 
@@ -537,22 +608,11 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   frame.debug = debug;
   uint8_t* start = reinterpret_cast<uint8_t*>(frame.callRecord);
   uint8_t* sp = debug ? RunLoop<true>(&frame, start) : RunLoop<false>(&frame, start);
-
-  if (frame.aborted) {
-    if (sp != nullptr) Unwind(&frame, sp);
-  } else if (result != nullptr && sp != nullptr && reinterpret_cast<uint8_t*>(frame.initialRecord) - sp >= 16) {
+  if (!frame.aborted && result != nullptr && sp != nullptr &&
+      reinterpret_cast<uint8_t*>(frame.initialRecord) - sp >= 16) {
     RValue_Destruct(result);
     std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
   }
-  // Arguments the code left on the stack are released with the run.
-  for (int32_t i = 0; i < frame.argCount; ++i) RValue_FreeToUndefined(&frame.args[i]);
-  if (!frame.localsBorrowed && frame.locals != nullptr) ZRObjectBase_Free(frame.locals);
-
-  g_current = frame.parent;
-  if (g_current != nullptr) g_current->child = nullptr;
-  VM_Args = savedArgs;
-  VM_ArgCount = savedCount;
-  GiveBlock(frame.stackBlock, frame.stackSize);
 }
 
 void VM_Init() { Breakpoint_ClearAll(); }

@@ -53,18 +53,6 @@ bool ReadForSet(uint32_t type, const uint8_t* at, Item* out) {
   }
 }
 
-bool Decide(uint32_t comparison, double d, double e) {
-  switch (comparison) {
-    case CMP_LT: return d < -e;
-    case CMP_LE: return d <= e;
-    case CMP_EQ: return -e <= d && d <= e;
-    case CMP_NE: return d < -e || d > e;
-    case CMP_GE: return d >= -e;
-    case CMP_GT: return d > e;
-    default: return false;
-  }
-}
-
 int CompareTexts(const StringRef* a, const StringRef* b) {
   const char* x = a != nullptr ? a->text : nullptr;
   const char* y = b != nullptr ? b->text : nullptr;
@@ -113,7 +101,7 @@ int32_t Compare(uint32_t comparison, const Item& left, const Item& right) {
     } else {
       d = double(int32_t(uint32_t(l.i) - uint32_t(r.i)));
     }
-    return Decide(comparison, d, e);
+    return VM_CompareDifference(comparison, d, e);
   }
   return comparison == CMP_NE;
 }

@@ -135,7 +135,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
     RValue zero = RValue_MakeReal(0);
     return ReplaceArguments(stack, argc, &zero);
   }
-  if (!VMBuffer_Setup(code->buffer)) {
+  if (!VMBuffer_Ready(code->buffer)) {
     VM_Error(frame, "Malformed bytecode in %s at %08x: %s", code->name, uint32_t(code->buffer->faultOffset),
              code->buffer->fault);
     return stack;
@@ -160,7 +160,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
   VM_ArgCount = argc;
   frame->locals = code->localsCount > 0 ? ZRObjectBase_Alloc(code->localsCount, VALUE_UNSET, true) : nullptr;
   frame->localsBorrowed = code->localsCount == 0;
-  VM_EnterCode(frame, code);
+  VM_EnterBuffer(frame, code, code->buffer);
   ++frame->depth;
   return reinterpret_cast<uint8_t*>(record);
 }
@@ -208,7 +208,7 @@ uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   VM_Args = reinterpret_cast<RValue*>(end - record->callerArgsFromTop);
   VM_ArgCount = record->callerArgCount;
   frame->callRecord = reinterpret_cast<VMCallRecord*>(end - record->callerRecordFromTop);
-  VM_EnterCode(frame, record->callerCode);
+  VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
   frame->pc = record->returnPc;
   --frame->depth;
   return reinterpret_cast<uint8_t*>(args + argc);

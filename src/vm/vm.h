@@ -53,6 +53,11 @@ void VM_Init();
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result, ZRObjectBase* locals, int32_t argCount,
                  RValue* args);
 
+// Called on every 4096th branch (the runner pumps its window messages).
+void VM_SetBranchHook(void (*hook)());
+// Ends every running interpreter frame at its next instruction.
+void VM_AbortRun();
+
 // "-trace": each run and script call writes its name to the debug console.
 bool& VM_TraceScripts();
 // Every buffer is disassembled to the debug console before its first run.

@@ -168,6 +168,7 @@ TEST_F(Control, UnderflowsAndBadIdsAreErrorsNotCrashes) {
       {"push.g.v $nothing$ raw=0x000186a0\nret.v\n", "global variable name"},
       {"push.v global.g\nret.v\n", "not set before reading it"},
       {"call.i 499998 argc=0\n", "call to non-existent script"},
+      {"pop.e.v imm=32512\n", "Stack underflow"},  // the shuffle pops 1016 bytes
   };
   for (const auto& [text, message] : cases) {
     VM_ClearError();
@@ -183,6 +184,12 @@ TEST_F(Control, OldBytecodeIsRenumbered) {
   EXPECT_EQ(Bytecode_RenumberOldWord(old), 0x15220300u);
   // Old 0x17 (b) is now 22; flags above bit 28 stay.
   EXPECT_EQ(Bytecode_RenumberOldWord(0xB7000004u) >> 24, 0xB6u);
+}
+
+TEST_F(Control, ABreakWordInTheCodeItselfDoesNotStopTheRun) {
+  TestCode code("break types=0xf\npush.d 4\nconv.d.v\nret.v\n");
+  EXPECT_EQ(code.Run().real, 4);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
 }
 
 TEST_F(Control, AWordWithoutOperandSizeHasNoOperand) {
