@@ -56,12 +56,18 @@ void SetState(CAudioGroup& g, int32_t state) {
   OutputConsole()->Output("Audio group %d -> %s\n", g.id, StateName(state));
 }
 
+void (*g_progressObserver)(int32_t, int32_t) = nullptr;
+
 void StepProgress(int32_t id) {
   CAudioGroup* g = Find(id);
   if (g == nullptr || g->thread == nullptr || g->soundCount == 0) return;
-  std::lock_guard<Mutex> hold(g->thread->termMutex);
-  ++g->prepared;
-  g->progress = g->prepared * 100 / g->soundCount;
+  int32_t progress;
+  {
+    std::lock_guard<Mutex> hold(g->thread->termMutex);
+    ++g->prepared;
+    progress = g->progress = g->prepared * 100 / g->soundCount;
+  }
+  if (g_progressObserver != nullptr) g_progressObserver(id, progress);
 }
 
 int LoaderProc(CThread* self) {
@@ -219,4 +225,8 @@ void AudioGroups_Destroy() {
     if (g->thread != nullptr && g->thread->handle.joinable()) g->thread->WaitForExit();
   }
   Table().clear();
+}
+
+void AudioGroups_SetProgressObserver(void (*observer)(int32_t group, int32_t progress)) {
+  g_progressObserver = observer;
 }
