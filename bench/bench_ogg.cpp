@@ -99,7 +99,7 @@ void TremorPlainMinute(benchmark::State& state) {
       return state.SkipWithError("not an Ogg file");
     }
     const int64_t bytes = ov_pcm_total(&file, -1) * ov_info(&file, -1)->channels * 2;
-    std::vector<char> pcm(size_t(bytes));
+    std::vector<char> pcm(static_cast<size_t>(bytes));
     int64_t done = 0;
     int bitstream = 0;
     while (done < bytes) {

@@ -102,8 +102,8 @@ void OggAudio_Shutdown();
 bool OggAudio_SoundInUse(const CSoundAsset* sound);
 
 // Decodes a sound's compressed data whole into a new mixer buffer that owns
-// the samples; 0 on failure.
-ALuint DecompressOgg(CSoundAsset* sound);
+// the samples; 0 on failure. Messages go to `log` on a worker thread.
+ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log = nullptr);
 
 // ---------------------------------------------------------------------------
 // Sync groups
