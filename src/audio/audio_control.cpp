@@ -6,6 +6,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
+#include "audio/ogg_audio.h"
 #include "core/console.h"
 
 namespace {
@@ -91,7 +92,9 @@ double Audio_GetSoundLength(int32_t id) {
   CSoundAsset* asset = Audio_GetAsset(id);
   if (asset == nullptr) return -1.0;
   if (asset->length >= 0) return asset->length;
-  if (!asset->Streamed() && asset->mixerBuffer > 0) {
+  if (asset->Streamed()) {
+    OggAudio_GetStreamInfo(asset);
+  } else if (asset->mixerBuffer > 0) {
     const ALuint b = ALuint(asset->mixerBuffer);
     ALint size = 0, bits = 0, channels = 0, frequency = 0;
     alGetError();
@@ -121,7 +124,8 @@ void Audio_SetTrackPos(int32_t id, float seconds) {
     return;
   }
   CAudioVoice* v = Audio_FindVoice(id);
-  if (v == nullptr || v->streamed || !Audio_VoiceIsAlive(*v)) return;
+  if (v != nullptr && v->streamed) return OggAudio_SetTrackPosition(v->sourceIndex, seconds);
+  if (v == nullptr || !Audio_VoiceIsAlive(*v)) return;
   alSourcef(Audio_VoiceSource(*v), AL_SEC_OFFSET, seconds);
   Audio_CheckError("Set track position failed");
 }
@@ -137,7 +141,13 @@ double Audio_GetTrackPos(int32_t id) {
     const CSoundAsset* asset = Audio_GetAsset(id);
     return asset != nullptr ? asset->startOffset : 0.0;
   }
-  if (v == nullptr || Audio_GetAsset(v->assetId) == nullptr || v->streamed) return 0.0;
+  CSoundAsset* asset = v != nullptr ? Audio_GetAsset(v->assetId) : nullptr;
+  if (asset == nullptr) return 0.0;
+  if (v->streamed) {
+    if (v->stopped) return 0.0;
+    if (asset->sampleRate <= 0) OggAudio_GetStreamInfo(asset);
+    return OggAudio_TrackPosition(v->sourceIndex, *asset, v->loop);
+  }
   float position = 0;
   alGetSourcef(Audio_VoiceSource(*v), AL_SEC_OFFSET, &position);
   return position;

@@ -10,6 +10,7 @@
 #include "audio/legacy_sound.h"
 #include "audio/mci.h"
 #include "audio/ogg_audio.h"
+#include "audio/worker_log.h"
 #include "audio/wave_image.h"
 #include "core/console.h"
 #include "core/container.h"
@@ -32,7 +33,7 @@ void DecodeStorage(int32_t v, CSoundAsset& asset) {
   asset.decodedAtLoad = v == 103;
 }
 
-void Prepare(CSoundAsset& asset, int32_t group) {
+void Prepare(CSoundAsset& asset, int32_t group, WorkerLog* log = nullptr) {
   if (E().noAudio || asset.audioData == nullptr) return;
   if (AudioGroups_Count() == 0) asset.group = 0;
   if (asset.group != group) return;
@@ -46,7 +47,7 @@ void Prepare(CSoundAsset& asset, int32_t group) {
   if (asset.decodedAtLoad) {
     asset.compressedData = bytes;
     asset.compressedLength = length;
-    asset.mixerBuffer = int32_t(DecompressOgg(&asset));  // the buffer owns the decoded samples
+    asset.mixerBuffer = int32_t(DecompressOgg(&asset, log));  // the buffer owns the decoded samples
     return;
   }
   if (asset.compressed) {
@@ -59,7 +60,7 @@ void Prepare(CSoundAsset& asset, int32_t group) {
   if (name != 0 && alGetError() == AL_NO_ERROR) {
     asset.mixerBuffer = int32_t(name);
   } else {
-    OutputConsole()->Output("Sound %s: its data is not a WAVE image this runner can play\n", asset.fileName.c_str());
+    Audio_Log(log, "Sound %s: its data is not a WAVE image this runner can play\n", asset.fileName.c_str());
   }
 }
 
@@ -187,10 +188,10 @@ void Audio_PrepareSounds() {
   }
 }
 
-void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group)) {
+void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group), WorkerLog* log) {
   for (auto& asset : E().assets) {
     if (!asset || asset->group != group) continue;
-    Prepare(*asset, group);
+    Prepare(*asset, group, log);
     stepProgress(group);
   }
 }

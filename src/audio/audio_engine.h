@@ -12,6 +12,8 @@
 
 #include "audio/mixer.h"
 
+class WorkerLog;
+
 inline constexpr int32_t kBufferSoundBase = 100000;
 inline constexpr int32_t kQueueBase = 200000;
 inline constexpr int32_t kStreamBase = 300000;
@@ -214,7 +216,9 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
 void Audio_StopGroup(int32_t group);
 void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds);
 bool Audio_GroupHasNoVoices(int32_t group);
-void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group));
+// The audio-group loader's work: prepares the group's sounds, telling
+// `stepProgress` after each; messages go to the loader's `log`.
+void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group), WorkerLog* log);
 
 // Sound control (gain, pitch, length, position, state, names).
 // A fade of `ms` milliseconds in frames of the game's rate (at least 1; 0

@@ -10,6 +10,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
+#include "audio/worker_log.h"
 #include "core/console.h"
 #include "core/container.h"
 #include "core/memory.h"
@@ -32,6 +33,7 @@ struct CAudioGroup {
   std::unique_ptr<Container> file;
   std::string name;
   std::unique_ptr<CThread> thread;
+  WorkerLog log;  // the loader thread's messages
   std::vector<CSoundAsset*> sounds;
 };
 
@@ -56,16 +58,23 @@ void SetState(CAudioGroup& g, int32_t state) {
   OutputConsole()->Output("Audio group %d -> %s\n", g.id, StateName(state));
 }
 
+void (*g_progressObserver)(int32_t, int32_t) = nullptr;
+
 void StepProgress(int32_t id) {
   CAudioGroup* g = Find(id);
   if (g == nullptr || g->thread == nullptr || g->soundCount == 0) return;
-  std::lock_guard<Mutex> hold(g->thread->termMutex);
-  ++g->prepared;
-  g->progress = g->prepared * 100 / g->soundCount;
+  int32_t progress;
+  {
+    std::lock_guard<Mutex> hold(g->thread->termMutex);
+    ++g->prepared;
+    progress = g->progress = g->prepared * 100 / g->soundCount;
+  }
+  if (g_progressObserver != nullptr) g_progressObserver(id, progress);
 }
 
 int LoaderProc(CThread* self) {
-  Audio_PrepareGroupSounds(int32_t(reinterpret_cast<intptr_t>(self->data)), StepProgress);
+  const int32_t id = int32_t(reinterpret_cast<intptr_t>(self->data));
+  Audio_PrepareGroupSounds(id, StepProgress, &Find(id)->log);
   return 0;
 }
 
@@ -196,6 +205,7 @@ const char* AudioGroups_GetName(int32_t id) {
 void AudioGroups_Tick() {
   for (size_t i = 1; i < Table().size(); ++i) {
     CAudioGroup& g = *Table()[i];
+    if (const std::string text = g.log.Take(); !text.empty()) OutputConsole()->Output("(%d): %s", g.id, text.c_str());
     if (g.state == kGroupUnloading && Audio_GroupHasNoVoices(g.id)) {
       for (CSoundAsset* sound : g.sounds) {
         Audio_ReleaseBuffer(sound);
@@ -219,4 +229,8 @@ void AudioGroups_Destroy() {
     if (g->thread != nullptr && g->thread->handle.joinable()) g->thread->WaitForExit();
   }
   Table().clear();
+}
+
+void AudioGroups_SetProgressObserver(void (*observer)(int32_t group, int32_t progress)) {
+  g_progressObserver = observer;
 }

@@ -19,3 +19,6 @@ double AudioGroups_GetProgress(int32_t id);
 const char* AudioGroups_GetName(int32_t id);
 void AudioGroups_Tick();
 void AudioGroups_Destroy();
+// Test tooling: told, on the loader thread, each progress value a load
+// reaches.
+void AudioGroups_SetProgressObserver(void (*observer)(int32_t group, int32_t progress));

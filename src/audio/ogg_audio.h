@@ -8,6 +8,7 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,7 +49,7 @@ struct SOggChannel {
   uint8_t request = 0;
   CSoundAsset* pendingSound = nullptr;
   uint32_t listenerMask = 1;
-  uint32_t refillCount = 0;
+  std::atomic<uint32_t> refillCount{0};  // read by the main thread
   int32_t seekMs = 0;
   float seekSeconds = 0.0f;
   float lastGain = 1.0f;
@@ -89,8 +90,10 @@ void OggAudio_PauseSound(int32_t channelId);
 void OggAudio_ResumeSound(int32_t channelId);
 // Reads length, rate, channels and total samples of a streamed sound.
 void OggAudio_GetStreamInfo(CSoundAsset* sound);
-// The channel's playing position in seconds (0 when it plays nothing).
-double OggAudio_TrackPosition(int32_t channelId);
+// The position of the stream on a channel in seconds, from the buffers it has
+// played and the place in the one playing, wrapped by `length` when looping
+// (capped at it otherwise); 0 without a channel or a rate.
+double OggAudio_TrackPosition(int32_t channelId, const CSoundAsset& sound, bool loop);
 // Once per frame: prints the workers' logs, releases voices whose streams
 // ended, frees destroyed streams nobody plays, frees failed sync groups.
 void OggAudio_Tick(std::vector<CAudioVoice>& voices);
@@ -99,8 +102,8 @@ void OggAudio_Shutdown();
 bool OggAudio_SoundInUse(const CSoundAsset* sound);
 
 // Decodes a sound's compressed data whole into a new mixer buffer that owns
-// the samples; 0 on failure.
-ALuint DecompressOgg(CSoundAsset* sound);
+// the samples; 0 on failure. Messages go to `log` on a worker thread.
+ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log = nullptr);
 
 // ---------------------------------------------------------------------------
 // Sync groups

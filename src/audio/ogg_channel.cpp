@@ -55,19 +55,14 @@ long MemoryTell(void* source) { return long(static_cast<SOggChannel*>(source)->r
 
 const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
 
-void Say(WorkerLog* log, const char* text, int32_t value, const char* more = nullptr) {
-  if (log != nullptr) log->Append(text, value, more);
-  else OutputConsole()->Output(text, value, more);
-}
-
 }  // namespace
 
 void SOggChannel::Init(ALuint sourceName, int32_t id, WorkerLog* log) {
   source = sourceName;
   channelId = id;
-  if (const ALenum code = alGetError()) Say(log, "OpenAL error: %d (%s)\n", code, "SOggChannel before alGenBuffers");
+  if (const ALenum code = alGetError()) Audio_Log(log, "OpenAL error: %d (%s)\n", code, "SOggChannel before alGenBuffers");
   alGenBuffers(2, buffers);
-  if (const ALenum code = alGetError()) Say(log, "OpenAL error: %d (%s)\n", code, "SOggChannel alGenBuffers");
+  if (const ALenum code = alGetError()) Audio_Log(log, "OpenAL error: %d (%s)\n", code, "SOggChannel alGenBuffers");
   buffersCreated = true;
   memory.reset(new uint8_t[2 * kOggHalfBytes]());
 }
@@ -87,13 +82,13 @@ bool SOggChannel::Open(CSoundAsset* what, WorkerLog* log) {
   if (sound->streamedFromFile) {
     FILE* file = std::fopen(sound->streamPath.c_str(), "rb");
     if (file == nullptr) {
-      if (log != nullptr) log->Append("Could not open Ogg file %s\n", sound->streamPath.c_str());
+      Audio_Log(log, "Could not open Ogg file %s\n", sound->streamPath.c_str());
       return false;
     }
     result = ov_open(file, &decoder, nullptr, 0);
     if (result < 0) {
       std::fclose(file);  // ov_open leaves the file to the caller when it fails
-      Say(log, "ov_open error %d\n", result);
+      Audio_Log(log, "ov_open error %d\n", result);
       return false;
     }
   } else {
@@ -101,14 +96,14 @@ bool SOggChannel::Open(CSoundAsset* what, WorkerLog* log) {
     readPosition = 0;
     result = ov_open_callbacks(this, &decoder, nullptr, 0, kMemoryCallbacks);
     if (result < 0) {
-      Say(log, "ov_open_callbacks error %d\n", result);
+      Audio_Log(log, "ov_open_callbacks error %d\n", result);
       return false;
     }
   }
   decoderOpen = true;
   info = ov_info(&decoder, -1);
   if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-    Say(log, "ov_open error %d\n", OV_ENOTVORBIS);
+    Audio_Log(log, "ov_open error %d\n", OV_ENOTVORBIS);
     Close();
     return false;
   }
@@ -138,14 +133,14 @@ int32_t SOggChannel::DecodeHalf(bool loop, WorkerLog* log) {
       continue;
     }
     if (n < 0) {
-      Say(log, "ov_read error: %d\n", int32_t(n));
+      Audio_Log(log, "ov_read error: %d\n", int32_t(n));
       nextHalf ^= 1;
       return 0;
     }
     if (!loop || restarted) break;
     const int seek = ov_raw_seek(&decoder, 0);
     if (seek != 0) {
-      Say(log, "ov_raw_seek error %d\n", seek);
+      Audio_Log(log, "ov_raw_seek error %d\n", seek);
       break;
     }
     restarted = true;
@@ -178,21 +173,21 @@ void Ogg_UnqueueAll(ALuint source) {
 // ---------------------------------------------------------------------------
 // Whole sounds
 
-ALuint DecompressOgg(CSoundAsset* sound) {
+ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log) {
   if (sound->compressedData == nullptr || sound->compressedLength == 0) return 0;
-  OutputConsole()->Output("Decoding ogg %s ...\n", sound->fileName.c_str());
+  Audio_Log(log, "Decoding ogg %s ...\n", sound->fileName.c_str());
   SOggChannel channel;
   channel.sound = sound;
   channel.readPosition = 0;
   const int opened = ov_open_callbacks(&channel, &channel.decoder, nullptr, 0, kMemoryCallbacks);
   if (opened < 0) {
-    OutputConsole()->Output("Error %d opening ogg stream for %s\n", opened, sound->fileName.c_str());
+    Audio_Log(log, "Error %d opening ogg stream for %s\n", opened, sound->fileName.c_str());
     return 0;
   }
   channel.decoderOpen = true;
   channel.info = ov_info(&channel.decoder, -1);
   if (channel.info == nullptr || channel.info->channels < 1 || channel.info->channels > 2 || channel.info->rate <= 0) {
-    OutputConsole()->Output("Error %d opening ogg stream for %s\n", OV_ENOTVORBIS, sound->fileName.c_str());
+    Audio_Log(log, "Error %d opening ogg stream for %s\n", OV_ENOTVORBIS, sound->fileName.c_str());
     channel.Close();
     return 0;
   }
@@ -201,7 +196,7 @@ ALuint DecompressOgg(CSoundAsset* sound) {
   uint8_t* pcm = nullptr;
   if (expected > 0 && expected <= kMaxDecodedBytes) pcm = static_cast<uint8_t*>(MEM_ALLOC(size_t(expected)));
   if (pcm == nullptr) {
-    OutputConsole()->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(expected),
+    Audio_Log(log, "ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(expected),
                             sound->fileName.c_str());
     channel.Close();
     return 0;
@@ -211,18 +206,18 @@ ALuint DecompressOgg(CSoundAsset* sound) {
     int bitstream = 0;
     const int want = int(std::min<int64_t>(expected - decoded, 1 << 20));
     const long n = ov_read(&channel.decoder, reinterpret_cast<char*>(pcm + decoded), want, &bitstream);
-    if (n < 0) OutputConsole()->Output("ov_read error: %d\n", int32_t(n));
+    if (n < 0) Audio_Log(log, "ov_read error: %d\n", int32_t(n));
     if (n <= 0) break;
     decoded += n;
   }
   if (decoded != expected) {
-    OutputConsole()->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(decoded),
+    Audio_Log(log, "Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(decoded),
                             int32_t(expected));
   }
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   alBufferData(buffer, channel.Format(), pcm, int32_t(decoded), channel.Rate());
-  Audio_CheckError("DecompressOgg: alBufferData");
+  if (const ALenum code = alGetError()) Audio_Log(log, "OpenAL error: %d (%s)\n", code, "DecompressOgg: alBufferData");
   channel.Close();
   if (buffer == 0) {
     MemoryManager_Free(pcm);

@@ -3,6 +3,7 @@
 // per cycle, decodes into the channels' halves and keeps two mixer buffers
 // queued on each playing channel's source.
 #include <algorithm>
+#include <cmath>
 
 #include "audio/audio_engine.h"
 #include "audio/ogg_audio.h"
@@ -224,6 +225,11 @@ SOggChannel* ChannelOf(StreamThread* t, int32_t channelId) {
   return slot < t->channels.size() ? t->channels[slot].get() : nullptr;
 }
 
+ALuint PoolSource(int32_t channelId) {
+  const std::vector<ALuint>& sources = Audio_Engine().sources;
+  return channelId >= 0 && size_t(channelId) < sources.size() ? sources[size_t(channelId)] : 0;
+}
+
 void StopThread(StreamThread& t) {
   if (!t.started) return;
   {
@@ -300,13 +306,6 @@ void OggAudio_SetTrackPosition(int32_t channelId, float seconds) {
   c->seekSeconds = seconds;
 }
 
-namespace {
-ALuint PoolSource(int32_t channelId) {
-  const std::vector<ALuint>& sources = Audio_Engine().sources;
-  return channelId >= 0 && size_t(channelId) < sources.size() ? sources[size_t(channelId)] : 0;
-}
-}  // namespace
-
 void OggAudio_PauseSound(int32_t channelId) {
   const ALuint source = PoolSource(channelId);
   ALint state = 0;
@@ -321,13 +320,24 @@ void OggAudio_ResumeSound(int32_t channelId) {
   if (state == AL_PAUSED) alSourcePlay(source);
 }
 
-double OggAudio_TrackPosition(int32_t channelId) {
-  StreamThread* t = ThreadOf(channelId, false);
-  SOggChannel* c = ChannelOf(t, channelId);
-  if (c == nullptr) return 0.0;
-  float seconds = 0;
-  alGetSourcef(c->source, AL_SEC_OFFSET, &seconds);
-  return seconds;
+double OggAudio_TrackPosition(int32_t channelId, const CSoundAsset& sound, bool loop) {
+  ALint offset = 0;
+  alGetSourcei(PoolSource(channelId), AL_SAMPLE_OFFSET, &offset);
+  Audio_CheckError("Audio_GetTrackPos");
+  SOggChannel* c = ChannelOf(ThreadOf(channelId, false), channelId);
+  if (c == nullptr || sound.sampleRate <= 0) return 0.0;
+  ALint processed = 0;
+  alGetSourcei(c->source, AL_BUFFERS_PROCESSED, &processed);
+  const double buffersDone = double(c->refillCount.load()) + processed;
+  const double framesPerBuffer = double(kOggHalfBytes) / (std::max(sound.channels, 1) * 2);
+  double position = (framesPerBuffer * buffersDone + offset) / sound.sampleRate;
+  {
+    StreamThread& t = *ThreadOf(channelId, false);
+    std::lock_guard<Mutex> hold(t.lock);
+    position += c->seekSeconds;
+  }
+  if (sound.length > 0 && position > sound.length) position = loop ? std::fmod(position, double(sound.length)) : sound.length;
+  return position;
 }
 
 void OggAudio_GetStreamInfo(CSoundAsset* sound) {

@@ -12,11 +12,14 @@
 class WorkerLog {
  public:
   void Append(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char line[256];
     va_list list;
     va_start(list, format);
-    std::vsnprintf(line, sizeof line, format, list);
+    AppendV(format, list);
     va_end(list);
+  }
+  void AppendV(const char* format, va_list list) {
+    char line[256];
+    std::vsnprintf(line, sizeof line, format, list);
     std::lock_guard<std::mutex> hold(lock_);
     text_.append(line, std::min(std::string::traits_type::length(line), kCapacity - text_.size()));
   }
@@ -33,3 +36,6 @@ class WorkerLog {
   std::mutex lock_;
   std::string text_;
 };
+
+// A line for `log` when a worker writes it, else for the output console.
+void Audio_Log(WorkerLog* log, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -164,6 +164,27 @@ TEST_F(OggTest, SyncGroupsRefuseUncompressedAndMissingSounds) {
   EXPECT_FALSE(OggAudio_IsSyncGroupPlaying(group));
   OggAudio_PlaySyncGroup(group);  // no sounds: nothing starts
   EXPECT_FALSE(OggAudio_IsSyncGroupPlaying(group));
+  EXPECT_EQ(OggAudio_GetSyncGroupTrackPosition(group + 5), -1.0);
+}
+
+TEST_F(OggTest, ASyncGroupHoldsAsManySoundsAsAStreamThreadHasChannels) {
+  const int32_t group = Audio_CreateSyncGroup(true);
+  const int32_t capacity = OggAudio_ChannelsPerThread();
+  ASSERT_EQ(capacity, 32);  // 128 sources over 4 threads
+  for (int32_t i = 0; i < capacity; ++i) ASSERT_EQ(Audio_PlayInSyncGroup(group, kStreamed), i);
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, kStreamed), capacity);
+  OggAudio_PlaySyncGroup(group);
+  RenderFrames(2);
+  OggAudio_PlaySyncGroup(group);  // already playing
+  RenderFrames(2);
+  EXPECT_NE(console_.Output().find("Too many sounds added to sync group, not adding this one.\n"), std::string::npos)
+      << console_.Output();
+  EXPECT_NE(console_.Output().find("OggSyncThread already playing, ignoring new play request\n"), std::string::npos);
+  EXPECT_GT(OggAudio_GetSyncGroupTrackPosition(group), 0.0);
+  OggAudio_StopSyncGroup(group);
+  EXPECT_FALSE(OggAudio_IsSyncGroupPlaying(group));
+  RenderFrames(2);
+  EXPECT_LT(RenderFrames(2).Rms(0), 1e-6);
 }
 
 }  // namespace

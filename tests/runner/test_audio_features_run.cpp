@@ -247,6 +247,26 @@ TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndItsMusicHasNoDevice)
   EXPECT_NEAR(double(Loud(r, 0, r.Frames())) / 48000.0, 0.5, 0.01);
 }
 
+// Two copies of a stem in a sync group sum to twice the stem alone, sample
+// for sample: the group decodes them for the same stretch of time.
+TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
+  ScratchDir dir;
+  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
+  WriteBytes(dir / "music.ogg", ogg.bytes);
+  const std::string json = Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
+                                R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
+                                   "audio": [{"wav_file": "music.ogg"}])");
+  const ClientRun one = RunGame(dir, json, 40, "VESK_TEST_STEMS=1");
+  const ClientRun two = RunGame(dir, json, 40, "VESK_TEST_STEMS=2");
+  ASSERT_EQ(two.run.exitCode, 0) << two.run.output << two.log;
+  EXPECT_TRUE(two.Says("group 0\nslot 0\nslot 1\nsync playing 1\n")) << two.run.output;
+  ASSERT_EQ(one.Frames(), two.Frames());
+  EXPECT_GT(Loud(one, 0, one.Frames()), 30u * 800);
+  int worst = 0;
+  for (size_t f = 0; f < one.Frames(); ++f) worst = std::max(worst, std::abs(two.Left(f) - 2 * one.Left(f)));
+  EXPECT_LE(worst, 2);
+}
+
 TEST(AudioFeaturesRun, WithoutCaptureDevicesRecordingFails) {
   ScratchDir dir;
   const ClientRun r = RunGame(dir, Game("obj_recorder", Event("obj_recorder", 0, 0, "Create_0"), ""), 2);

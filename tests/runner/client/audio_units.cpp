@@ -164,3 +164,20 @@ GAME_EVENT(qel_Object_obj_recorder_Create_0) {
   Print("start", audio_start_recording(0));
   Print("info", audio_get_recorder_info(0));
 }
+
+// A looping sync group of the first sound, VESK_TEST_STEMS times over.
+namespace {
+game::Builtin audio_create_sync_group{"audio_create_sync_group"};
+game::Builtin audio_play_in_sync_group{"audio_play_in_sync_group"};
+game::Builtin audio_start_sync_group{"audio_start_sync_group"};
+game::Builtin audio_sync_group_is_playing{"audio_sync_group_is_playing"};
+}  // namespace
+GAME_EVENT(qel_Object_obj_syncer_Create_0) {
+  UNIT_TRACE("qel_Object_obj_syncer_Create_0");
+  const game::Value group = audio_create_sync_group(1);
+  Print("group", group);
+  const int stems = std::atoi(Env("VESK_TEST_STEMS"));
+  for (int i = 0; i < stems; ++i) Print("slot", audio_play_in_sync_group(group, 0, 0, 0));
+  audio_start_sync_group(group);
+  Print("sync playing", audio_sync_group_is_playing(group));
+}
