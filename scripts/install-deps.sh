@@ -17,8 +17,8 @@ PACKAGES=(
   libjson-c-dev libpcre3-dev libzip-dev
   # the face the game's placeholder fonts are rendered from
   fonts-dejavu-core
-  # audio decoding
-  libvorbisidec-dev libogg-dev
+  # audio decoding (and Debian's Vorbis encoder, which the tests make Ogg files with)
+  libvorbisidec-dev libogg-dev vorbis-tools
   # physics
   libbox2d-dev
   # HTTP and hashing
