@@ -67,7 +67,7 @@ TEST_F(PhysicsParticleTest, GroupSlotsAreReusedAndGroupsHoldTheirShape) {
 
 TEST_F(PhysicsParticleTest, RegionsAndCategoriesSelectParticles) {
   StartRoom(true);
-  for (int i = 0; i < 4; ++i) Call("physics_particle_create", {0, 100.0 + 50 * i, 100, 0, 0, 0, 1, i % 2 + 1});
+  for (int i = 0; i < 4; ++i) Call("physics_particle_create", {0, 100.0 + 50 * i, 100, 0, 0, 0, 1, double(i % 2 + 1)});
   Call("physics_particle_set_category_flags", {2, 4});
   EXPECT_EQ(World()->particles->At(1)->flags, 4u);
   EXPECT_EQ(World()->particles->At(0)->flags, 0u);
