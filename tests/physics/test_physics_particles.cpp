@@ -80,6 +80,23 @@ TEST_F(PhysicsParticleTest, RegionsAndCategoriesSelectParticles) {
   EXPECT_FLOAT_EQ(World()->particles->At(0)->position.x, 15);
 }
 
+// A rigid group thrown sideways moves as one: its position follows and its
+// particles keep their places relative to each other.
+TEST_F(PhysicsParticleTest, ARigidGroupMovesAsOne) {
+  StartRoom(true);
+  Call("physics_particle_group_begin", {0, 2, 100, 100, 0, 30, 0, 0, 0xFFFFFF, 1, 1, 0});
+  Call("physics_particle_group_box", {20, 10});
+  const double g = Call("physics_particle_group_end", {});
+  PhysicsParticles& particles = *World()->particles;
+  const b2Vec2 gap = particles.At(1)->position - particles.At(0)->position;
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_NEAR(Call("physics_particle_group_get_x", {g}), 130, 0.5);
+  EXPECT_NEAR(Call("physics_particle_group_get_y", {g}), 100, 0.5);
+  const b2Vec2 now = particles.At(1)->position - particles.At(0)->position;
+  EXPECT_NEAR(now.x, gap.x, 1e-3);
+  EXPECT_NEAR(now.y, gap.y, 1e-3);
+}
+
 // Particles fall under gravity and come to rest on a static ground.
 TEST_F(PhysicsParticleTest, ParticlesFallAndStopOnAFixture) {
   StartRoom(true, 10, {{0, {100, 200}}});
