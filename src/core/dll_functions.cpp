@@ -1,10 +1,13 @@
 #include "core/dll_functions.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "core/console.h"
 #include "core/extension_bridge.h"
 #include "core/value.h"
 
@@ -19,6 +22,8 @@ struct Definition {
 };
 
 std::string (*g_folder)() = nullptr;
+bool g_callsBlocked = false;
+void* g_entryPoints[4] = {};
 std::vector<Definition>& Definitions() {
   static std::vector<Definition> definitions;
   return definitions;
@@ -51,7 +56,13 @@ std::vector<std::string> Candidates(const char* dll) {
   return paths;
 }
 
+// The system's codes for a library that is not there (126) and for one that
+// is there but cannot be loaded (193), as game developers know them.
+constexpr int kLibraryMissing = 126;
+constexpr int kLibraryUnloadable = 193;
+
 void* OpenLibrary(const char* dll, std::string* path) {
+  int failure = kLibraryMissing;
   for (const std::string& candidate : Candidates(dll)) {
     auto found = Libraries().find(candidate);
     if (found != Libraries().end()) {
@@ -63,7 +74,12 @@ void* OpenLibrary(const char* dll, std::string* path) {
       *path = candidate;
       return handle;
     }
+    if (access(candidate.c_str(), F_OK) == 0) {
+      failure = kLibraryUnloadable;
+      DebugConsole()->Output("%s\n", dlerror());
+    }
   }
+  ErrorConsole()->Output("LoadLibraryA failed with error code %d\n", failure);
   return nullptr;
 }
 
@@ -79,21 +95,41 @@ using Shape = R (*)(Pointer, Pointer, Pointer, Pointer, Pointer, Pointer, double
 }  // namespace
 
 void DLL_SetFolderSource(std::string (*folder)()) { g_folder = folder; }
+void DLL_SetCallsBlocked(bool blocked) { g_callsBlocked = blocked; }
+void DLL_SetCallbackEntryPoints(void* postEvent, void* createMap, void* addReal, void* addString) {
+  g_entryPoints[0] = postEvent;
+  g_entryPoints[1] = createMap;
+  g_entryPoints[2] = addReal;
+  g_entryPoints[3] = addString;
+}
 bool DLL_FolderSourceBound() { return g_folder != nullptr; }
 
 int32_t DLL_Define(const char* dll, const char* name, int32_t, int32_t argc, const int32_t* types,
                    bool stringResult) {
-  if (name == nullptr || argc < 0 || argc > DLL_MAX_ARGUMENTS) return -1;
+  if (name == nullptr || argc < 0) return -1;
+  if (argc > DLL_MAX_ARGUMENTS) {
+    DebugConsole()->Output("ERROR :: DLL_Define :: function %s has too many parameters (limit 16) - has %d\n", name,
+                           argc);
+    return -1;
+  }
   std::vector<int32_t> kinds(types, types + argc);
   int32_t strings = 0;
   for (int32_t t : kinds) strings += t == 1 ? 1 : 0;
-  if (strings > 0 && argc > 4) return -1;
+  if (strings > 0 && argc > 4) {
+    DebugConsole()->Output(
+        "ERROR :: DLL_Define :: function %s has more than 4 parameters and they are not all numbers\n", name);
+    return -1;
+  }
   std::string path;
   void* handle = OpenLibrary(dll, &path);
   if (handle == nullptr) return -1;
   void* function = dlsym(handle, name);
   if (function == nullptr) return -1;
   Definitions().push_back({path, function, argc, std::move(kinds), stringResult});
+  if (std::strstr(name, "RegisterCallbacks") != nullptr && g_entryPoints[0] != nullptr) {
+    reinterpret_cast<DLL_RegisterCallbacksFn>(function)(g_entryPoints[0], g_entryPoints[1], g_entryPoints[2],
+                                                        g_entryPoints[3]);
+  }
   return static_cast<int32_t>(Definitions().size() - 1);
 }
 
@@ -101,7 +137,7 @@ void DLL_Call(int32_t id, int argc, RValue* args, RValue* result) {
   RValue_AssignReal(result, 0.0);
   if (id < 0 || id >= static_cast<int32_t>(Definitions().size())) return;
   const Definition& d = Definitions()[size_t(id)];
-  if (d.function == nullptr || argc != d.argc) return;
+  if (d.function == nullptr || argc != d.argc || g_callsBlocked) return;
   Pointer pointers[6] = {};
   double reals[DLL_MAX_ARGUMENTS] = {};
   int np = 0, nr = 0;

@@ -13,22 +13,47 @@ std::vector<CExtensionFunction>& Functions() {
   return functions;
 }
 
+// Every name in the order it was added, with its index: the name search.
+struct NamedIndex {
+  const char* name;
+  int32_t index;
+};
+std::vector<NamedIndex>& SearchOrder() {
+  static std::vector<NamedIndex> names;
+  return names;
+}
+
 }  // namespace
 
 int32_t Extension_AddFunction(const CExtensionFunction& function) {
   Functions().push_back(function);
-  return int32_t(Functions().size()) - 1;
+  const int32_t index = int32_t(Functions().size()) - 1;
+  SearchOrder().push_back({function.name, index});
+  return index;
+}
+
+void Extension_PlaceFunction(int32_t id, const CExtensionFunction& function) {
+  if (id < 0) return;
+  if (size_t(id) >= Functions().size()) Functions().resize(size_t(id) + 1);
+  Functions()[size_t(id)] = function;
+  SearchOrder().push_back({function.name, id});
+}
+
+void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction) {
+  if (id >= 0 && size_t(id) < Functions().size()) Functions()[size_t(id)].dllFunction = dllFunction;
 }
 
 int32_t Extension_FunctionCount() { return int32_t(Functions().size()); }
 
-void Extension_ClearFunctions() { Functions().clear(); }
+void Extension_ClearFunctions() {
+  Functions().clear();
+  SearchOrder().clear();
+}
 
 int32_t Extension_FindFunction(const char* name) {
   if (name == nullptr) return -1;
-  const auto& functions = Functions();
-  for (size_t i = 0; i < functions.size(); ++i) {
-    if (functions[i].name != nullptr && std::strcmp(functions[i].name, name) == 0) return int32_t(i);
+  for (const NamedIndex& entry : SearchOrder()) {
+    if (entry.name != nullptr && std::strcmp(entry.name, name) == 0) return entry.index;
   }
   return -1;
 }

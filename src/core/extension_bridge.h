@@ -20,8 +20,15 @@ struct CExtensionFunction {
   ExtensionNativeFunction native = nullptr;  // kind 2
 };
 
-// Appends a function (the package reader); returns its index.
+// Appends a function; returns its index.
 int32_t Extension_AddFunction(const CExtensionFunction& function);
+// Places a function at index `id` (the package reader: ids come from the
+// game file and need not be contiguous; the indexes between call nothing).
+// A later function with the same id takes the slot, but the name search
+// still finds each name in the order the functions were placed.
+void Extension_PlaceFunction(int32_t id, const CExtensionFunction& function);
+// Binds the library function definition that index `id` calls.
+void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction);
 int32_t Extension_FunctionCount();
 // Empties the table (shut-down, a new container).
 void Extension_ClearFunctions();

@@ -25,6 +25,7 @@
 #include "files/files_internal.h"
 #include "files/load_save_file.h"
 #include "platform/env.h"
+#include "platform/spawn.h"
 
 extern char** environ;
 
@@ -359,13 +360,7 @@ std::vector<std::string> SplitArguments(const char* text) {
   return out;
 }
 
-bool Spawn(const std::vector<std::string>& argv, pid_t* pid) {
-  if (argv.empty() || argv[0].empty()) return false;
-  std::vector<char*> raw;
-  for (const std::string& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-  raw.push_back(nullptr);
-  return posix_spawnp(pid, raw[0], nullptr, nullptr, raw.data(), environ) == 0;
-}
+bool Spawn(const std::vector<std::string>& argv, pid_t* pid) { return Process_Spawn(argv, pid); }
 
 void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ReapChildren(false);

@@ -16,6 +16,7 @@
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "services/services.h"
 #include "world/room.h"
 #include "world/world_state.h"
 
@@ -49,7 +50,7 @@ void Resized(int32_t width, int32_t height) {
   g_display.windowModeCountdown = 10;
 }
 
-const WindowHooks kHooks{PostQuit, LaunchedBySwitch, EndRun, nullptr, Resized};
+const WindowHooks kHooks{PostQuit, LaunchedBySwitch, EndRun, Platform_RegisterPauseEvent, Resized};
 
 uint32_t WindowFlagsOf(uint32_t header, bool showCursorOption) {
   uint32_t flags = 0;
@@ -201,8 +202,14 @@ bool Display_Reset(int32_t width, int32_t height) {
 
 bool Runner_BeginFrame() {
   if (g_device == nullptr) return false;
-  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0)
+  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0) {
+    // A size asked for by the game reaches the window first.
+    int32_t w = 0, h = 0;
+    Window_GetClientSize(&w, &h);
+    if (Window_Exists() && (w != g_display.pendingWidth || h != g_display.pendingHeight))
+      Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
     Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
+  }
 
   GR_D3D_StartFrame();
   int32_t left = 0, top = 0, right = 0, bottom = 0;

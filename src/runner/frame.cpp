@@ -82,6 +82,7 @@ void Runner_Step() {
   g_previousStep = now;
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
   if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
+  if (g_services.platformTick != nullptr) g_services.platformTick();
 
   // Previous positions and animation; note the running time lines and paths.
   const StepStart start = World_BeginStep();

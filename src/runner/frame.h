@@ -11,6 +11,7 @@ struct FrameServices {
   void (*wait)(int64_t us) = nullptr;     // default: the timing layer's precise wait
   void (*garbageCollect)() = nullptr;     // the object collector, first in each step
   void (*inputUpdate)() = nullptr;        // input state for this step
+  void (*platformTick)() = nullptr;       // the platform services' share, right after
   void (*keyboardEvents)() = nullptr;
   void (*joystickEvents)() = nullptr;
   void (*mouseEvents)() = nullptr;

@@ -16,8 +16,12 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "runner/builtins_display.h"
+#include "scene/scene.h"
+#include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "objscript/objscript.h"
 #include "physics/physics.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
@@ -28,6 +32,8 @@
 #include "runner/loader.h"
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
+#include "services/extensions.h"
+#include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
@@ -36,6 +42,7 @@
 #include "world/collision.h"
 #include "world/spatial_index.h"
 #include "runner/frame.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -46,9 +53,24 @@ void RegisterGameFamily() {
   InitGameFunctions();
 }
 
+// The graphics family: drawing, the tile builtins, then the display and
+// window builtins.
+void RegisterGraphicsFamily() {
+  InitGraphicsFunctions();
+  InitTileFunctions();
+  InitDisplayFunctions();
+}
+
 // The interaction family: the keyboard, mouse and joystick builtins (the
 // dialog builtins that come before them are not built yet).
 void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
+
+// The platform family: push notifications, the platform builtins, Windows 8.
+void RegisterPlatformFamily() {
+  InitPushFunctions();
+  InitZarnFunctions();
+  InitWin8Functions();
+}
 
 // The builtin families, in the order the runner registers them; a family
 // whose area is not built yet has no function.
@@ -58,13 +80,15 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", InitGraphicsFunctions},
+    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", nullptr},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
+    // The hook builtins of object code close the platform builtins.
+    {"", JS_RegisterHooks},
 };
 
 struct PrepareStep {
@@ -86,6 +110,7 @@ bool Succeed() { return true; }
 // The sound hardware and the engine start, then every sound is made playable.
 bool PrepareSounds() {
   Sound_InitHardware(Runner_Options().noAudio, Runner_Config().options.useNewAudio);
+  if (!Sound_Prepare()) return false;
   Audio_PrepareSounds();
   return true;
 }
@@ -98,7 +123,7 @@ bool PrepareConstants() {
 }
 
 const PrepareStep kPrepareSteps[] = {
-    {"Extension_Prepare() \n", Succeed, "Failed to prepare extension packages."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", Succeed, "Failed to compile the actions in the time lines."},
@@ -150,7 +175,9 @@ void Runner_RunStart() {
   RunnerState& state = Runner_State();
   if (state.runState == 0) {
     state.runState = 1;
-    Runner_StartGame();
+    // The extensions' initialisation functions run before the first room;
+    // when one cannot be found the run ends with its error.
+    if (Extension_RunInitFunctions()) Runner_StartGame();
   }
   DebugConsole()->Output("**********************************.\n");
   DebugConsole()->Output("Entering main loop.\n");
@@ -189,6 +216,7 @@ bool Runner_StartUp() {
   Label("Part Create Textures");
   Label("Debug Init Remote Interface");
   Label("VM Init");
+  VM_Init();
   Label("Create Score Form");
   Label("Create Load Form");
   Label("Do The Work");

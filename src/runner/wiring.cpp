@@ -1,8 +1,11 @@
 #include "runner/wiring.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
@@ -23,10 +26,14 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/shader.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
 #include "platform/frame_timer.h"
+#include "objscript/objscript.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -40,12 +47,16 @@
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/view_mouse.h"
+#include "scene/scene.h"
+#include "services/extensions.h"
+#include "services/services.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
+#include "world/instance_variables.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/path.h"
@@ -58,6 +69,7 @@
 #include "world/world_gc.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
+#include "vm/vm.h"
 
 // Each area has a section of its own; a new area adds its section here, and
 // its hooks to the table of hooks at the end.
@@ -87,6 +99,38 @@ void BindResourceNames() {
   Code_Constant_SetPlatformHook(Platform_AddConstants);
 }
 
+// ---------------------------------------------------------------------------
+// Object-script runtime: the services the core asks of it, its start-up
+// from the header and its "resource" object after the chunks
+// ---------------------------------------------------------------------------
+
+// Every resource by name, kind by kind in the order the runtime lists them.
+std::vector<JSResourceEntry> ResourceEntries() {
+  std::vector<JSResourceEntry> entries;
+  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
+    }
+  };
+  add(Object_Count(), Object_Exists, Object_Name);
+  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
+  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
+  add(Path_Count(), Path_Exists, Path_Name);
+  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
+  add(Script_Count(), Script_Exists, Script_GetName);
+  add(Room_Count(), Room_Exists, Room_Name);
+  return entries;
+}
+
+void BindObjectScript() {
+  JS_BindServices();
+  Loader_ObjectScriptHooks().start = JS_Runtime_Init;
+  Loader_ObjectScriptHooks().finishChunks = [] {
+    const std::vector<JSResourceEntry> entries = ResourceEntries();
+    JS_SetResourceObject(entries.data(), entries.size());
+  };
+}
+
 void BindCore() {
   BindErrors();
   BindResourceNames();
@@ -96,6 +140,7 @@ void BindCore() {
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
   Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
+  BindObjectScript();
 }
 
 // ---------------------------------------------------------------------------
@@ -108,7 +153,13 @@ void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
   RValue_FreeToUndefined(&result);
 }
 
-bool BackgroundSize(int32_t, int32_t*, int32_t*) { return false; }
+bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
+  const CBackground* background = Background_Get(index);
+  if (background == nullptr) return false;
+  *width = background->width;
+  *height = background->height;
+  return true;
+}
 
 void BindWorld() {
   Collision_BindServices();
@@ -118,7 +169,6 @@ void BindWorld() {
   variables.mouseX = Display_MouseRoomX;
   variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
-  // No background resources exist yet: every background measures 0 x 0.
   variables.backgroundSize = BackgroundSize;
 }
 
@@ -192,6 +242,53 @@ void BindAudio() {
 }
 
 // ---------------------------------------------------------------------------
+// Platform services: the frame tick, the asynchronous pass's platform share,
+// what the platform builtins ask of the runner, extension libraries
+// ---------------------------------------------------------------------------
+
+bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
+  RValue result = RValue_MakeUndefined();
+  Error_State().occurred = false;
+  Script_Run(index, nullptr, nullptr, argc, &result, args);
+  RValue_FreeToUndefined(&result);
+  return !Error_State().occurred;
+}
+
+void BindPlatformServices() {
+  PlatformServices& platform = Platform_Services();
+  platform.configName = [] { return Runner_Config().header.configName.c_str(); };
+  // Services are bound once per pass of the restart loop.
+  static int32_t passes = 0;
+  ++passes;
+  platform.restarted = [] { return passes > 1; };
+  platform.launchArgs = [] { return Runner_Options().launchArguments; };
+  platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
+    RunnerState& state = Runner_State();
+    state.switchGame = gamePath;
+    state.switchReturn = Loader_State().gamePath;
+    state.switchSavePrefix = saveFolder;
+  };
+  platform.windowSize = Window_GetClientSize;
+  platform.windowHasFocus = [] { return Window_State().focus; };
+  platform.letterbox = Window_GetLetterbox;
+  platform.surfaceEnable = [](bool on) {
+    DisplayState& display = Display_State();
+    display.surfaceEnabled = on;
+  };
+  platform.surfaceEnabled = [] { return Display_State().surfaceEnabled; };
+  platform.runScript = RunCallbackScript;
+  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
+  InstanceVariables_SetIapDataSource(IAP_DataMapId);
+  Platform_OfferLibraryCallbacks();
+  FrameServices& frame = Frame_Services();
+  frame.platformTick = Platform_FrameTick;
+  frame.asyncRequests = [] {
+    Platform_ProcessAsync();
+    Async_ProcessRequests();
+  };
+}
+
+// ---------------------------------------------------------------------------
 // Graphics: what the drawing builtins read of instances; what the world draws
 // ---------------------------------------------------------------------------
 
@@ -199,6 +296,75 @@ void BindGraphics() {
   Graphics_SetImageIndexSource([](CInstance* self) { return self->image_index; });
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Scene: the room drawn each frame into the window's letterbox; what the
+// sprite drawing builtins read of instances and rooms
+// ---------------------------------------------------------------------------
+
+void BindScene() {
+  Frame_Services().drawRoom = GR_Room_Draw;
+  SceneWindow& window = Scene_Window();
+  window.letterbox = Window_GetLetterbox;
+  window.surfaceSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().surfaceWidth;
+    *h = Display_State().surfaceHeight;
+  };
+  window.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  window.windowColour = [] { return Runner_Config().options.windowColour; };
+  GraphicsWorldSource& world = Graphics_WorldSource();
+  world.instanceImage = Scene_InstanceImage;
+  world.roomSize = Scene_RoomSize;
+  world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces and shaders: the window and room facts the screen builtins read;
+// buffers move surface pixels through the device's read-back; shader names
+// ---------------------------------------------------------------------------
+
+TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
+
+void BindSurfaces() {
+  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
+  hooks.letterbox = Window_GetLetterbox;
+  hooks.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  hooks.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  // Shaders by name in code.
+  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
+  buffers.exists = GR_Surface_Exists;
+  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
+    *w = GR_Surface_GetWidth(surface);
+    *h = GR_Surface_GetHeight(surface);
+    return SurfaceTexture(surface) != nullptr;
+  };
+  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
+    if (block == nullptr) return false;
+    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
+    return true;
+  };
+  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::vector<uint32_t> block(size_t(w) * size_t(h));
+    std::memcpy(block.data(), pixels, block.size() * 4);
+    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
+    return true;
   };
 }
 
@@ -270,6 +436,12 @@ void BindInput() {
 }
 
 // ---------------------------------------------------------------------------
+// Interpreter: code entries with bytecode run on it; the error report and the
+// variable names ask it for the running code
+// ---------------------------------------------------------------------------
+void BindInterpreter() { VM_Install(); }
+
+// ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of
 // "-networkdebug", every socket closed at shut-down
 // ---------------------------------------------------------------------------
@@ -307,6 +479,7 @@ const HookCheck kHooks[] = {
     // The frame loop's passes.
     {"frame.garbageCollect", nullptr, [] { return Set(Frame_Services().garbageCollect); }},
     {"frame.inputUpdate", nullptr, [] { return Set(Frame_Services().inputUpdate); }},
+    {"frame.platformTick", nullptr, [] { return Set(Frame_Services().platformTick); }},
     {"frame.keyboardEvents", nullptr, [] { return Set(Frame_Services().keyboardEvents); }},
     {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
     {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
@@ -315,7 +488,7 @@ const HookCheck kHooks[] = {
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
-    {"frame.drawRoom", "room drawing", [] { return Set(Frame_Services().drawRoom); }},
+    {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
     {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
@@ -327,24 +500,24 @@ const HookCheck kHooks[] = {
     {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
     {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
-    {"error.runningCode", "bytecode interpreter", [] { return Set(Error_Names().runningCode); }},
+    {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
     {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
     {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
     {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
     {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
-    {"constants.background", "backgrounds", [] { return Finder(ConstantResource::Background); }},
+    {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", "shaders", [] { return Finder(ConstantResource::Shader); }},
+    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
     {"extensions.folder", nullptr, DLL_FolderSourceBound},
     {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
-    {"code.interpreter", "bytecode interpreter", Never},
-    {"variables.codeNames", "bytecode interpreter", [] { return Set(Code_Variable_Hooks().runningCodeName); }},
+    {"code.interpreter", nullptr, Code_InterpreterInstalled},
+    {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
     {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
     // World.
     {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
@@ -372,6 +545,10 @@ const HookCheck kHooks[] = {
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},
     {"timing.messagePump", nullptr, Timing_MessagePumpBound},
+    // Platform services.
+    {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
+    {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
+    {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
 };
 
 // ---------------------------------------------------------------------------
@@ -395,7 +572,10 @@ const struct {
   const char* label;
   void (*release)();
 } kShutdownSteps[] = {
+    {"platform services", Platform_Shutdown},
+    {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
+    {"object-script runtime", JS_Runtime_Shutdown},
     {"object-script objects", FreeObjects},
     {"data structures and buffers", FreeDataStructuresAndBuffers},
     {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
@@ -413,6 +593,7 @@ const struct {
     {"open files", File_ShutDown},
     {"time lines", TimeLine_FreeAll},
     {"code", Code_FreeTable},
+    {"bytecode", Bytecode_Reset},
     {"paths", Path_FreeAll},
     {"sounds", Sound_Quit},
     {"game data", LoadGameData_Free},
@@ -430,10 +611,14 @@ void Runner_BindServices() {
   BindFiles();
   BindDisplay();
   BindGraphics();
+  BindScene();
+  BindSurfaces();
   BindAudio();
   BindInput();
   BindNetworking();
+  BindInterpreter();
   BindPhysics();
+  BindPlatformServices();
 }
 
 
@@ -460,7 +645,9 @@ void Runner_Shutdown() {
 
 void Runner_BindGameServices() {
   ObjectScript_SetEnabled(Runner_Config().header.objectScript);
+  DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
   SetSavePlaces();
+  Platform_LoadAchievementCache();
 }
 
 void Runner_ReleaseGameData() {

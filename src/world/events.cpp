@@ -199,9 +199,14 @@ void HandleOther() {
 }
 
 void Async_PerformEvent(int32_t subtype, int32_t asyncLoad) {
-  // 68 is raised by the networking service itself, inside its poll.
+  // 68 is raised by the networking service itself, inside its poll; 66 by
+  // the in-app purchase store (Async_PerformEventForAll).
   const bool handled = (subtype >= 60 && subtype <= 64) || (subtype >= 67 && subtype <= 75);
   if (!handled) return;
+  Async_PerformEventForAll(subtype, asyncLoad);
+}
+
+void Async_PerformEventForAll(int32_t subtype, int32_t asyncLoad) {
   const uint64_t step = BeginPass();
   const int32_t saved = g_asyncLoad;
   g_asyncLoad = asyncLoad;

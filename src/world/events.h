@@ -40,6 +40,8 @@ void HandleOther();
 // The asynchronous event `subtype` (60-64, 67-75) to every instance that
 // has it; `asyncLoad` is the map id the event sees in async_load.
 void Async_PerformEvent(int32_t subtype, int32_t asyncLoad = -1);
+// The same dispatch for any subtype (a service that raises its own events).
+void Async_PerformEventForAll(int32_t subtype, int32_t asyncLoad = -1);
 // The map id of the asynchronous event being dispatched; -1 outside one.
 int32_t& Async_Load();
 

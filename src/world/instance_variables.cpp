@@ -163,6 +163,8 @@ GET(timeline_loop, in->timeline_loop)
 SET(timeline_loop, in->timeline_loop = FlagHalf(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
 bool Get_minus_one(CInstance*, int32_t, RValue* r) { return Put(r, -1); }
+int32_t (*g_iapDataSource)() = nullptr;
+bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSource != nullptr ? g_iapDataSource() : -1); }
 bool Get_zero(CInstance*, int32_t, RValue* r) { return Put(r, 0); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
@@ -195,7 +197,7 @@ void InstanceVariables_Register() {
   RW(path_orientation), RW(path_endaction), RW(timeline_index), RW(timeline_position), RW(timeline_speed);
   RW(timeline_running), RW(timeline_loop), RO(async_load);
   BuiltinVariable_Register("event_data", Get_minus_one, nullptr);
-  BuiltinVariable_Register("iap_data", Get_minus_one, nullptr);
+  BuiltinVariable_Register("iap_data", Get_iap_data, nullptr);
   PhysicsVariables_Register();
   BuiltinVariable_Register("display_aa", Get_zero, nullptr);
   RO(delta_time);
@@ -207,3 +209,5 @@ void InstanceVariables_Register() {
 }
 
 int32_t InstanceVariables_Boundary() { return g_boundary; }
+
+void InstanceVariables_SetIapDataSource(int32_t (*source)()) { g_iapDataSource = source; }

@@ -9,3 +9,6 @@
 void InstanceVariables_Register();
 // The number of entries in the table when the instance group was complete.
 int32_t InstanceVariables_Boundary();
+// Where iap_data reads the map id of the store event being delivered
+// (unbound: -1).
+void InstanceVariables_SetIapDataSource(int32_t (*source)());

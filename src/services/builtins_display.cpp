@@ -1,0 +1,175 @@
+// The GUI layer's size and scale, the application surface switches, the
+// screen's density, and mouse positions in GUI coordinates; on-screen
+// virtual keys (the input area's table) by handle (slot + 1).
+#include <cmath>
+
+#include "core/args.h"
+#include "core/builtin_result.h"
+#include "core/error.h"
+#include "graphics/graphics_array.h"
+#include "input/input.h"
+#include "services/platform_builtins.h"
+#include "services/services.h"
+
+namespace {
+
+// A desktop screen's density when the system tells none.
+constexpr double kDefaultDpi = 96;
+constexpr int32_t kDevices = 10;
+constexpr int32_t kVirtualKeySlots = 128;
+
+void WindowSize(int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  const PlatformServices& services = Platform_Services();
+  if (services.windowSize != nullptr) services.windowSize(width, height);
+}
+
+bool DeviceValid(int32_t device) { return device >= 0 && device < kDevices; }
+
+// The slot of a handle, or -1 after the report.
+int32_t VirtualKeySlot(RValue* args) {
+  const int32_t slot = ZRGI32(args, 0) - 1;
+  if (slot < 0 || slot >= kVirtualKeySlots) {
+    Error_Report("Illegal virtual key handle", false);
+    return -1;
+  }
+  return slot;
+}
+
+}  // namespace
+
+GuiLayer& Gui_Layer() {
+  static GuiLayer layer;
+  return layer;
+}
+
+void F_DisplayGetDpi(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, kDefaultDpi); }
+
+void F_DisplaySetGuiSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  GuiLayer& gui = Gui_Layer();
+  gui.width = ZRGI32(args, 0);
+  gui.height = ZRGI32(args, 1);
+  gui.offsetX = gui.offsetY = kGuiNoOffset;
+  gui.maximise = false;
+  gui.scaleX = gui.scaleY = 1.0f;
+  ResultReal(r, 0);
+}
+
+void F_DisplaySetGuiMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  GuiLayer& gui = Gui_Layer();
+  gui.offsetX = gui.offsetY = kGuiNoOffset;
+  gui.maximise = true;
+  gui.scaleX = gui.scaleY = 1.0f;
+  gui.width = gui.height = -1;
+  if (argc >= 1) gui.scaleX = ZRGF(args, 0);
+  if (argc >= 2) gui.scaleY = ZRGF(args, 1);
+  if (argc >= 3) gui.offsetX = ZRGF(args, 2);
+  if (argc >= 4) gui.offsetY = ZRGF(args, 3);
+}
+
+void F_DisplayGetGuiWidth(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  int32_t width = 0, height = 0;
+  WindowSize(&width, &height);
+  ResultReal(r, Gui_Layer().width >= 0 ? Gui_Layer().width : width);
+}
+void F_DisplayGetGuiHeight(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  int32_t width = 0, height = 0;
+  WindowSize(&width, &height);
+  ResultReal(r, Gui_Layer().height >= 0 ? Gui_Layer().height : height);
+}
+
+void F_ApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Gui_Layer().surfaceAutoDraw = ZRGR(args, 0) > 0.5;
+}
+void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const PlatformServices& services = Platform_Services();
+  if (services.surfaceEnable != nullptr) services.surfaceEnable(ZRGR(args, 0) > 0.5);
+}
+void F_ApplicationSurfaceIsEnabled(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const PlatformServices& services = Platform_Services();
+  ResultReal(r, services.surfaceEnabled != nullptr && services.surfaceEnabled() ? 1 : 0);
+}
+
+void F_ApplicationGetPosition(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  int32_t rect[4] = {0, 0, 0, 0};
+  const PlatformServices& services = Platform_Services();
+  if (services.letterbox != nullptr) {
+    services.letterbox(&rect[0], &rect[1], &rect[2], &rect[3]);
+  } else {
+    WindowSize(&rect[2], &rect[3]);
+  }
+  const double values[4] = {double(rect[0]), double(rect[1]), double(rect[2]), double(rect[3])};
+  Graphics_ReturnRealArray(r, 4, values);
+}
+
+void F_DeviceMouseRawX(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t device = ZRGI32(args, 0);
+  ResultReal(r, DeviceValid(device) ? IO_GetDeviceRawX(device) : 0);
+}
+void F_DeviceMouseRawY(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t device = ZRGI32(args, 0);
+  ResultReal(r, DeviceValid(device) ? IO_GetDeviceRawY(device) : 0);
+}
+
+// Single precision, then the largest integer not above.
+void F_DeviceMouseXToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t device = ZRGI32(args, 0);
+  if (!DeviceValid(device)) return;
+  const float* m = Gui_Layer().windowToGui;
+  const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
+  ResultReal(r, std::floor(m[0] * x + m[4] * y + m[12]));
+}
+void F_DeviceMouseYToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t device = ZRGI32(args, 0);
+  if (!DeviceValid(device)) return;
+  const float* m = Gui_Layer().windowToGui;
+  const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
+  ResultReal(r, std::floor(m[1] * x + m[5] * y + m[13]));
+}
+
+// Nothing on the desktop tilts or opens an on-screen keypad.
+void F_DeviceZero(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
+
+void F_VirtualKeyAdd(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  VirtualKeyDef def;
+  def.x = ZRGI32(args, 0);
+  def.y = ZRGI32(args, 1);
+  def.width = ZRGI32(args, 2);
+  def.height = ZRGI32(args, 3);
+  def.key = ZRGI32(args, 4);
+  const int32_t slot = VirtualKey_Add(def);
+  ResultReal(r, slot >= 0 ? slot + 1 : -1);
+}
+void F_VirtualKeyDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t slot = VirtualKeySlot(args);
+  if (slot >= 0) VirtualKey_Free(slot);
+}
+void F_VirtualKeyShow(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t slot = VirtualKeySlot(args);
+  if (slot >= 0) VirtualKey_SetVisible(slot, true);
+}
+void F_VirtualKeyHide(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t slot = VirtualKeySlot(args);
+  if (slot >= 0) VirtualKey_SetVisible(slot, false);
+}
+
+// The mouse of a device: its buttons, and its position in the room.
+void F_DeviceMouseCheckButton(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(r, IO_MouseCheckButton(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+}
+void F_DeviceMouseCheckButtonPressed(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(r, IO_MouseCheckButtonPressed(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+}
+void F_DeviceMouseCheckButtonReleased(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(r, IO_MouseCheckButtonReleased(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+}
+void F_DeviceMouseX(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  int32_t x = 0, y = 0;
+  IO_DeviceMouseToRoom(ZRGI32(args, 0), &x, &y);
+  ResultReal(r, x);
+}
+void F_DeviceMouseY(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  int32_t x = 0, y = 0;
+  IO_DeviceMouseToRoom(ZRGI32(args, 0), &x, &y);
+  ResultReal(r, y);
+}

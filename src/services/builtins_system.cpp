@@ -1,0 +1,215 @@
+// Questions about the machine and the running game, URLs opened in the
+// user's browser, the release-mode switch of the checked builtins, game
+// launches handed to the restart loop, and analytics events (no service here).
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "core/args.h"
+#include "core/builtin_result.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "data/save_path.h"
+#include "ds/ds.h"
+#include "platform/env.h"
+#include "platform/spawn.h"
+#include "platform/timing.h"
+#include "services/platform_builtins.h"
+#include "services/services.h"
+
+namespace {
+
+// The language codes a user's locale can answer with; others give "--".
+constexpr const char* kLanguageCodes[] = {
+    "af",  "sq",  "gsw", "am",  "ar",  "hy",  "as",  "az",  "ba",  "eu",  "be",  "bn",  "br",  "bg",  "ku",
+    "chr", "ca",  "zh",  "co",  "hr",  "cs",  "da",  "prs", "dv",  "nl",  "en",  "et",  "fo",  "fil", "fi",
+    "fr",  "fy",  "gl",  "ka",  "de",  "el",  "kl",  "gu",  "ha",  "haw", "he",  "hi",  "hu",  "is",  "ig",
+    "id",  "iu",  "ga",  "xh",  "zu",  "it",  "ja",  "kn",  "kk",  "kh",  "qut", "rw",  "kok", "ko",  "ky",
+    "lo",  "lv",  "lt",  "dsb", "lb",  "mk",  "ms",  "ml",  "mt",  "mi",  "arn", "mr",  "moh", "mn",  "ne",
+    "no",  "oc",  "or",  "ps",  "pl",  "pt",  "ff",  "pa",  "quz", "ro",  "rm",  "ru",  "sah", "smn", "sa",
+    "nso", "tn",  "si",  "sk",  "sl",  "es",  "sw",  "sv",  "syr", "tg",  "tzm", "ta",  "tt",  "te",  "th",
+    "bo",  "ti",  "tr",  "tk",  "uk",  "ur",  "ug",  "uz",  "vi",  "cy",  "wo",  "ii",  "yo",
+};
+
+// The user's locale name ("da_DK.UTF-8"), from the variables that choose it.
+std::string UserLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    std::optional<std::string> value = Platform_GetEnv(name);
+    if (value && !value->empty()) return *value;
+  }
+  return "";
+}
+
+// The language part of a locale name: up to "_", "." or "@".
+std::string LocaleLanguage(const std::string& locale) { return locale.substr(0, locale.find_first_of("_.@")); }
+// The territory part: after "_", up to "." or "@".
+std::string LocaleRegion(const std::string& locale) {
+  const size_t start = locale.find('_');
+  if (start == std::string::npos) return "";
+  return locale.substr(start + 1, locale.find_first_of(".@", start) - start - 1);
+}
+
+// The machine's identity: the system's machine id, when it can be read.
+std::string MachineId() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream file(path);
+    std::string id;
+    if (file && std::getline(file, id) && !id.empty()) return id.substr(0, 2047);
+  }
+  return "NOT SUPPORTED";
+}
+
+// 0 when the browser (the desktop's opener) was started, 1 when not.
+int32_t OpenURL(const char* url) {
+  if (Process_SpawnDetached({"xdg-open", url})) return 0;
+  Error_Report("Could not launch openUrl", false);
+  return 1;
+}
+
+// A name of a file that exists: "file:/" and its path; empty otherwise.
+std::string FileUrlOf(const char* name) {
+  char path[1024];
+  if (LoadSave_SaveFileExists(name) && LoadSave_MapSavePath(path, sizeof path, name)) return path;
+  if (LoadSave_BundleFileExists(name) && LoadSave_MapBundlePath(path, sizeof path, name)) return path;
+  return "";
+}
+
+void UrlOpen(RValue& r, int argc, RValue* args) {
+  ResultReal(r, 0);
+  if (argc < 1) return Error_Report("Illegal argument count", false);
+  if (args[0].Kind() != VALUE_STRING) return Error_Report("Illegal argument type", false);
+  const char* text = ArgText(args, 0);
+  const char* colon = std::strchr(text, ':');
+  if (colon == nullptr || colon == text + 1) {
+    if (!LoadSave_SaveFileExists(text) && !LoadSave_BundleFileExists(text)) {
+      return Error_Report(
+          "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included "
+          "file.",
+          false);
+    }
+    const std::string path = FileUrlOf(text);
+    if (!path.empty()) return ResultReal(r, OpenURL(("file://" + path).c_str()));
+  }
+  if (strncasecmp(text, "file:/", 6) == 0) return Error_Report("file URI protocol not support.", false);
+  ResultReal(r, OpenURL(text));
+}
+
+}  // namespace
+
+void F_GetTimer(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, double(Timing_Time())); }
+void F_CodeIsCompiled(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 1); }
+void F_OsGetConfig(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const PlatformServices& services = Platform_Services();
+  ResultText(r, services.configName != nullptr ? services.configName() : "");
+}
+
+void F_OsGetLanguage(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const std::string language = LocaleLanguage(UserLocale());
+  for (const char* code : kLanguageCodes) {
+    if (language == code) return ResultText(r, code);
+  }
+  ResultText(r, "--");
+}
+
+void F_OsGetRegion(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  ResultText(r, LocaleRegion(UserLocale()).c_str());
+}
+
+// Connected: some interface other than loopback is up and running.
+void F_OsIsNetworkConnected(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  bool connected = false;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (ifaddrs* a = list; a != nullptr && !connected; a = a->ifa_next) {
+      const unsigned flags = a->ifa_flags;
+      connected = a->ifa_addr != nullptr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    freeifaddrs(list);
+  }
+  ResultReal(r, connected ? 1 : 0);
+}
+
+void F_RealZero1(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
+void F_RealMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
+void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGB(args, 0); }
+// Orientation locking has no effect on the desktop.
+void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  ZRGI32(args, 0);
+  ResultReal(r, 0);
+}
+void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const PlatformServices& services = Platform_Services();
+  ResultReal(r, services.windowHasFocus != nullptr && services.windowHasFocus() ? 1 : 0);
+}
+void F_UrlGetDomain(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "localhost"); }
+void F_ExtensionStubReal(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
+void F_ExtensionStubString(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, ""); }
+void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGS(args, 0); }
+
+void F_ZrgPlayerRestarted(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const PlatformServices& services = Platform_Services();
+  ResultReal(r, services.restarted != nullptr && services.restarted() ? 1 : 0);
+}
+void F_ZrgPlayerLaunchArgs(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const PlatformServices& services = Platform_Services();
+  ResultText(r, services.launchArgs != nullptr ? services.launchArgs().c_str() : "");
+}
+
+// A new map of the machine's facts: the machine id as "udid".
+void F_OsGetInfo(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  const int32_t map = DS_MapCreate();
+  const std::string id = MachineId();
+  if (id != "NOT YET SUPPORTED") DS_MapAddString(map, "udid", id.c_str());
+  ResultReal(r, map);
+}
+
+void F_UrlOpen(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc != 1) {
+    ResultReal(r, 0);
+    return Error_Report("Illegal argument count", false);
+  }
+  UrlOpen(r, argc, args);
+}
+// The target and options of the longer forms are not used by a desktop browser.
+void F_UrlOpenExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) { UrlOpen(r, argc, args); }
+
+void F_QelReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const bool validating = ZRGR(args, 0) < 0.5;
+  InitDataStructureAccessors(validating);
+  const PlatformServices& services = Platform_Services();
+  if (services.releaseMode != nullptr) services.releaseMode(validating);
+}
+
+void F_ZrgPlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const char* game = ArgText(args, 0);
+  const char* saveFolder = ArgText(args, 1);
+  char path[2048] = {};
+  if (LoadSave_SaveFileExists(game) || !LoadSave_BundleFileExists(game)) {
+    LoadSave_MapSavePath(path, sizeof path, game);
+  } else {
+    LoadSave_MapBundlePath(path, sizeof path, game);
+  }
+  char folder[2048] = {};
+  LoadSave_MapSavePath(folder, sizeof folder, saveFolder);
+  const PlatformServices& services = Platform_Services();
+  if (services.launchGame != nullptr && path[0] != '\0') services.launchGame(path, folder);
+  DebugConsole()->Output("Launching game from zrg_player_run..\n");
+}
+
+// Pairs of a name and a number follow the event name; a malformed pair sends
+// nothing. The desktop has no analytics service.
+void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  ZRGS(args, 0);
+  if (argc < 3) return;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {
+      return Error_Show("malformed analytics parameter must be string, number pair", false);
+    }
+  }
+}

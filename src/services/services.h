@@ -1,0 +1,82 @@
+// The platform services game code meets: the platform builtin families and
+// their registration, the per-frame platform tick with the pause latch and
+// the script-callback queue, the achievement cache, in-app purchases and
+// the builtins other platforms answer. The runner binds what they need of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/value.h"
+
+// What the services ask of the runner; unbound entries answer as a desktop
+// without the service would (0, empty, nothing).
+struct PlatformServices {
+  const char* (*configName)() = nullptr;         // the game file's configuration name
+  bool (*restarted)() = nullptr;                 // the restart loop has run once
+  std::string (*launchArgs)() = nullptr;         // the launch URL's text after its scheme
+  // Asks the restart loop to start `gamePath` with `saveFolder` as its save area.
+  void (*launchGame)(const std::string& gamePath, const std::string& saveFolder) = nullptr;
+  void (*releaseMode)(bool validating) = nullptr;  // rebinds the checked builtins
+  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
+  bool (*windowHasFocus)() = nullptr;
+  // The window rectangle the application surface is shown in.
+  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
+  // The application surface: switched on or off, and whether it is on.
+  void (*surfaceEnable)(bool on) = nullptr;
+  bool (*surfaceEnabled)() = nullptr;
+  // Runs script `index` with no instances; false when it left an error.
+  bool (*runScript)(int32_t index, int32_t argc, RValue* args) = nullptr;
+  // Raises the asynchronous "Other" event `subtype` for every instance.
+  void (*raiseAsyncEvent)(int32_t subtype) = nullptr;
+};
+PlatformServices& Platform_Services();
+
+// The GUI layer's coordinate space, as the display builtins set it: a size
+// of -1 follows the window; the offset marker centres the layer.
+inline constexpr float kGuiNoOffset = 2147483648.0f;
+struct GuiLayer {
+  int32_t width = -1, height = -1;
+  float offsetX = kGuiNoOffset, offsetY = kGuiNoOffset;
+  bool maximise = false;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  // Window to GUI coordinates (row-vector form): gx = m[0]x + m[4]y + m[12],
+  // gy = m[1]x + m[5]y + m[13]. The identity until drawing sets it.
+  float windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool surfaceAutoDraw = true;
+};
+GuiLayer& Gui_Layer();
+
+// Registration, in the order the runner's family table calls them.
+void InitPushFunctions();
+void InitZarnFunctions();
+void InitWin8Functions();
+
+// The frame's platform tick, right after the input update: the achievement
+// delivery step, then the pause latch.
+void Platform_FrameTick();
+// The window lost activation to another program: os_is_paused answers 1
+// during the next frame.
+void Platform_RegisterPauseEvent();
+// Once the game's save area is known: the achievement cache file is read.
+void Platform_LoadAchievementCache();
+// Once, at shut-down: the achievement cache is written back.
+void Platform_Shutdown();
+// The asynchronous pass's platform share, before the request completions:
+// store events, then the script callbacks.
+void Platform_ProcessAsync();
+
+// The queue scripts are run from: a ds_queue id (-1 none) and its lock. A
+// producer pushes whole records (script index, argument count, arguments)
+// under the lock.
+int32_t& ScriptCallbacks_QueueId();
+void ScriptCallbacks_Lock();
+void ScriptCallbacks_Unlock();
+void ScriptCallbacks_Process();
+
+// Gives library function definitions the entry points that extension
+// libraries may ask for (see core/dll_functions.h).
+void Platform_OfferLibraryCallbacks();
+
+// The map id of the store event being delivered (iap_data), -1 before any.
+int32_t IAP_DataMapId();
