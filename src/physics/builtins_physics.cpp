@@ -67,6 +67,7 @@ PHYSICS_BUILTIN(F_PhysicsWorldCreate) {
   }
   const float scale = ZRGF(args, 0);
   const int32_t speed = PhysicsWorld_FrameSpeed();
+  if (!PhysicsWorld_ValidScale(scale)) return;
   if (room->physics != nullptr) {
     room->physics->scale = scale;
     room->physics->updateSpeed = speed;

@@ -51,6 +51,7 @@ bool Bodies(CInstance* self, CInstance* other, RValue* args, const char* missing
   }
   out->a = Body_Of(first)->body;
   out->b = Body_Of(second)->body;
+  if (!PhysicsCheck(out->a != out->b, "def->bodyA != def->bodyB")) return false;
   out->a->SetAwake(true);
   out->b->SetAwake(true);
   return true;

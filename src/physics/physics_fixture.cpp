@@ -152,6 +152,12 @@ void PhysicsFixture_FreeAll() { Table().clear(); }
 
 bool PhysicsFixture_BuildShape(const PhysicsFixture& f, const char* objectName, FixtureShapeStorage& out) {
   out.shape = nullptr;
+  bool finite = b2IsValid(f.radius) && b2IsValid(f.halfWidth) && b2IsValid(f.halfHeight);
+  for (const b2Vec2& p : f.points) finite = finite && p.IsValid();
+  if (!finite || f.radius < 0) {
+    RuntimeWarning("b2IsValid(value) and radius >= 0 (shape of %s)", objectName);
+    return false;
+  }
   switch (f.shape) {
     case FixtureShape::None:
       break;

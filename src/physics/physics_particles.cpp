@@ -257,6 +257,8 @@ void PhysicsParticles::Step(PhysicsWorld& world, float dt) {
     }
   }
 
+  MoveRigidGroups(dt);
+
   // Moves along each path, stopping at the first fixture met.
   for (PhysicsParticle& p : particles_) {
     if (p.flags & kParticleWall) continue;
@@ -272,6 +274,23 @@ void PhysicsParticles::Step(PhysicsWorld& world, float dt) {
       }
     }
     p.position = target;
+  }
+}
+
+// A rigid group moves as one body: its particles take the group's mean
+// velocity and spin, and the group's position and angle follow.
+void PhysicsParticles::MoveRigidGroups(float dt) {
+  for (size_t slot = 0; slot < groups_.size(); ++slot) {
+    ParticleGroup& group = groups_[slot];
+    if (!group.used || (group.groupFlags & kParticleGroupRigid) == 0) continue;
+    const int32_t s = int32_t(slot);
+    const b2Vec2 centre = GroupCentre(s), velocity = GroupVelocity(s);
+    const float spin = GroupAngularVelocity(s);
+    for (PhysicsParticle& p : particles_) {
+      if (p.group == s) p.velocity = velocity + b2Cross(spin, p.position - centre);
+    }
+    group.position += dt * velocity;
+    group.angle += dt * spin;
   }
 }
 

@@ -9,8 +9,9 @@
 // damping of their closing speed), and collisions with the world's fixtures
 // along each particle's path. It does not model the library's elastic,
 // spring, viscous, powder, tensile or colour-mixing particle kinds beyond
-// their flags, and groups do not move as rigid bodies: a group's position and
-// angle stay those it was created with.
+// their flags. A rigid group moves as one body (its particles share its
+// velocity and spin) and keeps its position and angle up to date; the
+// position and angle of other groups stay those they were created with.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -33,6 +34,8 @@ struct PhysicsParticle {
 // Particle flags the solver acts on.
 inline constexpr uint32_t kParticleZombie = 1u << 1;  // destroyed at the next step
 inline constexpr uint32_t kParticleWall = 1u << 2;    // never moves
+// Group flags the solver acts on.
+inline constexpr uint32_t kParticleGroupRigid = 1u << 1;  // moves as one body
 
 struct ParticleGroupDef {
   uint32_t flags = 0, groupFlags = 0;
@@ -105,6 +108,7 @@ class PhysicsParticles {
   // The mean of a vector field over the group's particles.
   b2Vec2 GroupMean(int32_t slot, b2Vec2 PhysicsParticle::*field) const;
   void Compact();
+  void MoveRigidGroups(float dt);
   std::vector<PhysicsParticle> particles_;
   std::vector<ParticleGroup> groups_;
 };

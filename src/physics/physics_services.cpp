@@ -17,7 +17,7 @@ namespace {
 void CreateRoomWorld(CRoom* room) {
   const int32_t speed = World_Settings().secondGeneration ? PhysicsWorld_FrameSpeed() : room->speed;
   PhysicsWorld* world = PhysicsWorld_CreateFor(room, room->pixelToMetre, speed);
-  world->SetGravity(float(room->gravityX), float(room->gravityY));
+  if (world != nullptr) world->SetGravity(float(room->gravityX), float(room->gravityY));
 }
 
 void CreateBody(CInstance* instance, CRoom* room) { PhysicsObject_CreateFromObject(instance, room->physics); }

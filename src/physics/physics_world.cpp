@@ -378,8 +378,12 @@ void PhysicsWorld_FreeOf(CRoom* room) {
   room->physics = nullptr;
 }
 
+bool PhysicsWorld_ValidScale(float scale) {
+  return PhysicsCheck(b2IsValid(scale) && scale > 0, "pixel-to-metre scale > 0");
+}
+
 PhysicsWorld* PhysicsWorld_CreateFor(CRoom* room, float scale, int32_t updateSpeed) {
-  if (room->physics == nullptr) room->physics = new PhysicsWorld(scale, updateSpeed);
+  if (room->physics == nullptr && PhysicsWorld_ValidScale(scale)) room->physics = new PhysicsWorld(scale, updateSpeed);
   return room->physics;
 }
 

@@ -116,7 +116,11 @@ bool PhysicsCheckFinite(std::initializer_list<float> values);
 PhysicsWorld* PhysicsWorld_Current();
 // Frees the world of a room (the room's hook).
 void PhysicsWorld_FreeOf(CRoom* room);
-// Gives the current room a world (the room's settings, or the builtin's).
+// Every length goes through the scale: it must be finite and positive
+// (reported when not).
+bool PhysicsWorld_ValidScale(float scale);
+// Gives the room a world (the room's settings, or the builtin's); null,
+// after the report, for a scale that is not a positive number.
 PhysicsWorld* PhysicsWorld_CreateFor(CRoom* room, float scale, int32_t updateSpeed);
 // The frames per second the world steps by: the room speed (the main timer's
 // rate in a second-generation game), truncated.

@@ -173,3 +173,35 @@ TEST_F(PhysicsTest, ADestroyedInstanceLeavesNoBodyBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two overlapping balls whose objects collide with each other: one pair of
+// events a frame, the first instance of the library's pair first; an event
+// that destroys the other's body leaves the pair's events and queries safe.
+TEST_F(PhysicsTest, OverlappingBodiesRaiseOnePairOfEventsAndSurviveADestroyedBody) {
+  CObject* a = AddObject(0, "obj_a");
+  CObject* b = AddObject(1, "obj_b");
+  a->physics.uses = b->physics.uses = true;  // the object lists then pair them
+  int aEvents = 0, bEvents = 0, bPoints = -1;
+  OnPair(0, EVENT_COLLISION, 1, [&](CInstance*, CInstance* other) {
+    ++aEvents;
+    PhysicsObject_Destroy(other);
+  });
+  OnPair(1, EVENT_COLLISION, 0, [&](CInstance* self, CInstance*) {
+    ++bEvents;
+    bPoints = World()->CollisionPointCount(self);
+  });
+  StartRoom(true, 0, {{0, {100, 50}}, {1, {110, 50}}});
+  Call("physics_fixture_bind", {double(Circle(8, 1)), double(A()->id)});
+  Call("physics_fixture_bind", {double(Circle(8, 1)), double(B()->id)});
+  Step();
+  EXPECT_EQ(aEvents, 1);
+  EXPECT_EQ(bEvents, 1);
+  EXPECT_GE(bPoints, 1);
+  EXPECT_EQ(Body_Of(B()), nullptr);
+  Step();
+  EXPECT_EQ(aEvents, 1);
+}
+
+}  // namespace

@@ -106,6 +106,9 @@ TEST_F(PhysicsTest, WithoutAWorldTheBuiltinsReportAndReturn) {
   EXPECT_EQ(Call("physics_particle_count", {}), -1);
   EXPECT_NE(Last().find("physics_particle_count() The current room does not have a physics world representation"),
             std::string::npos);
+  Call("physics_world_create", {0});
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_NE(Last().find("pixel-to-metre scale > 0"), std::string::npos) << Last();
   // The world builtin makes one; a second call only changes its settings.
   Call("physics_world_create", {0.1});
   ASSERT_NE(World(), nullptr);

@@ -118,6 +118,8 @@ TEST_F(PhysicsJoints, LimitsInTheWrongOrderAreReportedNotAsserted) {
   const double p = Call("physics_joint_pulley_create", {a, b, 100, 0, 200, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(p, -1);
   EXPECT_NE(Last().find("ratio"), std::string::npos) << Last();
+  EXPECT_EQ(Call("physics_joint_weld_create", {a, a, 150, 50, 0, 0, 0, 0}), -1);
+  EXPECT_NE(Last().find("def->bodyA != def->bodyB"), std::string::npos) << Last();
   const double f = Call("physics_joint_friction_create", {a, b, 150, 50, 5, 7, 0});
   Call("physics_joint_set_value", {f, 24, -1});
   EXPECT_NE(Last().find("force >= 0.0f"), std::string::npos) << Last();

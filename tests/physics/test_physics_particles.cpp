@@ -67,7 +67,7 @@ TEST_F(PhysicsParticleTest, GroupSlotsAreReusedAndGroupsHoldTheirShape) {
 
 TEST_F(PhysicsParticleTest, RegionsAndCategoriesSelectParticles) {
   StartRoom(true);
-  for (int i = 0; i < 4; ++i) Call("physics_particle_create", {0, 100.0 + 50 * i, 100, 0, 0, 0, 1, i % 2 + 1});
+  for (int i = 0; i < 4; ++i) Call("physics_particle_create", {0, 100.0 + 50 * i, 100, 0, 0, 0, 1, double(i % 2 + 1)});
   Call("physics_particle_set_category_flags", {2, 4});
   EXPECT_EQ(World()->particles->At(1)->flags, 4u);
   EXPECT_EQ(World()->particles->At(0)->flags, 0u);
@@ -78,6 +78,23 @@ TEST_F(PhysicsParticleTest, RegionsAndCategoriesSelectParticles) {
   Step();
   EXPECT_EQ(Call("physics_particle_count", {}), 2);
   EXPECT_FLOAT_EQ(World()->particles->At(0)->position.x, 15);
+}
+
+// A rigid group thrown sideways moves as one: its position follows and its
+// particles keep their places relative to each other.
+TEST_F(PhysicsParticleTest, ARigidGroupMovesAsOne) {
+  StartRoom(true);
+  Call("physics_particle_group_begin", {0, 2, 100, 100, 0, 30, 0, 0, 0xFFFFFF, 1, 1, 0});
+  Call("physics_particle_group_box", {20, 10});
+  const double g = Call("physics_particle_group_end", {});
+  PhysicsParticles& particles = *World()->particles;
+  const b2Vec2 gap = particles.At(1)->position - particles.At(0)->position;
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_NEAR(Call("physics_particle_group_get_x", {g}), 130, 0.5);
+  EXPECT_NEAR(Call("physics_particle_group_get_y", {g}), 100, 0.5);
+  const b2Vec2 now = particles.At(1)->position - particles.At(0)->position;
+  EXPECT_NEAR(now.x, gap.x, 1e-3);
+  EXPECT_NEAR(now.y, gap.y, 1e-3);
 }
 
 // Particles fall under gravity and come to rest on a static ground.
