@@ -287,6 +287,9 @@ TEST_F(PlatformBuiltins, FamiliesAreRegisteredInTheirOrderAndAliasesShareTheirFu
 
 TEST_F(PlatformBuiltins, SystemQuestionsHaveTheDesktopsAnswers) {
   EXPECT_EQ(CallBuiltinReal("code_is_compiled", std::vector<double>{}), 1.0);
+  // No display is open here: a desktop's usual density.
+  EXPECT_EQ(CallBuiltinReal("display_get_dpi_x", std::vector<double>{}), 96.0);
+  EXPECT_EQ(CallBuiltinReal("display_get_dpi_y", std::vector<double>{}), 96.0);
   EXPECT_EQ(CallBuiltinReal("Zarn_GetDevice", std::vector<double>{}), -1.0);
   EXPECT_EQ(Text("url_get_domain", {Value("anything")}), "localhost");
   EXPECT_EQ(Text("extension_stubfunc_string", {}), "");
