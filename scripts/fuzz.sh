@@ -19,6 +19,8 @@ mkdir -p "$seeds/fuzz_loader"
 for spec in fuzz/seeds/*.json; do
   python3 tools/containerwriter/__main__.py "$spec" "$seeds/fuzz_loader/$(basename "$spec" .json).win"
 done
+# The game's own container, as the build makes it.
+python3 tools/gameassets/__main__.py game/assets game "$seeds/fuzz_loader/game.win"
 python3 fuzz/write_seeds.py "$seeds"
 
 for target in "${targets[@]}"; do

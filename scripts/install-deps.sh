@@ -15,8 +15,10 @@ PACKAGES=(
   # image, font and text formats
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libpcre3-dev libzip-dev
-  # audio decoding
-  libvorbisidec-dev libogg-dev
+  # the face the game's placeholder fonts are rendered from
+  fonts-dejavu-core
+  # audio decoding (and Debian's Vorbis encoder, which the tests make Ogg files with)
+  libvorbisidec-dev libogg-dev vorbis-tools
   # physics
   libbox2d-dev
   # HTTP and hashing

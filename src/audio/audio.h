@@ -31,6 +31,13 @@ int32_t AudioCapture_Render(int16_t* out, int32_t frames);
 // the audio group whose data the chunk holds (0 for the container's own).
 bool Audio_Load(const ChunkView& body);
 bool Audio_WAVs(const ChunkView& body, int32_t group);
+// The audio groups ("AGRP"): their count and names.
+bool AudioGroup_Load(const ChunkView& body);
+// The legacy sound system's readers of "SOND" and "AUDO" (new-audio off).
+bool Sound_Init(const ChunkView& body);
+bool Wave_Init(const ChunkView& body);
+// Prepares every legacy sound marked for preloading.
+bool Sound_Prepare();
 // Starts the mixer (unless `noAudio`) and the engine (when `newAudio`, the
 // container's option, and not `noAudio`).
 void Sound_InitHardware(bool noAudio, bool newAudio);

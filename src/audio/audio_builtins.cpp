@@ -2,6 +2,7 @@
 // and voices, then emitters, the listener and falloff. Under "-noaudio" every
 // one returns at once and leaves its result as the call bridge prepared it.
 #include "audio/audio.h"
+#include "audio/audio_builtin_tables.h"
 #include "audio/audio_engine.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
@@ -10,9 +11,6 @@
 #include "stdlib/builtins_misc.h"
 
 namespace {
-
-#define AUDIO_BUILTIN(name) \
-  void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 bool Silenced() { return Audio_Engine().noAudio; }
 
@@ -331,4 +329,8 @@ const BuiltinSpec kEmitters[] = {
 void InitSoundFunctions() {
   Builtin_RegisterTable(kPlayback);
   Builtin_RegisterTable(kEmitters);
+  RegisterRuntimeSoundBuiltins();
+  RegisterGroupBuiltins();
+  RegisterLegacySoundBuiltins();
+  RegisterMciBuiltins();
 }

@@ -12,9 +12,13 @@ namespace {
 
 AudioEngine& E() { return Audio_Engine(); }
 
-// A fade of `ms` milliseconds in frames of the game's rate (at least 1; 0
-// for no fade).
-int32_t FadeFrames(int32_t ms) {
+bool Audible(const CAudioVoice& v) { return v.active && v.stoppingCountdown == 0 && v.sourceIndex >= 0; }
+
+float ClampPitch(float pitch) { return std::clamp(pitch, 0.0039f, 256.0f); }
+
+}  // namespace
+
+int32_t Audio_FadeFrames(int32_t ms) {
   if (ms == 0) return 0;
   int32_t fps = E().framesPerSecond != nullptr ? E().framesPerSecond() : 30;
   if (fps <= 0) fps = 30;
@@ -22,15 +26,9 @@ int32_t FadeFrames(int32_t ms) {
   return std::max(1, ms / frameMs);
 }
 
-bool Audible(const CAudioVoice& v) { return v.active && v.stoppingCountdown == 0 && v.sourceIndex >= 0; }
-
-float ClampPitch(float pitch) { return std::clamp(pitch, 0.0039f, 256.0f); }
-
-}  // namespace
-
 void Audio_SetVoiceGain(CAudioVoice* voice, float gain, int32_t milliseconds) {
   if (E().noAudio || voice == nullptr) return;
-  if (!voice->Fade().Set(std::max(gain, 0.0f), FadeFrames(milliseconds))) return;
+  if (!voice->Fade().Set(std::max(gain, 0.0f), Audio_FadeFrames(milliseconds))) return;
   if (Audible(*voice)) alSourcef(Audio_VoiceSource(*voice), AL_GAIN, Audio_VoiceGainProduct(*voice));
 }
 
@@ -39,7 +37,7 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t milliseconds) {
   gain = std::max(gain, 0.0f);
   if (id >= kVoiceIdBase) return Audio_SetVoiceGain(Audio_FindVoice(id), gain, milliseconds);
   CSoundAsset* asset = Audio_GetAsset(id);
-  if (asset == nullptr || !asset->Fade().Set(gain, FadeFrames(milliseconds))) return;
+  if (asset == nullptr || !asset->Fade().Set(gain, Audio_FadeFrames(milliseconds))) return;
   for (CAudioVoice& v : E().voices) {
     if (v.assetId == id && Audible(v)) alSourcef(Audio_VoiceSource(v), AL_GAIN, Audio_VoiceGainProduct(v));
   }

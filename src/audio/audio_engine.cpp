@@ -6,9 +6,14 @@
 
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
+#include "audio/audio_groups.h"
+#include "audio/legacy_sound.h"
+#include "audio/mci.h"
+#include "audio/ogg_audio.h"
 #include "audio/wave_image.h"
 #include "core/console.h"
 #include "core/container.h"
+#include "data/save_path.h"
 #include "platform/timing.h"
 
 AudioEngine& Audio_Engine() {
@@ -29,7 +34,7 @@ void DecodeStorage(int32_t v, CSoundAsset& asset) {
 
 void Prepare(CSoundAsset& asset, int32_t group) {
   if (E().noAudio || asset.audioData == nullptr) return;
-  asset.group = 0;  // the audio-group table is empty: every sound is in group 0
+  if (AudioGroups_Count() == 0) asset.group = 0;
   if (asset.group != group) return;
   uint32_t length;
   std::memcpy(&length, asset.audioData, 4);
@@ -38,8 +43,13 @@ void Prepare(CSoundAsset& asset, int32_t group) {
     asset.streamPath.clear();
     return;
   }
-  if (asset.decodedAtLoad || asset.compressed) {
-    // Ogg Vorbis data: played by the Ogg front end, which this client lacks.
+  if (asset.decodedAtLoad) {
+    asset.compressedData = bytes;
+    asset.compressedLength = length;
+    asset.mixerBuffer = int32_t(DecompressOgg(&asset));  // the buffer owns the decoded samples
+    return;
+  }
+  if (asset.compressed) {
     asset.compressedData = bytes;
     asset.compressedLength = length;
     return;
@@ -58,6 +68,7 @@ void CreateSources(int32_t n) {
   alGetError();
   alGenSources(n, E().sources.data());
   if (const ALenum code = alGetError()) OutputConsole()->Output("Error creating audio sources %d\n", code);
+  OggAudio_Init(4, n);
   E().voiceLimit = n;
   E().voices.clear();
   E().voices.reserve(size_t(n));
@@ -141,7 +152,7 @@ bool Audio_WAVs(const ChunkView& body, int32_t group) {
   const Container& file = body.Data();
   for (auto& asset : E().assets) {
     if (!asset) continue;
-    asset->group = 0;  // no audio groups: every sound's data is the container's
+    if (AudioGroups_Count() == 0) asset->group = 0;
     if (asset->group != group) continue;
     asset->audioData = nullptr;
     if (asset->audioIndex < 0 || uint32_t(asset->audioIndex) >= count) continue;
@@ -170,8 +181,33 @@ void Sound_InitHardware(bool noAudio, bool newAudio) {
 
 void Audio_PrepareSounds() {
   if (!Audio_Running()) return;
+  AudioGroups_AssignSounds();
   for (auto& asset : E().assets) {
     if (asset) Prepare(*asset, 0);
+  }
+}
+
+void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group)) {
+  for (auto& asset : E().assets) {
+    if (!asset || asset->group != group) continue;
+    Prepare(*asset, group);
+    stepProgress(group);
+  }
+}
+
+void Audio_ReleaseBuffer(CSoundAsset* asset) {
+  if (asset->mixerBuffer > 0 && alIsBuffer(ALuint(asset->mixerBuffer))) {
+    const ALuint name = ALuint(asset->mixerBuffer);
+    alDeleteBuffers(1, &name);
+  }
+  asset->mixerBuffer = -1;
+}
+
+void Audio_ResolveStreamPath(CSoundAsset* asset) {
+  if (!asset->streamedFromFile || !asset->streamPath.empty()) return;
+  char path[1024];
+  if (LoadSave_MapBundlePath(path, sizeof path, asset->fileName.c_str()) && LoadSave_FileExists(path)) {
+    asset->streamPath = path;
   }
 }
 
@@ -179,29 +215,33 @@ void Audio_SetFrameRateSource(int32_t (*framesPerSecond)()) { E().framesPerSecon
 
 void Audio_Shutdown() {
   if (!E().engineOn) return;
+  Audio_StopAllRecorders();
   Audio_StopAll(true);
+  OggAudio_Shutdown();
+  AudioGroups_Destroy();
   for (auto& emitter : E().emitters) {
     if (emitter) emitter->voices.clear();
   }
   DeleteSources();
   for (auto& asset : E().assets) {
-    if (asset && asset->mixerBuffer > 0 && alIsBuffer(ALuint(asset->mixerBuffer))) {
-      const ALuint name = ALuint(asset->mixerBuffer);
-      alDeleteBuffers(1, &name);
-    }
+    if (asset) Audio_ReleaseBuffer(asset.get());
   }
   E().assets.clear();
   E().names.clear();
+  Audio_FreeRuntimeSounds();
 }
 
 void Sound_Quit() {
   if (!E().hardwareStarted) {
     E().assets.clear();
     E().names.clear();
+    Sound_Clear();
     return;
   }
+  Sound_FreeAll();
   Audio_Shutdown();
   AudioOutput_Stop();
+  MP3_Close();
   E().hardwareStarted = false;
   E().emitters.clear();
   E().listener.reset();
@@ -215,6 +255,7 @@ void Audio_SetChannelCount(int32_t n) {
   if (n == int32_t(E().sources.size())) return;
   OutputConsole()->Output("Audio setting channel count to %d\n", n);
   Audio_StopAll(true);
+  OggAudio_Shutdown();
   for (auto& emitter : E().emitters) {
     if (emitter) emitter->voices.clear();
   }
@@ -225,9 +266,21 @@ void Audio_SetChannelCount(int32_t n) {
 // ---------------------------------------------------------------------------
 // Lookups
 
+namespace {
+CSoundAsset* InList(std::vector<std::unique_ptr<CSoundAsset>>& list, int32_t index) {
+  return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)].get() : nullptr;
+}
+}  // namespace
+
 CSoundAsset* Audio_GetAsset(int32_t id) {
   if (id >= 0 && id < int32_t(E().assets.size())) return E().assets[size_t(id)].get();
-  // Buffer sounds, play queues and streams are not made by this client.
+  if (id < kBufferSoundBase) return nullptr;
+  if (id < kQueueBase) return InList(E().bufferSounds, id - kBufferSoundBase);
+  if (id < kStreamBase) return InList(E().queues, id - kQueueBase);
+  if (id < kVoiceIdBase) {
+    CSoundAsset* stream = InList(E().streams, id - kStreamBase);
+    return stream != nullptr && !stream->destroyed ? stream : nullptr;
+  }
   return nullptr;
 }
 
@@ -290,8 +343,6 @@ int32_t Audio_FindSoundByName(const char* name) {
 }
 
 const char* Audio_GetDeviceName() { return alcGetString(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_SPECIFIER); }
-
-bool AudioGroups_IsLoaded(int32_t) { return true; }  // the container's own sounds are always loaded
 
 float Audio_VoiceGainProduct(const CAudioVoice& voice) {
   const CSoundAsset* asset = Audio_GetAsset(voice.assetId);
@@ -361,23 +412,27 @@ int32_t Audio_PlaySound(int32_t id, double priority, bool loop) {
   if (voice == nullptr) return -1;
   if (IsQueueId(id) && Audio_SourceState(*voice) == AL_PLAYING) return -1;
   Audio_CheckErrorText("Error before playing sample %d\n");
+  Audio_FillVoice(voice, id, *asset, float(priority), loop);
+  Audio_StartVoice(asset, voice);
+  Audio_CheckErrorText("Error playing simple sound %d\n");
+  return voice->voiceId;
+}
+
+void Audio_FillVoice(CAudioVoice* voice, int32_t id, const CSoundAsset& asset, float priority, bool loop) {
   voice->voiceId = E().nextVoiceId++;
   voice->assetId = id;
   voice->gain = 1.0f;
   voice->gainFadeFrames = 0;
   voice->listenerMask = E().listenerMask;
   voice->loop = loop;
-  voice->priority = float(priority);
+  voice->priority = priority;
   const ALuint source = Audio_VoiceSource(*voice);
   alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
-  alSourcef(source, AL_GAIN, asset->gain);
-  alSourcef(source, AL_PITCH, asset->pitch);
+  alSourcef(source, AL_GAIN, asset.gain);
+  alSourcef(source, AL_PITCH, asset.pitch);
   alSourcei(source, AL_SOURCE_RELATIVE, 1);
   alSource3f(source, AL_POSITION, 0, 0, 0);
   alSource3f(source, AL_VELOCITY, 0, 0, 0);
-  Audio_StartVoice(asset, voice);
-  Audio_CheckErrorText("Error playing simple sound %d\n");
-  return voice->voiceId;
 }
 
 bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
@@ -388,7 +443,9 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
     alSourcePlay(source);
     started = true;
   } else if (asset->Streamed()) {
-    started = false;  // no Ogg front end: streamed and compressed sounds do not start
+    Audio_ResolveStreamPath(asset);
+    started = OggAudio_PlaySound(voice->sourceIndex, asset, voice->loop, asset->startOffset, voice->listenerMask,
+                                 -1) != -1;
   } else if (asset->mixerBuffer > 0) {
     const ALuint buffer = ALuint(asset->mixerBuffer);
     alSourcei(source, AL_BUFFER, ALint(buffer));

@@ -68,6 +68,10 @@ struct CSoundAsset {
   int32_t channels = 1;
   float startOffset = 0.0f;
   int32_t group = 0;
+  int32_t queueFormat = 0;
+  int32_t queueLayout = 0;
+  int32_t queueVoice = -1;  // index in the voice list, -1 for none
+  bool queueFlag = false;
 
   // Played by the Ogg front end rather than from a buffer on its source.
   bool Streamed() const { return streamedFromFile || compressed; }
@@ -125,6 +129,10 @@ struct AudioEngine {
   std::vector<CAudioVoice> voices;  // reserved to the limit: never moves while the pool fills
   std::vector<std::unique_ptr<CSoundAsset>> assets;
   std::vector<std::optional<std::string>> names;
+  // Sounds made at run time; an empty slot is reused by the next creation.
+  std::vector<std::unique_ptr<CSoundAsset>> bufferSounds;
+  std::vector<std::unique_ptr<CSoundAsset>> queues;
+  std::vector<std::unique_ptr<CSoundAsset>> streams;
   std::vector<std::unique_ptr<CAudioEmitter>> emitters;
   std::optional<AudioListener> listener;
   int32_t falloffModel = 0;
@@ -152,6 +160,9 @@ bool Audio_VoiceIsAlive(const CAudioVoice& voice);
 ALuint Audio_VoiceSource(const CAudioVoice& voice);
 ALenum Audio_SourceState(const CAudioVoice& voice);
 CAudioVoice* Audio_AllocVoice(int32_t id, float priority);
+// A voice takes a new voice id and plays `id` from the start: its own gain
+// 1, the global listener mask, its source centred on the listener.
+void Audio_FillVoice(CAudioVoice* voice, int32_t id, const CSoundAsset& asset, float priority, bool loop);
 bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice);
 void Audio_StopVoice(CAudioVoice* voice, bool hard);
 void Audio_ReleaseVoice(CAudioVoice* voice);
@@ -169,8 +180,46 @@ float Audio_VoiceGainProduct(const CAudioVoice& voice);
 void Audio_LeaveEmitter(CAudioVoice* voice);
 void Audio_Tick();
 void Audio_Shutdown();
+// Deletes the asset's mixer buffer when it still exists.
+void Audio_ReleaseBuffer(CSoundAsset* asset);
+// A streamed-from-file asset without a stream path gets its file's path in
+// the game's folder when that file exists.
+void Audio_ResolveStreamPath(CSoundAsset* asset);
+
+// Buffer sounds, play queues, streams and recorders.
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout);
+int32_t Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t layout);
+int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
+void Audio_ProcessQueue(CAudioVoice* voice, int32_t queueId, bool shutdown);
+int32_t Audio_FreePlayQueue(int32_t id);
+// Every play queue in use hands back its played buffers (the tick).
+void Audio_ProcessQueues();
+int32_t Audio_CreateStream(const char* name);
+int32_t Audio_DestroyStream(int32_t id);
+// Frees destroyed streams that no channel plays any more.
+void Audio_FreeDestroyedStreams();
+void Audio_FreeRuntimeSounds();
+int32_t Audio_ListRecorders();
+int32_t Audio_GetRecorderInfo(int32_t index);
+int32_t Audio_StartRecording(int32_t index);
+int32_t Audio_StopRecording(int32_t recorder);
+void Audio_DeliverRecordings();
+void Audio_StopAllRecorders();
+
+// Sync groups and audio groups.
+int32_t Audio_CreateSyncGroup(bool looping);
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+void Audio_StopGroup(int32_t group);
+void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds);
+bool Audio_GroupHasNoVoices(int32_t group);
+void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group));
 
 // Sound control (gain, pitch, length, position, state, names).
+// A fade of `ms` milliseconds in frames of the game's rate (at least 1; 0
+// for no fade).
+int32_t Audio_FadeFrames(int32_t ms);
 void Audio_SetSoundGain(int32_t id, float gain, int32_t milliseconds);
 void Audio_SetVoiceGain(CAudioVoice* voice, float gain, int32_t milliseconds);
 double Audio_GetSoundGain(int32_t id);

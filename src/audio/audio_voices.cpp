@@ -3,6 +3,9 @@
 
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
+#include "audio/audio_groups.h"
+#include "audio/legacy_sound.h"
+#include "audio/ogg_audio.h"
 #include "core/console.h"
 #include "platform/timing.h"
 
@@ -27,6 +30,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice) {
   voice->stoppingCountdown = 0;
   voice->stopped = false;
   Audio_LeaveEmitter(voice);
+  if (IsQueueId(voice->assetId)) Audio_ProcessQueue(voice, voice->assetId, true);
   alSourcei(Audio_VoiceSource(*voice), AL_BUFFER, 0);
 }
 
@@ -36,7 +40,10 @@ void Audio_StopVoice(CAudioVoice* voice, bool hard) {
   const ALuint source = Audio_VoiceSource(*voice);
   if (hard) {
     voice->stopped = true;
-    if (voice->streamed) return;  // the Ogg front end would release it when its channel ends
+    if (voice->streamed) {  // released by the Ogg front end once its channel has ended
+      OggAudio_StopSound(voice->sourceIndex);
+      return;
+    }
     alGetError();
     alSourceStop(source);
     if (const ALenum code = alGetError()) {
@@ -71,7 +78,7 @@ void Audio_StopAll(bool hard) {
 
 void Audio_PauseVoice(CAudioVoice* voice) {
   if (E().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
-  if (voice->streamed) return;  // streamed voices belong to the Ogg front end
+  if (voice->streamed) return OggAudio_PauseSound(voice->sourceIndex);
   if (Audio_SourceState(*voice) != AL_PLAYING) return;
   alGetError();
   alSourcePause(Audio_VoiceSource(*voice));
@@ -82,7 +89,7 @@ void Audio_PauseVoice(CAudioVoice* voice) {
 
 void Audio_ResumeVoice(CAudioVoice* voice) {
   if (E().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
-  if (voice->streamed) return;
+  if (voice->streamed) return OggAudio_ResumeSound(voice->sourceIndex);
   if (Audio_SourceState(*voice) != AL_PAUSED) return;
   alGetError();
   {
@@ -134,11 +141,16 @@ void Audio_Tick() {
   if (E().firstTickTime < 0) E().firstTickTime = E().tickTime;
   Mixer_SetTickTime(E().tickTime);
   Mixer_SeedLastMixTime(E().tickTime);
+  AudioGroups_Tick();
   Audio_ListenerToMixer();
   Audio_CheckError("Audio_Tick Start");
+  OggAudio_Tick(E().voices);
+  Audio_FreeDestroyedStreams();
 
-  for (auto& asset : E().assets) {
-    if (asset) asset->Fade().Advance();
+  for (auto* list : {&E().assets, &E().bufferSounds, &E().queues}) {
+    for (auto& asset : *list) {
+      if (asset) asset->Fade().Advance();
+    }
   }
   for (CAudioVoice& v : E().voices) {
     if (!v.active) continue;
@@ -152,11 +164,14 @@ void Audio_Tick() {
     if (v.sourceIndex >= 0) alSourcef(Audio_VoiceSource(v), AL_GAIN, Audio_VoiceGainProduct(v));
   }
   Audio_UpdateEmitters();
+  Audio_DeliverRecordings();
+  Audio_ProcessQueues();
   Audio_CheckError("Audio_Tick End");
 }
 
 void Sound_Tick() {
   if (E().noAudio) return;
   Mixer_FlushThreadLog();
+  SoundHardware_Tick();
   Audio_Tick();
 }

@@ -162,3 +162,9 @@ ALCdevice_struct* OutputDevice_CreateSystem();
 // The null device: mixes at the pace of the clock and discards, or, in
 // capture mode, mixes only when asked.
 ALCdevice_struct* OutputDevice_CreateNull(bool capture);
+
+// Capture devices (SDL's recording devices, only with the system output):
+// the names as a run of NUL-terminated texts ended by an empty one, and the
+// samples a capture device holds (0 for any other device).
+const char* Mixer_CaptureDeviceNames();
+int32_t Mixer_CaptureSamplesAvailable(ALCdevice_struct* device);

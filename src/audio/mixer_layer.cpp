@@ -175,7 +175,7 @@ ALCdevice_struct* alcGetContextsDevice(ALCcontext* context) { return context != 
 const char* alcGetString(ALCdevice_struct* device, ALenum parameter) {
   if (parameter == ALC_DEVICE_SPECIFIER) return device != nullptr ? "ZROpenAL Device" : nullptr;
   if (parameter == ALC_CAPTURE_DEVICE_SPECIFIER) {
-    if (device == nullptr) return "";
+    if (device == nullptr) return Mixer_CaptureDeviceNames();
     OutputConsole()->Output("ZROpenAl alcGetString currently does not support getting the name of a device\n");
     return nullptr;
   }
@@ -183,20 +183,14 @@ const char* alcGetString(ALCdevice_struct* device, ALenum parameter) {
   return nullptr;
 }
 
-void alcGetIntegerv(ALCdevice_struct*, ALenum parameter, int32_t size, ALint* values) {
+void alcGetIntegerv(ALCdevice_struct* device, ALenum parameter, int32_t size, ALint* values) {
   if (parameter == ALC_CAPTURE_SAMPLES) {
-    if (values != nullptr && size >= 1) values[0] = 0;  // no device captures
+    if (values != nullptr && size >= 1) values[0] = Mixer_CaptureSamplesAvailable(device);
     return;
   }
   OutputConsole()->Output("ZROpenAl alcGetIntegerv currently does not support parameter %d\n", parameter);
 }
 
-// Recording is not available: no capture device ever opens.
-ALCdevice_struct* alcCaptureOpenDevice(const char*, ALuint, ALenum, int32_t) { return nullptr; }
-bool alcCaptureCloseDevice(ALCdevice_struct*) { return true; }
-void alcCaptureStart(ALCdevice_struct*) {}
-void alcCaptureStop(ALCdevice_struct*) {}
-void alcCaptureSamples(ALCdevice_struct*, void*, int32_t) {}
 
 bool AudioOutput_Start(int* argc, char** argv) {
   if ((argc == nullptr) != (argv == nullptr)) return false;

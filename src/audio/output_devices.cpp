@@ -10,6 +10,7 @@
 
 #include "audio/audio.h"
 #include "audio/mixer_internal.h"
+#include "audio/worker_cycle.h"
 #include "core/console.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -39,19 +40,25 @@ struct NullDevice final : ALCdevice_struct {
   explicit NullDevice(bool capture) : capture(capture) {}
   ~NullDevice() override {
     thread.Stop();
-    if (g_captureDevice == this) g_captureDevice = nullptr;
+    Uncapture();
   }
   void Reset() override { mixBuffer.resize(size_t(updateSize) * FrameSize(this)); }
   void StartMixer() override {
     if (capture) {
       g_captureDevice = this;
+      WorkerCycle::SetStepped(true);
       return;
     }
     thread.Start(Run, this, 1);
   }
   void StopMixer() override {
     thread.Stop();
-    if (g_captureDevice == this) g_captureDevice = nullptr;
+    Uncapture();
+  }
+  void Uncapture() {
+    if (g_captureDevice != this) return;
+    g_captureDevice = nullptr;
+    WorkerCycle::SetStepped(false);
   }
 
   // Consumes periods at real-time pace, so sources progress as if heard.
@@ -147,6 +154,8 @@ ALCdevice_struct* OutputDevice_CreateNull(bool capture) { return new NullDevice(
 int32_t AudioCapture_Render(int16_t* out, int32_t frames) {
   ALCdevice_struct* device = g_captureDevice;
   if (device == nullptr || frames <= 0) return 0;
+  // The audio workers fill what this period plays before it is mixed.
+  WorkerCycle::StepAll();
   std::memset(out, 0, size_t(frames) * size_t(FrameSize(device)));
   MixPeriod(device, out, frames);
   return frames;

@@ -5,3 +5,8 @@ StackTraceRecord*& CallStack_Head() {
   static StackTraceRecord* head = nullptr;
   return head;
 }
+
+ScriptException& Script_Exception() {
+  static ScriptException state;
+  return state;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/value.h"
+
 struct StackTraceRecord {
   const char* name;
   int32_t line;  // negative: no line known
@@ -39,3 +41,17 @@ class ScopedStackTrace {
  private:
   StackTraceRecord record_;
 };
+
+// A script exception of an object-script game on its way to its handler.
+// Units and native routines do not unwind the native stack: while
+// `unwinding` is set, every unit returns at once after the call it made,
+// except the unit whose frame holds the handler, which resumes at the
+// handler's offset with the exception value.
+struct ScriptException {
+  bool pending = false;    // thrown and not yet finished by a catch block
+  bool unwinding = false;  // travelling to the handler
+  const StackTraceRecord* resumeFrame = nullptr;  // the handler's unit frame
+  int32_t resumeOffset = -1;                      // the handler's offset in that unit
+  RValue value = RValue_MakeUndefined();          // the last thrown value (reference held)
+};
+ScriptException& Script_Exception();

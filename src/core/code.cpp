@@ -25,20 +25,24 @@ GameCodeMode& GameCode_Mode() { return g_mode; }
 void Code_SetExecutionDisabled(bool disabled) { g_executionDisabled = disabled; }
 bool Code_ExecutionDisabled() { return g_executionDisabled; }
 void Code_SetInterpreter(const CodeInterpreter* interpreter) { g_interpreter = interpreter; }
+bool Code_InterpreterInstalled() { return g_interpreter != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Entries
 
 CCode::CCode(int32_t index, int32_t flag) : kind(flag == 1 ? 2 : 1), value(RValue_MakeUndefined()), index(index) {
-  if (g_mode.compiled) {
+  // An entry whose record carries bytecode runs interpreted, also in an
+  // executable with game units; any other runs its unit.
+  if (g_mode.bytecode && g_interpreter != nullptr && g_interpreter->load != nullptr) {
+    buffer = g_interpreter->load(this, index);
+  }
+  if (g_mode.compiled && buffer == nullptr) {
     // A code index outside the table leaves the entry with nothing to run.
     compiled = CompiledGame_Unit(index);
     if (compiled != nullptr)
       name = compiled->name;
     else if (index >= 0 && g_firstUnbound < 0)
       g_firstUnbound = index;
-  } else if (g_mode.bytecode && g_interpreter != nullptr && g_interpreter->load != nullptr) {
-    buffer = g_interpreter->load(this, index);
   }
   value.i64 = 0;
   value.flags = 0;
@@ -141,4 +145,15 @@ bool Code_ExecuteReport(CInstance* self, CInstance* other, CCode* code, RValue* 
 
 bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc) {
   return Code_Execute(self, other, code, result, argc);
+}
+
+bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
+                               RValue* args) {
+  if (g_executionDisabled || code == nullptr) return true;
+  if (code->buffer == nullptr || g_interpreter == nullptr || g_interpreter->executeWithArguments == nullptr) {
+    return Code_Execute(self, other, code, result, argc);
+  }
+  Error_State().codeError = false;
+  g_interpreter->executeWithArguments(self, other, code, result, argc, args);
+  return true;
 }

@@ -34,8 +34,12 @@ struct CodeInterpreter {
   void (*destroy)(VMBuffer* buffer);
   bool (*hasBytecode)(const VMBuffer* buffer);
   void (*execute)(CInstance* self, CInstance* other, CCode* code, RValue* result);
+  // As execute, for a script called with arguments (taken over).
+  void (*executeWithArguments)(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
+                               RValue* args);
 };
 void Code_SetInterpreter(const CodeInterpreter* interpreter);
+bool Code_InterpreterInstalled();
 
 class CCode {
  public:
@@ -90,3 +94,6 @@ void Code_FreeTable();
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
 bool Code_ExecuteReport(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
 bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
+// Runs a script's bytecode with its arguments (each left undefined).
+bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
+                               RValue* args);

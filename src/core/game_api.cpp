@@ -50,6 +50,14 @@ Value Builtin::Call(int argc, RValue** args) const {
   return result;
 }
 
+int32_t UnitFrame::Catch(Value* caught) {
+  ScriptException& state = Script_Exception();
+  if (!state.unwinding || state.resumeFrame != &record_) return -1;
+  state.unwinding = false;
+  if (caught != nullptr) *caught = Value::CopyOf(state.value);
+  return state.resumeOffset;
+}
+
 Var::Var(const char* name) : entry_{name, -1} { TheRegistry().variables.push_back(&entry_); }
 
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {

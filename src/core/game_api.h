@@ -121,6 +121,14 @@ class UnitFrame {
   void Line(int32_t line) { record_.line = line; }
   static UnitFrame* Current() { return current_; }
 
+  // Object-script exceptions. After each call a unit asks Throwing(): while
+  // a thrown exception travels to its handler the unit returns at once,
+  // unless Catch() finds the handler in this unit's own try block: then the
+  // unwinding ends, `caught` receives the exception value and the handler's
+  // offset (as given to "@@try_hook@@") comes back; otherwise -1.
+  static bool Throwing() { return Script_Exception().unwinding; }
+  int32_t Catch(Value* caught);
+
   CInstance*& self;
   CInstance*& other;
 

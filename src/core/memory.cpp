@@ -121,8 +121,11 @@ struct PageRange {
   uintptr_t last;
 };
 
-constinit bool g_poolingEnabled = true;
-constinit bool g_poolsReady = false;
+constinit std::atomic<bool> g_poolingEnabled{true};
+constinit std::atomic<bool> g_poolsReady{false};
+// Bumped whenever a page leaves the registry: a thread's cached page and
+// blocks from an older generation may name memory that is gone.
+constinit std::atomic<uint64_t> g_pageGeneration{1};
 constinit PageRange* g_pages = nullptr;
 constinit size_t g_pageCount = 0;
 constinit size_t g_pageCapacity = 0;
@@ -207,6 +210,175 @@ void* PoolAlloc(size_t size, bool clear) {
   return TakeFrom(g_pool256, size, clear);
 }
 
+// ---------------------------------------------------------------------------
+// Per-thread block caches. Taking the lock costs an atomic exchange, which is
+// most of a pooled allocation; each thread keeps a few free blocks of every
+// small size class and the page it last freed into, so the common alloc and
+// free touch no shared state. Cached blocks count as used in their pool and go
+// back to it when the cache overflows or the thread ends.
+// ---------------------------------------------------------------------------
+
+constexpr int kSmallClasses = 6;                 // 8, 16, 32, 64, 128 and 256 bytes
+constexpr int32_t kCacheRefill = 32;             // blocks taken from a pool at once
+constexpr int32_t kCacheLimit = 2 * kCacheRefill;
+
+struct CachedBlock {
+  CachedBlock* next;
+};
+
+struct SizeClassCache {
+  CachedBlock* head;
+  int32_t count;
+};
+
+struct ThreadCache {
+  uint64_t generation;               // of the page registry the pages belong to
+  PageRange pages[kSmallClasses];    // per class, the page last freed into ({1, 0}: none)
+  SizeClassCache classes[kSmallClasses];
+};
+
+constexpr ThreadCache kEmptyThreadCache{0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, {}};
+constinit thread_local ThreadCache t_cache = kEmptyThreadCache;
+
+CBucketBase* SmallPool(int sizeClass) {
+  static CBucketBase* const pools[kSmallClasses] = {&g_pool8, &g_pool16, &g_pool32, &g_pool64, &g_pool128, &g_pool256};
+  return pools[sizeClass];
+}
+
+int SizeClassOf(size_t size) {
+  if (size <= 8) return 0;
+  if (size <= 16) return 1;
+  if (size <= 32) return 2;
+  if (size <= 64) return 3;
+  if (size <= 128) return 4;
+  return 5;
+}
+
+int SizeClassOfPool(const CBucketBase* pool) {
+  for (int c = 0; c < kSmallClasses; ++c) {
+    if (SmallPool(c) == pool) return c;
+  }
+  return -1;
+}
+
+size_t ClassBytes(int sizeClass) { return size_t{8} << sizeClass; }
+
+// A block straight from the class's pool. Under the lock.
+void* PoolTake(int sizeClass) {
+  switch (sizeClass) {
+    case 0: return g_pool8.Alloc(false);
+    case 1: return g_pool16.Alloc(false);
+    case 2: return g_pool32.Alloc(false);
+    case 3: return g_pool64.Alloc(false);
+    case 4: return g_pool128.Alloc(false);
+    default: return g_pool256.Alloc(false);
+  }
+}
+
+// Cached blocks stay poisoned for the address sanitiser apart from their link.
+void CachePush(SizeClassCache& cache, void* block, size_t bytes) {
+  auto* node = static_cast<CachedBlock*>(block);
+  VESK_POOL_UNPOISON(node, sizeof(CachedBlock));
+  node->next = cache.head;
+  VESK_POOL_POISON(reinterpret_cast<char*>(node) + sizeof(CachedBlock), bytes - sizeof(CachedBlock));
+  cache.head = node;
+  ++cache.count;
+}
+
+void* CachePop(SizeClassCache& cache, size_t bytes) {
+  CachedBlock* node = cache.head;
+  VESK_POOL_UNPOISON(node, bytes);
+  cache.head = node->next;
+  --cache.count;
+  return node;
+}
+
+// Forgets the cached page once the registry has lost a page since: the range
+// may now belong to another owner. Cached blocks stay good, since the small
+// pools are never reset once set up.
+void RefreshCachedPage(ThreadCache& cache) {
+  uint64_t generation = g_pageGeneration.load(std::memory_order_acquire);
+  if (cache.generation == generation) return;
+  cache.generation = generation;
+  for (PageRange& page : cache.pages) page = PageRange{1, 0};
+}
+
+// Hands `count` cached blocks of a class back to their pool. Under the lock.
+void ReturnCached(ThreadCache& cache, int sizeClass, int32_t count) {
+  SizeClassCache& slot = cache.classes[sizeClass];
+  CBucketBase* pool = SmallPool(sizeClass);
+  for (; count > 0 && slot.head != nullptr; --count) pool->FreeBlock(CachePop(slot, ClassBytes(sizeClass)));
+}
+
+// Gives every cached block back when its thread ends.
+struct ThreadCacheFlush {
+  ~ThreadCacheFlush() {
+    std::lock_guard lock(Lock());
+    for (int c = 0; c < kSmallClasses; ++c) ReturnCached(t_cache, c, t_cache.classes[c].count);
+  }
+};
+thread_local ThreadCacheFlush t_cacheFlush;
+
+// A block of the class from the thread's cache, refilled from the pool under
+// the lock when empty. The slack past `size` is zeroed as TakeFrom does.
+void* CachedAlloc(size_t size, bool clear) {
+  int sizeClass = SizeClassOf(size);
+  size_t bytes = ClassBytes(sizeClass);
+  SizeClassCache& slot = t_cache.classes[sizeClass];
+  if (slot.head == nullptr) {
+    (void)&t_cacheFlush;  // registers the flush at thread exit
+    std::lock_guard lock(Lock());
+    if (!g_poolsReady.load(std::memory_order_relaxed)) SetUpPools();
+    // Pushed in reverse so that blocks leave the cache in the pool's order.
+    void* taken[kCacheRefill];
+    for (void*& block : taken) block = PoolTake(sizeClass);
+    for (int32_t i = kCacheRefill - 1; i >= 0; --i) CachePush(slot, taken[i], bytes);
+  }
+  auto* p = static_cast<char*>(CachePop(slot, bytes));
+  if (clear) {
+    std::memset(p, 0, bytes);
+  } else if (size < bytes) {
+    std::memset(p + size, 0, bytes - size);
+  }
+  return p;
+}
+
+// Keeps a freed block of a small pool in the thread's cache when it lies in
+// a page the thread last freed into. False when the lock is needed.
+bool CachedFree(void* p) {
+  ThreadCache& cache = t_cache;
+  RefreshCachedPage(cache);
+  auto addr = reinterpret_cast<uintptr_t>(p);
+  int sizeClass = 0;
+  while (addr < cache.pages[sizeClass].first || addr > cache.pages[sizeClass].last) {
+    if (++sizeClass == kSmallClasses) return false;
+  }
+  SizeClassCache& slot = cache.classes[sizeClass];
+  CachePush(slot, p, ClassBytes(sizeClass));
+  if (slot.count > kCacheLimit) {
+    std::lock_guard lock(Lock());
+    ReturnCached(cache, sizeClass, slot.count - kCacheRefill);
+  }
+  return true;
+}
+
+// After a locked lookup found `pool` at g_lastPage: when the pool is a cached
+// size class, the block goes to the thread's cache (the next allocation of the
+// class gets it back, as the pool's own free list would) and the page is
+// remembered for the thread's next frees. False for other pools.
+bool CacheFreedBlock(CBucketBase* pool, void* p) {
+  int sizeClass = SizeClassOfPool(pool);
+  if (sizeClass < 0) return false;
+  (void)&t_cacheFlush;  // registers the flush at thread exit
+  ThreadCache& cache = t_cache;
+  RefreshCachedPage(cache);
+  cache.pages[sizeClass] = g_lastPage;
+  SizeClassCache& slot = cache.classes[sizeClass];
+  CachePush(slot, p, ClassBytes(sizeClass));
+  if (slot.count > kCacheLimit) ReturnCached(cache, sizeClass, slot.count - kCacheRefill);
+  return true;
+}
+
 void* LargeAlloc(size_t size, bool clear) {
   if (size > SIZE_MAX - kHeaderBytes) MemoryManager_OutOfMemory(size);
   auto* block = static_cast<char*>(CheckedMalloc(size + kHeaderBytes));
@@ -222,7 +394,7 @@ void* LargeAlloc(size_t size, bool clear) {
 
 void FreeLocked(void* p) {
   if (CBucketBase* pool = FindPool(p)) {
-    pool->FreeBlock(p);
+    if (!CacheFreedBlock(pool, p)) pool->FreeBlock(p);
     return;
   }
   if (HasGuards(p)) {
@@ -267,13 +439,14 @@ void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
 }
 
 void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
+  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
   std::lock_guard lock(Lock());
   if (void* p = PoolAlloc(size, clear)) return p;
   return LargeAlloc(size, clear);
 }
 
 void MemoryManager_Free(void* p) {
-  if (p == nullptr) return;
+  if (p == nullptr || CachedFree(p)) return;
   std::lock_guard lock(Lock());
   FreeLocked(p);
 }
@@ -387,6 +560,7 @@ void MemoryManager_UnregisterPage(void* page) {
   PageRange* at = std::lower_bound(g_pages, end, first, [](const PageRange& r, uintptr_t a) { return r.first < a; });
   if (at == end || at->first != first) return;
   if (g_lastPage.first == first) g_lastPage = PageRange{1, 0};
+  g_pageGeneration.fetch_add(1, std::memory_order_release);
   std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(PageRange));
   --g_pageCount;
 }

@@ -2,6 +2,7 @@
 
 #include "core/memory.h"
 #include "core/object_base.h"
+#include "core/this_stack.h"
 #include "core/variables.h"
 
 ObjectGCRoots& ObjectGC_Roots() {
@@ -29,6 +30,10 @@ bool ObjectGC_Collect() {
     if (root != nullptr) root->Mark(bitmap, bitCount);
   }
   if (roots.markDataStructures != nullptr) roots.markDataStructures(bitmap, bitCount);
+  // Objects that running code holds only in its locals.
+  for (int32_t i = 0; i < ThisStack_Count(); ++i) {
+    if (ZRObjectBase* held = ThisStack_At(i)) held->Mark(bitmap, bitCount);
+  }
 
   // Bits past the capacity count as reachable: no such entry may be freed.
   if (bitCount % 32 != 0) bitmap[words - 1] |= ~0u << (bitCount % 32);

@@ -68,13 +68,16 @@ void CScript::Load(const uint8_t* record, const uint8_t* base) {
 
 bool CScript::Compile() {
   const GameCodeMode& mode = GameCode_Mode();
-  if (mode.compiled) {
-    compiled = CompiledGame_Unit(codeIndex);
-    return true;
-  }
   if (mode.bytecode) {
     delete code;
     code = new CCode(codeIndex, 0);
+    // In an executable with game units, a script without bytecode is a unit.
+    if (!mode.compiled || code->buffer != nullptr) return true;
+    delete code;
+    code = nullptr;
+  }
+  if (mode.compiled) {
+    compiled = CompiledGame_Unit(codeIndex);
     return true;
   }
   return false;
@@ -173,7 +176,8 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
   if (Code_ExecutionDisabled()) {
     // "-oldexec": nothing runs, and the call still succeeds.
   } else if (code != nullptr) {
-    Code_ExecuteWithResult(self, other, code, result, self != nullptr ? 1 : 0);
+    // Bytecode receives its arguments on the interpreter's stack.
+    Code_ExecuteWithArguments(self, other, code, result, argc, args);
   } else if (script->compiled != nullptr && script->compiled->script != nullptr) {
     RValue* inlinePointers[16];
     RValue** pointers = argc <= 16 ? inlinePointers : static_cast<RValue**>(MEM_ALLOC(size_t(argc) * sizeof(RValue*)));

@@ -12,8 +12,13 @@ char* VM_StringCopy(const char* text) {
   return copy;
 }
 
-StringRef::StringRef(const char* source)
-    : text(VM_StringCopy(source)), refCount(1), length(source ? int32_t(std::strlen(source)) : 0) {}
+StringRef::StringRef(const char* source) : text(nullptr), refCount(1), length(0) {
+  if (source == nullptr) return;
+  const size_t size = std::strlen(source);
+  text = static_cast<char*>(MEM_ALLOC(size + 1));
+  std::memcpy(text, source, size + 1);
+  length = int32_t(size);
+}
 
 StringRef::~StringRef() { MEM_FREE(text); }
 

@@ -4,17 +4,27 @@
 
 #include <cstdint>
 
+#include "core/memory.h"
 #include "core/value.h"
 
 struct StringRef {
   char* text;        // private UTF-8 copy, NUL-terminated; may be null
   int32_t refCount;  // values sharing the record
   int32_t length;    // byte length of `text` when made (0 for null)
+  // The text's hash, worked out on first use: texts never change once a
+  // record is shared, and map keys are hashed again on every look-up.
+  uint32_t hash = 0;
+  bool hashKnown = false;
 
   explicit StringRef(const char* text);
   ~StringRef();
   StringRef(const StringRef&) = delete;
   StringRef& operator=(const StringRef&) = delete;
+
+  // Records come and go with every string value: the managed pools serve
+  // them faster than the C heap.
+  static void* operator new(size_t size) { return MEM_ALLOC(size); }
+  static void operator delete(void* p) { MEM_FREE(p); }
 };
 
 // A record whose text block has room for `length` bytes and a terminator,

@@ -35,6 +35,10 @@ ZRObjectBase* ThisStack_Top() {
 
 int32_t ThisStack_Count() { return g_thisStack.count; }
 
+ZRObjectBase* ThisStack_At(int32_t index) {
+  return index >= 0 && index < g_thisStack.count ? g_thisStack.items[index] : nullptr;
+}
+
 void* ThisStack_PushPass(void* passThrough, ZRObjectBase* object) {
   ThisStack_Push(object);
   return passThrough;

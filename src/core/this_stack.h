@@ -13,6 +13,8 @@ inline void ThisStack_PopThunk() { ThisStack_Pop(); }
 // The last pushed object, null when empty.
 ZRObjectBase* ThisStack_Top();
 int32_t ThisStack_Count();
+// Entry `index` from the bottom; null outside the stack.
+ZRObjectBase* ThisStack_At(int32_t index);
 // The interpreter's form: pushes `object` and hands back `passThrough`.
 void* ThisStack_PushPass(void* passThrough, ZRObjectBase* object);
 // Empties the stack and frees its array (shut-down, tests).

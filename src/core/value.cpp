@@ -381,6 +381,7 @@ int64_t Int64Of(const RValue* v) { return v->Kind() == VALUE_INT32 ? int64_t(v->
 
 int StringOrder(const RValue* a, const RValue* b) {
   if (a->str == nullptr || b->str == nullptr) return 1;
+  if (a->str == b->str) return 0;  // one shared text: no need to read it
   const char* ta = a->str->text;
   const char* tb = b->str->text;
   if (ta != nullptr && tb != nullptr) {
@@ -453,9 +454,13 @@ uint32_t Value_Hash(const RValue* v) {
     case VALUE_REAL:
       return HashReal(v->real);
     case VALUE_STRING: {
-      const char* text = RValue_StringText(v);
-      if (text == nullptr) return 0xFFFFFFFFu;
-      return CrcRegister(text, std::strlen(text));
+      StringRef* record = v->str;
+      if (record == nullptr || record->text == nullptr) return 0xFFFFFFFFu;
+      if (!record->hashKnown) {
+        record->hash = CrcRegister(record->text, std::strlen(record->text));
+        record->hashKnown = true;
+      }
+      return record->hash;
     }
     case VALUE_ARRAY:
     case VALUE_PTR:

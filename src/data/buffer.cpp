@@ -585,6 +585,8 @@ void IBuffer::Copy(int32_t srcOffset, int32_t size, IBuffer* dst, int32_t dstOff
 
 bool IBuffer::Resize(int32_t newSize) {
   if (newSize < 0 || newSize > BUFFER_MAX_SIZE) return false;
+  // Sounds made from the buffer play its memory in place: it must not move.
+  if (m_RefCount > 0) return false;
   const int32_t allocated = newSize + m_Alignment;
   auto* raw = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size_t(allocated)));
   uint8_t* data = AlignPointer(raw, m_Alignment);

@@ -325,6 +325,7 @@ void F_buffer_resize(RValue&, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
   const int32_t size = ZRGI32(args, 1);
+  if (b->m_RefCount > 0) return Say(Report::Error, "Cannot resize buffer, it's in use by %d others", b->m_RefCount);
   if (!b->Resize(size)) Say(Report::Error, "buffer_resize: Illegal size %d", size);
 }
 

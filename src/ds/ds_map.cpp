@@ -30,8 +30,9 @@ void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
   ++m_count;
 }
 
-bool CDS_Map::Locate(const RValue* key, Position* at) const {
-  const uint32_t hash = Value_Hash(key);
+bool CDS_Map::Locate(const RValue* key, Position* at) const { return LocateHashed(key, Value_Hash(key), at); }
+
+bool CDS_Map::LocateHashed(const RValue* key, uint32_t hash, Position* at) const {
   const int32_t b = int32_t(hash & uint32_t(m_mask));
   const Bucket& bucket = m_buckets[b];
   const double epsilon = DS_GetPrecision();
@@ -62,22 +63,28 @@ bool CDS_Map::LocateInOrder(const RValue* key, Position* at) const {
   return false;
 }
 
-CDS_MapEntry* CDS_Map::Find(const RValue* key) const {
+CDS_MapEntry* CDS_Map::Find(const RValue* key) const { return FindHashed(key, Value_Hash(key)); }
+
+CDS_MapEntry* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const {
   Position at;
-  if (!Locate(key, &at)) return nullptr;
+  if (!LocateHashed(key, hash, &at)) return nullptr;
   return m_buckets[at.bucket].items[at.index].entry;
 }
 
-void CDS_Map::AppendUnchecked(const RValue* key, const RValue* value) {
+void CDS_Map::AppendUnchecked(const RValue* key, const RValue* value) { AppendHashed(key, value, Value_Hash(key)); }
+
+void CDS_Map::AppendHashed(const RValue* key, const RValue* value, uint32_t hash) {
   auto* entry = static_cast<CDS_MapEntry*>(MEM_ALLOC_CLEAR(sizeof(CDS_MapEntry)));
   RValue_CopyConstruct(&entry->key, key);
   RValue_CopyConstruct(&entry->value, value);
-  Append(Value_Hash(key), entry);
+  Append(hash, entry);
 }
 
+// Adding hashes the key once for both the duplicate test and the append.
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
-  if (Find(key) != nullptr) return false;
-  AppendUnchecked(key, value);
+  const uint32_t hash = Value_Hash(key);
+  if (FindHashed(key, hash) != nullptr) return false;
+  AppendHashed(key, value, hash);
   return true;
 }
 
@@ -96,10 +103,11 @@ bool CDS_Map::AddPair(const char* keyText, double real, const char* valueText) {
 }
 
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
-  CDS_MapEntry* entry = Find(key);
+  const uint32_t hash = Value_Hash(key);
+  CDS_MapEntry* entry = FindHashed(key, hash);
   if (entry == nullptr) {
     if (old != nullptr) RValue_Assign(old, value);
-    AppendUnchecked(key, value);
+    AppendHashed(key, value, hash);
     return;
   }
   if (old != nullptr) RValue_Assign(old, &entry->value);
@@ -108,9 +116,10 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
 }
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value) {
-  CDS_MapEntry* entry = Find(key);
+  const uint32_t hash = Value_Hash(key);
+  CDS_MapEntry* entry = FindHashed(key, hash);
   if (entry == nullptr) {
-    AppendUnchecked(key, value);
+    AppendHashed(key, value, hash);
     return false;
   }
   DS_SlotStore(&entry->value, value);

@@ -84,6 +84,9 @@ class CDS_Map {
 
   void Append(uint32_t hash, CDS_MapEntry* entry);
   bool Locate(const RValue* key, Position* at) const;
+  bool LocateHashed(const RValue* key, uint32_t hash, Position* at) const;
+  CDS_MapEntry* FindHashed(const RValue* key, uint32_t hash) const;
+  void AppendHashed(const RValue* key, const RValue* value, uint32_t hash);
   // Position of the first entry in iteration order whose key compares equal
   // to `key` (given key first).
   bool LocateInOrder(const RValue* key, Position* at) const;

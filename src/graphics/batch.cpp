@@ -26,6 +26,8 @@ struct BatchState {
   size_t capacity = kStartCapacity;
   int32_t vertices = 0;
   uint32_t baseStage = 0;
+  GR_VertexDecl declaration = 0;
+  bool (*resolveLayout)(uint32_t, GR_BatchLayout*) = nullptr;
 };
 
 BatchState g_batch;
@@ -45,15 +47,18 @@ void CloseBatch() {
   g_batch.texture = kNoBatchTexture;
   g_batch.vertexSize = 0;
   g_batch.vertices = 0;
+  g_batch.declaration = 0;
 }
 
 void DrawBatch(GraphicsDevice* device) {
   int32_t primitives = GR_PrimitivesForVertices(static_cast<uint32_t>(g_batch.primitiveType), g_batch.vertices);
   device->SetTexture(g_batch.baseStage, g_batch.texture);
   if (primitives <= 0) return;
-  device->SetFVF(g_batch.fvf);
+  if (g_batch.declaration != 0) device->SetVertexDeclaration(g_batch.declaration);
+  else device->SetFVF(g_batch.fvf);
   device->DrawPrimitiveUP(static_cast<uint32_t>(g_batch.primitiveType), static_cast<uint32_t>(primitives),
                           g_batch.block.data(), g_batch.stride);
+  if (g_batch.declaration != 0) device->SetVertexDeclaration(0);
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   if (count < 0 || count > kMaxVertices) return nullptr;
   BatchState& b = g_batch;
   if (static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
-      !GR_RenderStates().AnyDirty() && !b.closed &&
+      !GR_RenderStates().AnyDirty() && !b.closed && b.vertices + count <= kMaxVertices &&
       b.capacity >= static_cast<size_t>(b.vertices + count) * b.stride) {
     void* p = b.block.data() + static_cast<size_t>(b.vertices) * b.stride;
     b.vertices += count;
@@ -77,8 +82,20 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   b.primitiveType = static_cast<int32_t>(primitiveType);
   b.texture = texture;
   b.vertexSize = vertexSize;
-  b.fvf = FVFOf(vertexSize);
-  b.stride = GR_FVFStride(b.fvf);
+  b.declaration = 0;
+  if (vertexSize >= GR_VERTEX_FORMAT_ID) {
+    GR_BatchLayout layout;
+    if (b.resolveLayout == nullptr || !b.resolveLayout(vertexSize, &layout) || layout.stride == 0) {
+      CloseBatch();
+      return nullptr;
+    }
+    b.fvf = 0;
+    b.stride = layout.stride;
+    b.declaration = layout.declaration;
+  } else {
+    b.fvf = FVFOf(vertexSize);
+    b.stride = GR_FVFStride(b.fvf);
+  }
   size_t bytes = static_cast<size_t>(count) * b.stride;
   if (b.capacity < bytes || b.block.empty()) {
     while (b.capacity < bytes) b.capacity *= 2;
@@ -88,6 +105,21 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
                primitiveType == D3DPT_TRIANGLELIST);
   b.vertices = count;
   return b.block.data();
+}
+
+void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t, GR_BatchLayout*)) { g_batch.resolveLayout = resolve; }
+
+void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
+                         const GR_BatchLayout& layout) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  const int32_t primitives = GR_PrimitivesForVertices(primitiveType, vertices);
+  device->SetTexture(g_batch.baseStage, texture);
+  if (primitives <= 0) return;
+  device->SetVertexDeclaration(layout.declaration);
+  device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, layout.stride);
+  device->SetVertexDeclaration(0);
 }
 
 void GR_Batch_Unreserve(int32_t count) {

@@ -33,7 +33,16 @@ struct GR_VertexNormalTextured {
 static_assert(sizeof(GR_VertexColour) == 16 && sizeof(GR_VertexTextured) == 24 &&
               sizeof(GR_VertexNormalTextured) == 36);
 
-// Room for count vertices; vertexSize is 16, 24, 36 or an FVF code. texture 0
+// Vertex sizes from here up are ids of script vertex formats, whose stride
+// and device layout the resolver gives (false: no such format).
+inline constexpr uint32_t GR_VERTEX_FORMAT_ID = 0x1000000;
+struct GR_BatchLayout {
+  uint32_t stride = 0;
+  GR_VertexDecl declaration = 0;
+};
+void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t formatId, GR_BatchLayout* out));
+
+// Room for count vertices; vertexSize is 16, 24, 36, an FVF code or a format id. texture 0
 // draws untextured. The caller writes all count vertices before its next call
 // into the graphics layer. Null when count exceeds GR_Batch_MaxVertices().
 void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count);
@@ -41,6 +50,9 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
 void GR_Batch_Unreserve(int32_t count);
 int32_t GR_Batch_MaxVertices();
 int32_t GR_Batch_MaxBytes();
+// Draws vertices kept on the device (after drawing the open batch).
+void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
+                         const GR_BatchLayout& layout);
 // Draws the open batch, then sends the pending render and sampler states.
 void GR_Batch_Flush();
 // The stage the batcher binds its texture to (a shader may move it).

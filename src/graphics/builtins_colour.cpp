@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "graphics/colour.h"
 #include "graphics/builtins_internal.h"
+#include "graphics/vertex_buffer.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
@@ -175,4 +176,8 @@ void InitGraphicsFunctions() {
   graphics_detail::RegisterColourFunctions();
   graphics_detail::RegisterShapeFunctions();
   graphics_detail::RegisterTextureFunctions();
+  graphics_detail::RegisterSpriteFunctions();
+  graphics_detail::RegisterSurfaceFunctions();
+  Function_VertexFormat_Init();
+  Function_VertexBuffer_Init();
 }

@@ -9,6 +9,8 @@ namespace graphics_detail {
 void RegisterColourFunctions();
 void RegisterShapeFunctions();
 void RegisterTextureFunctions();
+void RegisterSpriteFunctions();
+void RegisterSurfaceFunctions();
 // False (after "<name>() - Illegal argument count") when fewer arguments came.
 bool HaveArgs(int argc, int needed);
 }  // namespace graphics_detail

@@ -78,3 +78,15 @@ std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def) {
 
 GraphicsDevice* GR_D3D_Device() { return g_device; }
 void GR_D3D_SetDevice(GraphicsDevice* device) { g_device = device; }
+
+uint32_t GR_VertexElementSize(uint8_t type) {
+  switch (type) {
+    case GR_VERTEX_FLOAT1: return 4;
+    case GR_VERTEX_FLOAT2: return 8;
+    case GR_VERTEX_FLOAT3: return 12;
+    case GR_VERTEX_FLOAT4: return 16;
+    case GR_VERTEX_COLOUR_ARGB:
+    case GR_VERTEX_UBYTE4: return 4;
+    default: return 0;
+  }
+}

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Direct3D 9 numbers the device accepts
@@ -153,6 +155,49 @@ struct GR_Light {
   float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
 };
 
+// A vertex layout of the device (0: none, the flexible vertex format rules)
+// and a vertex buffer kept on the device (0: none).
+using GR_VertexDecl = uint32_t;
+using GR_VertexBuffer = uint32_t;
+
+// Element types and usages of a vertex layout, as scripts number them.
+enum GR_VertexElementType : uint8_t {
+  GR_VERTEX_FLOAT1 = 1, GR_VERTEX_FLOAT2 = 2, GR_VERTEX_FLOAT3 = 3, GR_VERTEX_FLOAT4 = 4,
+  GR_VERTEX_COLOUR_ARGB = 5,  // a 32-bit ARGB word: normalised BGRA bytes
+  GR_VERTEX_UBYTE4 = 6,
+};
+enum GR_VertexUsage : uint8_t {
+  GR_USAGE_POSITION = 1, GR_USAGE_COLOUR = 2, GR_USAGE_NORMAL = 3, GR_USAGE_TEXCOORD = 4,
+  GR_USAGE_BLENDWEIGHT = 5, GR_USAGE_BLENDINDICES = 6, GR_USAGE_PSIZE = 7, GR_USAGE_TANGENT = 8,
+  GR_USAGE_BINORMAL = 9, GR_USAGE_TESSFACTOR = 10, GR_USAGE_POSITIONT = 11, GR_USAGE_FOG = 12,
+  GR_USAGE_DEPTH = 13, GR_USAGE_SAMPLE = 14,
+};
+struct GR_VertexElement {
+  uint32_t offset = 0;
+  uint8_t type = GR_VERTEX_FLOAT2;
+  uint8_t usage = GR_USAGE_POSITION;
+  uint8_t usageIndex = 0;  // how many earlier elements share the usage
+};
+uint32_t GR_VertexElementSize(uint8_t type);
+
+// A shader program of the device: 0 is none (the built-in drawing).
+using GR_Shader = uint32_t;
+
+enum GR_ShaderValueKind : uint8_t { GR_SHADER_FLOAT, GR_SHADER_INT, GR_SHADER_BOOL, GR_SHADER_SAMPLER };
+
+// One uniform of a linked shader, described as Direct3D's constant tables
+// describe theirs: values live in registers of four; a matrix takes one
+// register per row, an array one register (or one per row) per element.
+// A sampler's register is its texture stage.
+struct GR_ShaderConstant {
+  std::string name;
+  GR_ShaderValueKind kind = GR_SHADER_FLOAT;
+  int32_t registerIndex = 0;
+  int32_t registerCount = 1;
+  int32_t rows = 1, columns = 1, elements = 1;
+  bool vertex = true;  // first used by the vertex stage
+};
+
 // ---------------------------------------------------------------------------
 // The device interface
 // ---------------------------------------------------------------------------
@@ -206,8 +251,39 @@ class GraphicsDevice {
   // bottom, bytes blue, green, red, alpha. False when the rectangle is not
   // inside the target.
   virtual bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // The same from a given render target (0: the back buffer), whatever the
+  // current target is.
+  virtual bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // Copies w x h pixels at (sx, sy) of one render target to (dx, dy) of
+  // another (0: the back buffer), pixel for pixel. False when either is not a
+  // render target or a rectangle does not lie inside its target.
+  virtual bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy,
+                        int32_t w, int32_t h) = 0;
 
   virtual uint32_t RasterCaps() = 0;
+
+  // Shaders from GLSL sources (either OpenGL 3.3 core, or the older form with
+  // attribute, varying and gl_FragColor). 0 on failure, with the compiler's
+  // log in `error` and the stage that failed (0 vertex, 1 fragment; 2 the link).
+  virtual GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) = 0;
+  virtual void ReleaseShader(GR_Shader shader) = 0;
+  virtual std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) = 0;
+  // The shader later draws use (0: the built-in drawing).
+  virtual void SetShader(GR_Shader shader) = 0;
+  // Writes `count` registers of four values, starting at the constant's first
+  // register, into the shader set (constant: an index of ShaderConstants).
+  virtual void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) = 0;
+  virtual void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) = 0;
+
+  // Vertex layouts: while one is set, draws read their vertices by it in
+  // place of the flexible vertex format.
+  virtual GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) = 0;
+  virtual void ReleaseVertexDeclaration(GR_VertexDecl declaration) = 0;
+  virtual void SetVertexDeclaration(GR_VertexDecl declaration) = 0;
+  // Vertex data kept on the device, drawn by the layout set.
+  virtual GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) = 0;
+  virtual void ReleaseVertexBuffer(GR_VertexBuffer buffer) = 0;
+  virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) = 0;
 };
 
 // How a device is made; fill with GR_DefaultDeviceDef.

@@ -3,6 +3,7 @@
 // target here); Present copies it to the window mirrored and swaps.
 #include <SDL.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "graphics/device_backends.h"
 #include "graphics/gl_program.h"
+#include "graphics/gl_shader.h"
 #include "graphics/handle_table.h"
 
 namespace {
@@ -111,16 +113,46 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
+                int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
+  GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
+  void ReleaseShader(GR_Shader shader) override;
+  std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
+  void SetShader(GR_Shader shader) override;
+  void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
+  void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
+  GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) override;
+  void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
+  void SetVertexDeclaration(GR_VertexDecl declaration) override;
+  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
+  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
+  static constexpr GLuint kLayoutAttributes = 16;
+  void SetFVFAttributes(uintptr_t offset, uint32_t stride);
+  void SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset, uint32_t stride);
+  static int LayoutLocation(uint8_t usage, uint8_t index);
+  void SetHasNormal(bool hasNormal);
+  void DrawArrays(uint32_t type, uint32_t vertices);
   void ApplyStencil();
   void ApplyCulling();
   void ApplyFog();
   void PrepareLights();
   GLTexture* TargetTexture() { return target_ != 0 ? textures_.Find(target_) : &backBuffer_; }
+  GLTexture* RenderTargetOf(GR_Texture target) {
+    GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
+    return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
+  }
+  void RebindTarget() {
+    GLTexture* current = TargetTexture();
+    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  }
   static void MakeFramebuffer(GLTexture& t);
+  static void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height);
   static void FreeGL(GLTexture& t);
 
   SDL_Window* window_ = nullptr;
@@ -139,6 +171,15 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   float world_[16], view_[16];
 
   GR_HandleTable<GLTexture> textures_;
+  GR_HandleTable<GR_GLShaderProgram> shaders_;
+  struct StaticBuffer {
+    GLuint id = 0;
+    uint32_t bytes = 0;
+  };
+  GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
+  GR_VertexDecl declaration_ = 0;
+  GR_HandleTable<StaticBuffer> vertexBuffers_;
+  GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
   GR_Texture bound_[8] = {};
@@ -221,6 +262,8 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
     textures_.ForEach([](GLTexture& t) { FreeGL(t); });
+    shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
+    vertexBuffers_.ForEach([](StaticBuffer& b) { glDeleteBuffers(1, &b.id); });
     FreeGL(backBuffer_);
     smooth_.Destroy();
     flat_.Destroy();
@@ -250,15 +293,20 @@ void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
 }
 
+// A render target of the size with undefined contents, bound as the framebuffer.
+void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height) {
+  t.width = width;
+  t.height = height;
+  t.usage = GR_TEXTURE_RENDERTARGET;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  MakeFramebuffer(t);
+}
+
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   FreeGL(backBuffer_);
-  backBuffer_.width = width;
-  backBuffer_.height = height;
-  backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
-  glGenTextures(1, &backBuffer_.id);
-  glBindTexture(GL_TEXTURE_2D, backBuffer_.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  MakeFramebuffer(backBuffer_);
+  MakeEmptyTarget(backBuffer_, width, height);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   target_ = 0;
   SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
@@ -558,7 +606,8 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
 
 void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  if (vertices == 0 || data == nullptr || (fvf_ & D3DFVF_XYZ) == 0) return;
+  const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
+  if (vertices == 0 || data == nullptr || (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0)) return;
   // Vertices stream into one ring buffer, written without waiting for the GPU
   // and started afresh (orphaned) when full.
   size_t bytes = static_cast<size_t>(vertices) * stride;
@@ -576,8 +625,14 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
   if (room == nullptr) return;
   std::memcpy(room, data, bytes);
   glUnmapBuffer(GL_ARRAY_BUFFER);
-  uintptr_t offset = ringOffset_;
+  const uintptr_t offset = ringOffset_;
   ringOffset_ += (bytes + 15) & ~size_t{15};
+  if (layout != nullptr) SetLayoutAttributes(*layout, offset, stride);
+  else SetFVFAttributes(offset, stride);
+  DrawArrays(type, vertices);
+}
+
+void GR_OpenGLDevice::SetFVFAttributes(uintptr_t offset, uint32_t stride) {
   auto attribute = [&](GLuint index, bool present, GLint size, GLenum kind, GLboolean norm, uintptr_t bytes) {
     if (!present) {
       glDisableVertexAttribArray(index);
@@ -587,25 +642,121 @@ void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, co
     glVertexAttribPointer(index, size, kind, norm, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
     offset += bytes;
   };
+  for (GLuint extra = GR_GL_TEXCOORD + 1; extra < kLayoutAttributes; ++extra) glDisableVertexAttribArray(extra);
   attribute(GR_GL_POSITION, true, 3, GL_FLOAT, GL_FALSE, 12);
   attribute(GR_GL_NORMAL, (fvf_ & D3DFVF_NORMAL) != 0, 3, GL_FLOAT, GL_FALSE, 12);
   attribute(GR_GL_COLOUR, (fvf_ & D3DFVF_DIFFUSE) != 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
   attribute(GR_GL_TEXCOORD, (fvf_ & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
   if ((fvf_ & D3DFVF_DIFFUSE) == 0) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);  // Direct3D's default diffuse
-  bool hasNormal = (fvf_ & D3DFVF_NORMAL) != 0;
+  SetHasNormal((fvf_ & D3DFVF_NORMAL) != 0);
+}
+
+// Each element goes to the attribute its usage names (the locations game
+// shaders bind their in_ names to); usages without one are not read.
+void GR_OpenGLDevice::SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset,
+                                          uint32_t stride) {
+  bool present[kLayoutAttributes] = {};
+  bool hasNormal = false;
+  for (const GR_VertexElement& e : layout) {
+    const int location = LayoutLocation(e.usage, e.usageIndex);
+    if (location < 0 || present[location]) continue;
+    present[location] = true;
+    hasNormal = hasNormal || e.usage == GR_USAGE_NORMAL;
+    const void* at = reinterpret_cast<void*>(offset + e.offset);
+    const GLuint index = GLuint(location);
+    glEnableVertexAttribArray(index);
+    if (e.type == GR_VERTEX_COLOUR_ARGB) {
+      glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at);
+    } else if (e.type == GR_VERTEX_UBYTE4) {
+      glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, GLsizei(stride), at);
+    } else {
+      glVertexAttribPointer(index, GLint(e.type), GL_FLOAT, GL_FALSE, GLsizei(stride), at);
+    }
+  }
+  for (GLuint index = 0; index < kLayoutAttributes; ++index)
+    if (!present[index]) glDisableVertexAttribArray(index);
+  if (!present[GR_GL_COLOUR]) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);
+  SetHasNormal(hasNormal);
+}
+
+int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
+  switch (usage) {
+    case GR_USAGE_POSITION: return index == 0 ? int(GR_GL_POSITION) : -1;
+    case GR_USAGE_NORMAL: return index == 0 ? int(GR_GL_NORMAL) : -1;
+    case GR_USAGE_COLOUR: return index == 0 ? int(GR_GL_COLOUR) : index == 1 ? 11 : -1;
+    case GR_USAGE_TEXCOORD: return index < 8 ? int(GR_GL_TEXCOORD) + index : -1;
+    case GR_USAGE_BLENDWEIGHT: return index == 0 ? 12 : -1;
+    case GR_USAGE_BLENDINDICES: return index == 0 ? 13 : -1;
+    case GR_USAGE_TANGENT: return index == 0 ? 14 : -1;
+    case GR_USAGE_BINORMAL: return index == 0 ? 15 : -1;
+    default: return -1;
+  }
+}
+
+void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
   if (fixed_.hasNormal != hasNormal) {
     fixed_.hasNormal = hasNormal;
     fixedDirty_ = true;
   }
-  const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
-  program.Use();
-  if (fixedDirty_ || uploaded_ != &program) {
-    if (fixed_.lighting) PrepareLights();
-    program.Upload(fixed_);
-    fixedDirty_ = false;
-    uploaded_ = &program;
+}
+
+void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
+  if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
+    glUseProgram(game->program);
+    glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
+  } else {
+    const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
+    program.Use();
+    if (fixedDirty_ || uploaded_ != &program) {
+      if (fixed_.lighting) PrepareLights();
+      program.Upload(fixed_);
+      fixedDirty_ = false;
+      uploaded_ = &program;
+    }
   }
   glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
+}
+
+GR_VertexDecl GR_OpenGLDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
+  if (elements == nullptr || count == 0) return 0;
+  return declarations_.Add(std::vector<GR_VertexElement>(elements, elements + count));
+}
+
+void GR_OpenGLDevice::ReleaseVertexDeclaration(GR_VertexDecl declaration) {
+  if (declaration == declaration_) declaration_ = 0;
+  declarations_.Remove(declaration);
+}
+
+void GR_OpenGLDevice::SetVertexDeclaration(GR_VertexDecl declaration) {
+  declaration_ = declarations_.Find(declaration) != nullptr ? declaration : 0;
+}
+
+GR_VertexBuffer GR_OpenGLDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
+  GLuint id = 0;
+  glGenBuffers(1, &id);
+  glBindBuffer(GL_ARRAY_BUFFER, id);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<uint32_t>(bytes, 1)), nullptr, GL_STATIC_DRAW);
+  if (data != nullptr && bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  return vertexBuffers_.Add(StaticBuffer{id, bytes});
+}
+
+void GR_OpenGLDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
+  if (StaticBuffer* b = vertexBuffers_.Find(buffer)) {
+    glDeleteBuffers(1, &b->id);
+    vertexBuffers_.Remove(buffer);
+  }
+}
+
+void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) {
+  const StaticBuffer* b = vertexBuffers_.Find(buffer);
+  const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
+  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (b == nullptr || layout == nullptr || vertices == 0 || uint64_t(vertices) * stride > b->bytes) return;
+  glBindBuffer(GL_ARRAY_BUFFER, b->id);
+  SetLayoutAttributes(*layout, 0, stride);
+  DrawArrays(type, vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
@@ -669,11 +820,96 @@ void GR_OpenGLDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 }
 
 bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
-  GLTexture* t = TargetTexture();
+  return ReadTargetPixels(target_, x, y, w, h, out);
+}
+
+// Targets hold their rows top first, so a read needs no flip: the one flip
+// between our rows and OpenGL's is the one Present makes into the window.
+bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  GLTexture* t = RenderTargetOf(target);
   if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  RebindTarget();
   return true;
+}
+
+bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
+                               int32_t dy, int32_t w, int32_t h) {
+  GLTexture* from = RenderTargetOf(source);
+  GLTexture* to = RenderTargetOf(destination);
+  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
+      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
+    return false;
+  if (from == to) {
+    // A blit within one framebuffer must not overlap itself: go through a
+    // scratch target of the rectangle's size.
+    GLTexture scratch;
+    MakeEmptyTarget(scratch, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(0, 0, w, h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FreeGL(scratch);
+    GLTexture* stage0 = textures_.Find(bound_[0]);
+    glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  RebindTarget();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Game shaders
+// ---------------------------------------------------------------------------
+
+GR_Shader GR_OpenGLDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
+                                        int32_t* stage) {
+  GR_GLShaderProgram program;
+  const bool built = GR_GL_BuildShader(vertex != nullptr ? vertex : "", fragment != nullptr ? fragment : "",
+                                       &program, error, stage);
+  uploaded_ = nullptr;  // the build used its own program
+  if (const GR_GLShaderProgram* current = shaders_.Find(shader_)) glUseProgram(current->program);
+  return built ? shaders_.Add(std::move(program)) : 0;
+}
+
+void GR_OpenGLDevice::ReleaseShader(GR_Shader shader) {
+  GR_GLShaderProgram* p = shaders_.Find(shader);
+  if (p == nullptr) return;
+  if (shader == shader_) SetShader(0);
+  glDeleteProgram(p->program);
+  shaders_.Remove(shader);
+}
+
+std::vector<GR_ShaderConstant> GR_OpenGLDevice::ShaderConstants(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  return p != nullptr ? p->constants : std::vector<GR_ShaderConstant>{};
+}
+
+void GR_OpenGLDevice::SetShader(GR_Shader shader) {
+  const GR_GLShaderProgram* p = shaders_.Find(shader);
+  shader_ = p != nullptr ? shader : 0;
+  if (p != nullptr) glUseProgram(p->program);
+  uploaded_ = nullptr;  // the built-in program is made current again at its next draw
+}
+
+void GR_OpenGLDevice::SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantF(*p, constant, registers, count);
+  }
+}
+
+void GR_OpenGLDevice::SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) {
+  if (const GR_GLShaderProgram* p = shaders_.Find(shader_)) {
+    glUseProgram(p->program);
+    GR_GL_WriteConstantI(*p, constant, registers, count);
+  }
 }
 
 }  // namespace

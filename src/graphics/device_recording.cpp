@@ -2,7 +2,9 @@
 #include "graphics/device_recording.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "graphics/device_backends.h"
 
@@ -123,7 +125,7 @@ void GR_RecordingDevice::SetFVF(uint32_t code) {
 
 void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   calls.push_back({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
-  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], {}};
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
   size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
   const auto* p = static_cast<const uint8_t*>(data);
   d.vertices.assign(p, p + bytes);
@@ -191,6 +193,193 @@ bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, 
     std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
                 static_cast<size_t>(w) * 4);
   return true;
+}
+
+GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target) {
+  if (target == 0) return &backBuffer_;
+  Surface* s = textures_.Find(target);
+  return s != nullptr && s->usage == GR_TEXTURE_RENDERTARGET ? s : nullptr;
+}
+
+bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h,
+                                          uint32_t* out) {
+  calls.push_back({GR_DeviceOp::ReadTargetPixels, target});
+  Surface* s = RenderTarget(target);
+  if (s == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
+bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
+                                  int32_t dy, int32_t w, int32_t h) {
+  calls.push_back({GR_DeviceOp::CopyRect, source, destination});
+  Surface* from = RenderTarget(source);
+  Surface* to = RenderTarget(destination);
+  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
+      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
+    return false;
+  std::vector<uint32_t> rows(static_cast<size_t>(w) * h);  // the two may be one surface
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(&rows[static_cast<size_t>(row) * w], &from->pixels[static_cast<size_t>(sy + row) * from->width + sx],
+                static_cast<size_t>(w) * 4);
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(&to->pixels[static_cast<size_t>(dy + row) * to->width + dx], &rows[static_cast<size_t>(row) * w],
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
+namespace {
+
+// "uniform <type> <name>[<n>];" declarations, in source order.
+void ScanUniforms(const char* source, bool vertex, std::vector<GR_ShaderConstant>* out) {
+  static const struct {
+    const char* type;
+    GR_ShaderValueKind kind;
+    int32_t rows, columns;
+  } kTypes[] = {{"float", GR_SHADER_FLOAT, 1, 1}, {"vec2", GR_SHADER_FLOAT, 1, 2}, {"vec3", GR_SHADER_FLOAT, 1, 3},
+                {"vec4", GR_SHADER_FLOAT, 1, 4},  {"int", GR_SHADER_INT, 1, 1},     {"ivec2", GR_SHADER_INT, 1, 2},
+                {"ivec3", GR_SHADER_INT, 1, 3},   {"ivec4", GR_SHADER_INT, 1, 4},   {"bool", GR_SHADER_BOOL, 1, 1},
+                {"mat2", GR_SHADER_FLOAT, 2, 2},  {"mat3", GR_SHADER_FLOAT, 3, 3},  {"mat4", GR_SHADER_FLOAT, 4, 4},
+                {"sampler2D", GR_SHADER_SAMPLER, 1, 1}};
+  std::istringstream words(source);
+  std::string word;
+  int32_t samplers = 0;
+  for (const GR_ShaderConstant& c : *out) samplers += c.kind == GR_SHADER_SAMPLER ? c.elements : 0;
+  while (words >> word) {
+    if (word != "uniform") continue;
+    std::string type, name;
+    if (!(words >> type)) break;
+    if (type == "lowp" || type == "mediump" || type == "highp") words >> type;
+    if (!(words >> name)) break;
+    name = name.substr(0, name.find(';'));
+    int32_t elements = 1;
+    if (size_t bracket = name.find('['); bracket != std::string::npos) {
+      elements = std::max(1, std::atoi(name.c_str() + bracket + 1));
+      name.resize(bracket);
+    }
+    bool known = false;
+    for (const GR_ShaderConstant& c : *out) known = known || c.name == name;
+    for (const auto& t : kTypes) {
+      if (known || type != t.type) continue;
+      GR_ShaderConstant c;
+      c.name = name;
+      c.kind = t.kind;
+      c.rows = t.rows;
+      c.columns = t.columns;
+      c.elements = elements;
+      c.registerCount = elements * t.rows;
+      c.vertex = vertex;
+      c.registerIndex = t.kind == GR_SHADER_SAMPLER ? samplers : int32_t(out->size());
+      if (t.kind == GR_SHADER_SAMPLER) samplers += elements;
+      out->push_back(c);
+    }
+  }
+}
+
+// False with the failing line when the source is empty or asks for an error.
+bool Compiles(const char* source, std::string* error) {
+  if (source == nullptr || *source == '\0') {
+    *error = "empty source";
+    return false;
+  }
+  if (const char* at = std::strstr(source, "#error")) {
+    const char* end = std::strchr(at, '\n');
+    *error = end != nullptr ? std::string(at, end) : std::string(at);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GR_Shader GR_RecordingDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
+                                           int32_t* stage) {
+  calls.push_back({GR_DeviceOp::CreateShader});
+  if (!Compiles(vertex, error)) {
+    *stage = 0;
+    return 0;
+  }
+  if (!Compiles(fragment, error)) {
+    *stage = 1;
+    return 0;
+  }
+  std::vector<GR_ShaderConstant> constants;
+  ScanUniforms(vertex, true, &constants);
+  ScanUniforms(fragment, false, &constants);
+  return shaders_.Add(std::move(constants));
+}
+
+void GR_RecordingDevice::ReleaseShader(GR_Shader handle) {
+  calls.push_back({GR_DeviceOp::ReleaseShader, handle});
+  if (handle == shader) shader = 0;
+  shaders_.Remove(handle);
+}
+
+std::vector<GR_ShaderConstant> GR_RecordingDevice::ShaderConstants(GR_Shader handle) {
+  const std::vector<GR_ShaderConstant>* constants = shaders_.Find(handle);
+  return constants != nullptr ? *constants : std::vector<GR_ShaderConstant>{};
+}
+
+void GR_RecordingDevice::SetShader(GR_Shader handle) {
+  calls.push_back({GR_DeviceOp::SetShader, handle});
+  shader = shaders_.Find(handle) != nullptr ? handle : 0;
+}
+
+void GR_RecordingDevice::SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) {
+  calls.push_back({GR_DeviceOp::SetShaderConstantF, constant, count});
+  constantWrites.push_back({constant, std::vector<float>(registers, registers + size_t(count) * 4)});
+}
+
+void GR_RecordingDevice::SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) {
+  calls.push_back({GR_DeviceOp::SetShaderConstantI, constant, count});
+  std::vector<float> values(size_t(count) * 4);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = float(registers[i]);
+  constantWrites.push_back({constant, std::move(values)});
+}
+
+GR_VertexDecl GR_RecordingDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
+  calls.push_back({GR_DeviceOp::CreateVertexDeclaration, count});
+  if (elements == nullptr || count == 0) return 0;
+  return declarations_.Add(std::vector<GR_VertexElement>(elements, elements + count));
+}
+
+void GR_RecordingDevice::ReleaseVertexDeclaration(GR_VertexDecl handle) {
+  if (handle == declaration) declaration = 0;
+  declarations_.Remove(handle);
+}
+
+void GR_RecordingDevice::SetVertexDeclaration(GR_VertexDecl handle) {
+  calls.push_back({GR_DeviceOp::SetVertexDeclaration, handle});
+  declaration = declarations_.Find(handle) != nullptr ? handle : 0;
+}
+
+std::vector<GR_VertexElement> GR_RecordingDevice::DeclarationElements(GR_VertexDecl handle) {
+  const std::vector<GR_VertexElement>* elements = declarations_.Find(handle);
+  return elements != nullptr ? *elements : std::vector<GR_VertexElement>{};
+}
+
+GR_VertexBuffer GR_RecordingDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
+  calls.push_back({GR_DeviceOp::CreateVertexBuffer, bytes});
+  const auto* p = static_cast<const uint8_t*>(data);
+  return vertexBuffers_.Add(p != nullptr ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>(bytes, 0));
+}
+
+void GR_RecordingDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
+  calls.push_back({GR_DeviceOp::ReleaseVertexBuffer, buffer});
+  vertexBuffers_.Remove(buffer);
+}
+
+void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
+                                       uint32_t stride) {
+  calls.push_back({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
+  const std::vector<uint8_t>* data = vertexBuffers_.Find(buffer);
+  const size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
+  if (data == nullptr || bytes > data->size()) return;
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
+  d.vertices.assign(data->begin(), data->begin() + ptrdiff_t(bytes));
+  draws.push_back(std::move(d));
 }
 
 std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {

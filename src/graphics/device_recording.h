@@ -13,7 +13,9 @@ enum class GR_DeviceOp : uint8_t {
   SetRenderState, SetSamplerState, SetTextureStageState, SetTransform, SetViewport,
   SetMaterial, SetLight, LightEnable, CreateTexture, ReleaseTexture, LockRect, UnlockRect,
   SetTexture, SetRenderTarget, SetFVF, DrawPrimitiveUP, Clear, BeginScene, EndScene,
-  Present, Reset, SetSwapInterval, ReadPixels,
+  Present, Reset, SetSwapInterval, ReadPixels, ReadTargetPixels, CopyRect,
+  CreateShader, ReleaseShader, SetShader, SetShaderConstantF, SetShaderConstantI,
+  CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
 };
 
 struct GR_DeviceCall {
@@ -28,6 +30,7 @@ struct GR_RecordedDraw {
   uint32_t stride;
   uint32_t fvf;
   GR_Texture texture;  // bound on stage 0
+  GR_VertexDecl declaration = 0;  // the layout set, 0 for the flexible format
   std::vector<uint8_t> vertices;
 };
 
@@ -62,7 +65,26 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void SetSwapInterval(int32_t interval) override;
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
+                int32_t h) override;
   uint32_t RasterCaps() override { return rasterCaps; }
+  // Shaders are not compiled: a source that is empty or holds "#error" fails
+  // with that line as its log; uniforms are read from "uniform <type>
+  // <name>[<n>];" declarations.
+  GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
+  void ReleaseShader(GR_Shader shader) override;
+  std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
+  void SetShader(GR_Shader shader) override;
+  void SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) override;
+  void SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) override;
+  GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) override;
+  void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
+  void SetVertexDeclaration(GR_VertexDecl declaration) override;
+  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
+  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
+  // Logged as a draw with the buffer's vertices.
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
 
   // What tests read: the log holds the calls since the last Present.
   std::vector<GR_DeviceCall> calls;
@@ -78,6 +100,17 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
 
+  GR_Shader shader = 0;
+  GR_VertexDecl declaration = 0;
+  // The elements of a layout the device made (empty for an unknown one).
+  std::vector<GR_VertexElement> DeclarationElements(GR_VertexDecl handle);
+  // Each constant write: the constant and its registers' values.
+  struct ConstantWrite {
+    uint32_t constant;
+    std::vector<float> values;
+  };
+  std::vector<ConstantWrite> constantWrites;
+
   size_t CountCalls(GR_DeviceOp op) const;
   void ClearLog() { calls.clear(); draws.clear(); }
 
@@ -88,8 +121,12 @@ class GR_RecordingDevice final : public GraphicsDevice {
     std::vector<uint32_t> pixels;
   };
   Surface* Target();
+  Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
 
   GR_HandleTable<Surface> textures_;
+  GR_HandleTable<std::vector<GR_ShaderConstant>> shaders_;
+  GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
+  GR_HandleTable<std::vector<uint8_t>> vertexBuffers_;
   Surface backBuffer_;
   GR_Texture target_ = 0;
 };

@@ -9,8 +9,11 @@
 #include "graphics/batch.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
+#include "graphics/shader.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "graphics/vertex_buffer.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct FrameState {
   GR_Rect bounds{0, 0, 0, 0};
   bool boundsStale = true;
   bool interpolation = true;
+  GR_ViewRect lastView;
 };
 
 FrameState g_frame;
@@ -38,6 +42,9 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_Transform_ResetAll();
   GR_RenderStates().Init();
   GR_Textures_Start(device);
+  GR_Surfaces_Start();
+  Shaders_Start();
+  VertexBuffers_Start();
   GR_Draw_InitPrimitives();
 }
 
@@ -60,6 +67,7 @@ bool GR_D3D_EndFrame(bool present) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr) return false;
   if (g_frame.sceneDepth == 1) {
+    GR_SurfaceStack_EndFrame();
     GR_Batch_Flush();
     g_frame.sceneDepth = 0;
     GR_Batch_Flush();
@@ -97,6 +105,9 @@ bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr) return false;
   GR_Batch_Flush();
+  // As with a Direct3D reset, the render targets go: games make their
+  // surfaces again when surface_exists says they are gone.
+  GR_Surface_FreeAll();
   if (!device->Reset(width, height)) return false;
   device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
   g_frame.viewport = GR_Viewport{0, 0, g_frame.screenWidth, g_frame.screenHeight, 0.0f, 1.0f};
@@ -212,7 +223,10 @@ void GR_ViewBounds_Update() {
 
 const GR_Rect& GR_ViewBounds() { return g_frame.bounds; }
 
+const GR_ViewRect& GR_LastViewRect() { return g_frame.lastView; }
+
 void GR_SetViewProjection(float x, float y, float w, float h, float angle) {
+  g_frame.lastView = GR_ViewRect{x, y, w, h, angle};
   GR_View_SetVisibleRegion(x, y, w, h, angle);
   GR_ViewBounds_Invalidate();
   float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;

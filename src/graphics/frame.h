@@ -34,6 +34,11 @@ void GR_ViewBounds_Invalidate();
 void GR_ViewBounds_Update();
 const GR_Rect& GR_ViewBounds();
 void GR_SetViewProjection(float x, float y, float w, float h, float angle);
+// What the view/projection setter was last given: x, y, w, h, angle.
+struct GR_ViewRect {
+  float x = 0, y = 0, w = 0, h = 0, angle = 0;
+};
+const GR_ViewRect& GR_LastViewRect();
 
 // A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
 // cannot be read.

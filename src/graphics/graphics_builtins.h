@@ -1,9 +1,28 @@
 // The "Graphic.." builtin family: colour and draw state, shapes and
-// primitives, textures. Registered by the runner in its family order.
+// primitives, textures, sprites and backgrounds. Registered by the runner in its family order.
 #pragma once
+
+#include <cstdint>
 
 void InitGraphicsFunctions();
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).
 void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self));
+
+// What the sprite drawing builtins read of the world: the calling instance's
+// image (draw_self, frames of -1 and below), the room's size (the tiled
+// builtins) and whether the game uses the newer layout (backgrounds are then
+// sprites). Unset members read as nothing: no image, a 0 x 0 room, old layout.
+struct GR_InstanceImage {
+  int32_t sprite = -1;
+  float imageIndex = 0, x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+  uint32_t blend = 0xFFFFFF;  // engine colour
+  float alpha = 1;
+};
+struct GraphicsWorldSource {
+  bool (*instanceImage)(CInstance* self, GR_InstanceImage* out) = nullptr;
+  void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
+  bool (*newLayout)() = nullptr;
+};
+GraphicsWorldSource& Graphics_WorldSource();

@@ -100,6 +100,8 @@ void GR_Transform_ResetAll() {
   g.top = -1;
 }
 
+static void (*g_changeListener)() = nullptr;
+
 void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || slot < 0 || slot > 2) return;
@@ -119,7 +121,10 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
                   g.slots[GR_MATRIX_PROJECTION]);
   device->SetTransform(kDeviceTransform[slot], stored.m);
   if (slot == GR_MATRIX_PROJECTION) GR_UpdateFogRange();
+  if (g_changeListener != nullptr) g_changeListener();
 }
+
+void GR_Transform_SetChangeListener(void (*listener)()) { g_changeListener = listener; }
 
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out) {
   if (slot >= 0 && slot < 5) out = g.slots[slot];
@@ -223,6 +228,7 @@ void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float a
 }
 
 bool GR_SkipViewCulling() { return g.skipViewCulling; }
+void GR_SetSkipViewCulling(bool skip) { g.skipViewCulling = skip; }
 
 bool GR_D3D_Set3DMode(bool on) {
   if (on != g.mode3d) {

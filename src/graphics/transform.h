@@ -32,6 +32,8 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix);
 // Slot 0..4.
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out);
 const Matrix4x4* GR_D3D_Matrices();  // the five slots, contiguous
+// Called after every matrix change (the active shader's matrices follow).
+void GR_Transform_SetChangeListener(void (*listener)());
 
 void GR_SetHalfPixelCorrection(bool on);
 bool GR_GetHalfPixelCorrection();
@@ -67,6 +69,7 @@ void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, f
 void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle);
 void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle);
 bool GR_SkipViewCulling();
+void GR_SetSkipViewCulling(bool skip);
 
 bool GR_D3D_Set3DMode(bool on);
 bool GR_D3D_Get3DMode();

@@ -211,6 +211,37 @@ void Window_SetCaption(const char* utf8) {
   if (g_window.backend != nullptr) g_window.backend->setTitle(utf8 != nullptr ? utf8 : "");
 }
 
+void Window_GetPosition(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (g_window.backend != nullptr) g_window.backend->position(x, y);
+}
+void Window_SetPosition(int32_t x, int32_t y) {
+  if (g_window.backend != nullptr) g_window.backend->setPosition(x, y);
+}
+void Window_SetFullscreenNow(bool on) {
+  if (g_window.backend != nullptr) g_window.backend->setFullscreen(on);
+}
+void Window_WarpMouse(int32_t x, int32_t y) {
+  if (g_window.backend != nullptr) g_window.backend->warpMouse(x, y);
+}
+void Window_GlobalMouse(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (g_window.backend != nullptr) g_window.backend->globalMouse(x, y);
+}
+bool Window_DisplayMode(WindowDisplayMode* out) {
+  *out = WindowDisplayMode{};
+  return g_window.backend != nullptr && g_window.backend->displayMode(out);
+}
+std::vector<WindowRect> Window_Monitors() {
+  std::vector<WindowRect> rects(16);
+  const int32_t n = g_window.backend != nullptr ? g_window.backend->monitors(rects.data(), 16) : 0;
+  rects.resize(size_t(n < 0 ? 0 : n));
+  return rects;
+}
+void Window_SetSystemCursor(int32_t index) {
+  if (g_window.backend != nullptr && index >= 0 && index < WINDOW_CURSOR_COUNT) g_window.backend->setSystemCursor(index);
+}
+
 // ---------------------------------------------------------------------------
 // The window procedure
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Events, as the back ends deliver them
@@ -64,6 +65,17 @@ enum WindowFlags : uint32_t {
   WINDOW_KEEP_ASPECT = 1u << 4,
 };
 
+struct WindowDisplayMode {
+  int32_t width = 0, height = 0, refreshRate = 0, bitsPerPixel = 0;
+};
+struct WindowRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// The system cursors, by index: arrow, none, cross, I-beam, size all, size
+// NE-SW, size N-S, size NW-SE, up arrow, wait, hand, not allowed,
+// application starting, help, size W-E.
+inline constexpr int32_t WINDOW_CURSOR_COUNT = 15;
+
 // How the window is made; fill with Window_DefaultDef.
 struct WindowDef {
   const char* backend;  // "sdl", "dummy", or null: $VESK_WINDOW, else "dummy"
@@ -87,6 +99,15 @@ struct WindowBackend {
   void (*setTitle)(const char* utf8);
   void (*showCursor)(bool show);
   void (*captureMouse)(bool capture);
+  // Placement and the display (the window builtins).
+  void (*position)(int32_t* x, int32_t* y);  // the client area's top-left on the screen
+  void (*setPosition)(int32_t x, int32_t y);
+  void (*setFullscreen)(bool on);
+  void (*warpMouse)(int32_t x, int32_t y);   // a client point
+  void (*globalMouse)(int32_t* x, int32_t* y);
+  bool (*displayMode)(WindowDisplayMode* out);  // the primary display's current mode
+  int32_t (*monitors)(WindowRect* out, int32_t max);  // screen rectangles, in order
+  void (*setSystemCursor)(int32_t index);  // WINDOW_CURSOR_ index
 };
 std::span<const WindowBackend* const> Window_Backends();
 
@@ -158,6 +179,16 @@ void* Window_Native();
 void Window_GetClientSize(int32_t* width, int32_t* height);
 void Window_SetClientSize(int32_t width, int32_t height);
 void Window_SetCaption(const char* utf8);
+// Placement, full screen, the pointer and the display: nothing (or zeros)
+// without a window; the display queries answer false or 0 without a screen.
+void Window_GetPosition(int32_t* x, int32_t* y);
+void Window_SetPosition(int32_t x, int32_t y);
+void Window_SetFullscreenNow(bool on);
+void Window_WarpMouse(int32_t x, int32_t y);
+void Window_GlobalMouse(int32_t* x, int32_t* y);
+bool Window_DisplayMode(WindowDisplayMode* out);
+std::vector<WindowRect> Window_Monitors();
+void Window_SetSystemCursor(int32_t index);
 
 // The system's key state as the window's messages left it (what Windows'
 // GetKeyState answers): keys 0-255, with the side keys of Shift, Control

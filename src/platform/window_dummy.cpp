@@ -10,6 +10,7 @@ namespace {
 struct DummyWindow {
   int32_t screenWidth = 1920, screenHeight = 1080, decoration = 0;
   int32_t width = 0, height = 0;
+  int32_t x = 0, y = 0;
   bool captured = false;
   bool cursorShown = true;
   std::string title;
@@ -59,11 +60,38 @@ void SetTitle(const char* utf8) { Dummy().title = utf8; }
 void ShowCursor(bool show) { Dummy().cursorShown = show; }
 void Capture(bool capture) { Dummy().captured = capture; }
 
+void Position(int32_t* x, int32_t* y) {
+  *x = Dummy().x;
+  *y = Dummy().y;
+}
+void SetPosition(int32_t x, int32_t y) {
+  Dummy().x = x;
+  Dummy().y = y;
+}
+void SetFullscreen(bool) {}
+void WarpMouse(int32_t, int32_t) {}
+void GlobalMouse(int32_t* x, int32_t* y) { *x = *y = 0; }
+bool DisplayMode(WindowDisplayMode* out) {
+  out->width = Dummy().screenWidth;
+  out->height = Dummy().screenHeight;
+  out->refreshRate = 60;
+  out->bitsPerPixel = 32;
+  return true;
+}
+int32_t Monitors(WindowRect* out, int32_t max) {
+  if (max < 1) return 0;
+  out[0] = WindowRect{0, 0, Dummy().screenWidth, Dummy().screenHeight};
+  return 1;
+}
+void SetSystemCursor(int32_t) {}
+
 }  // namespace
 
 extern const WindowBackend g_windowDummy;
 const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
-                                  ClientSize, SetClientSize, SetTitle, ShowCursor, Capture};
+                                  ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
+                                  Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
+                                  DisplayMode, Monitors,     SetSystemCursor};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;

@@ -172,8 +172,64 @@ void SetTitle(const char* utf8) {
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 void Capture(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
+void Position(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (g_sdlWindow != nullptr) SDL_GetWindowPosition(g_sdlWindow, x, y);
+}
+void SetPosition(int32_t x, int32_t y) {
+  if (g_sdlWindow != nullptr) SDL_SetWindowPosition(g_sdlWindow, x, y);
+}
+void SetFullscreen(bool on) {
+  if (g_sdlWindow != nullptr) SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+void WarpMouse(int32_t x, int32_t y) {
+  if (g_sdlWindow != nullptr) SDL_WarpMouseInWindow(g_sdlWindow, x, y);
+}
+void GlobalMouse(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (g_videoStarted) SDL_GetGlobalMouseState(x, y);
+}
+bool DisplayMode(WindowDisplayMode* out) {
+  SDL_DisplayMode mode;
+  if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return false;
+  out->width = mode.w;
+  out->height = mode.h;
+  out->refreshRate = mode.refresh_rate;
+  out->bitsPerPixel = int32_t(SDL_BITSPERPIXEL(mode.format));
+  return true;
+}
+int32_t Monitors(WindowRect* out, int32_t max) {
+  if (!StartVideo()) return 0;
+  int32_t n = 0;
+  for (int32_t i = 0; i < SDL_GetNumVideoDisplays() && n < max; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{};
+    out[n++] = WindowRect{r.x, r.y, r.x + r.w, r.y + r.h};
+  }
+  return n;
+}
+// Index 1 is no cursor at all; the others are SDL's system cursors.
+void SetSystemCursor(int32_t index) {
+  static const SDL_SystemCursor kCursors[WINDOW_CURSOR_COUNT] = {
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+      SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+      SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_SIZEWE};
+  static SDL_Cursor* made[WINDOW_CURSOR_COUNT] = {};
+  if (!g_videoStarted) return;
+  if (index == 1) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  if (made[index] == nullptr) made[index] = SDL_CreateSystemCursor(kCursors[index]);
+  if (made[index] != nullptr) SDL_SetCursor(made[index]);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
 }  // namespace
 
 extern const WindowBackend g_windowSDL;
 const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
-                                ClientSize, SetClientSize, SetTitle, ShowCursor, Capture};
+                                ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
+                                Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
+                                DisplayMode, Monitors,     SetSystemCursor};

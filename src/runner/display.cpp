@@ -202,8 +202,14 @@ bool Display_Reset(int32_t width, int32_t height) {
 
 bool Runner_BeginFrame() {
   if (g_device == nullptr) return false;
-  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0)
+  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0) {
+    // A size asked for by the game reaches the window first.
+    int32_t w = 0, h = 0;
+    Window_GetClientSize(&w, &h);
+    if (Window_Exists() && (w != g_display.pendingWidth || h != g_display.pendingHeight))
+      Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
     Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
+  }
 
   GR_D3D_StartFrame();
   int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/callable.h"
@@ -23,6 +24,7 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
+#include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
@@ -70,7 +72,7 @@ void RequireUnitNamed(uint32_t index, const char* name) {
 void RequireUnitsForCode() {
   if (!GameCode_Mode().compiled) return;
   auto require = [](int32_t index) {
-    if (index >= 0 && CompiledGame_Unit(index) == nullptr)
+    if (index >= 0 && CompiledGame_Unit(index) == nullptr && !Bytecode_EntryHasCode(index))
       throw ContainerError{"code index " + std::to_string(index) + " names no game unit (this executable has " +
                            std::to_string(CompiledGame_UnitCount()) + ")"};
   };
@@ -90,6 +92,7 @@ void Reader_GEN8(const ChunkView& body) {
   if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
   game.gameProjectName = header.gameName;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
+  if (header.objectScript && Loader_ObjectScriptHooks().start != nullptr) Loader_ObjectScriptHooks().start();
 }
 
 void Reader_OPTN(const ChunkView& body) {
@@ -106,12 +109,18 @@ void Reader_LANG(const ChunkView& body) { Language_Load(body, Runner_Config().la
 // asks for it (its new-audio option).
 void Reader_SOND(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_Load(body);
+  else Sound_Init(body);
 }
 void Reader_AUDO(const ChunkView& body) {
   if (Runner_Config().options.useNewAudio) Audio_WAVs(body, 0);
+  else Wave_Init(body);
+}
+void Reader_AGRP(const ChunkView& body) {
+  if (Runner_Config().options.useNewAudio) AudioGroup_Load(body);
 }
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
+void Reader_BGND(const ChunkView& body) { Background_Load(body, Runner_Config().header.secondGeneration); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
@@ -220,8 +229,9 @@ void Reader_CODE(const ChunkView& body) {
     if (at == 0) continue;
     const Container& file = body.Data();
     const char* name = file.RequiredString(file.U32(at));
-    RequireUnitNamed(i, name);
     const uint32_t length = file.U32(uint64_t(at) + 4);
+    // An entry with bytecode runs interpreted; one without must be a unit.
+    if (length == 0) RequireUnitNamed(i, name);
     const uint64_t code = newFormat ? uint64_t(int64_t(at) + 12 + file.I32(uint64_t(at) + 12)) : uint64_t(at) + 8;
     file.Require(code, length);
   }
@@ -234,9 +244,12 @@ void Reader_FUNC(const ChunkView& body) {
   const uint32_t records = newFormat ? body.Count(0, 12) : body.Length() / 12;
   const uint64_t first = newFormat ? 4 : 0;
   for (uint32_t i = 0; i < records; ++i) {
-    const char* name = file.RequiredString(body.U32(first + 12 * uint64_t(i)));
+    const uint64_t record = first + 12 * uint64_t(i);
+    const char* name = file.RequiredString(body.U32(record));
     int32_t id = -1;
     if (!Callable_Resolve(name, &id)) FailOnName("function", name);
+    // The calls in the bytecode receive the id (in memory, never in the file).
+    Bytecode_ResolveFunctionChain(file, body.U32(record + 8), body.U32(record + 4), id, name);
   }
   if (!newFormat) return;
   // The table of local variable names of each code entry.
@@ -283,12 +296,17 @@ void VARI_Load(const ChunkView& body) {
       if ((kind == -5 || kind == -1) && (id < 0 || uint32_t(id) >= bound)) {
         throw ContainerError{std::string("variable ") + name + " has an id outside its table"};
       }
-      if (Code_Variable_Define(name, kind, id) < 0 && kind == -6) FailOnName("variable", name);
+      int32_t defined = Code_Variable_Define(name, kind, id);
+      if (defined < 0 && kind == -6) FailOnName("variable", name);
+      if (defined < 0) defined = VARIABLE_ID_BASE + id;  // a local: its slot
+      Bytecode_ResolveVariableChain(file, body.U32(at + 16), body.U32(at + 12), defined, name, true);
     }
   } else {
     for (uint64_t at = 0; at + 12 <= body.Length(); at += 12) {
       const char* name = file.RequiredString(body.U32(at));
-      if (Code_Variable_Find(name) < 0) FailOnName("variable", name);
+      const int32_t id = Code_Variable_Find(name);
+      if (id < 0) FailOnName("variable", name);
+      Bytecode_ResolveVariableChain(file, body.U32(at + 8), body.U32(at + 4), id, name, false);
     }
   }
 }
@@ -332,6 +350,8 @@ void Loader_CreateGlobalObject() {
 
 void Loader_FinishChunks() {
   RequireUnitsForCode();
+  const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
+  if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
   // Fixed for the run before any room is entered or any box computed.
   Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;

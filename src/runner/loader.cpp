@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -17,10 +18,16 @@
 #include "world/global_variables.h"
 #include "world/path.h"
 #include "world/world_state.h"
+#include "vm/vm.h"
 
 LoaderState& Loader_State() {
   static LoaderState state;
   return state;
+}
+
+LoaderObjectScript& Loader_ObjectScriptHooks() {
+  static LoaderObjectScript hooks;
+  return hooks;
 }
 
 namespace {
@@ -34,10 +41,10 @@ struct ChunkEntry {
 const ChunkEntry kChunkReaders[] = {
     {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
     {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), Extension_LoadChunk},
-    {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), nullptr},       {ChunkTag("AUDO"), Reader_AUDO},
-    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), nullptr},       {ChunkTag("FONT"), nullptr},
+    {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), Reader_AGRP},     {ChunkTag("AUDO"), Reader_AUDO},
+    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), nullptr},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
-    {ChunkTag("SHDR"), nullptr},      {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("SHDR"), Shader_Load},  {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
     {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
     {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
@@ -143,11 +150,14 @@ bool Runner_GetHeaderInformation() {
   const Container& data = loader.container;
   if (!data.FramingValid()) return true;  // a file without valid framing is not read at all
   uint32_t tag = 0;
+  Bytecode_Reset();
+  BytecodeSource bytecode;
   try {
     for (const Chunk& chunk : data.Chunks()) {
       tag = chunk.tag;
       if (chunk.length == 0) continue;
       const ChunkView body(data, chunk);
+      if (tag == ChunkTag("CODE")) bytecode.codeOffset = chunk.offset, bytecode.codeLength = chunk.length;
       if (tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL")) {
         DebugConsole()->Output("Get Header Information\n");
         Runner_ReadHeaderPrePass(body, Runner_Config().header, Runner_Options().inAWindow,
@@ -172,6 +182,12 @@ bool Runner_GetHeaderInformation() {
     RefuseMalformed(tag, error);
     return false;
   }
+  // Where the interpreter finds the bytecode and the string table.
+  bytecode.container = &data;
+  bytecode.stringCount = loader.stringCount;
+  bytecode.stringListOffset = loader.stringListOffset;
+  bytecode.version = Runner_Config().header.bytecodeVersion;
+  Bytecode_SetSource(bytecode);
   return true;
 }
 
@@ -216,6 +232,7 @@ bool LoadGameData() {
 }
 
 void LoadGameData_Free() {
+  Shader_FreeAll();  // their sources are texts of the container
   LoaderState& loader = Loader_State();
   loader = LoaderState{};
 }

@@ -26,6 +26,15 @@ struct LoaderState {
 };
 LoaderState& Loader_State();
 
+// Games whose header sets the object-script flag: the runtime starts when
+// the header has been read, and its "resource" object is made once every
+// chunk is in (bound by the wiring).
+struct LoaderObjectScript {
+  void (*start)() = nullptr;
+  void (*finishChunks)() = nullptr;
+};
+LoaderObjectScript& Loader_ObjectScriptHooks();
+
 // Finds and loads the game file and "options.ini" beside it. When no game
 // can be read the failure is reported and the process exits with code 1, or,
 // in a game started by a game switch, the game is ended and false returned.

@@ -16,8 +16,13 @@
 #include "ds/ds.h"
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
+#include "runner/builtins_display.h"
+#include "scene/scene.h"
+#include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "objscript/objscript.h"
+#include "physics/physics.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -37,6 +42,7 @@
 #include "world/collision.h"
 #include "world/spatial_index.h"
 #include "runner/frame.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -45,6 +51,14 @@ namespace {
 void RegisterGameFamily() {
   InitMotionAndCollisionFunctions();
   InitGameFunctions();
+}
+
+// The graphics family: drawing, the tile builtins, then the display and
+// window builtins.
+void RegisterGraphicsFamily() {
+  InitGraphicsFunctions();
+  InitTileFunctions();
+  InitDisplayFunctions();
 }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the
@@ -66,13 +80,15 @@ struct BuiltinFamily {
 };
 
 const BuiltinFamily kFamilies[] = {
-    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", InitGraphicsFunctions},
+    {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscWorldFunctions}, {"DS..", InitDataStructureFunctions},
-    {"Sound..", InitSoundFunctions},     {"Physics..", nullptr},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
-    {"Networking..", InitNetworkingFunctions}, {"Shaders..", nullptr}, {"Zarn..", RegisterPlatformFamily},
+    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
+    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
+    {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
+    // The hook builtins of object code close the platform builtins.
+    {"", JS_RegisterHooks},
 };
 
 struct PrepareStep {
@@ -94,6 +110,7 @@ bool Succeed() { return true; }
 // The sound hardware and the engine start, then every sound is made playable.
 bool PrepareSounds() {
   Sound_InitHardware(Runner_Options().noAudio, Runner_Config().options.useNewAudio);
+  if (!Sound_Prepare()) return false;
   Audio_PrepareSounds();
   return true;
 }
@@ -199,6 +216,7 @@ bool Runner_StartUp() {
   Label("Part Create Textures");
   Label("Debug Init Remote Interface");
   Label("VM Init");
+  VM_Init();
   Label("Create Score Form");
   Label("Create Load Form");
   Label("Do The Work");

@@ -72,6 +72,14 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   *ry = int32_t((wy - top) * fy);
 }
 
+void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
+  const CRoom* room = Room_Current();
+  if (room == nullptr || view < 0 || view >= kViewSlots) return;
+  int32_t px = 0, py = 0;
+  Display_WindowToSurface(wx, wy, &px, &py);
+  ThroughView(room->views[view], px, py, rx, ry);
+}
+
 int32_t Display_MouseRoomX() {
   int32_t x = 0, y = 0;
   Display_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);

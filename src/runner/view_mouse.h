@@ -11,6 +11,11 @@
 // else the lowest visible view does.
 void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
 
+// Room coordinates of window point (wx, wy) through view `view` of the
+// current room, whether or not it is visible; (rx, ry) are left alone for a
+// view outside 0..7, without a room, or a port without area.
+void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
+
 // The pointer of the main window in room coordinates (mouse_x, mouse_y).
 int32_t Display_MouseRoomX();
 int32_t Display_MouseRoomY();

@@ -1,8 +1,11 @@
 #include "runner/wiring.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
@@ -23,9 +26,14 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/shader.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "physics/physics.h"
 #include "platform/frame_timer.h"
+#include "objscript/objscript.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -39,6 +47,7 @@
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/view_mouse.h"
+#include "scene/scene.h"
 #include "services/extensions.h"
 #include "services/services.h"
 #include "world/collision.h"
@@ -51,6 +60,7 @@
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/path.h"
+#include "world/physics_hooks.h"
 #include "world/physics_variables.h"
 #include "world/resource_names.h"
 #include "world/room.h"
@@ -59,6 +69,7 @@
 #include "world/world_gc.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
+#include "vm/vm.h"
 
 // Each area has a section of its own; a new area adds its section here, and
 // its hooks to the table of hooks at the end.
@@ -88,6 +99,38 @@ void BindResourceNames() {
   Code_Constant_SetPlatformHook(Platform_AddConstants);
 }
 
+// ---------------------------------------------------------------------------
+// Object-script runtime: the services the core asks of it, its start-up
+// from the header and its "resource" object after the chunks
+// ---------------------------------------------------------------------------
+
+// Every resource by name, kind by kind in the order the runtime lists them.
+std::vector<JSResourceEntry> ResourceEntries() {
+  std::vector<JSResourceEntry> entries;
+  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
+    }
+  };
+  add(Object_Count(), Object_Exists, Object_Name);
+  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
+  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
+  add(Path_Count(), Path_Exists, Path_Name);
+  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
+  add(Script_Count(), Script_Exists, Script_GetName);
+  add(Room_Count(), Room_Exists, Room_Name);
+  return entries;
+}
+
+void BindObjectScript() {
+  JS_BindServices();
+  Loader_ObjectScriptHooks().start = JS_Runtime_Init;
+  Loader_ObjectScriptHooks().finishChunks = [] {
+    const std::vector<JSResourceEntry> entries = ResourceEntries();
+    JS_SetResourceObject(entries.data(), entries.size());
+  };
+}
+
 void BindCore() {
   BindErrors();
   BindResourceNames();
@@ -97,6 +140,7 @@ void BindCore() {
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
   Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
+  BindObjectScript();
 }
 
 // ---------------------------------------------------------------------------
@@ -109,7 +153,13 @@ void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
   RValue_FreeToUndefined(&result);
 }
 
-bool BackgroundSize(int32_t, int32_t*, int32_t*) { return false; }
+bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
+  const CBackground* background = Background_Get(index);
+  if (background == nullptr) return false;
+  *width = background->width;
+  *height = background->height;
+  return true;
+}
 
 void BindWorld() {
   Collision_BindServices();
@@ -119,7 +169,6 @@ void BindWorld() {
   variables.mouseX = Display_MouseRoomX;
   variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
-  // No background resources exist yet: every background measures 0 x 0.
   variables.backgroundSize = BackgroundSize;
 }
 
@@ -251,6 +300,75 @@ void BindGraphics() {
 }
 
 // ---------------------------------------------------------------------------
+// Scene: the room drawn each frame into the window's letterbox; what the
+// sprite drawing builtins read of instances and rooms
+// ---------------------------------------------------------------------------
+
+void BindScene() {
+  Frame_Services().drawRoom = GR_Room_Draw;
+  SceneWindow& window = Scene_Window();
+  window.letterbox = Window_GetLetterbox;
+  window.surfaceSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().surfaceWidth;
+    *h = Display_State().surfaceHeight;
+  };
+  window.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  window.windowColour = [] { return Runner_Config().options.windowColour; };
+  GraphicsWorldSource& world = Graphics_WorldSource();
+  world.instanceImage = Scene_InstanceImage;
+  world.roomSize = Scene_RoomSize;
+  world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces and shaders: the window and room facts the screen builtins read;
+// buffers move surface pixels through the device's read-back; shader names
+// ---------------------------------------------------------------------------
+
+TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
+
+void BindSurfaces() {
+  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
+  hooks.letterbox = Window_GetLetterbox;
+  hooks.windowSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  hooks.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  // Shaders by name in code.
+  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
+  buffers.exists = GR_Surface_Exists;
+  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
+    *w = GR_Surface_GetWidth(surface);
+    *h = GR_Surface_GetHeight(surface);
+    return SurfaceTexture(surface) != nullptr;
+  };
+  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
+    if (block == nullptr) return false;
+    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
+    return true;
+  };
+  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
+    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
+    std::vector<uint32_t> block(size_t(w) * size_t(h));
+    std::memcpy(block.data(), pixels, block.size() * 4);
+    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
+    return true;
+  };
+}
+
+// ---------------------------------------------------------------------------
 // Input: keyboard, mouse and joysticks
 // ---------------------------------------------------------------------------
 int32_t InputValue(InputVariable which) {
@@ -318,6 +436,12 @@ void BindInput() {
 }
 
 // ---------------------------------------------------------------------------
+// Interpreter: code entries with bytecode run on it; the error report and the
+// variable names ask it for the running code
+// ---------------------------------------------------------------------------
+void BindInterpreter() { VM_Install(); }
+
+// ---------------------------------------------------------------------------
 // Networking: the poll after the begin-step events, the socket dump of
 // "-networkdebug", every socket closed at shut-down
 // ---------------------------------------------------------------------------
@@ -327,6 +451,12 @@ void BindNetworking() {
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
   Process_AddShutdownHook(Network_Shutdown);
 }
+
+// ---------------------------------------------------------------------------
+// Physics: rooms' worlds, instances' bodies, the motion pass's step, the
+// physics instance variables
+// ---------------------------------------------------------------------------
+void BindPhysics() { Physics_BindServices(); }
 
 // ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
@@ -358,7 +488,7 @@ const HookCheck kHooks[] = {
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
-    {"frame.drawRoom", "room drawing", [] { return Set(Frame_Services().drawRoom); }},
+    {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
     {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
@@ -370,24 +500,24 @@ const HookCheck kHooks[] = {
     {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
     {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
-    {"error.runningCode", "bytecode interpreter", [] { return Set(Error_Names().runningCode); }},
+    {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
     {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
     {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
     {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
     {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
-    {"constants.background", "backgrounds", [] { return Finder(ConstantResource::Background); }},
+    {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
     {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", "shaders", [] { return Finder(ConstantResource::Shader); }},
+    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
     {"extensions.folder", nullptr, DLL_FolderSourceBound},
     {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
-    {"code.interpreter", "bytecode interpreter", Never},
-    {"variables.codeNames", "bytecode interpreter", [] { return Set(Code_Variable_Hooks().runningCodeName); }},
+    {"code.interpreter", nullptr, Code_InterpreterInstalled},
+    {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
     {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
     // World.
     {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
@@ -400,7 +530,10 @@ const HookCheck kHooks[] = {
     {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
     {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
     {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
-    {"variables.physics", "physics", [] { return Set(PhysicsVariable_Services().setRotation); }},
+    {"variables.physics", nullptr, [] { return Set(PhysicsVariable_Services().setRotation); }},
+    {"physics.roomWorld", nullptr, [] { return Set(World_PhysicsHooks().createRoomWorld); }},
+    {"physics.step", nullptr, [] { return Set(World_PhysicsHooks().step); }},
+    {"physics.bodies", nullptr, [] { return Set(World_PhysicsHooks().createBody); }},
     // Data structures, buffers, asynchronous requests.
     {"async.eventDispatcher", nullptr, Async_EventDispatcherBound},
     {"async.bufferFree", nullptr, Async_BufferFreeBound},
@@ -442,6 +575,7 @@ const struct {
     {"platform services", Platform_Shutdown},
     {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
+    {"object-script runtime", JS_Runtime_Shutdown},
     {"object-script objects", FreeObjects},
     {"data structures and buffers", FreeDataStructuresAndBuffers},
     {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
@@ -449,6 +583,7 @@ const struct {
     {"builtins", Builtin_Free},
     {"motion grids", MPGrid_FreeAll},
     {"rooms", Room_FreeAll},
+    {"physics fixtures and joints", Physics_FreeAll},
     {"instances", Instance_DeleteAll},
     {"carried instances", World_FreeCarried},
     {"event object lists", ObjectLists_Free},
@@ -458,6 +593,7 @@ const struct {
     {"open files", File_ShutDown},
     {"time lines", TimeLine_FreeAll},
     {"code", Code_FreeTable},
+    {"bytecode", Bytecode_Reset},
     {"paths", Path_FreeAll},
     {"sounds", Sound_Quit},
     {"game data", LoadGameData_Free},
@@ -475,9 +611,13 @@ void Runner_BindServices() {
   BindFiles();
   BindDisplay();
   BindGraphics();
+  BindScene();
+  BindSurfaces();
   BindAudio();
   BindInput();
   BindNetworking();
+  BindInterpreter();
+  BindPhysics();
   BindPlatformServices();
 }
 

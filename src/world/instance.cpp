@@ -6,6 +6,8 @@
 #include "world/hash_table.h"
 #include "world/object.h"
 #include "world/path.h"
+#include "world/physics_hooks.h"
+#include "world/room.h"
 #include "world/with.h"
 #include "world/world_state.h"
 
@@ -71,6 +73,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
 CInstance::~CInstance() {
   if (g_services.destroyed != nullptr) g_services.destroyed(this);
   Deferred_ForgetInstance(this);
+  WorldPhysics_DestroyBody(this);
   if (object != nullptr) object->RemoveInstance(this);
   ObjectTable_Unregister(this);
   GatherList_Remove(this);
@@ -105,6 +108,7 @@ void CInstance::ChangeObject(int32_t index) {
   persistent = (target->flags & OBJECT_FLAG_PERSISTENT) != 0;
   SetSpriteIndex(target->spriteIndex);
   if (!World_Settings().secondGeneration) PointerSet_Add(g_depthSet, this);
+  WorldPhysics_ResetBody(this, Room_Current());
   MarkMoved();
 }
 

@@ -21,6 +21,7 @@ struct InstanceLink {
 inline constexpr int INSTANCE_LINK_GATHER = 2;
 
 class CCode;
+struct PhysicsObject;
 
 struct CInstance : ZRObjectBase {
   uint8_t bboxDirty = 0;
@@ -77,6 +78,9 @@ struct CInstance : ZRObjectBase {
   int32_t collisionStamp = -1;
   uint8_t indexed = 0;
   int32_t indexMinX = 0, indexMinY = 0, indexMaxX = 0, indexMaxY = 0;
+  // Its body in the room's physics world (owned by the physics layer), null
+  // when it has none.
+  PhysicsObject* physics = nullptr;
 
   // Claims as many slots as there are instance-variable ids; registers in
   // the object table. Lists other than the object's are the caller's.

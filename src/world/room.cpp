@@ -9,6 +9,7 @@
 #include "world/events.h"
 #include "world/instance_target.h"
 #include "world/object.h"
+#include "world/physics_hooks.h"
 #include "world/spatial_index.h"
 #include "world/world_state.h"
 
@@ -248,6 +249,7 @@ CRoom::~CRoom() {
   if (World_Settings().secondGeneration) CleanUpLeaving();
   DeleteAllDeactivated();
   DeleteAllActive();
+  if (physics != nullptr && World_PhysicsHooks().freeRoomWorld != nullptr) World_PhysicsHooks().freeRoomWorld(this);
   if (wasCurrent) {
     Room_SetCurrent(-1, nullptr);
   } else {
@@ -270,6 +272,9 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   instances = s.instances;
   tileDefs = s.tileDefs;
   if (!createInstances) return;
+  if (physicsWorld && physics == nullptr && World_PhysicsHooks().createRoomWorld != nullptr) {
+    World_PhysicsHooks().createRoomWorld(this);
+  }
   for (const RoomInstanceData& d : s.instances) {
     if (d.objectIndex < 0) continue;
     auto* instance = new CInstance(float(d.x), float(d.y), d.id, d.objectIndex, true);
@@ -283,6 +288,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
     InstanceList_InsertByDepth(active, instance);
     Instance_MapInsert(instance->id, instance);
     Collision_AddInstance(instance);
+    WorldPhysics_CreateBody(instance, this);
     createdIds.push_back(instance->id);
   }
   tiles.clear();
@@ -304,6 +310,7 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t object) {
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
   Collision_AddInstance(instance);
+  WorldPhysics_CreateBody(instance, this);
   return instance;
 }
 
@@ -313,6 +320,7 @@ CInstance* CRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t obje
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
   Collision_AddInstance(instance);
+  WorldPhysics_CreateBody(instance, this);
   return instance;
 }
 

@@ -12,6 +12,7 @@
 #include "world/instance.h"
 
 class CCode;
+struct PhysicsWorld;
 
 struct RoomInstanceData {
   int32_t x, y;
@@ -89,6 +90,9 @@ struct CRoom {
   bool physicsWorld = false;
   int32_t gravityX = 0, gravityY = 0;
   float pixelToMetre = 0;
+  // The run-time room's physics world (owned by the physics layer), null
+  // when it has none.
+  PhysicsWorld* physics = nullptr;
   RoomBackground backgrounds[8];
   RoomView views[8];
   std::vector<RoomInstanceData> instances;

@@ -13,6 +13,7 @@
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"
+#include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/spatial_index.h"
 #include "world/world_run.h"
@@ -73,6 +74,7 @@ void PlaceCarried(CRoom& room) {
     }
     target->layerId = -1;
     target->onLayer = 0;
+    WorldPhysics_ResetBody(target, &room);
     target->carriedMark = 1;
     delete carried;
   }

@@ -8,6 +8,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
+#include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
@@ -85,7 +86,12 @@ void Instance_AdvanceAnimation(CInstance* instance) {
   Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
 }
 
-bool World_UpdateMotion(bool) {
+bool World_UpdateMotion(bool anyPath) {
+  const CRoom* room = Room_Current();
+  if (room != nullptr && room->physics != nullptr && World_PhysicsHooks().step != nullptr) {
+    World_PhysicsHooks().step(anyPath);
+    return true;
+  }
   const uint64_t step = Instance_StepCounter()++;
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;

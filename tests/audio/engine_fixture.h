@@ -57,6 +57,29 @@ inline std::vector<uint8_t> WriteContainer(const std::string& json) {
 
 inline int32_t g_fps = 60;
 
+// Loads a container's sounds into the engine on the capture device and
+// starts it, as the runner's loader and start-up do.
+inline void StartEngine(const Container& container, bool noAudio = false) {
+  Timing_SetSource(&kStillClock);
+  AudioOutput_Select(AudioOutputKind::Capture);
+  for (const Chunk& chunk : container.Chunks()) {
+    if (chunk.tag == ChunkTag("SOND")) Audio_Load(ChunkView(container, chunk));
+    if (chunk.tag == ChunkTag("AGRP")) AudioGroup_Load(ChunkView(container, chunk));
+    if (chunk.tag == ChunkTag("AUDO")) Audio_WAVs(ChunkView(container, chunk), 0);
+  }
+  Sound_InitHardware(noAudio, true);
+  Audio_PrepareSounds();
+  Audio_SetFrameRateSource([] { return g_fps; });
+  alGetError();
+}
+
+inline void StopEngine() {
+  Sound_Quit();
+  Audio_Engine() = AudioEngine{};
+  AudioOutput_Select(AudioOutputKind::System);
+  Timing_SetSource(nullptr);
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -76,25 +99,11 @@ class EngineTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    Timing_SetSource(&kStillClock);
-    AudioOutput_Select(AudioOutputKind::Capture);
     ASSERT_FALSE(Bytes().empty());
     container_ = Container(Bytes());
-    for (const Chunk& chunk : container_.Chunks()) {
-      if (chunk.tag == ChunkTag("SOND")) Audio_Load(ChunkView(container_, chunk));
-      if (chunk.tag == ChunkTag("AUDO")) Audio_WAVs(ChunkView(container_, chunk), 0);
-    }
-    Sound_InitHardware(NoAudio(), true);
-    Audio_PrepareSounds();
-    Audio_SetFrameRateSource([] { return g_fps; });
-    alGetError();
+    StartEngine(container_, NoAudio());
   }
-  void TearDown() override {
-    Sound_Quit();
-    Audio_Engine() = AudioEngine{};
-    AudioOutput_Select(AudioOutputKind::System);
-    Timing_SetSource(nullptr);
-  }
+  void TearDown() override { StopEngine(); }
   virtual bool NoAudio() const { return false; }
 
   static constexpr int32_t kSine = 0;

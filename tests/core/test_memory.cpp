@@ -371,6 +371,42 @@ TEST_F(MemoryTest, ConcurrentUse) {
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
 }
 
+// Threads keep freed small blocks for themselves. Blocks that cross threads
+// (made on one, freed on another that then ends) must come back exactly once:
+// live blocks never share an address and keep what was written into them.
+TEST_F(MemoryTest, BlocksFreedOnAnotherThreadAreHandedOutOnce) {
+  constexpr int kCount = 3000;
+  for (size_t size : {8u, 16u, 24u, 100u, 256u}) {
+    std::vector<void*> made(kCount);
+    std::thread maker([&] {
+      for (void*& p : made) p = MEM_ALLOC(size);
+    });
+    maker.join();
+    std::thread freer([&] {
+      for (void* p : made) MEM_FREE(p);
+    });
+    freer.join();
+
+    std::vector<std::thread> users;
+    for (int t = 0; t < 3; ++t) {
+      users.emplace_back([size, t] {
+        std::vector<uint32_t*> held;
+        for (int i = 0; i < kCount; ++i) {
+          auto* p = static_cast<uint32_t*>(MEM_ALLOC(size));
+          *p = static_cast<uint32_t>(t << 24 | i);
+          held.push_back(p);
+        }
+        std::vector<uint32_t*> sorted = held;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        for (int i = 0; i < kCount; ++i) ASSERT_EQ(*held[size_t(i)], static_cast<uint32_t>(t << 24 | i));
+        for (uint32_t* p : held) MEM_FREE(p);
+      });
+    }
+    for (auto& u : users) u.join();
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(MemoryDeathTest, FreedPoolBlockIsPoisoned) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

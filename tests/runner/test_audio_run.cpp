@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_sound.h"
 #include "support/game_file.h"
 
 namespace {
@@ -27,13 +28,6 @@ std::string SpeakerGame(bool newAudio) {
   })";
 }
 
-std::vector<int16_t> ReadSamples(const std::string& path) {
-  const std::string bytes = ReadFile(path);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
-
 TEST(AudioRun, AUnitPlaysTheContainersSoundAndTheCaptureDeviceHearsIt) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
@@ -43,7 +37,7 @@ TEST(AudioRun, AUnitPlaysTheContainersSoundAndTheCaptureDeviceHearsIt) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("voice 400001\n"), std::string::npos) << run.output;
 
-  const std::vector<int16_t> samples = ReadSamples(capture);
+  const std::vector<int16_t> samples = ReadCapturedSamples(capture);
   ASSERT_EQ(samples.size(), 30u * 800 * 2);
   // Half a second of the left channel: the tone's frequency and its power at
   // half gain, centred on two speakers.

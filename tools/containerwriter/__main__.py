@@ -14,7 +14,7 @@ if not __package__:
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     __package__ = "containerwriter"
 
-from containerwriter.description import DescriptionError, build_bytes  # noqa: E402
+from containerwriter.description import DescriptionError, build_bytes, group_files  # noqa: E402
 from containerwriter.container import ContainerError  # noqa: E402
 
 
@@ -33,12 +33,17 @@ def main(argv=None) -> int:
                 spec = json.load(f)
             base = os.path.dirname(os.path.abspath(args.spec))
         data, layout = build_bytes(spec, base)
+        groups = group_files(spec, base)
     except (OSError, json.JSONDecodeError, DescriptionError, ContainerError, ValueError, KeyError) as e:
         print(f"containerwriter: {e}", file=sys.stderr)
         return 1
 
     with open(args.out, "wb") as f:
         f.write(data)
+    # Audio-group files go beside the container, where the runner looks.
+    for name, group in groups.items():
+        with open(os.path.join(os.path.dirname(os.path.abspath(args.out)), name), "wb") as f:
+            f.write(group)
     if args.layout:
         with open(args.layout, "w", encoding="utf-8") as f:
             json.dump({

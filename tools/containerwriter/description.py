@@ -8,7 +8,8 @@ import os
 
 from . import chunks as ch
 from . import images
-from . import sounds
+from . import audio_groups, sounds
+from . import assembler
 from .container import Container
 
 
@@ -174,6 +175,13 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
     return _make(ch.Sprite, d, where, **converted)
 
 
+def _font(d: dict, i: int) -> ch.Font:
+    where = f"fonts[{i}]"
+    glyphs = [_make(ch.Glyph, g, f"{where}.glyphs[{k}]") if isinstance(g, dict) else ch.Glyph(*g)
+              for k, g in enumerate(d.get("glyphs", []))]
+    return _make(ch.Font, d, where, glyphs=glyphs)
+
+
 def _audio(d, i: int, base_dir: str):
     where = f"audio[{i}]"
     if d is None:
@@ -208,7 +216,9 @@ def _extensions(packages: list) -> ch.Extensions:
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "extensions"}
+            "background_images", "shaders", "audio_groups", "audio_group_files", "extensions"}
+
+TOP_KEYS |= {"fonts"}
 
 
 def from_json(spec: dict, base_dir: str = ".") -> Container:
@@ -217,6 +227,7 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     unknown = set(spec) - TOP_KEYS
     if unknown:
         raise DescriptionError(f"unknown top-level keys {sorted(unknown)}")
+    spec = assembler.expand(spec)  # code given as assembler text
     c = Container()
     if "header" in spec:
         c.add(_header(spec["header"]))
@@ -248,15 +259,25 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
                                for i, e in enumerate(spec["texture_pages"])]))
     if "sprites" in spec:
         c.add(ch.Sprites([None if s is None else _sprite(s, i) for i, s in enumerate(spec["sprites"])]))
+    if "background_images" in spec:
+        c.add(ch.Backgrounds([None if b is None else _make(ch.BackgroundEntry, b, f"background_images[{i}]")
+                              for i, b in enumerate(spec["background_images"])]))
     if "paths" in spec:
         c.add(ch.Paths([None if p is None else
                         _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
                         for i, p in enumerate(spec["paths"])]))
+    if "fonts" in spec:
+        c.add(ch.Fonts([None if f is None else _font(f, i) for i, f in enumerate(spec["fonts"])]))
     if "sounds" in spec:
         c.add(ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]")
                          for i, s in enumerate(spec["sounds"])]))
+    if "shaders" in spec:
+        c.add(ch.Shaders([None if s is None else _make(ch.Shader, s, f"shaders[{i}]")
+                          for i, s in enumerate(spec["shaders"])]))
     if "audio" in spec:
         c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
+    if "audio_groups" in spec:
+        c.add(ch.AudioGroups(list(spec["audio_groups"])))
     if "extensions" in spec:
         c.add(_extensions(spec["extensions"]))
     for i, raw in enumerate(spec.get("chunks", [])):
@@ -275,6 +296,23 @@ def build_bytes(spec: dict, base_dir: str = "."):
     for op in spec.get("hostile", []):
         data = hostile.apply(data, layout, op)
     return data, layout
+
+
+def group_files(spec: dict, base_dir: str = ".") -> dict:
+    """The audio-group files a description asks for: {file name: bytes}.
+    "audio_group_files": {"1": [audio entries as in "audio"]} or
+    {"1": {"entries": [...], "tag": "AUDO", "declared_size": n, "entry_offsets": [...]}}."""
+    out = {}
+    for key, value in spec.get("audio_group_files", {}).items():
+        where = f"audio_group_files[{key}]"
+        if isinstance(value, list):
+            value = {"entries": value}
+        if not isinstance(value, dict) or set(value) - {"entries", "tag", "declared_size", "entry_offsets"}:
+            raise DescriptionError(f"{where}: a list of audio entries or an object with entries")
+        entries = [_audio(a, i, base_dir) for i, a in enumerate(value.get("entries", []))]
+        out[audio_groups.file_name(int(key))] = audio_groups.group_file(
+            entries, value.get("tag", "AUDO"), value.get("declared_size"), value.get("entry_offsets"))
+    return out
 
 
 def from_json_text(text: str, base_dir: str = ".") -> Container:

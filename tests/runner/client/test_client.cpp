@@ -6,12 +6,15 @@
 // key-down of A after frame F and its key-up after frame F + 2.
 // "--capture-audio FILE" (after those) opens the capture device and appends
 // each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
+// "--dump-resources" (before the runner's options) prints the loaded
+// resource tables and ends before the first frame (resource_dump.cpp).
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/builtins.h"
@@ -21,6 +24,8 @@
 #include "core/script.h"
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
+#include "graphics/frame.h"
+#include "images/image_decode.h"
 #include "platform/window.h"
 #include "runner/display.h"
 #include "runner/frame.h"
@@ -48,10 +53,36 @@ void F_TestObjectNew(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void F_TestObjectCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(ObjectTable_Get().count);
 }
+// Writes the back buffer as a PNG to $VESK_TEST_SCREENSHOT (a window's
+// device only; the recording device has no pixels). Result 1 when written.
+void F_TestScreenSave(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result = RValue_MakeReal(0);
+  const char* path = std::getenv("VESK_TEST_SCREENSHOT");
+  GraphicsDevice* device = GR_D3D_Device();
+  if (path == nullptr || device == nullptr) return;
+  GR_Batch_Flush();
+  int32_t w = 0, h = 0;
+  device->GetBackBufferSize(&w, &h);
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  if (w <= 0 || h <= 0 || !device->ReadPixels(0, 0, w, h, argb.data())) return;
+  std::vector<uint8_t> rgba;
+  for (uint32_t p : argb) {
+    rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+  }
+  std::vector<uint8_t> png;
+  if (!PNG_Encode(rgba.data(), w, h, &png)) return;
+  if (FILE* f = std::fopen(path, "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    result = RValue_MakeReal(1);
+  }
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
     {"test_object_count", F_TestObjectCount, 0},
+    {"test_screen_save", F_TestScreenSave, 0},
 };
 
 int g_frames = 0;
@@ -124,6 +155,8 @@ void TestClient_PrintRecordedDraws() {
   }
 }
 
+void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
+
 int main(int argc, char** argv) {
   Builtin_RegisterTable(kTestBuiltins);
   if (argc >= 3 && std::strcmp(argv[1], "--close-at") == 0) {
@@ -155,6 +188,11 @@ int main(int argc, char** argv) {
       argv += 2;
     }
     return Runner_Main(argc, argv);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
+    TestClient_DumpResourcesAtFirstFrame();
+    argv[1] = argv[0];
+    return Runner_Main(argc - 1, argv + 1);
   }
   if (argc == 2 && std::strcmp(argv[1], "--list-units") == 0) {
     const CompiledGameInfo* info = GameUnits_Info();

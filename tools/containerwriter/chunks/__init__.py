@@ -12,17 +12,24 @@ from .func import CodeLocals, Function, Functions
 from .vari import Variable, Variables
 from .strg import Strings
 from .txtr import Texture, Textures
+from .font import Font, Fonts, Glyph
 from .tpag import PageEntry, TexturePages
 from .sprt import Sprite, Sprites, pack_mask
 from .path import Path, Paths
 from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
+from .bgnd import BackgroundEntry, Backgrounds
+from .shdr import Shader, Shaders
+from .agrp import AudioGroups
 from .extn import ExtensionFunction, ExtensionFile, ExtensionPackage, Extensions
 
 __all__ = [
+    "Font", "Fonts", "Glyph",
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
     "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "AudioGroups", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "BackgroundEntry", "Backgrounds",
+    "Shader", "Shaders",
 ]

@@ -1,0 +1,103 @@
+// The bunnymark: the whole client on a game made by our container writer,
+// N bunnies (32 x 32 sprites) moving and bouncing in a 1280 x 720 room,
+// vertical sync off, 600 frames timed after 60 of warm-up. Run it under
+// xvfb-run beside the reference programs of the shared anchors:
+//
+//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip]
+//
+// "clip" draws through a 1 x 1 scissor: everything is submitted, almost
+// nothing rasterised. Prints one line of key=value fields, as the reference
+// programs do.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "core/compiled_game.h"
+#include "core/game_api.h"
+#include "runner/display.h"
+#include "runner/frame.h"
+#include "runner/process_entry.h"
+#include "runner/runner_state.h"
+
+namespace {
+
+constexpr int kWarmUp = 60, kFrames = 600;
+int g_count = 10000;
+bool g_clip = false;
+int g_frame = 0;
+std::chrono::steady_clock::time_point g_start;
+double g_meanMs = 0;
+
+std::string CodeEntries() {
+  const CompiledGameInfo* info = GameUnits_Info();
+  std::string json = "[";
+  for (int32_t i = 0; i < info->unitCount; ++i) {
+    json += (i ? ", " : "") + std::string("{\"name\": \"") + info->units[i].name + "\"}";
+  }
+  return json + "]";
+}
+
+std::string Game() {
+  return R"({"header": {"bytecode_version": 15, "game_name": "bunnymark", "display_name": "bunnymark",
+               "window_width": 1280, "window_height": 720},
+    "code": )" + CodeEntries() + R"(,
+    "textures": [{"png": {"width": 32, "height": 32, "rgba": [255, 128, 128, 255]}}],
+    "texture_pages": [{"width": 32, "height": 32, "target_width": 32, "target_height": 32,
+                       "bound_width": 32, "bound_height": 32, "page": 0}],
+    "sprites": [{"name": "spr_bunny", "width": 32, "height": 32, "frames": [0]}],
+    "objects": [{"name": "obj_bunny", "sprite": 0,
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_bunny_Create_0"},
+                            {"type": 3, "subtype": 0, "code": "qel_Object_obj_bunny_Step_0"}]}],
+    "rooms": [{"name": "rm_bunnies", "width": 1280, "height": 720, "speed": 60, "show_colour": false,
+               "creation_code": "qel_Room_rm_bunnies_Create"}]})";
+}
+
+// The scissor is set after the frame's clear, as the reference does.
+bool BeginClipped() {
+  const bool ok = Runner_BeginFrame();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  return ok;
+}
+
+// Each frame starts at its wait: count, time, stop.
+void AtFrame(int64_t) {
+  if (g_frame == 0 && g_clip) Frame_Services().beginGraphicsFrame = BeginClipped;
+  if (g_frame == kWarmUp) g_start = std::chrono::steady_clock::now();
+  if (g_frame == kWarmUp + kFrames) {
+    g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
+    std::printf("vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f\n", g_clip ? "+clip" : "", g_count, kFrames,
+                g_meanMs, 1000 / g_meanMs);
+    std::fflush(stdout);
+    Runner_State().runState = 0;
+  }
+  ++g_frame;
+}
+
+}  // namespace
+
+int Bunnymark_Count() { return g_count; }
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_count = std::atoi(argv[1]);
+  for (int i = 2; i < argc; ++i) g_clip = g_clip || std::strcmp(argv[i], "clip") == 0;
+  const std::string spec = "/tmp/vesk_bunnymark.json", game = "/tmp/vesk_bunnymark.win";
+  std::ofstream(spec) << Game();
+  const std::string write =
+      "PYTHONPATH='" VESK_TOOLS_DIR "' python3 -m containerwriter " + spec + " " + game;
+  if (std::system(write.c_str()) != 0) {
+    std::fprintf(stderr, "the container writer failed\n");
+    return 1;
+  }
+  Frame_Services().wait = AtFrame;
+  const char* runnerArgs[] = {argv[0], "-game", game.c_str()};
+  setenv("VESK_WINDOW", "sdl", 0);
+  const int code = Runner_Main(3, runnerArgs);
+  return g_meanMs > 0 ? 0 : (code != 0 ? code : 1);
+}

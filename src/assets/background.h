@@ -1,0 +1,40 @@
+// Backgrounds: single images addressed by their index in the game file,
+// drawn whole, stretched, in part or tiled (the drawers are the graphics
+// layer's), and in new-style files also tile sets. This header holds the
+// background record, the background table and the reader of the "BGND"
+// chunk. Images on the game file's texture pages keep the file offset of
+// their page entry, as sprite frames do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/container.h"
+
+struct CBackground {
+  int32_t width = 0, height = 0;  // the entry's bounding size; 0 without one
+  bool transparent = false, smooth = false, preload = false;
+  int32_t ownTexture = -1;   // a texture id made at run time, -1 none
+  uint32_t pageEntry = 0;    // file offset of its "TPAG" entry, 0 none
+  // The tile set of new-style files (zero otherwise).
+  int32_t tileWidth = 0, tileHeight = 0, tileBorderX = 0, tileBorderY = 0, tileColumns = 0;
+  int32_t framesPerTile = 0, tileCount = 0;
+  int64_t frameLengthUs = 0;
+  uint32_t tileTable = 0;  // file offset of tileCount x framesPerTile u32, 0 none
+};
+
+// Replaces the table with the chunk's backgrounds. `newStyle`: the header
+// marks the file new-style (entries may carry a tile set). Throws
+// ContainerError on data that does not fit the file; the table is then empty.
+void Background_Load(const ChunkView& body, bool newStyle);
+void Background_Reset();
+int32_t Background_GetCount();
+bool Background_Exists(int32_t index);
+// Null for an empty slot or an index outside the table.
+CBackground* Background_Get(int32_t index);
+// "<undefined>" for an invalid index.
+const char* Background_GetName(int32_t index);
+// The first valid index with exactly that name; -1 when none.
+int32_t Background_Find(const char* name);

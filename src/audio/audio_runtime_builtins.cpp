@@ -1,0 +1,155 @@
+// Builtins of buffer sounds, play queues, streams and recorders, then of sync
+// groups and audio groups. Under "-noaudio" each returns at once and leaves
+// its result as the call bridge prepared it (except audio_stop_recording).
+#include "audio/audio.h"
+#include "audio/audio_builtin_tables.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_groups.h"
+#include "audio/ogg_audio.h"
+#include "core/args.h"
+#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "stdlib/builtins_misc.h"
+
+namespace {
+
+bool Silenced() { return Audio_Engine().noAudio; }
+
+// ---------------------------------------------------------------------------
+// Buffer sounds, play queues, streams, recorders
+
+AUDIO_BUILTIN(F_CreateBufferSound) {
+  if (Silenced()) return;
+  ResultReal(result, Audio_CreateBufferSound(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3),
+                                             ZRGI32(args, 4), ZRGI32(args, 5)));
+}
+AUDIO_BUILTIN(F_FreeBufferSound) {
+  if (!Silenced()) ResultReal(result, Audio_FreeBufferSound(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_CreatePlayQueue) {
+  if (!Silenced()) ResultReal(result, Audio_CreatePlayQueue(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2)));
+}
+// Registered without arguments, it reads the queue when the call gives one.
+AUDIO_BUILTIN(F_FreePlayQueue) {
+  if (!Silenced()) ResultReal(result, argc >= 1 ? Audio_FreePlayQueue(ZRGI32(args, 0)) : 0);
+}
+AUDIO_BUILTIN(F_QueueSound) {
+  if (Silenced()) return;
+  ResultReal(result, Audio_QueueSound(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3)));
+}
+AUDIO_BUILTIN(F_CreateStream) {
+  if (!Silenced()) ResultReal(result, Audio_CreateStream(ZRGS(args, 0)));
+}
+AUDIO_BUILTIN(F_DestroyStream) {
+  if (!Silenced()) ResultReal(result, Audio_DestroyStream(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_GetRecorderCount) {
+  if (!Silenced()) ResultReal(result, Audio_ListRecorders());
+}
+AUDIO_BUILTIN(F_GetRecorderInfo) {
+  if (!Silenced()) ResultReal(result, Audio_GetRecorderInfo(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_StartRecording) {
+  if (!Silenced()) ResultReal(result, Audio_StartRecording(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_StopRecording) { ResultReal(result, Audio_StopRecording(ZRGI32(args, 0))); }
+
+const BuiltinSpec kRuntimeSounds[] = {
+    {"audio_create_buffer_sound", F_CreateBufferSound, 6, false},
+    {"audio_free_buffer_sound", F_FreeBufferSound, 1, false},
+    {"audio_create_play_queue", F_CreatePlayQueue, 3, false},
+    {"audio_free_play_queue", F_FreePlayQueue, 0, false},
+    {"audio_queue_sound", F_QueueSound, 4, false},
+    {"audio_create_stream", F_CreateStream, 1, false},
+    {"audio_destroy_stream", F_DestroyStream, 1, false},
+    {"audio_get_recorder_count", F_GetRecorderCount, 0, false},
+    {"audio_get_recorder_info", F_GetRecorderInfo, 1, false},
+    {"audio_start_recording", F_StartRecording, 1, false},
+    {"audio_stop_recording", F_StopRecording, 1, false},
+};
+
+// ---------------------------------------------------------------------------
+// Sync groups and audio groups
+
+AUDIO_BUILTIN(F_CreateSyncGroup) {
+  if (!Silenced()) ResultReal(result, Audio_CreateSyncGroup(ZRGI32(args, 0) > 0));
+}
+AUDIO_BUILTIN(F_DestroySyncGroup) {
+  if (!Silenced()) OggAudio_DestroySyncGroup(ZRGI32(args, 0));
+}
+// Registered with four arguments; it reads two.
+AUDIO_BUILTIN(F_PlayInSyncGroup) {
+  if (Silenced()) return;
+  ResultReal(result, argc >= 2 ? Audio_PlayInSyncGroup(ZRGI32(args, 0), ZRGI32(args, 1)) : -1);
+}
+AUDIO_BUILTIN(F_StartSyncGroup) {
+  if (!Silenced()) OggAudio_PlaySyncGroup(ZRGI32(args, 0));
+}
+AUDIO_BUILTIN(F_StopSyncGroup) {
+  if (!Silenced()) OggAudio_StopSyncGroup(ZRGI32(args, 0));
+}
+AUDIO_BUILTIN(F_PauseSyncGroup) {
+  if (!Silenced()) OggAudio_PauseSyncGroup(ZRGI32(args, 0));
+}
+AUDIO_BUILTIN(F_ResumeSyncGroup) {
+  if (!Silenced()) OggAudio_ResumeSyncGroup(ZRGI32(args, 0));
+}
+AUDIO_BUILTIN(F_SyncGroupTrackPos) {
+  if (!Silenced()) ResultReal(result, OggAudio_GetSyncGroupTrackPosition(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_SyncGroupIsPlaying) {
+  if (Silenced()) return;
+  ResultReal(result, Audio_Engine().engineOn && OggAudio_IsSyncGroupPlaying(ZRGI32(args, 0)) ? 1 : 0);
+}
+AUDIO_BUILTIN(F_SyncGroupDebug) {
+  if (Silenced()) return;
+  const int32_t group = ZRGI32(args, 0);
+  DebugOverlay_Flags() = group != -1 ? DEBUG_OVERLAY_AUDIO2 : 0;
+  OggAudio_SetDebugSyncGroup(group);
+}
+AUDIO_BUILTIN(F_GroupLoad) {
+  if (!Silenced()) ResultReal(result, AudioGroups_Load(ZRGI32(args, 0)) ? 1 : 0);
+}
+AUDIO_BUILTIN(F_GroupUnload) {
+  if (!Silenced()) ResultReal(result, AudioGroups_Unload(ZRGI32(args, 0)) ? 1 : 0);
+}
+AUDIO_BUILTIN(F_GroupIsLoaded) {
+  if (!Silenced()) ResultReal(result, AudioGroups_IsLoaded(ZRGI32(args, 0)) ? 1 : 0);
+}
+AUDIO_BUILTIN(F_GroupLoadProgress) {
+  if (!Silenced()) ResultReal(result, AudioGroups_GetProgress(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_GroupName) {
+  if (!Silenced()) ResultText(result, AudioGroups_GetName(ZRGI32(args, 0)));
+}
+AUDIO_BUILTIN(F_GroupStopAll) {
+  if (!Silenced()) Audio_StopGroup(ZRGI32(args, 0));
+}
+AUDIO_BUILTIN(F_GroupSetGain) {
+  if (!Silenced()) Audio_SetGroupGain(ZRGI32(args, 0), ZRGF(args, 1), ZRGI32(args, 2));
+}
+
+const BuiltinSpec kGroups[] = {
+    {"audio_create_sync_group", F_CreateSyncGroup, 1, false},
+    {"audio_destroy_sync_group", F_DestroySyncGroup, 1, false},
+    {"audio_play_in_sync_group", F_PlayInSyncGroup, 4, false},
+    {"audio_start_sync_group", F_StartSyncGroup, 1, false},
+    {"audio_stop_sync_group", F_StopSyncGroup, 1, false},
+    {"audio_pause_sync_group", F_PauseSyncGroup, 1, false},
+    {"audio_resume_sync_group", F_ResumeSyncGroup, 1, false},
+    {"audio_sync_group_get_track_pos", F_SyncGroupTrackPos, 1, false},
+    {"audio_sync_group_is_playing", F_SyncGroupIsPlaying, 1, false},
+    {"audio_sync_group_debug", F_SyncGroupDebug, 1, false},
+    {"audio_group_load", F_GroupLoad, 1, false},
+    {"audio_group_unload", F_GroupUnload, 1, false},
+    {"audio_group_is_loaded", F_GroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_GroupLoadProgress, 1, false},
+    {"audio_group_name", F_GroupName, 1, false},
+    {"audio_group_stop_all", F_GroupStopAll, 1, false},
+    {"audio_group_set_gain", F_GroupSetGain, 3, false},
+};
+
+}  // namespace
+
+void RegisterRuntimeSoundBuiltins() { Builtin_RegisterTable(kRuntimeSounds); }
+void RegisterGroupBuiltins() { Builtin_RegisterTable(kGroups); }

@@ -1,0 +1,391 @@
+// Sync groups: several Ogg streams decoded for the same stretch of time,
+// summed with their gains into one of two PCM buffers and queued on the
+// group's own source, so stems stay on the same sample (each taken modulo its
+// own length). One thread per group.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "audio/audio_engine.h"
+#include "audio/ogg_audio.h"
+#include "audio/worker_cycle.h"
+#include "audio/worker_log.h"
+#include "core/console.h"
+#include "platform/thread.h"
+
+namespace {
+
+constexpr float kAudible = 0.01f;
+
+struct SyncGroup {
+  WorkerLog log;
+  bool failed = false;
+  bool stopRequest = false;
+  bool started = false;
+  std::vector<std::unique_ptr<SOggChannel>> channels;
+  int32_t capacity = 0;
+  int32_t soundCount = 0;
+  int32_t id = 0;
+  std::atomic<int64_t> syncPosition{0};  // read by the main thread
+  int64_t queuedTotal = 0;
+  int32_t refillFailures = 0;
+  std::vector<uint8_t> pending;
+  Mutex lock{"OggMutex"};
+  CThread thread;
+  WorkerCycle cycle;
+  bool requestStop = false, requestPlay = false, requestPause = false, requestResume = false;
+  bool loop = false;
+  bool playing = false;
+  std::unique_ptr<uint8_t[]> mixMemory;
+  int16_t* mix[2] = {nullptr, nullptr};
+  ALuint buffers[2] = {0, 0};
+  ALuint source = 0;
+  int32_t nextBuffer = 0;
+  // Thread side: the streams opened by the last play, the group's format.
+  int32_t opened = 0;
+  ALenum format = AL_FORMAT_STEREO16;
+  int32_t rate = 44100;
+  int32_t stretch = kOggHalfBytes / 4;  // samples per channel in one buffer
+};
+
+std::vector<std::unique_ptr<SyncGroup>>& Groups() {
+  static std::vector<std::unique_ptr<SyncGroup>> groups;
+  return groups;
+}
+int32_t g_debugGroup = -1;
+
+SyncGroup* Find(int32_t id) {
+  if (id < 0 || id >= int32_t(Groups().size())) return nullptr;
+  return Groups()[size_t(id)].get();
+}
+
+void SetInactive(SyncGroup& g, SOggChannel& c) {
+  std::lock_guard<Mutex> hold(g.lock);
+  c.active = false;
+}
+
+void CloseChannel(SyncGroup& g, SOggChannel& c) {
+  c.Close();
+  SetInactive(g, c);
+}
+
+// Decodes one stretch of a channel and adds it, with its gain sliding from
+// the last to the current one, into the group's next mix buffer.
+int32_t DecodeAndMix(SyncGroup& g, SOggChannel& c) {
+  const int32_t half = c.nextHalf;
+  const int32_t bytes = c.DecodeHalf(g.loop, &g.log);
+  if (bytes <= 0) return bytes;
+  const float g0 = c.lastGain, g1 = c.sound->gain;
+  const int32_t samples = bytes / 2;
+  const int16_t* in = reinterpret_cast<const int16_t*>(c.Half(half));
+  int16_t* out = g.mix[g.nextBuffer];
+  for (int32_t i = 0; i < samples; ++i) {
+    const float gain = g0 + (g1 - g0) * float(i) / float(samples);
+    const int32_t v = int32_t(gain * float(in[i]) + float(out[i]));
+    out[i] = int16_t(std::clamp(v, -32767, 32767));
+  }
+  c.lastGain = g1;
+  return bytes;
+}
+
+void FillPass(SyncGroup& g, int64_t target) {
+  for (int32_t k = 0; k < g.opened; ++k) {
+    SOggChannel& c = *g.channels[size_t(k)];
+    bool active;
+    {
+      std::lock_guard<Mutex> hold(g.lock);
+      active = c.active;
+    }
+    if (!active || c.state == kOggIdle || c.sound == nullptr) continue;
+    if (c.lastGain < kAudible && c.sound->gain < kAudible) continue;
+    ++c.refillCount;
+    const int64_t p = target % c.streamLength;
+    if (ov_pcm_tell(&c.decoder) != p) ov_pcm_seek(&c.decoder, p);
+    if (DecodeAndMix(g, c) <= 0) c.state = kOggExhausted;
+    if (c.state == kOggExhausted) CloseChannel(g, c);
+  }
+}
+
+bool OpenChannels(SyncGroup& g) {
+  for (int32_t k = 0; k < g.opened; ++k) {
+    SOggChannel& c = *g.channels[size_t(k)];
+    if (c.sound == nullptr) continue;
+    c.lastGain = c.sound->gain;
+    if (!c.Open(c.sound, &g.log)) {
+      g.log.Append("failed to open stream file!");
+      return false;
+    }
+    c.state = kOggLooping;
+    c.refillCount = 0;
+    if (c.lastGain >= kAudible) {
+      c.nextHalf = 0;
+      if (DecodeAndMix(g, c) <= 0) CloseChannel(g, c);
+    }
+  }
+  return true;
+}
+
+void ClearMix(SyncGroup& g, int32_t which) { std::memset(g.mix[which], 0, kOggHalfBytes); }
+
+void Play(SyncGroup& g) {
+  ClearMix(g, 0);
+  ClearMix(g, 1);
+  g.queuedTotal = 0;
+  g.opened = 0;
+  for (int32_t k = 0; k < int32_t(g.channels.size()); ++k) {
+    if (g.channels[size_t(k)]->sound != nullptr) g.opened = k + 1;
+  }
+  g.nextBuffer = 0;
+  if (!OpenChannels(g)) {
+    std::lock_guard<Mutex> hold(g.lock);
+    g.failed = true;
+    return;
+  }
+  const SOggChannel& first = *g.channels[0];
+  g.format = first.Format();
+  g.rate = first.Rate();
+  g.stretch = kOggHalfBytes / (first.Channels() * 2);
+  alBufferData(g.buffers[0], g.format, g.mix[0], kOggHalfBytes, g.rate);
+  g.queuedTotal += g.stretch;
+  g.syncPosition = g.queuedTotal;
+  g.nextBuffer = 1;
+  FillPass(g, g.stretch);
+  alBufferData(g.buffers[1], g.format, g.mix[1], kOggHalfBytes, g.rate);
+  g.queuedTotal += g.stretch;
+  alSourceQueueBuffers(g.source, 2, g.buffers);
+  g.syncPosition = g.queuedTotal;
+  alSourcePlay(g.source);
+  alSourcef(g.source, AL_GAIN, 1.0f);
+  g.nextBuffer = 0;
+}
+
+void Refill(SyncGroup& g) {
+  ALint processed = 0;
+  alGetSourcei(g.source, AL_BUFFERS_PROCESSED, &processed);
+  for (ALint i = 0; i < processed; ++i) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(g.source, 1, &buffer);
+    g.syncPosition = g.queuedTotal + g.stretch;
+    ClearMix(g, g.nextBuffer);
+    FillPass(g, g.queuedTotal);
+    alBufferData(buffer, g.format, g.mix[g.nextBuffer], kOggHalfBytes, g.rate);
+    g.nextBuffer ^= 1;
+    g.queuedTotal = g.syncPosition.load();
+    alSourceQueueBuffers(g.source, 1, &buffer);
+  }
+}
+
+int SyncThreadProc(CThread* self) {
+  SyncGroup& g = *static_cast<SyncGroup*>(self->data);
+  bool running = g.cycle.Begin();
+  while (running) {
+    const int64_t start = WorkerCycle::NowUs();
+    bool stop, play, pause, resume, leave;
+    {
+      std::lock_guard<Mutex> hold(g.lock);
+      stop = g.requestStop;
+      play = g.requestPlay;
+      pause = g.requestPause;
+      resume = g.requestResume;
+      g.requestStop = g.requestPlay = g.requestPause = g.requestResume = false;
+      leave = g.stopRequest || g.failed;
+      Ogg_TakeRequests(g.channels, g.pending);
+    }
+    if (leave) break;
+    ALint state = 0;
+    alGetSourcei(g.source, AL_SOURCE_STATE, &state);
+    bool skip = false;
+    if (play) {
+      if (state == AL_PLAYING) {
+        g.log.Append("OggSyncThread already playing, ignoring new play request\n");
+        skip = true;
+      } else {
+        Play(g);
+        skip = g.failed;
+      }
+    }
+    if (!skip) {
+      if (stop) {
+        alSourceStop(g.source);
+        Ogg_UnqueueAll(g.source);
+        g.opened = 0;
+      }
+      const bool ranDry = state == AL_STOPPED && g.opened > 0 && !stop;
+      if (state == AL_PLAYING || ranDry) {
+        Refill(g);
+        if (ranDry) {
+          ++g.refillFailures;
+          alSourcePlay(g.source);
+        }
+      }
+      if (pause && state == AL_PLAYING) alSourcePause(g.source);
+      if (resume && state == AL_PAUSED) alSourcePlay(g.source);
+    }
+    running = g.cycle.End(start);
+  }
+  alSourceStop(g.source);
+  Ogg_UnqueueAll(g.source);
+  for (auto& c : g.channels) CloseChannel(g, *c);
+  return 0;
+}
+
+void Destroy(int32_t id, bool prefixLog) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr) return;
+  if (g->started) {
+    {
+      std::lock_guard<Mutex> hold(g->lock);
+      g->stopRequest = true;
+    }
+    g->cycle.Release();
+    g->thread.WaitForExit();
+    g->cycle.Detach();
+  }
+  if (const std::string text = g->log.Take(); !text.empty()) {
+    if (prefixLog) OutputConsole()->Output("(%d): %s", id, text.c_str());
+    else OutputConsole()->Output("%s", text.c_str());
+  }
+  alDeleteBuffers(2, g->buffers);
+  alDeleteSources(1, &g->source);
+  for (auto& c : g->channels) c->Free();
+  Groups()[size_t(id)].reset();
+}
+
+}  // namespace
+
+int32_t OggAudio_CreateSyncGroup(bool loop) {
+  auto& groups = Groups();
+  size_t slot = 0;
+  while (slot < groups.size() && groups[slot] != nullptr) ++slot;
+  if (slot == groups.size()) groups.emplace_back();
+  groups[slot] = std::make_unique<SyncGroup>();
+  SyncGroup& g = *groups[slot];
+  g.id = int32_t(slot);
+  g.loop = loop;
+  g.capacity = std::max(OggAudio_ChannelsPerThread(), 1);
+  for (int32_t k = 0; k < g.capacity; ++k) {
+    auto c = std::make_unique<SOggChannel>();
+    c->Init(0, -1, nullptr);
+    g.channels.push_back(std::move(c));
+  }
+  // 128-byte aligned buffers inside one block.
+  g.mixMemory.reset(new uint8_t[2 * kOggHalfBytes + 127]());
+  const uintptr_t base = (reinterpret_cast<uintptr_t>(g.mixMemory.get()) + 127) & ~uintptr_t(127);
+  g.mix[0] = reinterpret_cast<int16_t*>(base);
+  g.mix[1] = reinterpret_cast<int16_t*>(base + kOggHalfBytes);
+  alGenSources(1, &g.source);
+  alSourcef(g.source, AL_GAIN, 0.0f);
+  alSourcei(g.source, AL_DISTANCE_MODEL, AL_NONE);
+  alSourcei(g.source, AL_SOURCE_UNPANNED, 1);
+  alGenBuffers(2, g.buffers);
+  g.nextBuffer = 0;
+  g.pending.assign(size_t(g.capacity), 0);
+  g.cycle.Attach();
+  if (!g.thread.Start(SyncThreadProc, &g, 0)) {
+    OutputConsole()->Output("Error %d creating ogg thread\n", int32_t(g.thread.errorCode));
+    g.cycle.Detach();
+  } else {
+    g.started = true;
+  }
+  return int32_t(slot);
+}
+
+bool OggAudio_SyncGroupExists(int32_t id) { return Find(id) != nullptr; }
+
+void OggAudio_DestroySyncGroup(int32_t id) { Destroy(id, false); }
+
+int32_t OggSyncGroup_AddSound(int32_t id, CSoundAsset* sound, bool loop, float seekSeconds, uint32_t listenerMask) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr) return -1;
+  const int32_t slot = g->soundCount;
+  if (slot >= g->capacity) {
+    g->log.Append("Too many sounds added to sync group, not adding this one.\n");
+    return g->capacity;
+  }
+  ++g->soundCount;
+  SOggChannel& c = *g->channels[size_t(slot)];
+  std::lock_guard<Mutex> hold(g->lock);
+  c.request = loop ? (kOggPlay | kOggLoop) : kOggPlay;
+  if (seekSeconds > 0) c.request |= kOggSeek;
+  c.seekSeconds = seekSeconds > 0 ? seekSeconds : 0;
+  c.pendingSound = sound;
+  c.listenerMask = listenerMask;
+  c.active = true;
+  c.refillCount = 0;
+  return slot;
+}
+
+void OggAudio_PlaySyncGroup(int32_t id) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr || g->soundCount == 0) return;
+  std::lock_guard<Mutex> hold(g->lock);
+  g->requestPlay = true;
+  g->playing = true;
+}
+
+void OggAudio_StopSyncGroup(int32_t id) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr) return;
+  std::lock_guard<Mutex> hold(g->lock);
+  g->requestStop = true;
+  g->playing = false;
+}
+
+void OggAudio_PauseSyncGroup(int32_t id) {
+  if (SyncGroup* g = Find(id)) {
+    std::lock_guard<Mutex> hold(g->lock);
+    g->requestPause = true;
+  }
+}
+
+void OggAudio_ResumeSyncGroup(int32_t id) {
+  if (SyncGroup* g = Find(id)) {
+    std::lock_guard<Mutex> hold(g->lock);
+    g->requestResume = true;
+  }
+}
+
+bool OggAudio_IsSyncGroupPlaying(int32_t id) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr) return false;
+  std::lock_guard<Mutex> hold(g->lock);
+  return g->playing;
+}
+
+double OggAudio_GetSyncGroupTrackPosition(int32_t id) {
+  SyncGroup* g = Find(id);
+  if (g == nullptr) return -1.0;
+  CSoundAsset* first = g->channels[0]->pendingSound;
+  int32_t rate = 44100;
+  if (first != nullptr) {
+    if (first->sampleRate <= 0) OggAudio_GetStreamInfo(first);
+    if (first->sampleRate > 0) rate = first->sampleRate;
+  }
+  ALint offset = 0;
+  alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
+  return double(offset + g->syncPosition.load()) / double(rate);
+}
+
+void OggAudio_SetDebugSyncGroup(int32_t id) { g_debugGroup = id; }
+
+void OggSyncGroup_TickAll() {
+  for (size_t i = 0; i < Groups().size(); ++i) {
+    SyncGroup* g = Groups()[i].get();
+    if (g == nullptr) continue;
+    if (const std::string text = g->log.Take(); !text.empty()) {
+      OutputConsole()->Output("(%d): %s", g->id, text.c_str());
+    }
+    bool failed;
+    {
+      std::lock_guard<Mutex> hold(g->lock);
+      failed = g->failed;
+    }
+    if (failed) Destroy(int32_t(i), true);
+  }
+}
+
+void OggSyncGroup_DestroyAll() {
+  for (size_t i = 0; i < Groups().size(); ++i) Destroy(int32_t(i), false);
+  Groups().clear();
+  g_debugGroup = -1;
+}

@@ -1,0 +1,126 @@
+#include "graphics/sprite_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/console.h"
+#include "graphics/frame.h"
+#include "graphics/transform.h"
+
+namespace {
+
+int32_t WrapFrame(int32_t frame, int32_t count) {
+  int32_t f = frame % count;
+  return f < 0 ? f + count : f;
+}
+
+bool Bitmap(const CSprite& sprite) { return sprite.kind == SPRITE_KIND_BITMAP; }
+
+void ReportFailure(const CSprite& sprite) {
+  DebugConsole()->Output("Error attempting to draw sprite %s\n", sprite.name != nullptr ? sprite.name : "");
+}
+
+// Whether a circle of radius r around (cx, cy) reaches the view bounds.
+bool Visible(double cx, double cy, double r) {
+  GR_ViewBounds_Update();
+  const GR_Rect& b = GR_ViewBounds();
+  return r >= b.top - cy && r >= cy - b.bottom && r >= b.left - cx && r >= cx - b.right;
+}
+
+}  // namespace
+
+bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image) {
+  if (sprite.numFrames <= 0) return false;
+  const size_t f = size_t(WrapFrame(frame, sprite.numFrames));
+  *image = GR_Image{};
+  if (sprite.ownsPageEntries) {
+    if (f < sprite.ownPageEntries.size()) image->entry = &sprite.ownPageEntries[f];
+  } else if (sprite.bitmaps.empty()) {
+    if (f < sprite.pageEntries.size() && sprite.pageEntries[f] != 0) {
+      image->entry = GR_PageEntry_AtOffset(sprite.pageEntries[f]);
+    }
+  }
+  if (image->entry == nullptr && f < sprite.textureIds.size()) image->texture = sprite.textureIds[f];
+  return image->entry != nullptr || image->texture >= 0;
+}
+
+void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                    uint32_t colour, float alpha) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  const double r = std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
+  if (!GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, r)) return;
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_DrawExt(image, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
+                                      GR_DegreesToQuadRadians(angle), colour, alpha);
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  if (!GR_SkipViewCulling() && !Visible(x, y, sprite.cullRadius)) return;
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_Draw(image, x - float(sprite.xOrigin), y - float(sprite.yOrigin));
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, float y, float width, float height,
+                             uint32_t colour, float alpha) {
+  if (sprite.numFrames <= 0 || width <= 0 || height <= 0 || sprite.width <= 0 || sprite.height <= 0) return;
+  if (!Bitmap(sprite)) return;
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_DrawExt(image, 0, 0, x, y, width / float(sprite.width), height / float(sprite.height),
+                                      0, colour, alpha);
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
+                        float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_DrawPart(image, left, top, width, height, x, y, xscale, yscale, colour, alpha);
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawGeneral(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
+                           float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+                           float alpha) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  const float a = GR_DegreesToQuadRadians(angle);
+  if (!GR_SkipViewCulling()) {
+    // The part's centre, turned with it; the radius of its diagonal.
+    const double m = std::max(xscale, yscale);
+    const double r = std::sqrt(double(width) * width + double(height) * height) * m * 0.5;
+    const double cx = x + (std::cos(a) * width * 0.5 + std::sin(a) * height * 0.5) * m;
+    const double cy = y - (std::sin(a) * width * 0.5 - std::cos(a) * height * 0.5) * m;
+    if (!Visible(cx, cy, r)) return;
+  }
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_DrawGeneral(image, left, top, width, height, x, y, xscale, yscale, a, colours, alpha);
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorners& corners, uint32_t colour,
+                       float alpha) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  GR_Image image;
+  // Only frames on texture pages have the four-point drawer.
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) && image.entry != nullptr &&
+                     GR_Texture_DrawTPEPos(image.entry, corners, colour, alpha);
+  if (!drawn) ReportFailure(sprite);
+}
+
+void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                         bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
+                         float regionHeight, uint32_t colour, float alpha) {
+  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
+  GR_Image image;
+  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
+                     GR_Image_DrawTiled(image, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
+                                        tileX, tileY, regionLeft, regionTop, regionWidth, regionHeight, colour, alpha);
+  if (!drawn) ReportFailure(sprite);
+}

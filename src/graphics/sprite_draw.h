@@ -1,0 +1,36 @@
+// Drawing one frame of a sprite: plain, transformed, stretched, a part, with
+// four corner colours, through four points, or tiled. The frame wraps into
+// the frame count (-1 is the last frame); a sprite without frames draws
+// nothing. Frames wholly outside the view are culled by the sprite's cull
+// radius. Angles are degrees; colours engine colours with alpha 0..1. A draw
+// the texture layer refuses writes "Error attempting to draw sprite <name>"
+// to the debug console and drawing goes on. Vector and skeleton sprites have
+// no drawer in this runner and draw nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "assets/sprite.h"
+#include "graphics/image_draw.h"
+
+// The image of a frame (the frame wraps); false for a sprite without frames
+// or a frame without image.
+bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image);
+
+void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                    uint32_t colour, float alpha);
+// Scale 1, angle 0, white with the current draw alpha.
+void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y);
+void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, float y, float width, float height,
+                             uint32_t colour, float alpha);
+void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
+                        float x, float y, float xscale, float yscale, uint32_t colour, float alpha);
+void GR_Sprite_DrawGeneral(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
+                           float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+                           float alpha);
+// Corners top-left, top-right, bottom-right, bottom-left.
+void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorners& corners, uint32_t colour,
+                       float alpha);
+void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                         bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
+                         float regionHeight, uint32_t colour, float alpha);

@@ -1,0 +1,4 @@
+// The display and window builtins (part of the graphics family).
+#pragma once
+
+void InitDisplayFunctions();

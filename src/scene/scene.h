@@ -1,0 +1,39 @@
+// The scene: the current room drawn through the graphics layer each frame
+// (background colour, backgrounds, tiles and instances by depth, foregrounds,
+// for each view; then the GUI pass), with the draw events of objects; the
+// tile builtins; what the drawing builtins read of instances.
+#pragma once
+
+#include <cstdint>
+
+struct CInstance;
+struct GR_InstanceImage;
+
+// One frame of the current room (nothing without one or without a device).
+void GR_Room_Draw();
+
+// Moves classic views to their follow targets and works out the factors from
+// the ports' bounding box to the application surface.
+void GR_Views_Update();
+// The scale from port pixels to application-surface pixels (1 without views).
+void Scene_PortScale(float* sx, float* sy);
+
+// The image of an instance as the drawing builtins read it (blend as an
+// engine colour). False for a null instance.
+bool Scene_InstanceImage(CInstance* instance, GR_InstanceImage* out);
+// The current room's size; 0 x 0 without one.
+void Scene_RoomSize(int32_t* width, int32_t* height);
+
+// The window services room drawing reads, bound by the runner: the drawing
+// area of the application surface in the window (the letterbox), the
+// surface's size, the window's size and its colour.
+struct SceneWindow {
+  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
+  void (*surfaceSize)(int32_t* width, int32_t* height) = nullptr;
+  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
+  uint32_t (*windowColour)() = nullptr;  // engine colour
+};
+SceneWindow& Scene_Window();
+
+// The legacy tile builtins.
+void InitTileFunctions();

@@ -1,0 +1,264 @@
+#include "vm/bytecode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/code.h"
+#include "core/container.h"
+#include "core/memory.h"
+#include "vm/interp.h"
+#include "vm/vm.h"
+
+namespace {
+
+struct Mnemonic {
+  uint32_t opcode;
+  const char* name;
+};
+constexpr Mnemonic kMnemonics[] = {
+    {OP_POPV, "popv"},   {OP_CONV, "conv"},         {OP_MUL, "mul"},    {OP_DIV, "div"},
+    {OP_REM, "rem"},     {OP_MOD, "mod"},           {OP_ADD, "add"},    {OP_SUB, "sub"},
+    {OP_AND, "and"},     {OP_OR, "or"},             {OP_XOR, "xor"},    {OP_NEG, "neg"},
+    {OP_NOT, "not"},     {OP_SHL, "shl"},           {OP_SHR, "shr"},    {OP_SET, "set"},
+    {OP_POP, "pop"},     {OP_PUSHV, "pushv"},       {OP_PUSH_IMMEDIATE, "push.i"}, {OP_DUP, "dup"},
+    {OP_CALL_NO_OPERAND, "call"}, {OP_RET, "ret"},  {OP_EXIT, "exit"},  {OP_POPZ, "popz"},
+    {OP_B, "b"},         {OP_BT, "bt"},             {OP_BF, "bf"},      {OP_PUSHENV, "pushenv"},
+    {OP_POPENV, "popenv"}, {OP_PUSH, "push"},       {OP_PUSH_LOCAL, "push.l"}, {OP_PUSH_GLOBAL, "push.g"},
+    {OP_PUSH_BUILTIN, "push.b"}, {OP_CALL, "call"}, {OP_BREAK, "break"},
+};
+
+BytecodeSource g_source;
+
+// Resolved operand words, by their position in the container.
+struct Patch {
+  uint32_t fileOffset;
+  uint32_t word;
+  const char* name;
+};
+std::vector<Patch> g_patches;
+bool g_patchesSorted = true;
+
+void AddPatch(uint32_t at, uint32_t word, const char* name) {
+  if (!g_patches.empty() && g_patches.back().fileOffset >= at) g_patchesSorted = false;
+  g_patches.push_back({at, word, name});
+}
+
+void SortPatches() {
+  if (g_patchesSorted) return;
+  // The last resolution of a position wins, as overwriting the word would.
+  std::stable_sort(g_patches.begin(), g_patches.end(),
+                   [](const Patch& a, const Patch& b) { return a.fileOffset < b.fileOffset; });
+  std::vector<Patch> unique;
+  for (const Patch& p : g_patches) {
+    if (!unique.empty() && unique.back().fileOffset == p.fileOffset)
+      unique.back() = p;
+    else
+      unique.push_back(p);
+  }
+  g_patches.swap(unique);
+  g_patchesSorted = true;
+}
+
+constexpr uint8_t kOldToNew[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                   20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+
+bool KnownOpcode(uint32_t opcode) { return Opcode_Mnemonic(opcode) != nullptr; }
+
+}  // namespace
+
+const char* Opcode_Mnemonic(uint32_t opcode) {
+  for (const Mnemonic& m : kMnemonics)
+    if (m.opcode == opcode) return m.name;
+  return nullptr;
+}
+
+const char* Type_Suffix(uint32_t type) {
+  constexpr const char* kSuffixes[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",
+                                         ".~", ".u", "",   "",   "",   "",   "",   ".e"};
+  return kSuffixes[type & 15];
+}
+
+uint32_t Bytecode_RenumberOldWord(uint32_t word) {
+  const uint32_t old = Word_Handler(word);
+  const uint32_t mapped = kOldToNew[old];
+  word = (word & ~(31u << 24)) | (mapped << 24);
+  if (mapped == H_SET && old >= 17 && old <= 22) word = (word & ~0xFF00u) | ((old - 16) << 8);
+  return word;
+}
+
+void Bytecode_SetSource(const BytecodeSource& source) { g_source = source; }
+
+void Bytecode_Reset() {
+  g_source = BytecodeSource{};
+  g_patches.clear();
+  g_patchesSorted = true;
+}
+
+void Bytecode_ResolveFunctionChain(const Container& file, uint32_t first, uint32_t count, int32_t id,
+                                   const char* name) {
+  uint64_t at = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t distance = file.U32(at + 4);
+    AddPatch(uint32_t(at + 4), uint32_t(id), name);
+    at += distance;
+  }
+}
+
+void Bytecode_ResolveVariableChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name,
+                                   bool newFormat) {
+  uint64_t at = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t old = file.U32(at + 4);
+    // The distance is a signed number in the bits below the kept flags.
+    const int64_t distance = newFormat ? int64_t(int32_t(old << 4) >> 4) : int64_t(int32_t(old << 3) >> 3);
+    AddPatch(uint32_t(at + 4), (old & 0xF0000000u) | (uint32_t(id) & VARREF_ID_MASK), name);
+    at = uint64_t(int64_t(at) + distance);
+  }
+}
+
+const char* Bytecode_String(int32_t index) {
+  if (g_source.container == nullptr || index < 0 || uint32_t(index) >= g_source.stringCount) return nullptr;
+  try {
+    const Container& file = *g_source.container;
+    const uint32_t at = file.U32(uint64_t(g_source.stringListOffset) + 4 * uint64_t(index));
+    if (at == 0) return nullptr;
+    return file.String(at);  // the position names the text; its length word is before it
+  } catch (const ContainerError&) {
+    return nullptr;
+  }
+}
+
+const char* Bytecode_OperandName(uint32_t fileOffset) {
+  SortPatches();
+  auto it = std::lower_bound(g_patches.begin(), g_patches.end(), fileOffset,
+                             [](const Patch& p, uint32_t at) { return p.fileOffset < at; });
+  return it != g_patches.end() && it->fileOffset == fileOffset ? it->name : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+VMBuffer::~VMBuffer() {
+  MEM_FREE(code);
+  MEM_FREE(ops);
+  MEM_FREE(debugEntries);
+  MEM_FREE(source);
+}
+
+namespace {
+
+bool Fail(VMBuffer* buffer, int32_t at, const char* why) {
+  buffer->faultOffset = at;
+  buffer->fault = why;
+  return false;
+}
+
+DecodedOp Decode(uint32_t word, const uint8_t* operand) {
+  const uint32_t handler = Word_Handler(word);
+  if (handler == H_POP && Word_HasOperand(word) && Word_Type1(word) == VT_VAR && Word_Type2(word) == VT_VAR &&
+      Word_Immediate(word) == -7)
+    return D_POP_LOCAL_FAST;
+  if (handler == H_CONV && (word & 0x00FFFF00u) == 0x00520000u) return D_CONV_INT_TO_VALUE;
+  if (handler == H_CALL && Word_HasOperand(word) && Word_Type1(word) == VT_INT) {
+    const int32_t id = Slot_Read<int32_t>(operand);
+    if (id >= 0 && id < 100000) return D_CALL_BUILTIN;
+    if (id >= 100000 && id < 499999) return D_CALL_SCRIPT;
+  }
+  return D_GENERAL;
+}
+
+}  // namespace
+
+bool VMBuffer_Setup(VMBuffer* buffer) {
+  if (buffer->prepared) return buffer->fault == nullptr;
+  buffer->prepared = true;
+  const int32_t size = buffer->size;
+  if (size % 4 != 0) return Fail(buffer, 0, "the code is not a whole number of words");
+  buffer->code = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
+  std::memcpy(buffer->code, buffer->fileCode, size_t(size));
+  buffer->ops = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size_t(size) / 4 + 1));
+
+  // The resolved operands of the function and variable chains.
+  SortPatches();
+  const uint32_t begin = buffer->fileOffset, end = begin + uint32_t(size);
+  auto it = std::lower_bound(g_patches.begin(), g_patches.end(), begin,
+                             [](const Patch& p, uint32_t at) { return p.fileOffset < at; });
+  for (; it != g_patches.end() && it->fileOffset + 4 <= end; ++it) Slot_Write(buffer->code + (it->fileOffset - begin), it->word);
+
+  // Walk the instructions: renumber old ones, check each and its operand,
+  // remember where instructions start for the branch check.
+  std::vector<bool> starts(size_t(size) / 4 + 1, false);
+  const bool old = g_source.version > 0 && g_source.version < 15;
+  for (int32_t at = 0; at < size;) {
+    uint32_t word = Slot_Read<uint32_t>(buffer->code + at);
+    if (old) {
+      word = Bytecode_RenumberOldWord(word);
+      Slot_Write(buffer->code + at, word);
+    }
+    if (!KnownOpcode(Word_Opcode(word))) return Fail(buffer, at, "unknown instruction");
+    const int32_t length = Word_Length(word);
+    if (length > size - at) return Fail(buffer, at, "the operand runs past the end of the code");
+    starts[size_t(at) / 4] = true;
+    buffer->ops[at / 4] = Decode(word, buffer->code + at + 4);
+    at += length;
+  }
+  starts[size_t(size) / 4] = true;  // the end is a place to jump to
+  for (int32_t at = 0; at < size; at += Word_Length(Slot_Read<uint32_t>(buffer->code + at))) {
+    const uint32_t word = Slot_Read<uint32_t>(buffer->code + at);
+    if (!Word_IsBranchFamily(word) || Word_Opcode(word) == OP_BREAK) continue;
+    if (Word_Opcode(word) == OP_POPENV && (word & 0x00FF0000u) == 0x00F00000u) continue;  // leaves the block
+    const int64_t target = int64_t(at) + 4 * int64_t(Word_BranchOffset(word));
+    if (target < 0 || target > size || !starts[size_t(target) / 4]) return Fail(buffer, at, "a jump leaves the code");
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Code entries
+
+VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {
+  if (g_source.container == nullptr || g_source.codeLength < 4 || index < 0) return nullptr;
+  const Container& file = *g_source.container;
+  try {
+    const uint32_t count = file.U32(g_source.codeOffset);
+    if (uint32_t(index) >= count) return nullptr;
+    const uint32_t at = file.U32(uint64_t(g_source.codeOffset) + 4 + 4 * uint64_t(index));
+    if (at == 0) return nullptr;
+    const uint32_t length = file.U32(uint64_t(at) + 4);
+    if (length == 0) return nullptr;  // no bytecode: a game unit, or nothing to run
+    const bool newFormat = g_source.version >= 15;
+    uint64_t start = uint64_t(at) + 8;
+    if (newFormat) {
+      start = uint64_t(int64_t(at) + 12 + file.I32(uint64_t(at) + 12));
+      const uint32_t locals = file.U32(uint64_t(at) + 8);
+      code->localsCount = uint16_t(locals & 0xFFFF);
+      code->argumentCount = uint16_t((locals >> 16) & 0x1FFF);
+      code->argumentFlags = uint16_t((locals >> 29) & 0x7);
+      code->sharesCode = int32_t(file.U32(uint64_t(at) + 16));
+    }
+    const uint8_t* bytes = file.Bytes(start, length);
+    const char* name = file.String(file.U32(at));
+    if (name != nullptr) code->name = name;
+    auto* buffer = new VMBuffer;
+    buffer->size = int32_t(length);
+    buffer->fileOffset = uint32_t(start);
+    buffer->fileCode = bytes;
+    return buffer;
+  } catch (const ContainerError&) {
+    return nullptr;
+  }
+}
+
+bool Bytecode_EntryHasCode(int32_t index) {
+  if (g_source.container == nullptr || g_source.codeLength < 4 || index < 0) return false;
+  const Container& file = *g_source.container;
+  try {
+    if (uint32_t(index) >= file.U32(g_source.codeOffset)) return false;
+    const uint32_t at = file.U32(uint64_t(g_source.codeOffset) + 4 + 4 * uint64_t(index));
+    return at != 0 && file.U32(uint64_t(at) + 4) != 0;
+  } catch (const ContainerError&) {
+    return false;
+  }
+}

@@ -1,0 +1,177 @@
+// The interpreter's internals: the buffer of one code entry, the execution
+// frame, the call record of nested script calls, and the handlers that the
+// instruction loop shares with its helper files.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/value.h"
+#include "vm/bytecode.h"
+
+class CCode;
+struct CInstance;
+struct ZRObjectBase;
+
+// One entry of a debug table: a code offset and the source position (in
+// characters) it maps to.
+struct DebugEntry {
+  int32_t codeOffset;
+  int32_t sourcePosition;
+};
+
+// How the loop runs an instruction, decoded once per buffer.
+enum DecodedOp : uint8_t {
+  D_GENERAL = 0,        // by the handler bits
+  D_POP_LOCAL_FAST,     // pop.v.v into a local
+  D_CONV_INT_TO_VALUE,  // conv.i.v
+  D_CALL_BUILTIN,       // call.i of a builtin
+  D_CALL_SCRIPT,        // call.i of a script
+};
+
+struct VMBuffer {
+  virtual ~VMBuffer();
+  int32_t size = 0;               // bytes of bytecode
+  uint32_t fileOffset = 0;        // of the bytecode in the container
+  const uint8_t* fileCode = nullptr;  // the bytecode as the file holds it
+  uint8_t* code = nullptr;        // owned, patched copy (made on first run)
+  uint8_t* ops = nullptr;         // one DecodedOp per code word
+  bool prepared = false;
+  int32_t faultOffset = -1;       // first malformed instruction
+  const char* fault = nullptr;    // why it is malformed
+  // Debug information (when the game carries it).
+  DebugEntry* debugEntries = nullptr;
+  int32_t debugCount = 0;
+  char* source = nullptr;  // owned source text
+};
+
+// Builds the patched copy, renumbers old bytecode, checks every instruction
+// and decodes the hot forms; false when the code is malformed (`fault` says
+// why). Done once per buffer.
+bool VMBuffer_Setup(VMBuffer* buffer);
+
+struct VMCallRecord {
+  int32_t returnPc;
+  int32_t callerArgCount;
+  int32_t callerRecordFromTop;  // -1 for none
+  int32_t callerArgsFromTop;
+  CInstance* callerSelf;
+  CInstance* callerOther;
+  CCode* callerCode;
+  ZRObjectBase* callerLocals;
+  int32_t callerLocalsBorrowed;
+  int32_t pad;
+  int64_t reserved;
+};
+static_assert(sizeof(VMCallRecord) % 16 == 0, "records keep the values beside them aligned");
+
+struct VMExecFrame {
+  VMExecFrame* child = nullptr;
+  VMExecFrame* parent = nullptr;
+  uint8_t* stackBlock = nullptr;
+  int32_t stackSize = 0;
+  bool localsBorrowed = true;
+  ZRObjectBase* locals = nullptr;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  RValue* args = nullptr;
+  int32_t argCount = 0;
+  CCode* code = nullptr;  // the running code entry
+  VMBuffer* buffer = nullptr;
+  const uint8_t* bytes = nullptr;
+  const uint8_t* ops = nullptr;
+  VMCallRecord* callRecord = nullptr;
+  VMCallRecord* initialRecord = nullptr;
+  int32_t pc = 0;
+  int32_t current = 0;
+  int32_t size = 0;
+  int32_t depth = 0;
+  bool aborted = false;  // an error ends the run
+  bool debug = false;    // the loop with debugger support runs
+};
+
+// The running frame; null outside the interpreter.
+VMExecFrame*& VM_CurrentFrame();
+
+// The error exit of every instruction: reports and ends the run.
+void VM_Error(VMExecFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Slots ---------------------------------------------------------------------
+
+template <typename T>
+inline T Slot_Read(const uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+template <typename T>
+inline void Slot_Write(uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof(T));
+}
+inline RValue* Slot_Value(uint8_t* at) { return reinterpret_cast<RValue*>(at); }
+
+// Turns the slot of `type` on top into a value (a string slot's reference
+// moves into it) and returns the position past it.
+uint8_t* VM_SlotToValue(RValue* out, uint32_t type, uint8_t* stack);
+// Releases the slot of `type` on top and returns the position past it.
+uint8_t* VM_DropSlot(uint32_t type, uint8_t* stack);
+
+// Handlers -------------------------------------------------------------------
+// Each takes the instruction word, the stack position, the operand (the word
+// after the instruction) and the frame, and returns the new stack position.
+
+using VMHandlerFn = uint8_t* (*)(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+
+uint8_t* VM_Arithmetic(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Unary(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Compare(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+
+uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PushLocal(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PushGlobal(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PushBuiltin(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Pop(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PopLocalFast(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Dup(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PopNull(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+
+uint8_t* VM_PushEnv(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_PopEnv(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
+uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
+uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+// Leaves a nested call without a result; returns the caller's position.
+uint8_t* VM_PopCall(uint8_t* stack, VMExecFrame* frame);
+
+// Makes room: when fewer than `need` bytes are left below `stack`, the stack
+// moves into a larger block. Returns the (possibly moved) position, or null
+// after reporting a stack overflow.
+uint8_t* VM_GrowStack(uint8_t* stack, VMExecFrame* frame, int32_t need);
+// The lowest position a nested call's own stack may not rise above.
+inline uint8_t* VM_StackLimit(VMExecFrame* frame) { return reinterpret_cast<uint8_t*>(frame->callRecord); }
+
+void VM_ReportUnderflow(VMExecFrame* frame);
+// Checks that `bytes` can be popped; reports a stack underflow otherwise.
+inline bool VM_CanPop(VMExecFrame* frame, const uint8_t* stack, int32_t bytes) {
+  if (stack + bytes <= VM_StackLimit(frame)) return true;
+  VM_ReportUnderflow(frame);
+  return false;
+}
+
+// The string of the container's string table at `index`, null when none.
+const char* Bytecode_String(int32_t index);
+// The name an occurrence chain gave the operand at `fileOffset`, or null.
+const char* Bytecode_OperandName(uint32_t fileOffset);
+
+// A buffer over the bytecode of CODE record `index` (filling the entry's
+// name and header words); null when the record has no bytecode.
+VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index);
+
+// Switches the frame to run `code` (its buffer prepared) from its start.
+void VM_EnterCode(VMExecFrame* frame, CCode* code);
+
+// Debugger support: the breakpoint instruction.
+uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);

@@ -1,0 +1,70 @@
+// The bytecode interpreter: code entries whose code comes from the
+// container's CODE chunk run here, on a private stack of typed slots.
+//
+// The runner hands over where the bytecode lies (Bytecode_SetSource) and the
+// resolved occurrence chains of the FUNC and VARI chunks; the interpreter
+// copies each entry's bytecode once, patches the copy (the file is never
+// written), checks it, and runs it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/value.h"
+
+class Container;
+class CCode;
+struct CInstance;
+struct ZRObjectBase;
+
+// Where the bytecode of the loaded container lies. `container` lives as long
+// as the game's data.
+struct BytecodeSource {
+  const Container* container = nullptr;
+  uint32_t codeOffset = 0;  // CODE chunk body
+  uint32_t codeLength = 0;
+  uint32_t stringCount = 0;       // STRG: count and the position of its offset list
+  uint32_t stringListOffset = 0;
+  int32_t version = 0;  // bytecode version of the header
+};
+void Bytecode_SetSource(const BytecodeSource& source);
+// Forgets the source and every resolved occurrence (a new container).
+void Bytecode_Reset();
+
+// Whether CODE record `index` carries bytecode.
+bool Bytecode_EntryHasCode(int32_t index);
+
+// Occurrence chains (checked reads: a chain leaving the container throws
+// ContainerError). A function chain's operand words receive the callable id
+// whole; a variable chain's keep their top 4 bits and take the id in the low
+// 28. `name` is kept for the disassembler.
+void Bytecode_ResolveFunctionChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name);
+void Bytecode_ResolveVariableChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name,
+                                   bool newFormat);
+
+// Installs the interpreter as the code entries' runner, the error report's
+// source of the running code and the variable names' source of the running
+// code entry.
+void VM_Install();
+// Start-up step "VM Init": clears the breakpoints.
+void VM_Init();
+
+// Runs `code` to completion. `args` are taken over (left undefined).
+// `locals` null makes the run create its own.
+void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result, ZRObjectBase* locals, int32_t argCount,
+                 RValue* args);
+
+// "-trace": each run and script call writes its name to the debug console.
+bool& VM_TraceScripts();
+// Every buffer is disassembled to the debug console before its first run.
+bool& VM_TraceDisassembly();
+
+// The last interpreter error's text ("" when none since the last clear), and
+// whether one happened: what the debugger's watch evaluation reads.
+const char* VM_LastError();
+bool VM_ErrorOccurred();
+void VM_ClearError();
+// Watch-evaluation mode: an error ends the evaluation instead of the game.
+bool& VM_WatchEvaluation();
+
+// Builtins of the interpreter ("debug_get_callstack").
+void VM_RegisterBuiltins();

@@ -1,0 +1,121 @@
+// Surfaces on the OpenGL back end: drawing into a framebuffer and drawing it
+// again gives exact pixels; nested targets restore in order; copies and
+// read-back move exactly the pixels asked for.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gl_fixture.h"
+#include "graphics/quads.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FFu;    // engine colours, opaque
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+
+// Fills (x0, y0)-(x1, y1) of the current target with an ARGB colour.
+void Fill(float x0, float y0, float x1, float y1, uint32_t argb) {
+  auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_COLOUR, 6));
+  const float xs[6] = {x0, x1, x0, x1, x1, x0}, ys[6] = {y0, y0, y1, y0, y1, y1};
+  for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0, argb};
+}
+
+using GLPixelsSurfaces = GLPixels;
+
+TEST_F(GLPixelsSurfaces, DrawnIntoASurfaceAndDrawnAgainGivesExactPixels) {
+  const int32_t id = GR_Surface_Create(16, 8, -1);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(GR_Surface_SetTarget(id));
+  EXPECT_EQ(GR_GetViewport().width, 16);
+  GR_D3D_Clear(kRed, 1.0f, 7);
+  Fill(4, 2, 8, 6, 0xFF00FF00u);  // green square, top-left (4, 2)
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(GR_GetViewport().width, 64);  // the window's viewport again
+  ASSERT_TRUE(GR_Surface_Draw(id, 20, 30));
+  GR_Batch_Flush();
+  for (int y = 29; y <= 38; ++y)
+    for (int x = 19; x <= 36; ++x) {
+      const int sx = x - 20, sy = y - 30;
+      const bool inside = sx >= 0 && sx < 16 && sy >= 0 && sy < 8;
+      const bool green = sx >= 4 && sx < 8 && sy >= 2 && sy < 6;
+      SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+      EXPECT_EQ(Pixel(x, y), !inside ? kBackground : green ? kGreen : kRed);
+    }
+  // Read back: the pixel block is top row first, bytes blue, green, red, alpha.
+  TextureD3D* texture = GR_Texture_GetD3D(GR_Surface_GetTexture(id));
+  std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(texture, 3, 2, 2, 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[0], 0xFFFF0000u);  // red (3, 2)
+  EXPECT_EQ(block[1], 0xFF00FF00u);  // green (4, 2)
+}
+
+TEST_F(GLPixelsSurfaces, NestedTargetsRestoreInOrder) {
+  const int32_t outer = GR_Surface_Create(32, 32, -1), inner = GR_Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(outer));
+  GR_D3D_Clear(kBlue, 1.0f, 7);
+  ASSERT_TRUE(GR_Surface_SetTarget(inner));
+  EXPECT_EQ(GR_GetViewport().width, 8);
+  GR_D3D_Clear(kGreen, 1.0f, 7);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(GR_Surface_CurrentTarget(0), outer);
+  EXPECT_EQ(GR_GetViewport().width, 32);
+  GR_Surface_Draw(inner, 2, 2);  // into the outer surface
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(GR_Surface_CurrentTarget(0), -1);
+  EXPECT_FALSE(GR_Surface_ResetTarget());  // nothing left to pop
+  GR_Surface_Draw(outer, 0, 0);
+  GR_Batch_Flush();
+  EXPECT_EQ(Pixel(0, 0), kBlue);
+  EXPECT_EQ(Pixel(2, 2), kGreen);
+  EXPECT_EQ(Pixel(9, 9), kGreen);
+  EXPECT_EQ(Pixel(10, 10), kBlue);
+  EXPECT_EQ(Pixel(32, 32), kBackground);
+}
+
+TEST_F(GLPixelsSurfaces, CopiesAndBitmapsTakeExactlyTheirRectangles) {
+  const int32_t a = GR_Surface_Create(16, 16, -1), b = GR_Surface_Create(16, 16, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(a));
+  GR_D3D_Clear(kRed, 1.0f, 7);
+  Fill(0, 0, 4, 4, 0xFF00FF00u);
+  GR_Surface_ResetTarget();
+  ASSERT_TRUE(GR_Surface_SetTarget(b));
+  GR_D3D_Clear(kBlue, 1.0f, 7);
+  GR_Surface_ResetTarget();
+  TextureD3D* ta = GR_Texture_GetD3D(GR_Surface_GetTexture(a));
+  TextureD3D* tb = GR_Texture_GetD3D(GR_Surface_GetTexture(b));
+  // A negative destination x copies only what lands inside.
+  GR_Texture_CopyRegion(tb, -2, 10, ta, 0, 0, 6, 6);
+  std::unique_ptr<CBitmap32> bitmap = GR_Surface_CopyToBitmap(b, 0, 9, 5, 8);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->At(0, 0), 0xFF0000FFu);  // row 9: untouched blue (A R G B words)
+  EXPECT_EQ(bitmap->At(0, 1), 0xFF00FF00u);  // source (2, 0): green
+  EXPECT_EQ(bitmap->At(1, 1), 0xFF00FF00u);  // source (3, 0)
+  EXPECT_EQ(bitmap->At(2, 1), 0xFFFF0000u);  // source (4, 0): red
+  EXPECT_EQ(bitmap->At(4, 1), 0xFF0000FFu);  // past the copied 4 columns
+  EXPECT_EQ(bitmap->At(0, 5), 0xFFFF0000u);  // source (2, 4): red
+  EXPECT_EQ(bitmap->At(0, 7), 0u);           // row 16 lies past the surface
+  // A rectangle past the corner: outside pixels are 0, the rest in place.
+  std::unique_ptr<CBitmap32> corner = GR_Surface_CopyToBitmap(a, -10, -10, 20, 20);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->At(9, 9), 0u);
+  EXPECT_EQ(corner->At(10, 10), 0xFF00FF00u);
+  EXPECT_EQ(corner->At(19, 19), 0xFFFF0000u);
+}
+
+TEST_F(GLPixelsSurfaces, WrittenPixelsDrawAndTheDisplayResetFreesSurfaces) {
+  const int32_t id = GR_Surface_Create(2, 1, -1);
+  const uint32_t pixels[2] = {0xFF0000FFu, 0xFFFFFFFFu};  // bytes B G R A: blue, white
+  GR_Texture_WritePixels(pixels, GR_Texture_GetD3D(GR_Surface_GetTexture(id)), 0, 0, 2, 1);
+  GR_Surface_Draw(id, 1, 1);
+  GR_Batch_Flush();
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);  // engine colour of blue
+  EXPECT_EQ(Pixel(2, 1), 0xFFFFFFFFu);
+  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
+  EXPECT_FALSE(GR_Surface_Exists(id));
+  EXPECT_EQ(GR_Surface_Create(4, 4, -1), id + 1);  // ids are never given again
+}
+
+}  // namespace

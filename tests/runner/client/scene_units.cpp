@@ -1,0 +1,75 @@
+// Units of the test client for the room-drawing tests: an object that draws
+// sprites in its draw event, one that draws in the GUI pass, one with every
+// draw pass (the trace shows their order), one that resizes the window and
+// moves the pointer, and one that saves the frame at the end of the GUI pass.
+#include <cstdio>
+
+#include "core/game_api.h"
+#include "world/unit_world.h"
+
+namespace {
+game::Builtin draw_sprite{"draw_sprite"};
+game::Builtin draw_sprite_ext{"draw_sprite_ext"};
+game::Builtin draw_set_colour{"draw_set_colour"};
+game::Builtin draw_rectangle{"draw_rectangle"};
+game::Builtin tile_get_x{"tile_get_x"};
+game::Builtin tile_add{"tile_add"};
+game::Builtin test_screen_save{"test_screen_save"};
+game::Builtin window_set_size{"window_set_size"};
+game::Builtin window_get_width{"window_get_width"};
+game::Builtin window_mouse_set{"window_mouse_set"};
+game::Builtin window_mouse_get_x{"window_mouse_get_x"};
+game::Builtin window_view_mouse_get_x{"window_view_mouse_get_x"};
+game::Builtin window_views_mouse_get_x{"window_views_mouse_get_x"};
+int g_sizerSteps = 0;
+}  // namespace
+
+// Sprite 0 is a 32 x 16 bar with its origin in the middle; sprite 1 has three
+// frames (green, blue, white).
+GAME_EVENT(qel_Object_obj_painter_Draw_0) {
+  UNIT_TRACE("qel_Object_obj_painter_Draw_0");
+  draw_sprite_ext(0, 0, 200, 100, 1, 1, 90, 0xFFFFFF, 1);  // stands upright
+  draw_sprite(1, 7, 240, 20);                               // frame 7 of 3: blue
+  draw_sprite_ext(1, 2, 260, 20, 2, 2, 0, 0x0000FF, 1);     // white tinted red, twice the size
+  draw_sprite_ext(1, 2, 300, 20, 1, 1, 0, 0xFFFFFF, 0.5);   // white at half alpha
+  // Bad input is reported and draws nothing.
+  draw_sprite(-1, 0, 0, 0);
+  draw_sprite(5, 0, 0, 0);
+  tile_get_x(12345);
+  tile_add(99, 0, 0, 16, 16, 0, 0, 0);
+  window_set_size(0, -5);
+}
+
+// A magenta square at the top-left of the GUI.
+GAME_EVENT(qel_Object_obj_gui_Draw_64) {
+  UNIT_TRACE("qel_Object_obj_gui_Draw_64");
+  draw_set_colour(0xFF00FF);
+  draw_rectangle(0, 0, 9, 9, false);
+}
+
+GAME_EVENT(qel_Object_obj_passes_Draw_76) { UNIT_TRACE("qel_Object_obj_passes_Draw_76"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_72) { UNIT_TRACE("qel_Object_obj_passes_Draw_72"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_0) { UNIT_TRACE("qel_Object_obj_passes_Draw_0"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_73) { UNIT_TRACE("qel_Object_obj_passes_Draw_73"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_77) { UNIT_TRACE("qel_Object_obj_passes_Draw_77"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_74) { UNIT_TRACE("qel_Object_obj_passes_Draw_74"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_64) { UNIT_TRACE("qel_Object_obj_passes_Draw_64"); }
+GAME_EVENT(qel_Object_obj_passes_Draw_75) { UNIT_TRACE("qel_Object_obj_passes_Draw_75"); }
+
+// Widens the window to 1000 x 600 at once; ten frames later, when the new
+// size is in force, puts the pointer at (600, 300).
+GAME_EVENT(qel_Object_obj_sizer_Create_0) {
+  UNIT_TRACE("qel_Object_obj_sizer_Create_0");
+  window_set_size(1000, 600);
+}
+GAME_EVENT(qel_Object_obj_sizer_Step_0) {
+  if (++g_sizerSteps == 12) window_mouse_set(600, 300);
+}
+
+// Saves the finished frame (everything but the cursor is drawn by now).
+GAME_EVENT(qel_Object_obj_shooter_Draw_75) {
+  UNIT_TRACE("qel_Object_obj_shooter_Draw_75");
+  std::printf("window %d mouse %d view0 %d view1 %d views %d\n", window_get_width().Int(), window_mouse_get_x().Int(),
+              window_view_mouse_get_x(0).Int(), window_view_mouse_get_x(1).Int(), window_views_mouse_get_x().Int());
+  std::printf("screenshot %d\n", test_screen_save().Int());
+}

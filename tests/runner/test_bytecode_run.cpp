@@ -1,0 +1,124 @@
+// The whole runner running bytecode: a game file from our writer whose code
+// entries are written in the assembler, beside the test client's own units.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+// obj_vm's create event and the room's creation code are bytecode; "greet"
+// is a bytecode script, "hello" one of the client's units.
+std::string BytecodeGame(const std::string& roomCode) {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_vm", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Object_obj_vm_Create_0", "asm": "push.d 10\npop.v.d self.count\n"},
+      {"name": "gml_Script_greet", "asm": "push.s \"greet \"\npush.b.v $argument0$\nadd.v.s\ncall.i show_debug_message argc=1\npopz.v\npush.b.v $argument1$\npush.d 2\nmul.d.v\nret.v\n"},
+      {"name": "gml_Room_rm_vm_Create", "asm": )" + roomCode + R"(}],
+    "variables": {"globals": 1, "instances": 1, "locals": 0,
+                  "entries": [{"name": "count", "kind": -1, "id": 0},
+                              {"name": "total", "kind": -5, "id": 0},
+                              {"name": "argument0", "kind": -6, "id": -6},
+                              {"name": "argument1", "kind": -6, "id": -6}]},
+    "scripts": [{"name": "hello", "code": "qel_Script_hello"}, {"name": "greet", "code": "gml_Script_greet"}],
+    "objects": [{"name": "obj_vm", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_vm_Create_0"}]}],
+    "rooms": [{"name": "rm_vm", "creation_code": "gml_Room_rm_vm_Create",
+               "instances": [{"x": 1, "y": 1, "object": "obj_vm"}, {"x": 2, "y": 2, "object": "obj_vm"},
+                             {"x": 3, "y": 3, "object": "obj_vm"}]}]
+  })";
+}
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+TEST(BytecodeRun, EventsAndScriptsCallBuiltinsUnitsAndEachOther) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string room = R"(
+      push.d 21
+      conv.d.v
+      push.s "world"
+      conv.s.v
+      call.i greet argc=2          ; greet("world", 21): the first argument on top
+      call.i show_debug_message argc=1
+      popz.v
+      call.i hello argc=0          ; a unit of the client
+      call.i show_debug_message argc=1
+      popz.v
+      push.i 0                     ; with (obj_vm) { count += 1; show count }
+      pushenv done
+    body:
+      push.v self.count
+      push.d 1
+      add.d.v
+      pop.v.v self.count
+      push.v self.count
+      call.i show_debug_message argc=1
+      popz.v
+    done:
+      popenv body
+      push.d 0
+      pop.v.d global.total
+      push.d 1
+    loop:                          ; total = 1 + 2 + ... + 10
+      dup.d
+      push.v global.total
+      add.v.d
+      pop.v.v global.total
+      push.d 1
+      add.d.d
+      dup.d
+      push.d 10
+      set.d.d cmp=le
+      bt loop
+      popz.d
+      push.v global.total
+      call.i show_debug_message argc=1
+      popz.v
+  )";
+  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json(room)), game));
+  const std::string output = dir / "output.log";
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadFile(output), "greet world\n42\nhello\n11\n11\n11\n55\n") << run.output;
+}
+
+TEST(BytecodeRun, AnInterpreterErrorNamesTheCodeAndEndsTheProcess) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n")), game));
+  const std::string output = dir / "output.log";
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
+  EXPECT_EQ(run.exitCode, 255) << run.output;
+  const std::string report = ReadFile(output);
+  EXPECT_NE(report.find("DoDiv :: Divide by zero\nat gml_Room_rm_vm_Create\n"), std::string::npos) << report;
+}
+
+TEST(BytecodeRun, MalformedBytecodeIsRefusedNotRun) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json("b 0x400\n")), game));
+  const std::string output = dir / "output.log";
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
+  EXPECT_EQ(run.exitCode, 255) << run.output;
+  const std::string report = ReadFile(output);
+  EXPECT_NE(report.find("Malformed bytecode in gml_Room_rm_vm_Create at 00000000: a jump leaves the code"),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace

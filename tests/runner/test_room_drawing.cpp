@@ -1,0 +1,200 @@
+// The whole client draws its rooms: a game built by our writer with
+// backgrounds, tiles, instances with and without draw events, views and a
+// GUI pass. Headless, the trace shows the order of the draw passes; under a
+// display (ctest runs these again inside xvfb-run) the frame is read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "images/image_decode.h"
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string Events(const std::string& object, std::initializer_list<int> subtypes) {
+  std::string out;
+  for (int s : subtypes) {
+    if (!out.empty()) out += ", ";
+    out += R"({"type": 8, "subtype": )" + std::to_string(s) + R"(, "code": "qel_Object_)" + object + "_Draw_" +
+           std::to_string(s) + "\"}";
+  }
+  return out;
+}
+
+// Pages: a red 32 x 16 bar, then green, blue, yellow and white squares of 16.
+const char* kImages = R"(
+    "textures": [{"png": {"width": 32, "height": 16, "rgba": [255, 0, 0, 255]}},
+                 {"png": {"width": 16, "height": 16, "rgba": [0, 255, 0, 255]}},
+                 {"png": {"width": 16, "height": 16, "rgba": [0, 0, 255, 255]}},
+                 {"png": {"width": 16, "height": 16, "rgba": [255, 255, 0, 255]}},
+                 {"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}}],
+    "texture_pages": [{"width": 32, "height": 16, "target_width": 32, "target_height": 16,
+                       "bound_width": 32, "bound_height": 16, "page": 0},
+                      {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 1},
+                      {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 2},
+                      {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 3},
+                      {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 4}],
+    "sprites": [{"name": "spr_bar", "width": 32, "height": 16, "origin": [16, 8], "frames": [0]},
+                {"name": "spr_tri", "width": 16, "height": 16, "frames": [1, 2, 4]}],
+    "background_images": [{"name": "bg_yellow", "page": 3}, {"name": "bg_white", "page": 4}],)";
+
+// `room` is the room's JSON object without its braces.
+std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240, int flags = 0) {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_scene", "display_name": "Vesk scene",
+               "window_width": )" + std::to_string(windowWidth) + R"(, "window_height": )" +
+         std::to_string(windowHeight) + R"(, "flags": )" + std::to_string(flags) + R"(},
+    "code": )" + ClientCodeEntries() + "," + kImages + R"(
+    "objects": [{"name": "obj_box", "sprite": 0},
+                {"name": "obj_painter", "depth": -100, "events": [)" + Events("obj_painter", {0}) + R"(]},
+                {"name": "obj_gui", "events": [)" + Events("obj_gui", {64}) + R"(]},
+                {"name": "obj_shooter", "events": [)" + Events("obj_shooter", {75}) + R"(]},
+                {"name": "obj_passes", "events": [)" + Events("obj_passes", {76, 72, 0, 73, 77, 74, 64, 75}) + R"(]},
+                {"name": "obj_sizer", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_sizer_Create_0"},
+                                                 {"type": 3, "subtype": 0, "code": "qel_Object_obj_sizer_Step_0"}]}],
+    "rooms": [{)" + room + R"(}]
+  })";
+}
+
+// No views: a yellow background at the corner, a yellow foreground at (300,
+// 220), a white tile under the box (the red bar) and a yellow one over it.
+const char* kRoom = R"("name": "rm_scene", "width": 320, "height": 240, "colour": 4210752,
+    "backgrounds": [{"visible": true, "index": 0, "tile_x": false, "tile_y": false},
+                    {"visible": true, "foreground": true, "index": 0, "x": 300, "y": 220,
+                     "tile_x": false, "tile_y": false}],
+    "tiles": [{"x": 40, "y": 40, "background": 1, "width": 16, "height": 16, "depth": 10},
+              {"x": 52, "y": 52, "background": 0, "width": 16, "height": 16, "depth": -10}],
+    "instances": [{"x": 60, "y": 48, "object": "obj_box"}, {"x": 0, "y": 0, "object": "obj_painter"},
+                  {"x": 0, "y": 0, "object": "obj_gui"}, {"x": 0, "y": 0, "object": "obj_shooter"}])";
+
+TEST(RoomDrawing, ThePassesRunInTheirOrderEveryFrame) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SceneGame(R"("name": "rm_passes",
+      "instances": [{"x": 0, "y": 0, "object": "obj_passes", "id": 100001}])"), game));
+  const RunResult run = RunClient("--frames 1 -headless -noerrors -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string frame =
+      "frame 0 qel_Object_obj_passes_Draw_76 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_72 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_0 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_73 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_77 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_74 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_64 100001\n"
+      "frame 0 qel_Object_obj_passes_Draw_75 100001\n";
+  EXPECT_EQ(TraceLines(run.output), frame) << run.output;
+}
+
+TEST(RoomDrawing, BadDrawingInputIsReportedAndTheGameGoesOn) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SceneGame(kRoom), game));
+  const std::string log = dir / "output.log";
+  const RunResult run = RunClient("--frames 2 -headless -game " + Quote(game) + " -output " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string out = run.output + ReadFile(log);
+  EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
+  EXPECT_NE(out.find("Trying to draw non-existing sprite."), std::string::npos) << out;
+  EXPECT_NE(out.find("Tile does not exist."), std::string::npos) << out;
+  EXPECT_NE(out.find("Background does not exist."), std::string::npos) << out;
+  EXPECT_NE(TraceLines(run.output).find("frame 1 qel_Object_obj_shooter_Draw_75"), std::string::npos) << run.output;
+}
+
+// ---------------------------------------------------------------------------
+// Pixels, under a display
+// ---------------------------------------------------------------------------
+
+struct Frame {
+  DecodedImage image;
+  // 0xRRGGBB of a pixel.
+  uint32_t At(int32_t x, int32_t y) const {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(image.pixels.data()) +
+                       (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];  // stored blue first
+  }
+};
+
+bool DisplayOrSkip() {
+  return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
+}
+
+// Runs the game on a real window for two frames and reads the saved frame.
+testing::AssertionResult Shoot(const std::string& json, Frame* frame, std::string* output = nullptr, int frames = 2) {
+  const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");  // to look at the frame
+  const std::string keep = kept != nullptr ? kept : "";
+  ScratchDir dir;
+  const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
+  if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
+  const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
+                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
+  if (output != nullptr) *output = run.output;
+  if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
+  if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
+  const std::string png = ReadFile(shot);
+  if (!PNG_Load(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &frame->image)) {
+    return testing::AssertionFailure() << "unreadable screenshot";
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(RoomDrawingWindow, BackgroundsTilesInstancesAndTheGuiInDepthOrder) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  Frame f;
+  ASSERT_TRUE(Shoot(SceneGame(kRoom), &f));
+  ASSERT_EQ(f.image.width, 320);
+  EXPECT_EQ(f.At(160, 160), 0x404040u);  // the room's colour
+  EXPECT_EQ(f.At(14, 14), 0xFFFF00u);    // the background at the corner
+  EXPECT_EQ(f.At(20, 14), 0x404040u);    // not tiled
+  EXPECT_EQ(f.At(305, 225), 0xFFFF00u);  // the foreground
+  EXPECT_EQ(f.At(42, 42), 0xFFFFFFu);    // the deeper tile alone
+  EXPECT_EQ(f.At(47, 47), 0xFF0000u);    // the box over it
+  EXPECT_EQ(f.At(57, 54), 0xFFFF00u);    // the nearer tile over the box
+  EXPECT_EQ(f.At(72, 45), 0xFF0000u);    // the box alone
+  EXPECT_EQ(f.At(2, 2), 0xFF00FFu);      // the GUI over the background
+  // The bar turned upright about its origin: 16 wide and 32 tall at (200, 100).
+  EXPECT_EQ(f.At(200, 86), 0xFF0000u);
+  EXPECT_EQ(f.At(200, 114), 0xFF0000u);
+  EXPECT_EQ(f.At(212, 100), 0x404040u);
+  EXPECT_EQ(f.At(245, 25), 0x0000FFu);   // frame 7 of 3 is frame 1
+  EXPECT_EQ(f.At(285, 45), 0xFF0000u);   // white tinted red at twice the size
+  EXPECT_EQ(f.At(305, 25), 0x9F9F9Fu);   // white at half alpha over grey
+}
+
+// An 800 x 600 game (keeping its aspect) in a window widened to 1000 x 600:
+// the drawing area is x 100 to 900. Two views side by side each show a red
+// bar at 100 in their own part of the room; the GUI starts at the area's
+// corner; the pointer maps through the view it is over.
+TEST(RoomDrawingWindow, TwoViewsInTheLetterboxWithTheGuiOverThem) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  const char* room = R"("name": "rm_views", "width": 1600, "height": 600, "colour": 4210752, "views_enabled": true,
+      "views": [{"visible": true, "view_x": 0, "view_y": 0, "view_w": 400, "view_h": 600,
+                 "port_x": 0, "port_y": 0, "port_w": 400, "port_h": 600},
+                {"visible": true, "view_x": 800, "view_y": 0, "view_w": 400, "view_h": 600,
+                 "port_x": 400, "port_y": 0, "port_w": 400, "port_h": 600}],
+      "instances": [{"x": 100, "y": 300, "object": "obj_box"}, {"x": 900, "y": 300, "object": "obj_box"},
+                    {"x": 0, "y": 0, "object": "obj_gui"}, {"x": 0, "y": 0, "object": "obj_sizer"},
+                    {"x": 0, "y": 0, "object": "obj_shooter"}])";
+  Frame f;
+  std::string output;
+  ASSERT_TRUE(Shoot(SceneGame(room, 800, 600, 16 | 64), &f, &output, 16));
+  ASSERT_EQ(f.image.width, 1000);
+  EXPECT_EQ(f.At(99, 300), 0x000000u);   // the bars
+  EXPECT_EQ(f.At(900, 300), 0x000000u);
+  EXPECT_EQ(f.At(150, 300), 0x404040u);  // the room's colour
+  EXPECT_EQ(f.At(200, 300), 0xFF0000u);  // room x 100 in view 0
+  EXPECT_EQ(f.At(600, 300), 0xFF0000u);  // room x 900 in view 1
+  EXPECT_EQ(f.At(400, 300), 0x404040u);
+  EXPECT_EQ(f.At(102, 2), 0xFF00FFu);    // the GUI at the area's corner
+  EXPECT_NE(output.find("window 1000 mouse 600 view0 500 view1 900 views 900"), std::string::npos) << output;
+}
+
+}  // namespace

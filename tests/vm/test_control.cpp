@@ -1,0 +1,328 @@
+// Loops, script calls and returns, builtin calls, the checks that keep
+// malformed bytecode from running, the debug tables, breakpoints, stepping
+// and the disassembler.
+#include <cstring>
+#include <vector>
+
+#include "core/builtin_result.h"
+#include "core/call_stack.h"
+#include "vm/debugger.h"
+#include "vm/disassembler.h"
+#include "vm/interp.h"
+#include "vm_fixture.h"
+
+using namespace vm_testing;
+
+namespace {
+
+std::vector<double> g_recorded;
+
+void F_TestRecord(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  for (int i = 0; i < argc; ++i) g_recorded.push_back(RValue_ToReal(&args[i]));
+  ResultReal(result, argc);
+}
+
+class Control : public VmTest {
+ protected:
+  void SetUp() override {
+    VmTest::SetUp();
+    if (Builtin_Find("test_record") < 0) Builtin_Register("test_record", F_TestRecord, -1);
+    g_recorded.clear();
+  }
+};
+
+const std::map<std::string, int32_t> kVars = {{"i", 100000}, {"sum", 100001}, {"a0", 0}, {"a1", 1}};
+
+TEST_F(Control, LoopsCountWithLocalsAndBranches) {
+  // sum = 0; for (i = 0; i < 100; i++) sum += i; return sum
+  TestCode code(R"(
+      push.d 0
+      pop.v.d local.sum
+      push.d 0
+      pop.v.d local.i
+    top:
+      push.v local.i
+      push.d 100
+      set.d.v cmp=lt
+      bf done
+      push.v local.sum
+      push.v local.i
+      add.v.v
+      pop.v.v local.sum
+      push.v local.i
+      push.d 1
+      add.d.v
+      pop.v.v local.i
+      b top
+    done:
+      push.v local.sum
+      ret.v
+  )", kVars);
+  EXPECT_EQ(code.Run().real, 4950);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+TEST_F(Control, BuiltinCallsTakeTheirArgumentsAndLeaveOneResult) {
+  // The first argument is pushed last, so it is on top.
+  TestCode code(R"(
+      call.i test_record argc=0
+      popz.v
+      push.d 3
+      conv.d.v
+      push.d 2
+      conv.d.v
+      push.d 1
+      conv.d.v
+      call.i test_record argc=3
+      ret.v
+  )");
+  EXPECT_EQ(code.Run().real, 3);
+  EXPECT_EQ(g_recorded, (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(Control, ScriptCallsPassArgumentsAndReturn) {
+  // double(x) = x * 2; quiet() exits; silent() runs off its end.
+  TestCode twice("push.v -13.a0\npush.d 2\nmul.d.v\nret.v\n", kVars, {}, "gml_Script_double");
+  TestCode quiet("push.d 7\nexit.i\n", {}, {}, "gml_Script_quiet");
+  TestCode silent("push.d 7\npopz.d\n", {}, {}, "gml_Script_silent");
+  InstallScripts({{"double", twice.Release()}, {"quiet", quiet.Release()}, {"silent", silent.Release()}});
+  const std::map<std::string, int32_t> scripts = {{"double", 0}, {"quiet", 1}, {"silent", 2}};
+  TestCode caller(R"(
+      push.d 21
+      conv.d.v
+      call.i double argc=1
+      call.i quiet argc=0
+      add.v.v
+      call.i silent argc=0
+      add.v.v
+      ret.v
+  )", kVars, scripts);
+  EXPECT_EQ(caller.Run().real, 42);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+TEST_F(Control, DeepRecursionGrowsTheStackAndKeepsArguments) {
+  // depth(n) = n <= 0 ? 0 : 1 + depth(n - 1), run for 3000 levels.
+  TestCode depth(R"(
+      push.v -13.a0
+      push.d 0
+      set.d.v cmp=le
+      bf more
+      push.d 0
+      conv.d.v
+      ret.v
+    more:
+      push.v -13.a0
+      push.d 1
+      sub.d.v
+      call.i depth argc=1
+      push.d 1
+      add.d.v
+      ret.v
+  )", kVars, {{"depth", 0}}, "gml_Script_depth");
+  InstallScripts({{"depth", depth.Release()}});
+  TestCode caller("push.d 3000\nconv.d.v\ncall.i depth argc=1\nret.v\n", {}, {{"depth", 0}});
+  EXPECT_EQ(caller.Run().real, 3000);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+TEST_F(Control, EndlessRecursionEndsWithAnError) {
+  TestCode forever("call.i forever argc=0\nret.v\n", {}, {{"forever", 0}}, "gml_Script_forever");
+  InstallScripts({{"forever", forever.Release()}});
+  TestCode caller("call.i forever argc=0\nret.v\n", {}, {{"forever", 0}});
+  caller.Run();
+  EXPECT_NE(LastError().find("Stack overflow detected"), std::string::npos) << LastError();
+}
+
+// Malformed code never runs: checked once, before the first instruction.
+TEST_F(Control, MalformedCodeIsRefusedBeforeItRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"push.d 1\nop01\n", "unknown instruction"},
+      {"b 0x100\n", "a jump leaves the code"},
+      {"push.d 1\nb 0x10\n", "a jump leaves the code"},  // into an operand
+  };
+  for (const auto& [text, why] : cases) {
+    VM_ClearError();
+    TestCode code(std::string("call.i test_record argc=0\npopz.v\n") + text);
+    code.Run();
+    EXPECT_TRUE(g_recorded.empty()) << text;
+    EXPECT_NE(LastError().find(why), std::string::npos) << text << ": [" << LastError() << "]";
+  }
+  // An operand cut off by the end of the code.
+  std::vector<uint8_t> cut = Assemble("push.d 1\n").bytes;
+  cut.resize(8);
+  VMBuffer buffer;
+  buffer.fileCode = cut.data();
+  buffer.size = 8;
+  EXPECT_FALSE(VMBuffer_Setup(&buffer));
+  EXPECT_STREQ(buffer.fault, "the operand runs past the end of the code");
+}
+
+TEST_F(Control, UnderflowsAndBadIdsAreErrorsNotCrashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"add.d.d\n", "Stack underflow"},
+      {"popz.v\n", "Stack underflow"},
+      {"ret.v\n", "Stack underflow"},
+      {"push.d 1\npush.d 1\npush.d 1\npush.d 1\npush.d 1\npush.d 1\npopenv 0x0\n", "popenv without a with-block"},
+      {"push.b.v $nothing$ raw=0x0fffffff\n", "DoPushBuiltin :: variable index is out of range"},
+      {"push.g.v $nothing$ raw=0x000186a0\nret.v\n", "global variable name"},
+      {"push.v global.g\nret.v\n", "not set before reading it"},
+      {"call.i 499998 argc=0\n", "call to non-existent script"},
+  };
+  for (const auto& [text, message] : cases) {
+    VM_ClearError();
+    TestCode code(text, {{"g", 100000 + 5000}});
+    code.Run();
+    EXPECT_NE(LastError().find(message), std::string::npos) << text << ": [" << LastError() << "]";
+  }
+}
+
+TEST_F(Control, OldBytecodeIsRenumbered) {
+  // Version 14: old opcode 19 (a comparison) becomes set with kind 3.
+  const uint32_t old = (19u << 24) | 0x00220000u;
+  EXPECT_EQ(Bytecode_RenumberOldWord(old), 0x15220300u);
+  // Old 0x17 (b) is now 22; flags above bit 28 stay.
+  EXPECT_EQ(Bytecode_RenumberOldWord(0xB7000004u) >> 24, 0xB6u);
+}
+
+TEST_F(Control, AWordWithoutOperandSizeHasNoOperand) {
+  // push with bit 30 and type .e: the immediate, and the next word follows at once.
+  TestCode code("push.e 9\nconv.i.d\nconv.d.v\nret.v\n");
+  EXPECT_EQ(code.Run().real, 9);
+}
+
+TEST_F(Control, DebugTablesNameTheSourceLine) {
+  const char* source = "a = 1;\nb = 2;\nc = 3;";
+  const DebugEntry entries[] = {{0, 0}, {8, 7}, {16, 14}};
+  EXPECT_EQ(DebugInfo_SourceLine(DebugInfo_FindEntry(entries, 3, 20), source, nullptr), 3);
+  EXPECT_EQ(DebugInfo_SourceLine(DebugInfo_FindEntry(entries, 3, 9), source, nullptr), 2);
+  EXPECT_STREQ(DebugInfo_LineText(DebugInfo_FindEntry(entries, 3, 9), source), "b = 2;");
+  EXPECT_EQ(DebugInfo_FindEntry(entries + 1, 2, 4), nullptr);
+  const DebugEntry beyond{0, 999};
+  EXPECT_EQ(DebugInfo_SourceLine(&beyond, source, nullptr), 3);  // clamped to the last character
+  const char* directed = "#line foo 10\nx\ny";
+  const DebugEntry second{0, 13};
+  char* name = nullptr;
+  EXPECT_EQ(DebugInfo_SourceLine(&second, directed, &name), 10);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "foo");
+  free(name);
+
+  // A runtime error in code with a table names its line.
+  TestCode code("push.d 1\npop.v.d local.i\npush.d 1\npush.d 0\nmod.d.d\nret.d\n", kVars, {}, "gml_Script_bad");
+  const int32_t pairs[] = {0, 0, 12, 7};
+  VM_SetDebugInfo(code.code(), pairs, 2, "i = 1;\nreturn 1 % 0;");
+  code.Run();
+  const std::string report = LastErrorReport();
+  EXPECT_NE(report.find("DoMod :: Divide by zero"), std::string::npos) << report;
+  EXPECT_NE(report.find("(line 2) - return 1 % 0;"), std::string::npos) << report;
+}
+
+TEST_F(Control, BreakpointsPatchAndUnpatchTheBreakWord) {
+  TestCode code("push.d 1\nconv.d.v\nret.v\n");
+  uint32_t* word = VM_CodeWord(code.code(), 12);
+  ASSERT_NE(word, nullptr);
+  const uint32_t original = *word;
+  EXPECT_TRUE(Breakpoint_Add(word, 0, nullptr));
+  EXPECT_FALSE(Breakpoint_Add(word, 0, nullptr));  // one entry per address
+  EXPECT_EQ(Breakpoint_Count(), 1);
+  Breakpoint_ArmAll();
+  EXPECT_EQ(*word, 0xFFFF0000u);
+  // Running over an armed breakpoint stops there, runs the saved word, and
+  // arms it again.
+  static int pauses = 0;
+  pauses = 0;
+  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerHooks().pause = [](VMExecFrame*) { ++pauses; };
+  EXPECT_EQ(code.Run().real, 1);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(*word, 0xFFFF0000u);
+  VM_DebuggerHooks() = VMDebuggerHooks{};
+  Breakpoint_DisarmAll();
+  EXPECT_EQ(*word, original);
+  Breakpoint_Remove(word);
+  EXPECT_EQ(Breakpoint_Count(), 0);
+  // The table holds 256 entries; a 257th address is not added.
+  std::vector<uint32_t> words(257);
+  for (int i = 0; i < 256; ++i) EXPECT_TRUE(Breakpoint_Add(&words[i], 0, nullptr));
+  EXPECT_FALSE(Breakpoint_Add(&words[256], 0, nullptr));
+  Breakpoint_ClearAll();
+}
+
+TEST_F(Control, SteppingStopsByLineInEachMode) {
+  const char* here = "here";
+  const char* there = "there";
+  StepState into{0, here, 5, 2, false};
+  EXPECT_FALSE(Step_ShouldStop(into, here, 5, 2));  // the same line
+  EXPECT_TRUE(Step_ShouldStop(into, here, 6, 3));   // into a call
+  StepState over{1, here, 5, 2, false};
+  EXPECT_FALSE(Step_ShouldStop(over, there, 1, 3));  // not inside the callee
+  EXPECT_TRUE(Step_ShouldStop(over, here, 6, 2));
+  StepState out{2, here, 5, 2, false};
+  EXPECT_FALSE(Step_ShouldStop(out, here, 6, 2));   // the same code
+  EXPECT_TRUE(Step_ShouldStop(out, there, 9, 1));   // back in the caller
+
+  // A step request stops the running code at the next line.
+  TestCode code("push.d 1\npush.d 2\nadd.d.d\nconv.d.v\nret.v\n");
+  const int32_t pairs[] = {0, 0, 12, 2};
+  VM_SetDebugInfo(code.code(), pairs, 2, "a\nb");
+  static std::vector<int32_t> stops;
+  stops.clear();
+  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerHooks().pause = [](VMExecFrame* frame) { stops.push_back(VM_FrameOffset(frame)); };
+  VM_StepState() = StepState{0, nullptr, -1, 0, false};
+  EXPECT_EQ(code.Run().real, 3);
+  VM_DebuggerHooks() = VMDebuggerHooks{};
+  VM_StepState() = StepState{};
+  EXPECT_EQ(stops, (std::vector<int32_t>{0}));
+}
+
+TEST_F(Control, DisassemblyLinesShowTypesOperandsAndTargets) {
+  TestCode code("push.i.i 5\nadd.i.i\nb 0x0\npush.d 2.5\n");
+  VMBuffer_Setup(code.code()->buffer);
+  std::string line;
+  int32_t next = VM_Disassemble(code.code()->buffer, 0, &line);
+  EXPECT_EQ(next, 4);
+  EXPECT_NE(line.find(" 00000000 : 05000284                 push.i.i  "), std::string::npos) << line;
+  VM_Disassemble(code.code()->buffer, 4, &line);
+  EXPECT_NE(line.find("add.i.i   "), std::string::npos) << line;
+  VM_Disassemble(code.code()->buffer, 8, &line);
+  EXPECT_NE(line.find("b         0x00000000"), std::string::npos) << line;
+  next = VM_Disassemble(code.code()->buffer, 12, &line);
+  EXPECT_EQ(next, 24);
+  EXPECT_NE(line.find("push.d    2.500000"), std::string::npos) << line;
+}
+
+TEST_F(Control, DisassemblyReassemblesToTheSameBytes) {
+  const char* text = R"(
+      push.i.i -3
+      push.v self.hp
+      push.v -13.a0 ref=0x2
+      call.i test_record argc=2
+      popz.v
+      push.s "say \"hi\"\n"
+      push.l 123456789012
+      push.b true
+      push.f 0.1
+      set.d.d cmp=ge
+      shr.i.i imm=-32768
+      dup.v imm=289
+      pushenv end
+      popenv 0x34
+    end:
+      popenv exit
+      pop.e.v imm=1028
+      break types=0xf imm=-1
+      push.e 12
+      ret.v
+  )";
+  TestCode code(text, {{"hp", 100003}, {"a0", 0}});
+  const std::string disassembled = VM_DisassembleCode(code.code());
+  const Assembled again = Assemble(disassembled);
+  EXPECT_EQ(again.bytes, code.assembled().bytes) << disassembled;
+  EXPECT_EQ(again.functions, code.assembled().functions);
+  EXPECT_EQ(again.variables, code.assembled().variables);
+  EXPECT_EQ(again.strings, code.assembled().strings);
+}
+
+}  // namespace

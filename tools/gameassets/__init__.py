@@ -1,0 +1,1 @@
+"""The game's own container, built from the asset manifest in game/assets."""

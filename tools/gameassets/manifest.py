@@ -1,0 +1,217 @@
+"""Reads the asset manifest (one JSON file per resource kind) and turns it
+into a description for the container writer.
+
+Each entry of a resource list carries its container index as "index"; the
+rest of the entry is in the writer's JSON form. Resources refer to each
+other by name (an object's sprite, a room's backgrounds and followed
+objects); names are turned into indices here. Code is named by unit: a room
+or instance creation code that names a unit the game does not define yet is
+left out, so the container never names code that does not exist.
+"""
+
+from __future__ import annotations
+
+import glob
+import json
+import os
+import re
+
+from containerwriter.description import TOP_KEYS
+
+from .art import Atlas
+from .fonts import lay_out
+
+KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
+
+
+class ManifestError(Exception):
+    pass
+
+
+def _load(path: str, default):
+    if not os.path.exists(path):
+        return default
+    with open(path, encoding="utf-8") as f:
+        try:
+            return json.load(f)
+        except json.JSONDecodeError as e:
+            raise ManifestError(f"{path}: {e}") from e
+
+
+def place_by_index(entries: list, kind: str) -> list:
+    """The entries as a list whose position i holds the entry of index i
+    (None where no entry has that index)."""
+    slots: list = []
+    seen: dict = {}
+    for e in entries:
+        i, name = e.get("index"), e.get("name")
+        if not isinstance(i, int) or i < 0:
+            raise ManifestError(f"{kind}: {name!r} has no valid index")
+        if i in seen:
+            raise ManifestError(f"{kind}: index {i} given to both {seen[i]!r} and {name!r}")
+        seen[i] = name
+        slots.extend([None] * (i + 1 - len(slots)))
+        slots[i] = {k: v for k, v in e.items() if k != "index"}
+    names = [s["name"] for s in slots if s is not None]
+    if len(names) != len(set(names)):
+        dup = sorted({n for n in names if names.count(n) > 1})
+        raise ManifestError(f"{kind}: names given twice: {dup}")
+    return slots
+
+
+def game_units(units_dir: str) -> list[str]:
+    """The names of the game's units (GAME_EVENT and GAME_SCRIPT), in code
+    index order: bytewise by name."""
+    pattern = re.compile(rb"\bGAME_(?:EVENT|SCRIPT)\(\s*(\w+)\s*\)")
+    names = set()
+    for path in glob.glob(os.path.join(units_dir, "**", "*.cpp"), recursive=True):
+        with open(path, "rb") as f:
+            names.update(m.group(1).decode() for m in pattern.finditer(f.read()))
+    return sorted(names, key=lambda n: n.encode())
+
+
+class Manifest:
+    def __init__(self, assets_dir: str, units: list[str], rasteriser=None):
+        self.dir = assets_dir
+        self.rasteriser = rasteriser  # fonts are left out without one
+        self.header = _load(os.path.join(assets_dir, "header.json"), {})
+        self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
+        self.units = units
+        self._unit_index = {n: i for i, n in enumerate(units)}
+        self._index = {k: {s["name"]: i for i, s in enumerate(v) if s is not None} for k, v in self.lists.items()}
+
+    def index_of(self, kind: str, ref, where: str) -> int:
+        """The index of a resource named by `ref` (a name, an index, or None
+        for none: -1)."""
+        if ref is None:
+            return -1
+        if isinstance(ref, int):
+            return ref
+        try:
+            return self._index[kind][ref]
+        except KeyError:
+            raise ManifestError(f"{where}: no {kind[:-1]} named {ref!r}") from None
+
+    def unit(self, name):
+        """The code index of a unit, or None when the game has no such unit."""
+        return None if name is None else self._unit_index.get(name)
+
+    def objects(self) -> list:
+        out = []
+        for i, o in enumerate(self.lists["objects"]):
+            if o is None:
+                out.append(None)
+                continue
+            where = f"objects[{i}] {o['name']}"
+            o = dict(o)
+            o["sprite"] = self.index_of("sprites", o.get("sprite"), where)
+            o["mask"] = self.index_of("sprites", o.get("mask"), where)
+            o["parent"] = None if o.get("parent") is None else self.index_of("objects", o["parent"], where)
+            o["events"] = [{"type": e["type"], "subtype": e["subtype"], "code": self.unit(e["unit"])}
+                           for e in o.pop("events", []) if self.unit(e.get("unit")) is not None]
+            out.append(o)
+        return out
+
+    def rooms(self) -> list:
+        out = []
+        for i, r in enumerate(self.lists["rooms"]):
+            if r is None:
+                out.append(None)
+                continue
+            where = f"rooms[{i}] {r['name']}"
+            r = dict(r)
+            r["creation_code"] = self.unit(r.pop("creation_code_unit", None))
+            r["backgrounds"] = [dict(b, index=self.index_of("backgrounds", b.get("index"), where))
+                                for b in r.get("backgrounds", [])]
+            r["views"] = [dict(v, follow=self.index_of("objects", v.get("follow"), where))
+                          for v in r.get("views", [])]
+            instances = []
+            for inst in r.get("instances", []):
+                inst = dict(inst)
+                inst["object"] = self.index_of("objects", inst["object"], where)
+                inst["creation_code"] = self.unit(inst.pop("creation_code_unit", None))
+                instances.append(inst)
+            r["instances"] = instances
+            out.append(r)
+        return out
+
+    def sprites(self, atlas: Atlas) -> list:
+        """Sprites in the writer's form, each frame a placeholder picture.
+        Defaults: 32 x 32, one frame, origin (0, 0), a rectangle mask that
+        covers the whole picture; a precise sprite (collision kind 1) gets one
+        full mask."""
+        out = []
+        for s in self.lists["sprites"]:
+            if s is None:
+                out.append(None)
+                continue
+            s = dict(s)
+            w, h = s.setdefault("width", 32), s.setdefault("height", 32)
+            count = s.pop("frame_count", 1)
+            s["frames"] = [atlas.add(s["name"], f, w, h) for f in range(count)]
+            s.setdefault("bbox", [0, 0, w - 1, h - 1])
+            s.setdefault("collision_kind", 0)
+            if s["collision_kind"] == 1:
+                s["masks"] = [["#" * w] * h]
+            out.append(s)
+        return out
+
+    def backgrounds(self, atlas: Atlas) -> list:
+        """Backgrounds in the writer's form, each a checked placeholder of its
+        size (default 32 x 32)."""
+        return [None if b is None else
+                {"name": b["name"], "page": atlas.add(b["name"], 0, b.get("width", 32), b.get("height", 32), True)}
+                for b in self.lists["backgrounds"]]
+
+    def sounds(self) -> tuple[list, list]:
+        """Sounds and their sample data: each a short tone of its own pitch,
+        kept in memory as a WAVE image."""
+        sounds, audio = [], []
+        for i, s in enumerate(self.lists["sounds"]):
+            if s is None:
+                sounds.append(None)
+                continue
+            sounds.append({"name": s["name"], "flags": 101, "type": ".wav", "audio": len(audio)})
+            tone = {"frequency": round(220 * 2 ** (i / 12), 2), "rate": 22050, "seconds": 0.25,
+                    "amplitude": 0.4, "channels": 1, "bits": 16}
+            audio.append({"sine": tone})
+        return sounds, audio
+
+    def fonts(self, atlas: Atlas, rasteriser) -> list:
+        """Fonts in the writer's form, each with its glyphs rendered from
+        DejaVu at its size (default 12 points, characters 32 to 127); the
+        typeface name stays the one the game states."""
+        out = []
+        for f in self.lists["fonts"]:
+            if f is None:
+                out.append(None)
+                continue
+            f = dict(f)
+            f.setdefault("size", 12)
+            f.setdefault("first", 32)
+            f.setdefault("last", 127)
+            rendered = rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), f["first"], f["last"],
+                                         f.get("antialias", 1) == 0)
+            w, h, pixels, f["glyphs"] = lay_out(rendered)
+            f["page"] = atlas.add_picture(w, h, pixels)
+            out.append(f)
+        return out
+
+    def description(self) -> dict:
+        """The writer's JSON description of the game's container."""
+        d = dict(self.header)
+        atlas = Atlas()
+        d["code"] = [{"name": n} for n in self.units]
+        d["objects"] = self.objects()
+        d["rooms"] = self.rooms()
+        d["sprites"] = self.sprites(atlas)
+        # Kinds the writer may not write yet are left out until it does.
+        if "background_images" in TOP_KEYS:
+            d["background_images"] = self.backgrounds(atlas)
+        if self.rasteriser is not None and any(self.lists["fonts"]):
+            d["fonts"] = self.fonts(atlas, self.rasteriser)
+        if any(self.lists["sounds"]):
+            d["sounds"], d["audio"] = self.sounds()
+        d["texture_pages"] = atlas.entries
+        d["textures"] = atlas.textures()
+        return d

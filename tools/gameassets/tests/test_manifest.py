@@ -1,0 +1,192 @@
+"""The game's container tool: placing entries by index, resolving names,
+leaving out code that does not exist, and the built file as our independent
+reader sees it."""
+
+import json
+import os
+import tempfile
+import unittest
+
+from containerwriter.description import build_bytes
+from containerwriter.tests.reader import Reader
+from gameassets.fonts import Rasteriser
+from gameassets.manifest import Manifest, ManifestError, game_units, place_by_index
+
+GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
+
+
+def write_manifest(folder, **kinds):
+    for kind, data in kinds.items():
+        with open(os.path.join(folder, kind + ".json"), "w") as f:
+            json.dump(data, f)
+
+
+class PlaceByIndex(unittest.TestCase):
+    def test_entries_land_at_their_index_with_holes_between(self):
+        slots = place_by_index([{"index": 2, "name": "b"}, {"index": 0, "name": "a"}], "objects")
+        self.assertEqual(slots, [{"name": "a"}, None, {"name": "b"}])
+
+    def test_faults_are_named(self):
+        cases = [([{"index": 1, "name": "a"}, {"index": 1, "name": "b"}], "index 1 given to both 'a' and 'b'"),
+                 ([{"index": 0, "name": "a"}, {"index": 1, "name": "a"}], "names given twice: ['a']"),
+                 ([{"name": "a"}], "'a' has no valid index"),
+                 ([{"index": -1, "name": "a"}], "'a' has no valid index")]
+        for entries, message in cases:
+            with self.subTest(message):
+                with self.assertRaises(ManifestError) as e:
+                    place_by_index(entries, "objects")
+                self.assertIn(message, str(e.exception))
+
+
+class SmallManifest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.assets = os.path.join(self.dir.name, "assets")
+        os.mkdir(self.assets)
+        write_manifest(
+            self.assets,
+            header={"header": {"game_name": "g", "room_order": ["rm_b", "rm_a"]}},
+            sprites=[{"index": 3, "name": "spr_big", "width": 600, "height": 20, "frame_count": 2,
+                      "origin": [300, 10]},
+                     {"index": 0, "name": "spr_block", "width": 4, "height": 2, "collision_kind": 1}],
+            backgrounds=[{"index": 1, "name": "bg_sky"}],
+            objects=[{"index": 1, "name": "obj_a", "sprite": "spr_big", "mask": "spr_block",
+                      "events": [{"type": 0, "subtype": 0, "unit": "qel_Object_obj_a_Create_0"},
+                                 {"type": 3, "subtype": 0, "unit": "qel_Object_obj_a_Step_0"}]}],
+            rooms=[{"index": 0, "name": "rm_a", "creation_code_unit": "qel_Room_rm_a_Create",
+                    "backgrounds": [{"visible": True, "index": "bg_sky"}],
+                    "views": [{"visible": True, "follow": "obj_a"}],
+                    "instances": [{"x": 1, "y": 2, "object": "obj_a", "id": 100000,
+                                   "creation_code_unit": "qel_RoomCC_rm_a_1_Create"}]},
+                   {"index": 1, "name": "rm_b"}])
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_names_become_indices_and_missing_units_are_left_out(self):
+        units = ["qel_Object_obj_a_Step_0", "qel_Room_rm_a_Create"]
+        d = Manifest(self.assets, units).description()
+        obj = d["objects"][1]
+        self.assertIsNone(d["objects"][0])
+        self.assertEqual((obj["sprite"], obj["mask"]), (3, 0))
+        self.assertEqual(obj["events"], [{"type": 3, "subtype": 0, "code": 0}])
+        room = d["rooms"][0]
+        self.assertEqual(room["creation_code"], 1)
+        self.assertEqual(room["backgrounds"][0]["index"], 1)
+        self.assertEqual(room["views"][0]["follow"], 1)
+        self.assertEqual(room["instances"][0]["object"], 1)
+        self.assertIsNone(room["instances"][0]["creation_code"])
+
+    def test_an_unknown_name_is_an_error(self):
+        write_manifest(self.assets, objects=[{"index": 0, "name": "obj_a", "sprite": "spr_none"}])
+        with self.assertRaises(ManifestError) as e:
+            Manifest(self.assets, []).description()
+        self.assertIn("no sprite named 'spr_none'", str(e.exception))
+
+    def test_the_file_holds_every_resource_at_its_index(self):
+        data, _ = build_bytes(Manifest(self.assets, []).description(), self.assets)
+        r = Reader(data)
+        self.assertEqual(r.header()["room_order"], [1, 0])
+        self.assertEqual([o and o["name"] for o in r.objects(15)], [None, "obj_a"])
+        rooms = r.rooms()
+        self.assertEqual([x["name"] for x in rooms], ["rm_a", "rm_b"])
+        self.assertEqual(rooms[0]["instances"][0]["object"], 1)
+        self.assertEqual(rooms[0]["creation_code"], -1)
+        # Sprites: a hole at 1 and 2; each frame one page entry; the big
+        # frame stored smaller than it is drawn.
+        pos, _ = r.body("SPRT")
+        entries = r.pointer_list(pos)
+        self.assertEqual([p != 0 for p in entries], [True, False, False, True])
+        big = entries[3]
+        self.assertEqual(r.text(r.u32(big)), "spr_big")
+        self.assertEqual((r.i32(big + 4), r.i32(big + 8)), (600, 20))
+        self.assertEqual((r.i32(big + 48), r.i32(big + 52), r.i32(big + 56)), (300, 10, 2))
+        page_entry = r.u32(big + 60)
+        source_w, target_w = r.i16(page_entry + 4), r.i16(page_entry + 12)
+        self.assertEqual(target_w, 600)
+        self.assertLess(source_w, 600)
+        block = entries[0]
+        self.assertEqual(r.i32(block + 44), 1)               # precise
+        self.assertEqual(r.u32(block + 60 + 4), 1)           # one full mask
+        self.assertEqual(data[block + 68:block + 70], b"\xf0\xf0")
+
+
+class Backgrounds(unittest.TestCase):
+    def test_each_background_is_a_picture_of_its_size_on_a_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_manifest(folder, backgrounds=[{"index": 1, "name": "bg_sky", "width": 2000, "height": 100},
+                                                {"index": 0, "name": "bg_small"}])
+            from gameassets.art import Atlas
+            atlas = Atlas()
+            bgs = Manifest(folder, []).backgrounds(atlas)
+        self.assertEqual([b["name"] for b in bgs], ["bg_small", "bg_sky"])
+        small, sky = (atlas.entries[b["page"]] for b in bgs)
+        self.assertEqual((small["target_width"], small["target_height"]), (32, 32))
+        self.assertEqual((sky["target_width"], sky["target_height"]), (2000, 100))
+        self.assertLessEqual(sky["width"], 256)
+
+
+class Sounds(unittest.TestCase):
+    def test_each_sound_has_a_tone_of_its_own_and_holes_stay(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_manifest(folder, sounds=[{"index": 0, "name": "snd_a"}, {"index": 2, "name": "snd_b"}])
+            d = Manifest(folder, []).description()
+        self.assertEqual([s and (s["name"], s["audio"]) for s in d["sounds"]], [("snd_a", 0), None, ("snd_b", 1)])
+        self.assertNotEqual(d["audio"][0]["sine"]["frequency"], d["audio"][1]["sine"]["frequency"])
+        data, _ = build_bytes(d, ".")
+        r = Reader(data)
+        pos, _ = r.body("SOND")
+        self.assertEqual([p != 0 for p in r.pointer_list(pos)], [True, False, True])
+
+
+class TheGame(unittest.TestCase):
+    def test_the_game_manifest_builds_and_round_trips(self):
+        units = game_units(GAME)
+        raster = os.environ.get("VESK_FONTRASTER")
+        rasteriser = Rasteriser(raster, "/usr/share/fonts/truetype/dejavu") if raster else None
+        d = Manifest(os.path.join(GAME, "assets"), units, rasteriser).description()
+        data, _ = build_bytes(d, os.path.join(GAME, "assets"))
+        r = Reader(data)
+        h = r.header()
+        self.assertEqual((h["width"], h["height"], h["room_order"]), (1280, 720, [0, 1, 2]))
+        names = [o and o["name"] for o in r.objects(15)]
+        self.assertEqual(names, [o and o["name"] for o in d["objects"]])
+        rooms = r.rooms()
+        self.assertEqual([len(x["instances"]) for x in rooms], [8, 136, 0])
+        ids = [i["id"] for x in rooms for i in x["instances"]]
+        self.assertEqual(ids, list(range(100000, 100144)))
+        if rasteriser:
+            pos, _ = r.body("FONT")
+            fonts = r.pointer_list(pos)
+            self.assertEqual(len(fonts), 24)
+            self.assertEqual(r.text(r.u32(fonts[2])), "font_chat")
+            self.assertEqual(r.text(r.u32(fonts[2] + 4)), "Kozuka Gothic Pro B")
+            self.assertEqual(fonts[22], 0)
+
+
+class UnitsNameOnlyResourcesThatExist(unittest.TestCase):
+    """Every resource name the game's units spell out (a text such as
+    "obj_player" or "spr_blank") is a resource of the manifest. Texts that
+    end in "_" begin a name composed at run time and are not checked."""
+
+    PREFIXES = {"obj": "objects", "spr": "sprites", "bg": "backgrounds", "font": "fonts", "rm": "rooms"}
+
+    def test_every_resource_a_unit_names_is_in_the_manifest(self):
+        import glob
+        import re
+        m = Manifest(os.path.join(GAME, "assets"), [])
+        names = {k: {e["name"] for e in v if e} for k, v in m.lists.items()}
+        pattern = re.compile(r'"((%s)_[A-Za-z0-9_]*[A-Za-z0-9])"' % "|".join(self.PREFIXES))
+        missing = []
+        for path in glob.glob(os.path.join(GAME, "**", "*.cpp"), recursive=True):
+            with open(path, encoding="utf-8") as f:
+                for name, prefix in pattern.findall(f.read()):
+                    kind = self.PREFIXES[prefix]
+                    # Tile sources named like sprites are backgrounds.
+                    if name not in names[kind] and name not in names["backgrounds"]:
+                        missing.append((os.path.relpath(path, GAME), name))
+        self.assertEqual(missing, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
