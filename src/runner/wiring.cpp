@@ -477,7 +477,6 @@ bool Set(T* pointer) {
   return pointer != nullptr;
 }
 bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
-bool Never() { return false; }
 
 const HookCheck kHooks[] = {
     // The frame loop's passes.

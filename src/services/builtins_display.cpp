@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "graphics/graphics_array.h"
 #include "input/input.h"
+#include "platform/screen.h"
 #include "services/platform_builtins.h"
 #include "services/services.h"
 
@@ -43,7 +44,15 @@ GuiLayer& Gui_Layer() {
   return layer;
 }
 
-void F_DisplayGetDpi(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, kDefaultDpi); }
+// The screen's density as the system reports it, else a desktop's usual one.
+void F_DisplayGetDpiX(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  float x = 0, y = 0;
+  ResultReal(r, Screen_GetDpi(&x, &y) ? double(x) : kDefaultDpi);
+}
+void F_DisplayGetDpiY(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  float x = 0, y = 0;
+  ResultReal(r, Screen_GetDpi(&x, &y) ? double(y) : kDefaultDpi);
+}
 
 void F_DisplaySetGuiSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   GuiLayer& gui = Gui_Layer();

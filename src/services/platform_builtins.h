@@ -66,7 +66,8 @@ PLATFORM_BUILTIN(F_UrlOpen);
 PLATFORM_BUILTIN(F_UrlOpenExt);
 PLATFORM_BUILTIN(F_QelReleaseMode);
 // Display, GUI and device input
-PLATFORM_BUILTIN(F_DisplayGetDpi);
+PLATFORM_BUILTIN(F_DisplayGetDpiX);
+PLATFORM_BUILTIN(F_DisplayGetDpiY);
 PLATFORM_BUILTIN(F_DisplaySetGuiSize);
 PLATFORM_BUILTIN(F_DisplaySetGuiMaximise);
 PLATFORM_BUILTIN(F_DisplayGetGuiWidth);

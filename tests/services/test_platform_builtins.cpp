@@ -287,6 +287,9 @@ TEST_F(PlatformBuiltins, FamiliesAreRegisteredInTheirOrderAndAliasesShareTheirFu
 
 TEST_F(PlatformBuiltins, SystemQuestionsHaveTheDesktopsAnswers) {
   EXPECT_EQ(CallBuiltinReal("code_is_compiled", std::vector<double>{}), 1.0);
+  // No display is open here: a desktop's usual density.
+  EXPECT_EQ(CallBuiltinReal("display_get_dpi_x", std::vector<double>{}), 96.0);
+  EXPECT_EQ(CallBuiltinReal("display_get_dpi_y", std::vector<double>{}), 96.0);
   EXPECT_EQ(CallBuiltinReal("Zarn_GetDevice", std::vector<double>{}), -1.0);
   EXPECT_EQ(Text("url_get_domain", {Value("anything")}), "localhost");
   EXPECT_EQ(Text("extension_stubfunc_string", {}), "");
@@ -394,8 +397,6 @@ TEST_F(PlatformBuiltins, UrlsReachTheOpenerAsOneArgument) {
   std::filesystem::current_path(bin / "");
   EXPECT_EQ(CallBuiltinReal("url_open", std::vector<Value>{Value(url.c_str())}), 0.0);
   for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) usleep(10000);
-  setenv("PATH", path.c_str(), 1);
-  std::filesystem::current_path(savedDirectory);
   std::ifstream in(record);
   std::string count, argument;
   std::getline(in, count);
@@ -403,6 +404,23 @@ TEST_F(PlatformBuiltins, UrlsReachTheOpenerAsOneArgument) {
   EXPECT_EQ(count, "1");
   EXPECT_EQ(argument, url);
   EXPECT_FALSE(std::filesystem::exists(pwned));
+
+  // A bare name of a file in the save area opens as a file URL of its path.
+  SavePathPlaces savedPlaces = LoadSave_Places();
+  LoadSave_Places().saveArea = bin / "save";
+  LoadSave_Places().gameDirectory = bin / "game";
+  std::filesystem::create_directories(bin / "save");
+  std::ofstream(bin / "save/page.html") << "<p>hi</p>";
+  std::filesystem::remove(record);
+  EXPECT_EQ(CallBuiltinReal("url_open", std::vector<Value>{Value("page.html")}), 0.0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) usleep(10000);
+  std::ifstream again(record);
+  std::getline(again, count);
+  std::getline(again, argument);
+  EXPECT_EQ(argument, "file://" + (bin / "save/page.html"));
+  LoadSave_Places() = savedPlaces;
+  setenv("PATH", path.c_str(), 1);
+  std::filesystem::current_path(savedDirectory);
 
   struct Refusal {
     std::vector<Value> args;

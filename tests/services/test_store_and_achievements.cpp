@@ -118,6 +118,16 @@ TEST_F(Store, RequestsWithoutAStoreAreRefusedButPurchasesAreRecorded) {
   EXPECT_EQ(CallBuiltinReal("iap_purchase_details", std::vector<Value>{Value(5.0), Value(double(purchase))}), 0.0);
 }
 
+TEST_F(Store, ProductsDeclaredAsJsonTakeTheirIdsFromTheKeys) {
+  CallBuiltin("iap_activate", {Value(R"({"gems": {"title": "Gems", "price": 2, "type": "Consumable"}, "vip": 0})")});
+  ASSERT_EQ(IAP_Products().size(), 2u);
+  const IAPProduct* gems = IAP_Products()[0]->id == "gems" ? IAP_Products()[0].get() : IAP_Products()[1].get();
+  EXPECT_EQ(gems->title, "Gems");
+  EXPECT_EQ(gems->price, "2.00");
+  EXPECT_EQ(gems->type, "Consumable");
+  EXPECT_EQ(Status(), 0.0);
+}
+
 TEST_F(Store, ARequestWhileTheStoreIsBusyWaitsForTheNextFreeingEvent) {
   IAP_Products().push_back(std::make_unique<IAPProduct>());
   IAP_Products()[0]->id = "gems";
