@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -174,7 +175,9 @@ std::string GroupGame(const std::string& groupFile) {
 
 TEST(AudioFeaturesRun, AnAudioGroupLoadsFromItsFileAndUnloadingStopsItsSounds) {
   ScratchDir dir;
-  const ClientRun r = RunGame(dir, GroupGame(R"([{"sine": {"frequency": 440, "seconds": 2.0}}])"), 45);
+  // The game ends itself 30 frames after the group has loaded; the frame
+  // limit only bounds a run whose group never loads.
+  const ClientRun r = RunGame(dir, GroupGame(R"([{"sine": {"frequency": 440, "seconds": 2.0}}])"), 3000);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("group name sfx\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Logged("snd_g: Audio Group 1 is not loaded\n") && r.Says("before load -1\n")) << r.run.output << r.log;
@@ -184,8 +187,14 @@ TEST(AudioFeaturesRun, AnAudioGroupLoadsFromItsFileAndUnloadingStopsItsSounds) {
   EXPECT_TRUE(r.Says("unload 1\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Logged("Audio group 1 -> Unloaded\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("loaded 0\n")) << r.run.output << r.log;
-  EXPECT_GT(Loud(r, 10 * 800, 29 * 800), 15u * 800);  // heard once loaded
-  EXPECT_EQ(Loud(r, 33 * 800, r.Frames()), 0u);        // stopped by the unload
+  int played = -1, unloaded = -1;
+  const size_t playedAt = r.run.output.find("played at frame"), unloadedAt = r.run.output.find("unloaded at frame");
+  ASSERT_TRUE(playedAt != std::string::npos && unloadedAt != std::string::npos) << r.run.output;
+  ASSERT_EQ(std::sscanf(r.run.output.c_str() + playedAt, "played at frame %d", &played), 1);
+  ASSERT_EQ(std::sscanf(r.run.output.c_str() + unloadedAt, "unloaded at frame %d", &unloaded), 1);
+  EXPECT_EQ(unloaded, played + 20);
+  EXPECT_GT(Loud(r, size_t(played + 1) * 800, size_t(unloaded - 1) * 800), 15u * 800);  // heard once loaded
+  EXPECT_EQ(Loud(r, size_t(unloaded + 3) * 800, r.Frames()), 0u);                     // stopped by the unload
 }
 
 TEST(AudioFeaturesRun, DamagedOrMissingGroupFilesAreRefusedWithAMessage) {

@@ -36,8 +36,10 @@ game::Builtin mci_command{"MCI_command"};
 game::Builtin audio_get_recorder_count{"audio_get_recorder_count"};
 game::Builtin audio_start_recording{"audio_start_recording"};
 game::Builtin audio_get_recorder_info{"audio_get_recorder_info"};
+game::Builtin game_end{"game_end"};
 
 int g_frame = 0;
+int g_groupLoadedAt = -1;  // the frame whose loaded event played the group's sound
 double g_queue = -1;
 double g_stream = -1;
 
@@ -106,8 +108,10 @@ GAME_EVENT(qel_Object_obj_queue_Other_74) {
               ds_map_find_value(map, "buffer_id").Int(), ds_map_find_value(map, "queue_shutdown").Int());
 }
 
-// Loads audio group 1 and plays its sound once it is loaded; unloads it at
-// frame 30 while it plays.
+// Loads audio group 1 and plays its sound once it is loaded; unloads it 20
+// frames later while it plays, and ends the game 10 frames after that. The
+// group loads on its own thread, so every step is counted from the frame the
+// loaded event came in, never from a fixed frame.
 GAME_EVENT(qel_Object_obj_grouper_Create_0) {
   UNIT_TRACE("qel_Object_obj_grouper_Create_0");
   std::printf("group name %s\n", audio_group_name(1).Text());
@@ -120,8 +124,13 @@ GAME_EVENT(qel_Object_obj_grouper_Step_0) {
   UNIT_TRACE("qel_Object_obj_grouper_Step_0");
   ++g_frame;
   Print("progress", audio_group_load_progress(1));
-  if (g_frame == 30) Print("unload", audio_group_unload(1));
-  if (g_frame == 35) Print("loaded", audio_group_is_loaded(1));
+  if (g_groupLoadedAt < 0) return;
+  if (g_frame == g_groupLoadedAt + 20) {
+    Print("unload", audio_group_unload(1));
+    std::printf("unloaded at frame %d\n", g_frame);
+  }
+  if (g_frame == g_groupLoadedAt + 25) Print("loaded", audio_group_is_loaded(1));
+  if (g_frame == g_groupLoadedAt + 30) game_end();
 }
 GAME_EVENT(qel_Object_obj_grouper_Other_72) {
   UNIT_TRACE("qel_Object_obj_grouper_Other_72");
@@ -129,6 +138,8 @@ GAME_EVENT(qel_Object_obj_grouper_Other_72) {
   std::printf("group event %s %d\n", ds_map_find_value(map, "type").Text(), ds_map_find_value(map, "group_id").Int());
   Print("loaded", audio_group_is_loaded(1));
   Print("voice", audio_play_sound(0, 1, true));
+  g_groupLoadedAt = g_frame;
+  std::printf("played at frame %d\n", g_frame);
 }
 
 // Streams "music.ogg" from the game's folder, looping; destroys the stream at
