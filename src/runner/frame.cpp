@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/memory.h"
 #include "platform/frame_timer.h"
 #include "platform/process.h"
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
@@ -83,6 +85,8 @@ void Runner_Step() {
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
   if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
   if (g_services.platformTick != nullptr) g_services.platformTick();
+  // A game that freezes while it is not the active window steps no further.
+  if (Runner_Config().options.freezeWhenInactive && Window_Exists() && !Window_State().focus) return;
 
   // Previous positions and animation; note the running time lines and paths.
   const StepStart start = World_BeginStep();
@@ -135,6 +139,7 @@ void Runner_Step() {
 
 int32_t Runner_Frame() {
   RunnerState& state = Runner_State();
+  MemoryManager_AdvanceFrame();
   uint64_t now = Now();
   if (now < g_lastFrameStart) g_lastFrameStart = now;
   const int32_t rate = FrameRate(true);
