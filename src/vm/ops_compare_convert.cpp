@@ -111,7 +111,7 @@ void Release(uint32_t type, uint8_t* at) {
   else if (type == VT_STRING) StringRef_ReleaseNull(Slot_Read<StringRef*>(at));
 }
 
-StringRef* NewText(const char* text) { return new StringRef(text); }
+StringRef* NewText(const char* text) { return StringRef::Create(text); }
 
 StringRef* RealText(double x) {
   char text[64];

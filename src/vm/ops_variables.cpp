@@ -212,7 +212,7 @@ uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
       // Debugger strings come with watch expressions; they have no table here.
       const char* text = Word_Type1(word) == VT_STRING ? Bytecode_String(Slot_Read<int32_t>(operand)) : nullptr;
       stack -= SLOT_SCALAR;
-      Slot_Write<StringRef*>(stack, text != nullptr ? new StringRef(text) : nullptr);
+      Slot_Write<StringRef*>(stack, text != nullptr ? StringRef::Create(text) : nullptr);
       return stack;
     }
     case VT_VAR:
