@@ -373,6 +373,7 @@ void Download(RValue& result, const char* boardName, int32_t kind, int32_t start
 }  // namespace
 
 void Leaderboards_Init() {
+  g_nextPostId = 1;
   g_boards.clear();
   g_boards.reserve(64);
   g_queue.clear();

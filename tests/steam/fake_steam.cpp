@@ -119,7 +119,7 @@ SteamCall FakeSteam::UploadLeaderboardScore(uint64_t board, int32_t method, int3
 SteamCall FakeSteam::DownloadLeaderboardEntries(uint64_t board, int32_t kind, int32_t start, int32_t end) {
   calls.push_back("Download " + GetLeaderboardName(board) + " kind " + std::to_string(kind) + " " +
                   std::to_string(start) + ".." + std::to_string(end));
-  return Answer(LeaderboardScoresDownloaded{board, 55, int32_t(entries.size())});
+  return Answer(LeaderboardScoresDownloaded{board, 55, reportedEntryCount.value_or(int32_t(entries.size()))});
 }
 
 bool FakeSteam::GetDownloadedLeaderboardEntry(uint64_t, int32_t index, LeaderboardEntry* entry, int32_t* details,
@@ -212,3 +212,13 @@ bool FakeSteam::GetQueryUGCResult(uint64_t query, uint32_t index, UGCDetails* de
 }
 
 SteamCall FakeSteam::SubscribeItem(uint64_t item) { return Answer(SubscribeItemResult{1, item}); }
+
+bool FakeSteam::GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t folderSize,
+                                   uint32_t* timestamp) {
+  auto it = installed.find(item);
+  if (it == installed.end()) return false;
+  *size = 4096;
+  *timestamp = 0;
+  std::snprintf(folder, folderSize, "%s", it->second.c_str());
+  return true;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +41,8 @@ class FakeSteam final : public SteamLibrary,
   std::map<std::string, std::vector<char>> cloud;  // the cloud files
   std::vector<UGCDetails> workshop;                // every item a query may return
   uint32_t pageSize = 50;                          // query results per page
+  std::map<uint64_t, std::string> installed;       // install folders of workshop items
+  std::optional<int32_t> reportedEntryCount;       // a download's entry count, when not the entries'
 
   // ---- what was asked
   std::vector<std::string> calls;
@@ -126,6 +129,9 @@ class FakeSteam final : public SteamLibrary,
   bool GetQueryUGCResult(uint64_t query, uint32_t index, UGCDetails* details) override;
   bool ReleaseQueryUGCRequest(uint64_t query) override { return queries.erase(query) != 0; }
   SteamCall SubscribeItem(uint64_t item) override;
+  uint32_t GetItemState(uint64_t item) override { return installed.count(item) ? UGC_STATE_INSTALLED : 0; }
+  bool GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t folderSize,
+                          uint32_t* timestamp) override;
 
  private:
   struct Due {
