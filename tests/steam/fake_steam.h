@@ -129,6 +129,16 @@ class FakeSteam final : public SteamLibrary,
   bool GetQueryUGCResult(uint64_t query, uint32_t index, UGCDetails* details) override;
   bool ReleaseQueryUGCRequest(uint64_t query) override { return queries.erase(query) != 0; }
   SteamCall SubscribeItem(uint64_t item) override;
+  bool SetItemTags(uint64_t update, const std::vector<std::string>& tags) override {
+    std::string line = "SetItemTags " + std::to_string(update);
+    for (const std::string& tag : tags) line += " " + tag;
+    calls.push_back(line);
+    return true;
+  }
+  SteamCall UGCDownloadToLocation(uint64_t content, const char* path, uint32_t priority) override {
+    calls.push_back("UGCDownloadToLocation " + std::to_string(content) + " " + path + " " + std::to_string(priority));
+    return Answer(DownloadUGCResult{1, content, "remote.bin"});
+  }
   uint32_t GetItemState(uint64_t item) override { return installed.count(item) ? UGC_STATE_INSTALLED : 0; }
   bool GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t folderSize,
                           uint32_t* timestamp) override;
