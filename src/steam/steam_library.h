@@ -393,3 +393,5 @@ class SteamLibrary {
 using SteamLibraryLoader = std::unique_ptr<SteamLibrary> (*)(const char** failure);
 // The loader of the store's own library, by name.
 std::unique_ptr<SteamLibrary> Steam_LoadClientLibrary(const char** failure);
+// The same from a given file (tests).
+std::unique_ptr<SteamLibrary> Steam_LoadClientLibraryFrom(const char* path, const char** failure);

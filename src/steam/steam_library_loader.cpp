@@ -73,7 +73,11 @@ class ClientLibrary final : public SteamLibrary {
 }  // namespace
 
 std::unique_ptr<SteamLibrary> Steam_LoadClientLibrary(const char** failure) {
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  return Steam_LoadClientLibraryFrom(kLibraryName, failure);
+}
+
+std::unique_ptr<SteamLibrary> Steam_LoadClientLibraryFrom(const char* path, const char** failure) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     DebugConsole()->Output("ERROR: Failed to load steam_api.dll error %d\n", 126);
     *failure = "Error loading steam_api.dll";
