@@ -129,6 +129,21 @@ class FakeSteam final : public SteamLibrary,
   bool GetQueryUGCResult(uint64_t query, uint32_t index, UGCDetails* details) override;
   bool ReleaseQueryUGCRequest(uint64_t query) override { return queries.erase(query) != 0; }
   SteamCall SubscribeItem(uint64_t item) override;
+  SteamCall CreateItem(uint32_t app, int32_t type) override {
+    calls.push_back("CreateItem " + std::to_string(app) + " " + std::to_string(type));
+    return Answer(CreateItemResult{1, 777, true});
+  }
+  // Every update submitted fails on the way.
+  SteamCall SubmitItemUpdate(uint64_t, const char*) override { return Answer(SubmitItemUpdateResult{1, true}, true); }
+  SteamCall RequestUGCDetails(uint64_t item, uint32_t) override {
+    UGCDetailsResult record;
+    record.cached = true;
+    record.details.result = 9;  // not found
+    for (const UGCDetails& d : workshop) {
+      if (d.publishedFileId == item) record.details = d;
+    }
+    return Answer(record);
+  }
   bool SetItemTags(uint64_t update, const std::vector<std::string>& tags) override {
     std::string line = "SetItemTags " + std::to_string(update);
     for (const std::string& tag : tags) line += " " + tag;

@@ -112,6 +112,46 @@ TEST_F(SteamWorkshop, AnInstalledItemsFolderIsWhitelistedBeforeItsEvent) {
   FileWhitelist_Clear(FileBundleWhitelist);
 }
 
+// Each asynchronous workshop request: its id at once, its event later with
+// the request's keys; an I/O failure reads as result 0.
+TEST_F(SteamWorkshop, RequestsReportTheirResultsAsEvents) {
+  FakeSteam& fake = Start();
+  fake.workshop = Items(1);
+  const double created = CallBuiltinReal("steam_ugc_create_item", {R(480), R(0)});
+  EXPECT_EQ(fake.calls.back(), "CreateItem 480 0");
+  const double submitted = CallBuiltinReal("steam_ugc_submit_item_update", {I64(3), S("notes")});
+  const double details = CallBuiltinReal("steam_ugc_request_item_details", {I64(5000), R(60)});
+  const double missing = CallBuiltinReal("steam_ugc_request_item_details", {I64(1), R(60)});
+  Frame();
+  ASSERT_NE(LastEvent("ugc_create_item"), nullptr);
+  EXPECT_EQ(LastEvent("ugc_create_item")->keys,
+            (std::map<std::string, std::string>{{"event_type", "ugc_create_item"},
+                                                {"id", std::to_string(int(created))},
+                                                {"result", "1"},
+                                                {"legal_agreement_required", "1"},
+                                                {"published_file_id", "i64:777"}}));
+  ASSERT_NE(LastEvent("ugc_update_item"), nullptr);
+  EXPECT_EQ(LastEvent("ugc_update_item")->keys,
+            (std::map<std::string, std::string>{{"event_type", "ugc_update_item"},
+                                                {"id", std::to_string(int(submitted))},
+                                                {"result", "0"},
+                                                {"legal_agreement_required", "1"}}));
+  std::vector<const Event*> found;
+  for (const Event& event : Events()) {
+    if (event["event_type"] == "ugc_item_details") found.push_back(&event);
+  }
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ((*found[0])["id"], std::to_string(int(details)));
+  EXPECT_EQ((*found[0])["cached_data"], "1");
+  EXPECT_EQ((*found[0])["title"], "item 0");
+  EXPECT_EQ(found[0]->keys.size(), 30u);  // event_type, id, cached_data and the 27 item keys
+  EXPECT_EQ((*found[1])["id"], std::to_string(int(missing)));
+  EXPECT_EQ(found[1]->keys, (std::map<std::string, std::string>{{"event_type", "ugc_item_details"},
+                                                                {"id", std::to_string(int(missing))},
+                                                                {"result", "9"},
+                                                                {"cached_data", "1"}}));
+}
+
 TEST_F(SteamWorkshop, BadInputGivesThePartsAnswers) {
   FakeSteam& fake = Start();
   // A list id below 0 is left alone.
