@@ -273,8 +273,9 @@ void DropBoard(const std::string& name) {
     if (!it->upload) FinishDownload(it->downloadId, -1, nullptr);
     it = g_queue.erase(it);
   }
+  // The last entry takes the dropped one's place.
   Board* board = FindBoard(name);
-  *board = std::move(g_boards.back());
+  if (board != &g_boards.back()) *board = std::move(g_boards.back());
   g_boards.pop_back();
 }
 

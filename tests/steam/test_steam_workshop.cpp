@@ -152,7 +152,7 @@ TEST_F(SteamWorkshop, RequestsReportTheirResultsAsEvents) {
                                                                 {"cached_data", "1"}}));
 }
 
-TEST_F(SteamWorkshop, BadInputGivesThePartsAnswers) {
+TEST_F(SteamWorkshop, BadInputIsRefusedOrPassedOnUnharmed) {
   FakeSteam& fake = Start();
   // A list id below 0 is left alone.
   EXPECT_EQ(CallBuiltinReal("steam_ugc_get_subscribed_items", {R(-1)}), 0);
