@@ -97,6 +97,8 @@ void Runner_Step() {
   if (Check()) return;
   if (g_services.networkPoll != nullptr) g_services.networkPoll();
   if (Check()) return;
+  if (g_services.steamCallbacks != nullptr) g_services.steamCallbacks();
+  if (Check()) return;
   if (anyTimeLine) {
     HandleTimeLine();
     if (Check()) return;

@@ -35,6 +35,7 @@
 #include "services/extensions.h"
 #include "services/services.h"
 #include "stdlib/stdlib.h"
+#include "steam/steam.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
@@ -65,8 +66,10 @@ void RegisterGraphicsFamily() {
 // dialog builtins that come before them are not built yet).
 void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
 
-// The platform family: push notifications, the platform builtins, Windows 8.
+// The platform family: Steam (started first), push notifications, the
+// platform builtins, Windows 8.
 void RegisterPlatformFamily() {
+  InitSteamFunctions();
   InitPushFunctions();
   InitZarnFunctions();
   InitWin8Functions();

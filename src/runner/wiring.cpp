@@ -50,6 +50,7 @@
 #include "scene/scene.h"
 #include "services/extensions.h"
 #include "services/services.h"
+#include "steam/steam.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -463,6 +464,20 @@ void BindNetworking() {
 void BindPhysics() { Physics_BindServices(); }
 
 // ---------------------------------------------------------------------------
+// Steam: started from the header's app id during the builtin registration,
+// its callbacks after the network poll, stopped after the platform services
+// ---------------------------------------------------------------------------
+void BindSteam() {
+  SteamSettings& steam = Steam_Settings();
+  steam.appId = [] { return int32_t(Runner_Config().header.steamAppId); };
+  steam.executableFolder = [] {
+    const std::string& exe = Runner_GetExecutablePath();
+    return exe.substr(0, exe.find_last_of('/') + 1);
+  };
+  Frame_Services().steamCallbacks = Steam_Update;
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -487,6 +502,7 @@ const HookCheck kHooks[] = {
     {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
     {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
     {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
+    {"frame.steamCallbacks", nullptr, [] { return Set(Frame_Services().steamCallbacks); }},
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
@@ -576,6 +592,7 @@ const struct {
   void (*release)();
 } kShutdownSteps[] = {
     {"platform services", Platform_Shutdown},
+    {"steam", Steam_Shutdown},
     {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
     {"object-script runtime", JS_Runtime_Shutdown},
@@ -622,6 +639,7 @@ void Runner_BindServices() {
   BindInterpreter();
   BindPhysics();
   BindPlatformServices();
+  BindSteam();
 }
 
 
