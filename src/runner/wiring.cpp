@@ -181,7 +181,11 @@ void BindAsync() {
   Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
   Async_SetBufferFree(Buffer_Free);
   Frame_Services().asyncRequests = Async_ProcessRequests;
-  Frame_Services().releaseGameData = Runner_ReleaseGameData;
+  // The new game hears of the pads that are already connected.
+  Frame_Services().releaseGameData = [] {
+    Runner_ReleaseGameData();
+    Gamepad_PostDiscoveredEvents();
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -417,6 +421,11 @@ void BindInput() {
   };
   input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
+  // Gamepads: the header's feature flag bit 2 asks for the standard pads;
+  // pads are read while the game's window has the focus (or there is none).
+  input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
+  input.directInputOff = [] { return Runner_Options().noDirectInput; };
+  input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {
