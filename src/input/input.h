@@ -212,3 +212,17 @@ bool Gamepad_IsSupported();
 // Without pad support, notes it on the debug console once per run.
 void Gamepad_WarnUnsupported();
 void Gamepad_Shutdown();
+
+// ---------------------------------------------------------------------------
+// Gestures: tap, double tap, drag, flick, pinch and rotate, recognised from
+// the held pointer devices and delivered as Gesture events (type 13) with
+// their map in event_data.
+// ---------------------------------------------------------------------------
+
+// Registers the gesture settings' builtins (second-generation games).
+void InitGestureFunctions();
+// Once per step, before the mouse events (the `gestures` service).
+void Gesture_Process();
+// The map id of the gesture event being delivered; -1 outside one.
+int32_t Gesture_EventData();
+void Gesture_Shutdown();

@@ -161,6 +161,7 @@ void IO_Clear() {
 void IO_Shutdown() {
   Joystick_Shutdown();
   Gamepad_Shutdown();
+  Gesture_Shutdown();
   IO_CloseRecording();
   VirtualKey_FreeTable();
 }

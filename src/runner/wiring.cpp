@@ -1,5 +1,6 @@
 #include "runner/wiring.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -426,6 +427,18 @@ void BindInput() {
   input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
   input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
+  // Gestures: containers of major version 2 or later; the event map in
+  // event_data while a gesture event runs.
+  input.gestures = Gesture_Process;
+  input.gesturesEnabled = [] { return Runner_Config().header.majorVersion >= 2; };
+  input.viewAtPoint = Display_ViewAtPoint;
+  input.windowToRoomInView = Display_WindowToRoomInView;
+  input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
+    const float* m = Gui_Layer().windowToGui;
+    *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
+    *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
+  };
+  InstanceVariables_SetEventDataSource(Gesture_EventData);
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {

@@ -24,16 +24,6 @@ constexpr double kFace1 = 32769, kShoulderLB = 32775, kPadU = 32781, kAxisLH = 3
 
 double Call(const char* name, const std::vector<double>& args) { return CallBuiltinReal(name, args); }
 
-std::string MapValue(int32_t map, const char* key) {
-  CDS_Map* m = DS_GetMap(map);
-  if (m == nullptr) return "<no map>";
-  Value k(key);
-  CDS_MapEntry* e = m->Find(k.get());
-  if (e == nullptr) return "<none>";
-  if (e->value.Kind() == VALUE_STRING) return RValue_StringText(&e->value);
-  return std::to_string(int(RValue_ToReal(&e->value)));
-}
-
 class Gamepads : public InputTest {
  protected:
   void SetUp() override {
