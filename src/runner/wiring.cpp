@@ -1,5 +1,6 @@
 #include "runner/wiring.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,7 +183,11 @@ void BindAsync() {
   Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
   Async_SetBufferFree(Buffer_Free);
   Frame_Services().asyncRequests = Async_ProcessRequests;
-  Frame_Services().releaseGameData = Runner_ReleaseGameData;
+  // The new game hears of the pads that are already connected.
+  Frame_Services().releaseGameData = [] {
+    Runner_ReleaseGameData();
+    Gamepad_PostDiscoveredEvents();
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -418,6 +423,23 @@ void BindInput() {
   };
   input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
+  // Gamepads: the header's feature flag bit 2 asks for the standard pads;
+  // pads are read while the game's window has the focus (or there is none).
+  input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
+  input.directInputOff = [] { return Runner_Options().noDirectInput; };
+  input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
+  // Gestures: containers of major version 2 or later; the event map in
+  // event_data while a gesture event runs.
+  input.gestures = Gesture_Process;
+  input.gesturesEnabled = [] { return Runner_Config().header.majorVersion >= 2; };
+  input.viewAtPoint = Display_ViewAtPoint;
+  input.windowToRoomInView = Display_WindowToRoomInView;
+  input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
+    const float* m = Gui_Layer().windowToGui;
+    *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
+    *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
+  };
+  InstanceVariables_SetEventDataSource(Gesture_EventData);
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {

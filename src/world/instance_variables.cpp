@@ -162,8 +162,9 @@ SET(timeline_running, in->timeline_running = FlagHalf(v))
 GET(timeline_loop, in->timeline_loop)
 SET(timeline_loop, in->timeline_loop = FlagHalf(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
-bool Get_minus_one(CInstance*, int32_t, RValue* r) { return Put(r, -1); }
 int32_t (*g_iapDataSource)() = nullptr;
+int32_t (*g_eventDataSource)() = nullptr;
+bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, g_eventDataSource != nullptr ? g_eventDataSource() : -1); }
 bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSource != nullptr ? g_iapDataSource() : -1); }
 bool Get_zero(CInstance*, int32_t, RValue* r) { return Put(r, 0); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
@@ -196,7 +197,7 @@ void InstanceVariables_Register() {
   RW(mask_index), RO(path_index), RW(path_position), RW(path_positionprevious), RW(path_speed), RW(path_scale);
   RW(path_orientation), RW(path_endaction), RW(timeline_index), RW(timeline_position), RW(timeline_speed);
   RW(timeline_running), RW(timeline_loop), RO(async_load);
-  BuiltinVariable_Register("event_data", Get_minus_one, nullptr);
+  BuiltinVariable_Register("event_data", Get_event_data, nullptr);
   BuiltinVariable_Register("iap_data", Get_iap_data, nullptr);
   PhysicsVariables_Register();
   BuiltinVariable_Register("display_aa", Get_zero, nullptr);
@@ -211,3 +212,4 @@ void InstanceVariables_Register() {
 int32_t InstanceVariables_Boundary() { return g_boundary; }
 
 void InstanceVariables_SetIapDataSource(int32_t (*source)()) { g_iapDataSource = source; }
+void InstanceVariables_SetEventDataSource(int32_t (*source)()) { g_eventDataSource = source; }

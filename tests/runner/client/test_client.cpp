@@ -156,9 +156,13 @@ void TestClient_PrintRecordedDraws() {
 }
 
 void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
+void TestClient_RegisterPadBuiltins();        // pad_builtins.cpp
+void TestClient_RegisterMouseBuiltins();      // mouse_builtins.cpp
 
 int main(int argc, char** argv) {
   Builtin_RegisterTable(kTestBuiltins);
+  TestClient_RegisterPadBuiltins();
+  TestClient_RegisterMouseBuiltins();
   if (argc >= 3 && std::strcmp(argv[1], "--close-at") == 0) {
     // The window's close button at the start of frame N (through the window
     // procedure, as the window back end reports it).
