@@ -35,6 +35,7 @@
 #include "services/extensions.h"
 #include "services/services.h"
 #include "stdlib/stdlib.h"
+#include "text/text.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
@@ -59,7 +60,12 @@ void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
   InitDisplayFunctions();
+  InitTextFunctions();
 }
+
+// The resource family: the sprite, background and sound builtins come
+// before the font builtins.
+void RegisterResourceFamily() { InitFontFunctions(); }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the
 // dialog builtins that come before them are not built yet).
@@ -83,7 +89,7 @@ const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
-    {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
+    {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
