@@ -35,7 +35,11 @@ class CGlyphCache {
   // Renders glyph `glyph` of `glyphs` into the least recently used cell and
   // returns that cell; the glyph the cell held loses its place.
   int32_t Acquire(std::vector<FontGlyph>& glyphs, int32_t glyph, int64_t frame, bool antialiased);
-  void Touch(int32_t cell, int64_t frame) { cells[size_t(cell)].lastUsed = frame; }
+  // A use of the cell's glyph: it becomes the most recently used.
+  void Touch(int32_t cell, int64_t frame) {
+    MoveToFront(cell);
+    cells[size_t(cell)].lastUsed = frame;
+  }
   // Frees the texture and the face.
   void Clear();
 
