@@ -132,6 +132,8 @@ int32_t CGlyphCache::Acquire(std::vector<FontGlyph>& glyphs, int32_t glyph, int6
     CopyBitmap(cell, face->glyph->bitmap, top);
   }
   ++uploads;
-  GR_Texture_UploadRegion(texture, cell.x, cell.y, cellWidth, cellHeight);
+  // Queued quads read this cell only when it served this frame, and then the
+  // batch was drawn above.
+  GR_Texture_UploadRegion(texture, cell.x, cell.y, cellWidth, cellHeight, false);
   return i;
 }
