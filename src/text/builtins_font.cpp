@@ -73,16 +73,19 @@ FONT_BUILTIN(F_FontAdd) {
   const int32_t first = ZRGI32(args, 4), last = ZRGI32(args, 5);
   ResultReal(result, Font_Add(file, size, bold, italic, first, last));
 }
+// A font made from a sprite that does not exist: reported, result -1.
+bool SpriteRefused(int32_t sprite, RValue& result) {
+  if (Sprite_Exists(sprite)) return false;
+  Error_Report("Trying to create font from non-existing sprite.", false);
+  ResultReal(result, -1);
+  return true;
+}
 FONT_BUILTIN(F_FontAddSprite) {
   FONT_NEED(4);
   const int32_t sprite = ZRGI32(args, 0), first = ZRGI32(args, 1);
   const bool proportional = ZRGB(args, 2);
   const int32_t separation = ZRGI32(args, 3);
-  if (!Sprite_Exists(sprite)) {
-    Error_Report("Trying to create font from non-existing sprite.", false);
-    ResultReal(result, -1);
-    return;
-  }
+  if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSprite(sprite, first, proportional, separation));
 }
 FONT_BUILTIN(F_FontAddSpriteExt) {
@@ -91,11 +94,7 @@ FONT_BUILTIN(F_FontAddSpriteExt) {
   const char* characters = ArgText(args, 1);
   const bool proportional = ZRGB(args, 2);
   const int32_t separation = ZRGI32(args, 3);
-  if (!Sprite_Exists(sprite)) {
-    Error_Report("Trying to create font from non-existing sprite.", false);
-    ResultReal(result, -1);
-    return;
-  }
+  if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSpriteExt(sprite, characters, proportional, separation));
 }
 
