@@ -315,6 +315,7 @@ void VARI_Load(const ChunkView& body) {
 
 void Loader_ResetResources() {
   Script_Reset();
+  Font_Init();  // a game file without fonts keeps none of the last game's
   Object_FreeAll();
   Room_FreeAll();
   Extension_Reset();
