@@ -38,10 +38,11 @@ int32_t FontTexture(const CFontKD& font, const TexturePageEntry** entry) {
   return font.ownTexture;
 }
 
-void GlyphQuad(const CFontKD& font, int32_t texture, const TexturePageEntry* entry, const FontGlyph& g, float px,
+// False when the batch gives no room: the line stops there.
+bool GlyphQuad(const CFontKD& font, int32_t texture, const TexturePageEntry* entry, const FontGlyph& g, float px,
                float py, float xs, float ys, float c, float s, bool rotated, uint32_t argb) {
   const TextureSlot* slot = GR_Texture_GetSlot(texture);
-  if (slot == nullptr) return;
+  if (slot == nullptr) return false;
   const float b = font.border, w = g.width, h = g.height, o = g.offset;
   GR_QuadCorners q;
   if (!rotated) {
@@ -62,7 +63,7 @@ void GlyphQuad(const CFontKD& font, int32_t texture, const TexturePageEntry* ent
     u0 = g.x * tw, v0 = g.y * th, u1 = (g.x + w) * tw, v1 = (g.y + h) * th;
   }
   const uint32_t colours[4] = {argb, argb, argb, argb};
-  GR_Texture_EmitQuad(texture, q, u0, v0, u1, v1, colours, true);
+  return GR_Texture_EmitQuad(texture, q, u0, v0, u1, v1, colours, true);
 }
 
 void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style, float c,
@@ -112,7 +113,7 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
     const FontGlyph* g = font.GetGlyph(*line);
     if (g == nullptr) continue;
     if (!style.gradient) {
-      GlyphQuad(font, texture, entry, *g, px, py, style.xscale, style.yscale, c, s, style.rotated, argb);
+      if (!GlyphQuad(font, texture, entry, *g, px, py, style.xscale, style.yscale, c, s, style.rotated, argb)) return;
       const float step = float(g->shift) * style.xscale;
       px += step * c, py -= step * s;
       continue;

@@ -151,4 +151,17 @@ TEST(FontChunk, TheFirstCharacterWordCarriesCharacterSetAndAntiAliasing) {
   EXPECT_EQ(Font_GetCount(), 0);
 }
 
+TEST(FontChunk, GlyphsPastTheEndOfTheFileAreRefused) {
+  FontFile file(TestGlyphs());
+  Font_Load(file.Chunk());
+  ASSERT_EQ(Font_GetCount(), 1);
+  // The same entry claiming a million glyphs: the reader throws and the
+  // table is left empty.
+  std::vector<uint8_t> bytes(file.File().Base(), file.File().Base() + file.File().Size());
+  bytes[16 + 40] = 0x40, bytes[16 + 41] = 0x42, bytes[16 + 42] = 0x0F;
+  const Container spoiled(bytes);
+  EXPECT_THROW(Font_Load(ChunkView(spoiled, ::Chunk{ChunkTag("FONT"), 8, file.Chunk().Length()})), ContainerError);
+  EXPECT_EQ(Font_GetCount(), 0);
+}
+
 }  // namespace
