@@ -30,6 +30,7 @@ struct FrameState {
 };
 
 FrameState g_frame;
+int64_t g_frameNumber = 1;  // kept across device changes: it only grows
 
 }  // namespace
 
@@ -49,6 +50,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
 }
 
 bool GR_D3D_InScene() { return g_frame.sceneDepth > 0; }
+int64_t GR_FrameNumber() { return g_frameNumber; }
 int64_t GR_PresentTime() { return g_frame.presentTime; }
 
 bool GR_D3D_StartFrame() {
@@ -75,6 +77,7 @@ bool GR_D3D_EndFrame(bool present) {
     device->EndScene();
     device->SetRenderTarget(0);
   }
+  ++g_frameNumber;
   auto start = std::chrono::steady_clock::now();
   if (present) device->Present();  // paced by the swap interval
   g_frame.presentTime =

@@ -13,6 +13,9 @@
 void GR_Graphics_Init(GraphicsDevice* device);
 
 bool GR_D3D_StartFrame();
+// Frames ended so far (GR_D3D_EndFrame counts them); caches stamp their use
+// with it.
+int64_t GR_FrameNumber();
 bool GR_D3D_EndFrame(bool present);
 bool GR_D3D_InScene();
 int64_t GR_PresentTime();  // microseconds the last present took

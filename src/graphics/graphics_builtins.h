@@ -26,3 +26,7 @@ struct GraphicsWorldSource {
   bool (*newLayout)() = nullptr;
 };
 GraphicsWorldSource& Graphics_WorldSource();
+
+// False (after "<name>() - Illegal argument count") when fewer arguments came:
+// the check every drawing builtin makes, for builtins of other areas too.
+bool Graphics_HaveArgs(int argc, int needed);

@@ -129,7 +129,7 @@ bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t
   return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
 }
 
-bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool flushFirst) {
   if (texture == nullptr || texture->memory.empty()) return false;
   x = std::max(x, 0);
   y = std::max(y, 0);
@@ -137,7 +137,7 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   if (right <= x || bottom <= y) return true;
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || texture->device == 0) return true;
-  GR_Batch_Flush();  // a batch drawn later must not see the new texels early
+  if (flushFirst) GR_Batch_Flush();  // a batch drawn later must not see the new texels early
   GR_LockedRect rect;
   if (!device->LockRect(texture->device, &rect)) return false;
   for (int32_t row = y; row < bottom; ++row)

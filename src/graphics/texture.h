@@ -59,8 +59,10 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
                                        std::string* error = nullptr);
 // Copies w x h pixels into the memory image and the device texture.
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t level, int32_t width, int32_t height, const uint32_t* pixels);
-// Sends a rectangle of the memory image to the device texture.
-bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// Sends a rectangle of the memory image to the device texture. The open
+// batch is drawn first unless the caller knows no queued vertex reads those
+// texels (flushFirst false).
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool flushFirst = true);
 // False (after "Cannot free this surface ..." through the error report) and
 // nothing freed while a saved render-target level holds the record.
 bool GR_Texture_Destroy(TextureD3D* texture);

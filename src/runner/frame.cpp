@@ -12,6 +12,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "text/text.h"
 #include "world/events.h"
 #include "world/room.h"
 #include "world/timeline.h"
@@ -213,6 +214,7 @@ void Runner_StartGame() {
 
 void Runner_EndGame() {
   World_EndGame();
+  Text_Reset();  // a restarted game begins with the built-in font, black
   if (g_services.gameEnd != nullptr) g_services.gameEnd();
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
 }

@@ -24,6 +24,7 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
+#include "text/font.h"
 #include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/collision.h"
@@ -121,6 +122,7 @@ void Reader_AGRP(const ChunkView& body) {
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
 void Reader_BGND(const ChunkView& body) { Background_Load(body, Runner_Config().header.secondGeneration); }
+void Reader_FONT(const ChunkView& body) { Font_Load(body); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
@@ -313,6 +315,7 @@ void VARI_Load(const ChunkView& body) {
 
 void Loader_ResetResources() {
   Script_Reset();
+  Font_Init();  // a game file without fonts keeps none of the last game's
   Object_FreeAll();
   Room_FreeAll();
   Extension_Reset();

@@ -36,6 +36,7 @@
 #include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "steam/steam.h"
+#include "text/text.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
@@ -60,7 +61,12 @@ void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
   InitDisplayFunctions();
+  InitTextFunctions();
 }
+
+// The resource family: the sprite, background and sound builtins come
+// before the font builtins.
+void RegisterResourceFamily() { InitFontFunctions(); }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the
 // dialog builtins that come before them are not built yet).
@@ -86,7 +92,7 @@ const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
-    {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
+    {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},

@@ -52,6 +52,8 @@
 #include "services/extensions.h"
 #include "services/services.h"
 #include "steam/steam.h"
+#include "text/font.h"
+#include "text/text.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -306,6 +308,16 @@ void BindGraphics() {
 }
 
 // ---------------------------------------------------------------------------
+// Text and fonts: whether "#" breaks lines (first-generation games); font
+// names as constants
+// ---------------------------------------------------------------------------
+
+void BindText() {
+  Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
+  Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
+}
+
+// ---------------------------------------------------------------------------
 // Scene: the room drawn each frame into the window's letterbox; what the
 // sprite drawing builtins read of instances and rooms
 // ---------------------------------------------------------------------------
@@ -550,7 +562,7 @@ const HookCheck kHooks[] = {
     {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
     {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
-    {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
+    {"constants.font", nullptr, [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
     {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
@@ -641,6 +653,7 @@ const struct {
     {"game data", LoadGameData_Free},
     {"input", IO_Shutdown},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
+    {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 
@@ -654,6 +667,7 @@ void Runner_BindServices() {
   BindDisplay();
   BindGraphics();
   BindScene();
+  BindText();
   BindSurfaces();
   BindAudio();
   BindInput();
