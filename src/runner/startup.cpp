@@ -23,6 +23,7 @@
 #include "net/net.h"
 #include "objscript/objscript.h"
 #include "physics/physics.h"
+#include "resources/resources.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -83,7 +84,7 @@ const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
-    {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
+    {"Resource..", [] { Resource_RegisterFunctions(Runner_Config().header.secondGeneration); }},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
