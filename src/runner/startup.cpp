@@ -23,6 +23,7 @@
 #include "net/net.h"
 #include "objscript/objscript.h"
 #include "physics/physics.h"
+#include "resources/resources.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -66,7 +67,11 @@ void RegisterGraphicsFamily() {
 
 // The resource family: the sprite, background and sound builtins come
 // before the font builtins.
-void RegisterResourceFamily() { InitFontFunctions(); }
+// The resource builtins, then the font builtins among them.
+void RegisterResourceFamily() {
+  Resource_RegisterFunctions(Runner_Config().header.secondGeneration);
+  InitFontFunctions();
+}
 
 // The interaction family: the keyboard, mouse and joystick builtins (the
 // dialog builtins that come before them are not built yet).

@@ -265,6 +265,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   colour = s.colour, showColour = s.showColour;
   creationCode = s.creationCode;
   ownsCreationCode = false;
+  codeText = s.codeText;
   physicsWorld = s.physicsWorld, gravityX = s.gravityX, gravityY = s.gravityY, pixelToMetre = s.pixelToMetre;
   std::copy(std::begin(s.backgrounds), std::end(s.backgrounds), std::begin(backgrounds));
   viewsEnabled = s.viewsEnabled, clearWindow = s.clearWindow, clearDisplayBuffer = s.clearDisplayBuffer;

@@ -82,6 +82,7 @@ struct CRoom {
   uint32_t colour = 12632256;
   bool showColour = true;
   CCode* creationCode = nullptr;  // owned by templates; shared by run-time rooms
+  std::string codeText;           // creation-code text stored by room_set_code
   bool ownsCreationCode = false;
   bool viewsEnabled = false;
   bool clearWindow = false;
