@@ -34,6 +34,7 @@
 #include "physics/physics.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
+#include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -463,6 +464,29 @@ void BindNetworking() {
 void BindPhysics() { Physics_BindServices(); }
 
 // ---------------------------------------------------------------------------
+// Particles: the frame's particle pass, the effects cleared as a room is
+// entered, the room and frame facts the effects scale by
+// ---------------------------------------------------------------------------
+void BindParticles() {
+  Frame_Services().particles = ParticleSystem_UpdateAll;
+  World_RoomHooks().entering = Effect_Clear;
+  ParticleServices& particles = Particle_Services();
+  // In rooms with layers the game's frame rate stands for the room speed.
+  particles.roomSpeed = [] {
+    if (Runner_Config().header.secondGeneration) return int32_t(Runner_Config().header.gameSpeed);
+    const CRoom* room = Room_Current();
+    return room != nullptr ? room->speed : 30;
+  };
+  particles.framesPerSecond = Runner_FPS;
+  particles.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -489,7 +513,8 @@ const HookCheck kHooks[] = {
     {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
-    {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
+    {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
+    {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
@@ -602,6 +627,7 @@ const struct {
     {"game data", LoadGameData_Free},
     {"input", IO_Shutdown},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
+    {"particles", Particle_Shutdown},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 
@@ -622,6 +648,7 @@ void Runner_BindServices() {
   BindInterpreter();
   BindPhysics();
   BindPlatformServices();
+  BindParticles();
 }
 
 
