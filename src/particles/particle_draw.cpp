@@ -68,12 +68,19 @@ void ShapeQuad(GR_Texture texture, float px, float py, float xs, float ys, float
 void DrawRange(const ParticleSystem& s, int32_t first, int32_t last, int32_t step) {
   ShapeCache shapes;
   bool additive = false;
+  // Neighbours mostly share a type: look it and its sprite up on a change.
+  int32_t lastId = -1;
+  const ParticleType* t = nullptr;
+  const CSprite* sprite = nullptr;
   for (int32_t i = first; i != last + step; i += step) {
     const Particle& p = s.particles[size_t(i)];
     if (p.lifetime <= 0) break;
-    const ParticleType* t = ParticleType_Get(p.type);
+    if (p.type != lastId) {
+      lastId = p.type;
+      t = ParticleType_Get(p.type);
+      sprite = t != nullptr ? Sprite_Get(t->sprite) : nullptr;
+    }
     if (t == nullptr) continue;
-    const CSprite* sprite = Sprite_Get(t->sprite);
     int32_t frame = 0;
     const ParticleShapeImage* shape = nullptr;
     if (sprite != nullptr) {

@@ -130,9 +130,8 @@ int32_t ParticleSystem_TableLength();
 // gives min. Kept in double precision until the caller stores it, so a
 // linear draw never reaches max.
 double Particle_RandomInRange(float min, float max, int32_t distribution);
-// The particle's colour by its type's colour mode and its age; a particle
-// whose type is gone keeps its colour.
-void Particle_UpdateColour(Particle& particle);
+// The particle's colour by its type's colour mode and its age.
+void Particle_UpdateColour(Particle& particle, const ParticleType& type);
 // The wiggles' triangle wave in [-1, 1]: (phase mod period) over a quarter
 // period, folded at 2. Phases are a particle's age plus a multiple of its seed.
 inline float Particle_Wiggle(int64_t phase, int32_t period) {

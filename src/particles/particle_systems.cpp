@@ -85,7 +85,7 @@ void Particle_Setup(Particle& p, float x, float y, int32_t typeId, const Particl
   p.lifetime = int32_t(Particle_RandomInRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR));
   p.age = 0;
   p.colour = 0xFFFFFF;
-  Particle_UpdateColour(p);
+  Particle_UpdateColour(p, t);
   p.alpha = t.alphaStart;
   p.size = float(Particle_RandomInRange(t.sizeMin, t.sizeMax, PS_DISTR_LINEAR));
   p.startFrame = t.randomFrame ? int32_t(Random_Int(10000)) : 0;

@@ -185,15 +185,13 @@ double Particle_RandomInRange(float min, float max, int32_t distribution) {
   return double(min) + x * double(kSixth) * double(range);
 }
 
-void Particle_UpdateColour(Particle& p) {
-  const ParticleType* type = ParticleType_Get(p.type);
-  if (type == nullptr) return;
-  const int32_t* c = type->colour;
+void Particle_UpdateColour(Particle& p, const ParticleType& type) {
+  const int32_t* c = type.colour;
   if (p.age > 0 && p.lifetime > 0) {
-    if (type->colourMode == PARTICLE_COLOUR_TWO) {
+    if (type.colourMode == PARTICLE_COLOUR_TWO) {
       const float t = std::min(float(p.age) / float(p.lifetime), 1.0f);
       p.colour = int32_t(Merge(c[0], c[1], t));
-    } else if (type->colourMode == PARTICLE_COLOUR_THREE) {
+    } else if (type.colourMode == PARTICLE_COLOUR_THREE) {
       const float t = 2.0f * float(p.age) / float(p.lifetime);
       if (t > 2) p.colour = int32_t(Merge(c[1], c[2], 1));
       else if (t < 1) p.colour = int32_t(Merge(c[0], c[1], t));
@@ -201,7 +199,7 @@ void Particle_UpdateColour(Particle& p) {
     }
     return;
   }
-  switch (type->colourMode) {
+  switch (type.colourMode) {
     case PARTICLE_COLOUR_ONE:
     case PARTICLE_COLOUR_TWO:
     case PARTICLE_COLOUR_THREE: p.colour = c[0]; break;

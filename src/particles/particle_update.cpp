@@ -22,11 +22,13 @@ int32_t SpawnCount(int32_t n) {
 // end of the array and are processed in the same pass; the survivors are
 // then moved down over the dead, keeping their order.
 void UpdateLife(int32_t systemId, ParticleSystem& s) {
+  int32_t lastId = -1;
+  const ParticleType* type = nullptr;
   for (int32_t i = 0; i < s.count; ++i) {
     // Spawning may move the array: read the particle again after each.
     Particle& p = s.particles[size_t(i)];
     ++p.age;
-    const ParticleType* type = ParticleType_Get(p.type);
+    if (p.type != lastId) lastId = p.type, type = ParticleType_Get(p.type);
     const float x = p.x, y = p.y;
     if (p.age >= p.lifetime) {
       p.alive = false;
@@ -70,11 +72,17 @@ void VectorToMotion(double vx, double vy, Particle& p) {
   p.speed = float(std::sqrt(vx * vx + vy * vy));
 }
 
-void UpdateMotion(ParticleSystem& s) {
+// Motion, then size, colour and alpha, of every particle whose type exists.
+// (One pass does both: a particle's look never depends on another's motion,
+// and neither draws random numbers.)
+void UpdateMotionAndLook(ParticleSystem& s) {
+  int32_t lastId = -1;
+  const ParticleType* t = nullptr;
   for (int32_t i = 0; i < s.count; ++i) {
     Particle& p = s.particles[size_t(i)];
-    const ParticleType* t = ParticleType_Get(p.type);
+    if (p.type != lastId) lastId = p.type, t = ParticleType_Get(p.type);
     if (t == nullptr) continue;
+    // Motion.
     p.xPrevious = p.x;
     p.yPrevious = p.y;
     p.speed += t->speedIncrement;
@@ -87,23 +95,17 @@ void UpdateMotion(ParticleSystem& s) {
       VectorToMotion(p.speed * std::cos(d) + g * std::cos(gd), -p.speed * std::sin(d) - g * std::sin(gd), p);
     }
     // The wiggles change where the particle goes, never its stored motion.
+    float m = p.direction, v = p.speed;
     const int64_t seed = p.seed, age = p.age;
-    const float m = p.direction + t->directionWiggle * Particle_Wiggle(age + 3 * seed, 24);
-    const float v = p.speed + t->speedWiggle * Particle_Wiggle(age + 4 * seed, 20);
-    const double radians = double(m) * kRadians;
-    p.x += float(std::cos(radians) * v);
-    p.y -= float(std::sin(radians) * v);
-  }
-}
-
-void UpdateLook(ParticleSystem& s) {
-  for (int32_t i = 0; i < s.count; ++i) {
-    Particle& p = s.particles[size_t(i)];
-    const ParticleType* t = ParticleType_Get(p.type);
-    if (t == nullptr) continue;
+    if (t->directionWiggle != 0) m += t->directionWiggle * Particle_Wiggle(age + 3 * seed, 24);
+    if (t->speedWiggle != 0) v += t->speedWiggle * Particle_Wiggle(age + 4 * seed, 20);
+    const float radians = m * float(kRadians);
+    p.x += std::cos(radians) * v;
+    p.y -= std::sin(radians) * v;
+    // Look.
     p.size += t->sizeIncrement;
     if (p.size < 0) p.size = 0;
-    Particle_UpdateColour(p);
+    Particle_UpdateColour(p, *t);
     const float f = p.lifetime >= 1 ? 2.0f * float(p.age) / float(p.lifetime) : 1.0f;
     p.alpha = f < 1 ? (1 - f) * t->alphaStart + f * t->alphaMiddle : (2 - f) * t->alphaMiddle + (f - 1) * t->alphaEnd;
   }
@@ -115,8 +117,7 @@ void ParticleSystem_Update(int32_t id) {
   ParticleSystem* s = ParticleSystem_Get(id);
   if (s == nullptr) return;
   UpdateLife(id, *s);
-  UpdateMotion(*s);
-  UpdateLook(*s);
+  UpdateMotionAndLook(*s);
   // Streams: a burst may not destroy the system, but read the emitters by
   // index since none are added meanwhile.
   for (size_t e = 0; e < s->emitters.size(); ++e) {

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
+#include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "particle_fixture.h"
 #include "particles/particle_draw.h"
@@ -24,6 +26,8 @@ class ParticleDrawing : public ParticleTest {
     GR_State_ApplyDefaults();
     Particle_CreateShapeTextures();
     GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, 640, 480, 0);
+    GR_View_SetVisibleRegion(0, 0, 640, 480, 0);
     GR_Batch_Flush();
     device->ClearLog();
     ps = ParticleSystem_Create();
@@ -197,6 +201,47 @@ TEST_F(ParticleDrawing, DepthQueriesFindSystemsDrawnAutomatically) {
   EXPECT_EQ(Vertices().size(), 6u);
   ParticleSystem_DestroyAll();
   EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), -1e9f);
+}
+
+// A run-time sprite of three frames, each its own texture.
+int32_t ThreeFrameSprite(int32_t textures[3]) {
+  auto sprite = std::make_unique<CSprite>();
+  sprite->width = sprite->height = 4;
+  sprite->numFrames = 3;
+  const uint8_t coverage[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int i = 0; i < 3; ++i) {
+    textures[i] = GR_Texture_CreateFromAlpha(4, 4, coverage);
+    sprite->bitmaps.emplace_back(4, 4);
+    sprite->textureIds.push_back(textures[i]);
+  }
+  return Sprite_Append(std::move(sprite));
+}
+
+TEST_F(ParticleDrawing, SpriteParticlesShowTheFrameOfTheirAge) {
+  int32_t textures[3];
+  const int32_t sprite = ThreeFrameSprite(textures);
+  struct Case {
+    bool animate, stretch;
+    int expectedFrame[4];  // after 0..3 updates, life 4
+  };
+  const Case cases[] = {{false, false, {0, 0, 0, 0}}, {true, false, {0, 1, 2, 0}}, {true, true, {0, 0, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "animate " << c.animate << " stretch " << c.stretch);
+    ParticleSystem_ClearParticles(ps);
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetSprite(t, sprite, c.animate, c.stretch, false);
+    ParticleType_SetLife(t, 4, 4);
+    ParticleSystem_CreateParticles(ps, 10, 10, t, 1);
+    for (int age = 0; age < 4; ++age) {
+      device->ClearLog();
+      ParticleSystem_Draw(ps);
+      GR_Batch_Flush();
+      ASSERT_EQ(device->draws.size(), 1u) << age;
+      EXPECT_EQ(device->draws[0].texture, GR_Texture_GetD3D(textures[c.expectedFrame[age]])->device) << age;
+      ParticleSystem_Update(ps);
+    }
+  }
+  Sprite_DeleteAll();
 }
 
 TEST_F(ParticleDrawing, TheShapesAreWhiteWithTheirPictureInTheAlpha) {
