@@ -163,3 +163,21 @@ int32_t ParticleSystem_GetLayer(int32_t id) {
   const ParticleSystem* system = ParticleSystem_Get(id);
   return system != nullptr ? system->layer : -1;
 }
+
+bool ParticleSystem_GetLayering(int32_t id, ParticleSystemLayering* out) {
+  const ParticleSystem* system = ParticleSystem_Get(id);
+  if (system == nullptr) return false;
+  *out = {system->layerElement, system->layer, system->temporary};
+  return true;
+}
+
+void ParticleSystem_SetLayering(int32_t id, const ParticleSystemLayering& layering) {
+  WithSystem(id, [&](ParticleSystem& s) {
+    s.layerElement = layering.element, s.layer = layering.layer, s.temporary = layering.temporary;
+  });
+}
+
+float ParticleSystem_GetDepth(int32_t id) {
+  const ParticleSystem* system = ParticleSystem_Get(id);
+  return system != nullptr ? system->depth : 0;
+}

@@ -93,6 +93,19 @@ void ParticleSystem_SetAutoUpdate(int32_t system, bool on);
 void ParticleSystem_SetAutoDraw(int32_t system, bool on);
 // The layer id a system was given, -1 for none or an invalid id.
 int32_t ParticleSystem_GetLayer(int32_t system);
+// What a room's layers keep of a system (rooms with layers only): the
+// layer element that draws it (ParticleSystem_DrawElement), its layer, and
+// whether it goes when the room ends. Clearing a system resets these to
+// -1, -1, false; the layer code removes the element it made first.
+struct ParticleSystemLayering {
+  int32_t element = -1;
+  int32_t layer = -1;
+  bool temporary = false;
+};
+// False (and `out` untouched) for an invalid id.
+bool ParticleSystem_GetLayering(int32_t system, ParticleSystemLayering* out);
+void ParticleSystem_SetLayering(int32_t system, const ParticleSystemLayering& layering);
+float ParticleSystem_GetDepth(int32_t system);  // 0 for an invalid id
 
 // `number` particles of `type` at (x, y); a missing system or type is
 // reported on the debug console and nothing is made.

@@ -82,3 +82,25 @@ TEST_F(ParticleBadInput, HugeAndNegativeCountsMakeNothingOrAtMostTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the layer code keeps of a system: stored, read back, reset by clearing.
+TEST_F(ParticleBadInput, LayeringIsKeptPerSystemAndClearedWithIt) {
+  const int32_t ps = ParticleSystem_Create();
+  ParticleSystemLayering layering;
+  ASSERT_TRUE(ParticleSystem_GetLayering(ps, &layering));
+  EXPECT_EQ(layering.element, -1);
+  ParticleSystem_SetLayering(ps, {7, 3, true});
+  ASSERT_TRUE(ParticleSystem_GetLayering(ps, &layering));
+  EXPECT_EQ(layering.element, 7);
+  EXPECT_EQ(ParticleSystem_GetLayer(ps), 3);
+  EXPECT_TRUE(layering.temporary);
+  ParticleSystem_Clear(ps);
+  ASSERT_TRUE(ParticleSystem_GetLayering(ps, &layering));
+  EXPECT_EQ(layering.layer, -1);
+  EXPECT_FALSE(ParticleSystem_GetLayering(ps + 1, &layering));
+  ParticleSystem_SetLayering(-1, {1, 1, true});  // ignored
+}
+
+}  // namespace
