@@ -17,6 +17,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "particles/particles.h"
 #include "graphics/embedded_images.h"
 #include "graphics/texture.h"
 #include "platform/frame_timer.h"
@@ -191,7 +192,10 @@ void Reader_TXTR(const ChunkView& body) {
 
 // Another version than 1 leaves the table empty: the particles keep their
 // built-in shapes.
-void Reader_EMBI(const ChunkView& body) { EmbeddedImages_Load(body); }
+void Reader_EMBI(const ChunkView& body) {
+  EmbeddedImages_Load(body);
+  Particle_FindShapeImages();
+}
 
 void Reader_SCPT(const ChunkView& body) {
   const uint32_t count = body.Count(0, 4);

@@ -18,6 +18,7 @@
 #include "core/script.h"
 #include "core/variables.h"
 #include "input/input.h"
+#include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "runner/at_files.h"
@@ -77,6 +78,8 @@ bool Runner_GlobalInit() {
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
+  // Particle systems and types of an earlier pass of the restart loop go.
+  Particle_Reset();
   GlobalVariables_Init();
   const std::string& exe = Runner_GetExecutablePath();
   Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);

@@ -22,6 +22,7 @@
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"
+#include "particles/particles.h"
 #include "physics/physics.h"
 #include "resources/resources.h"
 #include "platform/dialog.h"
@@ -98,7 +99,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
     {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
+    {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.
@@ -228,6 +229,7 @@ bool Runner_StartUp() {
   Label("Splash!");
   Label("Start Frame");
   Label("Part Create Textures");
+  Particle_CreateShapeTextures();
   Label("Debug Init Remote Interface");
   Label("VM Init");
   VM_Init();

@@ -35,6 +35,7 @@
 #include "physics/physics.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
+#include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
@@ -512,6 +513,29 @@ void BindSteam() {
 }
 
 // ---------------------------------------------------------------------------
+// Particles: the frame's particle pass, the effects cleared as a room is
+// entered, the room and frame facts the effects scale by
+// ---------------------------------------------------------------------------
+void BindParticles() {
+  Frame_Services().particles = ParticleSystem_UpdateAll;
+  World_RoomHooks().entering = Effect_Clear;
+  ParticleServices& particles = Particle_Services();
+  // In rooms with layers the game's frame rate stands for the room speed.
+  particles.roomSpeed = [] {
+    if (Runner_Config().header.secondGeneration) return int32_t(Runner_Config().header.gameSpeed);
+    const CRoom* room = Room_Current();
+    return room != nullptr ? room->speed : 30;
+  };
+  particles.framesPerSecond = Runner_FPS;
+  particles.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -539,7 +563,8 @@ const HookCheck kHooks[] = {
     {"frame.steamCallbacks", nullptr, [] { return Set(Frame_Services().steamCallbacks); }},
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
-    {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
+    {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
+    {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
@@ -654,6 +679,7 @@ const struct {
     {"input", IO_Shutdown},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
     {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
+    {"particles", Particle_Shutdown},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 
@@ -676,6 +702,7 @@ void Runner_BindServices() {
   BindPhysics();
   BindPlatformServices();
   BindSteam();
+  BindParticles();
 }
 
 

@@ -16,6 +16,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
+#include "particles/particles.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/instance.h"
@@ -133,9 +134,23 @@ void DrawTile(const RoomTile& t, const GR_Rect& region) {
                          t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
 }
 
+// Particle systems drawn automatically whose depth is greater than `depth`
+// and not yet drawn, deepest first, from `next` on. Systems within 0.01 of
+// each other are drawn together, once.
+void DrawParticleSystemsAbove(float depth, float* next) {
+  while (*next > PARTICLE_NO_DEPTH && *next > depth) {
+    GR_D3D_SetDepth(std::min(*next, kContentDepthLimit));
+    ParticleSystem_DrawAtDepth(*next);
+    *next = ParticleSystem_NextDepthBelow(*next - 0.01f);
+  }
+}
+
 // Instances (deepest first, from the tail of the room's list) and tiles
 // (sorted deepest first) merged by depth; at equal depth the instance first.
+// Particle systems come before anything of a smaller depth and after
+// instances and tiles of the same depth.
 void DrawByDepth(CRoom& room, const GR_Rect& region) {
+  float systems = ParticleSystem_MaxDepth();
   CInstance* in = room.active.tail;
   size_t t = 0;
   const auto nextInstance = [](CInstance* i) {
@@ -152,14 +167,17 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
     if (t < room.tiles.size() && (in == nullptr || in->depth < room.tiles[t].depth)) {
       // The tile array may grow inside a draw event: copy before drawing.
       const RoomTile tile = room.tiles[t];
+      DrawParticleSystemsAbove(tile.depth, &systems);
       DrawTile(tile, region);
       t = nextTile(t + 1);
     } else {
       CInstance* previous = in->previous;
+      DrawParticleSystemsAbove(in->depth, &systems);
       DrawInstance(in);
       in = nextInstance(previous);
     }
   }
+  DrawParticleSystemsAbove(PARTICLE_NO_DEPTH, &systems);
 }
 
 void DrawBackgrounds(const CRoom& room, bool foreground, const GR_Rect& r) {

@@ -143,8 +143,14 @@ void World_EndRoom(bool gameEnding) {
   Instance_ActivationSet().count = 0;
 }
 
+WorldRoomHooks& World_RoomHooks() {
+  static WorldRoomHooks hooks;
+  return hooks;
+}
+
 void World_GotoRoom(int32_t index, bool gameStart) {
   Pending() = PENDING_NONE;
+  if (World_RoomHooks().entering != nullptr) World_RoomHooks().entering();
   auto& table = Room_RuntimeTable();
   if (int32_t(table.size()) < index + 1) table.resize(index + 1);
   CRoom* room = table[index].get();
