@@ -21,19 +21,19 @@ bool LightIndex(RValue* args, int* index) {
 
 GRAPHICS_BUILTIN(F_LightDefineAmbient) {
   GRAPHICS_NEED(1);
-  GR_Light_DefineAmbient(uint32_t(ZRGI32(args, 0)));
+  GR_Light_DefineAmbient(ZRGU32(args, 0));
 }
 GRAPHICS_BUILTIN(F_LightDefineDirection) {
   GRAPHICS_NEED(5);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefineDirection(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), uint32_t(ZRGI32(args, 4)));
+  GR_Light_DefineDirection(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGU32(args, 4));
 }
 GRAPHICS_BUILTIN(F_LightDefinePoint) {
   GRAPHICS_NEED(6);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefinePoint(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), uint32_t(ZRGI32(args, 5)));
+  GR_Light_DefinePoint(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5));
 }
 GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);
