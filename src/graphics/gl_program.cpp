@@ -120,7 +120,11 @@ void main() {
     float d = v_fog, f;
     if (u_fogMode == 1) f = exp(-d * u_fogParams.z);
     else if (u_fogMode == 2) f = exp(-(d * u_fogParams.z) * (d * u_fogParams.z));
-    else f = (u_fogParams.y - d) / (u_fogParams.y - u_fogParams.x);
+    else {
+      // Linear; with start and end equal everything at or past them is fogged.
+      float range = u_fogParams.y - u_fogParams.x;
+      f = range != 0.0 ? (u_fogParams.y - d) / range : (d < u_fogParams.y ? 1.0 : 0.0);
+    }
     c.rgb = mix(u_fogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
   }
   o_colour = c;
