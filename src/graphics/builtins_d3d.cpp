@@ -314,6 +314,7 @@ const BuiltinSpec kFlush[] = {
 }  // namespace
 
 void Function_D3D_Init(bool newStyle) {
+  GR_Draw_SetStartColour(newStyle ? 0xFFFFFFFFu : 0xFF000000u);
   if (!newStyle) {
     Builtin_RegisterTable(kLegacy);
     InitModelFunctions();
@@ -323,8 +324,6 @@ void Function_D3D_Init(bool newStyle) {
   graphics_detail::RegisterMatrixFunctions();
   Builtin_RegisterTable(kFlush);
   if (newStyle) {
-    GR_Draw_SetColour(0xFFFFFF);
-    GR_Draw_SetAlpha(1.0);
     graphics_detail::RegisterMatrixStackFunctions();
     graphics_detail::RegisterLightFunctions();
   }
