@@ -213,4 +213,36 @@ TEST_F(Builder3D, ARecordingDrawsMovedBeforeTheWorldAndPutsTheWorldBack) {
   r.ReleaseBuffers();
 }
 
+using D3DStates = Builder3D;
+
+TEST_F(D3DStates, FogHiddenSurfacesAndThreeDModeSwitches) {
+  CallBuiltin("d3d_set_fog", {1, 0x0000FF, 70000, 0});
+  EXPECT_TRUE(GR_GetFog().enabled);
+  EXPECT_EQ(GR_GetFog().start, 4464.0f);  // kept as 16 bits
+  EXPECT_EQ(GR_GetFog().end, 0.0f);
+  EXPECT_EQ(GR_GetFog().colour, 0xFFFF0000u);
+  CallBuiltin("d3d_set_fog", {256, 0x0000FF, 0, 0});  // the lowest byte counts
+  EXPECT_FALSE(GR_GetFog().enabled);
+
+  CallBuiltin("d3d_set_hidden", {1});
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_ZENABLE), 0u);  // not in 3D mode
+  CallBuiltin("d3d_set_hidden", {0});
+  EXPECT_EQ(CallBuiltinReal("d3d_start", std::vector<double>{}), 1);
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_ZENABLE), 1u);  // 3D mode asks for it again
+  EXPECT_EQ(CallBuiltinReal("d3d_start", std::vector<double>{}), 1);
+  CallBuiltin("d3d_set_hidden", {0});
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_ZENABLE), 0u);
+  CallBuiltin("d3d_set_culling", {1});
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_CULLMODE), 2u);
+  CallBuiltin("d3d_set_shading", {0});
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_SHADEMODE), 1u);
+  CallBuiltin("d3d_set_zwriteenable", {0});
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_ZWRITEENABLE), 0u);
+  CallBuiltin("d3d_set_depth", {20000});
+  EXPECT_EQ(GR_D3D_GetDepth(), 16000.0f);
+  CallBuiltin("d3d_end", {});
+  CallBuiltin("d3d_set_depth", {20000});
+  EXPECT_EQ(GR_D3D_GetDepth(), 0.0f);
+}
+
 }  // namespace
