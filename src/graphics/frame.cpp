@@ -1,4 +1,6 @@
 // Frame bracketing, device defaults, viewport and view set-up.
+#include "graphics/lights.h"
+#include "graphics/model3d.h"
 #include "graphics/frame.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ int64_t g_frameNumber = 1;  // kept across device changes: it only grows
 }  // namespace
 
 void GR_Graphics_Init(GraphicsDevice* device) {
+  Model3D_FreeAll();  // their recordings live on the old device
   GR_D3D_SetDevice(device);
   g_frame = FrameState{};
   if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
@@ -47,6 +50,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   Shaders_Start();
   VertexBuffers_Start();
   GR_Draw_InitPrimitives();
+  GR_Lights_Reset();
 }
 
 bool GR_D3D_InScene() { return g_frame.sceneDepth > 0; }

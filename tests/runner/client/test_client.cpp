@@ -78,11 +78,23 @@ void F_TestScreenSave(RValue& result, CInstance*, CInstance*, int, RValue*) {
   }
 }
 
+// Calls the builtin named by the first argument with the others, so that a
+// unit can reach builtins that only one generation of games registers;
+// -12345 when the game has no such builtin.
+void F_TestCallBuiltin(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  result = RValue_MakeReal(-12345);
+  BuiltinFunction fn = nullptr;
+  if (argc < 1) return;
+  Builtin_GetEntry(Builtin_Find(RValue_StringText(&args[0])), nullptr, &fn, nullptr, nullptr);
+  if (fn != nullptr) fn(result, self, other, argc - 1, args + 1);
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
     {"test_object_count", F_TestObjectCount, 0},
     {"test_screen_save", F_TestScreenSave, 0},
+    {"test_call_builtin", F_TestCallBuiltin, -1},
 };
 
 int g_frames = 0;
