@@ -17,6 +17,7 @@
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
+#include "scene/camera.h"
 #include "scene/scene.h"
 #include "graphics/shader.h"
 #include "input/input.h"
@@ -59,6 +60,7 @@ void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
   InitDisplayFunctions();
+  InitCameraFunctions();
 }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the

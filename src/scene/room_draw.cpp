@@ -16,11 +16,13 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
+#include "scene/camera.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -225,6 +227,20 @@ void FollowTargets(CRoom& room) {
   }
 }
 
+// New-style games draw their views through cameras.
+bool CameraPath() { return World_Settings().secondGeneration; }
+
+// The camera-path view setter: the default camera shows the rectangle and
+// becomes the active camera (the classic setter when there is none).
+void SetViewCamera(float x, float y, float w, float h, float angle) {
+  CCamera* camera = Camera_Manager().GetCamera(GR_DefaultCameraId());
+  if (camera == nullptr) return GR_SetViewProjection(x, y, w, h, angle);
+  camera->viewX = x, camera->viewY = y, camera->viewWidth = w, camera->viewHeight = h, camera->angle = angle;
+  camera->Rebuild();
+  Camera_Manager().SetActiveCamera(camera->id);
+  camera->Apply();
+}
+
 // The ports' bounding box against the application surface.
 void ComputePortScale(const CRoom& room) {
   g_sx = g_sy = 1.0f;
@@ -255,7 +271,14 @@ void Scene_PortScale(float* sx, float* sy) {
 void GR_Views_Update() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
-  if (room->viewsEnabled) FollowTargets(*room);
+  if (room->viewsEnabled && CameraPath()) {
+    for (const RoomView& v : room->views) {
+      if (!v.visible) continue;
+      if (CCamera* camera = Camera_Manager().GetCamera(v.camera); camera != nullptr) camera->Update();
+    }
+  } else if (room->viewsEnabled) {
+    FollowTargets(*room);
+  }
   ComputePortScale(*room);
 }
 
@@ -284,15 +307,32 @@ void GR_Room_Draw() {
       GR_Batch_Flush();
       SetSurfaceViewport(area, std::trunc(float(v.xport) * g_sx), std::trunc(float(v.yport) * g_sy),
                          std::trunc(float(v.wport) * g_sx), std::trunc(float(v.hport) * g_sy));
-      GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      CCamera* camera = CameraPath() ? Camera_Manager().SetActiveCamera(v.camera) : nullptr;
+      if (camera != nullptr) {
+        camera->RunScript(camera->beginScript);
+        // The begin script may destroy cameras: look it up again.
+        camera = Camera_Manager().GetCamera(v.camera);
+        if (camera != nullptr) camera->Apply();
+      } else {
+        GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      }
       DrawView(*room);
+      if (CCamera* active = Camera_Manager().GetActiveCamera(); CameraPath() && active != nullptr) {
+        active->RunScript(active->endScript);
+      }
+      Camera_Manager().SetActiveCamera(-1);
     }
     GR_Batch_Flush();
   } else {
     GR_Batch_Flush();
     SetSurfaceViewport(area, 0, 0, float(area.surfaceWidth), float(area.surfaceHeight));
-    GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    if (CameraPath()) {
+      SetViewCamera(0, 0, float(room->width), float(room->height), 0);
+    } else {
+      GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    }
     DrawView(*room);
+    Camera_Manager().SetActiveCamera(-1);
   }
 
   GR_D3D_Set3DMode(false);

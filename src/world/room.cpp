@@ -236,6 +236,11 @@ void Room_SetCurrent(int32_t index, CRoom* room) {
 
 int32_t& Instance_MarkedCount() { return g_markedCount; }
 
+RoomServices& Room_Services() {
+  static RoomServices services;
+  return services;
+}
+
 // ---------------------------------------------------------------------------
 // The room record
 
@@ -250,6 +255,9 @@ CRoom::~CRoom() {
   DeleteAllDeactivated();
   DeleteAllActive();
   if (physics != nullptr && World_PhysicsHooks().freeRoomWorld != nullptr) World_PhysicsHooks().freeRoomWorld(this);
+  if (World_Settings().secondGeneration && Room_Services().destroyCamera != nullptr) {
+    for (RoomView& v : views) Room_Services().destroyCamera(v.camera);
+  }
   if (wasCurrent) {
     Room_SetCurrent(-1, nullptr);
   } else {
@@ -269,6 +277,9 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   std::copy(std::begin(s.backgrounds), std::end(s.backgrounds), std::begin(backgrounds));
   viewsEnabled = s.viewsEnabled, clearWindow = s.clearWindow, clearDisplayBuffer = s.clearDisplayBuffer;
   std::copy(std::begin(s.views), std::end(s.views), std::begin(views));
+  if (World_Settings().secondGeneration && Room_Services().cloneCamera != nullptr) {
+    for (RoomView& v : views) v.camera = Room_Services().cloneCamera(v.camera);
+  }
   instances = s.instances;
   tileDefs = s.tileDefs;
   if (!createInstances) return;

@@ -178,5 +178,18 @@ int32_t Room_CurrentIndex();
 // Makes `room` current (its lists become the world's active lists).
 void Room_SetCurrent(int32_t index, CRoom* room);
 
+// What rooms ask of the layers above the world in new-style games: a copy
+// of a view's camera for a run-time room (-1 when there is none), the
+// destruction of a room's view cameras, and notice that a room has become
+// current or is being left. Unbound: views keep their camera ids, nothing
+// else happens.
+struct RoomServices {
+  int32_t (*cloneCamera)(int32_t id) = nullptr;
+  void (*destroyCamera)(int32_t id) = nullptr;
+  void (*roomStarted)() = nullptr;
+  void (*roomEnding)() = nullptr;
+};
+RoomServices& Room_Services();
+
 // Instances marked for removal since the room last removed them.
 int32_t& Instance_MarkedCount();

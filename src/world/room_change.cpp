@@ -124,6 +124,7 @@ void World_EndRoom(bool gameEnding) {
   }
   Pending() = saved;
   CarryPersistent(*room);
+  if (World_Settings().secondGeneration && Room_Services().roomEnding != nullptr) Room_Services().roomEnding();
 
   auto& table = Room_RuntimeTable();
   const int32_t index = Room_CurrentIndex();
@@ -169,6 +170,7 @@ void World_GotoRoom(int32_t index, bool gameStart) {
     room->Assign(*source, true);
   }
   if (Collision_Tree() == nullptr) Collision_RebuildTree();
+  if (World_Settings().secondGeneration && Room_Services().roomStarted != nullptr) Room_Services().roomStarted();
   PlaceCarried(*room);
   if (fresh) CreateRoomInstances(*room);
   room->RemoveMarkedInstances();
