@@ -18,6 +18,7 @@
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
 #include "scene/camera.h"
+#include "world/layers.h"
 #include "scene/scene.h"
 #include "graphics/shader.h"
 #include "input/input.h"
@@ -61,6 +62,7 @@ void RegisterGraphicsFamily() {
   InitTileFunctions();
   InitDisplayFunctions();
   InitCameraFunctions();
+  InitLayerFunctions();
 }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the

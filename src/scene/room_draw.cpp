@@ -17,6 +17,7 @@
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "scene/camera.h"
+#include "scene/layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/instance.h"
@@ -102,7 +103,9 @@ void DrawEventPass(const CRoom& room, int32_t subtype) {
 
 uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
 
-void DrawInstance(CInstance* in) {
+}  // namespace
+
+void Scene_DrawInstance(CInstance* in) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
   if (HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
@@ -119,6 +122,8 @@ void DrawInstance(CInstance* in) {
                    EngineColour(in->image_blend), in->image_alpha);
   }
 }
+
+namespace {
 
 bool Overlaps(const RoomTile& t, const GR_Rect& r) {
   const float x0 = t.x, x1 = t.x + float(t.width) * t.xscale;
@@ -158,7 +163,7 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
       t = nextTile(t + 1);
     } else {
       CInstance* previous = in->previous;
-      DrawInstance(in);
+      Scene_DrawInstance(in);
       in = nextInstance(previous);
     }
   }
@@ -179,11 +184,15 @@ void DrawView(CRoom& room) {
   if (room.showColour) GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, 7);
   DrawEventPass(room, DRAW_BEGIN);
   const GR_Rect region = GR_View_VisibleRegion();
-  GR_D3D_SetDepth(kBackgroundDepth);
-  DrawBackgrounds(room, false, region);
-  DrawByDepth(room, region);
-  GR_D3D_SetDepth(kForegroundDepth);
-  DrawBackgrounds(room, true, region);
+  if (room.layers.count > 0) {
+    GR_Layers_Draw(region);
+  } else {
+    GR_D3D_SetDepth(kBackgroundDepth);
+    DrawBackgrounds(room, false, region);
+    DrawByDepth(room, region);
+    GR_D3D_SetDepth(kForegroundDepth);
+    DrawBackgrounds(room, true, region);
+  }
   GR_D3D_SetDepth(kAfterForegroundDepth);
   DrawEventPass(room, DRAW_END);
 }
@@ -291,7 +300,7 @@ void GR_Room_Draw() {
   DrawEventPass(*room, DRAW_PRE);
 
   GR_Views_Update();
-  if (!std::is_sorted(room->tiles.begin(), room->tiles.end(),
+  if (room->layers.count == 0 && !std::is_sorted(room->tiles.begin(), room->tiles.end(),
                       [](const RoomTile& a, const RoomTile& b) { return a.depth > b.depth; })) {
     room->SortTiles();
   }

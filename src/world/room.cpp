@@ -152,6 +152,11 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
     room.gravityY = Real_TruncToInt32(file.F32(at + 80));
     room.pixelToMetre = file.F32(at + 84);
   }
+  // Room format 2 and above carry layers (the header's version 6 entry).
+  if (version >= 6 && room.formatVersion >= 2) {
+    file.Require(at, 92);
+    Layer_BuildFromRoomData(&room, file, file.U32(at + 88));
+  }
 }
 
 // The definition colour 0xAARRGGBB as an instance blend 0x00BBGGRR.
@@ -252,6 +257,8 @@ CRoom::~CRoom() {
   const bool wasCurrent = previous == this;
   Room_SetCurrent(g_currentIndex, this);
   if (World_Settings().secondGeneration) CleanUpLeaving();
+  // Layers first: freeing their elements clears the flags of live instances.
+  Layer_ClearRoom(this);
   DeleteAllDeactivated();
   DeleteAllActive();
   if (physics != nullptr && World_PhysicsHooks().freeRoomWorld != nullptr) World_PhysicsHooks().freeRoomWorld(this);
@@ -282,6 +289,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   }
   instances = s.instances;
   tileDefs = s.tileDefs;
+  Layer_CopyRoom(this, &s);
   if (!createInstances) return;
   if (physicsWorld && physics == nullptr && World_PhysicsHooks().createRoomWorld != nullptr) {
     World_PhysicsHooks().createRoomWorld(this);
@@ -320,6 +328,7 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t object) {
   auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Layer_AddInstanceToRoom(this, instance);
   Collision_AddInstance(instance);
   WorldPhysics_CreateBody(instance, this);
   return instance;
@@ -330,6 +339,19 @@ CInstance* CRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t obje
   instance->depth = depth;
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Layer_AddInstanceToRoom(this, instance);
+  Collision_AddInstance(instance);
+  WorldPhysics_CreateBody(instance, this);
+  return instance;
+}
+
+CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object) {
+  if (layer == nullptr) return nullptr;
+  auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
+  instance->depth = float(layer->depth);
+  InstanceList_InsertByDepth(active, instance);
+  Instance_MapInsert(instance->id, instance);
+  Layer_AddInstance(this, layer, instance);
   Collision_AddInstance(instance);
   WorldPhysics_CreateBody(instance, this);
   return instance;
@@ -354,6 +376,7 @@ void CRoom::UnlinkInstance(CInstance* instance) {
 void CRoom::DeleteInstance(CInstance* instance) {
   // A persistent room's instance left the map when the room was left; another
   // instance may hold its id by now.
+  Layer_RemoveInstance(this, instance);
   if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
   UnlinkInstance(instance);
   delete instance;

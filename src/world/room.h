@@ -10,6 +10,7 @@
 
 #include "core/container.h"
 #include "world/instance.h"
+#include "world/layers.h"
 
 class CCode;
 struct PhysicsWorld;
@@ -104,6 +105,8 @@ struct CRoom {
   std::vector<int32_t> createdIds;  // made from the definitions, events pending
   std::vector<RoomTile> tiles;
   int32_t lastFoundTile = -1;
+  // The room's layers (games that use room layers).
+  RoomLayers layers;
 
   // A run-time room made from a template: settings, and with
   // `createInstances` the live instances and tiles of its definitions (no
@@ -112,6 +115,8 @@ struct CRoom {
   // Creation primitives: a fresh id, the active list by depth, the id map.
   CInstance* AddInstance(float x, float y, int32_t object);
   CInstance* AddInstanceAtDepth(float x, float y, float depth, int32_t object);
+  // At the layer's depth and on that very layer; null for a null layer.
+  CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object);
   void UnlinkInstance(CInstance* instance);
   // Off the id map and its list, then destroyed.
   void DeleteInstance(CInstance* instance);
