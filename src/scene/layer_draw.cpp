@@ -224,20 +224,15 @@ bool Overlaps(float x, float y, float w, float h, const GR_Rect& r) {
   return x0 <= float(r.right) && y0 <= float(r.bottom) && x1 >= float(r.left) && y1 >= float(r.top);
 }
 
-void DrawTileElement(const CLayer& layer, const LayerTileData& t, const GR_Rect& region) {
-  if (!t.visible) return;
-  const CSprite* sprite = Sprite_Get(t.sprite);
-  if (sprite == nullptr || !Overlaps(t.x, t.y, float(t.width) * t.xscale, float(t.height) * t.yscale, region)) return;
-  GR_Sprite_DrawPart(*sprite, 0, float(t.left), float(t.top), float(t.width), float(t.height), t.x + layer.x,
-                     t.y + layer.y, t.xscale, t.yscale, uint32_t(t.blend) & 0xFFFFFF, t.alpha);
-}
-
-void DrawBatchTile(const CLayer& layer, const LayerPreparedTile& t, const GR_Rect& region) {
-  if (!t.visible) return;
-  const CSprite* sprite = Sprite_Get(t.background);
-  if (sprite == nullptr || !Overlaps(t.x, t.y, float(t.width) * t.xscale, float(t.height) * t.yscale, region)) return;
-  GR_Sprite_DrawPart(*sprite, 0, float(t.left), float(t.top), float(t.width), float(t.height), t.x + layer.x,
-                     t.y + layer.y, t.xscale, t.yscale, uint32_t(t.blend) & 0xFFFFFF, t.alpha);
+// A single tile or a tile of a batch: a part of its sprite's first frame.
+void DrawTilePart(const CLayer& layer, bool visible, int32_t sprite, float x, float y, int32_t left, int32_t top,
+                  int32_t width, int32_t height, float xscale, float yscale, int32_t blend, float alpha,
+                  const GR_Rect& region) {
+  if (!visible) return;
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr || !Overlaps(x, y, float(width) * xscale, float(height) * yscale, region)) return;
+  GR_Sprite_DrawPart(*s, 0, float(left), float(top), float(width), float(height), x + layer.x, y + layer.y, xscale,
+                     yscale, uint32_t(blend) & 0xFFFFFF, alpha);
 }
 
 }  // namespace
@@ -278,9 +273,17 @@ void GR_Layers_Draw(const GR_Rect& region) {
           case LAYER_ELEMENT_PARTICLES:
             if (Layer_ParticleHooks().drawAutomatic != nullptr) Layer_ParticleHooks().drawAutomatic(e->particleSystem);
             break;
-          case LAYER_ELEMENT_TILE: DrawTileElement(*layer, e->tile, region); break;
+          case LAYER_ELEMENT_TILE: {
+            const LayerTileData& t = e->tile;
+            DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale,
+                         t.yscale, t.blend, t.alpha, region);
+            break;
+          }
           case LAYER_ELEMENT_TILE_BATCH:
-            for (const LayerPreparedTile& t : e->batchTiles) DrawBatchTile(*layer, t, region);
+            for (const LayerPreparedTile& t : e->batchTiles) {
+              DrawTilePart(*layer, t.visible != 0, t.background, t.x, t.y, t.left, t.top, t.width, t.height,
+                           t.xscale, t.yscale, t.blend, t.alpha, region);
+            }
             break;
           default: break;
         }

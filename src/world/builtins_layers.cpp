@@ -15,24 +15,13 @@
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/object.h"
+#include "world/layer_builtin_args.h"
 #include "world/layers.h"
 #include "world/room.h"
 
 namespace {
 
-#define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
-bool Count(const char* name, int argc, int needed) {
-  if (argc == needed) return true;
-  Error_Show((std::string(name) + "() - wrong number of arguments").c_str(), false);
-  return false;
-}
-
-void Console(const char* text) { DebugConsole()->Output("%s", text); }
-
-CLayer* LayerArg(CRoom* room, RValue* args, int i) {
-  return args[i].IsString() ? Layer_GetFromName(room, RValue_StringText(&args[i])) : Layer_GetFromID(room, ZRGI32(args, i));
-}
+using namespace layer_builtins;
 
 // A new one-row array of reals (an empty array for no values).
 void ResultArray(RValue& result, const std::vector<double>& values) {

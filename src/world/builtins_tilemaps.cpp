@@ -10,24 +10,13 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "world/instance.h"
+#include "world/layer_builtin_args.h"
 #include "world/layers.h"
 #include "world/room.h"
 
 namespace {
 
-#define TILE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
-bool Count(const char* name, int argc, int needed) {
-  if (argc == needed) return true;
-  Error_Show((std::string(name) + "() - wrong number of arguments").c_str(), false);
-  return false;
-}
-
-void Console(const char* text) { DebugConsole()->Output("%s", text); }
-
-CLayer* LayerArg(CRoom* room, RValue* args, int i) {
-  return args[i].IsString() ? Layer_GetFromName(room, RValue_StringText(&args[i])) : Layer_GetFromID(room, ZRGI32(args, i));
-}
+using namespace layer_builtins;
 
 CLayerElement* Tilemap(RValue* args, CLayer** layer = nullptr) {
   CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0), layer);
@@ -38,7 +27,7 @@ uint32_t EffectiveIndex(const CLayerElement& e, uint32_t word) {
   return word & e.tilemap.mask & Layer_GlobalTileMask() & TILE_INDEX_MASK;
 }
 
-TILE_BUILTIN(F_LayerTilemapCreate) {
+LAYER_BUILTIN(F_LayerTilemapCreate) {
   ResultReal(result, -1);
   if (!Count("layer_tilemap_create", argc, 6)) return;
   CRoom* room = Layer_GetTargetRoom();
@@ -68,12 +57,12 @@ void DestroyElement(const char* name, RValue& result, int argc, RValue* args) {
   if (!Count(name, argc, 1)) return;
   Layer_DeleteElement(Layer_GetTargetRoom(), ZRGI32(args, 0), true, false);
 }
-TILE_BUILTIN(F_LayerTilemapDestroy) { DestroyElement("layer_tilemap_destroy", result, argc, args); }
-TILE_BUILTIN(F_LayerSpriteDestroy) { DestroyElement("layer_sprite_destroy", result, argc, args); }
-TILE_BUILTIN(F_LayerBackgroundDestroy) { DestroyElement("layer_background_destroy", result, argc, args); }
-TILE_BUILTIN(F_LayerTileDestroy) { DestroyElement("layer_tile_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerTilemapDestroy) { DestroyElement("layer_tilemap_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerSpriteDestroy) { DestroyElement("layer_sprite_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerBackgroundDestroy) { DestroyElement("layer_background_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerTileDestroy) { DestroyElement("layer_tile_destroy", result, argc, args); }
 
-TILE_BUILTIN(F_LayerTilemapGetId) {
+LAYER_BUILTIN(F_LayerTilemapGetId) {
   ResultReal(result, -1);
   if (!Count("layer_tilemap_get_id", argc, 1)) return;
   CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
@@ -82,7 +71,7 @@ TILE_BUILTIN(F_LayerTilemapGetId) {
   if (e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP) ResultReal(result, e->id);
 }
 
-TILE_BUILTIN(F_TilemapSet) {
+LAYER_BUILTIN(F_TilemapSet) {
   ResultBool(result, false);
   if (argc != 4) return Error_Show("tilemap_set() - wrong number of arguments\n", false);
   CLayerElement* e = Tilemap(args);
@@ -99,7 +88,7 @@ TILE_BUILTIN(F_TilemapSet) {
   ResultBool(result, true);
 }
 
-TILE_BUILTIN(F_TilemapGet) {
+LAYER_BUILTIN(F_TilemapGet) {
   ResultReal(result, -1);
   if (!Count("tilemap_get", argc, 3)) return;
   CLayerElement* e = Tilemap(args);
@@ -111,7 +100,7 @@ TILE_BUILTIN(F_TilemapGet) {
   ResultReal(result, double(m.cells[size_t(cy) * size_t(m.width) + size_t(cx)]));
 }
 
-TILE_BUILTIN(F_TilemapClear) {
+LAYER_BUILTIN(F_TilemapClear) {
   ResultReal(result, -1);
   if (!Count("tilemap_clear", argc, 2)) return;
   CLayer* layer = nullptr;
@@ -122,7 +111,7 @@ TILE_BUILTIN(F_TilemapClear) {
 }
 
 #define TILEMAP_GET(fn, name, expr)                        \
-  TILE_BUILTIN(fn) {                                       \
+  LAYER_BUILTIN(fn) {                                       \
     ResultReal(result, -1);                                \
     if (!Count(name, argc, 1)) return;                     \
     if (const CLayerElement* e = Tilemap(args); e != nullptr) \
@@ -134,35 +123,35 @@ TILEMAP_GET(F_TilemapGetHeight, "tilemap_get_height", e->tilemap.height)
 TILEMAP_GET(F_TilemapGetX, "tilemap_get_x", e->tilemap.x)
 TILEMAP_GET(F_TilemapGetY, "tilemap_get_y", e->tilemap.y)
 
-TILE_BUILTIN(F_TilemapGetMask) {
+LAYER_BUILTIN(F_TilemapGetMask) {
   ResultReal(result, -1);
   if (!Count("tilemap_get_mask", argc, 1)) return;
   const CLayerElement* e = Tilemap(args);
   if (e == nullptr) return Console("tilemap_get_mask() - couldn't find specified tilemap\n");
   ResultReal(result, double(e->tilemap.mask));
 }
-TILE_BUILTIN(F_TilemapSetMask) {
+LAYER_BUILTIN(F_TilemapSetMask) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_mask", argc, 2)) return;
   CLayerElement* e = Tilemap(args);
   if (e == nullptr) return Console("tilemap_set_mask() - couldn't find specified tilemap\n");
   e->tilemap.mask = ZRGU32(args, 1);
 }
-TILE_BUILTIN(F_TilemapSetWidth) {
+LAYER_BUILTIN(F_TilemapSetWidth) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_width", argc, 2)) return;
   if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, ZRGI32(args, 1), e->tilemap.height);
 }
-TILE_BUILTIN(F_TilemapSetHeight) {
+LAYER_BUILTIN(F_TilemapSetHeight) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_height", argc, 2)) return;
   if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, ZRGI32(args, 1));
 }
-TILE_BUILTIN(F_TilemapSetGlobalMask) {
+LAYER_BUILTIN(F_TilemapSetGlobalMask) {
   ResultReal(result, -1);
   if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = ZRGU32(args, 0);
 }
-TILE_BUILTIN(F_TilemapGetGlobalMask) {
+LAYER_BUILTIN(F_TilemapGetGlobalMask) {
   (void)argc, (void)args;
   ResultReal(result, double(Layer_GlobalTileMask()));
 }
@@ -170,11 +159,11 @@ TILE_BUILTIN(F_TilemapGetGlobalMask) {
 // ---------------------------------------------------------------------------
 // Tile words
 
-TILE_BUILTIN(F_TileSetEmpty) {
+LAYER_BUILTIN(F_TileSetEmpty) {
   ResultReal(result, -1);
   if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(ZRGU32(args, 0) & ~TILE_INDEX_MASK));
 }
-TILE_BUILTIN(F_TileSetIndex) {
+LAYER_BUILTIN(F_TileSetIndex) {
   ResultReal(result, -1);
   if (Count("tile_set_index", argc, 2)) {
     ResultReal(result, int32_t((ZRGU32(args, 0) & ~TILE_INDEX_MASK) | ZRGU32(args, 1)));
@@ -187,12 +176,12 @@ void SetFlag(const char* name, RValue& result, int argc, RValue* args) {
   const uint32_t word = ZRGU32(args, 0);
   ResultReal(result, int32_t(RValue_ToReal(&args[1]) > 0.5 ? word | kBit : word & ~kBit));
 }
-TILE_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result, argc, args); }
-TILE_BUILTIN(F_TileSetFlip) { SetFlag<TILE_FLIP>("tile_set_flip", result, argc, args); }
-TILE_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result, argc, args); }
+LAYER_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result, argc, args); }
+LAYER_BUILTIN(F_TileSetFlip) { SetFlag<TILE_FLIP>("tile_set_flip", result, argc, args); }
+LAYER_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result, argc, args); }
 
 #define TILE_GET(fn, name, expr)                      \
-  TILE_BUILTIN(fn) {                                  \
+  LAYER_BUILTIN(fn) {                                  \
     ResultReal(result, -1);                           \
     if (!Count(name, argc, 1)) return;                \
     const uint32_t word = ZRGU32(args, 0);            \
@@ -207,7 +196,7 @@ TILE_GET(F_TileGetRotate, "tilemap_tile_get_rotate", (word & TILE_ROTATE) ? 1 : 
 // ---------------------------------------------------------------------------
 // Single elements
 
-TILE_BUILTIN(F_LayerSpriteCreate) {
+LAYER_BUILTIN(F_LayerSpriteCreate) {
   ResultReal(result, -1);
   if (!Count("layer_sprite_create", argc, 4)) return;
   CRoom* room = Layer_GetTargetRoom();
@@ -218,7 +207,7 @@ TILE_BUILTIN(F_LayerSpriteCreate) {
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
-TILE_BUILTIN(F_LayerBackgroundCreate) {
+LAYER_BUILTIN(F_LayerBackgroundCreate) {
   ResultReal(result, -1);
   if (!Count("layer_background_create", argc, 2)) return;
   CRoom* room = Layer_GetTargetRoom();
@@ -230,7 +219,7 @@ TILE_BUILTIN(F_LayerBackgroundCreate) {
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
-TILE_BUILTIN(F_LayerTileCreate) {
+LAYER_BUILTIN(F_LayerTileCreate) {
   ResultReal(result, -1);
   if (!Count("layer_tile_create", argc, 8)) return;
   CRoom* room = Layer_GetTargetRoom();
@@ -243,7 +232,7 @@ TILE_BUILTIN(F_LayerTileCreate) {
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
-TILE_BUILTIN(F_LayerInstanceGetInstance) {
+LAYER_BUILTIN(F_LayerInstanceGetInstance) {
   ResultReal(result, -4);
   if (!Count("layer_instance_get_instance", argc, 1)) return;
   const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0));
