@@ -42,6 +42,8 @@ struct GR_ViewRect {
   float x = 0, y = 0, w = 0, h = 0, angle = 0;
 };
 const GR_ViewRect& GR_LastViewRect();
+// A camera applied: its visible rectangle becomes the last view rectangle.
+void GR_SetLastViewRect(const GR_ViewRect& rect);
 
 // A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
 // cannot be read.

@@ -26,6 +26,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "text/font.h"
+#include "scene/camera.h"
 #include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/collision.h"
@@ -222,7 +223,17 @@ void Reader_GLOB(const ChunkView& body) {
 
 void Reader_OBJT(const ChunkView& body) { Object_LoadChunk(body, HeaderVersion()); }
 
-void Reader_ROOM(const ChunkView& body) { Room_LoadChunk(body, HeaderVersion()); }
+// New-style games: the camera manager starts afresh with the default camera
+// (id 0), then every room view gets a camera.
+void Reader_ROOM(const ChunkView& body) {
+  const bool cameras = Runner_Config().header.secondGeneration;
+  if (cameras) {
+    Camera_Manager().Reset();
+    GR_CreateDefaultCamera();
+  }
+  Room_LoadChunk(body, HeaderVersion());
+  if (cameras) Camera_CreateRoomCameras();
+}
 void Reader_TMLN(const ChunkView& body) { TimeLine_LoadChunk(body); }
 
 void Reader_CODE(const ChunkView& body) {

@@ -17,6 +17,8 @@
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
+#include "scene/camera.h"
+#include "world/layers.h"
 #include "scene/scene.h"
 #include "graphics/shader.h"
 #include "input/input.h"
@@ -64,11 +66,12 @@ void RegisterGraphicsFamily() {
   InitTileFunctions();
   InitDisplayFunctions();
   InitTextFunctions();
+  InitCameraFunctions();
+  InitLayerFunctions();
 }
 
 // The resource family: the sprite, background and sound builtins come
 // before the font builtins.
-// The resource builtins, then the font builtins among them.
 void RegisterResourceFamily() {
   Resource_RegisterFunctions(Runner_Config().header.secondGeneration);
   InitFontFunctions();

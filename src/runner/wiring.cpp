@@ -49,6 +49,7 @@
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/view_mouse.h"
+#include "scene/camera.h"
 #include "scene/scene.h"
 #include "services/extensions.h"
 #include "services/services.h"
@@ -341,6 +342,22 @@ void BindScene() {
   world.roomSize = Scene_RoomSize;
   world.newLayout = [] { return Runner_Config().header.secondGeneration; };
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+}
+
+// ---------------------------------------------------------------------------
+// Cameras and layers (new-style games): run-time rooms copy their views'
+// cameras and give them back; room start and end reach the camera manager
+// ---------------------------------------------------------------------------
+
+void BindCamerasAndLayers() {
+  RoomServices& rooms = Room_Services();
+  rooms.cloneCamera = [](int32_t id) {
+    const CCamera* copy = Camera_Manager().Clone(id);
+    return copy != nullptr ? copy->id : -1;
+  };
+  rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
+  rooms.roomStarted = [] { Camera_Manager().OnRoomStart(); };
+  rooms.roomEnding = [] { Camera_Manager().OnRoomEnd(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -694,6 +711,7 @@ void Runner_BindServices() {
   BindGraphics();
   BindScene();
   BindText();
+  BindCamerasAndLayers();
   BindSurfaces();
   BindAudio();
   BindInput();

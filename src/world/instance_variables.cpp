@@ -5,7 +5,9 @@
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/layers.h"
 #include "world/physics_variables.h"
+#include "world/room.h"
 #include "world/world_state.h"
 
 namespace {
@@ -93,6 +95,7 @@ bool Set_depth(CInstance* in, int32_t, RValue* v) {
   if (d == in->depth) return true;
   in->depth = d;
   PointerSet_Add(Instance_DepthSet(), in);
+  Layer_UpdateInstanceDepth(Room_Current(), in);
   return true;
 }
 GET(bbox_left, (in->UpdateBoundingBox(), in->bboxLeft))
@@ -169,12 +172,20 @@ bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSourc
 bool Get_zero(CInstance*, int32_t, RValue* r) { return Put(r, 0); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
-// No layer system yet: an instance is never on a layer of the room.
-bool Get_layer(CInstance*, int32_t, RValue* r) { return Put(r, -1); }
+// The layer an instance is on (-1 none); setting it moves the instance there,
+// or to the dynamic layer of its depth when no layer has that id.
+bool Get_layer(CInstance* in, int32_t, RValue* r) { return Put(r, in->onLayer ? in->layerId : -1); }
 bool Set_layer(CInstance* in, int32_t, RValue* v) {
+  CRoom* room = Room_Current();
+  Layer_RemoveInstance(room, in);
   in->onLayer = 0;
   const double n = Number(v);
-  in->layerId = std::isfinite(n) ? static_cast<int32_t>(n) : -1;
+  in->layerId = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? static_cast<int32_t>(n) : -1;
+  if (CLayer* layer = Layer_GetFromID(room, in->layerId); layer != nullptr) {
+    Layer_AddInstance(room, layer, in);
+  } else {
+    Layer_AddInstanceToRoom(room, in);
+  }
   return true;
 }
 
