@@ -48,3 +48,7 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath);
 // stops at the entry that passes it, with a message, and keeps none of it.
 inline constexpr uint64_t kUnzipDefaultTotalLimit = uint64_t(1) << 30;
 void Unzip_SetTotalLimit(uint64_t bytes);
+
+// Starts an HTTP GET whose response is dropped (no event); its request id,
+// or -1 for a URL that is not "http://" or "https://".
+int32_t LoadSave_HttpGet(const char* url);

@@ -33,6 +33,7 @@
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
 #include "services/extensions.h"
+#include "services/interaction.h"
 #include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_instance.h"
@@ -61,9 +62,9 @@ void RegisterGraphicsFamily() {
   InitDisplayFunctions();
 }
 
-// The interaction family: the keyboard, mouse and joystick builtins (the
-// dialog builtins that come before them are not built yet).
-void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
+// The interaction family: splash settings, dialogs, the high-score table,
+// then the keyboard, mouse and joystick builtins.
+void RegisterInteractionFamily() { InitInteractionFunctions(Runner_Config().header.secondGeneration); }
 
 // The platform family: push notifications, the platform builtins, Windows 8.
 void RegisterPlatformFamily() {
