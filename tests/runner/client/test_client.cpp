@@ -179,13 +179,16 @@ void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
 
 // With $VESK_TEST_PRINT_OVERLAY set, what the recording device received is
 // printed as each debug overlay ends (the log restarts when a frame is
-// presented, right after).
+// presented, right after); on a window's device the frame with its overlay
+// goes to $VESK_TEST_SCREENSHOT.
 void PrintOverlayDraws() {
   static const DebugOverlayDraw graphics = DebugOverlay_GraphicsDraw();
   DebugOverlay_Draw().end = [] {
     graphics.end();
     std::printf("overlay drawn\n");
     TestClient_PrintRecordedDraws();
+    RValue saved;
+    F_TestScreenSave(saved, nullptr, nullptr, 0, nullptr);
   };
 }
 
