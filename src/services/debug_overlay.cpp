@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "core/console.h"
 #include "graphics/batch.h"
@@ -65,8 +66,24 @@ void Rectangle(float x1, float y1, float x2, float y2, float depth, uint32_t col
 }
 
 float TextWidth(const char* text) { return g_text.width != nullptr ? g_text.width(text) : 0; }
+// A text run from the integer part of x: a tab moves the pen to the next
+// multiple of 64 pixels; the result is the pen's advance.
 float DrawRun(float x, float y, uint32_t colour, const char* text) {
-  return g_text.draw != nullptr ? g_text.draw(x, y, colour, text) : 0;
+  if (g_text.draw == nullptr) return 0;
+  const float start = float(int32_t(x));
+  float pen = start;
+  std::string piece;
+  for (const char* c = text;; ++c) {
+    if (*c == '\t' || *c == 0) {
+      if (!piece.empty()) pen += g_text.draw(pen, y, colour, piece.c_str());
+      piece.clear();
+      if (*c == 0) break;
+      pen = float((int32_t(pen) + 63) / 64 * 64);
+    } else {
+      piece += *c;
+    }
+  }
+  return pen - start;
 }
 
 void Format(char (&out)[2048], const char* format, va_list args) { std::vsnprintf(out, sizeof out, format, args); }

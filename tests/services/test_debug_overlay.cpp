@@ -121,8 +121,11 @@ TEST_F(DebugOverlay, BarsSpanTheMarkersTimesAndTheTicksQuarterTheWidth) {
   for (const char* tick : {"line 0 8-20", "line 160 8-20", "line 320 8-20", "line 480 8-20", "line 640 8-20"}) {
     EXPECT_TRUE(Drew(tick)) << tick;
   }
-  EXPECT_TRUE(Drew("text 0,0 FFFFFFFF 50fps\t\t(0)(0)"));
-  EXPECT_TRUE(Drew("text -1,-1 FF000000 50fps\t\t(0)(0)"));
+  // The tabs move the pen to the next multiple of 64.
+  EXPECT_TRUE(Drew("text 0,0 FFFFFFFF 50fps"));
+  EXPECT_TRUE(Drew("text 64,0 FFFFFFFF (0)(0)"));
+  EXPECT_TRUE(Drew("text -1,-1 FF000000 50fps"));
+  EXPECT_TRUE(Drew("text 64,-1 FF000000 (0)(0)"));
 }
 
 TEST_F(DebugOverlay, TheMenuOpensByTapsAndItsTextsTakeClicksOnlyWhenAllowed) {
