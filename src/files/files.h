@@ -57,3 +57,6 @@ void Unzip_SetTotalLimit(uint64_t bytes);
 // and returns the event subtype; `cleanup` runs when the context is deleted.
 // Transfer failures are logged on the debug console. Returns the request id.
 int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup, void* userData);
+// Starts an HTTP GET whose response is dropped (no event); its request id,
+// or -1 for a URL that is not "http://" or "https://".
+int32_t LoadSave_HttpGetDropped(const char* url);

@@ -376,6 +376,9 @@ int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncClean
 
 namespace {
 
+// No event: the response is dropped with the request.
+int32_t Http_OnDiscardedResult(HTTP_REQ_CONTEXT*, void*, int32_t*) { return 0; }
+
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   const char* url = ZRGS(args, 0);
@@ -459,6 +462,11 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 }  // namespace
+
+int32_t LoadSave_HttpGetDropped(const char* url) {
+  if (url == nullptr || (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0)) return -1;
+  return Start(new HttpRequest(url, Http_OnDiscardedResult, nullptr));
+}
 
 void Http_SetResponseLimit(int64_t bytes) {
   std::lock_guard<std::mutex> hold(State().lock);

@@ -12,6 +12,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "services/profiler.h"
 #include "text/text.h"
 #include "world/events.h"
 #include "world/room.h"
@@ -64,6 +65,33 @@ int32_t FrameRate(bool tick) {
   return room->speed;
 }
 
+// A runner phase measured by the profiler while it samples, to the end of
+// the scope.
+struct ProfiledPhase {
+  explicit ProfiledPhase(int32_t phase) : active(Profiler_Sampling()) {
+    if (active) Profiler_Begin(PROFILE_PHASE, phase);
+  }
+  ~ProfiledPhase() {
+    if (active) Profiler_End();
+  }
+  ProfiledPhase(const ProfiledPhase&) = delete;
+  ProfiledPhase& operator=(const ProfiledPhase&) = delete;
+  bool active;
+};
+
+// The step as the profiler sees it, however the step ends.
+struct ProfiledStep {
+  ProfiledStep() : active(Profiler_Sampling()) {
+    if (active) Profiler_BeginStep();
+  }
+  ~ProfiledStep() {
+    if (active) Profiler_EndStep();
+  }
+  ProfiledStep(const ProfiledStep&) = delete;
+  ProfiledStep& operator=(const ProfiledStep&) = delete;
+  bool active;
+};
+
 }  // namespace
 
 FrameServices& Frame_Services() { return g_services; }
@@ -79,6 +107,7 @@ void Runner_SetDrawEvents(bool on) { g_drawEvents = on; }
 // The step
 
 void Runner_Step() {
+  const ProfiledStep profiled;
   const uint64_t now = Now();
   g_deltaTime = int64_t(now - g_previousStep);
   World_DeltaTime() = g_deltaTime;
@@ -104,7 +133,10 @@ void Runner_Step() {
     HandleTimeLine();
     if (Check()) return;
   }
-  HandleAlarm();
+  {
+    const ProfiledPhase phase(PHASE_HANDLE_ALARM);
+    HandleAlarm();
+  }
   if (Check()) return;
   if (g_services.keyboardEvents != nullptr) g_services.keyboardEvents();
   if (Check()) return;
@@ -116,12 +148,18 @@ void Runner_Step() {
   if (Check()) return;
   const bool physicsStepped = World_UpdateMotion(anyPath);
   if (Check()) return;
-  HandleOther();
+  {
+    const ProfiledPhase phase(PHASE_HANDLE_OTHER);
+    HandleOther();
+  }
   if (Check()) return;
   if (g_services.asyncRequests != nullptr) g_services.asyncRequests();
   if (Check()) return;
   // Collision events: bound by the spatial index when it exists.
-  if (!physicsStepped && g_services.collisionEvents != nullptr) g_services.collisionEvents();
+  if (!physicsStepped && g_services.collisionEvents != nullptr) {
+    const ProfiledPhase phase(PHASE_HANDLE_COLLISION);
+    g_services.collisionEvents();
+  }
   if (Check()) return;
   HandleStep(STEP_END);
   if (Check()) return;
@@ -129,7 +167,10 @@ void Runner_Step() {
 
   RemoveMarked();
   if (g_drawEvents) {
-    if (g_services.drawRoom != nullptr) g_services.drawRoom();
+    if (g_services.drawRoom != nullptr) {
+      const ProfiledPhase phase(PHASE_DRAW_ROOM);
+      g_services.drawRoom();
+    }
     World_ApplyDeferred();
   }
   if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
@@ -168,10 +209,15 @@ int32_t Runner_Frame() {
   }
   ++g_framesThisSecond;
 
+  Profiler_BeginFrame();
   if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
   Runner_Step();
-  if (g_services.soundTick != nullptr) g_services.soundTick();
+  if (g_services.soundTick != nullptr) {
+    const ProfiledPhase phase(PHASE_SOUND_TICK);
+    g_services.soundTick();
+  }
   if (g_services.endGraphicsFrame != nullptr) g_services.endGraphicsFrame(Pending() < 0 && g_drawEvents);
+  Profiler_EndFrame();
   if (!state.switchGame.empty()) Pending() = PENDING_ABORT;
 
   const int32_t pending = Pending();

@@ -37,6 +37,7 @@
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
 #include "services/extensions.h"
+#include "services/interaction.h"
 #include "services/services.h"
 #include "stdlib/stdlib.h"
 #include "steam/steam.h"
@@ -77,9 +78,9 @@ void RegisterResourceFamily() {
   InitFontFunctions();
 }
 
-// The interaction family: the keyboard, mouse and joystick builtins (the
-// dialog builtins that come before them are not built yet).
-void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
+// The interaction family: splash settings, dialogs, the high-score table,
+// then the keyboard, mouse and joystick builtins.
+void RegisterInteractionFamily() { InitInteractionFunctions(Runner_Config().header.secondGeneration); }
 
 // The platform family: Steam (started first), push notifications, the
 // platform builtins, Windows 8.

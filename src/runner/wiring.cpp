@@ -40,6 +40,7 @@
 #include "platform/thread.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "runner/builtins_display.h"
 #include "runner/command_line.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
@@ -51,7 +52,13 @@
 #include "runner/view_mouse.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
+#include "stdlib/builtins_misc.h"
+#include "services/debug_overlay.h"
+#include "services/dialogs.h"
 #include "services/extensions.h"
+#include "services/highscore.h"
+#include "services/profiler.h"
+#include "services/usage_report.h"
 #include "services/services.h"
 #include "steam/steam.h"
 #include "text/font.h"
@@ -224,8 +231,17 @@ void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
   Timing_SetMessagePump(Runner_ProcessMessages);
   FrameServices& frame = Frame_Services();
-  frame.beginGraphicsFrame = Runner_BeginFrame;
-  frame.endGraphicsFrame = [](bool present) { Runner_EndFrame(present); };
+  frame.beginGraphicsFrame = [] {
+    DebugTiming_BeginFrame();
+    return Runner_BeginFrame();
+  };
+  frame.endGraphicsFrame = [](bool present) {
+    // The overlay is drawn over the finished frame, inside its scene.
+    if (GR_D3D_InScene()) DebugOverlay_EndFrame();
+    Global_State().fpsReal = DebugOverlay_FpsReal();
+    Runner_EndFrame(present);
+    Runner_UsagePing();  // once, after the first drawn frame
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -293,9 +309,127 @@ void BindPlatformServices() {
   FrameServices& frame = Frame_Services();
   frame.platformTick = Platform_FrameTick;
   frame.asyncRequests = [] {
+    Dialog_Poll();  // the dialog on screen answers first
     Platform_ProcessAsync();
     Async_ProcessRequests();
   };
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs and the high-score table: titled with the window caption, shown
+// over the desktop; the table is cleared at set-up, read once the save area
+// is known and written back at shut-down
+// ---------------------------------------------------------------------------
+
+void BindDialogs() {
+  DialogServices& dialogs = Dialog_Services();
+  dialogs.caption = Display_WindowCaption;
+  dialogs.leaveFullscreen = Display_LeaveFullscreen;
+  HighScore_Init();
+}
+
+// ---------------------------------------------------------------------------
+// The usage report: what the header says of the game, the window and the
+// audio device; sent with a GET whose response is dropped
+// ---------------------------------------------------------------------------
+
+void FillUsageReport(UsageReportFacts* facts) {
+  const GameHeader& header = Runner_Config().header;
+  std::memcpy(facts->usageValue, header.usageValue, 16);
+  std::memcpy(facts->gameGuid, header.usageGameGuid, 16);
+  facts->gameName = header.gameName;
+  facts->version[0] = header.majorVersion;
+  facts->version[1] = header.minorVersion;
+  facts->version[2] = header.releaseVersion;
+  facts->version[3] = header.buildVersion;
+  facts->windowWidth = Display_State().clientWidth;
+  facts->windowHeight = Display_State().clientHeight;
+  const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
+  facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
+}
+
+// ---------------------------------------------------------------------------
+// The profiler: names of builtins and scripts for its report, the save area
+// for a bare "-profiledump" name; started once the save area is known
+// ---------------------------------------------------------------------------
+
+void BindProfiler() {
+  ProfilerSources& sources = Profiler_Sources();
+  sources.builtinCount = Builtin_Count;
+  sources.builtinName = [](int32_t index) {
+    const char* name = nullptr;
+    Builtin_GetEntry(index, &name, nullptr, nullptr, nullptr);
+    return name;
+  };
+  sources.scriptCount = Script_Count;
+  sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
+  sources.gamePath = [] { return Loader_State().gamePath; };
+  sources.mapSavePath = LoadSave_MapSavePath;
+}
+
+void StartProfiler() {
+  const RunnerOptions& options = Runner_Options();
+  const char* path = options.profileDumpFile.empty() ? nullptr : options.profileDumpFile.c_str();
+  Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
+}
+
+// ---------------------------------------------------------------------------
+// The debug overlay: the window and the room it measures against, the mouse
+// that opens its menu, the audio views, the counters of the frame
+// ---------------------------------------------------------------------------
+
+void BindDebugOverlay() {
+  DebugOverlay_Reset();
+  DebugOverlaySources& sources = DebugOverlay_Sources();
+  sources.presentTime = GR_PresentTime;
+  sources.baseWidth = [] { return Display_State().surfaceWidth > 0 ? Display_State().surfaceWidth : 640; };
+  sources.baseHeight = [] { return Display_State().surfaceHeight > 0 ? Display_State().surfaceHeight : 480; };
+  sources.drawSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  sources.areaSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : Display_State().clientWidth;
+    *h = room != nullptr ? room->height : Display_State().clientHeight;
+  };
+  sources.mouse = [](int32_t* x, int32_t* y) {
+    *x = Window_State().mouseX;
+    *y = Window_State().mouseY;
+    return IO_MouseButtonPressed(1, 0);
+  };
+  sources.textureChanges = [] {
+    // The counter runs for the whole run: the frame's share is the change.
+    static int32_t last = 0;
+    const int32_t now = GR_Texture_SwapCount(), changes = now - last;
+    last = now;
+    return changes;
+  };
+  sources.gameName = [] { return Runner_Config().header.present ? Runner_Config().header.gameName.c_str() : nullptr; };
+  sources.gameVersion = [](int32_t* major, int32_t* minor) {
+    *major = Runner_Config().options.versionMajor;
+    *minor = Runner_Config().options.versionMinor;
+  };
+  sources.drawAudio = [](int32_t) {
+    AudioDebugDrawer drawer;
+    drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+      Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
+    };
+    drawer.rectangle = Debug_DrawRectangle;
+    drawer.textWidth = [](const char* text) {
+      return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
+    };
+    Audio_DrawDebug(drawer);
+  };
+}
+
+// Bound again by each pass of the restart loop; the report still goes only
+// once in the process's life.
+void BindUsageReport() {
+  UsageReportSources& sources = UsageReport_Sources();
+  sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
+  sources.fill = FillUsageReport;
+  sources.httpGet = [](const char* url) { LoadSave_HttpGetDropped(url); };
 }
 
 // ---------------------------------------------------------------------------
@@ -644,6 +778,9 @@ const HookCheck kHooks[] = {
     {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
     {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
     {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
+    // Dialogs and the high-score table.
+    {"dialogs.caption", nullptr, [] { return Set(Dialog_Services().caption); }},
+    {"highscore.text", "fonts", [] { return Set(HighScore_TextHooks().draw); }},
 };
 
 // ---------------------------------------------------------------------------
@@ -667,6 +804,8 @@ const struct {
   const char* label;
   void (*release)();
 } kShutdownSteps[] = {
+    {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
+    {"frame rate statistics", DebugOverlay_PrintFpsStats},
     {"platform services", Platform_Shutdown},
     {"steam", Steam_Shutdown},
     {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
@@ -694,6 +833,8 @@ const struct {
     {"sounds", Sound_Quit},
     {"game data", LoadGameData_Free},
     {"input", IO_Shutdown},
+    {"high-score table", HighScore_Save},
+    {"dialog queue", Dialog_ResetQueue},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
     {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
     {"particles", Particle_Shutdown},
@@ -721,6 +862,10 @@ void Runner_BindServices() {
   BindPlatformServices();
   BindSteam();
   BindParticles();
+  BindDialogs();
+  BindDebugOverlay();
+  BindUsageReport();
+  BindProfiler();
 }
 
 
@@ -750,6 +895,9 @@ void Runner_BindGameServices() {
   DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
   SetSavePlaces();
   Platform_LoadAchievementCache();
+  HighScore_Load();
+  StartProfiler();
+  DebugOverlay_Flags() = uint32_t(Runner_Options().debugFlags);  // "-debug", "-audiodebug", "Debug"
 }
 
 void Runner_ReleaseGameData() {
