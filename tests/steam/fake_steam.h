@@ -154,7 +154,7 @@ class FakeSteam final : public SteamLibrary,
     calls.push_back("UGCDownloadToLocation " + std::to_string(content) + " " + path + " " + std::to_string(priority));
     return Answer(DownloadUGCResult{1, content, "remote.bin"});
   }
-  uint32_t GetItemState(uint64_t item) override { return installed.count(item) ? UGC_STATE_INSTALLED : 0; }
+  uint32_t GetItemState(uint64_t item) override { return installed.count(item) ? uint32_t(UGC_STATE_INSTALLED) : 0u; }
   bool GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t folderSize,
                           uint32_t* timestamp) override;
 
