@@ -205,24 +205,15 @@ void DirectInput_RefreshDevices() {
   std::vector<DirectInputDevice*> old = g_devices, fresh;
   for (const PadDeviceInfo& info : Enumerate()) {
     auto same = std::find_if(old.begin(), old.end(), [&](const DirectInputDevice* d) { return d->id == info.id; });
-    DirectInputDevice* device = nullptr;
     if (same != old.end()) {
-      device = *same;
+      fresh.insert(fresh.begin(), *same);
       old.erase(same);
-    } else {
-      device = Prepare(info);
-      if (device == nullptr) continue;
+    } else if (DirectInputDevice* device = Prepare(info)) {
+      fresh.insert(fresh.begin(), device);
     }
-    // A device still without a record (the pool was empty) takes one now.
-    if (device->pad == nullptr) {
-      device->pad = TakeFree();
-      if (device->pad != nullptr) {
-        device->pad->SetDescription(device->description.c_str());
-        device->pad->SetConnected(true);
-      }
-    }
-    fresh.insert(fresh.begin(), device);
   }
+  // The devices that went give their records back first, so that a device
+  // that found the pool empty can take one now.
   for (DirectInputDevice* gone : old) {
     if (gone->pad != nullptr) {
       gone->pad->SetConnected(false);
@@ -232,6 +223,14 @@ void DirectInput_RefreshDevices() {
     Release(gone);
   }
   g_devices = fresh;
+  for (auto it = g_devices.rbegin(); it != g_devices.rend(); ++it) {
+    DirectInputDevice* device = *it;
+    if (device->pad != nullptr) continue;
+    device->pad = TakeFree();
+    if (device->pad == nullptr) break;
+    device->pad->SetDescription(device->description.c_str());
+    device->pad->SetConnected(true);
+  }
 }
 
 void DirectInput_Poll() {

@@ -224,6 +224,21 @@ TEST_F(Gamepads, ARawControllerWithAMappingReadsAsAStandardLayout) {
   EXPECT_EQ(Call("gamepad_axis_value", {4, 4}), 1);              // raw axis 2 follows the four
 }
 
+TEST_F(Gamepads, ANinthControllerWaitsForAFreeSlot) {
+  std::vector<VirtualPad> sticks;
+  for (int i = 0; i < 9; ++i) sticks.push_back(VirtualPad::Raw(2, 4, 0, 0x1234, uint16_t(0x100 + i)));
+  const Events found = Step();
+  EXPECT_EQ(found.size(), 8u);
+  for (int slot = 4; slot < 12; ++slot) EXPECT_EQ(Call("gamepad_is_connected", {double(slot)}), 1) << slot;
+  // The first one goes: its slot is lost, and the waiting one takes it.
+  sticks[0].Unplug();
+  const Events changed = Step();
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].rfind("gamepad lost ", 0), 0u);
+  EXPECT_EQ(changed[1], "gamepad discovered" + changed[0].substr(std::string("gamepad lost").size()));
+  for (int slot = 4; slot < 12; ++slot) EXPECT_EQ(Call("gamepad_is_connected", {double(slot)}), 1) << slot;
+}
+
 TEST_F(Gamepads, PadsAreReadOnlyWhileTheWindowIsActive) {
   VirtualPad pad = VirtualPad::Controller();
   VirtualPad stick = VirtualPad::Raw(2, 4, 0);
