@@ -326,6 +326,36 @@ void BindDialogs() {
   dialogs.caption = Display_WindowCaption;
   dialogs.leaveFullscreen = Display_LeaveFullscreen;
   HighScore_Init();
+  // draw_highscore: the current font, colour and alignment, default line
+  // separation, no wrapping.
+  HighScore_TextHooks().draw = [](float x, float y, const char* text) { Text_Draw(x, y, text, -1, -1); };
+  HighScore_TextHooks().width = [](const char* text) { return float(Text_Width(text, -1)); };
+}
+
+// The overlay's texts: the built-in font, left and top aligned, in the
+// overlay's colour; the game's font and alignment come back after each run.
+float DrawDebugText(float x, float y, uint32_t argb, const char* text) {
+  const int32_t font = Text_GetFont(), hAlign = Text_GetHAlign(), vAlign = Text_GetVAlign();
+  Text_SetFont(-1);
+  Text_SetHAlign(0);
+  Text_SetVAlign(0);
+  // 0xAARRGGBB to the engine's 0xBBGGRR and an alpha.
+  const uint32_t colour = ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu);
+  const float alpha = float(argb >> 24) / 255.0f;
+  Text_DrawColour(x, y, text, -1, -1, colour, colour, colour, colour, alpha);
+  const float width = float(Text_Width(text, -1));
+  Text_SetFont(font);
+  Text_SetHAlign(hAlign);
+  Text_SetVAlign(vAlign);
+  return width;
+}
+
+float DebugTextWidth(const char* text) {
+  const int32_t font = Text_GetFont();
+  Text_SetFont(-1);
+  const float width = float(Text_Width(text, -1));
+  Text_SetFont(font);
+  return width;
 }
 
 // ---------------------------------------------------------------------------
@@ -380,6 +410,8 @@ void StartProfiler() {
 
 void BindDebugOverlay() {
   DebugOverlay_Reset();
+  Debug_TextHooks().draw = DrawDebugText;
+  Debug_TextHooks().width = DebugTextWidth;
   DebugOverlaySources& sources = DebugOverlay_Sources();
   sources.presentTime = GR_PresentTime;
   sources.baseWidth = [] { return Display_State().surfaceWidth > 0 ? Display_State().surfaceWidth : 640; };
@@ -780,7 +812,8 @@ const HookCheck kHooks[] = {
     {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
     // Dialogs and the high-score table.
     {"dialogs.caption", nullptr, [] { return Set(Dialog_Services().caption); }},
-    {"highscore.text", "fonts", [] { return Set(HighScore_TextHooks().draw); }},
+    {"highscore.text", nullptr, [] { return Set(HighScore_TextHooks().draw); }},
+    {"overlay.text", nullptr, [] { return Set(Debug_TextHooks().draw); }},
 };
 
 // ---------------------------------------------------------------------------
