@@ -63,8 +63,9 @@ GRAPHICS_BUILTIN(F_ModelCommand) {
   ModelCommand c;
   c.kind = kind;
   for (int k = 0; k < values; ++k) {
+    const bool closed = (kind == MODEL_CYLINDER || kind == MODEL_CONE) && k == 8;
     if (!ModelCommand_IsInteger(kind, k)) c.value[k] = ZRGF(args, k + 1);
-    else if ((kind == MODEL_CYLINDER || kind == MODEL_CONE) && k == 8) c.integer[k] = int32_t(ZRGU32(args, k + 1) & 0xFF);
+    else if (closed) c.integer[k] = int32_t(ZRGU32(args, k + 1) & 0xFF);
     else c.integer[k] = ZRGI32(args, k + 1);
   }
   Model3D_AddCommand(ZRGI32(args, 0), c);

@@ -316,7 +316,8 @@ bool Model3D_Draw(int32_t index, float x, float y, float z, int64_t texture) {
     if (r.TextureKey() != texture) continue;
     if (Reusable(r)) {
       if (r.Colour() != drawColour) r.Recolour(drawColour);
-      r.Draw(x, y, z, RecordOf(texture) != nullptr ? RecordOf(texture)->device : 0);
+      const TextureD3D* record = RecordOf(texture);
+      r.Draw(x, y, z, record != nullptr ? record->device : 0);
       return true;
     }
     m->recordings.erase(it);

@@ -210,6 +210,18 @@ TEST_F(Models, DrawingRecordsOncePerTextureAndRecoloursTheDrawColour) {
   EXPECT_EQ(Model3D_RecordingCount(int32_t(m)), 2);
   EXPECT_EQ(device->draws.back().texture, GR_Texture_WhiteDevice());
 
+  // A slot that no longer holds the texture it was recorded with is recorded
+  // again: freed, it names no texture.
+  const int32_t slot = GR_Texture_CreateEmpty(4, 4, false, false, 0);
+  Call("d3d_model_draw", {m, 0, 0, 0, slot});
+  EXPECT_NE(device->draws.back().texture, 0u);
+  GR_Texture_Free(slot);
+  device->ClearLog();
+  Call("d3d_model_draw", {m, 0, 0, 0, slot});
+  EXPECT_EQ(device->CountCalls(GR_DeviceOp::CreateVertexBuffer), 1u);
+  EXPECT_EQ(device->draws.back().texture, 0u);
+  EXPECT_EQ(Model3D_RecordingCount(int32_t(m)), 3);
+
   Call("d3d_model_clear", {m});
   EXPECT_EQ(Model3D_RecordingCount(int32_t(m)), 0);
   Call("d3d_model_destroy", {m});

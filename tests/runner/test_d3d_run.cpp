@@ -13,16 +13,12 @@ namespace {
 
 using namespace testing_support;
 
+// The one-object game, of the given header major version (2 and above: new-style).
 std::string Game(const std::string& object, int major) {
-  return R"({
-    "header": {"bytecode_version": 15, "major": )" +
-         std::to_string(major) + R"(, "game_name": "vesk_d3d", "display_name": "Vesk d3d",
-               "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": ")" + object + R"(",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_)" + object + R"(_Step_0"}]}],
-    "rooms": [{"name": "rm_one", "instances": [{"x": 0, "y": 0, "object": ")" + object + R"(", "id": 100001}]}]
-  })";
+  std::string description = OneObjectGame(object);
+  const std::string version = R"("bytecode_version": 15,)";
+  description.replace(description.find(version), version.size(), version + R"( "major": )" + std::to_string(major) + ",");
+  return description;
 }
 
 TEST(D3DRun, ALegacyGameDrawsItsSavedModelAndMeetsBadInputWithItsMessages) {
@@ -48,7 +44,7 @@ TEST(D3DRun, ALegacyGameDrawsItsSavedModelAndMeetsBadInputWithItsMessages) {
       "frame 2 qel_Object_obj_d3d_Step_0",  // the run went on
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-  const std::string saved = ReadFile(dir / "data/vesk_d3d/models/strip.d3d");
+  const std::string saved = ReadFile(dir / "data/vesk_test/models/strip.d3d");
   EXPECT_EQ(saved.rfind("100\n7\n0 ", 0), 0u) << saved;
   EXPECT_NE(saved.find("\n3    10.0000     0.0000     0.0000   255.0000     1.0000"), std::string::npos) << saved;
 }
