@@ -215,3 +215,18 @@ TEST_F(WorldBuiltins, AssetTypesFollowTheirSearchOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldBuiltins, MissingSoundsAnswerAsTheOlderSystemDoes) {
+  EXPECT_EQ(Call("sound_exists", {3}), 0);
+  EXPECT_EQ(CallBuiltin("sound_get_name", {R(3)}), S("<undefined>"));
+  EXPECT_EQ(Call("sound_get_kind", {3}), -1);
+  EXPECT_EQ(Call("sound_get_preload", {3}), 0);
+  EXPECT_TRUE(Mentions(ReportOf("sound_delete", {3}), "Trying to delete non-existing sound."));
+  EXPECT_EQ(Call("audio_delete", {3}), 0);
+  EXPECT_EQ(CallBuiltinReal("sound_add", {S("no_such.wav"), R(0), R(1)}), -1);
+  EXPECT_EQ(CallBuiltinReal("sound_replace", {R(3), S("no_such.wav"), R(0), R(1)}), 0);
+}
+
+}  // namespace
