@@ -65,6 +65,7 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
       "merged frames 4 size 33\n",
       "grabbed 8x4\n",
       "delete 1 exists 0\n",
+      "screen frames 2 size 5x3\n",
       "script argc 15 argument_count 15 last 15\n",
       "execute 150\n",
       "after execute argument_count 0\n",
@@ -88,6 +89,7 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
   // The copy's bitmap is the page's 4 x 4 pixels, saved at the sprite's size.
   EXPECT_EQ(PngPixelsByPython(area + "/copy.png", "(0, 0), (7, 7)"), "8 8 0,255,0,255 0,255,0,255\n");
   EXPECT_EQ(PngPixelsByPython(area + "/grabbed.png", "(0, 0), (7, 3)"), "8 4 0,0,255,255 0,0,255,255\n");
+  EXPECT_EQ(PngPixelsByPython(area + "/screen_strip.png", "(0, 0), (9, 2)"), "10 3 0,255,0,255 0,255,0,255\n");
   EXPECT_FALSE(std::filesystem::exists(area + "/half.png"));
 }
 

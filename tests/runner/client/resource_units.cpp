@@ -24,6 +24,8 @@ game::Builtin sprite_delete{"sprite_delete"};
 game::Builtin sprite_save{"sprite_save"};
 game::Builtin sprite_save_strip{"sprite_save_strip"};
 game::Builtin sprite_create_from_surface{"sprite_create_from_surface"};
+game::Builtin sprite_create_from_screen{"sprite_create_from_screen"};
+game::Builtin sprite_add_from_screen{"sprite_add_from_screen"};
 game::Builtin surface_create{"surface_create"};
 game::Builtin surface_set_target{"surface_set_target"};
 game::Builtin surface_reset_target{"surface_reset_target"};
@@ -112,6 +114,12 @@ GAME_EVENT(qel_Object_obj_resources_Step_0) {
     sprite_save(grabbed, 0, "grabbed.png");
     const game::Value deleted = sprite_delete(grabbed);
     Say("delete " + Text(deleted) + " exists " + Text(sprite_exists(grabbed)));
+    draw_clear_alpha(0x00FF00, 1);  // the back buffer, green
+    const game::Value screen = sprite_create_from_screen(2, 2, 5, 3, 0, 0, 1, 1);
+    sprite_add_from_screen(screen, 0, 0, 10, 6, 0, 0);  // resized to 5 x 3
+    Say("screen frames " + Text(sprite_get_number(screen)) + " size " + Text(sprite_get_width(screen)) + "x" +
+        Text(sprite_get_height(screen)));
+    sprite_save_strip(screen, "screen_strip.png");
   }
   if (g_imageEvents >= 2 || ++g_resourceSteps > 600) game_end();
 }
