@@ -13,7 +13,9 @@
 #include "core/console.h"
 #include "data/save_path.h"
 #include "graphics/device_recording.h"
+#include "graphics/batch.h"
 #include "graphics/frame.h"
+#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "core/array_ref.h"
 #include "resources/resources.h"
@@ -311,6 +313,13 @@ TEST_F(SpriteBuiltins, PrefetchAndFlushAnswerForEachKindOfReference) {
   EXPECT_EQ(texture->device, 0u);
   EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(bitmap)}), 0);
   EXPECT_NE(texture->device, 0u);
+  CallBuiltinReal("sprite_flush", {R(bitmap)});
+  GR_D3D_StartFrame();
+  GR_Sprite_DrawStretched(*Sprite_Get(bitmap), 0, 10, 10, 4, 4, 0xFFFFFF, 1);  // drawing makes it again
+  GR_Batch_Flush();
+  EXPECT_NE(texture->device, 0u);
+  ASSERT_FALSE(device_->draws.empty());
+  EXPECT_NE(device_->draws.back().texture, 0u);
 
   RValue list = RValue_MakeUndefined();
   *RValue_ElementForWrite(&list, 0) = RValue_MakeReal(bitmap);
