@@ -34,7 +34,7 @@ game::Builtin draw_sprite{"draw_sprite"};
 game::Builtin script_execute{"script_execute"};
 game::Builtin asset_get_index{"asset_get_index"};
 game::Builtin asset_get_type{"asset_get_type"};
-game::Builtin object_get_depth{"object_get_depth"};
+game::Builtin object_get_visible{"object_get_visible"};
 game::Builtin path_add{"path_add"};
 game::Builtin path_add_point{"path_add_point"};
 game::Builtin path_get_length{"path_get_length"};
@@ -89,7 +89,8 @@ GAME_EVENT(qel_Object_obj_resources_Create_0) {
   Say("execute missing " + Text(script_execute(999)));
   Say("type " + Text(asset_get_type("obj_resources")) + " " + Text(asset_get_type("spr_half")) + " " +
       Text(asset_get_type("scr_count")) + " " + Text(asset_get_type("nothing")));
-  Say("depth " + Text(object_get_depth(asset_get_index("obj_resources"))));
+  // Units are shared by old- and new-style games: only builtins of both modes.
+  Say("visible " + Text(object_get_visible(asset_get_index("obj_resources"))));
   const game::Value path = path_add();
   path_add_point(path, 0, 0, 100);
   path_add_point(path, 30, 40, 100);
