@@ -89,3 +89,33 @@ int32_t Background_Find(const char* name) {
   }
   return -1;
 }
+
+int32_t Background_AddSlot() {
+  const int32_t index = Background_GetCount();
+  g_table.backgrounds.push_back(std::make_unique<CBackground>());
+  g_table.names.push_back("__newbackground" + std::to_string(index));
+  return index;
+}
+
+void Background_RemoveLastSlot(int32_t index) {
+  if (index < 0 || index + 1 != Background_GetCount()) return;
+  g_table.backgrounds.pop_back();
+  g_table.names.pop_back();
+}
+
+CBackground* Background_GetOrMake(int32_t index) {
+  if (index < 0 || index >= Background_GetCount()) return nullptr;
+  auto& slot = g_table.backgrounds[size_t(index)];
+  if (!slot) {
+    slot = std::make_unique<CBackground>();
+    if (g_table.names[size_t(index)].empty()) g_table.names[size_t(index)] = "__newbackground" + std::to_string(index);
+  }
+  return slot.get();
+}
+
+bool Background_FreeSlot(int32_t index) {
+  if (!Background_Exists(index)) return false;
+  g_table.backgrounds[size_t(index)].reset();
+  g_table.names[size_t(index)].clear();
+  return true;
+}

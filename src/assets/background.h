@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "core/container.h"
+#include "images/bitmap32.h"
 
 struct CBackground {
   int32_t width = 0, height = 0;  // the entry's bounding size; 0 without one
@@ -26,6 +28,11 @@ struct CBackground {
   // The frame table read from there: tile x frames per tile + frame gives the
   // tile's index on the page (0 nothing).
   std::vector<uint32_t> tileFrames;
+  // Made at run time: the pixels, and the entry drawn in place of the file's
+  // (its page is the own texture).
+  CBitmap32 bitmap;
+  bool ownsEntry = false;
+  TexturePageEntry ownEntry{};
 };
 
 // Replaces the table with the chunk's backgrounds. `newStyle`: the header
@@ -41,3 +48,13 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first valid index with exactly that name; -1 when none.
 int32_t Background_Find(const char* name);
+
+// --- Slots of backgrounds made at run time --------------------------------------
+// A new last slot holding an empty background named "__newbackground<index>".
+int32_t Background_AddSlot();
+// Takes back the slot Background_AddSlot just made; any other index changes nothing.
+void Background_RemoveLastSlot(int32_t index);
+// The background of a slot inside the table, made when empty; null outside it.
+CBackground* Background_GetOrMake(int32_t index);
+// Empties a slot (the table does not shrink); false for an invalid or empty one.
+bool Background_FreeSlot(int32_t index);

@@ -51,6 +51,9 @@ void Sound_Quit();
 void Audio_SetFrameRateSource(int32_t (*framesPerSecond)());
 // The builtins of the sound family, in registration order.
 void InitSoundFunctions();
+// The sound rows of the resource family (queries, adding and deleting
+// sounds of the older system), registered by that family.
+void Audio_RegisterResourceFunctions();
 
 // ---------------------------------------------------------------------------
 // What other areas use

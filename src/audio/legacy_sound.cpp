@@ -314,6 +314,17 @@ bool Sound_Delete(int32_t index) {
   L().names[size_t(index)].reset();
   return true;
 }
+void Sound_HwFree(int32_t entry) {
+  HardwareEntry* e = Entry(entry);
+  if (e == nullptr || !e->inUse) return;
+  if (e->sound != nullptr) {
+    StopHardware(e->sound.get());
+    alDeleteSources(4, e->sound->sources);
+    alDeleteBuffers(1, &e->sound->buffer);
+  }
+  e->sound.reset();
+  e->inUse = false;
+}
 int32_t Sound_GetSoundId(CSound* sound) {
   if (sound->hardwareEntry < 0) Prepare(*sound);
   return sound->hardwareEntry;

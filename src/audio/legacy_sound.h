@@ -34,6 +34,8 @@ void Sound_Clear();
 void Sound_FreeAll();
 // The hardware entry of a sound, preparing it first when it has none.
 int32_t Sound_GetSoundId(CSound* sound);
+// Stops and frees a hardware entry; the id may be handed out again.
+void Sound_HwFree(int32_t entry);
 
 void Sound_HwPlay(const char* fileName, int32_t entry, bool loop);
 void Sound_HwStop(const char* fileName, int32_t entry);

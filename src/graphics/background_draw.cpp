@@ -2,7 +2,8 @@
 
 bool GR_Background_Image(const CBackground& background, GR_Image* image) {
   *image = GR_Image{};
-  if (background.pageEntry != 0) image->entry = GR_PageEntry_AtOffset(background.pageEntry);
+  if (background.ownsEntry) image->entry = &background.ownEntry;
+  else if (background.pageEntry != 0) image->entry = GR_PageEntry_AtOffset(background.pageEntry);
   if (image->entry == nullptr) image->texture = background.ownTexture;
   return image->entry != nullptr || image->texture >= 0;
 }

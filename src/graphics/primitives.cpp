@@ -379,7 +379,7 @@ void GR_Primitive_End() {
   if (primitives < 1) return;
   // Only whole primitives go into the batch: a list batch may be extended.
   const int32_t count = int32_t(GR_VerticesForPrimitives(uint32_t(g_draw.type), uint32_t(primitives)));
-  const GR_Texture texture = g_draw.texture != nullptr ? g_draw.texture->device : 0;
+  const GR_Texture texture = GR_Texture_DeviceHandle(g_draw.texture);
   auto* v = static_cast<BuilderVertex*>(GR_Batch_Alloc(uint32_t(g_draw.type), texture, GR_VERTEX_TEXTURED, count));
   if (v == nullptr) return;
   std::copy_n(g_draw.vertices, count, v);

@@ -25,7 +25,7 @@ struct Page {
 bool PageOf(int32_t id, Page* page) {
   const TextureSlot* slot = GR_Texture_GetSlot(id);
   if (slot == nullptr) return false;
-  *page = Page{slot, slot->texture != nullptr ? slot->texture->device : 0};
+  *page = Page{slot, GR_Texture_DeviceHandle(slot->texture)};
   return true;
 }
 

@@ -174,6 +174,12 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
 }
 
+GR_Texture GR_Texture_DeviceHandle(TextureD3D* texture) {
+  if (texture == nullptr) return 0;
+  if (texture->device == 0) GR_Texture_MakeDeviceCopy(texture);
+  return texture->device;
+}
+
 void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
   if (texture == nullptr || device == nullptr || texture->device == 0 || texture->renderTarget) return;

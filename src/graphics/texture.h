@@ -71,6 +71,8 @@ bool GR_Texture_Destroy(TextureD3D* texture);
 // use (flush). Render targets keep theirs.
 bool GR_Texture_MakeDeviceCopy(TextureD3D* texture);
 void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture);
+// The device texture a draw binds (0 for none); a released copy is made again.
+GR_Texture GR_Texture_DeviceHandle(TextureD3D* texture);
 // Binds a record (or none) to a stage, counting texture swaps; a record
 // without its device copy gets it made again.
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture);

@@ -34,8 +34,7 @@ bool TextureOf(int64_t handle, GR_Texture* out) {
   if (handle == -1) return true;
   const GR_TextureRef ref = GR_TextureHandle_Resolve(handle);
   if (ref.kind == GR_TextureRef::None) return false;
-  const TextureD3D* texture = GR_Texture_GetD3D(ref.id);
-  *out = texture != nullptr ? texture->device : 0;
+  *out = GR_Texture_DeviceHandle(GR_Texture_GetD3D(ref.id));
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/constants.h"
+#include "core/script.h"
 #include "resources/resources_internal.h"
 
 namespace {
@@ -33,7 +34,9 @@ constexpr AssetKind kTypeOrder[] = {
 void F_AssetGetType(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* name = ArgText(args, 0);
   for (const AssetKind& entry : kTypeOrder) {
-    const ConstantResourceFinder find = Code_Constant_ResourceFinder(entry.kind);
+    // Scripts are always found through the script table.
+    const ConstantResourceFinder find =
+        entry.kind == ConstantResource::Script ? Script_Find : Code_Constant_ResourceFinder(entry.kind);
     if (find != nullptr && find(name) >= 0) {
       ResultReal(result, entry.type);
       return;

@@ -1,10 +1,16 @@
-// The background builtins of the resource family: queries and texture
-// prefetch and flush.
+// The background builtins of the resource family: queries, backgrounds made
+// at run time (filled, gradients, grabs, files, URLs), copies, deletion,
+// saving as PNG, and texture prefetch and flush.
+#include <vector>
+
 #include "assets/background.h"
 #include "core/array_ref.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
+#include "core/error.h"
+#include "images/image_decode.h"
+#include "resources/background_runtime.h"
 #include "graphics/batch.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
@@ -40,6 +46,109 @@ void F_BackgroundGetSmooth(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 void F_BackgroundGetPreload(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   BackgroundQuery(result, args, [](const CBackground& b) { return b.preload ? 1 : 0; });
+}
+
+// --- Making, copying, deleting, saving -----------------------------------------------
+
+using resources_detail::IntAbove0;
+
+void F_BackgroundSetAlphaFromBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CBackground* background = Background_Get(ZRGI32(args, 0));
+  const CBackground* source = Background_Get(ZRGI32(args, 1));
+  if (background != nullptr && source != nullptr) Background_SetAlphaFrom(*background, *source);
+}
+
+void F_BackgroundCreateColour(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t index = Background_AddEmpty();
+  Background_CreateFilled(*Background_Get(index), ZRGI32(args, 0), ZRGI32(args, 1), ZRGU32(args, 2), true);
+  ResultReal(result, index);
+}
+
+void F_BackgroundCreateGradient(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t index = Background_AddEmpty();
+  Background_CreateGradient(*Background_Get(index), ZRGI32(args, 0), ZRGI32(args, 1), ZRGU32(args, 2),
+                            ZRGU32(args, 3), ZRGI32(args, 4), true);
+  ResultReal(result, index);
+}
+
+// A grabbed rectangle becomes a new background; without pixels it stays empty.
+void CreateFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackground, bool smooth, bool preload) {
+  const int32_t index = Background_AddEmpty();
+  if (bitmap.valid) {
+    Background_CreateFromBitmap(*Background_Get(index), bitmap, removeBackground, smooth, preload, !removeBackground);
+  }
+  ResultReal(result, index);
+}
+
+void F_BackgroundCreateFromScreen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t w = ZRGI32(args, 2), h = ZRGI32(args, 3);
+  const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
+                               ? resources_detail::GrabScreen(ZRGI32(args, 0), ZRGI32(args, 1), w, h)
+                               : CBitmap32{};
+  CreateFromGrab(result, bitmap, ZRGI32(args, 4) > 0, IntAbove0(args, 5), false);
+}
+
+void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
+                               ? resources_detail::GrabSurface(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), w, h)
+                               : CBitmap32{};
+  CreateFromGrab(result, bitmap, ZRGB(args, 5), ZRGB(args, 6), true);
+}
+
+void F_BackgroundAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, Background_Add(ArgText(args, 0), ZRGB(args, 1), ZRGB(args, 2), true));
+}
+
+void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t index = ZRGI32(args, 0);
+  const char* name = ArgText(args, 1);
+  const bool remove = ZRGB(args, 2), smooth = ZRGB(args, 3);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to replace non-existing background.", false);
+    ResultReal(result, 0);
+    return;
+  }
+  ResultReal(result, Background_Replace(index, name, remove, smooth, true) ? 1.0 : 0.0);
+}
+
+void F_BackgroundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t index = ZRGI32(args, 0);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to delete non-existing background.", false);
+    ResultReal(result, 0);
+    return;
+  }
+  ResultReal(result, Background_Delete(index) ? 1.0 : 0.0);
+}
+
+void F_BackgroundDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const int32_t index = ZRGI32(args, 0);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to duplicate non-existing background.", false);
+    ResultReal(result, -1);
+    return;
+  }
+  ResultReal(result, Background_Duplicate(index));
+}
+
+void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (!Background_Assign(ZRGI32(args, 0), ZRGI32(args, 1))) Error_Report("Error assigning a background.", false);
+}
+
+void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const CBackground* background = BackgroundArg(args);
+  const char* name = ZRGS(args, 1);
+  if (background == nullptr || name == nullptr) {
+    Error_Report("Trying to save non-existing background bitmap.", false);
+    return;
+  }
+  if (!background->bitmap.valid) {
+    OutputConsole()->Output("background_save() failed - no bitmap data available\n");
+    return;
+  }
+  const std::vector<uint8_t> rgba = background->bitmap.ToRGBA();
+  write_png_file(name, rgba.data(), background->bitmap.width, background->bitmap.height);
 }
 
 // --- Texture prefetch and flush ---------------------------------------------------------
@@ -108,11 +217,23 @@ const BuiltinSpec kBackgrounds[] = {
     {"background_get_transparent", F_BackgroundGetTransparent, 1, false},
     {"background_get_smooth", F_BackgroundGetSmooth, 1, false},
     {"background_get_preload", F_BackgroundGetPreload, 1, false},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, true},
+    {"background_create_color", F_BackgroundCreateColour, 3, true},
+    {"background_create_colour", F_BackgroundCreateColour, 3, true},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5, true},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 6, true},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 7, true},
+    {"background_add", F_BackgroundAdd, 3, true},
+    {"background_replace", F_BackgroundReplace, 4, true},
     {"background_add_background", resources_detail::Unsupported, 1, true},
     {"background_replace_background", resources_detail::Unsupported, 2, true},
+    {"background_delete", F_BackgroundDelete, 1, true},
+    {"background_duplicate", F_BackgroundDuplicate, 1, true},
+    {"background_assign", F_BackgroundAssign, 2, true},
+    {"background_save", F_BackgroundSave, 2, true},
     {"background_prefetch", F_BackgroundPrefetch, 1, true},
-    {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, true},
     {"background_flush", F_BackgroundFlush, 1, true},
+    {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, true},
     {"background_flush_multi", F_BackgroundFlushMulti, 1, true},
 };
 

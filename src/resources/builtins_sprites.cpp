@@ -19,6 +19,9 @@
 
 namespace {
 
+using resources_detail::GrabScreen;
+using resources_detail::GrabSizeAllowed;
+using resources_detail::GrabSurface;
 using resources_detail::IntAbove0;
 
 CSprite* SpriteArg(RValue* args, int index) { return Sprite_Get(ZRGI32(args, index)); }
@@ -115,29 +118,6 @@ void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   }
   ResultReal(result, Sprite_Replace(index, name, options) ? 1.0 : 0.0);
 }
-
-// The window rectangle as a bitmap; invalid when nothing could be read.
-CBitmap32 GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-  int32_t width = 0, height = 0;
-  GR_GetScreenSize(&width, &height);
-  const int32_t askedW = w, askedH = h;
-  std::unique_ptr<uint32_t[]> pixels = GR_Screen_ReadPixels(width, height, x, y, &w, &h);
-  if (!pixels || w <= 0 || h <= 0) return CBitmap32{};
-  // The part outside the window stays transparent black at the size asked.
-  CBitmap32 bitmap(askedW, askedH, 0);
-  const int32_t left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
-  for (int32_t row = 0; row < h && top + row < askedH; ++row)
-    for (int32_t col = 0; col < w && left + col < askedW; ++col)
-      bitmap.Set(left + col, top + row, pixels[size_t(row) * size_t(w) + size_t(col)]);
-  return bitmap;
-}
-
-CBitmap32 GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
-  std::unique_ptr<CBitmap32> bitmap = GR_Surface_CopyToBitmap(surface, x, y, w, h);
-  return bitmap ? *bitmap : CBitmap32{};
-}
-
-bool GrabSizeAllowed(int32_t w, int32_t h) { return w > 0 && h > 0 && Image_SizeAllowed(w, h); }
 
 void CreateFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackground, bool smooth, bool preload,
                     int32_t xOrigin, int32_t yOrigin, int32_t index) {
@@ -538,6 +518,29 @@ const BuiltinSpec kSpriteTextures[] = {
 };
 
 }  // namespace
+
+// The window rectangle as a bitmap; invalid when nothing could be read.
+CBitmap32 resources_detail::GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
+  int32_t width = 0, height = 0;
+  GR_GetScreenSize(&width, &height);
+  const int32_t askedW = w, askedH = h;
+  std::unique_ptr<uint32_t[]> pixels = GR_Screen_ReadPixels(width, height, x, y, &w, &h);
+  if (!pixels || w <= 0 || h <= 0) return CBitmap32{};
+  // The part outside the window stays transparent black at the size asked.
+  CBitmap32 bitmap(askedW, askedH, 0);
+  const int32_t left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
+  for (int32_t row = 0; row < h && top + row < askedH; ++row)
+    for (int32_t col = 0; col < w && left + col < askedW; ++col)
+      bitmap.Set(left + col, top + row, pixels[size_t(row) * size_t(w) + size_t(col)]);
+  return bitmap;
+}
+
+CBitmap32 resources_detail::GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
+  std::unique_ptr<CBitmap32> bitmap = GR_Surface_CopyToBitmap(surface, x, y, w, h);
+  return bitmap ? *bitmap : CBitmap32{};
+}
+
+bool resources_detail::GrabSizeAllowed(int32_t w, int32_t h) { return w > 0 && h > 0 && Image_SizeAllowed(w, h); }
 
 void resources_detail::RegisterSpriteFunctions(bool newStyle) {
   Builtin_RegisterTable(kSpriteQueries);

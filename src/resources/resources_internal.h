@@ -1,14 +1,48 @@
 // What the resource family's files share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/args.h"
 #include "core/array_ref.h"
 #include "core/console.h"
 #include "core/value.h"
+#include "images/bitmap32.h"
 
 struct CInstance;
+struct DecodedImage;
+struct HTTP_REQ_CONTEXT;
+struct TexturePageEntry;
 
 namespace resources_detail {
+
+// Names beginning "http://" or "https://" (case-sensitively) are URLs.
+bool IsUrl(const char* name);
+// A file name mapped into `path`: the save area's file when it exists, else
+// the game folder's; false (empty path) when neither has it.
+inline constexpr size_t kPathCapacity = 1024;
+bool MapExistingFile(const char* name, char (&path)[kPathCapacity]);
+// Decodes by the first bytes: JPEG, GIF, then PNG (with `strictPng` only
+// bytes that begin with the PNG signature are tried as PNG).
+bool DecodeImageBytes(const uint8_t* bytes, size_t length, bool strictPng, DecodedImage* image);
+// The image-loaded event's map of a finished download: "filename", "id",
+// "http_status", "status" (0 when bytes arrived, else -1).
+int32_t ImageEventMap(const HTTP_REQ_CONTEXT* context, int32_t index);
+
+// A rectangle of the window or of a surface as a bitmap; invalid when
+// nothing could be read. Parts outside stay transparent black.
+CBitmap32 GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h);
+CBitmap32 GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h);
+// A size a grab may have (positive and within the image limits).
+bool GrabSizeAllowed(int32_t w, int32_t h);
+
+// How many times larger than stored a page entry draws (at least 1).
+int32_t EntryScale(const TexturePageEntry& entry);
+// A page entry's pixels read back from its page into a bitmap of its bounding
+// size divided by that scale (trimmed margins transparent); false when the
+// page cannot be read.
+bool ReadPageEntry(const TexturePageEntry& entry, CBitmap32* out);
 
 // The "int > 0" reading of a flag argument.
 inline bool IntAbove0(RValue* args, int index) { return ZRGI32(args, index) > 0; }

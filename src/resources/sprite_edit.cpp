@@ -8,6 +8,7 @@
 #include "graphics/image_draw.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "resources/resources_internal.h"
 #include "resources/sprite_runtime.h"
 #include "world/instance.h"
 
@@ -16,6 +17,15 @@ void Sprite_FreeTextures(CSprite& sprite) {
     if (id >= 0) GR_Texture_Free(id);
   }
   sprite.textureIds.clear();
+}
+
+void Sprite_ResetKeepingSlot(CSprite& sprite) {
+  Sprite_FreeTextures(sprite);
+  const char* name = sprite.name;
+  const int32_t index = sprite.index;
+  sprite.Reset();
+  sprite.name = name;
+  sprite.index = index;
 }
 
 void Sprite_CreateTextures(CSprite& sprite) {
@@ -36,6 +46,13 @@ void Sprite_MakeOwnPageEntries(CSprite& sprite) {
   sprite.pageEntries.clear();
 }
 
+void Sprite_RebuildFromBitmaps(CSprite& sprite) {
+  Sprite_CreateTextures(sprite);
+  Sprite_MakeOwnPageEntries(sprite);
+  sprite.ComputeBoundingBox();
+  sprite.BuildPreciseMasks();
+}
+
 void Sprite_MarkInstancesDirty(int32_t index) {
   for (InstanceList* list : {&Room_ActiveList(), &Room_DeactivatedList()}) {
     for (CInstance* instance = list->head; instance != nullptr; instance = instance->next) {
@@ -54,21 +71,36 @@ const TexturePageEntry* ContainerEntry(const CSprite& sprite, size_t frame) {
   return GR_PageEntry_AtOffset(sprite.pageEntries[frame]);
 }
 
-// How many times larger than stored a page entry draws (at least 1).
-int32_t EntryScale(const TexturePageEntry& entry) {
-  return entry.sourceWidth > 0 ? std::max(1, entry.targetWidth / entry.sourceWidth) : 1;
-}
+using resources_detail::EntryScale;
 
 }  // namespace
 
+int32_t resources_detail::EntryScale(const TexturePageEntry& entry) {
+  return entry.sourceWidth > 0 ? std::max(1, entry.targetWidth / entry.sourceWidth) : 1;
+}
+
+bool resources_detail::ReadPageEntry(const TexturePageEntry& entry, CBitmap32* out) {
+  const int32_t e = EntryScale(entry);
+  const int32_t width = entry.boundingWidth / e, height = entry.boundingHeight / e;
+  if (width < 1 || height < 1) return false;
+  auto pixels = GR_Texture_ReadPixels(GR_Texture_GetD3D(entry.texturePage), entry.sourceX, entry.sourceY,
+                                      entry.sourceWidth, entry.sourceHeight);
+  if (!pixels) return false;
+  CBitmap32 bitmap(width, height, 0);
+  const int32_t left = entry.targetX / e, top = entry.targetY / e;
+  for (int32_t y = 0; y < entry.sourceHeight; ++y) {
+    for (int32_t x = 0; x < entry.sourceWidth; ++x) {
+      if (left + x < width && top + y < height && left + x >= 0 && top + y >= 0)
+        bitmap.Set(left + x, top + y, pixels[size_t(y) * size_t(entry.sourceWidth) + size_t(x)]);
+    }
+  }
+  *out = std::move(bitmap);
+  return true;
+}
+
 void Sprite_AssignFrom(CSprite& sprite, const CSprite& source) {
   if (source.kind != SPRITE_KIND_BITMAP || &sprite == &source) return;
-  Sprite_FreeTextures(sprite);
-  const char* name = sprite.name;
-  const int32_t index = sprite.index;
-  sprite.Reset();
-  sprite.name = name;
-  sprite.index = index;
+  Sprite_ResetKeepingSlot(sprite);
   sprite.width = source.width;
   sprite.height = source.height;
   sprite.bbox = source.bbox;
@@ -100,21 +132,8 @@ bool Sprite_ReadBackFrames(CSprite& sprite) {
   sprite.bitmaps.clear();
   for (int32_t i = 0; i < sprite.numFrames; ++i) {
     const TexturePageEntry* entry = ContainerEntry(sprite, size_t(i));
-    if (entry == nullptr) return false;
-    const int32_t e = EntryScale(*entry);
-    const int32_t width = entry->boundingWidth / e, height = entry->boundingHeight / e;
-    if (width < 1 || height < 1) return false;
-    auto pixels = GR_Texture_ReadPixels(GR_Texture_GetD3D(entry->texturePage), entry->sourceX, entry->sourceY,
-                                        entry->sourceWidth, entry->sourceHeight);
-    if (!pixels) return false;
-    CBitmap32 bitmap(width, height, 0);
-    const int32_t left = entry->targetX / e, top = entry->targetY / e;
-    for (int32_t y = 0; y < entry->sourceHeight; ++y) {
-      for (int32_t x = 0; x < entry->sourceWidth; ++x) {
-        if (left + x < width && top + y < height && left + x >= 0 && top + y >= 0)
-          bitmap.Set(left + x, top + y, pixels[size_t(y) * size_t(entry->sourceWidth) + size_t(x)]);
-      }
-    }
+    CBitmap32 bitmap;
+    if (entry == nullptr || !resources_detail::ReadPageEntry(*entry, &bitmap)) return false;
     sprite.bitmaps.push_back(std::move(bitmap));
   }
   return true;
@@ -140,10 +159,7 @@ void Sprite_Merge(CSprite& sprite, const CSprite& source) {
     sprite.bitmaps.push_back(std::move(bitmap));
   }
   sprite.numFrames = int32_t(sprite.bitmaps.size());
-  Sprite_CreateTextures(sprite);
-  Sprite_MakeOwnPageEntries(sprite);
-  sprite.ComputeBoundingBox();
-  sprite.BuildPreciseMasks();
+  Sprite_RebuildFromBitmaps(sprite);
 }
 
 void Sprite_SetAlphaFromSprite(CSprite& sprite, const CSprite& source) {

@@ -10,33 +10,20 @@
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "files/files.h"
+#include "resources/resources_internal.h"
 #include "resources/sprite_runtime.h"
 
 namespace {
 
-constexpr size_t kPathCapacity = 1024;
-
-bool IsUrl(const char* name) {
-  return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
-}
-
-// The save area's file when there is one, else the game folder's; false
-// (empty path) when neither has it.
-bool MapExistingFile(const char* name, char (&path)[kPathCapacity]) {
-  path[0] = '\0';
-  if (LoadSave_SaveFileExists(name)) return LoadSave_MapSavePath(path, sizeof path, name);
-  if (LoadSave_BundleFileExists(name)) return LoadSave_MapBundlePath(path, sizeof path, name);
-  return false;
-}
+using resources_detail::IsUrl;
+using resources_detail::kPathCapacity;
+using resources_detail::MapExistingFile;
 
 bool EndsWithIgnoringCase(const char* text, const char* tail) {
   const size_t n = std::strlen(text), m = std::strlen(tail);
   return n >= m && strcasecmp(text + n - m, tail) == 0;
 }
 
-bool StartsWith(const uint8_t* bytes, size_t length, const char* signature, size_t n) {
-  return length >= n && std::memcmp(bytes, signature, n) == 0;
-}
 
 // --- URL loads --------------------------------------------------------------------
 
@@ -55,13 +42,7 @@ int32_t Sprite_OnImageDownloaded(HTTP_REQ_CONTEXT* context, void* userData, int3
   const auto* request = static_cast<const SpriteLoadRequest*>(userData);
   const char* url = context->url != nullptr ? context->url : "";
   const bool received = context->data != nullptr && context->bytesReceived > 0;
-  const DS_MapPair pairs[] = {
-      {"filename", 0, url},
-      {"id", double(request->index), nullptr},
-      {"http_status", double(context->httpStatus), nullptr},
-      {"status", received ? 0.0 : -1.0, nullptr},
-  };
-  *mapId = DS_MapCreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
+  *mapId = resources_detail::ImageEventMap(context, request->index);
   CSprite* sprite = Sprite_Get(request->index);
   if (context->httpStatus == 200 && received && sprite != nullptr) {
     SpriteLoadOptions options = request->options;
@@ -94,11 +75,8 @@ bool LoadNamedFile(CSprite& sprite, const char* path, const SpriteLoadOptions& o
 bool Sprite_LoadImageBytes(CSprite& sprite, const uint8_t* bytes, size_t length, const SpriteLoadOptions& options,
                            bool strictPng) {
   DecodedImage image;
-  bool decoded = false;
-  if (StartsWith(bytes, length, "\xFF\xD8\xFF", 3)) decoded = JPEG_Load(bytes, length, &image);
-  else if (StartsWith(bytes, length, "GIF8", 4)) decoded = GIF_Load(bytes, length, &image);
-  if (!decoded && (!strictPng || StartsWith(bytes, length, "\x89PNG", 4))) decoded = PNG_Load(bytes, length, &image);
-  return decoded && Sprite_LoadFromPixels(sprite, image, options);
+  return resources_detail::DecodeImageBytes(bytes, length, strictPng, &image) &&
+         Sprite_LoadFromPixels(sprite, image, options);
 }
 
 bool Sprite_LoadFromFile(CSprite& sprite, const char* path, const SpriteLoadOptions& options) {
@@ -113,12 +91,7 @@ bool Sprite_LoadFromFile(CSprite& sprite, const char* path, const SpriteLoadOpti
 }
 
 bool Sprite_LoadFromPixels(CSprite& sprite, const DecodedImage& image, const SpriteLoadOptions& options) {
-  Sprite_FreeTextures(sprite);
-  const char* name = sprite.name;
-  const int32_t index = sprite.index;
-  sprite.Reset();
-  sprite.name = name;
-  sprite.index = index;
+  Sprite_ResetKeepingSlot(sprite);
   sprite.transparent = options.removeBackground;
   sprite.smooth = options.smooth;
   const int32_t frames = options.frames < 1 ? 1 : options.frames;
@@ -142,10 +115,7 @@ bool Sprite_LoadFromPixels(CSprite& sprite, const DecodedImage& image, const Spr
   sprite.bboxMode = 0;
   sprite.preload = true;
   sprite.precise = options.precise;
-  Sprite_CreateTextures(sprite);
-  Sprite_MakeOwnPageEntries(sprite);
-  sprite.ComputeBoundingBox();
-  sprite.BuildPreciseMasks();
+  Sprite_RebuildFromBitmaps(sprite);
   return true;
 }
 
@@ -166,22 +136,10 @@ CBitmap32 FrameFromGrab(const CBitmap32& bitmap, bool removeBackground, bool smo
   return frame;
 }
 
-void RebuildFromBitmaps(CSprite& sprite) {
-  Sprite_CreateTextures(sprite);
-  Sprite_MakeOwnPageEntries(sprite);
-  sprite.ComputeBoundingBox();
-  sprite.BuildPreciseMasks();
-}
-
 }  // namespace
 
 void Sprite_CreateFromBitmap(CSprite& sprite, const CBitmap32& bitmap, const SpriteLoadOptions& options) {
-  Sprite_FreeTextures(sprite);
-  const char* name = sprite.name;
-  const int32_t index = sprite.index;
-  sprite.Reset();
-  sprite.name = name;
-  sprite.index = index;
+  Sprite_ResetKeepingSlot(sprite);
   if (!bitmap.valid) return;
   sprite.numFrames = 1;
   sprite.width = bitmap.width;
@@ -194,7 +152,7 @@ void Sprite_CreateFromBitmap(CSprite& sprite, const CBitmap32& bitmap, const Spr
   sprite.xOrigin = options.xOrigin;
   sprite.yOrigin = options.yOrigin;
   sprite.bitmaps.push_back(FrameFromGrab(bitmap, options.removeBackground, options.smooth, options.keepAlpha));
-  RebuildFromBitmaps(sprite);
+  Sprite_RebuildFromBitmaps(sprite);
 }
 
 void Sprite_AddFrameFromBitmap(CSprite& sprite, const CBitmap32& bitmap, bool removeBackground, bool smooth,
@@ -213,7 +171,7 @@ void Sprite_AddFrameFromBitmap(CSprite& sprite, const CBitmap32& bitmap, bool re
   sprite.ownPageEntries.clear();
   sprite.ownsPageEntries = false;
   sprite.pageEntries.clear();
-  RebuildFromBitmaps(sprite);
+  Sprite_RebuildFromBitmaps(sprite);
 }
 
 // --- The table ---------------------------------------------------------------------
@@ -293,4 +251,44 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool p
   const bool loaded = Sprite_LoadFromFile(*sprite, path, options);
   Sprite_BindSlot(index);
   return loaded;
+}
+
+// --- Shared with the backgrounds --------------------------------------------------------
+
+namespace {
+
+bool StartsWith(const uint8_t* bytes, size_t length, const char* signature, size_t n) {
+  return length >= n && std::memcmp(bytes, signature, n) == 0;
+}
+
+}  // namespace
+
+bool resources_detail::IsUrl(const char* name) {
+  return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
+}
+
+bool resources_detail::MapExistingFile(const char* name, char (&path)[kPathCapacity]) {
+  path[0] = '\0';
+  if (LoadSave_SaveFileExists(name)) return LoadSave_MapSavePath(path, sizeof path, name);
+  if (LoadSave_BundleFileExists(name)) return LoadSave_MapBundlePath(path, sizeof path, name);
+  return false;
+}
+
+bool resources_detail::DecodeImageBytes(const uint8_t* bytes, size_t length, bool strictPng, DecodedImage* image) {
+  bool decoded = false;
+  if (StartsWith(bytes, length, "\xFF\xD8\xFF", 3)) decoded = JPEG_Load(bytes, length, image);
+  else if (StartsWith(bytes, length, "GIF8", 4)) decoded = GIF_Load(bytes, length, image);
+  if (!decoded && (!strictPng || StartsWith(bytes, length, "\x89PNG", 4))) decoded = PNG_Load(bytes, length, image);
+  return decoded;
+}
+
+int32_t resources_detail::ImageEventMap(const HTTP_REQ_CONTEXT* context, int32_t index) {
+  const bool received = context->data != nullptr && context->bytesReceived > 0;
+  const DS_MapPair pairs[] = {
+      {"filename", 0, context->url != nullptr ? context->url : ""},
+      {"id", double(index), nullptr},
+      {"http_status", double(context->httpStatus), nullptr},
+      {"status", received ? 0.0 : -1.0, nullptr},
+  };
+  return DS_MapCreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
 }

@@ -79,3 +79,8 @@ void Sprite_CreateTextures(CSprite& sprite);
 // Own page entries covering each frame's whole texture.
 void Sprite_MakeOwnPageEntries(CSprite& sprite);
 void Sprite_FreeTextures(CSprite& sprite);
+// Textures, own page entries, bounding box and precise masks made again from
+// the frame bitmaps.
+void Sprite_RebuildFromBitmaps(CSprite& sprite);
+// Frees the textures and empties the sprite; its slot index and name stay.
+void Sprite_ResetKeepingSlot(CSprite& sprite);

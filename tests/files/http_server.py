@@ -1,7 +1,8 @@
 """A local test server for the HTTP tests: 127.0.0.1 only, ends by itself.
 
 usage: http_server.py PORTFILE WORKDIR [CERT KEY]
-Writes the chosen port to PORTFILE. /hold requests wait (bounded) until the
+Writes the chosen port to PORTFILE. /files/NAME serves the file NAME of
+WORKDIR. /hold requests wait (bounded) until the
 file WORKDIR/release exists and record the most held at once in WORKDIR/max_held.
 """
 import http.server, os, ssl, sys, threading, time
@@ -40,6 +41,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"not here")
         elif self.path == "/echo":
             self.reply(200, self.command.encode() + b" " + (self.headers.get("X-Custom") or "").encode() + b" " + data)
+        elif self.path.startswith("/files/") and "/" not in self.path[7:] and not self.path[7:].startswith("."):
+            # A file of WORKDIR, by its plain name.
+            try:
+                self.reply(200, open(os.path.join(work, self.path[7:]), "rb").read())
+            except OSError:
+                self.reply(404, b"no such file")
         elif self.path == "/big":
             self.reply(200, b"x" * 300000)
         elif self.path == "/hold":

@@ -8,18 +8,21 @@
 #include <memory>
 #include <string>
 
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "data/save_path.h"
 #include "graphics/device_recording.h"
+#include "graphics/batch.h"
 #include "graphics/frame.h"
+#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "core/array_ref.h"
 #include "resources/resources.h"
 #include "resources/sprite_runtime.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "support/python.h"
+#include "support/python_png.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -56,15 +59,9 @@ class SpriteBuiltins : public ::testing::Test {
   }
 
   // A w x h PNG in the game's folder whose pixel (x, y) is red x, green y,
-  // blue 7, opaque; written by Python's zlib.
+  // blue 7, opaque; written by Python.
   void WriteStripPng(const std::string& name, int w, int h) {
-    RunPythonProgram("import struct, zlib\nw, h = " + std::to_string(w) + ", " + std::to_string(h) +
-                     "\nraw = b''.join(b'\\0' + bytes(v for x in range(w) for v in (x % 256, y % 256, 7, 255))"
-                     " for y in range(h))\n"
-                     "def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b))\n"
-                     "open('" + dir_ / ("game/" + name) + "', 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + "
-                     "chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + "
-                     "chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))\n");
+    testing_support::WriteGradientPngWithPython(dir_ / ("game/" + name), w, h);
   }
 
   int32_t AddStrip(const std::string& name, int frames) {
@@ -139,44 +136,16 @@ TEST_F(SpriteBuiltins, AFileInTheSaveAreaWinsOverTheGamesOwn) {
   EXPECT_EQ(CallBuiltinReal("sprite_get_precise", {R(sprite)}), 1);
 }
 
-// Python decodes the strip: its size, then the red and green of the first
-// pixel of each 16-pixel column block.
+// Python decodes the strip (frames 16 wide side by side) and one frame.
 TEST_F(SpriteBuiltins, ASavedStripHoldsTheFramesSideBySide) {
   WriteStripPng("three.png", 48, 8);
   const int32_t sprite = AddStrip("three.png", 3);
   CallBuiltin("sprite_save_strip", {R(sprite), S("strip.png")});
   CallBuiltin("sprite_save", {R(sprite), R(1), S("frame1.png")});
-  const std::string decoded = RunPythonProgram(
-      "import struct, zlib\n"
-      "def load(path):\n"
-      "    data = open(path, 'rb').read()\n"
-      "    assert data[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
-      "    pos, idat = 8, b''\n"
-      "    while pos < len(data):\n"
-      "        n, tag = struct.unpack('>I4s', data[pos:pos + 8])\n"
-      "        if tag == b'IHDR': w, h = struct.unpack('>II', data[pos + 8:pos + 16])\n"
-      "        if tag == b'IDAT': idat += data[pos + 8:pos + 8 + n]\n"
-      "        pos += 12 + n\n"
-      "    raw = zlib.decompress(idat)\n"
-      "    rows, prev = [], bytearray(w * 4)\n"
-      "    for y in range(h):\n"
-      "        f = raw[y * (w * 4 + 1)]\n"
-      "        line = bytearray(raw[y * (w * 4 + 1) + 1:(y + 1) * (w * 4 + 1)])\n"
-      "        for i in range(w * 4):\n"
-      "            a = line[i - 4] if i >= 4 else 0\n"
-      "            b = prev[i]\n"
-      "            c = prev[i - 4] if i >= 4 else 0\n"
-      "            p = a + b - c\n"
-      "            pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c\n"
-      "            line[i] = (line[i] + [0, a, b, (a + b) // 2, pr][f]) & 255\n"
-      "        rows.append(line)\n"
-      "        prev = line\n"
-      "    return w, h, rows\n"
-      "w, h, rows = load('" + dir_ / "save/strip.png" + "')\n"
-      "print(w, h, ' '.join('%d,%d,%d' % (rows[y][x * 4], rows[y][x * 4 + 1], rows[y][x * 4 + 3]) for x, y in ((0, 0), (16, 3), (47, 7))))\n"
-      "w, h, rows = load('" + dir_ / "save/frame1.png" + "')\n"
-      "print(w, h, '%d,%d' % (rows[2][0], rows[2][1]))\n");
-  EXPECT_EQ(decoded, "48 8 0,0,255 16,3,255 47,7,255\n16 8 16,2\n");
+  EXPECT_EQ(testing_support::PngPixelsByPython(dir_ / "save/strip.png", "(0, 0), (16, 3), (47, 7)"),
+            "48 8 0,0,7,255 16,3,7,255 47,7,7,255\n");
+  EXPECT_EQ(testing_support::PngPixelsByPython(dir_ / "save/frame1.png", "(0, 2), (15, 7)"),
+            "16 8 16,2,7,255 31,7,7,255\n");
 }
 
 TEST_F(SpriteBuiltins, SavingAFrameWithoutPixelsWritesNothing) {
@@ -344,6 +313,13 @@ TEST_F(SpriteBuiltins, PrefetchAndFlushAnswerForEachKindOfReference) {
   EXPECT_EQ(texture->device, 0u);
   EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(bitmap)}), 0);
   EXPECT_NE(texture->device, 0u);
+  CallBuiltinReal("sprite_flush", {R(bitmap)});
+  GR_D3D_StartFrame();
+  GR_Sprite_DrawStretched(*Sprite_Get(bitmap), 0, 10, 10, 4, 4, 0xFFFFFF, 1);  // drawing makes it again
+  GR_Batch_Flush();
+  EXPECT_NE(texture->device, 0u);
+  ASSERT_FALSE(device_->draws.empty());
+  EXPECT_NE(device_->draws.back().texture, 0u);
 
   RValue list = RValue_MakeUndefined();
   *RValue_ElementForWrite(&list, 0) = RValue_MakeReal(bitmap);
@@ -377,6 +353,61 @@ TEST_F(SpriteBuiltins, CollisionMaskAndBoundingBoxSettings) {
   EXPECT_NE(Output().find("Sprite id 900 not found\n"), std::string::npos);
   EXPECT_EQ(CallBuiltinReal("sprite_add_sprite", {R(0)}), -1);
   EXPECT_NE(Output().find("unsupported function"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteBuiltins, BackgroundsMadeAtRunTimeOwnTheirPixels) {
+  Background_Reset();
+  const double filled = CallBuiltinReal("background_create_colour", {R(6), R(3), R(0x0000FF)});  // red
+  EXPECT_EQ(CallBuiltinReal("background_get_width", {R(filled)}), 6);
+  EXPECT_EQ(CallBuiltinReal("background_get_height", {R(filled)}), 3);
+  EXPECT_EQ(CallBuiltin("background_get_name", {R(filled)}), S("__newbackground" + std::to_string(int(filled))));
+  const double copy = CallBuiltinReal("background_duplicate", {R(filled)});
+  EXPECT_EQ(CallBuiltinReal("background_delete", {R(filled)}), 1);
+  EXPECT_EQ(CallBuiltinReal("background_exists", {R(filled)}), 0);
+  CallBuiltin("background_save", {R(copy), S("bg.png")});
+  const std::string decoded = RunPythonProgram(
+      "import struct, zlib\ndata = open('" + dir_ / "save/bg.png" +
+      "', 'rb').read()\nw, h = struct.unpack('>II', data[16:24])\n"
+      "i = data.index(b'IDAT')\nn = struct.unpack('>I', data[i - 4:i])[0]\nraw = zlib.decompress(data[i + 4:i + 4 + n])\n"
+      "print(w, h, raw[1], raw[2], raw[3], raw[4])\n");
+  EXPECT_EQ(decoded, "6 3 255 0 0 255\n");
+
+  WriteStripPng("bg_file.png", 5, 4);
+  const double loaded = CallBuiltinReal("background_add", {S("bg_file.png"), R(0), R(0)});
+  EXPECT_EQ(CallBuiltinReal("background_get_width", {R(loaded)}), 5);
+  const int32_t count = Background_GetCount();
+  EXPECT_EQ(CallBuiltinReal("background_add", {S("missing.png"), R(0), R(0)}), -1);
+  EXPECT_EQ(Background_GetCount(), count);
+  CallBuiltin("background_set_alpha_from_background", {R(loaded), R(copy)});
+  EXPECT_EQ(Background_Get(int32_t(loaded))->bitmap.At(0, 0) >> 24, (0u + 0u + 255u) / 3u);
+
+  const struct {
+    const char* builtin;
+    std::vector<Value> args;
+    const char* message;
+    double result;
+  } refusals[] = {
+      {"background_replace", {R(filled), S("bg_file.png"), R(0), R(0)}, "Trying to replace non-existing background.", 0},
+      {"background_delete", {R(filled)}, "Trying to delete non-existing background.", 0},
+      {"background_duplicate", {R(500)}, "Trying to duplicate non-existing background.", -1},
+      {"background_assign", {R(copy), R(500)}, "Error assigning a background.", NAN},
+      {"background_save", {R(500), S("x.png")}, "Trying to save non-existing background bitmap.", NAN},
+  };
+  for (const auto& r : refusals) {
+    Error_ResetState();
+    const double result = CallBuiltinReal(r.builtin, r.args);
+    EXPECT_NE(LastErrorReport().find(r.message), std::string::npos) << r.builtin;
+    if (!std::isnan(r.result)) {
+      EXPECT_EQ(result, r.result) << r.builtin;
+    }
+  }
+  EXPECT_EQ(CallBuiltinReal("background_prefetch", {R(500)}), 0);
+  EXPECT_NE(Output().find("background_prefetch: Background id 500 not found\n"), std::string::npos);
+  Background_Reset();
 }
 
 }  // namespace

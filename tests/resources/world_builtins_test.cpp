@@ -215,3 +215,40 @@ TEST_F(WorldBuiltins, AssetTypesFollowTheirSearchOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldBuiltins, MissingSoundsAnswerAsTheOlderSystemDoes) {
+  EXPECT_EQ(Call("sound_exists", {3}), 0);
+  EXPECT_EQ(CallBuiltin("sound_get_name", {R(3)}), S("<undefined>"));
+  EXPECT_EQ(Call("sound_get_kind", {3}), -1);
+  EXPECT_EQ(Call("sound_get_preload", {3}), 0);
+  EXPECT_TRUE(Mentions(ReportOf("sound_delete", {3}), "Trying to delete non-existing sound."));
+  EXPECT_EQ(Call("audio_delete", {3}), 0);
+  EXPECT_EQ(CallBuiltinReal("sound_add", {S("no_such.wav"), R(0), R(1)}), -1);
+  EXPECT_EQ(CallBuiltinReal("sound_replace", {R(3), S("no_such.wav"), R(0), R(1)}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// New-style registration: the speed, viewport and camera builtins in place of
+// the object-depth and room-view ones; the family in the order of its tables.
+TEST(ResourceRegistration, NewStyleSelectsItsBuiltinsInTableOrder) {
+  if (Builtin_Find("sprite_exists") < 0) Resource_RegisterFunctions(true);
+  for (const char* name : {"sprite_get_speed", "sprite_get_speed_type", "sprite_set_speed", "room_set_viewport",
+                           "room_get_viewport", "room_get_camera", "room_set_camera"}) {
+    EXPECT_GE(Builtin_Find(name), 0) << name;
+  }
+  for (const char* name : {"object_get_depth", "object_set_depth", "room_set_view"}) {
+    EXPECT_LT(Builtin_Find(name), 0) << name;
+  }
+  const char* const order[] = {"sprite_exists",  "sprite_get_precise", "sprite_get_speed", "sprite_add",
+                               "sprite_set_speed", "sprite_prefetch",  "background_exists", "sound_exists",
+                               "path_exists",    "script_execute",     "timeline_exists",  "object_exists",
+                               "room_exists",    "asset_get_index"};
+  ExpectRegisteredInOrder(order);
+}
+
+}  // namespace

@@ -48,6 +48,7 @@ TEST(ObjectScriptRun, TheRuntimeStartsAndAThrowTwoCallsDeepIsCaught) {
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("went on"), std::string::npos) << output;
+  EXPECT_NE(output.find(" with 2 argument\n"), std::string::npos) << output;  // through script_execute
 }
 
 TEST(ObjectScriptRun, WithoutTheFlagNoRuntimeStarts) {

@@ -59,6 +59,11 @@ GAME_SCRIPT(qel_Script_js_point) {
 GAME_EVENT(qel_Room_rm_objscript_Create) {
   UNIT_TRACE("qel_Room_rm_objscript_Create");
   static game::Builtin js_middle{"js_middle"};
+  static game::Builtin script_execute{"script_execute"};
+  // A function value is called by the runtime, in a game that has it.
+  if (std::string(type_of(variable_global_get("Object")).Text()) == "function") {
+    script_execute(script_ref(100000 + 2), 4, 5);
+  }
   Say("resource is " + std::string(type_of(variable_global_get("resource")).Text()));
   game::Value objectConstructor = variable_global_get("Object");
   Say("Object is " + std::string(type_of(objectConstructor).Text()));
