@@ -203,6 +203,25 @@ TEST_F(ParticleDrawing, DepthQueriesFindSystemsDrawnAutomatically) {
   EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), -1e9f);
 }
 
+// The room's walk down the depths: systems 0.005 and 0.008 apart are each
+// drawn once in a pass, though every depth walked finds its neighbours.
+TEST_F(ParticleDrawing, InARoomPassEverySystemIsDrawnOnce) {
+  const int32_t t = SquareType();
+  const int32_t b = ParticleSystem_Create(), c = ParticleSystem_Create();
+  ParticleSystem_SetDepth(ps, 10.005f);
+  ParticleSystem_SetDepth(b, 10);
+  ParticleSystem_SetDepth(c, 9.992f);
+  for (int32_t s : {ps, b, c}) ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    device->ClearLog();
+    ParticleSystem_BeginRoomPass();
+    for (float d = ParticleSystem_MaxDepth(); d > PARTICLE_NO_DEPTH; d = ParticleSystem_NextDepthBelow(d)) {
+      ParticleSystem_DrawAtDepth(d);
+    }
+    EXPECT_EQ(Vertices().size(), 18u) << "pass " << pass;
+  }
+}
+
 // A run-time sprite of three frames, each its own texture.
 int32_t ThreeFrameSprite(int32_t textures[3]) {
   auto sprite = std::make_unique<CSprite>();
