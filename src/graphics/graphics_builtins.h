@@ -5,6 +5,10 @@
 #include <cstdint>
 
 void InitGraphicsFunctions();
+// The "3D.." family: the legacy d3d group (with models and d3d lights) for
+// games without the header's new-style flag; the matrix builtins for every
+// game; the matrix stack and the draw_light builtins for new-style games.
+void Function_D3D_Init(bool newStyle);
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).
@@ -26,3 +30,7 @@ struct GraphicsWorldSource {
   bool (*newLayout)() = nullptr;
 };
 GraphicsWorldSource& Graphics_WorldSource();
+
+// False (after "<name>() - Illegal argument count") when fewer arguments came:
+// the check every drawing builtin makes, for builtins of other areas too.
+bool Graphics_HaveArgs(int argc, int needed);

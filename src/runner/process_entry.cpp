@@ -25,6 +25,7 @@
 #include "runner/command_line.h"
 #include "runner/crash_report.h"
 #include "runner/display.h"
+#include "runner/embedded_container.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/platform_constants.h"
@@ -165,6 +166,8 @@ int Runner_Main(int argc, const char* const* argv) {
   state.commandLine = Runner_JoinArguments(argc, argv);
   unpack_at_named_files(".");
   CompiledGame_Install(GameUnits_Info());
+  // A game carried inside the executable comes before "-game" and data.win.
+  EmbeddedContainer_Attach(CompiledGame_Info(), Runner_GetExecutablePath());
   do {
     Runner_Pass();
   } while (state.restart);

@@ -17,11 +17,14 @@
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "particles/particles.h"
+#include "scene/camera.h"
+#include "scene/layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -101,7 +104,9 @@ void DrawEventPass(const CRoom& room, int32_t subtype) {
 
 uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
 
-void DrawInstance(CInstance* in) {
+}  // namespace
+
+void Scene_DrawInstance(CInstance* in) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
   if (HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
@@ -118,6 +123,8 @@ void DrawInstance(CInstance* in) {
                    EngineColour(in->image_blend), in->image_alpha);
   }
 }
+
+namespace {
 
 bool Overlaps(const RoomTile& t, const GR_Rect& r) {
   const float x0 = t.x, x1 = t.x + float(t.width) * t.xscale;
@@ -174,7 +181,7 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
     } else {
       CInstance* previous = in->previous;
       DrawParticleSystemsAbove(in->depth, &systems);
-      DrawInstance(in);
+      Scene_DrawInstance(in);
       in = nextInstance(previous);
     }
   }
@@ -196,11 +203,15 @@ void DrawView(CRoom& room) {
   if (room.showColour) GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, 7);
   DrawEventPass(room, DRAW_BEGIN);
   const GR_Rect region = GR_View_VisibleRegion();
-  GR_D3D_SetDepth(kBackgroundDepth);
-  DrawBackgrounds(room, false, region);
-  DrawByDepth(room, region);
-  GR_D3D_SetDepth(kForegroundDepth);
-  DrawBackgrounds(room, true, region);
+  if (room.layers.count > 0) {
+    GR_Layers_Draw(region);
+  } else {
+    GR_D3D_SetDepth(kBackgroundDepth);
+    DrawBackgrounds(room, false, region);
+    DrawByDepth(room, region);
+    GR_D3D_SetDepth(kForegroundDepth);
+    DrawBackgrounds(room, true, region);
+  }
   GR_D3D_SetDepth(kAfterForegroundDepth);
   DrawEventPass(room, DRAW_END);
 }
@@ -244,6 +255,20 @@ void FollowTargets(CRoom& room) {
   }
 }
 
+// New-style games draw their views through cameras.
+bool CameraPath() { return World_Settings().secondGeneration; }
+
+// The camera-path view setter: the default camera shows the rectangle and
+// becomes the active camera (the classic setter when there is none).
+void SetViewCamera(float x, float y, float w, float h, float angle) {
+  CCamera* camera = Camera_Manager().GetCamera(GR_DefaultCameraId());
+  if (camera == nullptr) return GR_SetViewProjection(x, y, w, h, angle);
+  camera->viewX = x, camera->viewY = y, camera->viewWidth = w, camera->viewHeight = h, camera->angle = angle;
+  camera->Rebuild();
+  Camera_Manager().SetActiveCamera(camera->id);
+  camera->Apply();
+}
+
 // The ports' bounding box against the application surface.
 void ComputePortScale(const CRoom& room) {
   g_sx = g_sy = 1.0f;
@@ -274,7 +299,14 @@ void Scene_PortScale(float* sx, float* sy) {
 void GR_Views_Update() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
-  if (room->viewsEnabled) FollowTargets(*room);
+  if (room->viewsEnabled && CameraPath()) {
+    for (const RoomView& v : room->views) {
+      if (!v.visible) continue;
+      if (CCamera* camera = Camera_Manager().GetCamera(v.camera); camera != nullptr) camera->Update();
+    }
+  } else if (room->viewsEnabled) {
+    FollowTargets(*room);
+  }
   ComputePortScale(*room);
 }
 
@@ -287,7 +319,7 @@ void GR_Room_Draw() {
   DrawEventPass(*room, DRAW_PRE);
 
   GR_Views_Update();
-  if (!std::is_sorted(room->tiles.begin(), room->tiles.end(),
+  if (room->layers.count == 0 && !std::is_sorted(room->tiles.begin(), room->tiles.end(),
                       [](const RoomTile& a, const RoomTile& b) { return a.depth > b.depth; })) {
     room->SortTiles();
   }
@@ -303,15 +335,32 @@ void GR_Room_Draw() {
       GR_Batch_Flush();
       SetSurfaceViewport(area, std::trunc(float(v.xport) * g_sx), std::trunc(float(v.yport) * g_sy),
                          std::trunc(float(v.wport) * g_sx), std::trunc(float(v.hport) * g_sy));
-      GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      CCamera* camera = CameraPath() ? Camera_Manager().SetActiveCamera(v.camera) : nullptr;
+      if (camera != nullptr) {
+        camera->RunScript(camera->beginScript);
+        // The begin script may destroy cameras: look it up again.
+        camera = Camera_Manager().GetCamera(v.camera);
+        if (camera != nullptr) camera->Apply();
+      } else {
+        GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      }
       DrawView(*room);
+      if (CCamera* active = Camera_Manager().GetActiveCamera(); CameraPath() && active != nullptr) {
+        active->RunScript(active->endScript);
+      }
+      Camera_Manager().SetActiveCamera(-1);
     }
     GR_Batch_Flush();
   } else {
     GR_Batch_Flush();
     SetSurfaceViewport(area, 0, 0, float(area.surfaceWidth), float(area.surfaceHeight));
-    GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    if (CameraPath()) {
+      SetViewCamera(0, 0, float(room->width), float(room->height), 0);
+    } else {
+      GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    }
     DrawView(*room);
+    Camera_Manager().SetActiveCamera(-1);
   }
 
   GR_D3D_Set3DMode(false);
