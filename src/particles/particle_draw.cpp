@@ -119,6 +119,9 @@ void DrawRange(const ParticleSystem& s, int32_t first, int32_t last, int32_t ste
 
 bool DrawnByRoom(const ParticleSystem* s) { return s != nullptr && s->autoDraw; }
 
+// Room passes are numbered from 1; before the first, nothing is skipped.
+uint32_t g_roomPass = 0;
+
 }  // namespace
 
 void ParticleSystem_DrawRecord(const ParticleSystem& s) {
@@ -154,9 +157,16 @@ float ParticleSystem_NextDepthBelow(float depth) {
   return best;
 }
 
+void ParticleSystem_BeginRoomPass() {
+  if (++g_roomPass == 0) g_roomPass = 1;
+}
+
 void ParticleSystem_DrawAtDepth(float depth) {
   for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
-    const ParticleSystem* s = ParticleSystem_Get(id);
-    if (DrawnByRoom(s) && std::fabs(s->depth - depth) < kSameDepth) ParticleSystem_DrawRecord(*s);
+    ParticleSystem* s = ParticleSystem_Get(id);
+    if (!DrawnByRoom(s) || !(std::fabs(s->depth - depth) < kSameDepth)) continue;
+    if (g_roomPass != 0 && s->drawnInPass == g_roomPass) continue;
+    s->drawnInPass = g_roomPass;
+    ParticleSystem_DrawRecord(*s);
   }
 }

@@ -86,6 +86,7 @@ struct ParticleSystem {
   int32_t layer = -1;
   bool temporary = false;
   bool reportedFull = false;  // the limit below was reported once
+  uint32_t drawnInPass = 0;   // the room pass that last drew it
 };
 
 // The most live particles one system holds; creation past it is dropped

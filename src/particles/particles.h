@@ -129,6 +129,10 @@ void ParticleSystem_DrawElement(int32_t system);
 // The room's depth order (rooms without layers): the greatest depth among
 // systems drawn automatically, the greatest one strictly below `depth`
 // (-1e9 when there is none), and every such system within 0.01 of `depth`.
+// Between two calls of BeginRoomPass (the room calls it for each view)
+// DrawAtDepth draws a system once, even when the depths walked lie within
+// 0.01 of each other.
+void ParticleSystem_BeginRoomPass();
 float ParticleSystem_MaxDepth();
 float ParticleSystem_NextDepthBelow(float depth);
 void ParticleSystem_DrawAtDepth(float depth);

@@ -143,12 +143,12 @@ void DrawTile(const RoomTile& t, const GR_Rect& region) {
 
 // Particle systems drawn automatically whose depth is greater than `depth`
 // and not yet drawn, deepest first, from `next` on. Systems within 0.01 of
-// each other are drawn together, once.
+// each other are drawn together, once in the pass.
 void DrawParticleSystemsAbove(float depth, float* next) {
   while (*next > PARTICLE_NO_DEPTH && *next > depth) {
     GR_D3D_SetDepth(std::min(*next, kContentDepthLimit));
     ParticleSystem_DrawAtDepth(*next);
-    *next = ParticleSystem_NextDepthBelow(*next - 0.01f);
+    *next = ParticleSystem_NextDepthBelow(*next);
   }
 }
 
@@ -157,6 +157,7 @@ void DrawParticleSystemsAbove(float depth, float* next) {
 // Particle systems come before anything of a smaller depth and after
 // instances and tiles of the same depth.
 void DrawByDepth(CRoom& room, const GR_Rect& region) {
+  ParticleSystem_BeginRoomPass();
   float systems = ParticleSystem_MaxDepth();
   CInstance* in = room.active.tail;
   size_t t = 0;

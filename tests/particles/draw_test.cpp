@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/container.h"
 #include "graphics/batch.h"
+#include "graphics/embedded_images.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
@@ -201,6 +203,60 @@ TEST_F(ParticleDrawing, DepthQueriesFindSystemsDrawnAutomatically) {
   EXPECT_EQ(Vertices().size(), 6u);
   ParticleSystem_DestroyAll();
   EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), -1e9f);
+}
+
+// The room's walk down the depths: systems 0.005 and 0.008 apart are each
+// drawn once in a pass, though every depth walked finds its neighbours.
+TEST_F(ParticleDrawing, InARoomPassEverySystemIsDrawnOnce) {
+  const int32_t t = SquareType();
+  const int32_t b = ParticleSystem_Create(), c = ParticleSystem_Create();
+  ParticleSystem_SetDepth(ps, 10.005f);
+  ParticleSystem_SetDepth(b, 10);
+  ParticleSystem_SetDepth(c, 9.992f);
+  for (int32_t s : {ps, b, c}) ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    device->ClearLog();
+    ParticleSystem_BeginRoomPass();
+    for (float d = ParticleSystem_MaxDepth(); d > PARTICLE_NO_DEPTH; d = ParticleSystem_NextDepthBelow(d)) {
+      ParticleSystem_DrawAtDepth(d);
+    }
+    EXPECT_EQ(Vertices().size(), 18u) << "pass " << pass;
+  }
+}
+
+// A game file that embeds an image named like a shape: that shape is drawn
+// from the image (its page's texture, about the origin (32, 32)).
+TEST_F(ParticleDrawing, AnEmbeddedImageNamedLikeAShapeIsDrawnInItsPlace) {
+  // One file: TPAG (one 4 x 4 entry at 8), then EMBI at 30, then the name at 54.
+  std::vector<uint8_t> bytes(80, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+  put(0, 1), put(4, 8);
+  const TexturePageEntry entry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+  std::memcpy(&bytes[8], &entry, sizeof entry);
+  put(30, 1), put(34, 1), put(38, 54), put(42, 8);
+  std::memcpy(&bytes[54], "pt_shape_disk", 14);
+  Container file(bytes);
+  GR_PageEntries_Load(ChunkView(file, Chunk{ChunkTag("TPAG"), 0, 30}));
+  const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  const int32_t page = GR_Texture_CreateFromAlpha(4, 4, white);
+  GR_PageEntries_BindPages({page});
+  ASSERT_TRUE(EmbeddedImages_Load(ChunkView(file, Chunk{ChunkTag("EMBI"), 30, 16})));
+  Particle_FindShapeImages();
+  const int32_t disk = ParticleType_Create(), square = SquareType();
+  ParticleType_SetShape(disk, 1);
+  ParticleSystem_CreateParticles(ps, 100, 100, disk, 1);
+  ParticleSystem_CreateParticles(ps, 100, 100, square, 1);
+  ParticleSystem_Draw(ps);
+  GR_Batch_Flush();
+  ASSERT_EQ(device->draws.size(), 2u);
+  EXPECT_EQ(device->draws[0].texture, GR_Texture_GetD3D(page)->device);
+  EXPECT_NE(device->draws[1].texture, GR_Texture_GetD3D(page)->device);  // the square has no image
+  const std::vector<GR_VertexTextured> v = Vertices();
+  EXPECT_FLOAT_EQ(v[0].x, 100 - 32);
+  EXPECT_FLOAT_EQ(v[0].y, 100 - 32);
+  EmbeddedImages_Clear();
+  GR_PageEntries_Clear();
+  Particle_FindShapeImages();
 }
 
 // A run-time sprite of three frames, each its own texture.

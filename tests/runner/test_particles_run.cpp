@@ -79,4 +79,25 @@ TEST(ParticlesRun, RunawaySpawningAndStreamsStayBounded) {
   EXPECT_EQ(counts[1], "particles 1 0 0 1000000");
 }
 
+// The built-in effects' particles go as a room is entered: 75 of a small
+// firework in the first room, none in the second.
+TEST(ParticlesRun, EnteringARoomClearsTheEffects) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_particles", "display_name": "Vesk particles"},
+    "code": )" + ClientCodeEntries() + R"(,
+    "objects": [{"name": "obj_partroom",
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_partroom_Create_0"},
+                            {"type": 3, "subtype": 0, "code": "qel_Object_obj_partroom_Step_0"}]}],
+    "rooms": [{"name": "rm_a", "instances": [{"x": 0, "y": 0, "object": "obj_partroom"}]},
+              {"name": "rm_b", "instances": [{"x": 0, "y": 0, "object": "obj_partroom"}]}]
+  })", game));
+  const RunResult run = RunClient("--frames 3 -headless -noerrors -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> lines = Lines(run.output, "effects ");
+  const std::vector<std::string> expected = {"effects 0 75", "effects 1 0", "effects 2 0"};
+  EXPECT_EQ(lines, expected) << run.output;
+}
+
 }  // namespace

@@ -77,3 +77,20 @@ GAME_EVENT(qel_Object_obj_partdraw_Draw_64) {
               part_particles_count(g_front).Int(), part_particles_count(g_runaway).Int());
   TestClient_PrintRecordedDraws();
 }
+
+// An effect made in the first room, counted each step; the first step
+// goes to the next room, where the effect's particles are gone.
+namespace {
+game::Builtin effect_create_below{"effect_create_below"};
+game::Builtin room_goto{"room_goto"};
+int g_effectSteps = 0;
+}  // namespace
+GAME_EVENT(qel_Object_obj_partroom_Create_0) {
+  UNIT_TRACE("qel_Object_obj_partroom_Create_0");
+  if (g_effectSteps == 0) effect_create_below(3, 100, 100, 0, 0xFFFFFF);  // a small firework: 75
+}
+GAME_EVENT(qel_Object_obj_partroom_Step_0) {
+  UNIT_TRACE("qel_Object_obj_partroom_Step_0");
+  std::printf("effects %d %d\n", g_effectSteps, part_particles_count(0).Int());
+  if (g_effectSteps++ == 0) room_goto(1);
+}
