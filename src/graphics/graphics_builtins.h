@@ -5,6 +5,8 @@
 #include <cstdint>
 
 void InitGraphicsFunctions();
+// The gpu state builtins (new-style games only).
+void InitGpuFunctions();
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).

@@ -63,6 +63,7 @@ void RegisterGraphicsFamily() {
   InitDisplayFunctions();
   InitCameraFunctions();
   InitLayerFunctions();
+  if (Runner_Config().header.secondGeneration) InitGpuFunctions();
 }
 
 // The interaction family: the keyboard, mouse and joystick builtins (the
