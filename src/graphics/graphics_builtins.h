@@ -9,6 +9,8 @@ void InitGraphicsFunctions();
 // games without the header's new-style flag; the matrix builtins for every
 // game; the matrix stack and the draw_light builtins for new-style games.
 void Function_D3D_Init(bool newStyle);
+// The gpu state builtins (new-style games only).
+void InitGpuFunctions();
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).

@@ -69,6 +69,7 @@ void RegisterGraphicsFamily() {
   InitTextFunctions();
   InitCameraFunctions();
   InitLayerFunctions();
+  if (Runner_Config().header.secondGeneration) InitGpuFunctions();
 }
 
 // The resource family: the sprite, background and sound builtins come

@@ -524,6 +524,10 @@ void BindCamerasAndLayers() {
   rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
   rooms.roomStarted = [] { Camera_Manager().OnRoomStart(); };
   rooms.roomEnding = [] { Camera_Manager().OnRoomEnd(); };
+  // Particle-system elements of layers are drawn through
+  // Layer_ParticleHooks().drawAutomatic, which the particle module binds
+  // here; its systems join layers with Layer_NewParticleSystemElement,
+  // Layer_AddElementAtDepth and leave with Layer_DeleteElement.
 }
 
 // ---------------------------------------------------------------------------

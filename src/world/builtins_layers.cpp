@@ -23,16 +23,7 @@ namespace {
 
 using namespace layer_builtins;
 
-// A new one-row array of reals (an empty array for no values).
-void ResultArray(RValue& result, const std::vector<double>& values) {
-  ResultClear(result);
-  result.kind = VALUE_ARRAY;
-  result.arr = ArrayRef_Create(&result);
-  for (size_t i = values.size(); i-- > 0;) {
-    const RValue v = RValue_MakeReal(values[i]);
-    ArrayRef_SetValue(&result, &v, int32_t(i));
-  }
-}
+
 
 bool IsCurrent(CRoom* room) { return room != nullptr && room == Room_Current(); }
 
@@ -385,5 +376,6 @@ const BuiltinSpec kLayerBuiltins[] = {
 
 void InitLayerFunctions() {
   Builtin_RegisterTable(kLayerBuiltins);
+  Layer_RegisterElementFunctions();
   Layer_RegisterTilemapFunctions();
 }

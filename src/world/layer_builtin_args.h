@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include <vector>
+
 #include "core/args.h"
+#include "core/array_ref.h"
+#include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "world/layers.h"
@@ -26,6 +30,17 @@ inline void Console(const char* text) { DebugConsole()->Output("%s", text); }
 inline CLayer* LayerArg(CRoom* room, RValue* args, int i) {
   return args[i].IsString() ? Layer_GetFromName(room, RValue_StringText(&args[i]))
                             : Layer_GetFromID(room, ZRGI32(args, i));
+}
+
+// A new one-row array of reals (an empty array for no values).
+inline void ResultArray(RValue& result, const std::vector<double>& values) {
+  ResultClear(result);
+  result.kind = VALUE_ARRAY;
+  result.arr = ArrayRef_Create(&result);
+  for (size_t i = values.size(); i-- > 0;) {
+    const RValue v = RValue_MakeReal(values[i]);
+    ArrayRef_SetValue(&result, &v, int32_t(i));
+  }
 }
 
 }  // namespace layer_builtins

@@ -240,3 +240,4 @@ int32_t& Layer_LargestDataLayerId();
 // The layer builtins (layers, elements, tilemaps and tile words).
 void InitLayerFunctions();
 void Layer_RegisterTilemapFunctions();
+void Layer_RegisterElementFunctions();

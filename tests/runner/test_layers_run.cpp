@@ -84,6 +84,10 @@ TEST(LayersRun, OrderOfLayersAndElementsAndBadInput) {
   EXPECT_NE(run.output.find("huge map -1\n"), std::string::npos) << run.output;
   EXPECT_NE(out.find("a tilemap of 100000 x 10000 cells is refused"), std::string::npos) << out;
   EXPECT_NE(run.output.find("negative map -1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("missing background alpha 0 xscale 1 visible 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("blends -1 4294967295 255 tile visible 1 any kind exists 1\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("background gone -1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("destroyed exists 0 depth -1\n"), std::string::npos) << run.output;
   EXPECT_NE(out.find("layer_get_depth() - layer not found in current room"), std::string::npos) << out;
   EXPECT_NE(run.output.find("placed on a missing layer -4\n"), std::string::npos) << run.output;

@@ -32,6 +32,21 @@ game::Builtin tile_get_index{"tile_get_index"};
 game::Builtin tile_get_flip{"tile_get_flip"};
 game::Builtin tilemap_get_global_mask{"tilemap_get_global_mask"};
 game::Builtin instance_create_layer{"instance_create_layer"};
+game::Builtin layer_background_create{"layer_background_create"};
+game::Builtin layer_background_get_alpha{"layer_background_get_alpha"};
+game::Builtin layer_background_get_xscale{"layer_background_get_xscale"};
+game::Builtin layer_background_get_visible{"layer_background_get_visible"};
+game::Builtin layer_background_blend{"layer_background_blend"};
+game::Builtin layer_background_get_blend{"layer_background_get_blend"};
+game::Builtin layer_sprite_blend{"layer_sprite_blend"};
+game::Builtin layer_sprite_get_blend{"layer_sprite_get_blend"};
+game::Builtin layer_tile_create{"layer_tile_create"};
+game::Builtin layer_tile_blend{"layer_tile_blend"};
+game::Builtin layer_tile_get_blend{"layer_tile_get_blend"};
+game::Builtin layer_tile_visible{"layer_tile_visible"};
+game::Builtin layer_tile_get_visible{"layer_tile_get_visible"};
+game::Builtin layer_tile_exists{"layer_tile_exists"};
+game::Builtin layer_get_element_layer{"layer_get_element_layer"};
 game::Builtin array_get{"array_get"};
 game::Builtin array_length_1d{"array_length_1d"};
 
@@ -83,6 +98,20 @@ GAME_EVENT(qel_Object_obj_layers_Create_0) {
   std::printf("read outside %d\n", tilemap_get(map, 4, 0).Int());
   std::printf("huge map %d\n", layer_tilemap_create(made, 0, 0, 0, 100000, 10000).Int());
   std::printf("negative map %d\n", layer_tilemap_create(made, 0, 0, 0, -4, 3).Int());
+  // Element setters and getters, and their defaults for a missing element.
+  const int bg = layer_background_create(made, 0).Int();
+  layer_background_blend(bg, -1);
+  const int tile = layer_tile_create(made, 0, 0, 0, 0, 0, 16, 16).Int();
+  layer_tile_blend(tile, 255);
+  layer_tile_visible(tile, 0.4);
+  layer_sprite_blend(b, -1);
+  std::printf("missing background alpha %g xscale %g visible %g\n", layer_background_get_alpha(99999).Real(),
+              layer_background_get_xscale(99999).Real(), layer_background_get_visible(99999).Real());
+  std::printf("blends %.0f %.0f %.0f tile visible %d any kind exists %d\n", layer_background_get_blend(bg).Real(),
+              layer_sprite_get_blend(b).Real(), layer_tile_get_blend(tile).Real(), layer_tile_get_visible(tile).Int(),
+              layer_tile_exists(c).Int());
+  layer_sprite_destroy(bg);  // any kind goes
+  std::printf("background gone %d\n", layer_get_element_layer(bg).Int());
   layer_destroy(made);
   std::printf("destroyed exists %d depth %d\n", layer_exists(made).Int(), layer_get_depth(made).Int());
   layer_sprite_destroy(a);
