@@ -70,6 +70,7 @@
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/instance_variables.h"
+#include "world/layers.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/path.h"
@@ -524,10 +525,9 @@ void BindCamerasAndLayers() {
   rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
   rooms.roomStarted = [] { Camera_Manager().OnRoomStart(); };
   rooms.roomEnding = [] { Camera_Manager().OnRoomEnd(); };
-  // Particle-system elements of layers are drawn through
-  // Layer_ParticleHooks().drawAutomatic, which the particle module binds
-  // here; its systems join layers with Layer_NewParticleSystemElement,
-  // Layer_AddElementAtDepth and leave with Layer_DeleteElement.
+  // A layer's particle-system element draws its system when the system
+  // draws automatically.
+  Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -751,6 +751,7 @@ const HookCheck kHooks[] = {
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
+    {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
     {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
