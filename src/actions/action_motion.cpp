@@ -105,6 +105,31 @@ void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Command_ChangeInstance(self, ZRGI32(args, 0), ZRGB(args, 1));
 }
 
+void F_SpriteSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Command_SetSprite(self, ZRGI32(args, 0));
+  if (ZRGI32(args, 1) >= 0) self->image_index = ZRGF(args, 1);
+  self->image_speed = ZRGF(args, 2);
+}
+void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  Command_SetSprite(self, ZRGI32(args, 0));
+  const float scale = ZRGF(args, 1);
+  if (scale > 0) {
+    self->SetImageXScale(scale);
+    self->SetImageYScale(scale);
+  }
+}
+// Mirror 1 flips horizontally, 2 vertically, 3 both.
+void F_SpriteTransform(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  const int32_t mirror = ZRGI32(args, 3);
+  const float xscale = ZRGF(args, 0), yscale = ZRGF(args, 1);
+  self->SetImageXScale(mirror == 1 || mirror == 3 ? -xscale : xscale);
+  self->SetImageYScale(mirror == 2 || mirror == 3 ? -yscale : yscale);
+  self->SetImageAngle(ZRGF(args, 2));
+}
+
 void F_SetAlarm(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   const int32_t alarm = ZRGI32(args, 1);
@@ -118,6 +143,20 @@ void F_SetTimelinePosition(RValue&, CInstance* self, CInstance*, int, RValue* ar
 }
 void F_SetTimelineSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->timeline_speed = Rel(args, 0, self->timeline_speed);
+}
+void F_SetTimeline(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  self->timeline_index = ZRGI32(args, 0);
+  self->timeline_position = ZRGF(args, 1);
+  self->timeline_running = 1;
+}
+// Start 0 means running; loop 1 means looping.
+void F_TimelineSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  self->timeline_index = ZRGI32(args, 0);
+  self->timeline_position = ZRGF(args, 1);
+  self->timeline_running = ZRGI32(args, 2) == 0 ? 1 : 0;
+  self->timeline_loop = ZRGI32(args, 3) == 1 ? 1 : 0;
 }
 void F_TimelineStart(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->timeline_running = 1;
@@ -151,9 +190,14 @@ const BuiltinSpec kActionMotion[] = {
     {"action_create_object", F_CreateObject, 3, false},
     {"action_change_object", F_ChangeObject, 2, false},
     {"action_kill_object", F_KillObject, 0, false},
+    {"action_sprite_set", F_SpriteSet, 3, false},
+    {"action_set_sprite", F_SetSprite, 2, false},
+    {"action_sprite_transform", F_SpriteTransform, 4, true},
     {"action_set_alarm", F_SetAlarm, 2, false},
+    {"action_set_timeline", F_SetTimeline, 2, false},
     {"action_set_timeline_position", F_SetTimelinePosition, 1, false},
     {"action_set_timeline_speed", F_SetTimelineSpeed, 1, false},
+    {"action_timeline_set", F_TimelineSet, 4, false},
     {"action_timeline_start", F_TimelineStart, 0, false},
     {"action_timeline_pause", F_TimelinePause, 0, false},
     {"action_timeline_stop", F_TimelineStop, 0, false},

@@ -13,6 +13,7 @@
 #include "core/script_args.h"
 #include "particles/particles.h"
 #include "support/builtin_call.h"
+#include "world/events.h"
 #include "world/global_variables.h"
 #include "world/room_fixture.h"
 
@@ -29,6 +30,7 @@ class Actions : public RoomTest {
     AddObject(1, "rock");
     On(0, 7, 6);
     On(0, 7, 9);
+    On(0, 7, 10, [this](CInstance*) { seenRelative.push_back(Action_RelativeFlag()); });
     AddRoom(0, {{0, {100, 50}}, {1, {300, 300}}, {1, {400, 300}}});
     Start({0});
     ship = Room_ActiveList().head;
@@ -45,7 +47,15 @@ class Actions : public RoomTest {
   double Call(const char* name, std::vector<Value> args) { return CallBuiltinReal(name, args, ship, nullptr); }
   int Count(const std::string& entry) const { return int(std::count(trace.begin(), trace.end(), entry)); }
   CInstance* ship = nullptr;
+  std::vector<bool> seenRelative;
 };
+
+TEST_F(Actions, EachEventStartsWithoutTheRelativeFlag) {
+  Action_RelativeFlag() = true;
+  Room_PerformEventAll(7, 10);
+  EXPECT_EQ(seenRelative, std::vector<bool>{false});
+  EXPECT_TRUE(Action_RelativeFlag());
+}
 
 TEST_F(Actions, RelativeFlagAddsToValuesAndPositions) {
   struct Case {
@@ -65,6 +75,10 @@ TEST_F(Actions, RelativeFlagAddsToValuesAndPositions) {
       {"action_move_to", {10, 20}, true, &CInstance::x, 110},
       {"action_move_to", {10, 20}, false, &CInstance::y, 20},
       {"action_move_start", {}, false, &CInstance::x, 100},
+      {"action_sprite_transform", {2, 3, 45, 1}, false, &CInstance::image_xscale, -2},
+      {"action_sprite_transform", {2, 3, 45, 3}, false, &CInstance::image_yscale, -3},
+      {"action_sprite_transform", {2, 3, 45, 0}, false, &CInstance::image_angle, 45},
+      {"action_set_timeline_speed", {0.5}, true, &CInstance::timeline_speed, 1.5},
   };
   for (const Case& c : cases) {
     CallBuiltin("action_set_relative", {c.relative ? 1.0 : 0.0});
@@ -84,6 +98,15 @@ TEST_F(Actions, MoveAndAlarms) {
   Call("action_move", {"00001", 9});
   EXPECT_TRUE(Error_State().occurred);
   EXPECT_FLOAT_EQ(ship->speed, 4);
+
+  Call("action_timeline_set", {3, 7, 0, 1});
+  EXPECT_EQ(ship->timeline_index, 3);
+  EXPECT_FLOAT_EQ(ship->timeline_position, 7);
+  EXPECT_EQ(ship->timeline_running, 1);
+  EXPECT_EQ(ship->timeline_loop, 1);
+  Call("action_timeline_stop", {});
+  EXPECT_EQ(ship->timeline_running, 0);
+  EXPECT_FLOAT_EQ(ship->timeline_position, 0);
 
   ship->SetAlarm(0, -1);
   Action_RelativeFlag() = true;
