@@ -24,6 +24,7 @@
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"
+#include "actions/actions.h"
 #include "particles/particles.h"
 #include "physics/physics.h"
 #include "resources/resources.h"
@@ -101,7 +102,7 @@ struct BuiltinFamily {
 
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
-    {"Action..", nullptr},
+    {"Action..", InitActionFunctions},
     {"File..", InitFileFunctions},
     {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
     {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},        {"Particle..", InitParticleFunctions}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
