@@ -5,6 +5,9 @@
 #include <cstdint>
 
 void InitGraphicsFunctions();
+// Binds the writers, vertex_submit and vertex_freeze to their checked or
+// unchecked entry points (release mode).
+void Function_Vertex_BindChecked(bool checked);
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).
