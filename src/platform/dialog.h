@@ -3,6 +3,7 @@
 // standard error and answers as a user who chose the safe button would.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 enum class DialogChoice { Abort, Ignore, Ok };
@@ -20,3 +21,6 @@ const DialogBackend& Dialog_SDL();
 // The active back end; headless until a window layer installs another.
 const DialogBackend& Dialog_Current();
 void Dialog_SetBackend(const DialogBackend* backend);
+// Reports come laid out with Windows line ends; terminals and desktop boxes
+// here want a plain LF.
+std::string Dialog_PlainLineEnds(std::string_view text);

@@ -2,12 +2,14 @@
 // answer is the one that keeps the run safe (Abort when only Abort is offered,
 // else Ignore).
 #include <cstdio>
+#include <string>
 
 #include "platform/dialog.h"
 
 namespace {
 
-DialogChoice HeadlessCodeError(std::string_view report, bool fatal) {
+DialogChoice HeadlessCodeError(std::string_view shown, bool fatal) {
+  const std::string report = Dialog_PlainLineEnds(shown);
   std::fwrite(report.data(), 1, report.size(), stderr);
   if (report.empty() || report.back() != '\n') std::fputc('\n', stderr);
   std::fflush(stderr);
