@@ -4,34 +4,13 @@
 // at different pitches and places around the listener.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
-
-namespace {
-
-// Counts the allocations of the thread that is being measured.
-thread_local bool t_counting = false;
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-// The replacement pair allocates with malloc and frees with free; the
-// compiler cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "allocation_counter.h"
 
 namespace {
 
@@ -58,16 +37,14 @@ void MixerPeriod(benchmark::State& state) {
   }
   std::vector<int16_t> out(1600 * 2);
   AudioCapture_Render(out.data(), 1600);  // the scratch buffers grow here, once
-  g_allocations = 0;
-  t_counting = true;
+  BenchAllocations_Start();
   for (auto _ : state) {
     AudioCapture_Render(out.data(), 1600);
     // A gain change each period keeps the ramps running.
     alSourcef(sources[0], AL_GAIN, (state.iterations() & 1) ? 0.5f : 1.0f);
     benchmark::DoNotOptimize(out.data());
   }
-  t_counting = false;
-  state.counters["allocations"] = double(g_allocations.load());
+  state.counters["allocations"] = double(BenchAllocations_Stop());
   // Voice-frames mixed per second; one period is 33.3 ms of real time.
   state.SetItemsProcessed(state.iterations() * voices * 1600);
   alDeleteSources(voices, sources.data());

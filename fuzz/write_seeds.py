@@ -65,6 +65,26 @@ def serialised():
             s32(INT64) + struct.pack("<q", 1 << 40) + array)
 
 
+# Code entries for the interpreter's target: arithmetic and conversions, a
+# loop, a with-block, strings and a builtin call (operands as the assembler
+# leaves them: nothing resolves them in that target).
+BYTECODE = {
+    "arith": "push.d 1.5\npush.i 2\nmul.i.d\nconv.d.i\npush.l 7\nadd.l.i\nconv.l.v\nret.v\n",
+    "loop": "push.d 0\nloop:\npush.d 1\nadd.d.d\ndup.d\npush.d 30\nset.d.d cmp=lt\nbt loop\nconv.d.v\nret.v\n",
+    "with": "push.i -1\npushenv e\nb:\npush.d 1\npop.v.d self.hp\ne:\npopenv b\nexit.i\n",
+    "strings": "push.s \"text\"\npush.s \"\"\nadd.s.s\nconv.s.v\ncall.i string_upper argc=1\nret.v\n",
+}
+
+
+def bytecode_seeds(folder):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "containerwriter"))
+    from assembler import assemble
+    for name, text in BYTECODE.items():
+        code = assemble(text, []).bytecode
+        write(folder, name, b"\0" + code)
+        write(folder, name + "14", b"\1" + code)
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
@@ -89,6 +109,8 @@ def main(root):
     secure = base64.b64encode(json.dumps({"name": "hero", "items": [1, {"k": "v"}]}).encode() + b"\0")
     write(binary, "secure", b"\3" + secure)
     write(binary, "file", b"\4" + serialised())
+
+    bytecode_seeds(os.path.join(root, "fuzz_bytecode"))
 
 
 if __name__ == "__main__":

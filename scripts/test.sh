@@ -20,6 +20,6 @@ cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF >/dev
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
-# Each fuzz target (the loader, the text, INI and binary readers) runs
-# briefly on every run.
+# Each fuzz target (the loader, the text, INI and binary readers, the
+# bytecode interpreter) runs briefly on every run.
 bash scripts/fuzz.sh 20

@@ -36,6 +36,8 @@ void ReadTileSet(const Container& file, uint32_t entry, CBackground& b) {
   if (b.tileCount < 0 || b.framesPerTile < 0) throw ContainerError{"tile set with a negative count"};
   file.Require(entry + kTileSetHeader, cells * 4);
   b.tileTable = entry + kTileSetHeader;
+  b.tileFrames.resize(size_t(cells));
+  for (uint64_t i = 0; i < cells; ++i) b.tileFrames[size_t(i)] = file.U32(b.tileTable + 4 * i);
 }
 
 }  // namespace

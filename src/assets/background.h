@@ -23,6 +23,9 @@ struct CBackground {
   int32_t framesPerTile = 0, tileCount = 0;
   int64_t frameLengthUs = 0;
   uint32_t tileTable = 0;  // file offset of tileCount x framesPerTile u32, 0 none
+  // The frame table read from there: tile x frames per tile + frame gives the
+  // tile's index on the page (0 nothing).
+  std::vector<uint32_t> tileFrames;
 };
 
 // Replaces the table with the chunk's backgrounds. `newStyle`: the header

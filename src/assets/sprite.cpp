@@ -259,6 +259,11 @@ int64_t CSprite::GetTexture(int32_t frame) const {
   return size_t(f) < textureIds.size() ? textureIds[f] : -1;
 }
 
+const CBitmap32* CSprite::GetFrameBitmap(int32_t frame) const {
+  if (frame < 0 || frame >= numFrames || size_t(frame) >= bitmaps.size()) return nullptr;
+  return bitmaps[size_t(frame)].valid ? &bitmaps[size_t(frame)] : nullptr;
+}
+
 // ===========================================================================
 // The table
 // ===========================================================================
@@ -353,4 +358,61 @@ void Sprite_LoadChunk(const ChunkView& body, bool newStyle) {
   table.sprites = std::move(loaded.sprites);
   table.names = std::move(loaded.names);
   table.byName = std::move(loaded.byName);
+}
+
+int32_t Sprite_AddSlot() {
+  SpriteTable& table = Table();
+  const int32_t index = int32_t(table.sprites.size());
+  const std::string name = "__newsprite" + std::to_string(index);
+  table.sprites.push_back(std::make_unique<CSprite>());
+  table.names.push_back(CopyText(name.c_str()));
+  return index;
+}
+
+void Sprite_RemoveLastSlot(int32_t index) {
+  SpriteTable& table = Table();
+  if (index < 0 || size_t(index) + 1 != table.sprites.size()) return;
+  if (table.names[size_t(index)]) {
+    const int32_t* found = table.byName->Find(table.names[size_t(index)].get());
+    if (found != nullptr && *found == index) table.byName->Remove(table.names[size_t(index)].get());
+  }
+  table.sprites.pop_back();
+  table.names.pop_back();
+}
+
+void Sprite_EnterName(int32_t index) {
+  SpriteTable& table = Table();
+  if (index < 0 || size_t(index) >= table.names.size() || !table.names[size_t(index)]) return;
+  table.byName->Remove(table.names[size_t(index)].get());
+  table.byName->Insert(table.names[size_t(index)].get(), index);
+}
+
+void Sprite_BindSlot(int32_t index) {
+  CSprite* sprite = Sprite_Get(index);
+  if (sprite == nullptr) return;
+  sprite->index = index;
+  sprite->name = Table().names[size_t(index)].get();
+}
+
+CSprite* Sprite_GetOrMake(int32_t index) {
+  SpriteTable& table = Table();
+  if (index < 0 || size_t(index) >= table.sprites.size()) return nullptr;
+  if (!table.sprites[size_t(index)]) {
+    table.sprites[size_t(index)] = std::make_unique<CSprite>();
+    if (!table.names[size_t(index)]) table.names[size_t(index)] = CopyText(("__newsprite" + std::to_string(index)).c_str());
+  }
+  return table.sprites[size_t(index)].get();
+}
+
+bool Sprite_FreeSlot(int32_t index) {
+  SpriteTable& table = Table();
+  if (!Sprite_Exists(index)) return false;
+  table.sprites[size_t(index)]->Reset();
+  table.sprites[size_t(index)].reset();
+  if (table.names[size_t(index)]) {
+    const int32_t* found = table.byName->Find(table.names[size_t(index)].get());
+    if (found != nullptr && *found == index) table.byName->Remove(table.names[size_t(index)].get());
+    table.names[size_t(index)].reset();
+  }
+  return true;
 }

@@ -65,6 +65,11 @@ class CSprite {
   // The frame's page-entry offset (container sprites) or texture id; -1 for
   // vector sprites and sprites without frames.
   int64_t GetTexture(int32_t frame) const;
+  // The frame's own bitmap (sprites made at run time or duplicated), for a
+  // frame inside 0 .. numFrames - 1; null otherwise.
+  const CBitmap32* GetFrameBitmap(int32_t frame) const;
+  // Frames drawn straight from the container's texture pages (no pixels here).
+  bool HasContainerPageEntries() const { return bitmaps.empty() && !ownsPageEntries; }
 
   // --- Collision masks ----------------------------------------------------
   // Expands the container's packed masks on first need.
@@ -138,9 +143,6 @@ class CSprite {
   uint32_t skeletonAtlasOffset = 0, skeletonAtlasLength = 0;
   uint32_t skeletonPageOffset = 0, skeletonPageLength = 0;
   uint32_t skeletonPageWidth = 0, skeletonPageHeight = 0;
-
- private:
-  bool HasContainerPageEntries() const { return bitmaps.empty() && !ownsPageEntries; }
 };
 
 // --- The sprite table ------------------------------------------------------
@@ -159,3 +161,21 @@ void Sprite_ResetTable();
 // Appends a sprite made at run time (unnamed); returns its index.
 int32_t Sprite_Append(std::unique_ptr<CSprite> sprite);
 void Sprite_DeleteAll();
+
+// --- Slots of sprites made at run time ----------------------------------------
+// A new last slot holding an empty sprite, named "__newsprite<index>"; the
+// name is not yet in the name index. Returns the index.
+int32_t Sprite_AddSlot();
+// Takes back the slot Sprite_AddSlot just made (a load that failed); any
+// other index changes nothing.
+void Sprite_RemoveLastSlot(int32_t index);
+// Enters the slot's name into the name index (a later equal name wins).
+void Sprite_EnterName(int32_t index);
+// Points the slot's sprite at its slot: its index and the table's name.
+void Sprite_BindSlot(int32_t index);
+// The sprite of a slot inside the table, made when the slot is empty; null
+// for an index outside the table.
+CSprite* Sprite_GetOrMake(int32_t index);
+// Empties a slot: the sprite and its name go and the name leaves the name
+// index. The table does not shrink. False for an invalid or empty slot.
+bool Sprite_FreeSlot(int32_t index);

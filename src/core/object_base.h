@@ -143,6 +143,9 @@ struct ObjectScriptHooks {
   bool (*isCallable)(const RValue* value) = nullptr;
   // Calls `function` with `self` as this and no arguments.
   void (*callWithSelf)(ZRObjectBase* self, RValue* function) = nullptr;
+  // Calls `function` with `self` as this and `argc` arguments into `result`
+  // (script_execute of a function value).
+  void (*callFunction)(ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args) = nullptr;
   // Accessor objects kept in global slots.
   bool (*accessorGet)(ZRObjectBase* scope, RValue* slot, RValue* result) = nullptr;
   bool (*accessorSet)(ZRObjectBase* scope, const RValue* value, RValue* slot) = nullptr;

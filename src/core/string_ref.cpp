@@ -12,20 +12,19 @@ char* VM_StringCopy(const char* text) {
   return copy;
 }
 
-StringRef::StringRef(const char* source) : text(nullptr), refCount(1), length(0) {
-  if (source == nullptr) return;
-  const size_t size = std::strlen(source);
-  text = static_cast<char*>(MEM_ALLOC(size + 1));
-  std::memcpy(text, source, size + 1);
-  length = int32_t(size);
+StringRef* StringRef_Allocate(int32_t length) {
+  void* block = MEM_ALLOC(sizeof(StringRef) + size_t(length) + 1);
+  StringRef* record = new (block) StringRef();
+  record->text = reinterpret_cast<char*>(record + 1);
+  record->length = length;
+  return record;
 }
 
-StringRef::~StringRef() { MEM_FREE(text); }
-
-StringRef* StringRef_Allocate(int32_t length) {
-  StringRef* record = new StringRef(nullptr);
-  record->text = static_cast<char*>(MEM_ALLOC(size_t(length) + 1));
-  record->length = length;
+StringRef* StringRef::Create(const char* text) {
+  if (text == nullptr) return new (MEM_ALLOC(sizeof(StringRef))) StringRef();
+  const size_t size = std::strlen(text);
+  StringRef* record = StringRef_Allocate(int32_t(size));
+  std::memcpy(record->text, text, size + 1);
   return record;
 }
 
@@ -40,7 +39,7 @@ StringRef* StringRef_ReleaseNull(StringRef* record) {
 
 RValue* RValue_CreateString(RValue* v, const char* text) {
   v->kind = VALUE_STRING;
-  v->str = new StringRef(text);
+  v->str = StringRef::Create(text);
   return v;
 }
 

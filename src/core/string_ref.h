@@ -16,15 +16,18 @@ struct StringRef {
   uint32_t hash = 0;
   bool hashKnown = false;
 
-  explicit StringRef(const char* text);
-  ~StringRef();
+  // A record holding a copy of `text` (null gives a record without text).
+  // Records come and go with every string value: each is one block of the
+  // managed pools, its text right after it.
+  static StringRef* Create(const char* text);
   StringRef(const StringRef&) = delete;
   StringRef& operator=(const StringRef&) = delete;
-
-  // Records come and go with every string value: the managed pools serve
-  // them faster than the C heap.
-  static void* operator new(size_t size) { return MEM_ALLOC(size); }
   static void operator delete(void* p) { MEM_FREE(p); }
+
+ private:
+  friend StringRef* StringRef_Allocate(int32_t length);
+  StringRef() : text(nullptr), refCount(1), length(0) {}
+  static void* operator new(size_t, void* block) { return block; }
 };
 
 // A record whose text block has room for `length` bytes and a terminator,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ds/async.h"
+
 // Resets the file tables and registers the file family's builtins (the INI
 // builtins among them), routing INI file access through the save-path rules.
 // Also registers the asynchronous buffer and secure map builtins, whose
@@ -48,3 +50,13 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath);
 // stops at the entry that passes it, with a message, and keeps none of it.
 inline constexpr uint64_t kUnzipDefaultTotalLimit = uint64_t(1) << 30;
 void Unzip_SetTotalLimit(uint64_t bytes);
+
+// Starts an asynchronous GET of an "http://" or "https://" URL for another
+// module: `complete` runs on the main thread in the asynchronous-request pass
+// with the context (URL, HTTP status, the bytes received) and `userData`,
+// and returns the event subtype; `cleanup` runs when the context is deleted.
+// Transfer failures are logged on the debug console. Returns the request id.
+int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup, void* userData);
+// Starts an HTTP GET whose response is dropped (no event); its request id,
+// or -1 for a URL that is not "http://" or "https://".
+int32_t LoadSave_HttpGetDropped(const char* url);

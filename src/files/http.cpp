@@ -35,8 +35,8 @@ constexpr int32_t kInitialCapacity = 131072;
 enum class HttpKind { Get, Post, Request };
 
 struct HttpRequest final : HTTP_REQ_CONTEXT {
-  HttpRequest(const char* url, AsyncCompleteFunc done, void* user)
-      : HTTP_REQ_CONTEXT(url, kInitialCapacity, done, nullptr, user, false) {}
+  HttpRequest(const char* url, AsyncCompleteFunc done, void* user, AsyncCleanupFunc cleanup = nullptr)
+      : HTTP_REQ_CONTEXT(url, kInitialCapacity, done, cleanup, user, false) {}
   HttpKind kind = HttpKind::Get;
   std::string method;
   std::string headers;
@@ -44,6 +44,7 @@ struct HttpRequest final : HTTP_REQ_CONTEXT {
   std::string error;   // the transfer's failure text, empty on success
   bool failed = false;  // no complete response
   int32_t bufferId = -1;
+  AsyncCompleteFunc ownerComplete = nullptr;  // LoadSave_HttpGet's caller
 };
 
 struct HttpState {
@@ -347,6 +348,15 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId)
   return ASYNC_HTTP;
 }
 
+// The completion of a GET that another module started: the failure is
+// logged as for the HTTP builtins, then the owner reads the context.
+int32_t Http_OnOwnerResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+  auto* r = static_cast<HttpRequest*>(context);
+  LogError(r);
+  if (r->failed && r->httpStatus == 200) r->httpStatus = 0;  // an incomplete body is no answer
+  return r->ownerComplete(context, user, mapId);
+}
+
 // ---------------------------------------------------------------------------
 // Builtins
 
@@ -354,6 +364,20 @@ bool UrlAccepted(const char* url) {
   State().reportErrors = true;
   return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
+
+}  // namespace
+
+int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup, void* userData) {
+  State().reportErrors = true;
+  auto* r = new HttpRequest(url, Http_OnOwnerResult, userData, cleanup);
+  r->ownerComplete = complete;
+  return Start(r);
+}
+
+namespace {
+
+// No event: the response is dropped with the request.
+int32_t Http_OnDiscardedResult(HTTP_REQ_CONTEXT*, void*, int32_t*) { return 0; }
 
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
@@ -438,6 +462,11 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 }  // namespace
+
+int32_t LoadSave_HttpGetDropped(const char* url) {
+  if (url == nullptr || (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0)) return -1;
+  return Start(new HttpRequest(url, Http_OnDiscardedResult, nullptr));
+}
 
 void Http_SetResponseLimit(int64_t bytes) {
   std::lock_guard<std::mutex> hold(State().lock);

@@ -117,9 +117,10 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
   const int32_t primitives = GR_PrimitivesForVertices(primitiveType, vertices);
   device->SetTexture(g_batch.baseStage, texture);
   if (primitives <= 0) return;
-  device->SetVertexDeclaration(layout.declaration);
+  if (layout.declaration != 0) device->SetVertexDeclaration(layout.declaration);
+  else device->SetFVF(layout.fvf);
   device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, layout.stride);
-  device->SetVertexDeclaration(0);
+  if (layout.declaration != 0) device->SetVertexDeclaration(0);
 }
 
 void GR_Batch_Unreserve(int32_t count) {

@@ -39,6 +39,7 @@ inline constexpr uint32_t GR_VERTEX_FORMAT_ID = 0x1000000;
 struct GR_BatchLayout {
   uint32_t stride = 0;
   GR_VertexDecl declaration = 0;
+  uint32_t fvf = 0;  // the flexible vertex format read when there is no declaration
 };
 void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t formatId, GR_BatchLayout* out));
 

@@ -181,3 +181,5 @@ void InitGraphicsFunctions() {
   Function_VertexFormat_Init();
   Function_VertexBuffer_Init();
 }
+
+bool Graphics_HaveArgs(int argc, int needed) { return graphics_detail::HaveArgs(argc, needed); }

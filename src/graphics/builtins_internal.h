@@ -11,6 +11,12 @@ void RegisterShapeFunctions();
 void RegisterTextureFunctions();
 void RegisterSpriteFunctions();
 void RegisterSurfaceFunctions();
+// The d3d family's parts: matrix builtins (every game), the matrix stack and
+// the draw_light builtins (new-style games), the d3d_light builtins (others).
+void RegisterMatrixFunctions();
+void RegisterMatrixStackFunctions();
+void RegisterLightFunctions();
+void RegisterLegacyLightFunctions();
 // False (after "<name>() - Illegal argument count") when fewer arguments came.
 bool HaveArgs(int argc, int needed);
 }  // namespace graphics_detail

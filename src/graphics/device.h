@@ -280,7 +280,8 @@ class GraphicsDevice {
   virtual GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) = 0;
   virtual void ReleaseVertexDeclaration(GR_VertexDecl declaration) = 0;
   virtual void SetVertexDeclaration(GR_VertexDecl declaration) = 0;
-  // Vertex data kept on the device, drawn by the layout set.
+  // Vertex data kept on the device, drawn by the layout set (else by the
+  // flexible vertex format set).
   virtual GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) = 0;
   virtual void ReleaseVertexBuffer(GR_VertexBuffer buffer) = 0;
   virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) = 0;

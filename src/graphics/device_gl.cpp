@@ -68,6 +68,25 @@ void ColourOf(uint32_t argb, float out[4]) {
   out[3] = (argb >> 24) / 255.0f;
 }
 
+// Row vectors n x M3 become column vectors inverse(M3) x n: the normal matrix
+// is the inverse of the upper 3 x 3 (Direct3D's inverse transpose, written
+// for column vectors). A singular matrix keeps its cofactors (the direction
+// the inverse would give, unscaled).
+void NormalMatrixOf(const float m[16], float out[9]) {
+  auto at = [m](int r, int c) { return m[4 * r + c]; };
+  float cofactor[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cofactor[r][c] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+    }
+  const float det = at(0, 0) * cofactor[0][0] + at(0, 1) * cofactor[0][1] + at(0, 2) * cofactor[0][2];
+  const float scale = det != 0.0f ? 1.0f / det : 1.0f;
+  // inverse(r, c) = cofactor(c, r) / det
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[3 * r + c] = cofactor[c][r] * scale;
+}
+
 void Identity(float m[16]) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
@@ -92,7 +111,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
   void SetTransform(uint32_t which, const float* m) override;
   void SetViewport(const GR_Viewport& viewport) override;
-  void SetMaterial(const GR_Material& material) override { material_ = material; }
+  void SetMaterial(const GR_Material& material) override;
   void SetLight(uint32_t index, const GR_Light& light) override;
   void LightEnable(uint32_t index, bool on) override;
   GR_Texture CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) override;
@@ -451,6 +470,7 @@ void GR_OpenGLDevice::SetTransform(uint32_t which, const float* m) {
   else if (which == D3DTS_PROJECTION) std::memcpy(fixed_.projection, m, sizeof fixed_.projection);
   else return;
   Multiply(fixed_.worldView, world_, view_);
+  NormalMatrixOf(fixed_.worldView, fixed_.normalMatrix);
   if (which == D3DTS_PROJECTION) ApplyFog();
   fixedDirty_ = true;
 }
@@ -461,6 +481,16 @@ void GR_OpenGLDevice::SetViewport(const GR_Viewport& v) {
   glDepthRange(v.minZ, v.maxZ);
   fixed_.pixel[0] = v.width > 0 ? 1.0f / static_cast<float>(v.width) : 0.0f;
   fixed_.pixel[1] = v.height > 0 ? 1.0f / static_cast<float>(v.height) : 0.0f;
+  fixedDirty_ = true;
+}
+
+void GR_OpenGLDevice::SetMaterial(const GR_Material& material) {
+  material_ = material;
+  const GR_ColorValue* from[2] = {&material.ambient, &material.emissive};
+  float* to[2] = {fixed_.materialAmbient, fixed_.materialEmissive};
+  for (int k = 0; k < 2; ++k) {
+    to[k][0] = from[k]->r, to[k][1] = from[k]->g, to[k][2] = from[k]->b, to[k][3] = from[k]->a;
+  }
   fixedDirty_ = true;
 }
 
@@ -752,9 +782,11 @@ void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_V
   const StaticBuffer* b = vertexBuffers_.Find(buffer);
   const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
   const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  if (b == nullptr || layout == nullptr || vertices == 0 || uint64_t(vertices) * stride > b->bytes) return;
+  if (b == nullptr || vertices == 0 || uint64_t(vertices) * stride > b->bytes) return;
+  if (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, b->id);
-  SetLayoutAttributes(*layout, 0, stride);
+  if (layout != nullptr) SetLayoutAttributes(*layout, 0, stride);
+  else SetFVFAttributes(0, stride);
   DrawArrays(type, vertices);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }

@@ -56,12 +56,17 @@ void GR_RecordingDevice::SetViewport(const GR_Viewport& v) {
   viewport = v;
 }
 
-void GR_RecordingDevice::SetMaterial(const GR_Material&) { calls.push_back({GR_DeviceOp::SetMaterial}); }
-void GR_RecordingDevice::SetLight(uint32_t index, const GR_Light&) {
+void GR_RecordingDevice::SetMaterial(const GR_Material& m) {
+  calls.push_back({GR_DeviceOp::SetMaterial});
+  material = m;
+}
+void GR_RecordingDevice::SetLight(uint32_t index, const GR_Light& light) {
   calls.push_back({GR_DeviceOp::SetLight, index});
+  if (index < 8) lights[index] = light;
 }
 void GR_RecordingDevice::LightEnable(uint32_t index, bool on) {
   calls.push_back({GR_DeviceOp::LightEnable, index, on ? 1u : 0u});
+  if (index < 8) lightsOn[index] = on;
 }
 
 GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {

@@ -99,6 +99,9 @@ class GR_RecordingDevice final : public GraphicsDevice {
   int32_t swapInterval = 0;
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
+  GR_Material material;
+  GR_Light lights[8];
+  bool lightsOn[8] = {};
 
   GR_Shader shader = 0;
   GR_VertexDecl declaration = 0;

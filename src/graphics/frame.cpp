@@ -1,4 +1,6 @@
 // Frame bracketing, device defaults, viewport and view set-up.
+#include "graphics/lights.h"
+#include "graphics/model3d.h"
 #include "graphics/frame.h"
 
 #include <algorithm>
@@ -30,10 +32,12 @@ struct FrameState {
 };
 
 FrameState g_frame;
+int64_t g_frameNumber = 1;  // kept across device changes: it only grows
 
 }  // namespace
 
 void GR_Graphics_Init(GraphicsDevice* device) {
+  Model3D_FreeAll();  // their recordings live on the old device
   GR_D3D_SetDevice(device);
   g_frame = FrameState{};
   if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
@@ -46,9 +50,11 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   Shaders_Start();
   VertexBuffers_Start();
   GR_Draw_InitPrimitives();
+  GR_Lights_Reset();
 }
 
 bool GR_D3D_InScene() { return g_frame.sceneDepth > 0; }
+int64_t GR_FrameNumber() { return g_frameNumber; }
 int64_t GR_PresentTime() { return g_frame.presentTime; }
 
 bool GR_D3D_StartFrame() {
@@ -75,6 +81,7 @@ bool GR_D3D_EndFrame(bool present) {
     device->EndScene();
     device->SetRenderTarget(0);
   }
+  ++g_frameNumber;
   auto start = std::chrono::steady_clock::now();
   if (present) device->Present();  // paced by the swap interval
   g_frame.presentTime =
@@ -153,56 +160,12 @@ void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle) {
 const GR_Rect& GR_View_VisibleRegion() { return g_frame.visible; }
 void GR_ViewBounds_Invalidate() { g_frame.boundsStale = true; }
 
-// The inverse of an affine 2D part of the world matrix is enough here: the
-// corners are mapped with rows 0, 1 and 3 only.
-static bool InvertWorld(const Matrix4x4& w, Matrix4x4& out) {
-  // General 4x4 inverse by cofactors.
-  const float* m = w.m;
-  float inv[16];
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-  float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-  if (det == 0.0f) return false;
-  for (int i = 0; i < 16; ++i) out.m[i] = inv[i] / det;
-  return true;
-}
-
 void GR_ViewBounds_Update() {
   if (!g_frame.boundsStale) return;
   Matrix4x4 world, inv;
   GR_D3D_GetMatrix(GR_MATRIX_WORLD, world);
   // A singular world maps nothing back; keep the region itself.
-  if (!InvertWorld(world, inv)) Matrix_BuildIdentity(inv);
+  if (!Matrix_Inverse(inv, world)) Matrix_BuildIdentity(inv);
   const GR_Rect& v = g_frame.visible;
   const float corners[4][2] = {{float(v.left), float(v.top)},
                                {float(v.right), float(v.top)},
@@ -224,6 +187,7 @@ void GR_ViewBounds_Update() {
 const GR_Rect& GR_ViewBounds() { return g_frame.bounds; }
 
 const GR_ViewRect& GR_LastViewRect() { return g_frame.lastView; }
+void GR_SetLastViewRect(const GR_ViewRect& rect) { g_frame.lastView = rect; }
 
 void GR_SetViewProjection(float x, float y, float w, float h, float angle) {
   g_frame.lastView = GR_ViewRect{x, y, w, h, angle};

@@ -13,6 +13,9 @@
 void GR_Graphics_Init(GraphicsDevice* device);
 
 bool GR_D3D_StartFrame();
+// Frames ended so far (GR_D3D_EndFrame counts them); caches stamp their use
+// with it.
+int64_t GR_FrameNumber();
 bool GR_D3D_EndFrame(bool present);
 bool GR_D3D_InScene();
 int64_t GR_PresentTime();  // microseconds the last present took
@@ -39,6 +42,8 @@ struct GR_ViewRect {
   float x = 0, y = 0, w = 0, h = 0, angle = 0;
 };
 const GR_ViewRect& GR_LastViewRect();
+// A camera applied: its visible rectangle becomes the last view rectangle.
+void GR_SetLastViewRect(const GR_ViewRect& rect);
 
 // A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
 // cannot be read.

@@ -12,7 +12,10 @@ uniform mat4 u_projection;
 uniform vec2 u_pixel;
 uniform int u_fogSource;
 uniform ivec3 u_lighting;   // lighting on, normalise normals, has normals
+uniform mat3 u_normalMatrix;  // inverse transpose of the world-view's 3 x 3
 uniform vec4 u_ambient;
+uniform vec4 u_materialAmbient;
+uniform vec4 u_materialEmissive;
 uniform int u_lightCount;
 uniform int u_lightType[8];
 uniform vec4 u_lightVector[8];
@@ -27,9 +30,13 @@ SHADE out vec4 v_colour;
 out vec2 v_texcoord;
 out float v_fog;
 
+// Direct3D 9's vertex lighting with the vertex colour as the diffuse
+// material: emissive + material ambient x (ambient + the lights' ambient) +
+// vertex colour x the lights' diffuse terms; the alpha is the vertex's.
 vec4 Light(vec4 eye, vec4 diffuse) {
-  vec3 n = mat3(u_worldView) * a_normal;
-  if (u_lighting.y != 0) n = normalize(n);
+  // Without normals in the vertices every normal is zero: ambient only.
+  vec3 n = u_lighting.z != 0 ? u_normalMatrix * a_normal : vec3(0.0);
+  if (u_lighting.y != 0 && dot(n, n) > 0.0) n = normalize(n);
   vec3 ambient = u_ambient.rgb;
   vec3 lit = vec3(0.0);
   for (int i = 0; i < u_lightCount; ++i) {
@@ -40,7 +47,7 @@ vec4 Light(vec4 eye, vec4 diffuse) {
     } else {
       vec3 d = u_lightVector[i].xyz - eye.xyz;
       float dist = length(d);
-      if (u_lightAttenuation[i].w > 0.0 && dist > u_lightAttenuation[i].w) continue;
+      if (dist > u_lightAttenuation[i].w) continue;  // beyond the range
       l = d / max(dist, 1e-6);
       att = 1.0 / max(u_lightAttenuation[i].x + u_lightAttenuation[i].y * dist +
                       u_lightAttenuation[i].z * dist * dist, 1e-6);
@@ -48,7 +55,8 @@ vec4 Light(vec4 eye, vec4 diffuse) {
     ambient += u_lightAmbient[i].rgb * att;
     lit += u_lightDiffuse[i].rgb * max(dot(n, normalize(l)), 0.0) * att;
   }
-  return vec4(clamp(diffuse.rgb * (lit + ambient), 0.0, 1.0), diffuse.a);
+  vec3 colour = u_materialEmissive.rgb + u_materialAmbient.rgb * ambient + diffuse.rgb * lit;
+  return vec4(clamp(colour, 0.0, 1.0), diffuse.a);
 }
 
 void main() {
@@ -57,7 +65,7 @@ void main() {
   if (u_fogSource == 0) v_fog = clip.z / clip.w;
   else if (u_fogSource == 1) v_fog = clip.w;
   else v_fog = length(eye.xyz);
-  v_colour = (u_lighting.x != 0 && u_lighting.z != 0) ? Light(eye, a_colour) : a_colour;
+  v_colour = u_lighting.x != 0 ? Light(eye, a_colour) : a_colour;
   v_texcoord = a_texcoord;
   // Targets are stored top row first, so y is mirrored; pixel centres move
   // from Direct3D's integers to OpenGL's half-integers; depth 0..w to -w..w.
@@ -112,7 +120,11 @@ void main() {
     float d = v_fog, f;
     if (u_fogMode == 1) f = exp(-d * u_fogParams.z);
     else if (u_fogMode == 2) f = exp(-(d * u_fogParams.z) * (d * u_fogParams.z));
-    else f = (u_fogParams.y - d) / (u_fogParams.y - u_fogParams.x);
+    else {
+      // Linear; with start and end equal everything at or past them is fogged.
+      float range = u_fogParams.y - u_fogParams.x;
+      f = range != 0.0 ? (u_fogParams.y - d) / range : (d < u_fogParams.y ? 1.0 : 0.0);
+    }
     c.rgb = mix(u_fogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
   }
   o_colour = c;
@@ -175,6 +187,9 @@ bool GR_GLProgram::Build(bool flat) {
   uFogParams = at("u_fogParams");
   uLighting = at("u_lighting");
   uAmbient = at("u_ambient");
+  uNormalMatrix = at("u_normalMatrix");
+  uMaterialAmbient = at("u_materialAmbient");
+  uMaterialEmissive = at("u_materialEmissive");
   uLightCount = at("u_lightCount");
   uLightType = at("u_lightType");
   uLightVector = at("u_lightVector");
@@ -207,6 +222,9 @@ void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
   glUniform3f(uFogParams, s.fogStart, s.fogEnd, s.fogDensity);
   glUniform3i(uLighting, s.lighting, s.normalize, s.hasNormal);
   glUniform4fv(uAmbient, 1, s.ambient);
+  glUniformMatrix3fv(uNormalMatrix, 1, GL_TRUE, s.normalMatrix);  // row-major: n' = M n
+  glUniform4fv(uMaterialAmbient, 1, s.materialAmbient);
+  glUniform4fv(uMaterialEmissive, 1, s.materialEmissive);
   glUniform1i(uLightCount, s.lightCount);
   if (s.lightCount > 0) {
     glUniform1iv(uLightType, s.lightCount, s.lightType);

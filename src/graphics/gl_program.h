@@ -30,6 +30,11 @@ struct GR_GLFixedState {
   float fogStart = 0, fogEnd = 1, fogDensity = 1;
   int lighting = 0, normalize = 0, hasNormal = 0;
   float ambient[4] = {0, 0, 0, 0};
+  // Row-major 3 x 3 taking an object normal to eye space: the inverse
+  // transpose of the world-view's upper 3 x 3, as a column-vector matrix.
+  float normalMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float materialAmbient[4] = {0, 0, 0, 0};  // Direct3D's start material is all zero
+  float materialEmissive[4] = {0, 0, 0, 0};
   int lightCount = 0;
   // Per enabled light: type, then position or direction in eye space, diffuse,
   // ambient and attenuation (a0, a1, a2, range).
@@ -54,5 +59,6 @@ class GR_GLProgram {
   GLint uWorldView = -1, uProjection = -1, uPixel = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
-        uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1;
+        uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,
+        uMaterialEmissive = -1;
 };

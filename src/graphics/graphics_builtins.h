@@ -8,6 +8,10 @@ void InitGraphicsFunctions();
 // Binds the writers, vertex_submit and vertex_freeze to their checked or
 // unchecked entry points (release mode).
 void Function_Vertex_BindChecked(bool checked);
+// The "3D.." family: the legacy d3d group (with models and d3d lights) for
+// games without the header's new-style flag; the matrix builtins for every
+// game; the matrix stack and the draw_light builtins for new-style games.
+void Function_D3D_Init(bool newStyle);
 
 struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).
@@ -29,3 +33,7 @@ struct GraphicsWorldSource {
   bool (*newLayout)() = nullptr;
 };
 GraphicsWorldSource& Graphics_WorldSource();
+
+// False (after "<name>() - Illegal argument count") when fewer arguments came:
+// the check every drawing builtin makes, for builtins of other areas too.
+bool Graphics_HaveArgs(int argc, int needed);

@@ -24,6 +24,8 @@ float Vec3_Dot(Vec3 a, Vec3 b);
 
 void Matrix_BuildIdentity(Matrix4x4& out);
 void Matrix_Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
+// The inverse of m; false (out untouched) when the determinant is exactly 0.
+bool Matrix_Inverse(Matrix4x4& out, const Matrix4x4& m);
 // Rotations by the negated angle (degrees), the sense every builtin uses.
 void Matrix_BuildRotationX(Matrix4x4& out, float degrees);
 void Matrix_BuildRotationY(Matrix4x4& out, float degrees);

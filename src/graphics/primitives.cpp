@@ -125,9 +125,16 @@ double GR_Draw_GetAlpha() { return g_draw.alpha / 255.0; }
 uint32_t GR_Draw_ColourARGB() { return g_draw.colour; }
 uint32_t GR_Draw_AlphaByte() { return g_draw.alpha; }
 
+static uint32_t g_startColour = 0xFF000000u;
+void GR_Draw_SetStartColour(uint32_t argb) {
+  g_startColour = argb;
+  g_draw.colour = argb;
+  g_draw.alpha = argb >> 24;
+}
+
 void GR_Draw_InitPrimitives() {
-  g_draw.colour = 0xFF000000u;
-  g_draw.alpha = 255;
+  g_draw.colour = g_startColour;
+  g_draw.alpha = g_startColour >> 24;
   g_draw.count = 0;
   g_draw.type = 0;
   g_draw.texture = nullptr;

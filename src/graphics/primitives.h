@@ -15,8 +15,12 @@ uint32_t GR_Draw_GetColour();  // engine colour with the alpha byte on top
 double GR_Draw_GetAlpha();
 uint32_t GR_Draw_ColourARGB();  // the draw colour as the device takes it
 uint32_t GR_Draw_AlphaByte();
-// Back to start values: black, alpha 1, precision 24, builder empty.
+// Back to start values: the start colour (opaque black unless set),
+// precision 24, builder empty.
 void GR_Draw_InitPrimitives();
+// The draw colour (ARGB) of new-style games from registration on, kept
+// through later graphics starts.
+void GR_Draw_SetStartColour(uint32_t argb);
 void GR_Draw_Clear(uint32_t colourWithAlpha);
 void GR_Draw_ClearAlpha(uint32_t colour, double alpha);
 

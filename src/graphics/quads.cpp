@@ -105,10 +105,10 @@ bool GR_PageEntry_UVs(const TexturePageEntry* entry, float uv[4]) {
 }
 
 bool GR_Texture_EmitQuad(int32_t id, const GR_QuadCorners& corners, float uL, float vT, float uR, float vB,
-                         const uint32_t argb[4]) {
+                         const uint32_t argb[4], bool cornerIds) {
   Page page;
   if (!PageOf(id, &page)) return false;
-  return Emit(page.device, corners, uL, vT, uR, vB, argb, false);
+  return Emit(page.device, corners, uL, vT, uR, vB, argb, cornerIds);
 }
 
 bool GR_Texture_Draw(int32_t id, float x, float y) {

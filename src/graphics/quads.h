@@ -21,8 +21,9 @@ struct GR_QuadCorners {
 void GR_SetCornerIdEnabled(bool on);
 bool GR_GetCornerIdEnabled();
 
+// With cornerIds, the corner ids go into the colours while that mode is on.
 bool GR_Texture_EmitQuad(int32_t id, const GR_QuadCorners& corners, float uL, float vT, float uR, float vB,
-                         const uint32_t argb[4]);
+                         const uint32_t argb[4], bool cornerIds = false);
 bool GR_Texture_Draw(int32_t id, float x, float y);
 bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
                         float angle, uint32_t colour, float alpha);

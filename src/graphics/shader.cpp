@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "graphics/batch.h"
+#include "graphics/lights.h"
 #include "graphics/transform.h"
 
 namespace {
@@ -123,6 +124,25 @@ void SendMatricesToActive() {
   Shader_SetMatrices(a->builtins[GR_SHADER_MATRICES], 5, matrices);
 }
 
+// The light tables as they are now; later changes wait for the next activation.
+void SendLightsToActive() {
+  ShaderRecord* a = g_shaders.active;
+  if (a == nullptr) return;
+  const GR_LightTables& t = GR_Lights();
+  const int32_t* b = a->builtins;
+  const float ambient[4] = {float(t.ambient & 0xFF) / 255.0f, float((t.ambient >> 8) & 0xFF) / 255.0f,
+                            float((t.ambient >> 16) & 0xFF) / 255.0f, float(t.ambient >> 24) / 255.0f};
+  float colours[GR_LIGHT_COUNT][4];
+  for (int i = 0; i < GR_LIGHT_COUNT; ++i)
+    for (int k = 0; k < 4; ++k) colours[i][k] = t.colour[i][k] * t.enabled[i];
+  const int32_t lighting = t.lighting ? 1 : 0;
+  if (b[GR_SHADER_AMBIENT_COLOUR] >= 0) Shader_SetFloats(b[GR_SHADER_AMBIENT_COLOUR], ambient, 4);
+  if (b[GR_SHADER_LIGHTS_DIRECTION] >= 0) Shader_SetFloats(b[GR_SHADER_LIGHTS_DIRECTION], &t.direction[0][0], 32);
+  if (b[GR_SHADER_LIGHTS_COLOUR] >= 0) Shader_SetFloats(b[GR_SHADER_LIGHTS_COLOUR], &colours[0][0], 32);
+  if (b[GR_SHADER_LIGHTS_POSRANGE] >= 0) Shader_SetFloats(b[GR_SHADER_LIGHTS_POSRANGE], &t.posRange[0][0], 32);
+  if (b[GR_SHADER_LIGHTING_ENABLED] >= 0) Shader_SetInts(b[GR_SHADER_LIGHTING_ENABLED], &lighting, 1);
+}
+
 }  // namespace
 
 void Shaders_Start() {
@@ -217,6 +237,7 @@ void Shader_Apply() {
   if (device != nullptr) device->SetShader(r->compiled);
   SendMatricesToActive();
   GR_Batch_SetBaseTextureStage(uint32_t(r->baseTextureStage));
+  SendLightsToActive();
 }
 
 bool Shader_SetFloats(int32_t uniform, const float* values, int32_t count) {

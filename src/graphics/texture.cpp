@@ -129,7 +129,7 @@ bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t
   return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
 }
 
-bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool flushFirst) {
   if (texture == nullptr || texture->memory.empty()) return false;
   x = std::max(x, 0);
   y = std::max(y, 0);
@@ -137,7 +137,7 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   if (right <= x || bottom <= y) return true;
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || texture->device == 0) return true;
-  GR_Batch_Flush();  // a batch drawn later must not see the new texels early
+  if (flushFirst) GR_Batch_Flush();  // a batch drawn later must not see the new texels early
   GR_LockedRect rect;
   if (!device->LockRect(texture->device, &rect)) return false;
   for (int32_t row = y; row < bottom; ++row)
@@ -164,9 +164,31 @@ bool GR_Texture_Destroy(TextureD3D* texture) {
   return true;
 }
 
+bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (texture == nullptr || device == nullptr) return false;
+  if (texture->device != 0) return true;
+  if (texture->renderTarget) return false;  // its pixels live on the device alone
+  texture->device = device->CreateTexture(texture->width, texture->height, GR_TEXTURE_PLAIN);
+  if (texture->device == 0) return false;
+  return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
+}
+
+void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (texture == nullptr || device == nullptr || texture->device == 0 || texture->renderTarget) return;
+  if (GR_RenderTargets_Holds(texture)) return;
+  GR_Batch_Flush();
+  device->ReleaseTexture(texture->device);
+  if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
+  texture->device = 0;
+}
+
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || stage > 8) return;
+  // A flushed texture is made again from its memory copy on its next use.
+  if (texture != nullptr && texture->device == 0) GR_Texture_MakeDeviceCopy(texture);
   const GR_Texture handle = texture != nullptr ? texture->device : 0;
   if (handle != 0 && handle != g_textures.lastBound) {
     ++g_textures.swaps;

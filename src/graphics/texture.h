@@ -59,12 +59,20 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
                                        std::string* error = nullptr);
 // Copies w x h pixels into the memory image and the device texture.
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t level, int32_t width, int32_t height, const uint32_t* pixels);
-// Sends a rectangle of the memory image to the device texture.
-bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// Sends a rectangle of the memory image to the device texture. The open
+// batch is drawn first unless the caller knows no queued vertex reads those
+// texels (flushFirst false).
+bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool flushFirst = true);
 // False (after "Cannot free this surface ..." through the error report) and
 // nothing freed while a saved render-target level holds the record.
 bool GR_Texture_Destroy(TextureD3D* texture);
-// Binds a record (or none) to a stage, counting texture swaps.
+// The device copy of a plain texture: made now from the memory copy when it
+// is missing (prefetch; false when it cannot be), or released until its next
+// use (flush). Render targets keep theirs.
+bool GR_Texture_MakeDeviceCopy(TextureD3D* texture);
+void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture);
+// Binds a record (or none) to a stage, counting texture swaps; a record
+// without its device copy gets it made again.
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture);
 int32_t GR_Texture_SwapCount();
 int32_t GR_Texture_MaxSize();

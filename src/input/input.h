@@ -38,6 +38,19 @@ struct InputServices {
   bool (*systemKeyDown)(int32_t key) = nullptr;
   // The cursor on the screen (unset: the window mouse position).
   void (*cursorPosition)(int32_t* x, int32_t* y) = nullptr;
+  // Gamepads: the standard pads are read only when the container asks for
+  // them (unset: yes); "-nodirectinput" leaves out the other controllers
+  // (unset: no); pads are read only while the game's window is the active
+  // one (unset: active).
+  bool (*standardPadsEnabled)() = nullptr;
+  bool (*directInputOff)() = nullptr;
+  bool (*windowActive)() = nullptr;
+  // Gestures run for containers of major version 2 or later (unset: no).
+  bool (*gesturesEnabled)() = nullptr;
+  // The view whose port holds a window point (-1 none), and a window point
+  // in room coordinates through a given view (unset: the window point).
+  int32_t (*viewAtPoint)(int32_t windowX, int32_t windowY) = nullptr;
+  void (*windowToRoomInView)(int32_t view, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY) = nullptr;
 };
 InputServices& Input_Services();
 
@@ -173,3 +186,43 @@ int32_t Joystick_Direction(int32_t joystick);
 // Registers the keyboard, mouse and joystick builtins in their order; the
 // second-generation flag picks the virtual-keyboard or the joystick builtins.
 void Input_RegisterBuiltins(bool secondGeneration);
+
+// ---------------------------------------------------------------------------
+// Gamepads: slots 0-3 are the standard pads (the platform's game controllers,
+// in XInput's layout), slots 4-11 the other game controllers, laid out by
+// their mapping strings. Connecting and losing a pad posts the asynchronous
+// system event ("gamepad discovered", "gamepad lost" with "pad_index").
+// ---------------------------------------------------------------------------
+
+// Registers the gamepad builtins, loads the mapping strings and starts the
+// pad back end (the "Gamepad.." family).
+void InitGamepadFunctions();
+// Starts the pad back end once; false when the platform has no pads.
+bool Gamepad_StartBackend();
+// Builds the pad table once the window exists (IO_Init runs it).
+void Gamepad_Init();
+// Once per step (IO_Update runs it): the other controllers, then the
+// standard pads; pads that came or went are found first.
+void Gamepad_Poll();
+// Pads or controllers came or went (the window's device-change message).
+void Gamepad_DeviceChange();
+// After a game restart: "gamepad discovered" for every connected pad.
+void Gamepad_PostDiscoveredEvents();
+bool Gamepad_IsSupported();
+// Without pad support, notes it on the debug console once per run.
+void Gamepad_WarnUnsupported();
+void Gamepad_Shutdown();
+
+// ---------------------------------------------------------------------------
+// Gestures: tap, double tap, drag, flick, pinch and rotate, recognised from
+// the held pointer devices and delivered as Gesture events (type 13) with
+// their map in event_data.
+// ---------------------------------------------------------------------------
+
+// Registers the gesture settings' builtins (second-generation games).
+void InitGestureFunctions();
+// Once per step, before the mouse events (the `gestures` service).
+void Gesture_Process();
+// The map id of the gesture event being delivered; -1 outside one.
+int32_t Gesture_EventData();
+void Gesture_Shutdown();

@@ -257,4 +257,5 @@ void Input_RegisterBuiltins(bool secondGeneration) {
     Builtin_RegisterTable(kJoysticks);
   }
   Builtin_RegisterTable(kClearAndWait);
+  if (secondGeneration) InitGestureFunctions();
 }

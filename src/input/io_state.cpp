@@ -121,6 +121,7 @@ void IO_Init() {
   IO_ResetKeyMap();
   IO_OpenRecording();
   VirtualKey_CreateTable();
+  Gamepad_Init();
 }
 
 void IO_Update() {
@@ -137,6 +138,7 @@ void IO_Update() {
     VirtualKey_Update();
   }
   IO_RecordWriteFrame();
+  Gamepad_Poll();
 }
 
 void IO_Clear() {
@@ -158,6 +160,8 @@ void IO_Clear() {
 
 void IO_Shutdown() {
   Joystick_Shutdown();
+  Gamepad_Shutdown();
+  Gesture_Shutdown();
   IO_CloseRecording();
   VirtualKey_FreeTable();
 }

@@ -424,6 +424,9 @@ void JS_BindServices() {
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
   hooks.isCallable = IsCallable;
   hooks.callWithSelf = CallWithSelf;
+  hooks.callFunction = [](ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args) {
+    JS_CallIfFunction(self, result, function, argc, args);
+  };
   hooks.accessorGet = AccessorGet;
   hooks.accessorSet = AccessorSet;
   RValue_SetMethodTest(IsFunctionObject);

@@ -23,3 +23,21 @@ std::string Dialog_PlainLineEnds(std::string_view text) {
   }
   return plain;
 }
+
+DialogAnswer Dialog_Ask(const DialogAsk& ask) {
+  const DialogBackend& backend = Dialog_Current();
+  return (backend.ask != nullptr ? backend.ask : Dialog_Headless().ask)(ask);
+}
+
+std::optional<std::string> Dialog_PickFile(const FileDialogAsk& ask) {
+  const DialogBackend& backend = Dialog_Current();
+  return (backend.pickFile != nullptr ? backend.pickFile : Dialog_Headless().pickFile)(ask);
+}
+
+std::string_view Dialog_CutText(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  // Back to the first byte of a UTF-8 sequence.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}

@@ -1,10 +1,12 @@
-// Dialogs on the desktop: SDL message boxes over the main window. When no
-// box can be shown (no display), the headless back end answers instead.
+// Dialogs on the desktop: SDL message boxes over the main window for
+// messages and questions; zenity for what a message box cannot ask. When no
+// dialog can be shown (no display, no zenity), the headless back end answers.
 #include <SDL.h>
 
 #include <string>
 
 #include "platform/dialog.h"
+#include "platform/dialog_zenity.h"
 #include "platform/window.h"
 
 namespace {
@@ -39,7 +41,45 @@ void SDLMessage(std::string_view caption, std::string_view text) {
     Dialog_Headless().showMessage(caption, text);
 }
 
-const DialogBackend kSDL{"sdl", SDLCodeError, SDLMessage};
+bool SDLQuestion(std::string_view caption, std::string_view question, bool* yes) {
+  const std::string title(Dialog_CutText(caption)), body(Dialog_CutText(question));
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.window = Parent();
+  box.title = title.c_str();
+  box.message = body.c_str();
+  box.numbuttons = 2;
+  box.buttons = buttons;
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
+  *yes = pressed == 1;
+  return true;
+}
+
+DialogAnswer SDLAsk(const DialogAsk& ask) {
+  if (ask.kind == DialogKind::Message) {
+    SDLMessage(Dialog_CutText(ask.caption), Dialog_CutText(ask.prompt));
+    return {true, "", ""};
+  }
+  if (ask.kind == DialogKind::Question) {
+    bool yes = false;
+    if (SDLQuestion(ask.caption, ask.prompt, &yes)) return {yes, "", ""};
+  } else if (std::optional<DialogAnswer> answer = Zenity_Ask(ask)) {
+    return *answer;
+  }
+  return Dialog_Headless().ask(ask);
+}
+
+std::optional<std::string> SDLPickFile(const FileDialogAsk& ask) {
+  if (std::optional<std::optional<std::string>> picked = Zenity_PickFile(ask)) return *picked;
+  return Dialog_Headless().pickFile(ask);
+}
+
+const DialogBackend kSDL{"sdl", SDLCodeError, SDLMessage, SDLAsk, SDLPickFile};
 
 }  // namespace
 

@@ -434,3 +434,14 @@ static const BuiltinSpec kDisplay[] = {
 }  // namespace
 
 void InitDisplayFunctions() { Builtin_RegisterTable(kDisplay); }
+
+const char* Display_WindowCaption() {
+  const std::string& caption = Caption();
+  return caption.empty() ? "Made with Korvidane: Vantre" : caption.c_str();
+}
+
+void Display_LeaveFullscreen() {
+  if (!g_options.fullscreen) return;
+  g_options.fullscreen = false;
+  Window_SetFullscreenNow(false);
+}

@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/memory.h"
 #include "platform/frame_timer.h"
 #include "platform/process.h"
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "services/profiler.h"
+#include "text/text.h"
 #include "world/events.h"
 #include "world/room.h"
 #include "world/timeline.h"
@@ -61,6 +65,33 @@ int32_t FrameRate(bool tick) {
   return room->speed;
 }
 
+// A runner phase measured by the profiler while it samples, to the end of
+// the scope.
+struct ProfiledPhase {
+  explicit ProfiledPhase(int32_t phase) : active(Profiler_Sampling()) {
+    if (active) Profiler_Begin(PROFILE_PHASE, phase);
+  }
+  ~ProfiledPhase() {
+    if (active) Profiler_End();
+  }
+  ProfiledPhase(const ProfiledPhase&) = delete;
+  ProfiledPhase& operator=(const ProfiledPhase&) = delete;
+  bool active;
+};
+
+// The step as the profiler sees it, however the step ends.
+struct ProfiledStep {
+  ProfiledStep() : active(Profiler_Sampling()) {
+    if (active) Profiler_BeginStep();
+  }
+  ~ProfiledStep() {
+    if (active) Profiler_EndStep();
+  }
+  ProfiledStep(const ProfiledStep&) = delete;
+  ProfiledStep& operator=(const ProfiledStep&) = delete;
+  bool active;
+};
+
 }  // namespace
 
 FrameServices& Frame_Services() { return g_services; }
@@ -76,6 +107,7 @@ void Runner_SetDrawEvents(bool on) { g_drawEvents = on; }
 // The step
 
 void Runner_Step() {
+  const ProfiledStep profiled;
   const uint64_t now = Now();
   g_deltaTime = int64_t(now - g_previousStep);
   World_DeltaTime() = g_deltaTime;
@@ -83,6 +115,8 @@ void Runner_Step() {
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
   if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
   if (g_services.platformTick != nullptr) g_services.platformTick();
+  // A game that freezes while it is not the active window steps no further.
+  if (Runner_Config().options.freezeWhenInactive && Window_Exists() && !Window_State().focus) return;
 
   // Previous positions and animation; note the running time lines and paths.
   const StepStart start = World_BeginStep();
@@ -93,11 +127,16 @@ void Runner_Step() {
   if (Check()) return;
   if (g_services.networkPoll != nullptr) g_services.networkPoll();
   if (Check()) return;
+  if (g_services.steamCallbacks != nullptr) g_services.steamCallbacks();
+  if (Check()) return;
   if (anyTimeLine) {
     HandleTimeLine();
     if (Check()) return;
   }
-  HandleAlarm();
+  {
+    const ProfiledPhase phase(PHASE_HANDLE_ALARM);
+    HandleAlarm();
+  }
   if (Check()) return;
   if (g_services.keyboardEvents != nullptr) g_services.keyboardEvents();
   if (Check()) return;
@@ -109,12 +148,18 @@ void Runner_Step() {
   if (Check()) return;
   const bool physicsStepped = World_UpdateMotion(anyPath);
   if (Check()) return;
-  HandleOther();
+  {
+    const ProfiledPhase phase(PHASE_HANDLE_OTHER);
+    HandleOther();
+  }
   if (Check()) return;
   if (g_services.asyncRequests != nullptr) g_services.asyncRequests();
   if (Check()) return;
   // Collision events: bound by the spatial index when it exists.
-  if (!physicsStepped && g_services.collisionEvents != nullptr) g_services.collisionEvents();
+  if (!physicsStepped && g_services.collisionEvents != nullptr) {
+    const ProfiledPhase phase(PHASE_HANDLE_COLLISION);
+    g_services.collisionEvents();
+  }
   if (Check()) return;
   HandleStep(STEP_END);
   if (Check()) return;
@@ -122,7 +167,10 @@ void Runner_Step() {
 
   RemoveMarked();
   if (g_drawEvents) {
-    if (g_services.drawRoom != nullptr) g_services.drawRoom();
+    if (g_services.drawRoom != nullptr) {
+      const ProfiledPhase phase(PHASE_DRAW_ROOM);
+      g_services.drawRoom();
+    }
     World_ApplyDeferred();
   }
   if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
@@ -135,6 +183,7 @@ void Runner_Step() {
 
 int32_t Runner_Frame() {
   RunnerState& state = Runner_State();
+  MemoryManager_AdvanceFrame();
   uint64_t now = Now();
   if (now < g_lastFrameStart) g_lastFrameStart = now;
   const int32_t rate = FrameRate(true);
@@ -160,10 +209,15 @@ int32_t Runner_Frame() {
   }
   ++g_framesThisSecond;
 
+  Profiler_BeginFrame();
   if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
   Runner_Step();
-  if (g_services.soundTick != nullptr) g_services.soundTick();
+  if (g_services.soundTick != nullptr) {
+    const ProfiledPhase phase(PHASE_SOUND_TICK);
+    g_services.soundTick();
+  }
   if (g_services.endGraphicsFrame != nullptr) g_services.endGraphicsFrame(Pending() < 0 && g_drawEvents);
+  Profiler_EndFrame();
   if (!state.switchGame.empty()) Pending() = PENDING_ABORT;
 
   const int32_t pending = Pending();
@@ -206,6 +260,7 @@ void Runner_StartGame() {
 
 void Runner_EndGame() {
   World_EndGame();
+  Text_Reset();  // a restarted game begins with the built-in font, black
   if (g_services.gameEnd != nullptr) g_services.gameEnd();
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
 }

@@ -16,6 +16,7 @@ struct FrameServices {
   void (*joystickEvents)() = nullptr;
   void (*mouseEvents)() = nullptr;
   void (*networkPoll)() = nullptr;
+  void (*steamCallbacks)() = nullptr;     // the store's callbacks, after the network poll
   void (*asyncRequests)() = nullptr;
   void (*collisionEvents)() = nullptr;    // the collision pass
   void (*particles)() = nullptr;

@@ -113,6 +113,9 @@ void Runner_ReadHeaderPrePass(const ChunkView& body, GameHeader& h, bool inAWind
   h.objectScript = (h.flags & header_flags::kObjectScript) != 0;
   h.newBytecodeFormat = v >= 15;
   h.majorVersion = int32_t(Word(body, 11));
+  h.minorVersion = int32_t(Word(body, 12));
+  h.releaseVersion = int32_t(Word(body, 13));
+  h.buildVersion = int32_t(Word(body, 14));
   h.secondGeneration = h.majorVersion >= 2;
 }
 

@@ -41,6 +41,7 @@ struct GameHeader {
   int32_t lastObjectId = 0;
   int32_t lastTileId = 0;
   int32_t majorVersion = 0;
+  int32_t minorVersion = 0, releaseVersion = 0, buildVersion = 0;  // words 12-14 (the usage report)
   int32_t windowWidth = 1024;
   int32_t windowHeight = 768;
   uint32_t flags = 0;

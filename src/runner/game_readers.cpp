@@ -17,6 +17,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "particles/particles.h"
 #include "graphics/embedded_images.h"
 #include "graphics/texture.h"
 #include "platform/frame_timer.h"
@@ -24,6 +25,8 @@
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
+#include "text/font.h"
+#include "scene/camera.h"
 #include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/collision.h"
@@ -121,6 +124,7 @@ void Reader_AGRP(const ChunkView& body) {
 
 void Reader_SPRT(const ChunkView& body) { Sprite_LoadChunk(body, Runner_Config().header.secondGeneration); }
 void Reader_BGND(const ChunkView& body) { Background_Load(body, Runner_Config().header.secondGeneration); }
+void Reader_FONT(const ChunkView& body) { Font_Load(body); }
 
 void Reader_TPAG(const ChunkView& body) {
   LoaderState& loader = Loader_State();
@@ -189,7 +193,10 @@ void Reader_TXTR(const ChunkView& body) {
 
 // Another version than 1 leaves the table empty: the particles keep their
 // built-in shapes.
-void Reader_EMBI(const ChunkView& body) { EmbeddedImages_Load(body); }
+void Reader_EMBI(const ChunkView& body) {
+  EmbeddedImages_Load(body);
+  Particle_FindShapeImages();
+}
 
 void Reader_SCPT(const ChunkView& body) {
   const uint32_t count = body.Count(0, 4);
@@ -216,7 +223,17 @@ void Reader_GLOB(const ChunkView& body) {
 
 void Reader_OBJT(const ChunkView& body) { Object_LoadChunk(body, HeaderVersion()); }
 
-void Reader_ROOM(const ChunkView& body) { Room_LoadChunk(body, HeaderVersion()); }
+// New-style games: the camera manager starts afresh with the default camera
+// (id 0), then every room view gets a camera.
+void Reader_ROOM(const ChunkView& body) {
+  const bool cameras = Runner_Config().header.secondGeneration;
+  if (cameras) {
+    Camera_Manager().Reset();
+    GR_CreateDefaultCamera();
+  }
+  Room_LoadChunk(body, HeaderVersion());
+  if (cameras) Camera_CreateRoomCameras();
+}
 void Reader_TMLN(const ChunkView& body) { TimeLine_LoadChunk(body); }
 
 void Reader_CODE(const ChunkView& body) {
@@ -313,6 +330,7 @@ void VARI_Load(const ChunkView& body) {
 
 void Loader_ResetResources() {
   Script_Reset();
+  Font_Init();  // a game file without fonts keeps none of the last game's
   Object_FreeAll();
   Room_FreeAll();
   Extension_Reset();

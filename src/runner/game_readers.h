@@ -12,6 +12,7 @@ void Reader_AUDO(const ChunkView& body);
 void Reader_AGRP(const ChunkView& body);
 void Reader_SPRT(const ChunkView& body);
 void Reader_BGND(const ChunkView& body);
+void Reader_FONT(const ChunkView& body);
 void Reader_TPAG(const ChunkView& body);
 void Reader_TXTR(const ChunkView& body);
 void Reader_EMBI(const ChunkView& body);

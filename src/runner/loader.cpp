@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
+#include "core/compiled_game.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "graphics/shader.h"
@@ -42,7 +45,7 @@ const ChunkEntry kChunkReaders[] = {
     {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
     {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), Extension_LoadChunk},
     {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), Reader_AGRP},     {ChunkTag("AUDO"), Reader_AUDO},
-    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), nullptr},
+    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), Reader_FONT},
     {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
     {ChunkTag("SHDR"), Shader_Load},  {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
     {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
@@ -95,6 +98,11 @@ bool RunnerLoadGame() {
   LoaderState& loader = Loader_State();
   RunnerOptions& options = Runner_Options();
   DebugConsole()->Output("RunnerLoadGame: %s\n", options.gamePath.c_str());
+  // A game carried inside the executable is the game: the executable's own
+  // path names it.
+  const CompiledGameInfo* compiled = CompiledGame_Info();
+  const bool embedded = compiled != nullptr && compiled->container != nullptr;
+  if (embedded) options.gamePath = Runner_GetExecutablePath();
   if (options.gamePath.empty()) {
     // There is no file chooser here: say how to name a game instead.
     Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
@@ -116,7 +124,9 @@ bool RunnerLoadGame() {
   }
 
   DebugConsole()->Output("Reading File %s\n", loader.gamePath.c_str());
-  auto bytes = File_ReadAll(loader.gamePath);
+  auto bytes = embedded ? std::optional<std::vector<uint8_t>>(std::in_place, compiled->container,
+                                                              compiled->container + compiled->containerSize)
+                        : File_ReadAll(loader.gamePath);
   if (!bytes || bytes->empty()) {
     OutputConsole()->Output("FAILED to load File %s\n", loader.gamePath.c_str());
     char text[1024];

@@ -8,6 +8,7 @@
 #include "runner/command_line.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "services/usage_report.h"
 #include "stdlib/ini_file.h"
 
 namespace {
@@ -76,4 +77,5 @@ void Options_Load(const std::string& path) {
   if (!(active && Runner_State().launchedBySwitch)) active = std::make_unique<IniFile>(path.c_str());
   Options_ReadDefaultSection(*active);
   VirtualKey_ReadIni(*active);
+  UsageReport_ReadSettings(*active);
 }

@@ -18,12 +18,14 @@
 #include "core/script.h"
 #include "core/variables.h"
 #include "input/input.h"
+#include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "runner/at_files.h"
 #include "runner/command_line.h"
 #include "runner/crash_report.h"
 #include "runner/display.h"
+#include "runner/embedded_container.h"
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/platform_constants.h"
@@ -76,6 +78,8 @@ bool Runner_GlobalInit() {
   Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
                             Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
+  // Particle systems and types of an earlier pass of the restart loop go.
+  Particle_Reset();
   GlobalVariables_Init();
   const std::string& exe = Runner_GetExecutablePath();
   Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);
@@ -162,6 +166,8 @@ int Runner_Main(int argc, const char* const* argv) {
   state.commandLine = Runner_JoinArguments(argc, argv);
   unpack_at_named_files(".");
   CompiledGame_Install(GameUnits_Info());
+  // A game carried inside the executable comes before "-game" and data.win.
+  EmbeddedContainer_Attach(CompiledGame_Info(), Runner_GetExecutablePath());
   do {
     Runner_Pass();
   } while (state.restart);

@@ -17,12 +17,16 @@
 #include "files/files.h"
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
+#include "scene/camera.h"
+#include "world/layers.h"
 #include "scene/scene.h"
 #include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"
+#include "particles/particles.h"
 #include "physics/physics.h"
+#include "resources/resources.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "runner/command_line.h"
@@ -33,8 +37,11 @@
 #include "runner/runner_state.h"
 #include "runner/wiring.h"
 #include "services/extensions.h"
+#include "services/interaction.h"
 #include "services/services.h"
 #include "stdlib/stdlib.h"
+#include "steam/steam.h"
+#include "text/text.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
@@ -59,14 +66,26 @@ void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
   InitDisplayFunctions();
+  InitTextFunctions();
+  InitCameraFunctions();
+  InitLayerFunctions();
 }
 
-// The interaction family: the keyboard, mouse and joystick builtins (the
-// dialog builtins that come before them are not built yet).
-void RegisterInteractionFamily() { Input_RegisterBuiltins(Runner_Config().header.secondGeneration); }
+// The resource family: the sprite, background and sound builtins come
+// before the font builtins.
+void RegisterResourceFamily() {
+  Resource_RegisterFunctions(Runner_Config().header.secondGeneration);
+  InitFontFunctions();
+}
 
-// The platform family: push notifications, the platform builtins, Windows 8.
+// The interaction family: splash settings, dialogs, the high-score table,
+// then the keyboard, mouse and joystick builtins.
+void RegisterInteractionFamily() { InitInteractionFunctions(Runner_Config().header.secondGeneration); }
+
+// The platform family: Steam (started first), push notifications, the
+// platform builtins, Windows 8.
 void RegisterPlatformFamily() {
+  InitSteamFunctions();
   InitPushFunctions();
   InitZarnFunctions();
   InitWin8Functions();
@@ -83,9 +102,9 @@ const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", nullptr},
     {"File..", InitFileFunctions},
-    {"Resource..", nullptr},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
-    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", nullptr},     {"Buffers..", InitBufferFunctions},
+    {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
+    {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},        {"Particle..", InitParticleFunctions}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
+    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.
     {"", JS_RegisterHooks},
@@ -225,6 +244,7 @@ bool Runner_StartUp() {
   Label("Splash!");
   Label("Start Frame");
   Label("Part Create Textures");
+  Particle_CreateShapeTextures();
   Label("Debug Init Remote Interface");
   Label("VM Init");
   VM_Init();

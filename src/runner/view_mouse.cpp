@@ -38,27 +38,39 @@ bool Inside(const RoomView& view, int32_t x, int32_t y) {
 
 }  // namespace
 
+namespace {
+
+// The view whose port holds the surface point: the highest eligible view
+// that maps it inside itself, else the lowest eligible one (-1 none).
+// `inside` tells which of the two it is.
+int32_t ViewHolding(const CRoom* room, int32_t px, int32_t py, bool* inside) {
+  *inside = false;
+  int32_t lowest = -1;
+  if (room == nullptr) return -1;
+  for (int32_t slot = kViewSlots - 1; slot >= 0; --slot) {
+    if (!Eligible(*room, slot)) continue;
+    lowest = slot;
+    int32_t x = 0, y = 0;
+    if (ThroughView(room->views[slot], px, py, &x, &y) && Inside(room->views[slot], x, y)) {
+      *inside = true;
+      return slot;
+    }
+  }
+  return lowest;
+}
+
+}  // namespace
+
 void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   int32_t px = 0, py = 0;
   Display_WindowToSurface(wx, wy, &px, &py);
   const CRoom* room = Room_Current();
-  int32_t lowest = -1;
-  if (room != nullptr) {
-    for (int32_t slot = kViewSlots - 1; slot >= 0; --slot) {
-      if (!Eligible(*room, slot)) continue;
-      lowest = slot;
-      int32_t x = 0, y = 0;
-      if (ThroughView(room->views[slot], px, py, &x, &y) && Inside(room->views[slot], x, y)) {
-        *rx = x;
-        *ry = y;
-        return;
-      }
-    }
-  }
-  if (lowest >= 0) {
+  bool inside = false;
+  const int32_t view = ViewHolding(room, px, py, &inside);
+  if (view >= 0) {
     *rx = wx;
     *ry = wy;
-    ThroughView(room->views[lowest], px, py, rx, ry);
+    ThroughView(room->views[view], px, py, rx, ry);
     return;
   }
   // No view: the drawing area stands for the whole room.
@@ -70,6 +82,14 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   const double fy = room != nullptr && areaHeight > 0 ? double(room->height) / areaHeight : 1.0;
   *rx = int32_t((wx - left) * fx);
   *ry = int32_t((wy - top) * fy);
+}
+
+int32_t Display_ViewAtPoint(int32_t wx, int32_t wy) {
+  int32_t px = 0, py = 0;
+  Display_WindowToSurface(wx, wy, &px, &py);
+  bool inside = false;
+  const int32_t view = ViewHolding(Room_Current(), px, py, &inside);
+  return inside ? view : -1;
 }
 
 void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {

@@ -16,6 +16,10 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
 // view outside 0..7, without a room, or a port without area.
 void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry);
 
+// The visible view whose port holds window point (wx, wy), the highest
+// first; -1 when none does (or the room has no views).
+int32_t Display_ViewAtPoint(int32_t wx, int32_t wy);
+
 // The pointer of the main window in room coordinates (mouse_x, mouse_y).
 int32_t Display_MouseRoomX();
 int32_t Display_MouseRoomY();

@@ -1,5 +1,6 @@
 #include "runner/wiring.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,10 +35,12 @@
 #include "physics/physics.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
+#include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "runner/builtins_display.h"
 #include "runner/command_line.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
@@ -48,9 +51,19 @@
 #include "runner/runner_state.h"
 #include "runner/startup.h"
 #include "runner/view_mouse.h"
+#include "scene/camera.h"
 #include "scene/scene.h"
+#include "stdlib/builtins_misc.h"
+#include "services/debug_overlay.h"
+#include "services/dialogs.h"
 #include "services/extensions.h"
+#include "services/highscore.h"
+#include "services/profiler.h"
+#include "services/usage_report.h"
 #include "services/services.h"
+#include "steam/steam.h"
+#include "text/font.h"
+#include "text/text.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -182,7 +195,11 @@ void BindAsync() {
   Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
   Async_SetBufferFree(Buffer_Free);
   Frame_Services().asyncRequests = Async_ProcessRequests;
-  Frame_Services().releaseGameData = Runner_ReleaseGameData;
+  // The new game hears of the pads that are already connected.
+  Frame_Services().releaseGameData = [] {
+    Runner_ReleaseGameData();
+    Gamepad_PostDiscoveredEvents();
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -215,8 +232,17 @@ void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
   Timing_SetMessagePump(Runner_ProcessMessages);
   FrameServices& frame = Frame_Services();
-  frame.beginGraphicsFrame = Runner_BeginFrame;
-  frame.endGraphicsFrame = [](bool present) { Runner_EndFrame(present); };
+  frame.beginGraphicsFrame = [] {
+    DebugTiming_BeginFrame();
+    return Runner_BeginFrame();
+  };
+  frame.endGraphicsFrame = [](bool present) {
+    // The overlay is drawn over the finished frame, inside its scene.
+    if (GR_D3D_InScene()) DebugOverlay_EndFrame();
+    Global_State().fpsReal = DebugOverlay_FpsReal();
+    Runner_EndFrame(present);
+    Runner_UsagePing();  // once, after the first drawn frame
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -285,9 +311,127 @@ void BindPlatformServices() {
   FrameServices& frame = Frame_Services();
   frame.platformTick = Platform_FrameTick;
   frame.asyncRequests = [] {
+    Dialog_Poll();  // the dialog on screen answers first
     Platform_ProcessAsync();
     Async_ProcessRequests();
   };
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs and the high-score table: titled with the window caption, shown
+// over the desktop; the table is cleared at set-up, read once the save area
+// is known and written back at shut-down
+// ---------------------------------------------------------------------------
+
+void BindDialogs() {
+  DialogServices& dialogs = Dialog_Services();
+  dialogs.caption = Display_WindowCaption;
+  dialogs.leaveFullscreen = Display_LeaveFullscreen;
+  HighScore_Init();
+}
+
+// ---------------------------------------------------------------------------
+// The usage report: what the header says of the game, the window and the
+// audio device; sent with a GET whose response is dropped
+// ---------------------------------------------------------------------------
+
+void FillUsageReport(UsageReportFacts* facts) {
+  const GameHeader& header = Runner_Config().header;
+  std::memcpy(facts->usageValue, header.usageValue, 16);
+  std::memcpy(facts->gameGuid, header.usageGameGuid, 16);
+  facts->gameName = header.gameName;
+  facts->version[0] = header.majorVersion;
+  facts->version[1] = header.minorVersion;
+  facts->version[2] = header.releaseVersion;
+  facts->version[3] = header.buildVersion;
+  facts->windowWidth = Display_State().clientWidth;
+  facts->windowHeight = Display_State().clientHeight;
+  const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
+  facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
+}
+
+// ---------------------------------------------------------------------------
+// The profiler: names of builtins and scripts for its report, the save area
+// for a bare "-profiledump" name; started once the save area is known
+// ---------------------------------------------------------------------------
+
+void BindProfiler() {
+  ProfilerSources& sources = Profiler_Sources();
+  sources.builtinCount = Builtin_Count;
+  sources.builtinName = [](int32_t index) {
+    const char* name = nullptr;
+    Builtin_GetEntry(index, &name, nullptr, nullptr, nullptr);
+    return name;
+  };
+  sources.scriptCount = Script_Count;
+  sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
+  sources.gamePath = [] { return Loader_State().gamePath; };
+  sources.mapSavePath = LoadSave_MapSavePath;
+}
+
+void StartProfiler() {
+  const RunnerOptions& options = Runner_Options();
+  const char* path = options.profileDumpFile.empty() ? nullptr : options.profileDumpFile.c_str();
+  Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
+}
+
+// ---------------------------------------------------------------------------
+// The debug overlay: the window and the room it measures against, the mouse
+// that opens its menu, the audio views, the counters of the frame
+// ---------------------------------------------------------------------------
+
+void BindDebugOverlay() {
+  DebugOverlay_Reset();
+  DebugOverlaySources& sources = DebugOverlay_Sources();
+  sources.presentTime = GR_PresentTime;
+  sources.baseWidth = [] { return Display_State().surfaceWidth > 0 ? Display_State().surfaceWidth : 640; };
+  sources.baseHeight = [] { return Display_State().surfaceHeight > 0 ? Display_State().surfaceHeight : 480; };
+  sources.drawSize = [](int32_t* w, int32_t* h) {
+    *w = Display_State().clientWidth;
+    *h = Display_State().clientHeight;
+  };
+  sources.areaSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : Display_State().clientWidth;
+    *h = room != nullptr ? room->height : Display_State().clientHeight;
+  };
+  sources.mouse = [](int32_t* x, int32_t* y) {
+    *x = Window_State().mouseX;
+    *y = Window_State().mouseY;
+    return IO_MouseButtonPressed(1, 0);
+  };
+  sources.textureChanges = [] {
+    // The counter runs for the whole run: the frame's share is the change.
+    static int32_t last = 0;
+    const int32_t now = GR_Texture_SwapCount(), changes = now - last;
+    last = now;
+    return changes;
+  };
+  sources.gameName = [] { return Runner_Config().header.present ? Runner_Config().header.gameName.c_str() : nullptr; };
+  sources.gameVersion = [](int32_t* major, int32_t* minor) {
+    *major = Runner_Config().options.versionMajor;
+    *minor = Runner_Config().options.versionMinor;
+  };
+  sources.drawAudio = [](int32_t) {
+    AudioDebugDrawer drawer;
+    drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+      Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
+    };
+    drawer.rectangle = Debug_DrawRectangle;
+    drawer.textWidth = [](const char* text) {
+      return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
+    };
+    Audio_DrawDebug(drawer);
+  };
+}
+
+// Bound again by each pass of the restart loop; the report still goes only
+// once in the process's life.
+void BindUsageReport() {
+  UsageReportSources& sources = UsageReport_Sources();
+  sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
+  sources.fill = FillUsageReport;
+  sources.httpGet = [](const char* url) { LoadSave_HttpGetDropped(url); };
 }
 
 // ---------------------------------------------------------------------------
@@ -299,6 +443,16 @@ void BindGraphics() {
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
+}
+
+// ---------------------------------------------------------------------------
+// Text and fonts: whether "#" breaks lines (first-generation games); font
+// names as constants
+// ---------------------------------------------------------------------------
+
+void BindText() {
+  Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
+  Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
 
 // ---------------------------------------------------------------------------
@@ -324,6 +478,22 @@ void BindScene() {
   world.roomSize = Scene_RoomSize;
   world.newLayout = [] { return Runner_Config().header.secondGeneration; };
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+}
+
+// ---------------------------------------------------------------------------
+// Cameras and layers (new-style games): run-time rooms copy their views'
+// cameras and give them back; room start and end reach the camera manager
+// ---------------------------------------------------------------------------
+
+void BindCamerasAndLayers() {
+  RoomServices& rooms = Room_Services();
+  rooms.cloneCamera = [](int32_t id) {
+    const CCamera* copy = Camera_Manager().Clone(id);
+    return copy != nullptr ? copy->id : -1;
+  };
+  rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
+  rooms.roomStarted = [] { Camera_Manager().OnRoomStart(); };
+  rooms.roomEnding = [] { Camera_Manager().OnRoomEnd(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +589,23 @@ void BindInput() {
   };
   input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
+  // Gamepads: the header's feature flag bit 2 asks for the standard pads;
+  // pads are read while the game's window has the focus (or there is none).
+  input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
+  input.directInputOff = [] { return Runner_Options().noDirectInput; };
+  input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
+  // Gestures: containers of major version 2 or later; the event map in
+  // event_data while a gesture event runs.
+  input.gestures = Gesture_Process;
+  input.gesturesEnabled = [] { return Runner_Config().header.majorVersion >= 2; };
+  input.viewAtPoint = Display_ViewAtPoint;
+  input.windowToRoomInView = Display_WindowToRoomInView;
+  input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
+    const float* m = Gui_Layer().windowToGui;
+    *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
+    *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
+  };
+  InstanceVariables_SetEventDataSource(Gesture_EventData);
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {
@@ -465,6 +652,43 @@ void BindNetworking() {
 void BindPhysics() { Physics_BindServices(); }
 
 // ---------------------------------------------------------------------------
+// Steam: started from the header's app id during the builtin registration,
+// its callbacks after the network poll, stopped after the platform services
+// ---------------------------------------------------------------------------
+void BindSteam() {
+  SteamSettings& steam = Steam_Settings();
+  steam.appId = [] { return int32_t(Runner_Config().header.steamAppId); };
+  steam.executableFolder = [] {
+    const std::string& exe = Runner_GetExecutablePath();
+    return exe.substr(0, exe.find_last_of('/') + 1);
+  };
+  Frame_Services().steamCallbacks = Steam_Update;
+}
+
+// ---------------------------------------------------------------------------
+// Particles: the frame's particle pass, the effects cleared as a room is
+// entered, the room and frame facts the effects scale by
+// ---------------------------------------------------------------------------
+void BindParticles() {
+  Frame_Services().particles = ParticleSystem_UpdateAll;
+  World_RoomHooks().entering = Effect_Clear;
+  ParticleServices& particles = Particle_Services();
+  // In rooms with layers the game's frame rate stands for the room speed.
+  particles.roomSpeed = [] {
+    if (Runner_Config().header.secondGeneration) return int32_t(Runner_Config().header.gameSpeed);
+    const CRoom* room = Room_Current();
+    return room != nullptr ? room->speed : 30;
+  };
+  particles.framesPerSecond = Runner_FPS;
+  particles.roomSize = [](int32_t* w, int32_t* h) {
+    const CRoom* room = Room_Current();
+    *w = room != nullptr ? room->width : 0;
+    *h = room != nullptr ? room->height : 0;
+  };
+  particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -489,9 +713,11 @@ const HookCheck kHooks[] = {
     {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
     {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
     {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
+    {"frame.steamCallbacks", nullptr, [] { return Set(Frame_Services().steamCallbacks); }},
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
-    {"frame.particles", "particles", [] { return Set(Frame_Services().particles); }},
+    {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
+    {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
@@ -514,7 +740,7 @@ const HookCheck kHooks[] = {
     {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
     {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
     {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
-    {"constants.font", "fonts", [] { return Finder(ConstantResource::Font); }},
+    {"constants.font", nullptr, [] { return Finder(ConstantResource::Font); }},
     {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
     {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
     {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
@@ -554,6 +780,9 @@ const HookCheck kHooks[] = {
     {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
     {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
     {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
+    // Dialogs and the high-score table.
+    {"dialogs.caption", nullptr, [] { return Set(Dialog_Services().caption); }},
+    {"highscore.text", "fonts", [] { return Set(HighScore_TextHooks().draw); }},
 };
 
 // ---------------------------------------------------------------------------
@@ -577,7 +806,10 @@ const struct {
   const char* label;
   void (*release)();
 } kShutdownSteps[] = {
+    {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
+    {"frame rate statistics", DebugOverlay_PrintFpsStats},
     {"platform services", Platform_Shutdown},
+    {"steam", Steam_Shutdown},
     {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
     {"object-script runtime", JS_Runtime_Shutdown},
@@ -603,7 +835,11 @@ const struct {
     {"sounds", Sound_Quit},
     {"game data", LoadGameData_Free},
     {"input", IO_Shutdown},
+    {"high-score table", HighScore_Save},
+    {"dialog queue", Dialog_ResetQueue},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
+    {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
+    {"particles", Particle_Shutdown},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 
@@ -617,6 +853,8 @@ void Runner_BindServices() {
   BindDisplay();
   BindGraphics();
   BindScene();
+  BindText();
+  BindCamerasAndLayers();
   BindSurfaces();
   BindAudio();
   BindInput();
@@ -624,6 +862,12 @@ void Runner_BindServices() {
   BindInterpreter();
   BindPhysics();
   BindPlatformServices();
+  BindSteam();
+  BindParticles();
+  BindDialogs();
+  BindDebugOverlay();
+  BindUsageReport();
+  BindProfiler();
 }
 
 
@@ -653,6 +897,9 @@ void Runner_BindGameServices() {
   DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
   SetSavePlaces();
   Platform_LoadAchievementCache();
+  HighScore_Load();
+  StartProfiler();
+  DebugOverlay_Flags() = uint32_t(Runner_Options().debugFlags);  // "-debug", "-audiodebug", "Debug"
 }
 
 void Runner_ReleaseGameData() {

@@ -16,11 +16,15 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
+#include "particles/particles.h"
+#include "scene/camera.h"
+#include "scene/layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -100,7 +104,9 @@ void DrawEventPass(const CRoom& room, int32_t subtype) {
 
 uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
 
-void DrawInstance(CInstance* in) {
+}  // namespace
+
+void Scene_DrawInstance(CInstance* in) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
   if (HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
@@ -118,6 +124,8 @@ void DrawInstance(CInstance* in) {
   }
 }
 
+namespace {
+
 bool Overlaps(const RoomTile& t, const GR_Rect& r) {
   const float x0 = t.x, x1 = t.x + float(t.width) * t.xscale;
   const float y0 = t.y, y1 = t.y + float(t.height) * t.yscale;
@@ -133,9 +141,23 @@ void DrawTile(const RoomTile& t, const GR_Rect& region) {
                          t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
 }
 
+// Particle systems drawn automatically whose depth is greater than `depth`
+// and not yet drawn, deepest first, from `next` on. Systems within 0.01 of
+// each other are drawn together, once.
+void DrawParticleSystemsAbove(float depth, float* next) {
+  while (*next > PARTICLE_NO_DEPTH && *next > depth) {
+    GR_D3D_SetDepth(std::min(*next, kContentDepthLimit));
+    ParticleSystem_DrawAtDepth(*next);
+    *next = ParticleSystem_NextDepthBelow(*next - 0.01f);
+  }
+}
+
 // Instances (deepest first, from the tail of the room's list) and tiles
 // (sorted deepest first) merged by depth; at equal depth the instance first.
+// Particle systems come before anything of a smaller depth and after
+// instances and tiles of the same depth.
 void DrawByDepth(CRoom& room, const GR_Rect& region) {
+  float systems = ParticleSystem_MaxDepth();
   CInstance* in = room.active.tail;
   size_t t = 0;
   const auto nextInstance = [](CInstance* i) {
@@ -152,14 +174,17 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
     if (t < room.tiles.size() && (in == nullptr || in->depth < room.tiles[t].depth)) {
       // The tile array may grow inside a draw event: copy before drawing.
       const RoomTile tile = room.tiles[t];
+      DrawParticleSystemsAbove(tile.depth, &systems);
       DrawTile(tile, region);
       t = nextTile(t + 1);
     } else {
       CInstance* previous = in->previous;
-      DrawInstance(in);
+      DrawParticleSystemsAbove(in->depth, &systems);
+      Scene_DrawInstance(in);
       in = nextInstance(previous);
     }
   }
+  DrawParticleSystemsAbove(PARTICLE_NO_DEPTH, &systems);
 }
 
 void DrawBackgrounds(const CRoom& room, bool foreground, const GR_Rect& r) {
@@ -177,11 +202,15 @@ void DrawView(CRoom& room) {
   if (room.showColour) GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, 7);
   DrawEventPass(room, DRAW_BEGIN);
   const GR_Rect region = GR_View_VisibleRegion();
-  GR_D3D_SetDepth(kBackgroundDepth);
-  DrawBackgrounds(room, false, region);
-  DrawByDepth(room, region);
-  GR_D3D_SetDepth(kForegroundDepth);
-  DrawBackgrounds(room, true, region);
+  if (room.layers.count > 0) {
+    GR_Layers_Draw(region);
+  } else {
+    GR_D3D_SetDepth(kBackgroundDepth);
+    DrawBackgrounds(room, false, region);
+    DrawByDepth(room, region);
+    GR_D3D_SetDepth(kForegroundDepth);
+    DrawBackgrounds(room, true, region);
+  }
   GR_D3D_SetDepth(kAfterForegroundDepth);
   DrawEventPass(room, DRAW_END);
 }
@@ -225,6 +254,20 @@ void FollowTargets(CRoom& room) {
   }
 }
 
+// New-style games draw their views through cameras.
+bool CameraPath() { return World_Settings().secondGeneration; }
+
+// The camera-path view setter: the default camera shows the rectangle and
+// becomes the active camera (the classic setter when there is none).
+void SetViewCamera(float x, float y, float w, float h, float angle) {
+  CCamera* camera = Camera_Manager().GetCamera(GR_DefaultCameraId());
+  if (camera == nullptr) return GR_SetViewProjection(x, y, w, h, angle);
+  camera->viewX = x, camera->viewY = y, camera->viewWidth = w, camera->viewHeight = h, camera->angle = angle;
+  camera->Rebuild();
+  Camera_Manager().SetActiveCamera(camera->id);
+  camera->Apply();
+}
+
 // The ports' bounding box against the application surface.
 void ComputePortScale(const CRoom& room) {
   g_sx = g_sy = 1.0f;
@@ -255,7 +298,14 @@ void Scene_PortScale(float* sx, float* sy) {
 void GR_Views_Update() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
-  if (room->viewsEnabled) FollowTargets(*room);
+  if (room->viewsEnabled && CameraPath()) {
+    for (const RoomView& v : room->views) {
+      if (!v.visible) continue;
+      if (CCamera* camera = Camera_Manager().GetCamera(v.camera); camera != nullptr) camera->Update();
+    }
+  } else if (room->viewsEnabled) {
+    FollowTargets(*room);
+  }
   ComputePortScale(*room);
 }
 
@@ -268,7 +318,7 @@ void GR_Room_Draw() {
   DrawEventPass(*room, DRAW_PRE);
 
   GR_Views_Update();
-  if (!std::is_sorted(room->tiles.begin(), room->tiles.end(),
+  if (room->layers.count == 0 && !std::is_sorted(room->tiles.begin(), room->tiles.end(),
                       [](const RoomTile& a, const RoomTile& b) { return a.depth > b.depth; })) {
     room->SortTiles();
   }
@@ -284,15 +334,32 @@ void GR_Room_Draw() {
       GR_Batch_Flush();
       SetSurfaceViewport(area, std::trunc(float(v.xport) * g_sx), std::trunc(float(v.yport) * g_sy),
                          std::trunc(float(v.wport) * g_sx), std::trunc(float(v.hport) * g_sy));
-      GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      CCamera* camera = CameraPath() ? Camera_Manager().SetActiveCamera(v.camera) : nullptr;
+      if (camera != nullptr) {
+        camera->RunScript(camera->beginScript);
+        // The begin script may destroy cameras: look it up again.
+        camera = Camera_Manager().GetCamera(v.camera);
+        if (camera != nullptr) camera->Apply();
+      } else {
+        GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+      }
       DrawView(*room);
+      if (CCamera* active = Camera_Manager().GetActiveCamera(); CameraPath() && active != nullptr) {
+        active->RunScript(active->endScript);
+      }
+      Camera_Manager().SetActiveCamera(-1);
     }
     GR_Batch_Flush();
   } else {
     GR_Batch_Flush();
     SetSurfaceViewport(area, 0, 0, float(area.surfaceWidth), float(area.surfaceHeight));
-    GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    if (CameraPath()) {
+      SetViewCamera(0, 0, float(room->width), float(room->height), 0);
+    } else {
+      GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
+    }
     DrawView(*room);
+    Camera_Manager().SetActiveCamera(-1);
   }
 
   GR_D3D_Set3DMode(false);

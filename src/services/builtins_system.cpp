@@ -20,53 +20,15 @@
 #include "platform/env.h"
 #include "platform/spawn.h"
 #include "platform/timing.h"
+#include "services/os_services.h"
 #include "services/platform_builtins.h"
 #include "services/services.h"
 
 namespace {
 
-// The language codes a user's locale can answer with; others give "--".
-constexpr const char* kLanguageCodes[] = {
-    "af",  "sq",  "gsw", "am",  "ar",  "hy",  "as",  "az",  "ba",  "eu",  "be",  "bn",  "br",  "bg",  "ku",
-    "chr", "ca",  "zh",  "co",  "hr",  "cs",  "da",  "prs", "dv",  "nl",  "en",  "et",  "fo",  "fil", "fi",
-    "fr",  "fy",  "gl",  "ka",  "de",  "el",  "kl",  "gu",  "ha",  "haw", "he",  "hi",  "hu",  "is",  "ig",
-    "id",  "iu",  "ga",  "xh",  "zu",  "it",  "ja",  "kn",  "kk",  "kh",  "qut", "rw",  "kok", "ko",  "ky",
-    "lo",  "lv",  "lt",  "dsb", "lb",  "mk",  "ms",  "ml",  "mt",  "mi",  "arn", "mr",  "moh", "mn",  "ne",
-    "no",  "oc",  "or",  "ps",  "pl",  "pt",  "ff",  "pa",  "quz", "ro",  "rm",  "ru",  "sah", "smn", "sa",
-    "nso", "tn",  "si",  "sk",  "sl",  "es",  "sw",  "sv",  "syr", "tg",  "tzm", "ta",  "tt",  "te",  "th",
-    "bo",  "ti",  "tr",  "tk",  "uk",  "ur",  "ug",  "uz",  "vi",  "cy",  "wo",  "ii",  "yo",
-};
-
-// The user's locale name ("da_DK.UTF-8"), from the variables that choose it.
-std::string UserLocale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    std::optional<std::string> value = Platform_GetEnv(name);
-    if (value && !value->empty()) return *value;
-  }
-  return "";
-}
-
-// The language part of a locale name: up to "_", "." or "@".
-std::string LocaleLanguage(const std::string& locale) { return locale.substr(0, locale.find_first_of("_.@")); }
-// The territory part: after "_", up to "." or "@".
-std::string LocaleRegion(const std::string& locale) {
-  const size_t start = locale.find('_');
-  if (start == std::string::npos) return "";
-  return locale.substr(start + 1, locale.find_first_of(".@", start) - start - 1);
-}
-
-// The machine's identity: the system's machine id, when it can be read.
-std::string MachineId() {
-  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream file(path);
-    std::string id;
-    if (file && std::getline(file, id) && !id.empty()) return id.substr(0, 2047);
-  }
-  return "NOT SUPPORTED";
-}
-
 // 0 when the browser (the desktop's opener) was started, 1 when not.
 int32_t OpenURL(const char* url) {
+  // One argument of the opener's argument vector: no text of it can reach a shell.
   if (Process_SpawnDetached({"xdg-open", url})) return 0;
   Error_Report("Could not launch openUrl", false);
   return 1;
@@ -97,7 +59,7 @@ void UrlOpen(RValue& r, int argc, RValue* args) {
     if (!path.empty()) return ResultReal(r, OpenURL(("file://" + path).c_str()));
   }
   if (strncasecmp(text, "file:/", 6) == 0) return Error_Report("file URI protocol not support.", false);
-  ResultReal(r, OpenURL(text));
+  ResultReal(r, OpenURL(OS_NormaliseUrl(text).c_str()));
 }
 
 }  // namespace
@@ -109,17 +71,8 @@ void F_OsGetConfig(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultText(r, services.configName != nullptr ? services.configName() : "");
 }
 
-void F_OsGetLanguage(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const std::string language = LocaleLanguage(UserLocale());
-  for (const char* code : kLanguageCodes) {
-    if (language == code) return ResultText(r, code);
-  }
-  ResultText(r, "--");
-}
-
-void F_OsGetRegion(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  ResultText(r, LocaleRegion(UserLocale()).c_str());
-}
+void F_OsGetLanguage(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, OS_GetLanguage().c_str()); }
+void F_OsGetRegion(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, OS_GetRegion().c_str()); }
 
 // Connected: some interface other than loopback is up and running.
 void F_OsIsNetworkConnected(RValue& r, CInstance*, CInstance*, int, RValue*) {
@@ -161,13 +114,9 @@ void F_ZrgPlayerLaunchArgs(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultText(r, services.launchArgs != nullptr ? services.launchArgs().c_str() : "");
 }
 
-// A new map of the machine's facts: the machine id as "udid".
-void F_OsGetInfo(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const int32_t map = DS_MapCreate();
-  const std::string id = MachineId();
-  if (id != "NOT YET SUPPORTED") DS_MapAddString(map, "udid", id.c_str());
-  ResultReal(r, map);
-}
+// A new map of the machine's facts: the machine id as "udid" and the video
+// adapters.
+void F_OsGetInfo(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, OS_GetInfo()); }
 
 void F_UrlOpen(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc != 1) {

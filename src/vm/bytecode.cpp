@@ -212,6 +212,10 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
     const int64_t target = int64_t(at) + 4 * int64_t(Word_BranchOffset(word));
     if (target < 0 || target > size || !starts[size_t(target) / 4]) return Fail(buffer, at, "a jump leaves the code");
   }
+  int32_t faultAt = 0;
+  const char* fault = nullptr;
+  if (!VMBuffer_CheckStack(buffer->code, size, &faultAt, &fault, &buffer->endsWithValue))
+    return Fail(buffer, faultAt, fault);
   return true;
 }
 

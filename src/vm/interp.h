@@ -37,6 +37,7 @@ struct VMBuffer {
   uint8_t* code = nullptr;        // owned, patched copy (made on first run)
   uint8_t* ops = nullptr;         // one DecodedOp per code word
   bool prepared = false;
+  bool endsWithValue = true;      // an end without `ret` leaves a value (or nothing) on top
   int32_t faultOffset = -1;       // first malformed instruction
   const char* fault = nullptr;    // why it is malformed
   // Debug information (when the game carries it).
@@ -49,6 +50,14 @@ struct VMBuffer {
 // and decodes the hot forms; false when the code is malformed (`fault` says
 // why). Done once per buffer.
 bool VMBuffer_Setup(VMBuffer* buffer);
+// Follows every path through `code` with the kinds of the slots it leaves on
+// the stack; false when an instruction would read a slot as another kind, cut
+// a slot, or paths would meet with different stacks. `endsWithValue` tells
+// whether every end other than `ret` leaves nothing or a value on top.
+bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault,
+                         bool* endsWithValue);
+// Bytes of the frame that pushenv leaves on the stack.
+int32_t VM_WithFrameSize();
 inline bool VMBuffer_Ready(VMBuffer* buffer) {
   return buffer->prepared ? buffer->fault == nullptr : VMBuffer_Setup(buffer);
 }
@@ -90,6 +99,7 @@ struct VMExecFrame {
   int32_t size = 0;
   int32_t depth = 0;
   bool aborted = false;  // an error ends the run
+  bool returned = false; // `ret` at depth 0 ended the run: its value is on top
   bool debug = false;    // the loop with debugger support runs
 };
 

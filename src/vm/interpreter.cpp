@@ -608,7 +608,10 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   frame.debug = debug;
   uint8_t* start = reinterpret_cast<uint8_t*>(frame.callRecord);
   uint8_t* sp = debug ? RunLoop<true>(&frame, start) : RunLoop<false>(&frame, start);
-  if (!frame.aborted && result != nullptr && sp != nullptr &&
+  // The top is the result when it is a value: what `ret` left, or what code
+  // that ran off its end left, when the stack check found a value there.
+  const bool topIsValue = frame.returned || frame.buffer == nullptr || frame.buffer->endsWithValue;
+  if (!frame.aborted && result != nullptr && sp != nullptr && topIsValue &&
       reinterpret_cast<uint8_t*>(frame.initialRecord) - sp >= 16) {
     RValue_Destruct(result);
     std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));

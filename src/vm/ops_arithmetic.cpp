@@ -341,7 +341,7 @@ bool Compute(VMExecFrame* frame, uint32_t word, const Operand& left, const Opera
 
 void ReleaseOperand(uint32_t type, uint8_t* at) {
   if (type == VT_VAR) RValue_FreeToUndefined(Slot_Value(at));
-  else if (type == VT_STRING) StringRef_Release(Slot_Read<StringRef*>(at));
+  else if (type == VT_STRING) StringRef_ReleaseNull(Slot_Read<StringRef*>(at));
 }
 
 uint32_t KindOf(Promoted p) {

@@ -108,10 +108,10 @@ int32_t Compare(uint32_t comparison, const Item& left, const Item& right) {
 
 void Release(uint32_t type, uint8_t* at) {
   if (type == VT_VAR) RValue_FreeToUndefined(Slot_Value(at));
-  else if (type == VT_STRING) StringRef_Release(Slot_Read<StringRef*>(at));
+  else if (type == VT_STRING) StringRef_ReleaseNull(Slot_Read<StringRef*>(at));
 }
 
-StringRef* NewText(const char* text) { return new StringRef(text); }
+StringRef* NewText(const char* text) { return StringRef::Create(text); }
 
 StringRef* RealText(double x) {
   char text[64];
@@ -234,7 +234,7 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
 
   // The source is consumed; a string reference that moved stays alive.
   uint8_t* end = stack + sourceSize;
-  if (ownsString && !(target == VT_VAR && kind == K_STRING)) StringRef_Release(s);
+  if (ownsString && !(target == VT_VAR && kind == K_STRING)) StringRef_ReleaseNull(s);
   if (value != nullptr && value->Kind() != VALUE_STRING) RValue_FreeToUndefined(value);
   uint8_t* at = end - targetSize;
   switch (target) {

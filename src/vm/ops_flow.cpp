@@ -71,6 +71,8 @@ void FreeLocals(VMExecFrame* frame) {
 // ---------------------------------------------------------------------------
 // With-blocks
 
+int32_t VM_WithFrameSize() { return int32_t(sizeof(WithFrame)); }
+
 uint8_t* VM_PushEnv(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* frame) {
   if ((word & 0x00800000u) != 0) {
     VM_Error(frame, "FOo");
@@ -229,6 +231,7 @@ uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* f
     stack -= 16;
     std::memcpy(stack, &result, sizeof result);
     frame->pc = frame->size;
+    frame->returned = true;
     return stack;
   }
   stack = VM_PopCall(stack, frame) - 16;

@@ -212,7 +212,7 @@ uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
       // Debugger strings come with watch expressions; they have no table here.
       const char* text = Word_Type1(word) == VT_STRING ? Bytecode_String(Slot_Read<int32_t>(operand)) : nullptr;
       stack -= SLOT_SCALAR;
-      Slot_Write<StringRef*>(stack, text != nullptr ? new StringRef(text) : nullptr);
+      Slot_Write<StringRef*>(stack, text != nullptr ? StringRef::Create(text) : nullptr);
       return stack;
     }
     case VT_VAR:
@@ -277,8 +277,8 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFra
     const int32_t s = Type_SlotSize(t2);
     const int32_t n = 4 * int32_t(int8_t(word & 0xFF)) * (s == 16 ? 1 : 2);
     const int32_t move = 4 * int32_t(int8_t((word >> 8) & 0xFF)) * (s == 16 ? 1 : 2);
-    if (n < 0 || s == 0 || !VM_CanPop(frame, stack, s + n) || (move > 0 && !VM_CanPop(frame, stack, move))) {
-      if (n < 0 || s == 0) VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
+    if (n < 0 || move < 0 || s == 0 || !VM_CanPop(frame, stack, s + n) || (move > 0 && !VM_CanPop(frame, stack, move))) {
+      if (n < 0 || move < 0 || s == 0) VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
       return stack;
     }
     uint8_t saved[16];

@@ -50,16 +50,27 @@ CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float d
   return Created(room->AddInstanceAtDepth(x, y, depth, object));
 }
 
-CInstance* Command_CreateInstanceLayer(int32_t object, float, float, int32_t) {
+CInstance* Command_CreateInstanceLayer(int32_t object, float x, float y, int32_t layerId) {
   if (!ObjectToCreate(object)) return nullptr;
-  DebugConsole()->Output("Specified layer does not exist\n");
-  return nullptr;
+  CRoom* room = Room_Current();
+  CLayer* layer = Layer_GetFromID(room, layerId);
+  if (layer == nullptr) {
+    DebugConsole()->Output("Specified layer does not exist\n");
+    return nullptr;
+  }
+  return Created(room->CreateInstanceOnLayer(x, y, layer, object));
 }
 
-CInstance* Command_CreateInstanceLayerName(int32_t object, float, float, const char* layerName) {
+CInstance* Command_CreateInstanceLayerName(int32_t object, float x, float y, const char* layerName) {
   if (!ObjectToCreate(object)) return nullptr;
-  RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
-  return nullptr;
+  CRoom* room = Room_Current();
+  CLayer* layer = Layer_GetFromName(room, layerName);
+  if (layer == nullptr) {
+    RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist",
+                 layerName != nullptr ? layerName : "");
+    return nullptr;
+  }
+  return Created(room->CreateInstanceOnLayer(x, y, layer, object));
 }
 
 void Command_DestroyInstance(CInstance* instance) {

@@ -10,9 +10,9 @@ struct CInstance;
 // for an object that does not exist or without a current room.
 CInstance* Command_CreateInstance(int32_t object, float x, float y);
 CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth);
-// On the room layer with that id or name. Rooms hold no layers in this build,
-// so after the object test these always report the missing layer: quietly on
-// the debug console for an id, as a fatal error for a name.
+// On the current room's layer with that id or name, at its depth. A missing
+// layer is reported quietly on the debug console for an id, as an error for
+// a name.
 CInstance* Command_CreateInstanceLayer(int32_t object, float x, float y, int32_t layerId);
 CInstance* Command_CreateInstanceLayerName(int32_t object, float x, float y, const char* layerName);
 // Destroy then Clean Up, once; the instance is marked for the room's removal.

@@ -171,7 +171,9 @@ void CInstance::MarkMoved() {
 
 void CInstance::SetDeactivated(bool flag) {
   const bool reactivated = deactivated != 0 && !flag;
+  const bool changed = (deactivated != 0) != flag;
   deactivated = flag ? 1 : 0;
+  if (changed && onLayer) Layer_RepositionInstance(Room_Current(), this);
   if (reactivated && g_services.markMoved != nullptr) g_services.markMoved(this);
 }
 

@@ -5,7 +5,9 @@
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/layers.h"
 #include "world/physics_variables.h"
+#include "world/room.h"
 #include "world/world_state.h"
 
 namespace {
@@ -93,6 +95,7 @@ bool Set_depth(CInstance* in, int32_t, RValue* v) {
   if (d == in->depth) return true;
   in->depth = d;
   PointerSet_Add(Instance_DepthSet(), in);
+  Layer_UpdateInstanceDepth(Room_Current(), in);
   return true;
 }
 GET(bbox_left, (in->UpdateBoundingBox(), in->bboxLeft))
@@ -162,18 +165,27 @@ SET(timeline_running, in->timeline_running = FlagHalf(v))
 GET(timeline_loop, in->timeline_loop)
 SET(timeline_loop, in->timeline_loop = FlagHalf(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
-bool Get_minus_one(CInstance*, int32_t, RValue* r) { return Put(r, -1); }
 int32_t (*g_iapDataSource)() = nullptr;
+int32_t (*g_eventDataSource)() = nullptr;
+bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, g_eventDataSource != nullptr ? g_eventDataSource() : -1); }
 bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSource != nullptr ? g_iapDataSource() : -1); }
 bool Get_zero(CInstance*, int32_t, RValue* r) { return Put(r, 0); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
-// No layer system yet: an instance is never on a layer of the room.
-bool Get_layer(CInstance*, int32_t, RValue* r) { return Put(r, -1); }
+// The layer an instance is on (-1 none); setting it moves the instance there,
+// or to the dynamic layer of its depth when no layer has that id.
+bool Get_layer(CInstance* in, int32_t, RValue* r) { return Put(r, in->onLayer ? in->layerId : -1); }
 bool Set_layer(CInstance* in, int32_t, RValue* v) {
+  CRoom* room = Room_Current();
+  Layer_RemoveInstance(room, in);
   in->onLayer = 0;
   const double n = Number(v);
-  in->layerId = std::isfinite(n) ? static_cast<int32_t>(n) : -1;
+  in->layerId = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? static_cast<int32_t>(n) : -1;
+  if (CLayer* layer = Layer_GetFromID(room, in->layerId); layer != nullptr) {
+    Layer_AddInstance(room, layer, in);
+  } else {
+    Layer_AddInstanceToRoom(room, in);
+  }
   return true;
 }
 
@@ -196,7 +208,7 @@ void InstanceVariables_Register() {
   RW(mask_index), RO(path_index), RW(path_position), RW(path_positionprevious), RW(path_speed), RW(path_scale);
   RW(path_orientation), RW(path_endaction), RW(timeline_index), RW(timeline_position), RW(timeline_speed);
   RW(timeline_running), RW(timeline_loop), RO(async_load);
-  BuiltinVariable_Register("event_data", Get_minus_one, nullptr);
+  BuiltinVariable_Register("event_data", Get_event_data, nullptr);
   BuiltinVariable_Register("iap_data", Get_iap_data, nullptr);
   PhysicsVariables_Register();
   BuiltinVariable_Register("display_aa", Get_zero, nullptr);
@@ -211,3 +223,4 @@ void InstanceVariables_Register() {
 int32_t InstanceVariables_Boundary() { return g_boundary; }
 
 void InstanceVariables_SetIapDataSource(int32_t (*source)()) { g_iapDataSource = source; }
+void InstanceVariables_SetEventDataSource(int32_t (*source)()) { g_eventDataSource = source; }

@@ -12,3 +12,6 @@ int32_t InstanceVariables_Boundary();
 // Where iap_data reads the map id of the store event being delivered
 // (unbound: -1).
 void InstanceVariables_SetIapDataSource(int32_t (*source)());
+// Where event_data reads the map id of the gesture event being delivered
+// (unbound: -1).
+void InstanceVariables_SetEventDataSource(int32_t (*source)());

@@ -152,6 +152,11 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
     room.gravityY = Real_TruncToInt32(file.F32(at + 80));
     room.pixelToMetre = file.F32(at + 84);
   }
+  // Room format 2 and above carry layers (the header's version 6 entry).
+  if (version >= 6 && room.formatVersion >= 2) {
+    file.Require(at, 92);
+    Layer_BuildFromRoomData(&room, file, file.U32(at + 88));
+  }
 }
 
 // The definition colour 0xAARRGGBB as an instance blend 0x00BBGGRR.
@@ -236,6 +241,11 @@ void Room_SetCurrent(int32_t index, CRoom* room) {
 
 int32_t& Instance_MarkedCount() { return g_markedCount; }
 
+RoomServices& Room_Services() {
+  static RoomServices services;
+  return services;
+}
+
 // ---------------------------------------------------------------------------
 // The room record
 
@@ -247,9 +257,14 @@ CRoom::~CRoom() {
   const bool wasCurrent = previous == this;
   Room_SetCurrent(g_currentIndex, this);
   if (World_Settings().secondGeneration) CleanUpLeaving();
+  // Layers first: freeing their elements clears the flags of live instances.
+  Layer_ClearRoom(this);
   DeleteAllDeactivated();
   DeleteAllActive();
   if (physics != nullptr && World_PhysicsHooks().freeRoomWorld != nullptr) World_PhysicsHooks().freeRoomWorld(this);
+  if (World_Settings().secondGeneration && Room_Services().destroyCamera != nullptr) {
+    for (RoomView& v : views) Room_Services().destroyCamera(v.camera);
+  }
   if (wasCurrent) {
     Room_SetCurrent(-1, nullptr);
   } else {
@@ -265,12 +280,17 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   colour = s.colour, showColour = s.showColour;
   creationCode = s.creationCode;
   ownsCreationCode = false;
+  codeText = s.codeText;
   physicsWorld = s.physicsWorld, gravityX = s.gravityX, gravityY = s.gravityY, pixelToMetre = s.pixelToMetre;
   std::copy(std::begin(s.backgrounds), std::end(s.backgrounds), std::begin(backgrounds));
   viewsEnabled = s.viewsEnabled, clearWindow = s.clearWindow, clearDisplayBuffer = s.clearDisplayBuffer;
   std::copy(std::begin(s.views), std::end(s.views), std::begin(views));
+  if (World_Settings().secondGeneration && Room_Services().cloneCamera != nullptr) {
+    for (RoomView& v : views) v.camera = Room_Services().cloneCamera(v.camera);
+  }
   instances = s.instances;
   tileDefs = s.tileDefs;
+  Layer_CopyRoom(this, &s);
   if (!createInstances) return;
   if (physicsWorld && physics == nullptr && World_PhysicsHooks().createRoomWorld != nullptr) {
     World_PhysicsHooks().createRoomWorld(this);
@@ -309,6 +329,7 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t object) {
   auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Layer_AddInstanceToRoom(this, instance);
   Collision_AddInstance(instance);
   WorldPhysics_CreateBody(instance, this);
   return instance;
@@ -319,6 +340,19 @@ CInstance* CRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t obje
   instance->depth = depth;
   InstanceList_InsertByDepth(active, instance);
   Instance_MapInsert(instance->id, instance);
+  Layer_AddInstanceToRoom(this, instance);
+  Collision_AddInstance(instance);
+  WorldPhysics_CreateBody(instance, this);
+  return instance;
+}
+
+CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object) {
+  if (layer == nullptr) return nullptr;
+  auto* instance = new CInstance(x, y, ++g_lastInstanceId, object, true);
+  instance->depth = float(layer->depth);
+  InstanceList_InsertByDepth(active, instance);
+  Instance_MapInsert(instance->id, instance);
+  Layer_AddInstance(this, layer, instance);
   Collision_AddInstance(instance);
   WorldPhysics_CreateBody(instance, this);
   return instance;
@@ -343,6 +377,7 @@ void CRoom::UnlinkInstance(CInstance* instance) {
 void CRoom::DeleteInstance(CInstance* instance) {
   // A persistent room's instance left the map when the room was left; another
   // instance may hold its id by now.
+  Layer_RemoveInstance(this, instance);
   if (Instance_Find(instance->id) == instance) Instance_MapRemove(instance->id);
   UnlinkInstance(instance);
   delete instance;

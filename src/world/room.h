@@ -10,6 +10,7 @@
 
 #include "core/container.h"
 #include "world/instance.h"
+#include "world/layers.h"
 
 class CCode;
 struct PhysicsWorld;
@@ -82,6 +83,7 @@ struct CRoom {
   uint32_t colour = 12632256;
   bool showColour = true;
   CCode* creationCode = nullptr;  // owned by templates; shared by run-time rooms
+  std::string codeText;           // creation-code text stored by room_set_code
   bool ownsCreationCode = false;
   bool viewsEnabled = false;
   bool clearWindow = false;
@@ -104,6 +106,8 @@ struct CRoom {
   std::vector<int32_t> createdIds;  // made from the definitions, events pending
   std::vector<RoomTile> tiles;
   int32_t lastFoundTile = -1;
+  // The room's layers (games that use room layers).
+  RoomLayers layers;
 
   // A run-time room made from a template: settings, and with
   // `createInstances` the live instances and tiles of its definitions (no
@@ -112,6 +116,8 @@ struct CRoom {
   // Creation primitives: a fresh id, the active list by depth, the id map.
   CInstance* AddInstance(float x, float y, int32_t object);
   CInstance* AddInstanceAtDepth(float x, float y, float depth, int32_t object);
+  // At the layer's depth and on that very layer; null for a null layer.
+  CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object);
   void UnlinkInstance(CInstance* instance);
   // Off the id map and its list, then destroyed.
   void DeleteInstance(CInstance* instance);
@@ -177,6 +183,19 @@ CRoom* Room_Current();
 int32_t Room_CurrentIndex();
 // Makes `room` current (its lists become the world's active lists).
 void Room_SetCurrent(int32_t index, CRoom* room);
+
+// What rooms ask of the layers above the world in new-style games: a copy
+// of a view's camera for a run-time room (-1 when there is none), the
+// destruction of a room's view cameras, and notice that a room has become
+// current or is being left. Unbound: views keep their camera ids, nothing
+// else happens.
+struct RoomServices {
+  int32_t (*cloneCamera)(int32_t id) = nullptr;
+  void (*destroyCamera)(int32_t id) = nullptr;
+  void (*roomStarted)() = nullptr;
+  void (*roomEnding)() = nullptr;
+};
+RoomServices& Room_Services();
 
 // Instances marked for removal since the room last removed them.
 int32_t& Instance_MarkedCount();

@@ -65,6 +65,7 @@ void PlaceCarried(CRoom& room) {
   for (CInstance* carried : g_carried) {
     CInstance* target = Instance_Find(carried->id);
     if (target != nullptr) {
+      Layer_RemoveInstance(&room, target);
       target->CopyFrom(*carried, true);
     } else {
       target = new CInstance(carried->x, carried->y, carried->id, -1, false);
@@ -74,6 +75,7 @@ void PlaceCarried(CRoom& room) {
     }
     target->layerId = -1;
     target->onLayer = 0;
+    Layer_AddInstanceToRoom(&room, target);
     WorldPhysics_ResetBody(target, &room);
     target->carriedMark = 1;
     delete carried;
@@ -124,6 +126,8 @@ void World_EndRoom(bool gameEnding) {
   }
   Pending() = saved;
   CarryPersistent(*room);
+  Layer_CleanUpRoom(room);
+  if (World_Settings().secondGeneration && Room_Services().roomEnding != nullptr) Room_Services().roomEnding();
 
   auto& table = Room_RuntimeTable();
   const int32_t index = Room_CurrentIndex();
@@ -143,8 +147,14 @@ void World_EndRoom(bool gameEnding) {
   Instance_ActivationSet().count = 0;
 }
 
+WorldRoomHooks& World_RoomHooks() {
+  static WorldRoomHooks hooks;
+  return hooks;
+}
+
 void World_GotoRoom(int32_t index, bool gameStart) {
   Pending() = PENDING_NONE;
+  if (World_RoomHooks().entering != nullptr) World_RoomHooks().entering();
   auto& table = Room_RuntimeTable();
   if (int32_t(table.size()) < index + 1) table.resize(index + 1);
   CRoom* room = table[index].get();
@@ -169,6 +179,8 @@ void World_GotoRoom(int32_t index, bool gameStart) {
     room->Assign(*source, true);
   }
   if (Collision_Tree() == nullptr) Collision_RebuildTree();
+  if (World_Settings().secondGeneration && Room_Services().roomStarted != nullptr) Room_Services().roomStarted();
+  Layer_PrepareRoom(room);
   PlaceCarried(*room);
   if (fresh) CreateRoomInstances(*room);
   room->RemoveMarkedInstances();

@@ -23,6 +23,12 @@ void World_GotoRoom(int32_t index, bool gameStart);
 // Leaves the current room: end events, persistent instances carried, the
 // room kept (persistent) or freed.
 void World_EndRoom(bool gameEnding);
+// What other layers do as a room is entered, before anything of the room is
+// made (the built-in effects are cleared). Unset members do nothing.
+struct WorldRoomHooks {
+  void (*entering)() = nullptr;
+};
+WorldRoomHooks& World_RoomHooks();
 // Frees carried persistent instances (shut-down).
 void World_FreeCarried();
 

@@ -162,12 +162,13 @@ TEST(StringValue, Construction) {
   EXPECT_EQ(v.str->text, nullptr);
   EXPECT_EQ(v.str->length, 0);
 
-  StringRef model("model");
-  RValue_SetStringRecord(&v, &model);
-  EXPECT_EQ(model.refCount, 2);
+  StringRef* model = StringRef::Create("model");
+  RValue_SetStringRecord(&v, model);
+  EXPECT_EQ(model->refCount, 2);
   RValue_FreeToUndefined(&v);
-  EXPECT_EQ(model.refCount, 1);
-  EXPECT_STREQ(model.text, "model");
+  EXPECT_EQ(model->refCount, 1);
+  EXPECT_STREQ(model->text, "model");
+  StringRef_Release(model);
 
   char* both = String_Concat("ab", "cd");
   char* one = String_Concat(nullptr, "ab");

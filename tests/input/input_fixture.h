@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ds/ds.h"
+#include "ds/ds_map.h"
+#include "support/script_value.h"
+
 #include "input/input.h"
 #include "platform/window.h"
 #include "runner/frame.h"
@@ -94,3 +100,15 @@ class InputTest : public FrameTest {
     return trace;
   }
 };
+
+// A value of an event map as text: a string as it is, a number in whole
+// units; "<none>" for a missing key, "<no map>" for a bad id.
+inline std::string MapValue(int32_t map, const char* key) {
+  CDS_Map* m = DS_GetMap(map);
+  if (m == nullptr) return "<no map>";
+  Value k(key);
+  CDS_MapEntry* e = m->Find(k.get());
+  if (e == nullptr) return "<none>";
+  if (e->value.Kind() == VALUE_STRING) return RValue_StringText(&e->value);
+  return std::to_string(int64_t(RValue_ToReal(&e->value)));
+}

@@ -109,16 +109,22 @@ TEST(BytecodeRun, AnInterpreterErrorNamesTheCodeAndEndsTheProcess) {
 }
 
 TEST(BytecodeRun, MalformedBytecodeIsRefusedNotRun) {
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json("b 0x400\n")), game));
-  const std::string output = dir / "output.log";
-  const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
-  EXPECT_EQ(run.exitCode, 255) << run.output;
-  const std::string report = ReadFile(output);
-  EXPECT_NE(report.find("Malformed bytecode in gml_Room_rm_vm_Create at 00000000: a jump leaves the code"),
-            std::string::npos)
-      << report;
+  // A jump out of the code, and a number read as a string reference.
+  const std::pair<const char*, const char*> cases[] = {
+      {"b 0x400\n", "at 00000000: a jump leaves the code"},
+      {"push.d 1\nconv.s.v\npopz.v\n", "at 0000000c: an instruction reads a slot of another kind"},
+  };
+  for (const auto& [code, fault] : cases) {
+    ScratchDir dir;
+    const std::string game = dir / "game.win";
+    ASSERT_TRUE(BuildGameFile(BytecodeGame(Json(code)), game));
+    const std::string output = dir / "output.log";
+    const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    const std::string report = ReadFile(output);
+    EXPECT_NE(report.find(std::string("Malformed bytecode in gml_Room_rm_vm_Create ") + fault), std::string::npos)
+        << report;
+  }
 }
 
 }  // namespace

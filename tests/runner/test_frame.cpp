@@ -6,6 +6,8 @@
 
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
+#include "platform/window.h"
+#include "runner/game_header.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
 
@@ -71,6 +73,28 @@ TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
   EXPECT_EQ(Runner_CurrentRoom(), 1);
   EXPECT_EQ(World_PendingRoom(), PENDING_NONE);
   EXPECT_EQ(Room_ActiveList().head, nullptr) << "the first room's instance did not carry over";
+}
+
+TEST_F(FramePassOrder, AGameThatFreezesWhenInactiveStopsAfterInputWhileUnfocused) {
+  Start({0});
+  WindowDef def = Window_DefaultDef();
+  def.backend = "dummy";
+  ASSERT_TRUE(Window_Create(def));
+  auto frameWith = [this](WindowEventKind focus, bool freeze) {
+    Runner_Config().options.freezeWhenInactive = freeze;
+    WindowEvent event;
+    event.kind = focus;
+    Window_Dummy_Push(event);
+    Window_ProcessMessages();
+    trace.clear();
+    Runner_Frame();
+    return trace;
+  };
+  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, true), Trace{"input"});
+  // The step runs whole again with the focus, or without the option.
+  EXPECT_EQ(frameWith(WindowEventKind::FocusGained, true).back(), "draw");
+  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, false).back(), "draw");
+  Window_Destroy();
 }
 
 class FrameWorld : public FrameTest {};

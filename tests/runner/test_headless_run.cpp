@@ -49,6 +49,27 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   EXPECT_EQ(seen, expected);
 }
 
+// An executable that carries its game runs it with no "-game" and no data.win
+// beside it, and prefers it to a "-game" file.
+TEST(HeadlessRun, AGameCarriedInTheExecutableRunsWithoutAGameFile) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SmallGame(), game));
+  const std::string client = dir / "client_with_game";
+  const RunResult embed = testing_support::Run("python3 " + Quote(std::string(VESK_TOOLS_DIR) + "/embedgame") + " " +
+                              Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " + Quote(client));
+  ASSERT_EQ(embed.exitCode, 0) << embed.output;
+  for (const std::string& arguments : {std::string("-headless"), "-headless -game " + Quote(dir / "missing.win")}) {
+    const std::string output = dir / "output.log";
+    const RunResult run = testing_support::Run(Quote(client) + " " + arguments + " -output " + Quote(output));
+    EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+    EXPECT_NE(ReadFile(output).find("room creation code ran\n"), std::string::npos) << arguments;
+  }
+  // A plain client has no game of its own.
+  const RunResult plain = RunClient("-headless");
+  EXPECT_EQ(plain.exitCode, 1) << plain.output;
+}
+
 TEST(HeadlessRun, ACrashPrintsTheRunningUnitsAndExitsOne) {
   ScratchDir dir;
   const std::string game = dir / "game.win";

@@ -178,6 +178,41 @@ TEST_F(Control, UnderflowsAndBadIdsAreErrorsNotCrashes) {
   }
 }
 
+// Slots carry no kind at run time, so code that would read one kind of slot
+// as another is refused before it runs; well-formed code of every shape runs.
+TEST_F(Control, TheStackCheckRefusesCodeThatMixesSlotKinds) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"push.d 1\nconv.s.v\nret.v\n", "an instruction reads a slot of another kind"},
+      {"push.s \"a\"\npush.d 2\nadd.d.d\npopz.d\n", "an instruction reads a slot of another kind"},
+      {"push.i 1\ndup.v 0\n", "an instruction reads a slot of another kind"},
+      {"push.i 0\nbt skip\npush.d 1\nskip:\npush.d 2\nexit.i\n", "paths meet with different stacks"},
+      {"loop:\npush.d 1\nb loop\n", "paths meet with different stacks"},
+      {"push.d 1\npush.v global.g\npop.e.v imm=1\n", "an instruction cuts a slot"},
+  };
+  for (const auto& [text, fault] : refused) {
+    VM_ClearError();
+    TestCode code(text, {{"g", 100000 + 5000}});
+    code.Run();
+    EXPECT_NE(LastError().find(std::string("Malformed bytecode in test_code at ")), std::string::npos) << text;
+    EXPECT_NE(LastError().find(fault), std::string::npos) << text << ": [" << LastError() << "]";
+  }
+  // Joins, with-blocks, calls and conversions that agree on their slots.
+  TestCode fine("push.i 0\nbf other\npush.d 1\nb join\nother:\npush.d 2\njoin:\nconv.d.v\nret.v\n");
+  VM_ClearError();
+  EXPECT_EQ(fine.Run().real, 2);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+// What code that runs off its end leaves on top is its result only when it
+// is a value: a number there is not read as one.
+TEST_F(Control, RunningOffTheEndGivesAValueResultOnly) {
+  TestCode value("push.d 3\nconv.d.v\n");
+  EXPECT_EQ(value.Run().real, 3);
+  TestCode number("push.d 3\n");
+  EXPECT_EQ(number.Run().Kind(), VALUE_UNDEFINED);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
 TEST_F(Control, OldBytecodeIsRenumbered) {
   // Version 14: old opcode 19 (a comparison) becomes set with kind 3.
   const uint32_t old = (19u << 24) | 0x00220000u;

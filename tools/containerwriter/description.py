@@ -136,6 +136,13 @@ def _rooms(rooms: list) -> ch.Rooms:
         for key, cls in (("backgrounds", ch.Background), ("views", ch.View),
                          ("instances", ch.Instance), ("tiles", ch.Tile)):
             parts[key] = [_make(cls, x, f"{where}.{key}[{k}]") for k, x in enumerate(_list(r, key))]
+        layers = []
+        for k, l in enumerate(_list(r, "layers")):
+            at = f"{where}.layers[{k}]"
+            tiles = [_make(ch.Tile, t, f"{at}.tiles[{n}]") for n, t in enumerate(_list(l, "tiles"))]
+            sprites = [_make(ch.LayerSprite, s, f"{at}.sprites[{n}]") for n, s in enumerate(_list(l, "sprites"))]
+            layers.append(_make(ch.Layer, l, at, tiles=tiles, sprites=sprites))
+        parts["layers"] = layers
         out.append(_make(ch.Room, r, where, **parts))
     return ch.Rooms(out)
 

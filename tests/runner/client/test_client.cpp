@@ -26,11 +26,13 @@
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
 #include "images/image_decode.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "services/debug_overlay.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -78,11 +80,41 @@ void F_TestScreenSave(RValue& result, CInstance*, CInstance*, int, RValue*) {
   }
 }
 
+// Calls the builtin named by the first argument with the others, so that a
+// unit can reach builtins that only one generation of games registers;
+// -12345 when the game has no such builtin.
+void F_TestCallBuiltin(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  result = RValue_MakeReal(-12345);
+  BuiltinFunction fn = nullptr;
+  if (argc < 1) return;
+  Builtin_GetEntry(Builtin_Find(RValue_StringText(&args[0])), nullptr, &fn, nullptr, nullptr);
+  if (fn != nullptr) fn(result, self, other, argc - 1, args + 1);
+}
+
+// The headless dialog back end's script: (ok, text, second) queues an
+// answer, (path) a picked file ("" cancels); the count of dialogs asked.
+void F_TestDialogAnswer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  Dialog_HeadlessQueueAnswer({RValue_ToReal(&args[0]) != 0, RValue_StringText(&args[1]), RValue_StringText(&args[2])});
+  result = RValue_MakeReal(0);
+}
+void F_TestDialogFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const std::string path = RValue_StringText(&args[0]);
+  Dialog_HeadlessQueueFile(path.empty() ? std::nullopt : std::optional<std::string>(path));
+  result = RValue_MakeReal(0);
+}
+void F_TestDialogAsks(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result = RValue_MakeReal(Dialog_HeadlessAskCount());
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
     {"test_object_count", F_TestObjectCount, 0},
     {"test_screen_save", F_TestScreenSave, 0},
+    {"test_call_builtin", F_TestCallBuiltin, -1},
+    {"test_dialog_answer", F_TestDialogAnswer, 3},
+    {"test_dialog_file", F_TestDialogFile, 1},
+    {"test_dialog_asks", F_TestDialogAsks, 0},
 };
 
 int g_frames = 0;
@@ -156,9 +188,29 @@ void TestClient_PrintRecordedDraws() {
 }
 
 void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
+void TestClient_RegisterPadBuiltins();        // pad_builtins.cpp
+void TestClient_RegisterMouseBuiltins();      // mouse_builtins.cpp
+
+// With $VESK_TEST_PRINT_OVERLAY set, what the recording device received is
+// printed as each debug overlay ends (the log restarts when a frame is
+// presented, right after); on a window's device the frame with its overlay
+// goes to $VESK_TEST_SCREENSHOT.
+void PrintOverlayDraws() {
+  static const DebugOverlayDraw graphics = DebugOverlay_GraphicsDraw();
+  DebugOverlay_Draw().end = [] {
+    graphics.end();
+    std::printf("overlay drawn\n");
+    TestClient_PrintRecordedDraws();
+    RValue saved;
+    F_TestScreenSave(saved, nullptr, nullptr, 0, nullptr);
+  };
+}
 
 int main(int argc, char** argv) {
   Builtin_RegisterTable(kTestBuiltins);
+  TestClient_RegisterPadBuiltins();
+  TestClient_RegisterMouseBuiltins();
+  if (std::getenv("VESK_TEST_PRINT_OVERLAY") != nullptr) PrintOverlayDraws();
   if (argc >= 3 && std::strcmp(argv[1], "--close-at") == 0) {
     // The window's close button at the start of frame N (through the window
     // procedure, as the window back end reports it).

@@ -6,7 +6,7 @@ from .lang import Language, Languages
 from .scpt import Script, Scripts
 from .glob import GlobalInit
 from .objt import Event, Object, Objects
-from .room import Background, Instance, Room, Rooms, Tile, View
+from .room import Background, Instance, Layer, LayerSprite, Room, Rooms, Tile, View
 from .code import CodeEntry, Code
 from .func import CodeLocals, Function, Functions
 from .vari import Variable, Variables
@@ -26,7 +26,7 @@ from .extn import ExtensionFunction, ExtensionFile, ExtensionPackage, Extensions
 __all__ = [
     "Font", "Fonts", "Glyph",
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
-    "Event", "Object", "Objects", "Background", "Instance", "Room", "Rooms", "Tile",
+    "Event", "Object", "Objects", "Background", "Instance", "Layer", "LayerSprite", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
     "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "AudioGroups", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",

@@ -14,7 +14,20 @@ A list is a u32 count followed by that many entry positions; the entries
 follow the list. Background entry: ten u32. View entry: fourteen u32.
 Instance entry: 40 bytes. Tile entry: 48 bytes.
 
-Room layers are not written yet: the layer-data position is 0.
+Room layers (room format version 2 and above; a room given layers is
+written at version 2 unless it names a higher one): the layer-data
+position points at a list of layer records. Layer record: name position,
+id, type (1 background, 2 instances, 3 assets, 4 tilemap), depth, x, y,
+hspeed, vspeed (f32), visible, then the data of its type:
+- background: visible, foreground, sprite, htiled, vtiled, stretch, colour
+  (u32: bytes 0-2 blue, green, red; byte 3 alpha), image index, image speed
+  (f32), speed type;
+- instances: a count and that many instance ids;
+- assets: a list position of tile records (48 bytes, as room tiles, the
+  background word naming a sprite) and one of sprite records (44 bytes:
+  name position, sprite, x, y, xscale, yscale, colour, image speed, speed
+  type, image index, rotation);
+- tilemap: tile set, width, height, then width x height u32 tile words.
 """
 
 from __future__ import annotations
@@ -90,6 +103,61 @@ class Tile:
 
 
 @dataclass
+class LayerSprite:
+    name: Union[str, None] = None
+    sprite: int = 0
+    x: int = 0
+    y: int = 0
+    xscale: float = 1.0
+    yscale: float = 1.0
+    colour: int = 0xFFFFFFFF   # 0xAARRGGBB
+    image_speed: float = 1.0
+    speed_type: int = 0
+    image_index: float = 0.0
+    rotation: float = 0.0
+
+
+LAYER_TYPES = {"background": 1, "instances": 2, "assets": 3, "tilemap": 4}
+
+
+@dataclass
+class Layer:
+    id: int
+    type: Union[str, int] = "instances"   # a name of LAYER_TYPES or a number
+    name: Union[str, None] = None
+    depth: int = 0
+    x: float = 0.0
+    y: float = 0.0
+    hspeed: float = 0.0
+    vspeed: float = 0.0
+    visible: bool = True
+    # background
+    bg_visible: bool = True
+    foreground: bool = False
+    sprite: int = -1
+    htiled: bool = False
+    vtiled: bool = False
+    stretch: bool = False
+    colour: int = 0xFFFFFFFF   # 0xAABBGGRR: red in the low byte
+    image_index: float = 0.0
+    image_speed: float = 1.0
+    speed_type: int = 0
+    # instances: ids (or None for the instances of this room in order)
+    instances: list = field(default_factory=list)
+    # assets
+    tiles: list = field(default_factory=list)      # Tile
+    sprites: list = field(default_factory=list)    # LayerSprite
+    # tilemap
+    tile_set: int = 0
+    width: int = 0
+    height: int = 0
+    cells: list = field(default_factory=list)      # width x height tile words
+
+    def type_number(self) -> int:
+        return LAYER_TYPES.get(self.type, 0) if isinstance(self.type, str) else int(self.type)
+
+
+@dataclass
 class Room:
     name: str
     caption: str = ""
@@ -112,6 +180,7 @@ class Room:
     gravity_x: float = 0.0
     gravity_y: float = 10.0
     pixel_to_metre: float = 0.1
+    layers: list = field(default_factory=list)   # Layer
 
     def flags(self) -> int:
         return ((1 if self.views_enabled else 0)
@@ -165,14 +234,16 @@ class Rooms:
         w.bool32(r.show_colour)
         w.i32(ctx.code_index(r.creation_code))
         w.u16(r.flags())
-        w.i16(r.format_version)
+        w.i16(max(r.format_version, 2) if r.layers else r.format_version)
         lists = [w.slot() for _ in range(4)]
         w.bool32(r.physics)
         w.zeros(16)               # not read by the runner
         w.f32(r.gravity_x)
         w.f32(r.gravity_y)
         w.f32(r.pixel_to_metre)
-        w.u32(0)                  # layer data: not written yet
+        layer_list = w.slot() if r.layers else None
+        if layer_list is None:
+            w.u32(0)              # no layer data
 
         def entries(slot, items, label, write_one):
             slot.here()
@@ -227,4 +298,50 @@ class Rooms:
         entries(lists[1], r.views, "views", view)
         entries(lists[2], r.instances, "instances", instance)
         entries(lists[3], r.tiles, "tiles", tile)
+
+        def sprite(s: LayerSprite):
+            w.string(s.name)
+            for v in (s.sprite, s.x, s.y):
+                w.i32(int(v))
+            w.f32(s.xscale)
+            w.f32(s.yscale)
+            w.u32(s.colour)
+            w.f32(s.image_speed)
+            w.i32(s.speed_type)
+            w.f32(s.image_index)
+            w.f32(s.rotation)
+
+        def layer(l: Layer):
+            w.string(l.name)
+            w.i32(l.id)
+            w.i32(l.type_number())
+            w.i32(l.depth)
+            for v in (l.x, l.y, l.hspeed, l.vspeed):
+                w.f32(v)
+            w.bool32(l.visible)
+            kind = l.type_number()
+            if kind == 1:
+                for v in (l.bg_visible, l.foreground, l.sprite, l.htiled, l.vtiled, l.stretch):
+                    w.i32(int(v))
+                w.u32(l.colour)
+                w.f32(l.image_index)
+                w.f32(l.image_speed)
+                w.i32(l.speed_type)
+            elif kind == 2:
+                w.u32(len(l.instances))
+                for i in l.instances:
+                    w.i32(int(i))
+            elif kind == 3:
+                tiles, sprites = w.slot(), w.slot()
+                entries(tiles, l.tiles, f"layer{l.id}_tiles", tile)
+                entries(sprites, l.sprites, f"layer{l.id}_sprites", sprite)
+            elif kind == 4:
+                w.i32(l.tile_set)
+                w.i32(l.width)
+                w.i32(l.height)
+                for c in l.cells:
+                    w.u32(int(c))
+
+        if layer_list is not None:
+            entries(layer_list, r.layers, "layers", layer)
         return next_id

@@ -1,0 +1,100 @@
+// Text on the recording device: glyphs drawn per second from a TrueType
+// font (DejaVu Sans, 12 points) whose glyphs are all in the cache (hits), and
+// from one whose cache is too small for the text so every glyph is rendered
+// by FreeType again (misses); the built-in font; and laying out (wrapping) a
+// 1 KB text at a width.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "data/save_path.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "graphics/frame.h"
+#include "graphics/render_state.h"
+#include "graphics/transform.h"
+#include "text/font.h"
+#include "text/text.h"
+
+namespace {
+
+const char* const kLine = "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS!";
+
+// The recording device, a DejaVu font (or the built-in one for size 0) with
+// a cache of the given texture size, selected.
+class TextBench {
+ public:
+  TextBench(int32_t cacheSize, bool builtIn) {
+    GR_DeviceDef def = GR_DefaultDeviceDef();
+    def.backend = "recording";
+    device_ = GR_CreateDevice(def);
+    GR_Graphics_Init(device_.get());
+    GR_SetViewport(0, 0, def.width, def.height);
+    GR_State_ApplyDefaults();
+    GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, float(def.width), float(def.height), 0);
+    GR_D3D_EndFrame(true);
+    Text_Shutdown();
+    Font_Init();
+    if (builtIn) return;
+    saved_ = LoadSave_Places();
+    LoadSave_Places().gameDirectory = "/usr/share/fonts/truetype/dejavu";
+    Font_DynamicTextureSize() = cacheSize;
+    Text_SetFont(Font_Add("DejaVuSans.ttf", 12, false, false, 32, 127));
+    Font_DynamicTextureSize() = 1024;
+    LoadSave_Places() = saved_;
+  }
+  ~TextBench() {
+    Text_Shutdown();
+    Font_Shutdown();
+    GR_Graphics_Init(nullptr);
+  }
+  bool Ready() const { return device_ != nullptr && (Text_GetFont() >= 0 || Text_WorkingFont()->fontName == "debug"); }
+
+ private:
+  std::unique_ptr<GraphicsDevice> device_;
+  SavePathPlaces saved_;
+};
+
+void DrawGlyphs(benchmark::State& state, int32_t cacheSize, bool builtIn) {
+  TextBench bench(cacheSize, builtIn);
+  if (!bench.Ready()) {
+    state.SkipWithError("DejaVu Sans or the device is missing");
+    return;
+  }
+  const int64_t glyphs = int64_t(std::string(kLine).size()) * 10;
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    for (int line = 0; line < 10; ++line) Text_Draw(0, float(line * 16), kLine, -1, -1);
+    GR_D3D_EndFrame(true);
+  }
+  state.counters["glyphs/s"] =
+      benchmark::Counter(double(glyphs) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Text_Glyphs_CacheHits(benchmark::State& s) { DrawGlyphs(s, 1024, false); }
+// A 64 x 64 cache holds two cells of this font: every glyph misses.
+void BM_Text_Glyphs_CacheMisses(benchmark::State& s) { DrawGlyphs(s, 64, false); }
+void BM_Text_Glyphs_BuiltInFont(benchmark::State& s) { DrawGlyphs(s, 0, true); }
+
+void BM_Text_Wrap1KB(benchmark::State& state) {
+  TextBench bench(1024, false);
+  if (!bench.Ready()) {
+    state.SkipWithError("DejaVu Sans or the device is missing");
+    return;
+  }
+  std::string text;
+  while (text.size() + std::string(kLine).size() + 1 <= 1024) text += std::string(kLine) + " ";
+  text.resize(1024, 'x');
+  for (auto _ : state) benchmark::DoNotOptimize(Text_Height(text.c_str(), -1, 200));
+  state.counters["layouts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(int64_t(state.iterations()) * 1024);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Text_Glyphs_CacheHits);
+BENCHMARK(BM_Text_Glyphs_CacheMisses);
+BENCHMARK(BM_Text_Glyphs_BuiltInFont);
+BENCHMARK(BM_Text_Wrap1KB);

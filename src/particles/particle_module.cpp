@@ -1,0 +1,20 @@
+// The particle module's life: its services, the reset of each start and
+// the shut-down.
+#include "particles/particle_draw.h"
+#include "particles/particle_model.h"
+
+ParticleServices& Particle_Services() {
+  static ParticleServices services;
+  return services;
+}
+
+void Particle_Reset() {
+  ParticleSystem_DestroyAll();
+  ParticleType_DeleteAll();
+  Particle_ForgetShapeImages();
+}
+
+void Particle_Shutdown() {
+  Particle_Reset();
+  Particle_FreeShapeTextures();
+}

@@ -1,0 +1,257 @@
+// The room builtins of the resource family. They change the stored room
+// definitions, not the room being played: a change shows when the room is
+// next entered.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "assets/background.h"
+#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "core/error.h"
+#include "graphics/graphics_array.h"
+#include "resources/resources_internal.h"
+#include "world/room.h"
+
+namespace {
+
+constexpr int32_t kRoomSlots = 8;  // background and view slots of a definition
+
+CRoom* RoomArg(RValue* args) { return Room_Get(ZRGI32(args, 0)); }
+
+// Slot `index` of a definition's eight; null for any other index.
+template <typename T>
+T* Slot(T (&slots)[kRoomSlots], int32_t index) {
+  return index >= 0 && index < kRoomSlots ? &slots[index] : nullptr;
+}
+
+void F_RoomExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, Room_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+}
+void F_RoomGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultText(result, Room_Name(ZRGI32(args, 0)));
+}
+void F_RoomSetWidth(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->width = ZRGI32(args, 1);
+}
+void F_RoomSetHeight(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->height = ZRGI32(args, 1);
+}
+void F_RoomSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->caption = ArgText(args, 1);
+}
+void F_RoomSetPersistent(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->persistent = ZRGB(args, 1);
+}
+void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->codeText = ArgText(args, 1);
+}
+void F_RoomSetBackgroundColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CRoom* room = RoomArg(args);
+  if (room == nullptr) return;
+  room->colour = ZRGU32(args, 1);
+  room->showColour = ZRGB(args, 2);
+}
+
+void F_RoomSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CRoom* room = RoomArg(args);
+  RoomBackground* slot = room != nullptr ? Slot(room->backgrounds, ZRGI32(args, 1)) : nullptr;
+  if (slot == nullptr) return;
+  slot->visible = ZRGB(args, 2);
+  slot->foreground = ZRGB(args, 3);
+  slot->index = ZRGI32(args, 4);
+  slot->x = ZRGF(args, 5);
+  slot->y = ZRGF(args, 6);
+  slot->tileH = ZRGB(args, 7);
+  slot->tileV = ZRGB(args, 8);
+  slot->hspeed = ZRGF(args, 9);
+  slot->vspeed = ZRGF(args, 10);
+  slot->alpha = ZRGF(args, 11);
+  slot->xscale = 1.0f;
+  slot->yscale = 1.0f;
+}
+
+RoomView* ViewArg(RValue* args) {
+  CRoom* room = RoomArg(args);
+  return room != nullptr ? Slot(room->views, ZRGI32(args, 1)) : nullptr;
+}
+
+void F_RoomSetView(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  RoomView* view = ViewArg(args);
+  if (view == nullptr) return;
+  view->visible = ZRGB(args, 2);
+  view->xview = ZRGF(args, 3);
+  view->yview = ZRGF(args, 4);
+  view->wview = ZRGF(args, 5);
+  view->hview = ZRGF(args, 6);
+  view->xport = ZRGI32(args, 7);
+  view->yport = ZRGI32(args, 8);
+  view->wport = ZRGI32(args, 9);
+  view->hport = ZRGI32(args, 10);
+  view->hborder = ZRGI32(args, 11);
+  view->vborder = ZRGI32(args, 12);
+  view->hspeed = ZRGI32(args, 13);
+  view->vspeed = ZRGI32(args, 14);
+  view->object = ZRGI32(args, 15);
+}
+
+void F_RoomSetViewport(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  RoomView* view = ViewArg(args);
+  if (view == nullptr) return;
+  view->visible = ZRGB(args, 2);
+  view->xport = ZRGI32(args, 3);
+  view->yport = ZRGI32(args, 4);
+  view->wport = ZRGI32(args, 5);
+  view->hport = ZRGI32(args, 6);
+}
+
+void F_RoomGetViewport(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  double values[5] = {0, 0, 0, 0, 0};
+  if (const RoomView* view = ViewArg(args)) {
+    values[0] = view->visible ? 1 : 0;
+    values[1] = view->xport;
+    values[2] = view->yport;
+    values[3] = view->wport;
+    values[4] = view->hport;
+  }
+  Graphics_ReturnRealArray(result, 5, values);
+}
+
+void F_RoomSetViewEnabled(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->viewsEnabled = ZRGB(args, 1);
+}
+void F_RoomGetCamera(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const RoomView* view = ViewArg(args);
+  ResultReal(result, view != nullptr ? view->camera : -1);
+}
+void F_RoomSetCamera(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (RoomView* view = ViewArg(args)) view->camera = ZRGI32(args, 2);
+}
+
+// --- The table ---------------------------------------------------------------------
+
+void F_RoomAdd(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  const int32_t index = Room_Count();
+  auto room = std::make_unique<CRoom>();
+  room->name = "__newroom" + std::to_string(index);
+  Room_SetTemplate(index, std::move(room));
+  ResultReal(result, index);
+}
+
+void F_RoomDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const CRoom* source = RoomArg(args);
+  if (source == nullptr) {
+    ResultReal(result, -1);
+    return;
+  }
+  const int32_t index = Room_Count();
+  auto copy = std::make_unique<CRoom>();
+  copy->Assign(*source, false);
+  Room_SetTemplate(index, std::move(copy));
+  ResultReal(result, index);
+}
+
+void F_RoomAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CRoom* destination = Room_Get(ZRGI32(args, 0));
+  const CRoom* source = Room_Get(ZRGI32(args, 1));
+  if (destination == nullptr || source == nullptr) {
+    Error_Report("Error assigning a room.", false);
+    return;
+  }
+  if (destination == source) return;
+  // Creation code the definition owned stays alive (never freed here): the
+  // room being played, and copies of this definition, may still point at it.
+  destination->ownsCreationCode = false;
+  destination->Assign(*source, false);
+}
+
+void F_RoomInstanceAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  CRoom* room = RoomArg(args);
+  const float x = ZRGF(args, 1), y = ZRGF(args, 2);
+  const int32_t object = ZRGI32(args, 3);
+  if (room == nullptr) {
+    ResultReal(result, -1);
+    return;
+  }
+  const int32_t id = Room_LastInstanceId() + 1;
+  Room_SetLastInstanceId(id);
+  room->instances.push_back(RoomInstanceData{int32_t(x), int32_t(y), object, id, -1, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, -1});
+  ResultReal(result, id);
+}
+
+void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void AddTile(RValue& result, RValue* args, float xscale, float yscale, uint32_t colour) {
+  ResultReal(result, -1);
+  const int32_t background = ZRGI32(args, 1);
+  if (!Background_Exists(background)) {
+    Error_Report("Background does not exist.", false);
+    return;
+  }
+  CRoom* room = RoomArg(args);
+  if (room == nullptr) return;
+  const int32_t id = Room_NextTileId();
+  room->tileDefs.push_back(RoomTileDef{ZRGI32(args, 6), ZRGI32(args, 7), background, ZRGI32(args, 2), ZRGI32(args, 3),
+                                       ZRGI32(args, 4), ZRGI32(args, 5), ZRGI32(args, 8), id, xscale, yscale, colour});
+  ResultReal(result, id);
+}
+
+void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  AddTile(result, args, 1.0f, 1.0f, 0xFFFFFFFFu);
+}
+
+void F_RoomTileAddExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const double alpha = std::clamp(double(ZRGF(args, 11)), 0.0, 1.0);
+  const uint32_t colour = uint32_t(std::trunc(alpha * 255.0)) << 24 | 0xFFFFFFu;
+  AddTile(result, args, ZRGF(args, 9), ZRGF(args, 10), colour);
+}
+
+void F_RoomTileClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (CRoom* room = RoomArg(args)) room->tileDefs.clear();
+}
+
+const BuiltinSpec kRoomSettings[] = {
+    {"room_exists", F_RoomExists, 1, false},
+    {"room_get_name", F_RoomGetName, 1, false},
+    {"room_name", F_RoomGetName, 1, false},
+    {"room_set_width", F_RoomSetWidth, 2, true},
+    {"room_set_height", F_RoomSetHeight, 2, true},
+    {"room_set_caption", F_RoomSetCaption, 2, true},
+    {"room_set_persistent", F_RoomSetPersistent, 2, true},
+    {"room_set_code", F_RoomSetCode, 2, true},
+    {"room_set_background_color", F_RoomSetBackgroundColour, 3, true},
+    {"room_set_background_colour", F_RoomSetBackgroundColour, 3, true},
+    {"room_set_background", F_RoomSetBackground, 12, true},
+};
+const BuiltinSpec kRoomSetView[] = {{"room_set_view", F_RoomSetView, 16, true}};
+const BuiltinSpec kRoomViewports[] = {
+    {"room_set_viewport", F_RoomSetViewport, 7, true},
+    {"room_get_viewport", F_RoomGetViewport, 2, true},
+};
+const BuiltinSpec kRoomViewEnabled[] = {{"room_set_view_enabled", F_RoomSetViewEnabled, 2, true}};
+const BuiltinSpec kRoomCameras[] = {
+    {"room_get_camera", F_RoomGetCamera, 2, true},
+    {"room_set_camera", F_RoomSetCamera, 3, true},
+};
+const BuiltinSpec kRoomTable[] = {
+    {"room_add", F_RoomAdd, 0, true},
+    {"room_duplicate", F_RoomDuplicate, 1, true},
+    {"room_assign", F_RoomAssign, 2, true},
+    {"room_instance_add", F_RoomInstanceAdd, 4, true},
+    {"room_instance_clear", F_RoomInstanceClear, 1, true},
+    {"room_tile_add", F_RoomTileAdd, 9, true},
+    {"room_tile_add_ext", F_RoomTileAddExt, 12, true},
+    {"room_tile_clear", F_RoomTileClear, 1, true},
+};
+
+}  // namespace
+
+void resources_detail::RegisterRoomFunctions(bool newStyle) {
+  Builtin_RegisterTable(kRoomSettings);
+  if (newStyle) Builtin_RegisterTable(kRoomViewports);
+  else Builtin_RegisterTable(kRoomSetView);
+  Builtin_RegisterTable(kRoomViewEnabled);
+  if (newStyle) Builtin_RegisterTable(kRoomCameras);
+  Builtin_RegisterTable(kRoomTable);
+}

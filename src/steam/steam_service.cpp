@@ -1,0 +1,176 @@
+// The service's start, frame update and shut-down, and the state they share.
+#include "steam/steam_service.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/console.h"
+#include "ds/async.h"
+#include "steam/steam.h"
+
+namespace {
+
+struct SteamState {
+  bool initialised = false;   // g_bSteamInitialised
+  bool startFailed = false;   // no further start in this run
+  bool wanted = false;        // the header names an app id
+  const char* failure = nullptr;
+  std::unique_ptr<SteamLibrary> library;
+  SteamInterfaces api;
+  std::set<SteamCallbackBase*> requests;
+};
+
+SteamState& State() {
+  static SteamState state;
+  return state;
+}
+
+SteamLibraryLoader g_loader = Steam_LoadClientLibrary;
+
+void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", text); }
+
+// Writes the app id beside the executable, where the library looks for it.
+void WriteAppIdFile(int32_t appId) {
+  std::string folder = Steam_Settings().executableFolder ? Steam_Settings().executableFolder() : std::string(".");
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  std::string path = folder + "/steam_appid.txt";
+  if (path.size() > 1023) path.resize(1023);
+  DebugConsole()->Output("steamfile:%s\n", path.c_str());
+  State().wanted = true;
+  if (appId <= 0) return;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    DebugConsole()->Output("Failed to open %s\n", path.c_str());
+    return;
+  }
+  std::fprintf(file, "%d", appId);
+  std::fclose(file);
+}
+
+bool LoadSteamLib() {
+  SteamState& state = State();
+  state.library = g_loader(&state.failure);
+  return state.library != nullptr;
+}
+
+void FreeSteamLib() {
+  State().library.reset();
+  State().api = SteamInterfaces{};
+}
+
+bool SteamInitLibrary() {
+  SteamState& state = State();
+  DebugConsole()->Output("Steam - SteamAPI_InitSafe\n");
+  if (!state.library->InitSafe()) {
+    DebugConsole()->Output("SteamAPI_InitSafe() failed\n");
+    state.failure = "Steam must be running to play this game (SteamAPI_InitSafe() failed)";
+    return false;
+  }
+  // The start goes on with whatever interfaces the client gave.
+  state.api = SteamInterfaces{};
+  state.library->TakeInterfaces(&state.api);
+  DebugConsole()->Output("Steam - SteamClient()->SetWarningMessageHook()\n");
+  state.library->SetWarningMessageHook(WarningHook);
+  DebugConsole()->Output("Steam - Steam_UserStats_Init()\n");
+  Steam_UserStats_Init();
+  DebugConsole()->Output("Steam - Steam_RemoteStorage_Init()\n");
+  Steam_RemoteStorage_Init();
+  DebugConsole()->Output("Steam - Steam_Screenshots_Init()\n");
+  Steam_Screenshots_Init();
+  DebugConsole()->Output("Steam - Steam_Friends_Init()\n");
+  Steam_Friends_Init();
+  DebugConsole()->Output("Steam - Steam_UGC_Init()\n");
+  Steam_UGC_Init();
+  state.initialised = true;
+  DebugConsole()->Output("g_bSteamInitialised being set to true");
+  return true;
+}
+
+// Every handler family stops, then the library; waiting requests go with it.
+void StopHandlers() {
+  Steam_UserStats_Shutdown();
+  Steam_RemoteStorage_Shutdown();
+  Steam_Screenshots_Shutdown();
+  Steam_Friends_Shutdown();
+  Steam_UGC_Shutdown();
+  std::set<SteamCallbackBase*> requests;
+  requests.swap(State().requests);
+  for (SteamCallbackBase* request : requests) delete request;
+}
+
+}  // namespace
+
+SteamSettings& Steam_Settings() {
+  static SteamSettings settings;
+  return settings;
+}
+
+SteamLibrary* Steam_Library() { return State().library.get(); }
+const SteamInterfaces& Steam_Api() { return State().api; }
+void Steam_SetLibraryLoader(SteamLibraryLoader loader) { g_loader = loader ? loader : Steam_LoadClientLibrary; }
+
+void Steam_ResetForTests() {
+  Steam_Shutdown();
+  FreeSteamLib();
+  State().startFailed = false;
+  State().wanted = false;
+  State().failure = nullptr;
+}
+
+uint32_t Steam_AppId() { return Steam_Api().utils != nullptr ? Steam_Api().utils->GetAppID() : 0; }
+bool Steam_LoggedOn() { return Steam_Api().user != nullptr && Steam_Api().user->BLoggedOn(); }
+
+void Steam_PostEvent(int32_t mapId) { Async_PostMapEvent(mapId, ASYNC_STEAM); }
+
+void Steam_TrackRequest(SteamCallbackBase* request) { State().requests.insert(request); }
+void Steam_ForgetRequest(SteamCallbackBase* request) { State().requests.erase(request); }
+
+bool Steam_IsInitialised() { return State().initialised; }
+
+void Steam_Init() {
+  SteamState& state = State();
+  if (state.initialised || state.startFailed) {
+    DebugConsole()->Output("Steam already initialised\n");
+    return;
+  }
+  const int32_t appId = Steam_Settings().appId ? Steam_Settings().appId() : 0;
+  if (appId != 0) WriteAppIdFile(appId);
+  if (!state.wanted) return;
+  DebugConsole()->Output("Steam_Init\n");
+  bool ok = LoadSteamLib();
+  if (!ok) {
+    DebugConsole()->Output("Failed LoadSteamLib() call: %s\n", state.failure ? state.failure : "");
+  } else {
+    ok = SteamInitLibrary();
+    DebugConsole()->Output("Steam_Init\n");
+  }
+  if (ok) {
+    DebugConsole()->Output("LoadSteamLib and _steamInit both ok\n");
+    return;
+  }
+  state.startFailed = true;
+  if (state.failure != nullptr) {
+    DebugConsole()->Output("SteamInit failed: %s\n", state.failure);
+  } else {
+    DebugConsole()->Output("SteamInit failed with no msg\n");
+  }
+  FreeSteamLib();
+}
+
+void Steam_Update() {
+  if (!State().initialised) return;
+  State().library->RunCallbacks();
+  Steam_UserStats_StoreStep();
+}
+
+void Steam_Shutdown() {
+  SteamState& state = State();
+  if (!state.initialised) return;
+  DebugConsole()->Output("Steam_Shutdown\n");
+  StopHandlers();
+  state.library->Shutdown();
+  state.initialised = false;
+  FreeSteamLib();
+}

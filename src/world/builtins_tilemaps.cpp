@@ -1,0 +1,281 @@
+// The tilemap and tile-word builtins, and the builtins that create and
+// destroy single layer elements. A tilemap is named by its element id in
+// the target room; texts ending in a line break go to the debug console.
+#include <string>
+
+#include "assets/background.h"
+#include "core/args.h"
+#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "world/instance.h"
+#include "world/layer_builtin_args.h"
+#include "world/layers.h"
+#include "world/room.h"
+
+namespace {
+
+using namespace layer_builtins;
+
+CLayerElement* Tilemap(RValue* args, CLayer** layer = nullptr) {
+  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0), layer);
+  return e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? e : nullptr;
+}
+
+uint32_t EffectiveIndex(const CLayerElement& e, uint32_t word) {
+  return word & e.tilemap.mask & Layer_GlobalTileMask() & TILE_INDEX_MASK;
+}
+
+LAYER_BUILTIN(F_LayerTilemapCreate) {
+  ResultReal(result, -1);
+  if (!Count("layer_tilemap_create", argc, 6)) return;
+  CRoom* room = Layer_GetTargetRoom();
+  CLayer* layer = LayerArg(room, args, 0);
+  if (layer == nullptr) return Console("layer_tilemap_create() - could not find specified layer in current room\n");
+  const int32_t width = ZRGI32(args, 4), height = ZRGI32(args, 5);
+  if (width < 0 || height < 0 || int64_t(width) * height > TILEMAP_MAX_CELLS) {
+    Error_Show(("layer_tilemap_create() - a tilemap of " + std::to_string(width) + " x " + std::to_string(height) +
+                " cells is refused")
+                   .c_str(),
+               false);
+    return;
+  }
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
+  LayerTilemapData& m = e->tilemap;
+  m.tileSet = ZRGI32(args, 3);
+  m.x = ZRGF(args, 1), m.y = ZRGF(args, 2);
+  m.width = width, m.height = height;
+  m.cells.assign(size_t(width) * size_t(height), 0);
+  ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
+}
+
+// The element destroyers: whatever kind the id names; a dynamic layer left
+// empty goes with it.
+void DestroyElement(const char* name, RValue& result, int argc, RValue* args) {
+  ResultReal(result, -1);
+  if (!Count(name, argc, 1)) return;
+  Layer_DeleteElement(Layer_GetTargetRoom(), ZRGI32(args, 0), true, false);
+}
+LAYER_BUILTIN(F_LayerTilemapDestroy) { DestroyElement("layer_tilemap_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerSpriteDestroy) { DestroyElement("layer_sprite_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerBackgroundDestroy) { DestroyElement("layer_background_destroy", result, argc, args); }
+LAYER_BUILTIN(F_LayerTileDestroy) { DestroyElement("layer_tile_destroy", result, argc, args); }
+
+LAYER_BUILTIN(F_LayerTilemapGetId) {
+  ResultReal(result, -1);
+  if (!Count("layer_tilemap_get_id", argc, 1)) return;
+  CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
+  if (layer == nullptr) return Console("layer_tilemap_get_id() - specified tilemap not found\n");
+  const CLayerElement* e = Layer_GetElementByName(layer, layer->name.c_str());
+  if (e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP) ResultReal(result, e->id);
+}
+
+LAYER_BUILTIN(F_TilemapSet) {
+  ResultBool(result, false);
+  if (argc != 4) return Error_Show("tilemap_set() - wrong number of arguments\n", false);
+  CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return Console("tilemap_set() - couldn't find specified tilemap\n");
+  LayerTilemapData& m = e->tilemap;
+  if (m.cells.empty()) return Console("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+  const uint32_t word = ZRGU32(args, 1);
+  const int32_t cx = ZRGI32(args, 2), cy = ZRGI32(args, 3);
+  if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
+  if (const CBackground* set = Background_Get(m.tileSet); set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
+    return Console("tilemap_set() - tile index outside tile set size\n");
+  }
+  m.cells[size_t(cy) * size_t(m.width) + size_t(cx)] = word;
+  ResultBool(result, true);
+}
+
+LAYER_BUILTIN(F_TilemapGet) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get", argc, 3)) return;
+  CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return Console("tilemap_get() - couldn't find specified tilemap\n");
+  const LayerTilemapData& m = e->tilemap;
+  if (m.cells.empty()) return Error_Show("tilemap_get() - tilemap element corrupted", false);
+  const int32_t cx = ZRGI32(args, 1), cy = ZRGI32(args, 2);
+  if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
+  ResultReal(result, double(m.cells[size_t(cy) * size_t(m.width) + size_t(cx)]));
+}
+
+LAYER_BUILTIN(F_TilemapClear) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_clear", argc, 2)) return;
+  CLayer* layer = nullptr;
+  CLayerElement* e = Tilemap(args, &layer);
+  if (e == nullptr || layer == nullptr) return;
+  if (e->tilemap.cells.empty()) return Error_Show("tilemap_clear() - tilemap element corrupted", false);
+  std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), ZRGU32(args, 1));
+}
+
+#define TILEMAP_GET(fn, name, expr)                        \
+  LAYER_BUILTIN(fn) {                                       \
+    ResultReal(result, -1);                                \
+    if (!Count(name, argc, 1)) return;                     \
+    if (const CLayerElement* e = Tilemap(args); e != nullptr) \
+      ResultReal(result, double(expr));                    \
+  }
+TILEMAP_GET(F_TilemapGetTileset, "tilemap_get_tileset", e->tilemap.tileSet)
+TILEMAP_GET(F_TilemapGetWidth, "tilemap_get_width", e->tilemap.width)
+TILEMAP_GET(F_TilemapGetHeight, "tilemap_get_height", e->tilemap.height)
+TILEMAP_GET(F_TilemapGetX, "tilemap_get_x", e->tilemap.x)
+TILEMAP_GET(F_TilemapGetY, "tilemap_get_y", e->tilemap.y)
+
+LAYER_BUILTIN(F_TilemapGetMask) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get_mask", argc, 1)) return;
+  const CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return Console("tilemap_get_mask() - couldn't find specified tilemap\n");
+  ResultReal(result, double(e->tilemap.mask));
+}
+LAYER_BUILTIN(F_TilemapSetMask) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_set_mask", argc, 2)) return;
+  CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return Console("tilemap_set_mask() - couldn't find specified tilemap\n");
+  e->tilemap.mask = ZRGU32(args, 1);
+}
+LAYER_BUILTIN(F_TilemapSetWidth) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_set_width", argc, 2)) return;
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, ZRGI32(args, 1), e->tilemap.height);
+}
+LAYER_BUILTIN(F_TilemapSetHeight) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_set_height", argc, 2)) return;
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, ZRGI32(args, 1));
+}
+LAYER_BUILTIN(F_TilemapSetGlobalMask) {
+  ResultReal(result, -1);
+  if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = ZRGU32(args, 0);
+}
+LAYER_BUILTIN(F_TilemapGetGlobalMask) {
+  (void)argc, (void)args;
+  ResultReal(result, double(Layer_GlobalTileMask()));
+}
+
+// ---------------------------------------------------------------------------
+// Tile words
+
+LAYER_BUILTIN(F_TileSetEmpty) {
+  ResultReal(result, -1);
+  if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(ZRGU32(args, 0) & ~TILE_INDEX_MASK));
+}
+LAYER_BUILTIN(F_TileSetIndex) {
+  ResultReal(result, -1);
+  if (Count("tile_set_index", argc, 2)) {
+    ResultReal(result, int32_t((ZRGU32(args, 0) & ~TILE_INDEX_MASK) | ZRGU32(args, 1)));
+  }
+}
+template <uint32_t kBit>
+void SetFlag(const char* name, RValue& result, int argc, RValue* args) {
+  ResultReal(result, -1);
+  if (!Count(name, argc, 2)) return;
+  const uint32_t word = ZRGU32(args, 0);
+  ResultReal(result, int32_t(RValue_ToReal(&args[1]) > 0.5 ? word | kBit : word & ~kBit));
+}
+LAYER_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result, argc, args); }
+LAYER_BUILTIN(F_TileSetFlip) { SetFlag<TILE_FLIP>("tile_set_flip", result, argc, args); }
+LAYER_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result, argc, args); }
+
+#define TILE_GET(fn, name, expr)                      \
+  LAYER_BUILTIN(fn) {                                  \
+    ResultReal(result, -1);                           \
+    if (!Count(name, argc, 1)) return;                \
+    const uint32_t word = ZRGU32(args, 0);            \
+    ResultReal(result, double(expr));                 \
+  }
+TILE_GET(F_TileGetEmpty, "tilemap_tile_get_empty", (word & TILE_INDEX_MASK) == 0 ? 1 : 0)
+TILE_GET(F_TileGetIndex, "tilemap_tile_get_index", word & TILE_INDEX_MASK)
+TILE_GET(F_TileGetMirror, "tilemap_tile_get_mirror", (word & TILE_MIRROR) ? 1 : 0)
+TILE_GET(F_TileGetFlip, "tilemap_tile_get_flip", (word & TILE_FLIP) ? 1 : 0)
+TILE_GET(F_TileGetRotate, "tilemap_tile_get_rotate", (word & TILE_ROTATE) ? 1 : 0)
+
+// ---------------------------------------------------------------------------
+// Single elements
+
+LAYER_BUILTIN(F_LayerSpriteCreate) {
+  ResultReal(result, -1);
+  if (!Count("layer_sprite_create", argc, 4)) return;
+  CRoom* room = Layer_GetTargetRoom();
+  CLayer* layer = LayerArg(room, args, 0);
+  if (layer == nullptr) return Console("layer_sprite_create() - could not find specified layer in current room\n");
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  e->sprite.x = ZRGF(args, 1), e->sprite.y = ZRGF(args, 2), e->sprite.sprite = ZRGI32(args, 3);
+  ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
+}
+
+LAYER_BUILTIN(F_LayerBackgroundCreate) {
+  ResultReal(result, -1);
+  if (!Count("layer_background_create", argc, 2)) return;
+  CRoom* room = Layer_GetTargetRoom();
+  CLayer* layer = LayerArg(room, args, 0);
+  if (layer == nullptr) return Console("layer_background_create() - could not find specified layer in current room");
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_BACKGROUND);
+  e->background = std::make_unique<LayerBackgroundData>();
+  e->background->sprite = ZRGI32(args, 1);
+  ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
+}
+
+LAYER_BUILTIN(F_LayerTileCreate) {
+  ResultReal(result, -1);
+  if (!Count("layer_tile_create", argc, 8)) return;
+  CRoom* room = Layer_GetTargetRoom();
+  CLayer* layer = LayerArg(room, args, 0);
+  if (layer == nullptr) return Console("layer_tile_create() - could not find specified layer in current room\n");
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILE);
+  LayerTileData& t = e->tile;
+  t.x = ZRGF(args, 1), t.y = ZRGF(args, 2), t.sprite = ZRGI32(args, 3);
+  t.left = ZRGI32(args, 4), t.top = ZRGI32(args, 5), t.width = ZRGI32(args, 6), t.height = ZRGI32(args, 7);
+  ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
+}
+
+LAYER_BUILTIN(F_LayerInstanceGetInstance) {
+  ResultReal(result, -4);
+  if (!Count("layer_instance_get_instance", argc, 1)) return;
+  const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0));
+  if (e != nullptr && e->kind == LAYER_ELEMENT_INSTANCE) ResultReal(result, e->instanceId);
+}
+
+const BuiltinSpec kTilemapBuiltins[] = {
+    {"layer_tilemap_create", F_LayerTilemapCreate, 6},
+    {"layer_tilemap_destroy", F_LayerTilemapDestroy, 1},
+    {"layer_tilemap_get_id", F_LayerTilemapGetId, 1},
+    {"tilemap_get_tileset", F_TilemapGetTileset, 1},
+    {"tilemap_get_width", F_TilemapGetWidth, 1},
+    {"tilemap_get_height", F_TilemapGetHeight, 1},
+    {"tilemap_set_width", F_TilemapSetWidth, 1},
+    {"tilemap_set_height", F_TilemapSetHeight, 1},
+    {"tilemap_get_x", F_TilemapGetX, 1},
+    {"tilemap_get_y", F_TilemapGetY, 1},
+    {"tilemap_set", F_TilemapSet, 4},
+    {"tilemap_get", F_TilemapGet, 3},
+    {"tilemap_clear", F_TilemapClear, 2},
+    {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1},
+    {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},
+    {"tilemap_set_mask", F_TilemapSetMask, 2},
+    {"tilemap_get_mask", F_TilemapGetMask, 1},
+    {"tile_set_empty", F_TileSetEmpty, 1},
+    {"tile_set_index", F_TileSetIndex, 2},
+    {"tile_set_mirror", F_TileSetMirror, 2},
+    {"tile_set_flip", F_TileSetFlip, 2},
+    {"tile_set_rotate", F_TileSetRotate, 2},
+    {"tile_get_empty", F_TileGetEmpty, 1},
+    {"tile_get_index", F_TileGetIndex, 1},
+    {"tile_get_mirror", F_TileGetMirror, 1},
+    {"tile_get_flip", F_TileGetFlip, 1},
+    {"tile_get_rotate", F_TileGetRotate, 1},
+    {"layer_background_create", F_LayerBackgroundCreate, 2},
+    {"layer_background_destroy", F_LayerBackgroundDestroy, 1},
+    {"layer_sprite_create", F_LayerSpriteCreate, 4},
+    {"layer_sprite_destroy", F_LayerSpriteDestroy, 1},
+    {"layer_tile_create", F_LayerTileCreate, 8},
+    {"layer_tile_destroy", F_LayerTileDestroy, 1},
+    {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1},
+};
+
+}  // namespace
+
+void Layer_RegisterTilemapFunctions() { Builtin_RegisterTable(kTilemapBuiltins); }

@@ -1,0 +1,31 @@
+// What the layer builtin files share: the argument-count check, the debug
+// console texts, and reading a "layer" argument (an id, or a name when it
+// is a string).
+#pragma once
+
+#include <string>
+
+#include "core/args.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "world/layers.h"
+
+#define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+
+namespace layer_builtins {
+
+// The builtin's "<name>() - wrong number of arguments" when argc is not `needed`.
+inline bool Count(const char* name, int argc, int needed) {
+  if (argc == needed) return true;
+  Error_Show((std::string(name) + "() - wrong number of arguments").c_str(), false);
+  return false;
+}
+
+inline void Console(const char* text) { DebugConsole()->Output("%s", text); }
+
+inline CLayer* LayerArg(CRoom* room, RValue* args, int i) {
+  return args[i].IsString() ? Layer_GetFromName(room, RValue_StringText(&args[i]))
+                            : Layer_GetFromID(room, ZRGI32(args, i));
+}
+
+}  // namespace layer_builtins

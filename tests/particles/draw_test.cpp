@@ -1,0 +1,263 @@
+// Drawing systems on the recording device: the quads of shape particles,
+// blending, drawing order, orientation, the early ends, and the depth
+// queries the room draws systems by.
+#include <cstring>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "graphics/batch.h"
+#include "graphics/device_recording.h"
+#include "graphics/frame.h"
+#include "graphics/render_state.h"
+#include "graphics/texture.h"
+#include "graphics/transform.h"
+#include "particle_fixture.h"
+#include "particles/particle_draw.h"
+
+namespace {
+
+class ParticleDrawing : public ParticleTest {
+ protected:
+  void SetUp() override {
+    ParticleTest::SetUp();
+    device = std::make_unique<GR_RecordingDevice>(640, 480);
+    GR_Graphics_Init(device.get());
+    GR_SetViewport(0, 0, 640, 480);
+    GR_State_ApplyDefaults();
+    Particle_CreateShapeTextures();
+    GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, 640, 480, 0);
+    GR_View_SetVisibleRegion(0, 0, 640, 480, 0);
+    GR_Batch_Flush();
+    device->ClearLog();
+    ps = ParticleSystem_Create();
+  }
+  void TearDown() override {
+    Particle_Shutdown();
+    GR_Graphics_Init(nullptr);
+    device.reset();
+    ParticleTest::TearDown();
+  }
+  int32_t SquareType(uint32_t colour = 0xFFFFFF) {
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetShape(t, 2);
+    ParticleType_SetColour1(t, int32_t(colour));
+    return t;
+  }
+  // The vertices drawn since the log was cleared.
+  std::vector<GR_VertexTextured> Vertices() {
+    GR_Batch_Flush();
+    std::vector<GR_VertexTextured> out;
+    for (const GR_RecordedDraw& d : device->draws) {
+      EXPECT_EQ(d.stride, sizeof(GR_VertexTextured));
+      const size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
+      const size_t at = out.size();
+      out.resize(at + n);
+      std::memcpy(&out[at], d.vertices.data(), n * sizeof(GR_VertexTextured));
+    }
+    return out;
+  }
+  // The destination blend factor each draw was made with.
+  std::vector<uint32_t> DestBlendPerDraw() {
+    GR_Batch_Flush();
+    std::vector<uint32_t> out;
+    uint32_t dest = 0;
+    for (const GR_DeviceCall& c : device->calls) {
+      if (c.op == GR_DeviceOp::SetRenderState && c.a == D3DRS_DESTBLEND) dest = c.b;
+      if (c.op == GR_DeviceOp::DrawPrimitiveUP) out.push_back(dest);
+    }
+    return out;
+  }
+
+  std::unique_ptr<GR_RecordingDevice> device;
+  int32_t ps = -1;
+};
+
+TEST_F(ParticleDrawing, AShapeParticleIsAQuadAroundItsTruncatedPosition) {
+  const int32_t t = SquareType(0x3050A0);
+  ParticleType_SetAlpha1(t, 0.5f);
+  ParticleSystem_CreateParticles(ps, 10.9f, 20.7f, t, 1);
+  GR_SetNewStyleGame(true);  // 2D drawing keeps its depth
+  GR_D3D_SetDepth(7);
+  ParticleSystem_Draw(ps);
+  GR_SetNewStyleGame(false);
+  GR_D3D_SetDepth(0);
+  const std::vector<GR_VertexTextured> v = Vertices();
+  ASSERT_EQ(v.size(), 6u);
+  const float xs[6] = {-22, 42, 42, 42, -22, -22}, ys[6] = {-12, -12, 52, 52, 52, -12};
+  const float us[6] = {0, 1, 1, 1, 0, 0}, vs[6] = {0, 0, 1, 1, 1, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, xs[i]) << i;
+    EXPECT_FLOAT_EQ(v[i].y, ys[i]) << i;
+    EXPECT_FLOAT_EQ(v[i].u, us[i]) << i;
+    EXPECT_FLOAT_EQ(v[i].v, vs[i]) << i;
+    EXPECT_FLOAT_EQ(v[i].z, 7) << i;
+    EXPECT_EQ(v[i].colour, 0x7FA05030u) << i;  // alpha trunc(0.5 * 255), then red, green, blue
+  }
+}
+
+TEST_F(ParticleDrawing, SizeScaleAndTheSystemOffsetPlaceTheQuad) {
+  const int32_t t = SquareType();
+  ParticleType_SetSize(t, 0.5f, 0.5f, 0, 0);
+  ParticleType_SetScale(t, 2, 1);
+  ParticleSystem_SetPosition(ps, 100, 50);
+  ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
+  ParticleSystem_Draw(ps);
+  const std::vector<GR_VertexTextured> v = Vertices();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0].x, 100 - 32);
+  EXPECT_FLOAT_EQ(v[0].y, 50 - 16);
+  EXPECT_FLOAT_EQ(v[2].x, 100 + 32);
+  EXPECT_FLOAT_EQ(v[2].y, 50 + 16);
+}
+
+TEST_F(ParticleDrawing, RelativeOrientationAddsTheDirection) {
+  const int32_t t = SquareType();
+  ParticleType_SetOrientation(t, 0, 0, 0, 0, true);
+  ParticleType_SetDirection(t, 90, 90, 0, 0);
+  ParticleSystem_CreateParticles(ps, 100, 100, t, 1);
+  ParticleSystem_Draw(ps);
+  const std::vector<GR_VertexTextured> v = Vertices();
+  ASSERT_EQ(v.size(), 6u);
+  // Turned a quarter anticlockwise on the screen: the top-left corner goes
+  // to the bottom-left.
+  EXPECT_NEAR(v[0].x, 68, 1e-3);
+  EXPECT_NEAR(v[0].y, 132, 1e-3);
+  EXPECT_NEAR(v[1].x, 68, 1e-3);
+  EXPECT_NEAR(v[1].y, 68, 1e-3);
+}
+
+TEST_F(ParticleDrawing, AdditiveParticlesSwitchBlendingAndNormalComesBack) {
+  const int32_t add = SquareType(), normal = SquareType();
+  ParticleType_SetBlend(add, true);
+  ParticleSystem_CreateParticles(ps, 0, 0, add, 1);
+  ParticleSystem_CreateParticles(ps, 0, 0, normal, 1);
+  ParticleSystem_Draw(ps);
+  // Destination factors: 2 one (additive), 6 inverse source alpha (normal).
+  const std::vector<uint32_t> dest = DestBlendPerDraw();
+  ASSERT_EQ(dest.size(), 2u);
+  EXPECT_EQ(dest[0], 2u);
+  EXPECT_EQ(dest[1], 6u);
+  // An additive particle last: blending is normal again after the system.
+  device->ClearLog();
+  ParticleSystem_ClearParticles(ps);
+  ParticleSystem_CreateParticles(ps, 0, 0, add, 1);
+  ParticleSystem_Draw(ps);
+  GR_Batch_Flush();
+  EXPECT_EQ(GR_RenderStates().GetRenderState(GR_RS_DESTBLEND), 6u);
+}
+
+TEST_F(ParticleDrawing, DrawOrderOldToNewOrNewestFirst) {
+  const int32_t red = SquareType(0x0000FF), green = SquareType(0x00FF00);
+  ParticleSystem_CreateParticles(ps, 0, 0, red, 1);    // oldest
+  ParticleSystem_CreateParticles(ps, 0, 0, green, 1);  // newest
+  ParticleSystem_Draw(ps);
+  std::vector<GR_VertexTextured> v = Vertices();
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].colour, 0xFFFF0000u);
+  device->ClearLog();
+  ParticleSystem_SetDrawOrder(ps, false);
+  ParticleSystem_Draw(ps);
+  v = Vertices();
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].colour, 0xFF00FF00u);
+  EXPECT_EQ(v[6].colour, 0xFFFF0000u);  // the oldest ends on top
+}
+
+TEST_F(ParticleDrawing, ABadShapeEndsTheSystemsPassAndMissingTypesAreSkipped) {
+  const int32_t good = SquareType(), bad = SquareType(), gone = SquareType();
+  ParticleType_SetShape(bad, 99);
+  ParticleSystem_CreateParticles(ps, 0, 0, good, 1);
+  ParticleSystem_CreateParticles(ps, 0, 0, gone, 1);
+  ParticleSystem_CreateParticles(ps, 0, 0, good, 1);
+  ParticleSystem_CreateParticles(ps, 0, 0, bad, 1);
+  ParticleSystem_CreateParticles(ps, 0, 0, good, 1);
+  ParticleType_Destroy(gone);
+  ParticleSystem_Draw(ps);
+  EXPECT_EQ(Vertices().size(), 12u);  // the two before the bad shape
+  ParticleSystem_Draw(-1);
+  ParticleSystem_Draw(1000);
+}
+
+TEST_F(ParticleDrawing, DepthQueriesFindSystemsDrawnAutomatically) {
+  const int32_t t = SquareType();
+  const int32_t deep = ParticleSystem_Create(), near = ParticleSystem_Create(), hidden = ParticleSystem_Create();
+  ParticleSystem_SetDepth(ps, 10);
+  ParticleSystem_SetDepth(deep, 10.005f);
+  ParticleSystem_SetDepth(near, -50);
+  ParticleSystem_SetDepth(hidden, 500);
+  ParticleSystem_SetAutoDraw(hidden, false);
+  for (int32_t s : {ps, deep, near, hidden}) ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), 10.005f);
+  EXPECT_FLOAT_EQ(ParticleSystem_NextDepthBelow(10.005f), 10);
+  EXPECT_FLOAT_EQ(ParticleSystem_NextDepthBelow(10), -50);
+  EXPECT_FLOAT_EQ(ParticleSystem_NextDepthBelow(-50), -1e9f);
+  ParticleSystem_DrawAtDepth(10);
+  EXPECT_EQ(Vertices().size(), 12u);  // both within 0.01
+  device->ClearLog();
+  ParticleSystem_DrawElement(hidden);
+  EXPECT_EQ(Vertices().size(), 0u);
+  ParticleSystem_Draw(hidden);  // drawn on request all the same
+  EXPECT_EQ(Vertices().size(), 6u);
+  ParticleSystem_DestroyAll();
+  EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), -1e9f);
+}
+
+// A run-time sprite of three frames, each its own texture.
+int32_t ThreeFrameSprite(int32_t textures[3]) {
+  auto sprite = std::make_unique<CSprite>();
+  sprite->width = sprite->height = 4;
+  sprite->numFrames = 3;
+  const uint8_t coverage[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int i = 0; i < 3; ++i) {
+    textures[i] = GR_Texture_CreateFromAlpha(4, 4, coverage);
+    sprite->bitmaps.emplace_back(4, 4);
+    sprite->textureIds.push_back(textures[i]);
+  }
+  return Sprite_Append(std::move(sprite));
+}
+
+TEST_F(ParticleDrawing, SpriteParticlesShowTheFrameOfTheirAge) {
+  int32_t textures[3];
+  const int32_t sprite = ThreeFrameSprite(textures);
+  struct Case {
+    bool animate, stretch;
+    int expectedFrame[4];  // after 0..3 updates, life 4
+  };
+  const Case cases[] = {{false, false, {0, 0, 0, 0}}, {true, false, {0, 1, 2, 0}}, {true, true, {0, 0, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "animate " << c.animate << " stretch " << c.stretch);
+    ParticleSystem_ClearParticles(ps);
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetSprite(t, sprite, c.animate, c.stretch, false);
+    ParticleType_SetLife(t, 4, 4);
+    ParticleSystem_CreateParticles(ps, 10, 10, t, 1);
+    for (int age = 0; age < 4; ++age) {
+      device->ClearLog();
+      ParticleSystem_Draw(ps);
+      GR_Batch_Flush();
+      ASSERT_EQ(device->draws.size(), 1u) << age;
+      EXPECT_EQ(device->draws[0].texture, GR_Texture_GetD3D(textures[c.expectedFrame[age]])->device) << age;
+      ParticleSystem_Update(ps);
+    }
+  }
+  Sprite_DeleteAll();
+}
+
+TEST_F(ParticleDrawing, TheShapesAreWhiteWithTheirPictureInTheAlpha) {
+  // The square is solid, the disk is round, the pixel is a dot.
+  const uint8_t* square = Particle_ShapeCoverage(2);
+  const uint8_t* disk = Particle_ShapeCoverage(1);
+  const uint8_t* pixel = Particle_ShapeCoverage(0);
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square[0], 255);
+  EXPECT_EQ(square[64 * 64 - 1], 255);
+  EXPECT_EQ(disk[0], 0);
+  EXPECT_EQ(disk[32 * 64 + 32], 255);
+  int lit = 0;
+  for (int i = 0; i < 64 * 64; ++i) lit += pixel[i] != 0;
+  EXPECT_LE(lit, 4);
+  EXPECT_EQ(Particle_ShapeCoverage(14), nullptr);
+}
+
+}  // namespace

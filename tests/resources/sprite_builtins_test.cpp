@@ -1,0 +1,382 @@
+// The sprite builtins of the resource family on sprites made at run time:
+// strips cut from image files, the refusals and their messages, copies,
+// merges, alpha, deletion, and PNG strips read back by Python alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "assets/sprite.h"
+#include "core/console.h"
+#include "data/save_path.h"
+#include "graphics/device_recording.h"
+#include "graphics/frame.h"
+#include "graphics/texture.h"
+#include "core/array_ref.h"
+#include "resources/resources.h"
+#include "resources/sprite_runtime.h"
+#include "support/builtin_call.h"
+#include "support/error_capture.h"
+#include "support/python.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using testing_support::RunPythonProgram;
+using testing_support::ScratchDir;
+
+// Every console line, gathered while a test runs.
+std::string g_consoleText;
+void GatherLine(const char* text) { g_consoleText += text; }
+
+class SpriteBuiltins : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Resource_RegisterFunctions(true); }
+
+  void SetUp() override {
+    device_ = std::make_unique<GR_RecordingDevice>(64, 64);
+    GR_Graphics_Init(device_.get());
+    Sprite_ResetTable();
+    std::filesystem::create_directories(dir_ / "game");
+    std::filesystem::create_directories(dir_ / "save");
+    LoadSave_Places() = SavePathPlaces{};
+    LoadSave_Places().gameDirectory = dir_ / "game";
+    LoadSave_Places().saveArea = dir_ / "save";
+    LoadSave_Places().currentDirectory = dir_ / "game";
+    ArmReturningErrors();
+    g_consoleText.clear();
+    Console_Settings().remoteSink = GatherLine;
+  }
+  void TearDown() override {
+    Console_Settings().remoteSink = nullptr;
+    Sprite_ResetTable();
+    GR_Graphics_Init(nullptr);
+  }
+
+  // A w x h PNG in the game's folder whose pixel (x, y) is red x, green y,
+  // blue 7, opaque; written by Python's zlib.
+  void WriteStripPng(const std::string& name, int w, int h) {
+    RunPythonProgram("import struct, zlib\nw, h = " + std::to_string(w) + ", " + std::to_string(h) +
+                     "\nraw = b''.join(b'\\0' + bytes(v for x in range(w) for v in (x % 256, y % 256, 7, 255))"
+                     " for y in range(h))\n"
+                     "def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b))\n"
+                     "open('" + dir_ / ("game/" + name) + "', 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + "
+                     "chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + "
+                     "chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))\n");
+  }
+
+  int32_t AddStrip(const std::string& name, int frames) {
+    return int32_t(CallBuiltinReal("sprite_add", {Value(name.c_str()), R(frames), R(0), R(0), R(0), R(0)}));
+  }
+
+  std::string Output() const { return g_consoleText; }
+
+  ScratchDir dir_;
+  std::unique_ptr<GR_RecordingDevice> device_;
+};
+
+TEST_F(SpriteBuiltins, AStripIsCutIntoFramesOfWidthDividedByTheCount) {
+  const struct {
+    int width, height, frames;
+    int expectedFrames, expectedWidth;
+  } cases[] = {
+      {96, 32, 3, 3, 32},
+      {96, 32, 0, 1, 96},   // below one frame: one frame
+      {100, 32, 3, 3, 33},  // the last column is dropped
+      {100, 32, 1, 1, 100},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "strip" + std::to_string(c.width) + "_" + std::to_string(c.frames) + ".png";
+    WriteStripPng(name, c.width, c.height);
+    const int32_t sprite = AddStrip(name, c.frames);
+    ASSERT_GE(sprite, 0) << name;
+    EXPECT_EQ(CallBuiltinReal("sprite_get_number", {R(sprite)}), c.expectedFrames) << name;
+    EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(sprite)}), c.expectedWidth) << name;
+    EXPECT_EQ(CallBuiltinReal("sprite_get_height", {R(sprite)}), c.height) << name;
+    EXPECT_EQ(CallBuiltin("sprite_get_name", {R(sprite)}), S("__newsprite" + std::to_string(sprite))) << name;
+    // The last frame starts where the frames before it end.
+    const CBitmap32* last = Sprite_Get(sprite)->GetFrameBitmap(c.expectedFrames - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ((last->At(0, 0) >> 16) & 0xFF, uint32_t((c.expectedFrames - 1) * c.expectedWidth)) << name;
+    EXPECT_EQ(last->At(0, 5) & 0xFF00, 5u << 8) << name;
+  }
+}
+
+TEST_F(SpriteBuiltins, FilesThatCannotBeLoadedAddNoSprite) {
+  WriteStripPng("small.png", 4, 4);
+  {
+    std::ofstream corrupt(dir_ / "game/corrupt.png", std::ios::binary);
+    corrupt << "\x89PNG\r\n\x1a\n" << std::string(64, '\x55');
+  }
+  {
+    std::ofstream empty(dir_ / "game/empty.png", std::ios::binary);
+  }
+  const int32_t before = Sprite_GetCount();
+  EXPECT_EQ(AddStrip("missing.png", 1), -1);
+  EXPECT_EQ(AddStrip("corrupt.png", 1), -1);
+  EXPECT_EQ(AddStrip("empty.png", 1), -1);
+  EXPECT_EQ(AddStrip("small.png", 10), -1);  // more frames than columns
+  EXPECT_EQ(AddStrip("HTTP://127.0.0.1/small.png", 1), -1);  // a capital scheme names a file
+  EXPECT_EQ(AddStrip("vector.ZRS", 1), -1);
+  EXPECT_EQ(AddStrip("../outside.png", 1), -1);
+  EXPECT_EQ(Sprite_GetCount(), before);
+  EXPECT_EQ(CallBuiltinReal("sprite_replace", {R(99), S("small.png"), R(1), R(0), R(0), R(0), R(0)}), -1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(-1)}), -1);
+  EXPECT_EQ(CallBuiltin("sprite_get_name", {R(1000)}), S("<undefined>"));
+}
+
+TEST_F(SpriteBuiltins, AFileInTheSaveAreaWinsOverTheGamesOwn) {
+  WriteStripPng("both.png", 8, 2);
+  std::filesystem::copy_file(dir_ / "game/both.png", dir_ / "save/both.png");
+  WriteStripPng("both.png", 6, 2);  // the game's own copy differs
+  const int32_t sprite = AddStrip("both.png", 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(sprite)}), 8);
+  EXPECT_EQ(CallBuiltinReal("sprite_replace", {R(sprite), S("both.png"), R(2), R(0), R(0), R(1), R(1)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(sprite)}), 4);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_xoffset", {R(sprite)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_precise", {R(sprite)}), 1);
+}
+
+// Python decodes the strip: its size, then the red and green of the first
+// pixel of each 16-pixel column block.
+TEST_F(SpriteBuiltins, ASavedStripHoldsTheFramesSideBySide) {
+  WriteStripPng("three.png", 48, 8);
+  const int32_t sprite = AddStrip("three.png", 3);
+  CallBuiltin("sprite_save_strip", {R(sprite), S("strip.png")});
+  CallBuiltin("sprite_save", {R(sprite), R(1), S("frame1.png")});
+  const std::string decoded = RunPythonProgram(
+      "import struct, zlib\n"
+      "def load(path):\n"
+      "    data = open(path, 'rb').read()\n"
+      "    assert data[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+      "    pos, idat = 8, b''\n"
+      "    while pos < len(data):\n"
+      "        n, tag = struct.unpack('>I4s', data[pos:pos + 8])\n"
+      "        if tag == b'IHDR': w, h = struct.unpack('>II', data[pos + 8:pos + 16])\n"
+      "        if tag == b'IDAT': idat += data[pos + 8:pos + 8 + n]\n"
+      "        pos += 12 + n\n"
+      "    raw = zlib.decompress(idat)\n"
+      "    rows, prev = [], bytearray(w * 4)\n"
+      "    for y in range(h):\n"
+      "        f = raw[y * (w * 4 + 1)]\n"
+      "        line = bytearray(raw[y * (w * 4 + 1) + 1:(y + 1) * (w * 4 + 1)])\n"
+      "        for i in range(w * 4):\n"
+      "            a = line[i - 4] if i >= 4 else 0\n"
+      "            b = prev[i]\n"
+      "            c = prev[i - 4] if i >= 4 else 0\n"
+      "            p = a + b - c\n"
+      "            pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c\n"
+      "            line[i] = (line[i] + [0, a, b, (a + b) // 2, pr][f]) & 255\n"
+      "        rows.append(line)\n"
+      "        prev = line\n"
+      "    return w, h, rows\n"
+      "w, h, rows = load('" + dir_ / "save/strip.png" + "')\n"
+      "print(w, h, ' '.join('%d,%d,%d' % (rows[y][x * 4], rows[y][x * 4 + 1], rows[y][x * 4 + 3]) for x, y in ((0, 0), (16, 3), (47, 7))))\n"
+      "w, h, rows = load('" + dir_ / "save/frame1.png" + "')\n"
+      "print(w, h, '%d,%d' % (rows[2][0], rows[2][1]))\n");
+  EXPECT_EQ(decoded, "48 8 0,0,255 16,3,255 47,7,255\n16 8 16,2\n");
+}
+
+TEST_F(SpriteBuiltins, SavingAFrameWithoutPixelsWritesNothing) {
+  WriteStripPng("three.png", 48, 8);
+  const int32_t sprite = AddStrip("three.png", 3);
+  CallBuiltin("sprite_save", {R(sprite), R(3), S("past.png")});  // frame index = frame count
+  EXPECT_NE(Output().find("sprite_save() failed - no bitmap data available\n"), std::string::npos) << Output();
+  // A sprite drawn from the container's pages holds no frame pixels.
+  auto onPages = std::make_unique<CSprite>();
+  onPages->numFrames = 1;
+  onPages->pageEntries = {0};
+  const int32_t pages = Sprite_Append(std::move(onPages));
+  CallBuiltin("sprite_save_strip", {R(pages), S("pages.png")});
+  EXPECT_NE(Output().find("sprite_save_strip() failed - Missing bitmap data\n"), std::string::npos) << Output();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "save/past.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "save/pages.png"));
+}
+
+TEST_F(SpriteBuiltins, MergingResizesTheSourceFramesToTheDestination) {
+  WriteStripPng("big.png", 192, 64);
+  WriteStripPng("small.png", 64, 32);
+  const int32_t big = AddStrip("big.png", 3), small = AddStrip("small.png", 2);
+  CallBuiltin("sprite_merge", {R(big), R(small)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_number", {R(big)}), 5);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(big)}), 64);
+  const CBitmap32* merged = Sprite_Get(big)->GetFrameBitmap(4);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->width, 64);
+  EXPECT_EQ(merged->height, 64);
+  EXPECT_EQ((merged->At(63, 0) >> 16) & 0xFF, 63u);  // source frame 1's column 31 (x 63 of the image)
+  EXPECT_EQ(Sprite_Get(big)->textureIds.size(), 5u);
+
+  // A sprite drawn from pages cannot take part.
+  auto onPages = std::make_unique<CSprite>();
+  onPages->numFrames = 1;
+  onPages->pageEntries = {0};
+  const int32_t pages = Sprite_Append(std::move(onPages));
+  CallBuiltin("sprite_merge", {R(pages), R(small)});
+  EXPECT_NE(LastErrorReport().find("sprite_merge() requires the destination sprite to have been duplicated"),
+            std::string::npos);
+  CallBuiltin("sprite_merge", {R(small), R(pages)});
+  EXPECT_NE(LastErrorReport().find("sprite_merge() requires the source sprite to have been duplicated"),
+            std::string::npos);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_number", {R(small)}), 2);
+}
+
+TEST_F(SpriteBuiltins, AlphaComesFromTheSourceFramesInTurn) {
+  WriteStripPng("four.png", 16, 2);
+  WriteStripPng("two.png", 8, 2);
+  const int32_t four = AddStrip("four.png", 4), two = AddStrip("two.png", 2);
+  CallBuiltin("sprite_set_alpha_from_sprite", {R(four), R(two)});
+  // Source frame f, pixel (x, y): (red 4f + x + green y + 7) / 3.
+  const int expected[4] = {(0 + 0 + 7) / 3, (4 + 0 + 7) / 3, (0 + 0 + 7) / 3, (4 + 0 + 7) / 3};
+  for (int f = 0; f < 4; ++f) {
+    const CBitmap32* frame = Sprite_Get(four)->GetFrameBitmap(f);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->At(0, 0) >> 24, uint32_t(expected[f])) << f;
+  }
+}
+
+TEST_F(SpriteBuiltins, ADeletedSpriteIsGoneButItsSlotStays) {
+  WriteStripPng("one.png", 4, 4);
+  const int32_t sprite = AddStrip("one.png", 1);
+  const int32_t count = Sprite_GetCount();
+  EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(sprite)).c_str()), sprite);
+  EXPECT_EQ(CallBuiltinReal("sprite_delete", {R(sprite)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_exists", {R(sprite)}), 0);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_transparent", {R(sprite)}), -1);
+  EXPECT_EQ(CallBuiltinReal("sprite_delete", {R(sprite)}), -1);
+  EXPECT_EQ(Sprite_GetCount(), count);
+  EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(sprite)).c_str()), -1);
+  // The next sprite takes a new slot.
+  EXPECT_EQ(AddStrip("one.png", 1), count);
+}
+
+TEST_F(SpriteBuiltins, CopiesOwnTheirPixels) {
+  WriteStripPng("two.png", 8, 4);
+  const int32_t original = AddStrip("two.png", 2);
+  const int32_t copy = int32_t(CallBuiltinReal("sprite_duplicate", {R(original)}));
+  ASSERT_GT(copy, original);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_number", {R(copy)}), 2);
+  EXPECT_NE(Sprite_Get(copy)->textureIds[0], Sprite_Get(original)->textureIds[0]);
+  CallBuiltin("sprite_delete", {R(original)});
+  ASSERT_NE(Sprite_Get(copy)->GetFrameBitmap(1), nullptr);
+  EXPECT_EQ((Sprite_Get(copy)->GetFrameBitmap(1)->At(0, 0) >> 16) & 0xFF, 4u);
+
+  WriteStripPng("wide.png", 30, 3);
+  const int32_t wide = AddStrip("wide.png", 1);
+  CallBuiltin("sprite_assign", {R(copy), R(wide)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(copy)}), 30);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_number", {R(copy)}), 1);
+  EXPECT_EQ(CallBuiltin("sprite_get_name", {R(copy)}), S("__newsprite" + std::to_string(copy)));
+}
+
+// The refusals, in the order each builtin tests them.
+TEST_F(SpriteBuiltins, RefusalsReportTheirMessages) {
+  WriteStripPng("one.png", 4, 4);
+  const int32_t bitmap = AddStrip("one.png", 1);
+  auto vector = std::make_unique<CSprite>();
+  vector->kind = SPRITE_KIND_VECTOR;
+  const int32_t vectorSprite = Sprite_Append(std::move(vector));
+  auto skeleton = std::make_unique<CSprite>();
+  skeleton->kind = SPRITE_KIND_SKELETON;
+  skeleton->numFrames = SPRITE_SKELETON_FRAMES;
+  const int32_t skeletonSprite = Sprite_Append(std::move(skeleton));
+  const struct {
+    const char* builtin;
+    std::vector<double> args;
+    const char* message;
+  } cases[] = {
+      {"sprite_assign", {double(bitmap), 500}, "Cannot assign to or from non-existing sprite"},
+      {"sprite_assign", {double(vectorSprite), double(bitmap)},
+       "sprite_assign: not supported for vector sprites - destination sprite is a vector sprite"},
+      {"sprite_assign", {double(bitmap), double(skeletonSprite)},
+       "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+      {"sprite_merge", {500, double(bitmap)}, "Cannot merge to or from non-existing sprite"},
+      {"sprite_merge", {double(bitmap), double(vectorSprite)},
+       "sprite_merge: not supported for vector sprites - source sprite is a vector sprite"},
+      {"sprite_merge", {double(skeletonSprite), double(bitmap)},
+       "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+      {"sprite_duplicate", {double(vectorSprite)}, "sprite_duplicate: not supported for vector sprites"},
+      {"sprite_duplicate", {double(skeletonSprite)}, "sprite_duplicate: not supported for skeleton based sprites"},
+      {"sprite_set_alpha_from_sprite", {double(vectorSprite), double(bitmap)},
+       "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite"},
+      {"sprite_save", {double(vectorSprite), 0}, nullptr},
+      {"sprite_collision_mask", {double(skeletonSprite), 0, 0, 0, 0, 0, 0, 0, 0},
+       "sprite_collision_mask: not supported for vector sprites"},
+      {"sprite_set_precise", {double(vectorSprite), 1},
+       "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"},
+      {"sprite_add_from_surface", {double(skeletonSprite), 0, 0, 0, 4, 4, 0, 0},
+       "sprite_add_from_surface: not supported with vector sprites"},
+  };
+  const int32_t count = Sprite_GetCount();
+  for (const auto& c : cases) {
+    Error_ResetState();
+    std::vector<Value> args(c.args.begin(), c.args.end());
+    if (std::string(c.builtin) == "sprite_save") args.push_back(S("x.png"));
+    const Value result = CallBuiltin(c.builtin, args);
+    if (c.message != nullptr) {
+      EXPECT_NE(LastErrorReport().find(c.message), std::string::npos) << c.builtin << " " << LastErrorReport();
+    }
+    if (std::string(c.builtin) == "sprite_duplicate") {
+      EXPECT_TRUE(result.IsUndefined());
+    }
+  }
+  EXPECT_EQ(Sprite_GetCount(), count);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_width", {R(bitmap)}), 4);
+}
+
+TEST_F(SpriteBuiltins, PrefetchAndFlushAnswerForEachKindOfReference) {
+  WriteStripPng("one.png", 4, 4);
+  const int32_t bitmap = AddStrip("one.png", 1);
+  auto skeleton = std::make_unique<CSprite>();
+  skeleton->kind = SPRITE_KIND_SKELETON;
+  const int32_t skeletonSprite = Sprite_Append(std::move(skeleton));
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(bitmap)}), 0);
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(77)}), 0);
+  EXPECT_NE(Output().find("sprite_prefetch: Sprite id 77 not found\n"), std::string::npos);
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(skeletonSprite)}), -1);
+
+  // A flushed texture loses its device copy and gets it back on use.
+  TextureD3D* texture = GR_Texture_GetD3D(Sprite_Get(bitmap)->textureIds[0]);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(CallBuiltinReal("sprite_flush", {R(bitmap)}), 0);
+  EXPECT_EQ(texture->device, 0u);
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(bitmap)}), 0);
+  EXPECT_NE(texture->device, 0u);
+
+  RValue list = RValue_MakeUndefined();
+  *RValue_ElementForWrite(&list, 0) = RValue_MakeReal(bitmap);
+  RValue_CreateString(RValue_ElementForWrite(&list, 1), "text");
+  *RValue_ElementForWrite(&list, 2) = RValue_MakeReal(55);
+  EXPECT_EQ(CallBuiltinReal("sprite_flush_multi", {Value(list)}), 0);
+  EXPECT_NE(Output().find("sprite_flush_multi: array entry 1 has wrong type\n"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("sprite_flush_multi: Sprite id 55 not found\n"), std::string::npos) << Output();
+  *RValue_ElementForWrite(&list, 3) = RValue_MakeReal(skeletonSprite);
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch_multi", {Value(list)}), -1);
+  EXPECT_EQ(CallBuiltinReal("sprite_prefetch_multi", {R(3)}), -1);
+  EXPECT_NE(Output().find("sprite_prefetch_multi: parameter should be array of sprite indices\n"), std::string::npos);
+  RValue_FreeToUndefined(&list);
+}
+
+TEST_F(SpriteBuiltins, CollisionMaskAndBoundingBoxSettings) {
+  WriteStripPng("one.png", 8, 8);
+  const int32_t sprite = AddStrip("one.png", 1);
+  CallBuiltin("sprite_set_precise", {R(sprite), R(0)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_precise", {R(sprite)}), 0);
+  CallBuiltin("sprite_collision_mask", {R(sprite), R(0), R(2), R(1), R(2), R(5), R(6), R(1), R(0)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_precise", {R(sprite)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_bbox_left", {R(sprite)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_bbox_bottom", {R(sprite)}), 6);
+  CallBuiltin("sprite_set_offset", {R(sprite), R(4), R(3)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_yoffset", {R(sprite)}), 3);
+  CallBuiltin("sprite_set_speed", {R(sprite), R(12.5), R(1)});
+  EXPECT_EQ(CallBuiltinReal("sprite_get_speed", {R(sprite)}), 12.5);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_speed_type", {R(sprite)}), 1);
+  EXPECT_EQ(CallBuiltinReal("sprite_get_speed", {R(900)}), -1);
+  EXPECT_NE(Output().find("Sprite id 900 not found\n"), std::string::npos);
+  EXPECT_EQ(CallBuiltinReal("sprite_add_sprite", {R(0)}), -1);
+  EXPECT_NE(Output().find("unsupported function"), std::string::npos);
+}
+
+}  // namespace
