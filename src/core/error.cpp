@@ -183,10 +183,7 @@ void Error_Show(const char* report, bool fatal) {
 
   if (!Console_Settings().headless) {
     if (names.leaveFullScreen) names.leaveFullScreen();
-    if (state.showDialog) {
-      const DialogChoice choice = Dialog_Current().showCodeError(report, fatal);
-      if (!fatal && choice == DialogChoice::Abort) fatal = true;
-    }
+    if (state.showDialog && ErrorForm_Show(report, !fatal)) fatal = true;
   }
 
   if (names.clearInput) names.clearInput();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct StringRef;
 
@@ -14,6 +16,21 @@ void RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)))
 void RuntimeWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Error_Report(const char* message, bool fatal);
 void Error_Show(const char* report, bool fatal);
+
+// The code-error form: the report as its dialog shows it, and whether the
+// player may ignore it.
+struct ErrorForm {
+  std::string text;
+  bool mayIgnore = false;
+};
+ErrorForm& Error_Form();
+// The report as the form lays it out: a framing line of underscores first,
+// every line ended by CR-LF (CR-LF, LF-CR, a lone CR or LF end a line), a tab
+// as 7 spaces.
+std::string ErrorForm_Format(std::string_view report);
+// Stores the formatted report in the form and shows the code-error dialog;
+// true when the player chose Abort.
+bool ErrorForm_Show(const char* report, bool mayIgnore);
 
 // Where the error happened, written by event dispatch and the shader compiler.
 struct ErrorContext {

@@ -12,6 +12,7 @@
 #include "data/buffer_table.h"
 #include "graphics/batch.h"
 #include "graphics/builtins_internal.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/vertex_buffer.h"
 
 CVertexFormat* VertexFormat_Insert(std::unique_ptr<CVertexFormat> format);

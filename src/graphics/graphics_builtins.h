@@ -5,6 +5,9 @@
 #include <cstdint>
 
 void InitGraphicsFunctions();
+// Binds the writers, vertex_submit and vertex_freeze to their checked or
+// unchecked entry points (release mode).
+void Function_Vertex_BindChecked(bool checked);
 // The "3D.." family: the legacy d3d group (with models and d3d lights) for
 // games without the header's new-style flag; the matrix builtins for every
 // game; the matrix stack and the draw_light builtins for new-style games.

@@ -61,6 +61,3 @@ bool VertexBuffer_Freeze(CVertexBuffer& buffer);
 // builtins that make binary buffers from vertex buffers.
 void Function_VertexFormat_Init();
 void Function_VertexBuffer_Init();
-// Binds the writers, vertex_submit and vertex_freeze to their checked or
-// unchecked entry points (release mode).
-void Function_Vertex_BindChecked(bool checked);

@@ -14,6 +14,16 @@ const DialogBackend& Dialog_Current() {
 // Null restores the headless back end.
 void Dialog_SetBackend(const DialogBackend* backend) { g_backend.store(backend, std::memory_order_release); }
 
+std::string Dialog_PlainLineEnds(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
 DialogAnswer Dialog_Ask(const DialogAsk& ask) {
   const DialogBackend& backend = Dialog_Current();
   return (backend.ask != nullptr ? backend.ask : Dialog_Headless().ask)(ask);

@@ -60,6 +60,9 @@ const DialogBackend& Dialog_SDL();
 // The active back end; headless until a window layer installs another.
 const DialogBackend& Dialog_Current();
 void Dialog_SetBackend(const DialogBackend* backend);
+// Reports come laid out with Windows line ends; terminals and desktop boxes
+// here want a plain LF.
+std::string Dialog_PlainLineEnds(std::string_view text);
 
 // Asks the current back end (the headless answer when it has no operation).
 DialogAnswer Dialog_Ask(const DialogAsk& ask);

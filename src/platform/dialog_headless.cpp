@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "platform/dialog.h"
 
@@ -26,7 +27,8 @@ void Write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-DialogChoice HeadlessCodeError(std::string_view report, bool fatal) {
+DialogChoice HeadlessCodeError(std::string_view shown, bool fatal) {
+  const std::string report = Dialog_PlainLineEnds(shown);
   std::fwrite(report.data(), 1, report.size(), stderr);
   if (report.empty() || report.back() != '\n') std::fputc('\n', stderr);
   std::fflush(stderr);

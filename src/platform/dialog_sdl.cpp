@@ -14,7 +14,7 @@ namespace {
 SDL_Window* Parent() { return static_cast<SDL_Window*>(Window_Native()); }
 
 DialogChoice SDLCodeError(std::string_view report, bool fatal) {
-  const std::string text(report);
+  const std::string text = Dialog_PlainLineEnds(report);
   const SDL_MessageBoxButtonData abortOnly[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Abort"},
   };

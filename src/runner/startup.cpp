@@ -155,7 +155,16 @@ const PrepareStep kPrepareSteps[] = {
 
 void Label(const char* text) { DebugConsole()->Output("%s\n", text); }
 
+bool g_releaseMode = false;
+
 }  // namespace
+
+void Runner_SetReleaseMode(bool release) {
+  g_releaseMode = release;
+  InitDataStructureAccessors(!release);
+  Function_Vertex_BindChecked(!release);
+}
+bool Runner_ReleaseMode() { return g_releaseMode; }
 
 void InitQELFunctions() {
   for (const BuiltinFamily& family : kFamilies) {
@@ -163,6 +172,8 @@ void InitQELFunctions() {
     if (family.registerFamily) family.registerFamily();
   }
   DebugConsole()->Output("Fini\n");
+  // Every pass starts checked, whatever the previous pass's game chose.
+  Runner_SetReleaseMode(false);
 }
 
 bool Runner_PrepareResources() {

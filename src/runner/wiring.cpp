@@ -49,6 +49,7 @@
 #include "runner/loader.h"
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
+#include "runner/startup.h"
 #include "runner/view_mouse.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
@@ -289,6 +290,7 @@ void BindPlatformServices() {
   ++passes;
   platform.restarted = [] { return passes > 1; };
   platform.launchArgs = [] { return Runner_Options().launchArguments; };
+  platform.releaseMode = [](bool validating) { Runner_SetReleaseMode(!validating); };
   platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
     RunnerState& state = Runner_State();
     state.switchGame = gamePath;

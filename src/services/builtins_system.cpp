@@ -130,7 +130,6 @@ void F_UrlOpenExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) { U
 
 void F_QelReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const bool validating = ZRGR(args, 0) < 0.5;
-  InitDataStructureAccessors(validating);
   const PlatformServices& services = Platform_Services();
   if (services.releaseMode != nullptr) services.releaseMode(validating);
 }

@@ -36,8 +36,20 @@ struct Seen {
 };
 Seen g_seen;
 
+// The dialog shows the form's layout; the tests of the report read it back
+// with plain line ends (the layout has its own test below).
+std::string Unframe(std::string_view shown) {
+  const std::string frame = "\r\n" + std::string(43, '_') + "\r\n";
+  if (shown.substr(0, frame.size()) != frame) return "unframed: " + std::string(shown);
+  std::string text;
+  for (size_t i = frame.size(); i < shown.size(); ++i) {
+    if (shown[i] != '\r') text += shown[i];
+  }
+  return text;
+}
+
 DialogChoice RecordCodeError(std::string_view report, bool fatal) {
-  g_seen.dialogs.emplace_back(std::string(report), fatal);
+  g_seen.dialogs.emplace_back(Unframe(report), fatal);
   return fatal ? DialogChoice::Abort : g_seen.answer;
 }
 void RecordMessage(std::string_view, std::string_view) {}
@@ -336,6 +348,41 @@ TEST_F(ErrorTest, FatalErrorInChildShowsReportRunsShutdownAndExitsOne) {
   content << marker.rdbuf();
   EXPECT_EQ(content.str(), "shut down");
   std::remove(MarkerPath().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The form's layout of a report, line end by line end.
+TEST(ErrorForm, FramesTheReportAndEndsEveryLineWithCrLf) {
+  const std::string frame = "\r\n" + std::string(43, '_') + "\r\n";
+  const struct {
+    const char* report;
+    const char* lines;
+  } cases[] = {
+      {"a\tb\r\nc", "a       b\r\nc\r\n"},
+      {"a\n\rb", "a\r\nb\r\n"},
+      {"a\rb\nc\n", "a\r\nb\r\nc\r\n"},
+      {"a\n\nb", "a\r\n\r\nb\r\n"},
+      {"a\r\rb", "a\r\n\r\nb\r\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorForm_Format(c.report), frame + c.lines) << c.report;
+}
+
+TEST(ErrorForm, ShowStoresTheLayoutAndAnswersAbort) {
+  g_seen = Seen{};
+  Dialog_SetBackend(&kRecording);
+  g_seen.answer = DialogChoice::Abort;
+  EXPECT_TRUE(ErrorForm_Show("x\ty", true));
+  EXPECT_EQ(Error_Form().text, "\r\n" + std::string(43, '_') + "\r\nx       y\r\n");
+  EXPECT_TRUE(Error_Form().mayIgnore);
+  g_seen.answer = DialogChoice::Ignore;
+  EXPECT_FALSE(ErrorForm_Show("z", true));
+  ASSERT_EQ(g_seen.dialogs.size(), 2u);
+  EXPECT_FALSE(g_seen.dialogs[1].second);  // ignorable: not shown as fatal
+  Dialog_SetBackend(nullptr);
 }
 
 }  // namespace
