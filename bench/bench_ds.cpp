@@ -47,6 +47,25 @@ void BM_MapInsertFind_CDS(benchmark::State& state) {
 }
 BENCHMARK(BM_MapInsertFind_CDS)->Arg(256)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
+// Finds alone in a map of 10,000 string keys with the default bucket count,
+// beside Lua's table look-up (anchors/lua/bench.lua table).
+void BM_MapFind_CDS(benchmark::State& state) {
+  const auto texts = KeyTexts();
+  auto keys = KeyValues(texts);
+  CDS_Map map;
+  for (int i = 0; i < kKeys; ++i) {
+    RValue v = RValue_MakeReal(i);
+    map.Add(&keys[size_t(i)], &v);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.Find(&keys[i])->value.real);
+    i = i + 1 == keys.size() ? 0 : i + 1;
+  }
+  for (RValue& k : keys) RValue_FreeToUndefined(&k);
+}
+BENCHMARK(BM_MapFind_CDS);
+
 void BM_MapInsertFind_Std(benchmark::State& state) {
   const auto texts = KeyTexts();
   for (auto _ : state) {

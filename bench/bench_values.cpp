@@ -2,6 +2,9 @@
 // operators of compiled code.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "core/array_ref.h"
 #include "core/operators.h"
 #include "core/string_ref.h"
@@ -74,6 +77,19 @@ void BM_StringCreateRelease(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StringCreateRelease);
+
+// Its reference: a plain heap copy of the same text.
+void BM_MallocCopyFree(benchmark::State& state) {
+  const char* text = "a short text";
+  for (auto _ : state) {
+    const size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    std::memcpy(copy, text, size);
+    benchmark::DoNotOptimize(copy);
+    std::free(copy);
+  }
+}
+BENCHMARK(BM_MallocCopyFree);
 
 // ---------------------------------------------------------------------------
 // Binary operators

@@ -1,5 +1,6 @@
 #include "ds/ds_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -119,37 +120,59 @@ bool ListBefore(int32_t a, int32_t b, void* context) {
   return c->ascending ? order < 0 : order > 0;
 }
 
+// The general order's "differ by more than the precision" tests, folded for
+// numbers: a NaN difference orders as "greater", as it does there.
+template <typename Item, typename RealOf>
+void SortRealsBy(Item* items, int32_t count, bool ascending, double epsilon, RealOf real) {
+  if (ascending) {
+    DS_StableSortBy(items, count, [=](const Item& a, const Item& b) { return real(a) - real(b) < -epsilon; });
+  } else {
+    DS_StableSortBy(items, count, [=](const Item& a, const Item& b) { return !(real(a) - real(b) <= epsilon); });
+  }
+}
+
 }  // namespace
 
 int DS_SortOrder(const RValue* a, const RValue* b) { return SortOrder(a, b, DS_GetPrecision()); }
 
 void CDS_List::Sort(bool ascending) {
   if (m_count < 2) return;
-  // Ascending keeps equal elements in order; descending leaves them in the
-  // reverse of their order (as a sort that swaps equal neighbours does).
-  std::vector<int32_t> order(static_cast<size_t>(m_count));
-  for (int i = 0; i < m_count; ++i) order[size_t(i)] = ascending ? i : m_count - 1 - i;
   const double epsilon = DS_GetPrecision();
   bool allReals = true;
   for (int i = 0; i < m_count && allReals; ++i) allReals = m_storage[i].Kind() == VALUE_REAL;
   if (allReals) {
-    // Lists of numbers, the common case: the keys side by side and the
-    // reals' comparison inlined, with the very same order as the general test.
-    std::vector<double> keys(static_cast<size_t>(m_count));
-    for (int i = 0; i < m_count; ++i) keys[size_t(i)] = m_storage[i].real;
-    const double* k = keys.data();
-    DS_StableSortBy(order.data(), m_count, [k, epsilon, ascending](int32_t a, int32_t b) {
-      const double d = k[a] - k[b];
-      const int o = std::fabs(d) <= epsilon ? 0 : (d < 0 ? -1 : 1);
-      return ascending ? o < 0 : o > 0;
-    });
-  } else {
-    ListSortContext context{m_storage, epsilon, ascending};
-    DS_StableSort(order.data(), m_count, ListBefore, &context);
+    SortReals(ascending, epsilon);
+    return;
   }
+  // Ascending keeps equal elements in order; descending leaves them in the
+  // reverse of their order (as a sort that swaps equal neighbours does).
+  std::vector<int32_t> order(static_cast<size_t>(m_count));
+  for (int i = 0; i < m_count; ++i) order[size_t(i)] = ascending ? i : m_count - 1 - i;
+  ListSortContext context{m_storage, epsilon, ascending};
+  DS_StableSort(order.data(), m_count, ListBefore, &context);
   std::unique_ptr<RValue[]> sorted(new RValue[size_t(m_count)]);  // no zeroing: every slot is written
   for (int i = 0; i < m_count; ++i) sorted[size_t(i)] = m_storage[order[size_t(i)]];
   std::memcpy(static_cast<void*>(m_storage), sorted.get(), size_t(m_count) * sizeof(RValue));
+}
+
+// Lists of numbers, the common case: reals own nothing, so the slots are
+// sorted themselves rather than indices to them, and when every slot carries
+// the same kind and flags words (as a list of plain numbers does) only the
+// numbers move. The order and stability are the general path's.
+void CDS_List::SortReals(bool ascending, double epsilon) {
+  if (!ascending) std::reverse(m_storage, m_storage + m_count);
+  bool sameWords = true;
+  for (int i = 1; i < m_count && sameWords; ++i) {
+    sameWords = m_storage[i].kind == m_storage[0].kind && m_storage[i].flags == m_storage[0].flags;
+  }
+  if (sameWords) {
+    std::vector<double> reals(static_cast<size_t>(m_count));
+    for (int i = 0; i < m_count; ++i) reals[size_t(i)] = m_storage[i].real;
+    SortRealsBy(reals.data(), m_count, ascending, epsilon, [](double x) { return x; });
+    for (int i = 0; i < m_count; ++i) m_storage[i].real = reals[size_t(i)];
+  } else {
+    SortRealsBy(m_storage, m_count, ascending, epsilon, [](const RValue& v) { return v.real; });
+  }
 }
 
 void CDS_List::Shuffle() {

@@ -52,4 +52,5 @@ class CDS_List {
 
  private:
   void GrowTo(int capacity);
+  void SortReals(bool ascending, double epsilon);
 };

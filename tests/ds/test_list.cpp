@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "ds/ds_ids.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
+#include "ds/ds_slot.h"
 #include "ds_test_util.h"
 
 namespace {
@@ -94,6 +99,44 @@ TEST_F(ListTest, SortStabilityAndReversalOfEquals) {
   for (int i = 0; i < 4; ++i) kinds.push_back(d.GetItem(i)->kind);
   EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_INT32, VALUE_REAL, VALUE_INT32, VALUE_REAL}));
   EXPECT_EQ(Contents(d), (std::vector<Value>{2, 2, 1, 1}));
+}
+
+// A list of numbers is sorted on a path of its own; it must give exactly the
+// order of the general comparison, precision ties, NaNs and stability included.
+TEST_F(ListTest, NumberListsSortAsTheGeneralOrderDoes) {
+  std::vector<double> reals;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    reals.push_back(double(seed % 200) * 1e-17 + double(seed % 7));  // many ties within the precision
+  }
+  reals[17] = std::nan("");
+  reals[1500] = std::nan("");
+  for (const bool ascending : {true, false}) {
+    for (const bool flagged : {false, true}) {
+      CDS_List list;
+      for (double x : reals) {
+        Value v(x);
+        list.Add(v.get());
+      }
+      if (flagged) list.GetItem(5)->flags = 1;  // slots that are not all alike
+      std::vector<int32_t> order(reals.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = ascending ? int32_t(i) : int32_t(order.size() - 1 - i);
+      std::vector<RValue> before(list.m_storage, list.m_storage + list.Size());
+      struct Context { const RValue* slots; bool ascending; } context{before.data(), ascending};
+      DS_StableSort(order.data(), int32_t(order.size()), [](int32_t a, int32_t b, void* c) {
+        const auto* ctx = static_cast<const Context*>(c);
+        const int o = DS_SortOrder(&ctx->slots[a], &ctx->slots[b]);
+        return ctx->ascending ? o < 0 : o > 0;
+      }, &context);
+      list.Sort(ascending);
+      for (size_t i = 0; i < order.size(); ++i) {
+        const RValue& want = before[size_t(order[i])];
+        const RValue& got = *list.GetItem(int(i));
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof(RValue)), 0) << "slot " << i << (ascending ? " ascending" : " descending");
+      }
+    }
+  }
 }
 
 TEST_F(ListTest, MixedKindsSortWithoutHarm) {
