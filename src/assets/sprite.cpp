@@ -53,6 +53,8 @@ void CSprite::Reset() {
   skeletonAtlasOffset = skeletonAtlasLength = 0;
   skeletonPageOffset = skeletonPageLength = 0;
   skeletonPageWidth = skeletonPageHeight = 0;
+  vectorData.reset();
+  skeleton.reset();
 }
 
 namespace {
@@ -335,6 +337,14 @@ void Sprite_ResetTable() {
   Sprite_DeleteAll();
 }
 
+namespace {
+SpriteKindReader g_kindReaders[3] = {};
+}  // namespace
+
+void Sprite_SetKindReader(int32_t kind, SpriteKindReader reader) {
+  if (kind >= 0 && kind < 3) g_kindReaders[kind] = reader;
+}
+
 void Sprite_LoadChunk(const ChunkView& body, bool newStyle) {
   Sprite_ResetTable();
   const uint32_t count = body.Count(0, 4);
@@ -352,6 +362,7 @@ void Sprite_LoadChunk(const ChunkView& body, bool newStyle) {
     loaded.byName->Insert(loaded.names[i].get(), int32_t(i));
     sprite->index = int32_t(i);
     sprite->name = loaded.names[i].get();
+    if (g_kindReaders[sprite->kind] != nullptr) g_kindReaders[sprite->kind](*sprite, body);
     loaded.sprites[i] = std::move(sprite);
   }
   SpriteTable& table = Table();

@@ -33,6 +33,11 @@ struct CollisionMask {
   std::vector<uint8_t> bits;
 };
 
+// The shapes of a vector sprite and the skeleton of a skeleton sprite, held
+// by the areas that read and draw them.
+struct VectorSpriteData;
+class CSkeletonSprite;
+
 inline constexpr int32_t SPRITE_KIND_BITMAP = 0;
 inline constexpr int32_t SPRITE_KIND_VECTOR = 1;
 inline constexpr int32_t SPRITE_KIND_SKELETON = 2;
@@ -143,6 +148,8 @@ class CSprite {
   uint32_t skeletonAtlasOffset = 0, skeletonAtlasLength = 0;
   uint32_t skeletonPageOffset = 0, skeletonPageLength = 0;
   uint32_t skeletonPageWidth = 0, skeletonPageHeight = 0;
+  std::shared_ptr<VectorSpriteData> vectorData;   // kind 1, once read
+  std::shared_ptr<CSkeletonSprite> skeleton;      // kind 2, once read
 };
 
 // --- The sprite table ------------------------------------------------------
@@ -157,6 +164,10 @@ int32_t Sprite_Find(const char* name);
 // Reads the "SPRT" chunk into the table. The table is replaced only when the
 // whole chunk reads; on ContainerError it is left empty.
 void Sprite_LoadChunk(const ChunkView& body, bool newStyle);
+// Readers of the data that vector and skeleton entries carry, run by
+// Sprite_LoadChunk for each entry of their kind; they throw ContainerError.
+using SpriteKindReader = void (*)(CSprite& sprite, const ChunkView& body);
+void Sprite_SetKindReader(int32_t kind, SpriteKindReader reader);
 void Sprite_ResetTable();
 // Appends a sprite made at run time (unnamed); returns its index.
 int32_t Sprite_Append(std::unique_ptr<CSprite> sprite);

@@ -11,6 +11,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
+#include "graphics/sprite_draw.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ struct VectorSpriteAA {
   double level = 1.0;
 };
 VectorSpriteAA g_swf;
+
+}  // namespace
+
+bool GR_VectorAA_Enabled() { return g_swf.enabled; }
+float GR_VectorAA_Level() { return float(g_swf.level); }
+
+namespace {
 
 GRAPHICS_BUILTIN(F_MakeColour) {
   GRAPHICS_NEED(3);

@@ -307,13 +307,19 @@ bool ShapeSprite(RValue* args) {
 
 GRAPHICS_BUILTIN(F_CollisionShape) {
   GRAPHICS_NEED(9);
-  ShapeSprite(args);
-  ResultBool(result, false);
+  const bool hit = ShapeSprite(args) &&
+                   GR_Sprite_ShapeCollision(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGF(args, 2),
+                                            ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7),
+                                            ZRGF(args, 8));
+  ResultBool(result, hit);
 }
 
 GRAPHICS_BUILTIN(F_DrawShape) {
   GRAPHICS_NEED(12);
-  ShapeSprite(args);
+  if (!ShapeSprite(args)) return;
+  GR_Sprite_DrawShape(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3),
+                      ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8),
+                      uint32_t(ZRGI32(args, 9)), uint32_t(ZRGI32(args, 10)), ZRGF(args, 11));
 }
 
 GRAPHICS_BUILTIN(F_DrawShapeString) {

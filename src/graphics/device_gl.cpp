@@ -224,6 +224,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // vector sprites mask with the stencil
   window_ = static_cast<SDL_Window*>(def.window);
   if (window_ == nullptr) {
     Uint32 flags = SDL_WINDOW_OPENGL | (def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);

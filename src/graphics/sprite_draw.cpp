@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "graphics/frame.h"
+#include "graphics/primitives.h"
 #include "graphics/transform.h"
 
 namespace {
@@ -15,6 +16,14 @@ int32_t WrapFrame(int32_t frame, int32_t count) {
 }
 
 bool Bitmap(const CSprite& sprite) { return sprite.kind == SPRITE_KIND_BITMAP; }
+
+const GR_SpriteKindDrawer* g_kindDrawers[3] = {};
+
+// The drawer of a vector or skeleton sprite; null for bitmap sprites and
+// kinds without drawer.
+const GR_SpriteKindDrawer* KindDrawer(const CSprite& sprite) {
+  return sprite.kind > 0 && sprite.kind < 3 ? g_kindDrawers[sprite.kind] : nullptr;
+}
 
 void ReportFailure(const CSprite& sprite) {
   DebugConsole()->Output("Error attempting to draw sprite %s\n", sprite.name != nullptr ? sprite.name : "");
@@ -44,8 +53,30 @@ bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image)
   return image->entry != nullptr || image->texture >= 0;
 }
 
+void GR_Sprite_SetKindDrawer(int32_t kind, const GR_SpriteKindDrawer* drawer) {
+  if (kind > 0 && kind < 3) g_kindDrawers[kind] = drawer;
+}
+
+void GR_Sprite_DrawShape(const CSprite& sprite, int32_t item, int32_t depth, int32_t clipDepth, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colour, uint32_t addColour, float alpha) {
+  const GR_SpriteKindDrawer* d = KindDrawer(sprite);
+  if (d != nullptr && d->drawShape != nullptr) {
+    d->drawShape(sprite, item, depth, clipDepth, x, y, xscale, yscale, angle, colour, addColour, alpha);
+  }
+}
+
+bool GR_Sprite_ShapeCollision(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
+                              float yscale, float px, float py) {
+  const GR_SpriteKindDrawer* d = KindDrawer(sprite);
+  return d != nullptr && d->shapeCollision != nullptr && d->shapeCollision(sprite, item, x, y, angle, xscale, yscale, px, py);
+}
+
 void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                     uint32_t colour, float alpha) {
+  if (const GR_SpriteKindDrawer* d = KindDrawer(sprite); d != nullptr && d->draw != nullptr) {
+    return d->draw(sprite, frame, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale, angle, colour,
+                   alpha);
+  }
   if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
   const double r = std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
   if (!GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, r)) return;
@@ -57,6 +88,10 @@ void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, floa
 }
 
 void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y) {
+  if (const GR_SpriteKindDrawer* d = KindDrawer(sprite); d != nullptr && d->draw != nullptr) {
+    return d->draw(sprite, frame, float(sprite.xOrigin), float(sprite.yOrigin), x, y, 1, 1, 0, 0xFFFFFF,
+                   float(GR_Draw_GetAlpha()));
+  }
   if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
   if (!GR_SkipViewCulling() && !Visible(x, y, sprite.cullRadius)) return;
   GR_Image image;
@@ -68,6 +103,10 @@ void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y
 void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, float y, float width, float height,
                              uint32_t colour, float alpha) {
   if (sprite.numFrames <= 0 || width <= 0 || height <= 0 || sprite.width <= 0 || sprite.height <= 0) return;
+  if (const GR_SpriteKindDrawer* d = KindDrawer(sprite); d != nullptr && d->draw != nullptr) {
+    return d->draw(sprite, frame, 0, 0, x, y, width / float(sprite.width), height / float(sprite.height), 0, colour,
+                   alpha);
+  }
   if (!Bitmap(sprite)) return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
@@ -117,6 +156,10 @@ void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorner
 void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
                          bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
                          float regionHeight, uint32_t colour, float alpha) {
+  if (const GR_SpriteKindDrawer* d = KindDrawer(sprite); d != nullptr && d->drawTiled != nullptr) {
+    return d->drawTiled(sprite, frame, x, y, xscale, yscale, tileX, tileY, regionLeft, regionTop, regionWidth,
+                        regionHeight, colour, alpha);
+  }
   if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&

@@ -4,8 +4,8 @@
 // nothing. Frames wholly outside the view are culled by the sprite's cull
 // radius. Angles are degrees; colours engine colours with alpha 0..1. A draw
 // the texture layer refuses writes "Error attempting to draw sprite <name>"
-// to the debug console and drawing goes on. Vector and skeleton sprites have
-// no drawer in this runner and draw nothing.
+// to the debug console and drawing goes on. Vector and skeleton sprites are
+// drawn by the drawer bound for their kind (none bound: nothing is drawn).
 #pragma once
 
 #include <cstdint>
@@ -34,3 +34,31 @@ void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorner
 void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
                          bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
                          float regionHeight, uint32_t colour, float alpha);
+
+// --- Sprite kinds drawn by other areas ------------------------------------------
+// Bound at start-up for vector and skeleton sprites. `draw` takes the origin
+// to draw about; angles are degrees, colours engine colours, alpha 0..1.
+struct GR_SpriteKindDrawer {
+  void (*draw)(const CSprite& sprite, int32_t frame, float xorigin, float yorigin, float x, float y, float xscale,
+               float yscale, float angle, uint32_t colour, float alpha) = nullptr;
+  void (*drawTiled)(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, bool tileX,
+                    bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
+                    uint32_t colour, float alpha) = nullptr;
+  // Vector sprites: one shape item by id (draw_shape, collision_shape).
+  void (*drawShape)(const CSprite& sprite, int32_t item, int32_t depth, int32_t clipDepth, float x, float y,
+                    float xscale, float yscale, float angle, uint32_t colour, uint32_t addColour,
+                    float alpha) = nullptr;
+  bool (*shapeCollision)(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
+                         float yscale, float px, float py) = nullptr;
+};
+// kind is SPRITE_KIND_VECTOR or SPRITE_KIND_SKELETON; null unbinds.
+void GR_Sprite_SetKindDrawer(int32_t kind, const GR_SpriteKindDrawer* drawer);
+void GR_Sprite_DrawShape(const CSprite& sprite, int32_t item, int32_t depth, int32_t clipDepth, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colour, uint32_t addColour, float alpha);
+bool GR_Sprite_ShapeCollision(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
+                              float yscale, float px, float py);
+
+// The vector anti-aliasing switch and level (draw_enable_swf_aa,
+// draw_set_swf_aa_level) that the vector drawer reads.
+bool GR_VectorAA_Enabled();
+float GR_VectorAA_Level();

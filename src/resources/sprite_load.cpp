@@ -12,6 +12,7 @@
 #include "files/files.h"
 #include "resources/resources_internal.h"
 #include "resources/sprite_runtime.h"
+#include "vector/vector.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ void StartDownload(int32_t index, const char* url, const SpriteLoadOptions& opti
 
 // Loads a mapped file into a sprite, as a vector sprite for ".zrs" names.
 bool LoadNamedFile(CSprite& sprite, const char* path, const SpriteLoadOptions& options) {
-  // No vector file reader exists in this runner: such a load fails.
-  if (EndsWithIgnoringCase(path, ".zrs")) return false;
+  if (EndsWithIgnoringCase(path, ".zrs")) {
+    Sprite_ResetKeepingSlot(sprite);
+    return Vector_LoadFile(sprite, path, options.xOrigin, options.yOrigin);
+  }
   return Sprite_LoadFromFile(sprite, path, options);
 }
 

@@ -85,6 +85,8 @@
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "vm/vm.h"
+#include "graphics/sprite_draw.h"
+#include "vector/vector.h"
 
 // Each area has a section of its own; a new area adds its section here, and
 // its hooks to the table of hooks at the end.
@@ -725,6 +727,18 @@ void BindParticles() {
 }
 
 // ---------------------------------------------------------------------------
+// Sprite kinds: vector sprites read from the sprite chunk and drawn by the
+// vector area
+// ---------------------------------------------------------------------------
+
+const GR_SpriteKindDrawer kVectorDrawer{Vector_Draw, Vector_DrawTiled, Vector_DrawShapeItem, Vector_ShapeCollision};
+
+void BindSpriteKinds() {
+  Sprite_SetKindReader(SPRITE_KIND_VECTOR, Vector_LoadFromChunk);
+  GR_Sprite_SetKindDrawer(SPRITE_KIND_VECTOR, &kVectorDrawer);
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -906,6 +920,7 @@ void Runner_BindServices() {
   BindDebugOverlay();
   BindUsageReport();
   BindProfiler();
+  BindSpriteKinds();
 }
 
 

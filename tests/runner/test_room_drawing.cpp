@@ -10,6 +10,7 @@
 
 #include "images/image_decode.h"
 #include "support/game_file.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -124,37 +125,11 @@ TEST(RoomDrawing, TilesAreAddedFoundAndDeletedByTheirIds) {
 // Pixels, under a display
 // ---------------------------------------------------------------------------
 
-struct Frame {
-  DecodedImage image;
-  // 0xRRGGBB of a pixel.
-  uint32_t At(int32_t x, int32_t y) const {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(image.pixels.data()) +
-                       (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];  // stored blue first
-  }
-};
-
-bool DisplayOrSkip() {
-  return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
-}
+using Frame = WindowFrame;
 
 // Runs the game on a real window for two frames and reads the saved frame.
 testing::AssertionResult Shoot(const std::string& json, Frame* frame, std::string* output = nullptr, int frames = 2) {
-  const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");  // to look at the frame
-  const std::string keep = kept != nullptr ? kept : "";
-  ScratchDir dir;
-  const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
-  if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
-  const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
-  if (output != nullptr) *output = run.output;
-  if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
-  if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
-  const std::string png = ReadFile(shot);
-  if (!PNG_Load(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &frame->image)) {
-    return testing::AssertionFailure() << "unreadable screenshot";
-  }
-  return testing::AssertionSuccess();
+  return ShootWindow(json, frame, output, frames);
 }
 
 TEST(RoomDrawingWindow, BackgroundsTilesInstancesAndTheGuiInDepthOrder) {

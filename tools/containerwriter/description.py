@@ -8,7 +8,7 @@ import os
 
 from . import chunks as ch
 from . import images
-from . import audio_groups, sounds
+from . import audio_groups, sounds, vector
 from . import assembler
 from .container import Container
 
@@ -179,6 +179,26 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
     for key in ("bbox", "origin"):
         if key in d:
             converted[key] = tuple(d[key])
+    if isinstance(d.get("vector"), dict):
+        try:
+            converted["vector"] = vector.block_from_json(d["vector"])
+        except (TypeError, ValueError, KeyError) as e:
+            raise DescriptionError(f"{where}.vector: {e}")
+    elif isinstance(d.get("vector"), str):
+        converted["vector"] = _hex(d["vector"], where + ".vector")
+    if isinstance(d.get("skeleton"), dict):
+        sk = d["skeleton"]
+        png = sk.get("page_png")
+        page = b""
+        if png:
+            # Vertical stripes of equal width, one colour each (one colour: a solid page).
+            stripes = png.get("stripes", [png.get("rgba", [255, 255, 255, 255])])
+            w, h = png["width"], png["height"]
+            row = b"".join(bytes(stripes[min(x * len(stripes) // w, len(stripes) - 1)]) for x in range(w))
+            page = images.png(w, h, row * h)
+        converted["skeleton"] = (sk.get("json", ""), sk.get("atlas", ""), page,
+                                 sk.get("page_width", png["width"] if png else 0),
+                                 sk.get("page_height", png["height"] if png else 0))
     return _make(ch.Sprite, d, where, **converted)
 
 

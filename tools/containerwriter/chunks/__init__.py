@@ -14,7 +14,7 @@ from .strg import Strings
 from .txtr import Texture, Textures
 from .font import Font, Fonts, Glyph
 from .tpag import PageEntry, TexturePages
-from .sprt import Sprite, Sprites, pack_mask
+from .sprt import SKELETON_SCRAMBLE_SEED, Sprite, Sprites, pack_mask, scramble
 from .path import Path, Paths
 from .sond import AudioData, Sound, Sounds
 from .raw import RawChunk
@@ -29,7 +29,7 @@ __all__ = [
     "Event", "Object", "Objects", "Background", "Instance", "Layer", "LayerSprite", "Room", "Rooms", "Tile",
     "View", "CodeEntry", "Code", "CodeLocals", "Function", "Functions", "Variable",
     "Variables", "Strings", "Texture", "Textures", "PageEntry", "TexturePages",
-    "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "AudioGroups", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "Path", "Paths",
+    "RawChunk", "ExtensionFunction", "ExtensionFile", "ExtensionPackage", "Extensions", "AudioGroups", "Sound", "Sounds", "AudioData", "Sprite", "Sprites", "pack_mask", "scramble", "SKELETON_SCRAMBLE_SEED", "Path", "Paths",
     "BackgroundEntry", "Backgrounds",
     "Shader", "Shaders",
 ]

@@ -10,7 +10,15 @@ type. Bitmap frame data: in new-style files with no frames yet, a u32 frame
 count; one u32 position of a TPAG entry per frame (0 none); u32 mask count M;
 M masks of `height` rows of (width + 7) / 8 bytes, first pixel in the top bit.
 
-Label "entry:<i>" is sprite i, "masks:<i>" its mask block.
+Vector entries (kind 1, extended): i32 format version, when it is 8 or more
+a u32 count and that many TPAG positions, then the vector data block
+(`vector.VectorBlock`). Skeleton entries (kind 2, extended): u32 layout
+word, u32 JSON length, atlas length, page length, page width, page height,
+then the JSON text and the atlas text (each scrambled with
+`scramble(text)`, which the runner undoes) and the page image bytes.
+
+Label "entry:<i>" is sprite i, "masks:<i>" its mask block, "vector:<i>" its
+vector block and "skeleton:<i>" its JSON text.
 """
 
 from __future__ import annotations
@@ -19,6 +27,19 @@ from dataclasses import dataclass, field
 from typing import Optional
 
 from ..binary import Writer
+
+# The seed of the skeleton texts' scrambling; the runner uses the same value.
+SKELETON_SCRAMBLE_SEED = 0x4B
+
+
+def scramble(text: bytes, seed: int = SKELETON_SCRAMBLE_SEED) -> bytes:
+    """Adds a running key to each byte; the key k goes to k * (k + 1) mod 256."""
+    out = bytearray()
+    key = seed
+    for b in text:
+        out.append((b + key) & 0xFF)
+        key = (key * (key + 1)) & 0xFF
+    return bytes(out)
 
 
 def pack_mask(width: int, height: int, rows: list) -> bytes:
@@ -57,6 +78,13 @@ class Sprite:
     playback_speed: float = 30.0
     playback_speed_type: int = 0
     frame_count: Optional[int] = None  # overrides the written frame count word
+    # Kind 1: the vector data block (bytes or a vector.VectorBlock), its
+    # format version word and its TPAG entries (version 8 and later).
+    vector: object = None
+    vector_version: int = 6
+    vector_pages: list = field(default_factory=list)
+    # Kind 2: (JSON text, atlas text, page image bytes, page width, page height).
+    skeleton: Optional[tuple] = None
 
     def mask_bytes(self) -> bytes:
         out = b""
@@ -72,6 +100,15 @@ class Sprites:
 
     def names(self) -> list:
         return [s.name if s else None for s in self.sprites]
+
+    @staticmethod
+    def _extended_header(w: Writer, s: Sprite, ctx) -> None:
+        w.i32(-1)
+        w.u32(s.layout_version)
+        w.u32(s.kind)
+        if ctx.second_gen:
+            w.f32(s.playback_speed)
+            w.u32(s.playback_speed_type)
 
     def build(self, ctx) -> Writer:
         w = Writer()
@@ -94,13 +131,28 @@ class Sprites:
             w.i32(s.origin[0])
             w.i32(s.origin[1])
             count = len(s.frames)
+            if s.extended and s.kind in (1, 2):
+                self._extended_header(w, s, ctx)
+                if s.kind == 1:
+                    w.i32(s.vector_version)
+                    if s.vector_version >= 8:
+                        w.u32(len(s.vector_pages))
+                        for entry in s.vector_pages:
+                            w.ref(f"TPAG:entry:{entry}")
+                    w.label(f"vector:{i}")
+                    block = s.vector if s.vector is not None else b""
+                    w.raw(block if isinstance(block, (bytes, bytearray)) else block.to_bytes())
+                else:
+                    json_text, atlas_text, page, page_w, page_h = s.skeleton
+                    json_bytes = json_text.encode() if isinstance(json_text, str) else json_text
+                    atlas_bytes = atlas_text.encode() if isinstance(atlas_text, str) else atlas_text
+                    for v in (0, len(json_bytes), len(atlas_bytes), len(page), page_w, page_h):
+                        w.u32(v)
+                    w.label(f"skeleton:{i}")
+                    w.raw(scramble(json_bytes) + scramble(atlas_bytes) + bytes(page))
+                continue
             if s.extended:
-                w.i32(-1)
-                w.u32(s.layout_version)
-                w.u32(s.kind)
-                if ctx.second_gen:
-                    w.f32(s.playback_speed)
-                    w.u32(s.playback_speed_type)
+                self._extended_header(w, s, ctx)
                 if ctx.second_gen:
                     w.u32(count if s.frame_count is None else s.frame_count)
             else:

@@ -1,0 +1,51 @@
+// Whole clients on a real window: run a game built by our writer for a few
+// frames and read back the frame its shooter unit saved ("screenshot 1").
+// ctest runs these tests inside xvfb-run; without a display they skip.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "images/image_decode.h"
+#include "support/game_file.h"
+
+namespace testing_support {
+
+struct WindowFrame {
+  DecodedImage image;
+  // 0xRRGGBB of a pixel.
+  uint32_t At(int32_t x, int32_t y) const {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(image.pixels.data()) +
+                       (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];  // stored blue first
+  }
+};
+
+inline bool DisplayOrSkip() {
+  return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
+}
+
+// VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at.
+inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame* frame, std::string* output,
+                                            int frames = 2) {
+  const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");
+  const std::string keep = kept != nullptr ? kept : "";
+  ScratchDir dir;
+  const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
+  if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
+  const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
+                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
+  if (output != nullptr) *output = run.output;
+  if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
+  if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
+  const std::string png = ReadFile(shot);
+  if (!PNG_Load(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &frame->image)) {
+    return testing::AssertionFailure() << "unreadable screenshot";
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace testing_support
