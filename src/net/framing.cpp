@@ -29,17 +29,17 @@ enum class Cut { Message, NeedMore, Unframed, TooLarge };
 
 // What the bytes at the front of the stream hold. For a message, `total` is
 // its length with the header.
-Cut CutMessage(const uint8_t* p, size_t n, uint64_t* total) {
+Cut CutMessage(const uint8_t* p, size_t n, uint32_t limit, uint64_t* total) {
   if (CouldBeHeaderStart(p, n)) return Cut::NeedMore;
   if (std::memcmp(p, kFramePrefix, 8) == 0) {
     if (n < kFrameHeaderSize) return Cut::NeedMore;
     const uint32_t length = ReadU32(p + 8);
-    if (length > kMaxFramePayload) return Cut::TooLarge;
+    if (length > limit) return Cut::TooLarge;
     *total = uint64_t(length) + kFrameHeaderSize;
   } else if (std::memcmp(p, kDebuggerPrefix, 8) == 0) {
     if (n < kFrameHeaderSize) return Cut::NeedMore;
     const uint32_t length = ReadU32(p + 8);
-    if (length > kMaxFramePayload) return Cut::TooLarge;
+    if (length > limit) return Cut::TooLarge;
     if (length < kFrameHeaderSize) return Cut::Unframed;
     *total = length;
   } else {
@@ -95,10 +95,10 @@ bool zrSocket::ReceiveStream(zrServer* server) {
         continue;
       }
       uint64_t total = 0;
-      const Cut cut = CutMessage(p, held, &total);
+      const Cut cut = CutMessage(p, held, maxMessage, &total);
       if (cut == Cut::TooLarge) {
         DebugConsole()->Output("Error: a frame from %s:%d announces %u bytes, more than the limit of %u; connection closed\n",
-                               address.c_str(), port, ReadU32(p + 8), kMaxFramePayload);
+                               address.c_str(), port, ReadU32(p + 8), maxMessage);
         received = 0;
         return false;
       }

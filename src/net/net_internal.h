@@ -75,7 +75,9 @@ class zrSocket {
   int32_t Init();
   int32_t SetTimeouts(int32_t receiveMs, int32_t sendMs);
   int32_t SetAbortiveClose();
-  int32_t Bind(int32_t port);
+  // On every interface, or on `address` when given (a dotted IPv4 address or
+  // "localhost").
+  int32_t Bind(int32_t port, const char* address = nullptr);
   int32_t Listen(int32_t backlog);
   void Close();
   void ReadPeerAddress();
@@ -99,6 +101,9 @@ class zrSocket {
   // message handler for its clients, else as a data event). False when the
   // peer has closed the connection or broke the framing; the caller ends it.
   bool ReceiveStream(zrServer* server);
+  // Stream bytes waiting in the outbox, sent as far as the kernel takes
+  // them; false when the connection failed.
+  bool Flush();
   // Every datagram waiting, each delivered (through reliable UDP when on).
   void ReceiveDatagrams();
   // One message as a data event with a buffer of its payload.
@@ -128,6 +133,8 @@ class zrSocket {
   int32_t sendTimeout = 120;
   // Stream bytes held at the start of the receive buffer, not yet handed on.
   int32_t received = 0;
+  // The largest message this socket takes; a larger one closes it.
+  uint32_t maxMessage = kMaxFramePayload;
 
  private:
   // 0 failed, 1 going on, 2 done.
@@ -148,7 +155,8 @@ class zrServer {
   zrServer(const zrServer&) = delete;
   zrServer& operator=(const zrServer&) = delete;
 
-  int32_t Init(int32_t kind, int32_t port, int32_t maxClients, bool debugger);
+  // `bindAddress` null listens on every interface.
+  int32_t Init(int32_t kind, int32_t port, int32_t maxClients, bool debugger, const char* bindAddress = nullptr);
   void SetId(int32_t id);
   // `readable` answers whether a handle had input in this frame's poll.
   void Poll(const std::vector<int>& readable);
@@ -174,6 +182,16 @@ class zrServer {
   // disconnect event when it had connected.
   void DropClient(zrSocket* client);
 };
+
+// ---------------------------------------------------------------------------
+// The remote debugger's server (debug_server.cpp): its clients take no table
+// slot and post no networking events; the server hands them over here.
+
+// A debugger client answered the handshake.
+void DebugServer_ClientAnswered(zrSocket* client);
+void DebugServer_ClientMessage(zrSocket* client, const uint8_t* bytes, int32_t n);
+// The client is gone (closed by its peer or by the link); it is deleted here.
+void DebugServer_ClientGone(zrSocket* client);
 
 // ---------------------------------------------------------------------------
 // The socket table

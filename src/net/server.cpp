@@ -32,7 +32,7 @@ zrServer::~zrServer() {
   listening = nullptr;
 }
 
-int32_t zrServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool debugger) {
+int32_t zrServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool debugger, const char* bindAddress) {
   maxClients = maxClients_;
   kind = kind_;
   if (kind != SOCKET_TCP && kind != SOCKET_UDP && kind != SOCKET_KIND3 && kind != SOCKET_KIND4) return -1;
@@ -45,7 +45,7 @@ int32_t zrServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool de
     listening = nullptr;
     return -1;
   }
-  if (int32_t r = listening->Bind(port); r != 0) {
+  if (int32_t r = listening->Bind(port, bindAddress); r != 0) {
     DebugConsole()->Output("cannot bind port ");
     delete listening;
     listening = nullptr;
@@ -127,18 +127,24 @@ void zrServer::Accept() {
     setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto* client = new zrSocket(kind, handle);
     client->ReadPeerAddress();
-    int32_t slot = -1;
     const bool room = clientCount < maxClients && clients.size() + 1 < kMaxHandles;
-    if (room) slot = Network_AllocSocket();
-    if (slot < 0) {
+    // A debugger's client takes no table slot: the game never sees it.
+    const bool debugger = listening->debugger;
+    int32_t slot = -1;
+    if (room && !debugger) slot = Network_AllocSocket();
+    if (!room || (slot < 0 && !debugger)) {
       DebugConsole()->Output("Client Refused: %s\n", client->address.c_str());
       if (send(handle, kRefusal, kRefusalSize, MSG_NOSIGNAL) != kRefusalSize) DebugConsole()->Output("send error");
       delete client;
       continue;
     }
-    SocketSlot* s = Network_Slot(slot);
-    s->accepted = true;
-    s->socket = client;
+    if (debugger) {
+      client->debugger = true;
+    } else {
+      SocketSlot* s = Network_Slot(slot);
+      s->accepted = true;
+      s->socket = client;
+    }
     client->id = slot;
     ++clientCount;
     clients.push_back(client);
@@ -149,7 +155,7 @@ void zrServer::Accept() {
       if (send(handle, kGreeting, kGreetingSize, MSG_NOSIGNAL) != kGreetingSize) {
         DebugConsole()->Output("send error");
         RemoveClient(client);
-        Network_FreeSocketOf(client);
+        if (debugger) DebugServer_ClientGone(client); else Network_FreeSocketOf(client);
       }
     } else {
       client->state = STATE_CONNECTED;
@@ -168,6 +174,10 @@ void zrServer::DropClient(zrSocket* client) {
   RemoveClient(client);
   client->Close();
   client->state = STATE_CLOSED;
+  if (client->debugger) {
+    DebugServer_ClientGone(client);
+    return;
+  }
   Network_FreeSocketOf(client);
   if (oldState > STATE_AWAITING_ANSWER) Network_PostConnectEvent(2, id, socketId, port, otherPort, address);
 }
@@ -182,12 +192,20 @@ void zrServer::OnMessage(zrSocket* client, const uint8_t* bytes, int32_t n) {
       WriteU32(confirmation + 8, kConfirmSize);
       client->Send(confirmation, int32_t(kConfirmSize));
       client->state = STATE_CONNECTED;
+      if (client->debugger) {
+        DebugServer_ClientAnswered(client);
+        return;
+      }
       Network_PostConnectEvent(1, id, client->id, client->port, client->otherPort, client->address);
     } else {
       DebugConsole()->Output("ERROR: login failed\n");
       RemoveClient(client);
-      Network_FreeSocketOf(client);
+      if (client->debugger) DebugServer_ClientGone(client); else Network_FreeSocketOf(client);
     }
+    return;
+  }
+  if (client->debugger) {
+    DebugServer_ClientMessage(client, bytes, n);
     return;
   }
   if (client->state != STATE_CONNECTED && !Kind_IsDatagram(kind)) return;

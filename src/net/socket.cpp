@@ -130,9 +130,13 @@ int32_t zrSocket::SetAbortiveClose() {
   return r;
 }
 
-int32_t zrSocket::Bind(int32_t bindPort) {
+int32_t zrSocket::Bind(int32_t bindPort, const char* bindAddress) {
   in_addr any{};
   any.s_addr = htonl(INADDR_ANY);
+  if (bindAddress != nullptr && !Network_ResolveAddress(bindAddress, &any)) {
+    DebugConsole()->Output("Error: '%s' is not an address to listen on\n", bindAddress);
+    return -1;
+  }
   const sockaddr_in sa = MakeAddress(any, bindPort);
   int r = bind(handle, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
   if (r == 0) return 0;
@@ -250,6 +254,8 @@ void zrSocket::PollConnect(bool writable) {
     state = STATE_CLOSED;
   }
 }
+
+bool zrSocket::Flush() { return handle >= 0 && FlushOutbox(*this); }
 
 // ---------------------------------------------------------------------------
 // Sending

@@ -150,6 +150,12 @@ int Runner_ParseCommandLine(const char* line) {
       o.manualVsync = true;
     } else if (token == "-nodirectinput") {
       o.noDirectInput = true;
+    } else if (token == "-debugger") {
+      o.debuggerPort = Text_ToInt32(value().c_str(), 10);
+    } else if (token == "-debuggeraddress") {
+      o.debuggerAddress = value();
+    } else if (token == "-debuggertoken") {
+      o.debuggerToken = value();
     } else if (token.starts_with("vazuvizi:")) {
       TakeLaunchLink(o, token);
     } else {

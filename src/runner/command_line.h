@@ -44,6 +44,12 @@ struct RunnerOptions {
   std::string debugOutputFile;
   std::string profileDumpFile;
   std::string launchArguments;  // from a "vazuvizi:" link
+  // The remote debugger: "-debugger <port>" opens its server, on loopback
+  // unless "-debuggeraddress <address>" names another; "-debuggertoken
+  // <token>" (else VESK_DEBUGGER_TOKEN) is what a debugger must present.
+  int debuggerPort = -1;
+  std::string debuggerAddress;
+  std::string debuggerToken;
 };
 
 RunnerOptions& Runner_Options();

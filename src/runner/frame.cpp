@@ -209,6 +209,10 @@ int32_t Runner_Frame() {
   }
   ++g_framesThisSecond;
 
+  if (g_services.debuggerHolds != nullptr && g_services.debuggerHolds()) {
+    if (g_services.debuggerUpdate != nullptr) g_services.debuggerUpdate();
+    return FrameRate(false);
+  }
   Profiler_BeginFrame();
   if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
   Runner_Step();
@@ -232,6 +236,7 @@ int32_t Runner_Frame() {
   } else if (pending >= 0) {
     World_SwitchRoom(pending);
   }
+  if (g_services.debuggerUpdate != nullptr) g_services.debuggerUpdate();
   return FrameRate(false);
 }
 

@@ -28,6 +28,10 @@ struct FrameServices {
   // A game restart, between the end of the old game and the start of the new:
   // what the old game made and nothing frees at its end goes.
   void (*releaseGameData)() = nullptr;
+  // The remote debugger: served at the end of every frame; while it holds the
+  // game, the frame runs no step and draws nothing.
+  void (*debuggerUpdate)() = nullptr;
+  bool (*debuggerHolds)() = nullptr;
 };
 FrameServices& Frame_Services();
 

@@ -1,6 +1,7 @@
 #include "runner/wiring.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
+#include "debugger/debugger.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "files/files.h"
@@ -684,6 +686,37 @@ void BindNetworking() {
 }
 
 // ---------------------------------------------------------------------------
+// Remote debugger: its server from the command line ("-debugger",
+// "-debuggeraddress", "-debuggertoken" or VESK_DEBUGGER_TOKEN), served at the
+// end of each frame; while it holds the game the frame stands still
+// ---------------------------------------------------------------------------
+void BindDebugger() {
+  DebuggerServices& services = Debugger_Services();
+  services.pumpMessages = Runner_ProcessMessages;
+  services.gameEnding = [] { return Runner_State().runState != 1; };
+  services.lastFrameTime = Runner_DeltaTime;
+  services.frameRate = Runner_FPS;
+  services.restartGame = [] { World_PendingRoom() = PENDING_RESTART_GAME; };
+  services.mouseInRoom = [](int32_t* x, int32_t* y) {
+    IO_DeviceMouseToRoom(0, x, y);
+    return IO_MouseButtonDown(1, 0);
+  };
+  services.profilerSuspend = Profiler_Suspend;
+  Frame_Services().debuggerUpdate = Debug_Update;
+  Frame_Services().debuggerHolds = Debug_HoldsGame;
+  const RunnerOptions& options = Runner_Options();
+  DebuggerOptions debugger;
+  debugger.enabled = options.debuggerPort >= 0;
+  debugger.port = options.debuggerPort;
+  if (!options.debuggerAddress.empty()) debugger.address = options.debuggerAddress;
+  debugger.token = options.debuggerToken;
+  if (debugger.token.empty()) {
+    if (const char* token = std::getenv("VESK_DEBUGGER_TOKEN")) debugger.token = token;
+  }
+  Debug_Init(debugger);
+}
+
+// ---------------------------------------------------------------------------
 // Physics: rooms' worlds, instances' bodies, the motion pass's step, the
 // physics instance variables
 // ---------------------------------------------------------------------------
@@ -858,6 +891,7 @@ const struct {
   const char* label;
   void (*release)();
 } kShutdownSteps[] = {
+    {"remote debugger", Debug_Shutdown},  // before the code its breakpoints patch
     {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
     {"frame rate statistics", DebugOverlay_PrintFpsStats},
     {"platform services", Platform_Shutdown},
@@ -912,6 +946,7 @@ void Runner_BindServices() {
   BindInput();
   BindNetworking();
   BindInterpreter();
+  BindDebugger();
   BindPhysics();
   BindPlatformServices();
   BindSteam();

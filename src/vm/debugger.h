@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CCode;
 struct VMExecFrame;
@@ -66,3 +67,44 @@ VMDebuggerHooks& VM_DebuggerHooks();
 int32_t VM_CallDepth(const VMExecFrame* frame);
 int32_t VM_FrameOffset(const VMExecFrame* frame);
 CCode* VM_FrameCode(const VMExecFrame* frame);
+
+// ---------------------------------------------------------------------------
+// What the remote debugger is shown of the interpreter
+
+class DebugWriter;
+struct ZRObjectBase;
+struct CInstance;
+
+// The identity under which a code entry is shown to the debugger (never an
+// address): a breakpoint names a word as identity + byte offset.
+uint64_t VM_CodeIdentity(const CCode* code);
+// The code entries an identity plus offset names (every entry made for that
+// code index, each with its own prepared copy), with the offset.
+std::vector<CCode*> VM_CodesFromIdentity(uint64_t address, int32_t* offset);
+// One code entry per code index that has one, in index order.
+std::vector<CCode*> VM_CodeEntriesByIndex();
+// Bytes of `code`'s bytecode (prepared for running), 0 when it has none.
+int32_t VM_CodeSize(CCode* code);
+// Whether an instruction of `code`'s bytecode starts at byte `offset`.
+bool VM_IsInstructionStart(CCode* code, int32_t offset);
+
+// The running interpreter frame; null when no bytecode runs.
+VMExecFrame* VM_RunningFrame();
+CInstance* VM_FrameSelf(const VMExecFrame* frame);
+CInstance* VM_FrameOther(const VMExecFrame* frame);
+ZRObjectBase* VM_FrameLocals(const VMExecFrame* frame);
+
+// How a variable list of a locals object is written (by the debugger's views).
+using DebugLocalsWriter = void (*)(DebugWriter& out, ZRObjectBase* locals, bool send);
+// The interpreter call stack of `frame` (u32 0xFFFFFFFF when not `send`):
+// u32 the running script's argument count and its arguments, then a counted
+// list of levels, each u64 code identity, u32 pc, u32 self id, u32 other id,
+// u32 argument count, the arguments and the level's locals.
+void VM_WriteCallStack(DebugWriter& out, VMExecFrame* frame, bool send, DebugLocalsWriter locals);
+// Step (mode 0 into, 1 over, 2 out; -1 none) from where `frame` stands; with
+// no frame the step starts nowhere. Without debug information each
+// instruction counts as a line of its own.
+void VM_StartStep(VMExecFrame* frame, int32_t mode);
+// Where stepping is measured at `frame`: the source text and line, or without
+// debug information the code's buffer (as an identity) and the offset.
+void VM_StepPosition(const VMExecFrame* frame, const char** source, int32_t* line);

@@ -222,9 +222,10 @@ void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
   StepState& step = VM_StepState();
   bool stop = false;
   if (step.mode >= 0) {
-    CCode* code = frame->code;
-    const char* source = code->buffer->source;
-    if (source != nullptr) stop = Step_ShouldStop(step, source, VM_SourceLine(code, frame->current, nullptr), VM_CallDepth(frame));
+    const char* source = nullptr;
+    int32_t line = -1;
+    VM_StepPosition(frame, &source, &line);
+    stop = Step_ShouldStop(step, source, line, VM_CallDepth(frame));
   } else {
     stop = step.breakRequest;
   }

@@ -1,0 +1,152 @@
+// The whole client driven by a remote debugger over loopback: a debugger
+// written in Python from the link's packet format connects with the token,
+// reads the state, instances, a list, a map and a buffer, sets a breakpoint
+// in the game's bytecode, steps, pauses, resumes, edits a list entry,
+// restarts the game and finally makes it end; strangers, a second debugger
+// and malformed requests are shut out while the game goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// obj_dbg's create event makes a list [1, 2, 3], a map {"hp": 42} and a
+// 16-byte buffer of fives; its step event counts its steps and ends the game
+// once the list's second entry is 99.
+const char kCreate[] = R"(
+  call.i ds_list_create argc=0
+  pop.v.v global.list
+  push.d 1
+  conv.d.v
+  push.v global.list
+  call.i ds_list_add argc=2
+  popz.v
+  push.d 2
+  conv.d.v
+  push.v global.list
+  call.i ds_list_add argc=2
+  popz.v
+  push.d 3
+  conv.d.v
+  push.v global.list
+  call.i ds_list_add argc=2
+  popz.v
+  call.i ds_map_create argc=0
+  pop.v.v global.map
+  push.d 42
+  conv.d.v
+  push.s "hp"
+  conv.s.v
+  push.v global.map
+  call.i ds_map_add argc=3
+  popz.v
+  push.d 1
+  conv.d.v
+  push.d 0
+  conv.d.v
+  push.d 16
+  conv.d.v
+  call.i buffer_create argc=3
+  pop.v.v global.buffer
+  push.d 16
+  conv.d.v
+  push.d 5
+  conv.d.v
+  push.d 1
+  conv.d.v
+  push.d 0
+  conv.d.v
+  push.v global.buffer
+  call.i buffer_fill argc=5
+  popz.v
+  push.d 0
+  pop.v.d self.count
+)";
+
+const char kStep[] = R"(
+  push.v self.count
+  push.d 1
+  add.d.v
+  pop.v.v self.count
+  push.d 1
+  conv.d.v
+  push.v global.list
+  call.i ds_list_find_value argc=2
+  push.d 99
+  set.d.v cmp=eq
+  bf done
+  call.i game_end argc=0
+  popz.v
+done:
+)";
+
+std::string DebuggerGame() {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_debugger", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Object_obj_dbg_Create_0", "asm": )" + Json(kCreate) + R"(},
+      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + Json(kStep) + R"(}],
+    "variables": {"globals": 3, "instances": 1, "locals": 0,
+                  "entries": [{"name": "list", "kind": -5, "id": 0},
+                              {"name": "map", "kind": -5, "id": 1},
+                              {"name": "buffer", "kind": -5, "id": 2},
+                              {"name": "count", "kind": -1, "id": 0}]},
+    "objects": [{"name": "obj_dbg", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_dbg_Create_0"},
+                                               {"type": 3, "subtype": 0, "code": "gml_Object_obj_dbg_Step_0"}]}],
+    "rooms": [{"name": "rm_dbg", "speed": 60, "instances": [{"x": 40, "y": 50, "object": "obj_dbg", "id": 100001}]}]
+  })";
+}
+
+TEST(DebuggerRun, ADebuggerOnLoopbackReadsStepsEditsRestartsAndStopsTheGame) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(DebuggerGame(), game));
+  const std::string client = std::string(VESK_TESTS_DIR) + "/runner/debugger_client.py";
+  const RunResult run =
+      testing_support::Run("python3 " + Quote(client) + " " + Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " + Quote(dir / "out.log"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
+  // What the runner said of the strangers and the broken requests.
+  for (const char* line : {"Debugger server listening on 127.0.0.1:", "it did not present the token",
+                           "Client Refused", "Debugger link closed: malformed request",
+                           "more than the limit of 1048576; connection closed", "Debugger disconnected"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+}
+
+TEST(DebuggerRun, WithoutTheOptionOrWithoutATokenNothingListens) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(DebuggerGame(), game));
+  const std::string log = dir / "debug.log";
+  testing_support::Run("env -u VESK_DEBUGGER_TOKEN " + Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " +
+                       Quote(game) + " -debugoutput " + Quote(log) + " -debugger 0");
+  const std::string noToken = ReadFile(log);
+  EXPECT_NE(noToken.find("Debugger server not started: no access token"), std::string::npos)
+      << noToken;
+  const std::string plainLog = dir / "plain.log";
+  testing_support::Run(Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " + Quote(game) + " -debugoutput " +
+                       Quote(plainLog));
+  const std::string noOption = ReadFile(plainLog);
+  EXPECT_NE(noOption.find("Entering main loop"), std::string::npos) << noOption;
+  EXPECT_EQ(noOption.find("Debugger server"), std::string::npos) << noOption;
+}
+
+}  // namespace
