@@ -9,8 +9,9 @@
 
 class IBuffer;
 
-void RValue_Serialise(const RValue* v, IBuffer* buffer);
+// False when a field did not fit the buffer.
+bool RValue_Serialise(const RValue* v, IBuffer* buffer);
 // `v` is raw storage (nothing is released). Reads the value written by
 // RValue_Serialise; malformed or truncated input gives undefined parts, never
-// a value that points at memory it does not own.
-void RValue_Deserialise(RValue* v, IBuffer* buffer);
+// a value that points at memory it does not own, and the answer false.
+bool RValue_Deserialise(RValue* v, IBuffer* buffer);

@@ -160,7 +160,7 @@ void VirtualKey_ClearAll();
 void VirtualKey_ReadIni(const IniFile& ini);
 // The game-state block (marker 851); Load answers false, changing nothing,
 // for another marker or a record count the table cannot hold.
-void VirtualKey_Save(IBuffer* buffer);
+bool VirtualKey_Save(IBuffer* buffer);  // false when a field did not fit
 bool VirtualKey_Load(IBuffer* buffer);
 
 // ---------------------------------------------------------------------------

@@ -185,9 +185,9 @@ void VirtualKey_Update() {
 // ---------------------------------------------------------------------------
 
 namespace {
-void WriteInt(IBuffer* buffer, int32_t type, int32_t value) {
+bool WriteInt(IBuffer* buffer, int32_t type, int32_t value) {
   RValue v = RValue_MakeReal(value);
-  buffer->Write(type, &v);
+  return buffer->Write(type, &v) == 0;
 }
 bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
   RValue v = RValue_MakeReal(0);
@@ -198,17 +198,18 @@ bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
 }
 }  // namespace
 
-void VirtualKey_Save(IBuffer* buffer) {
-  if (buffer == nullptr) return;
-  WriteInt(buffer, buffer_s32, kSaveMarker);
-  WriteInt(buffer, buffer_s32, g_count);
+bool VirtualKey_Save(IBuffer* buffer) {
+  if (buffer == nullptr) return false;
+  bool ok = WriteInt(buffer, buffer_s32, kSaveMarker);
+  ok = WriteInt(buffer, buffer_s32, g_count) && ok;
   for (int32_t i = 0; i < g_count; ++i) {
     const VirtualKey& k = g_keys[i];
-    WriteInt(buffer, buffer_s16, static_cast<int16_t>(k.flags));
-    WriteInt(buffer, buffer_s16, static_cast<int16_t>(k.index));
+    ok = WriteInt(buffer, buffer_s16, static_cast<int16_t>(k.flags)) && ok;
+    ok = WriteInt(buffer, buffer_s16, static_cast<int16_t>(k.index)) && ok;
     for (int32_t value : {k.left, k.top, k.right, k.bottom, k.width, k.height, k.u, k.v, k.key, k.button})
-      WriteInt(buffer, buffer_s32, value);
+      ok = WriteInt(buffer, buffer_s32, value) && ok;
   }
+  return ok;
 }
 
 bool VirtualKey_Load(IBuffer* buffer) {

@@ -102,6 +102,8 @@ int64_t Runner_StepCount() { return g_stepCount; }
 int64_t Runner_LastWait() { return g_lastWait; }
 void Runner_SetFramePacing(bool on) { g_pacing = on; }
 void Runner_SetDrawEvents(bool on) { g_drawEvents = on; }
+bool Runner_DrawEvents() { return g_drawEvents; }
+void Runner_SetStepCount(int64_t count) { g_stepCount = count; }
 
 // ---------------------------------------------------------------------------
 // The step
@@ -113,6 +115,7 @@ void Runner_Step() {
   World_DeltaTime() = g_deltaTime;
   g_previousStep = now;
   if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
+  if (g_services.queuedLoads != nullptr) g_services.queuedLoads();
   if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
   if (g_services.platformTick != nullptr) g_services.platformTick();
   // A game that freezes while it is not the active window steps no further.

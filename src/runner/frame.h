@@ -10,6 +10,7 @@ struct FrameServices {
   uint64_t (*now)() = nullptr;            // microseconds; default: the timing clock
   void (*wait)(int64_t us) = nullptr;     // default: the timing layer's precise wait
   void (*garbageCollect)() = nullptr;     // the object collector, first in each step
+  void (*queuedLoads)() = nullptr;        // a saved game queued last step, right after
   void (*inputUpdate)() = nullptr;        // input state for this step
   void (*platformTick)() = nullptr;       // the platform services' share, right after
   void (*keyboardEvents)() = nullptr;
@@ -54,9 +55,11 @@ int64_t Runner_DeltaTime();
 int32_t Runner_FPS();
 // The run's step count (room drawing, saved games).
 int64_t Runner_StepCount();
+void Runner_SetStepCount(int64_t count);
 // The wait of the last frame in microseconds (before pacing was applied).
 int64_t Runner_LastWait();
 // Frame pacing on/off (on at start).
 void Runner_SetFramePacing(bool on);
 // The draw-event switch: off, the room is neither drawn nor presented.
 void Runner_SetDrawEvents(bool on);
+bool Runner_DrawEvents();

@@ -57,6 +57,7 @@
 #include "scene/scene.h"
 #include "stdlib/builtins_misc.h"
 #include "services/debug_overlay.h"
+#include "savegame/savegame.h"
 #include "services/dialogs.h"
 #include "services/extensions.h"
 #include "services/highscore.h"
@@ -66,6 +67,8 @@
 #include "steam/steam.h"
 #include "text/font.h"
 #include "text/text.h"
+#include "actions/actions.h"
+#include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -772,6 +775,28 @@ void BindSpriteKinds() {
 }
 
 // ---------------------------------------------------------------------------
+// Saved games: the game builtins save and load through the save module; a
+// queued load is restored first in the next step; what the frame and the
+// actions keep goes with the save
+// ---------------------------------------------------------------------------
+
+void BindSavedGames() {
+  SavedGameHooks& hooks = World_SavedGameHooks();
+  hooks.saveFile = GameSave_ToFile;
+  hooks.loadFile = GameLoad_FromFile;
+  hooks.saveBuffer = GameSave_ToBuffer;
+  hooks.loadBuffer = GameLoad_Queue;
+  Frame_Services().queuedLoads = [] { GameLoad_ProcessQueued(); };
+  GameSaveServices& services = GameSave_Services();
+  services.stepCount = Runner_StepCount;
+  services.setStepCount = Runner_SetStepCount;
+  services.drawEvents = Runner_DrawEvents;
+  services.setDrawEvents = Runner_SetDrawEvents;
+  services.captionsChanged = Action_CaptionsChanged;
+  services.roomRestored = [] { Camera_Manager().OnRoomStart(); };
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -800,6 +825,8 @@ const HookCheck kHooks[] = {
     {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
     {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
     {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
+    {"frame.queuedLoads", nullptr, [] { return Set(Frame_Services().queuedLoads); }},
+    {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
     {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
     {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
@@ -905,6 +932,7 @@ const struct {
     {"constants", Code_Constant_Clear},
     {"builtins", Builtin_Free},
     {"motion grids", MPGrid_FreeAll},
+    {"queued saved game", GameLoad_Reset},
     {"rooms", Room_FreeAll},
     {"physics fixtures and joints", Physics_FreeAll},
     {"instances", Instance_DeleteAll},
@@ -956,6 +984,7 @@ void Runner_BindServices() {
   BindUsageReport();
   BindProfiler();
   BindSpriteKinds();
+  BindSavedGames();
 }
 
 

@@ -299,6 +299,17 @@ void CCameraManager::Reset() {
   OnRoomEnd();
 }
 
+void CCameraManager::Restore(std::vector<std::unique_ptr<CCamera>> cameras) {
+  cameras_ = std::move(cameras);
+  active_ = nullptr;
+  lastFound_ = 0;
+  for (const auto& c : cameras_) {
+    if (c->id == -1) c->id = nextId_;
+    if (c->id >= nextId_) nextId_ = c->id + 1;
+  }
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+}
+
 CCameraManager& Camera_Manager() { return g_manager; }
 int32_t& GR_DefaultCameraId() { return g_defaultCamera; }
 

@@ -63,6 +63,12 @@ class CCameraManager {
   // Frees every camera; the next camera gets id 0.
   void Reset();
   int32_t Count() const { return int32_t(cameras_.size()); }
+  // Every camera in ascending id order (saved games write them).
+  const std::vector<std::unique_ptr<CCamera>>& Cameras() const { return cameras_; }
+  // Replaces every camera (a saved game restored): no camera is active; a
+  // camera with id -1 takes the next id, and ids handed out later stay above
+  // every restored one.
+  void Restore(std::vector<std::unique_ptr<CCamera>> cameras);
 
  private:
   std::vector<std::unique_ptr<CCamera>> cameras_;  // creation order: ids ascend

@@ -29,3 +29,18 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
 void Game_End();
 void Game_Restart();
 bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
+
+// Saved games. The module that writes and reads them binds these; game_save,
+// game_load and their buffer forms (and the save and load actions) call
+// through them. Unbound, the builtins say that saved games are unavailable.
+struct SavedGameHooks {
+  bool (*saveFile)(const char* name) = nullptr;
+  bool (*loadFile)(const char* name) = nullptr;
+  bool (*saveBuffer)(int32_t buffer) = nullptr;
+  bool (*loadBuffer)(int32_t buffer) = nullptr;
+};
+SavedGameHooks& World_SavedGameHooks();
+// game_save and game_load with a file name: false when nothing was saved or
+// queued (the reason has been reported).
+bool Game_SaveToFile(const char* name);
+bool Game_LoadFromFile(const char* name);

@@ -176,6 +176,7 @@ int32_t Room_LastInstanceId();
 void Room_SetLastTileId(int32_t id);
 void Room_SetTileIdCounter(int32_t id);
 int32_t Room_NextTileId();
+int32_t Room_LastTileId();
 
 // The run-time room table and the room being played.
 std::vector<std::unique_ptr<CRoom>>& Room_RuntimeTable();

@@ -28,6 +28,7 @@ void EraseIf(std::vector<RoomTile>& tiles, Pred pred) {
 
 int32_t Room_NextTileId() { return ++g_tileId; }
 void Room_SetTileIdCounter(int32_t id) { g_tileId = id; }
+int32_t Room_LastTileId() { return g_tileId; }
 
 int32_t CRoom::AddRuntimeTile(const RoomTile& tile) {
   if (tiles.size() == tiles.capacity()) tiles.reserve(tiles.size() + 10);

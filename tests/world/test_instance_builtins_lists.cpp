@@ -232,7 +232,7 @@ TEST_P(InstanceListBuiltins, SpriteLayerCreationAndSavedGames) {
     Error_ResetState();
     Error_State().showDialog = false;
     Call(builtin, {Real(0)});
-    EXPECT_NE(ErrorCapture::LastReport().find(std::string(builtin) + ": saved games are not supported"),
+    EXPECT_NE(ErrorCapture::LastReport().find(std::string(builtin) + ": saved games are not available"),
               std::string::npos);
     EXPECT_FALSE(Error_State().stopping);
   }
