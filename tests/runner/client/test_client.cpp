@@ -106,6 +106,14 @@ void F_TestDialogAsks(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(Dialog_HeadlessAskCount());
 }
 
+// The draws the recording device has received so far (the batch flushed
+// first); -1 on another device.
+void F_TestRecordedDraws(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  result = RValue_MakeReal(device != nullptr ? double(device->draws.size()) : -1);
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
@@ -115,6 +123,7 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_dialog_answer", F_TestDialogAnswer, 3},
     {"test_dialog_file", F_TestDialogFile, 1},
     {"test_dialog_asks", F_TestDialogAsks, 0},
+    {"test_recorded_draws", F_TestRecordedDraws, 0},
 };
 
 int g_frames = 0;
