@@ -26,27 +26,14 @@ namespace {
 // Other events: no more lives and no more health.
 constexpr int32_t kEventOther = 7, kNoMoreLives = 6, kNoMoreHealth = 9;
 
-bool Relative() { return Action_RelativeFlag(); }
-float RelX(RValue* args, int index, const CInstance* self) {
-  return ZRGF(args, index) + (Relative() && self != nullptr ? self->x : 0.0f);
-}
-float RelY(RValue* args, int index, const CInstance* self) {
-  return ZRGF(args, index) + (Relative() && self != nullptr ? self->y : 0.0f);
-}
-
-// Operation 1 asks "less", 2 "greater", anything else "equal".
-bool Compare(double value, double against, int32_t operation) {
-  if (operation == 1) return value < against;
-  if (operation == 2) return value > against;
-  return value == against;
-}
+bool Relative() { return Action_Relative(); }
 
 void F_SetScore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t& score = Global_State().score;
   score = ZRGI32(args, 0) + (Relative() ? score : 0);
 }
 void F_IfScore(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(Global_State().score, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().score, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
 }
 
 void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -56,7 +43,7 @@ void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (before > 0 && lives <= 0) Room_PerformEventAll(kEventOther, kNoMoreLives);
 }
 void F_IfLife(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(Global_State().lives, ZRGI32(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().lives, ZRGI32(args, 0), ZRGI32(args, 1)) ? 1 : 0);
 }
 
 void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -66,31 +53,23 @@ void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (before > 0 && health <= 0) Room_PerformEventAll(kEventOther, kNoMoreHealth);
 }
 void F_IfHealth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(Global_State().health, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
-}
-
-// '#' in an action's text is a line break.
-std::string ActionText(RValue* args, int index) {
-  std::string text = ZRGS(args, index);
-  for (char& c : text)
-    if (c == '#') c = '\n';
-  return text;
+  ResultReal(result, Action_Compare(Global_State().health, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
 }
 
 void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   GlobalGameState& g = Global_State();
   g.showScore = ZRGB(args, 0);
-  g.captionScore = ActionText(args, 1);
+  g.captionScore = Action_Text(args, 1);
   g.showLives = ZRGB(args, 2);
-  g.captionLives = ActionText(args, 3);
+  g.captionLives = Action_Text(args, 3);
   g.showHealth = ZRGB(args, 4);
-  g.captionHealth = ActionText(args, 5);
+  g.captionHealth = Action_Text(args, 5);
   Action_CaptionsChanged() = true;
 }
 
 void F_IfEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return ResultReal(result, 0);
-  const float x = RelX(args, 0, self), y = RelY(args, 1, self);
+  const float x = Action_RelX(args, 0, self), y = Action_RelY(args, 1, self);
   const bool empty = ZRGI32(args, 2) != 0 ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
   ResultReal(result, empty ? 1 : 0);
 }
@@ -100,12 +79,12 @@ void F_IfCollision(RValue& result, CInstance* self, CInstance* other, int argc, 
 }
 void F_IfObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   const bool meeting =
-      self != nullptr && Motion_PlaceMeeting(self, ZRGI32(args, 0), RelX(args, 1, self), RelY(args, 2, self));
+      self != nullptr && Motion_PlaceMeeting(self, ZRGI32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self));
   ResultReal(result, meeting ? 1 : 0);
 }
 void F_IfNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t count = Instance_Number(self, other, ZRGI32(args, 0));
-  ResultReal(result, Compare(count, ZRGR(args, 1), ZRGI32(args, 2)) ? 1 : 0);
+  ResultReal(result, Action_Compare(count, ZRGR(args, 1), ZRGI32(args, 2)) ? 1 : 0);
 }
 void F_IfDice(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const double sides = ZRGR(args, 0);
@@ -193,4 +172,6 @@ void InitActionFunctions() {
   Action_RegisterMotion();
   Action_RegisterGame();
   Action_RegisterParticles();
+  Action_RegisterDrawing();
+  Action_RegisterSystem();
 }

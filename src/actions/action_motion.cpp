@@ -9,16 +9,20 @@
 #include "core/error.h"
 #include "core/random.h"
 #include "core/script_args.h"
+#include "stdlib/stdlib.h"
+#include "world/builtins_motion.h"
+#include "world/collision_queries.h"
 #include "world/commands.h"
+#include "world/motion_planning.h"
 #include "world/instance.h"
+#include "world/object.h"
 
 namespace {
 
-bool Relative() { return Action_RelativeFlag(); }
-// A value argument: added to `current` when relative.
-float Rel(RValue* args, int index, float current) { return ZRGF(args, index) + (Relative() ? current : 0.0f); }
-float RelX(RValue* args, int index, const CInstance* self) { return Rel(args, index, self != nullptr ? self->x : 0); }
-float RelY(RValue* args, int index, const CInstance* self) { return Rel(args, index, self != nullptr ? self->y : 0); }
+bool Relative() { return Action_Relative(); }
+float Rel(RValue* args, int index, float current) { return Action_Rel(args, index, current); }
+float RelX(RValue* args, int index, const CInstance* self) { return Action_RelX(args, index, self); }
+float RelY(RValue* args, int index, const CInstance* self) { return Action_RelY(args, index, self); }
 
 void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_RelativeFlag() = ZRGB(args, 0); }
 
@@ -73,6 +77,32 @@ void F_MoveTo(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_MoveStart(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetPosition(self->xstart, self->ystart);
 }
+void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) Motion_MoveRandom(self, ZRGI32(args, 0), ZRGI32(args, 1), 99);
+}
+// 0 wraps horizontally, 1 vertically, 2 both.
+void F_Wrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  const int32_t direction = ZRGI32(args, 0);
+  if (self != nullptr) Command_MoveWrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
+}
+void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) Motion_MoveContact(self, ZRGF(args, 0), ZRGF(args, 1), ZRGB(args, 2));
+}
+void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), ZRGB(args, 1));
+}
+// The step planners against every instance (solid ones unless `all`).
+constexpr int32_t kAllInstances = -3;
+void F_LinearStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr)
+    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances, ZRGB(args, 3));
+}
+void F_PotentialStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) {
+    Motion_PotentialStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances,
+                         ZRGI32(args, 3) > 0);
+  }
+}
 void F_Snap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Command_MoveSnap(self, ZRGF(args, 0), ZRGF(args, 1));
 }
@@ -82,8 +112,11 @@ void F_ReverseX(RValue&, CInstance* self, CInstance*, int, RValue*) {
 void F_ReverseY(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetVSpeed(-self->vspeed);
 }
+void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self != nullptr) self->StartPath(ZRGI32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), ZRGI32(args, 2));
+}
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
-  if (self != nullptr) self->path_index = -1;
+  if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
 }
 void F_PathPosition(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->SetPathPosition(Rel(args, 0, self->path_position));
@@ -95,6 +128,29 @@ void F_PathSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 // Creation reports an object that does not exist through Command_CreateInstance.
 void F_CreateObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   Command_CreateInstance(ZRGI32(args, 0), RelX(args, 1, self), RelY(args, 2, self));
+}
+
+void F_CreateObjectMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  Command_CreateInstanceMoving(ZRGI32(args, 0), RelX(args, 1, self), RelY(args, 2, self), ZRGF(args, 3),
+                               ZRGF(args, 4));
+}
+// One of four objects, drawn at random among those that exist.
+void F_CreateObjectRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  int32_t objects[4];
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    objects[i] = ZRGI32(args, i);
+    any = any || Object_Exists(objects[i]);
+  }
+  if (!any) return;
+  int32_t object;
+  do object = objects[Random_Int(4)];
+  while (!Object_Exists(object));
+  Command_CreateInstance(object, RelX(args, 4, self), RelY(args, 5, self));
+}
+
+void F_KillPosition(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  Position_Destroy(RelX(args, 0, self), RelY(args, 1, self));
 }
 
 void F_KillObject(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -128,6 +184,13 @@ void F_SpriteTransform(RValue&, CInstance* self, CInstance*, int, RValue* args) 
   self->SetImageXScale(mirror == 1 || mirror == 3 ? -xscale : xscale);
   self->SetImageYScale(mirror == 2 || mirror == 3 ? -yscale : yscale);
   self->SetImageAngle(ZRGF(args, 2));
+}
+
+// Blend and alpha, written directly.
+void F_SpriteColour(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  if (self == nullptr) return;
+  self->image_blend = Colour_SwapRB(uint32_t(ZRGI32(args, 0)));  // kept red-high, as the variable stores it
+  self->image_alpha = ZRGF(args, 1);
 }
 
 void F_SetAlarm(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -181,18 +244,30 @@ const BuiltinSpec kActionMotion[] = {
     {"action_move_point", F_MovePoint, 3, false},
     {"action_move_to", F_MoveTo, 2, false},
     {"action_move_start", F_MoveStart, 0, false},
+    {"action_move_random", F_MoveRandom, 2, false},
     {"action_snap", F_Snap, 2, false},
+    {"action_wrap", F_Wrap, 1, false},
     {"action_reverse_xdir", F_ReverseX, 0, false},
     {"action_reverse_ydir", F_ReverseY, 0, false},
+    {"action_move_contact", F_MoveContact, 3, false},
+    {"action_bounce", F_Bounce, 2, false},
+    {"action_path", F_Path, 4, false},
     {"action_path_end", F_PathEnd, 0, false},
     {"action_path_position", F_PathPosition, 1, false},
     {"action_path_speed", F_PathSpeed, 1, false},
+    {"action_linear_step", F_LinearStep, 4, false},
+    {"action_potential_step", F_PotentialStep, 4, false},
     {"action_create_object", F_CreateObject, 3, false},
+    {"action_create_object_motion", F_CreateObjectMotion, 5, false},
+    {"action_create_object_random", F_CreateObjectRandom, 6, false},
     {"action_change_object", F_ChangeObject, 2, false},
     {"action_kill_object", F_KillObject, 0, false},
+    {"action_kill_position", F_KillPosition, 2, false},
     {"action_sprite_set", F_SpriteSet, 3, false},
     {"action_set_sprite", F_SetSprite, 2, false},
     {"action_sprite_transform", F_SpriteTransform, 4, true},
+    {"action_sprite_color", F_SpriteColour, 2, true},
+    {"action_sprite_colour", F_SpriteColour, 2, true},
     {"action_set_alarm", F_SetAlarm, 2, false},
     {"action_set_timeline", F_SetTimeline, 2, false},
     {"action_set_timeline_position", F_SetTimelinePosition, 1, false},

@@ -21,3 +21,10 @@ ActionParticleState& Action_Particles();
 // Set when action_set_caption changes the caption settings; whoever shows
 // the captions clears it.
 bool& Action_CaptionsChanged();
+
+// What the actions ask of the runner; unset entries do nothing.
+struct ActionServices {
+  // action_sleep's redraw: draws the room, presents the frame, starts the next.
+  void (*redraw)() = nullptr;
+};
+ActionServices& Action_Services();

@@ -68,6 +68,14 @@ int32_t Audio_GetSoundCount();
 const char* Audio_GetSoundName(int32_t index);
 const char* Audio_GetDeviceName();
 
+// The sound actions: through the engine when it runs (priority 1), else the
+// older sound system, which reports a sound it does not have ("Trying to play
+// non-existing sound.", "Trying to stop non-existing sound."). Nothing under
+// "-noaudio".
+void Audio_ActionPlay(int32_t sound, bool loop);
+void Audio_ActionStop(int32_t sound);
+bool Audio_ActionIsPlaying(int32_t sound);
+
 // ---------------------------------------------------------------------------
 // Debug overlay
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/args.h"
+#include "core/call_profile.h"
 #include "core/memory.h"
 
 namespace {
@@ -84,12 +85,11 @@ void Builtin_Free() {
 const BuiltinFunctionEntry* Builtin_Running() { return g_running; }
 const char* Builtin_RunningName() { return g_running ? g_running->name : ""; }
 
-RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
-                            RValue** args) {
-  RValue_FreeToUndefined(&result);
-  if (index < 0 || index >= g_count) return result;
-  const BuiltinFunctionEntry* entry = &g_table[index];
+namespace {
 
+// The bridge's work once the entry is known; inlined into the plain path.
+[[gnu::always_inline]] inline RValue& CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                                RValue& result, int argc, RValue** args) {
   // Plain 16-byte copies: no reference is taken, the caller's values outlive the call.
   RValue inlineArgs[kInlineArgs];
   RValue* array = inlineArgs;
@@ -119,4 +119,24 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
   BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
   entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
   return result;
+}
+
+// The same call between the profiler's markers, kept out of the plain path.
+[[gnu::noinline, gnu::cold]] RValue& CallEntryProfiled(const BuiltinFunctionEntry* entry, int32_t index,
+                                                       CInstance* self, CInstance* other, RValue& result, int argc,
+                                                       RValue** args) {
+  const CallProfileMarker marker(CALL_PROFILE_BUILTIN, index);
+  return CallEntry(entry, self, other, result, argc, args);
+}
+
+}  // namespace
+
+RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                            RValue** args) {
+  RValue_FreeToUndefined(&result);
+  if (index < 0 || index >= g_count) return result;
+  const BuiltinFunctionEntry* entry = &g_table[index];
+  if (CallProfile_Sampling()) [[unlikely]]
+    return CallEntryProfiled(entry, index, self, other, result, argc, args);
+  return CallEntry(entry, self, other, result, argc, args);
 }

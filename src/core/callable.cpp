@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
+#include "core/call_profile.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/extension_bridge.h"
@@ -36,7 +37,8 @@ RValue& Callable_Call(CInstance* self, CInstance* other, RValue& result, int arg
     RValue_FreeToUndefined(&result);
     const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
     if (script != nullptr && script->compiled != nullptr && script->compiled->script != nullptr) {
-      script->compiled->script(self, other, result, argc, args);
+      CallProfile_Run(CALL_PROFILE_SCRIPT, id - CALLABLE_SCRIPT_BASE,
+                      [&] { script->compiled->script(self, other, result, argc, args); });
     }
     return result;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/call_profile.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/error.h"
@@ -190,7 +191,9 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
       }
     } freePointers{pointers, inlinePointers};
     RValue scratch = RValue_MakeUndefined();
-    script->compiled->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
+    CallProfile_Run(CALL_PROFILE_SCRIPT, index, [&] {
+      script->compiled->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
+    });
     RValue_Destruct(&scratch);
   }
   return true;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "actions/actions.h"
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
+#include "core/call_profile.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/constants.h"
@@ -390,7 +392,8 @@ void FillUsageReport(UsageReportFacts* facts) {
 
 // ---------------------------------------------------------------------------
 // The profiler: names of builtins and scripts for its report, the save area
-// for a bare "-profiledump" name; started once the save area is known
+// for a bare "-profiledump" name, the call bridges' markers; started once the
+// save area is known
 // ---------------------------------------------------------------------------
 
 void BindProfiler() {
@@ -405,6 +408,8 @@ void BindProfiler() {
   sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
   sources.gamePath = [] { return Loader_State().gamePath; };
   sources.mapSavePath = LoadSave_MapSavePath;
+  // Builtins called through the bridge and compiled scripts are measured too.
+  CallProfile_Bind({Profiler_Begin, Profiler_End});
 }
 
 void StartProfiler() {
@@ -797,6 +802,18 @@ void BindSavedGames() {
 }
 
 // ---------------------------------------------------------------------------
+// Actions: action_sleep's redraw shows the room as the frame would
+// ---------------------------------------------------------------------------
+void BindActions() {
+  Action_Services().redraw = [] {
+    const FrameServices& frame = Frame_Services();
+    if (frame.drawRoom != nullptr) frame.drawRoom();
+    if (frame.endGraphicsFrame != nullptr) frame.endGraphicsFrame(true);
+    if (frame.beginGraphicsFrame != nullptr) frame.beginGraphicsFrame();
+  };
+}
+
+// ---------------------------------------------------------------------------
 // The hooks, for the start-up list of what is unbound
 // ---------------------------------------------------------------------------
 
@@ -833,6 +850,7 @@ const HookCheck kHooks[] = {
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
     {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
+    {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
     {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
     {"frame.releaseGameData", nullptr, [] { return Set(Frame_Services().releaseGameData); }},
     // Core.
@@ -985,6 +1003,7 @@ void Runner_BindServices() {
   BindProfiler();
   BindSpriteKinds();
   BindSavedGames();
+  BindActions();
 }
 
 

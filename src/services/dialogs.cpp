@@ -50,6 +50,26 @@ std::string Bounded(const char* text) {
   return s;
 }
 
+// Serves the remote debugger from its poll thread while a modal dialog is
+// open, when one is connected as the dialog opens.
+class ModalDebuggerPoll {
+ public:
+  ModalDebuggerPoll() {
+    const DialogServices& services = g_services;
+    polling_ = services.debuggerConnected != nullptr && services.startDebuggerPoll != nullptr &&
+               services.stopDebuggerPoll != nullptr && services.debuggerConnected();
+    if (polling_) services.startDebuggerPoll();
+  }
+  ~ModalDebuggerPoll() {
+    if (polling_) g_services.stopDebuggerPoll();
+  }
+  ModalDebuggerPoll(const ModalDebuggerPoll&) = delete;
+  ModalDebuggerPoll& operator=(const ModalDebuggerPoll&) = delete;
+
+ private:
+  bool polling_ = false;
+};
+
 void LeaveFullscreen() {
   if (g_services.leaveFullscreen != nullptr) g_services.leaveFullscreen();
 }
@@ -222,6 +242,7 @@ bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defa
   ask.caption = title;
   ask.prompt = text;
   ask.defaultText = start;
+  const ModalDebuggerPoll poll;
   const DialogAnswer reply = Dialog_Ask(ask);
   if (!reply.ok) return false;
   *answer = Bounded(reply.text.c_str());
@@ -234,10 +255,12 @@ bool Dialog_ShowQuestion(const char* caption, const char* question) {
   ask.kind = DialogKind::Question;
   ask.caption = caption != nullptr ? caption : "";
   ask.prompt = question != nullptr ? question : "";
+  const ModalDebuggerPoll poll;
   return Dialog_Ask(ask).ok;
 }
 
 void Support_MessageBox(const char* text) {
   LeaveFullscreen();
+  const ModalDebuggerPoll poll;
   Dialog_Current().showMessage(Dialog_Caption(), Dialog_CutText(text != nullptr ? text : ""));
 }

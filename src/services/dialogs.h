@@ -14,6 +14,12 @@
 struct DialogServices {
   const char* (*caption)() = nullptr;  // the window caption, the dialogs' title
   void (*leaveFullscreen)() = nullptr;
+  // The remote debugger. While it is connected, a modal dialog (input query,
+  // question, message box) holds the main thread between startDebuggerPoll
+  // and stopDebuggerPoll, so that its link keeps being served.
+  bool (*debuggerConnected)() = nullptr;
+  void (*startDebuggerPoll)() = nullptr;
+  void (*stopDebuggerPoll)() = nullptr;
 };
 DialogServices& Dialog_Services();
 // The title dialogs take: the window caption (empty when unbound).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/call_profile.h"
 #include "core/console.h"
 #include "files/files.h"
 #include "platform/timing.h"
@@ -114,6 +115,14 @@ void PutFloat(std::vector<uint8_t>& out, float value) {
 
 }  // namespace
 
+namespace {
+// The call bridges sample with the profiler.
+void SetSampling(bool on) {
+  g_profiler.sampling = on;
+  CallProfile_SetSampling(on);
+}
+}  // namespace
+
 const char* Profiler_PhaseName(int32_t id) { return id >= 0 && id <= 26 ? kPhaseNames[id] : "<?>"; }
 ProfilerSources& Profiler_Sources() { return g_sources; }
 bool Profiler_Sampling() { return g_profiler.sampling; }
@@ -121,6 +130,7 @@ bool Profiler_DumpMode() { return g_profiler.dumpMode; }
 
 void Profiler_Init(const char* path, int32_t interval, bool secondGeneration) {
   g_profiler = Profiler{};
+  SetSampling(false);
   Profiler& p = g_profiler;
   p.initialised = true;
   p.captureMode = (path == nullptr || *path == 0) && !secondGeneration;
@@ -141,12 +151,12 @@ void Profiler_Init(const char* path, int32_t interval, bool secondGeneration) {
 
 void Profiler_Enable(bool on) {
   g_profiler.enabled = on;
-  if (!on) g_profiler.sampling = false;
+  if (!on) SetSampling(false);
 }
 
 void Profiler_Suspend(bool on) {
   g_profiler.suspended = on;
-  if (on) g_profiler.sampling = false;
+  if (on) SetSampling(false);
 }
 
 void Profiler_Begin(int32_t category, int32_t id) {
@@ -195,11 +205,11 @@ void Profiler_BeginFrame() {
   Profiler& p = g_profiler;
   if (!p.initialised) return;
   if (!p.enabled || p.suspended) {
-    p.sampling = false;
+    SetSampling(false);
     p.haveFrameStart = false;
     return;
   }
-  p.sampling = true;
+  SetSampling(true);
   p.inFrame = true;
   p.previousOverhead = p.overhead;
   p.overhead = 0;
@@ -345,4 +355,5 @@ void Profiler_Shutdown() {
   if (!p.initialised) return;
   if (p.dumpMode && !p.dumpPath.empty()) Profiler_Dump();
   g_profiler = Profiler{};
+  SetSampling(false);
 }

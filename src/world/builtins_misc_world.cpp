@@ -51,13 +51,7 @@ void F_EventPerformObject(RValue&, CInstance* self, CInstance* other, int, RValu
   if (self == nullptr) return;
   PerformEvent_Checked(self, other, ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2));
 }
-void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*) {
-  if (self == nullptr) return;
-  const ErrorContext& running = Error_State().context;
-  CObject* object = Object_Lookup(running.objectIndex);
-  if (object == nullptr || !Object_Exists(object->parentIndex)) return;
-  PerformEvent_Checked(self, other, object->parentIndex, running.eventType, running.eventSubtype);
-}
+void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*) { Event_Inherited(self, other); }
 
 // ---------------------------------------------------------------------------
 // Alarms
@@ -302,4 +296,12 @@ void InitMiscWorldFunctions() {
   Builtin_RegisterTable(kAlarmAndVariableBuiltins);
   Function_Misc_InitGameSpeed();
   Function_Date_Init();
+}
+
+void Event_Inherited(CInstance* self, CInstance* other) {
+  if (self == nullptr) return;
+  const ErrorContext& running = Error_State().context;
+  CObject* object = Object_Lookup(running.objectIndex);
+  if (object == nullptr || !Object_Exists(object->parentIndex)) return;
+  PerformEvent_Checked(self, other, object->parentIndex, running.eventType, running.eventSubtype);
 }

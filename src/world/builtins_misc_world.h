@@ -12,3 +12,5 @@ void InitMiscWorldFunctions();
 
 // User event n (Other, subtype n + 10) of self's object on self.
 void Event_PerformUser(CInstance* self, CInstance* other, int32_t n);
+// The running event of the running object's parent, on self.
+void Event_Inherited(CInstance* self, CInstance* other);

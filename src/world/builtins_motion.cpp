@@ -117,36 +117,11 @@ float RandomCoordinate(int32_t start, int32_t length, int32_t snap) {
 }
 
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const CRoom* room = Room_Current();
-  if (self == nullptr || room == nullptr) return;
-  const int32_t hsnap = ZRGI32(args, 0), vsnap = ZRGI32(args, 1);
-  int32_t x1 = 0, x2 = room->width, y1 = 0, y2 = room->height;
-  if (self->HasCollisionShape()) {
-    // Keep the bounding box, not the origin, inside the room.
-    self->UpdateBoundingBox();
-    x1 = NearestInt(double(self->x) - self->bboxLeft);
-    x2 = NearestInt(double(room->width) + self->x - self->bboxRight);
-    y1 = NearestInt(double(self->y) - self->bboxTop);
-    y2 = NearestInt(double(room->height) + self->y - self->bboxBottom);
-  }
-  const auto length = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(b) - a); };
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const float x = RandomCoordinate(x1, length(x1, x2), hsnap);
-    const float y = RandomCoordinate(y1, length(y1, y2), vsnap);
-    if (Motion_PlaceFree(self, x, y)) {
-      self->SetPosition(x, y);
-      return;
-    }
-  }
-}
-
-bool OnGrid(float v, float snap) {
-  if (!(snap > 0)) return true;
-  return std::fabs(double(v) - std::nearbyint(double(v) / snap) * snap) < 0.001;
+  if (self != nullptr) Motion_MoveRandom(self, ZRGI32(args, 0), ZRGI32(args, 1), 100);
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && OnGrid(self->x, ZRGF(args, 0)) && OnGrid(self->y, ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
 }
 
 void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -263,6 +238,40 @@ void F_PlanPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) 
 }
 
 }  // namespace
+
+void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts) {
+  const CRoom* room = Room_Current();
+  if (self == nullptr || room == nullptr) return;
+  int32_t x1 = 0, x2 = room->width, y1 = 0, y2 = room->height;
+  if (self->HasCollisionShape()) {
+    // Keep the bounding box, not the origin, inside the room.
+    self->UpdateBoundingBox();
+    x1 = NearestInt(double(self->x) - self->bboxLeft);
+    x2 = NearestInt(double(room->width) + self->x - self->bboxRight);
+    y1 = NearestInt(double(self->y) - self->bboxTop);
+    y2 = NearestInt(double(room->height) + self->y - self->bboxBottom);
+  }
+  const auto length = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(b) - a); };
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const float x = RandomCoordinate(x1, length(x1, x2), hsnap);
+    const float y = RandomCoordinate(y1, length(y1, y2), vsnap);
+    if (Motion_PlaceFree(self, x, y)) {
+      self->SetPosition(x, y);
+      return;
+    }
+  }
+}
+
+namespace {
+bool OnGrid(float v, float snap) {
+  if (!(snap > 0)) return true;
+  return std::fabs(double(v) - std::nearbyint(double(v) / snap) * snap) < 0.001;
+}
+}  // namespace
+
+bool Motion_PlaceSnapped(const CInstance* self, float hsnap, float vsnap) {
+  return OnGrid(self->x, hsnap) && OnGrid(self->y, vsnap);
+}
 
 CPath* Motion_PathArgument(RValue* args, int index) {
   CPath* path = Path_Data(ZRGI32(args, index));

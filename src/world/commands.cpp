@@ -43,6 +43,16 @@ CInstance* Command_CreateInstance(int32_t object, float x, float y) {
   return Created(room->AddInstance(x, y, object));
 }
 
+CInstance* Command_CreateInstanceMoving(int32_t object, float x, float y, float speed, float direction) {
+  if (!ObjectToCreate(object)) return nullptr;
+  CRoom* room = Room_Current();
+  if (room == nullptr) return nullptr;
+  CInstance* instance = room->AddInstance(x, y, object);
+  instance->SetSpeed(speed);
+  instance->SetDirection(direction);
+  return Created(instance);
+}
+
 CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth) {
   if (!ObjectToCreate(object)) return nullptr;
   CRoom* room = Room_Current();

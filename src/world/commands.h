@@ -9,6 +9,8 @@ struct CInstance;
 // PreCreate then Create on the new instance; null (with a non-fatal error)
 // for an object that does not exist or without a current room.
 CInstance* Command_CreateInstance(int32_t object, float x, float y);
+// With its speed, then its direction, set before its events run.
+CInstance* Command_CreateInstanceMoving(int32_t object, float x, float y, float speed, float direction);
 CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth);
 // On the current room's layer with that id or name, at its depth. A missing
 // layer is reported quietly on the debug console for an id, as an error for

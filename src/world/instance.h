@@ -165,6 +165,8 @@ PathServices& Path_Services();
 // Moves of the action builtins.
 void Command_MoveSnap(CInstance* instance, float hgrid, float vgrid);
 void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);
+// Wraps an instance that left the room by the side it moves towards.
+void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical);
 
 // The global step counter that new instances record.
 uint64_t& Instance_StepCounter();

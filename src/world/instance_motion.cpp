@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "world/instance.h"
+#include "world/room.h"
 
 namespace {
 
@@ -213,4 +214,27 @@ void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed
   instance->SetHSpeed(x - instance->x);
   instance->SetVSpeed(y - instance->y);
   instance->SetSpeed(speed);
+}
+
+// An instance that left the room comes in on the other side, one sprite size
+// (scaled) further in; only the side it is moving towards wraps.
+void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical) {
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
+  const InstanceServices& services = Instance_Services();
+  if (services.spriteSize != nullptr && services.spriteExists != nullptr && services.spriteExists(instance->sprite_index))
+    services.spriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
+  float x = instance->x, y = instance->y;
+  if (horizontal) {
+    const float margin = float(width) * instance->image_xscale, roomWidth = float(room->width);
+    if (instance->hspeed < 0 && x < 0) x = roomWidth + x + margin;
+    else if (instance->hspeed > 0 && x >= roomWidth) x = x - roomWidth - margin;
+  }
+  if (vertical) {
+    const float margin = float(height) * instance->image_yscale, roomHeight = float(room->height);
+    if (instance->vspeed < 0 && y < 0) y = roomHeight + y + margin;
+    else if (instance->vspeed > 0 && y >= roomHeight) y = y - roomHeight - margin;
+  }
+  instance->SetPosition(x, y);
 }

@@ -8,6 +8,7 @@
 
 #include "core/args.h"
 #include "core/builtins.h"
+#include "core/call_profile.h"
 #include "core/callable.h"
 #include "core/code.h"
 #include "core/extension_bridge.h"
@@ -270,6 +271,51 @@ TEST_F(Registry, CallableCallReachesEveryKind) {
   Callable_Call(nullptr, nullptr, result, 1, CALLABLE_SCRIPT_BASE + 3, &pointer);  // no such script
   EXPECT_TRUE(result.IsUndefined());
   RValue_FreeToUndefined(&text);
+}
+
+// ---------------------------------------------------------------------------
+// The profiler's markers in the builtin bridge
+
+std::string g_markers;
+void MarkBegin(int32_t category, int32_t id) { g_markers += "(" + std::to_string(category) + ":" + std::to_string(id); }
+void MarkEnd() { g_markers += ")"; }
+
+TEST_F(Registry, WhileSamplingEveryBridgeCallIsMarkedAndEndsOnEveryWayOut) {
+  Builtin_Register("outer_builtin", Outer, 1);
+  Builtin_Register("inner_builtin", Inner, 1);
+  RValue arg = RValue_MakeReal(4);
+  RValue* pointer = &arg;
+  RValue result = RValue_MakeUndefined();
+
+  // Unbound markers never sample.
+  CallProfile_Bind({});
+  CallProfile_SetSampling(true);
+  EXPECT_FALSE(CallProfile_Sampling());
+
+  CallProfile_Bind({MarkBegin, MarkEnd});
+  g_markers.clear();
+  Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer);
+  EXPECT_EQ(g_markers, "");  // bound, not sampling
+
+  CallProfile_SetSampling(true);
+  Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer);
+  EXPECT_EQ(g_markers, "(0:0(0:1))");  // the inner call nests in the outer one
+  EXPECT_EQ(result.real, 4);
+
+  // A fatal error unwinding through both calls closes both markers.
+  g_markers.clear();
+  ErrorCapture capture;
+  RValue array = RValue_MakeUndefined();
+  RValue_SetIndexed(&array, &arg, 0);
+  pointer = &array;
+  ErrorCapture::ExpectFatal([&] { Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer); });
+  EXPECT_EQ(g_markers, "(0:0(0:1))");
+  EXPECT_EQ(Builtin_Running(), nullptr);
+
+  CallProfile_SetSampling(false);
+  CallProfile_Bind({});
+  RValue_FreeToUndefined(&array);
+  RValue_FreeToUndefined(&result);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "services/debug_overlay.h"
+#include "services/dialogs.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -106,6 +107,27 @@ void F_TestDialogAsks(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(Dialog_HeadlessAskCount());
 }
 
+// The draws the recording device has received so far (the batch flushed
+// first); -1 on another device.
+void F_TestRecordedDraws(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  result = RValue_MakeReal(device != nullptr ? double(device->draws.size()) : -1);
+}
+
+// A stand-in for a connected remote debugger (argument 1) or none (0): the
+// modal dialogs' poll thread start and stop are written to stderr, where the
+// headless dialogs write too.
+bool g_debuggerConnected = false;
+void F_TestDebuggerConnect(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  g_debuggerConnected = RValue_ToReal(&args[0]) != 0;
+  DialogServices& dialogs = Dialog_Services();
+  dialogs.debuggerConnected = [] { return g_debuggerConnected; };
+  dialogs.startDebuggerPoll = [] { std::fputs("debugger poll start\n", stderr); };
+  dialogs.stopDebuggerPoll = [] { std::fputs("debugger poll stop\n", stderr); };
+  result = RValue_MakeReal(0);
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
@@ -115,6 +137,8 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_dialog_answer", F_TestDialogAnswer, 3},
     {"test_dialog_file", F_TestDialogFile, 1},
     {"test_dialog_asks", F_TestDialogAsks, 0},
+    {"test_recorded_draws", F_TestRecordedDraws, 0},
+    {"test_debugger_connect", F_TestDebuggerConnect, 1},
 };
 
 int g_frames = 0;
