@@ -1,8 +1,11 @@
 #include "core/code.h"
 
+#include <cstring>
+
 #include "core/compiled_game.h"
 #include "core/error.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 
 namespace {
 
@@ -26,6 +29,23 @@ void Code_SetExecutionDisabled(bool disabled) { g_executionDisabled = disabled; 
 bool Code_ExecutionDisabled() { return g_executionDisabled; }
 void Code_SetInterpreter(const CodeInterpreter* interpreter) { g_interpreter = interpreter; }
 bool Code_InterpreterInstalled() { return g_interpreter != nullptr; }
+
+CCode* Code_FindByName(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (CCode* code = g_listHead; code != nullptr; code = code->next) {
+    if (code->name != nullptr && std::strcmp(code->name, name) == 0) return code;
+  }
+  return nullptr;
+}
+
+int32_t Code_BytecodeSize(const CCode* code) {
+  if (code == nullptr || code->buffer == nullptr || g_interpreter == nullptr || g_interpreter->size == nullptr) return 0;
+  return g_interpreter->size(code->buffer);
+}
+
+ZRObjectBase* Locals_Create(int32_t slotCount) {
+  return ZRObjectBase_Alloc(slotCount > 0 ? slotCount : 0, VALUE_UNSET, true);
+}
 
 // ---------------------------------------------------------------------------
 // Entries

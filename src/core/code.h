@@ -13,6 +13,8 @@ struct CompiledUnitEntry;
 struct VMBuffer;
 class CCode;
 
+struct ZRObjectBase;
+
 // Process-wide, set at load.
 struct GameCodeMode {
   bool compiled = false;   // the compiled game's table is present
@@ -37,6 +39,8 @@ struct CodeInterpreter {
   // As execute, for a script called with arguments (taken over).
   void (*executeWithArguments)(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
                                RValue* args);
+  // Bytes of bytecode the buffer holds.
+  int32_t (*size)(const VMBuffer* buffer);
 };
 void Code_SetInterpreter(const CodeInterpreter* interpreter);
 bool Code_InterpreterInstalled();
@@ -87,6 +91,15 @@ CCode* Code_GetEntry(int32_t i);
 int32_t Code_EntryCount();
 // Deletes every entry of the table and frees it.
 void Code_FreeTable();
+// The linked entry named `name` (the newest when several share it), null
+// when none.
+CCode* Code_FindByName(const char* name);
+// Bytes of bytecode an entry holds; 0 without bytecode.
+int32_t Code_BytecodeSize(const CCode* code);
+
+// The locals object of an interpreted call: `slotCount` unset slots, no
+// scope link.
+ZRObjectBase* Locals_Create(int32_t slotCount);
 
 // Runs `code` on (self, other): a compiled unit, bytecode through the
 // interpreter, or a kind-3 entry's constant copied into `result`. Clears the

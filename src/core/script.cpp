@@ -141,6 +141,21 @@ int32_t Script_Find(const char* name) {
   return -1;
 }
 
+int32_t Script_FindSameCode(const char* codeName) {
+  const int32_t size = Code_BytecodeSize(Code_FindByName(codeName));
+  if (size <= 0) return -1;
+  for (int32_t i = g_count - 1; i >= 0; --i) {
+    const CCode* code = g_scripts[i] != nullptr ? g_scripts[i]->GetCode() : nullptr;
+    if (code != nullptr && code->sharesCode == 0 && Code_BytecodeSize(code) == size) return i;
+  }
+  return -1;
+}
+
+const char* Script_NameForCode(const char* codeName) {
+  const int32_t index = Script_FindSameCode(codeName);
+  return index >= 0 ? Script_GetName(index) : nullptr;
+}
+
 void Script_SetGlobalInitialisers(int32_t count, const uint8_t* indexes) {
   g_globalCount = indexes != nullptr && count > 0 ? count : 0;
   g_globalIndexes = indexes;

@@ -50,6 +50,13 @@ const char* Script_GetName(int32_t index);
 CScript* Script_Data(int32_t index);
 // The highest index of a script named `name`, -1 when none.
 int32_t Script_Find(const char* name);
+// The script a code entry's locals belong to: the highest index whose code
+// holds as many bytes of bytecode as the entry named `codeName` and does not
+// share another entry's code. -1 when there is none.
+int32_t Script_FindSameCode(const char* codeName);
+// The name of that script, null when there is none (the variable names ask
+// it for the locals of "qel_Script_<name>").
+const char* Script_NameForCode(const char* codeName);
 
 // The code indexes of the global initialisers (GLOB chunk: u32 count, then
 // that many u32 code indexes). The list is used in place.

@@ -385,4 +385,13 @@ static const BuiltinSpec kSurface[] = {
 
 }  // namespace
 
+void GR_Screen_Save(const char* fileName) {
+  int32_t width = 0, height = 0;
+  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
+  if (hooks.windowSize != nullptr) hooks.windowSize(&width, &height);
+  else BackBufferSize(&width, &height);
+  if (width <= 0 || height <= 0) return;
+  SaveScreen(fileName, width, height, 0, 0, width, height);
+}
+
 void graphics_detail::RegisterSurfaceFunctions() { Builtin_RegisterTable(kSurface); }

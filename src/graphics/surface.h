@@ -116,6 +116,9 @@ struct TextureD3D;
 // could be read.
 std::unique_ptr<uint32_t[]> GR_Screen_ReadPixels(int32_t extentWidth, int32_t extentHeight, int32_t x, int32_t y,
                                                  int32_t* w, int32_t* h);
+// The whole back buffer, at the window's size from its top-left corner,
+// written opaque as a PNG file; nothing is written when nothing is read.
+void GR_Screen_Save(const char* fileName);
 // w x h pixels of a texture at (x, y); those outside the texture are 0.
 std::unique_ptr<uint32_t[]> GR_Texture_ReadPixels(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // Writes w x h pixels into a texture at (x, y), clipped to it.

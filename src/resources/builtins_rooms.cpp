@@ -131,53 +131,19 @@ void F_RoomSetCamera(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // --- The table ---------------------------------------------------------------------
 
-void F_RoomAdd(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  const int32_t index = Room_Count();
-  auto room = std::make_unique<CRoom>();
-  room->name = "__newroom" + std::to_string(index);
-  Room_SetTemplate(index, std::move(room));
-  ResultReal(result, index);
-}
+void F_RoomAdd(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Room_Add()); }
 
 void F_RoomDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const CRoom* source = RoomArg(args);
-  if (source == nullptr) {
-    ResultReal(result, -1);
-    return;
-  }
-  const int32_t index = Room_Count();
-  auto copy = std::make_unique<CRoom>();
-  copy->Assign(*source, false);
-  Room_SetTemplate(index, std::move(copy));
-  ResultReal(result, index);
+  ResultReal(result, Room_Duplicate(ZRGI32(args, 0)));
 }
 
 void F_RoomAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CRoom* destination = Room_Get(ZRGI32(args, 0));
-  const CRoom* source = Room_Get(ZRGI32(args, 1));
-  if (destination == nullptr || source == nullptr) {
-    Error_Report("Error assigning a room.", false);
-    return;
-  }
-  if (destination == source) return;
-  // Creation code the definition owned stays alive (never freed here): the
-  // room being played, and copies of this definition, may still point at it.
-  destination->ownsCreationCode = false;
-  destination->Assign(*source, false);
+  if (!Room_Assign(ZRGI32(args, 0), ZRGI32(args, 1))) Error_Report("Error assigning a room.", false);
 }
 
 void F_RoomInstanceAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2);
-  const int32_t object = ZRGI32(args, 3);
-  if (room == nullptr) {
-    ResultReal(result, -1);
-    return;
-  }
-  const int32_t id = Room_LastInstanceId() + 1;
-  Room_SetLastInstanceId(id);
-  room->instances.push_back(RoomInstanceData{int32_t(x), int32_t(y), object, id, -1, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, -1});
-  ResultReal(result, id);
+  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3)) : -1);
 }
 
 void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -191,10 +157,8 @@ void AddTile(RValue& result, RValue* args, float xscale, float yscale, uint32_t 
   }
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
-  const int32_t id = Room_NextTileId();
-  room->tileDefs.push_back(RoomTileDef{ZRGI32(args, 6), ZRGI32(args, 7), background, ZRGI32(args, 2), ZRGI32(args, 3),
-                                       ZRGI32(args, 4), ZRGI32(args, 5), ZRGI32(args, 8), id, xscale, yscale, colour});
-  ResultReal(result, id);
+  ResultReal(result, room->AddTile(background, ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),
+                                   ZRGI32(args, 6), ZRGI32(args, 7), ZRGI32(args, 8), xscale, yscale, colour));
 }
 
 void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -208,7 +172,7 @@ void F_RoomTileAddExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
 }
 
 void F_RoomTileClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->tileDefs.clear();
+  if (CRoom* room = RoomArg(args)) room->ClearTileDefinitions();
 }
 
 const BuiltinSpec kRoomSettings[] = {

@@ -122,6 +122,10 @@ bool RunnerLoadGame() {
     DebugConsole()->Output("INIFile %s Exists, loading....\n", loader.optionsPath.c_str());
     Options_Load(loader.optionsPath);
   }
+  loader.debugSidePath = DebugSideFile_PathFor(loader.gamePath);
+  if (!loader.debugSidePath.empty() && FileExists(loader.debugSidePath)) {
+    if (auto side = File_ReadAll(loader.debugSidePath)) DebugSideFile_Read(std::move(*side), &loader.debugSide);
+  }
 
   DebugConsole()->Output("Reading File %s\n", loader.gamePath.c_str());
   auto bytes = embedded ? std::optional<std::vector<uint8_t>>(std::in_place, compiled->container,

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "core/container.h"
+#include "runner/debug_side_file.h"
 
 struct LoaderState {
   Container container;
   std::string gamePath;
   std::string optionsPath;
+  std::string debugSidePath;  // "" when the game file name has no extension
+  DebugSideFile debugSide;    // empty when there is none
   // Kept by the header pre-pass.
   bool hasCode = false;
   uint32_t codeCount = 0;

@@ -72,6 +72,7 @@
 #include "actions/actions.h"
 #include "world/builtins_instance.h"
 #include "world/collision.h"
+#include "world/commands.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
@@ -565,6 +566,8 @@ void BindSurfaces() {
   };
   // Shaders by name in code.
   Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  // The run command of action_snapshot saves the whole window.
+  Command_Services().saveScreen = GR_Screen_Save;
   BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
   buffers.exists = GR_Surface_Exists;
   buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
@@ -678,6 +681,9 @@ void BindInput() {
 // ---------------------------------------------------------------------------
 void BindInterpreter() {
   VM_Install();
+  // Object-script code without a locals entry names its locals through the
+  // script whose code it shares.
+  Code_Variable_Hooks().scriptNameForCode = Script_NameForCode;
   VM_SetBranchHook(Runner_ProcessMessages);
   VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
 }
@@ -878,6 +884,7 @@ const HookCheck kHooks[] = {
     {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
     {"code.interpreter", nullptr, Code_InterpreterInstalled},
     {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
+    {"variables.scriptLocals", nullptr, [] { return Set(Code_Variable_Hooks().scriptNameForCode); }},
     {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
     // World.
     {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
@@ -886,6 +893,8 @@ const HookCheck kHooks[] = {
     {"instance.sprites", nullptr, [] { return Set(Instance_Services().spriteExists); }},
     {"instance.paths", nullptr, [] { return Set(Path_Services().point); }},
     {"timeline.scriptRunner", nullptr, TimeLine_ScriptRunnerBound},
+    {"commands.saveScreen", nullptr, [] { return Set(Command_Services().saveScreen); }},
+    {"commands.debugTag", "remote debugger", [] { return Set(Command_Services().debugTag); }},
     {"variables.mouseX", nullptr, [] { return Set(GlobalVariable_Services().mouseX); }},
     {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
     {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},

@@ -27,7 +27,9 @@ void ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue
   VM_ExecCode(code, self, other, result, nullptr, argc, args);
 }
 
-const CodeInterpreter kInterpreter{Load, Destroy, HasBytecode, Execute, ExecuteWithArguments};
+int32_t Size(const VMBuffer* buffer) { return buffer != nullptr ? buffer->size : 0; }
+
+const CodeInterpreter kInterpreter{Load, Destroy, HasBytecode, Execute, ExecuteWithArguments, Size};
 
 bool RunningCode(ErrorCodeLocation* out) {
   const VMExecFrame* frame = VM_CurrentFrame();

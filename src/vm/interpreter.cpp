@@ -84,7 +84,7 @@ inline bool RealOperand(uint32_t type, const uint8_t* at, double* out) {
 
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
-ZRObjectBase* NewLocals(int32_t count) { return ZRObjectBase_Alloc(count, VALUE_UNSET, true); }
+ZRObjectBase* NewLocals(int32_t count) { return Locals_Create(count); }
 
 const char* CodeName(const VMExecFrame* frame) {
   return frame->code != nullptr && frame->code->name != nullptr ? frame->code->name : "<unknown>";

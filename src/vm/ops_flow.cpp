@@ -160,7 +160,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
   frame->callRecord = record;
   VM_Args = reinterpret_cast<RValue*>(stack);
   VM_ArgCount = argc;
-  frame->locals = code->localsCount > 0 ? ZRObjectBase_Alloc(code->localsCount, VALUE_UNSET, true) : nullptr;
+  frame->locals = code->localsCount > 0 ? Locals_Create(code->localsCount) : nullptr;
   frame->localsBorrowed = code->localsCount == 0;
   VM_EnterBuffer(frame, code, code->buffer);
   ++frame->depth;

@@ -1,5 +1,7 @@
 #include "world/commands.h"
 
+#include <cstdio>
+
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -12,6 +14,11 @@
 namespace {
 
 int32_t g_transitionKind = 0;
+CommandServices g_services;
+char g_errorText[512];
+
+// The debugger's tag kind for game flow (room switches, restarts, saves).
+constexpr int32_t kGameFlowTag = 2;
 
 CInstance* Created(CInstance* instance) {
   Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
@@ -28,7 +35,7 @@ void Abort(const char* message) {
 // False, with the non-fatal report, for an object that does not exist.
 bool ObjectToCreate(int32_t object) {
   if (Object_Exists(object)) return true;
-  RuntimeWarning("Creating instance for non-existing object: %d", object);
+  RuntimeWarning("%s", Command_ErrorText("Creating instance for non-existing object: ", object));
   return false;
 }
 
@@ -94,7 +101,7 @@ void Command_DestroyInstance(CInstance* instance) {
 
 void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {
   if (!Object_Exists(object)) {
-    RuntimeWarning("Asking to change into non-existing object: %d", object);
+    RuntimeWarning("%s", Command_ErrorText("Asking to change into non-existing object: ", object));
     return;
   }
   if (instance == nullptr || instance->object_index == object) return;
@@ -111,7 +118,7 @@ void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEve
 
 void Command_SetSprite(CInstance* instance, int32_t sprite) {
   if (!Sprite_Exists(sprite)) {
-    RuntimeWarning("Setting instance to non-existing sprite: %d", sprite);
+    RuntimeWarning("%s", Command_ErrorText("Setting instance to non-existing sprite: ", sprite));
     return;
   }
   if (instance != nullptr) instance->SetSpriteIndex(sprite);
@@ -122,7 +129,7 @@ bool Command_RoomGoto(int32_t room) {
   g_transitionKind = 0;
   if (Room_Exists(room)) return true;
   World_PendingRoom() = PENDING_ABORT;
-  RuntimeError("Unexisting room number: %d", room);
+  RuntimeError("%s", Command_ErrorText("Unexisting room number: ", room));
   return false;
 }
 
@@ -146,4 +153,24 @@ void Command_RoomNext() {
 
 void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }
 void Command_GameEnd() { World_PendingRoom() = PENDING_END_GAME; }
-void Command_GameRestart() { World_PendingRoom() = PENDING_RESTART_GAME; }
+void Command_GameRestart() {
+  World_PendingRoom() = PENDING_RESTART_GAME;
+  if (World_Settings().secondGeneration && g_services.debugTag != nullptr) {
+    g_services.debugTag(kGameFlowTag, "Game restarted");
+  }
+}
+
+void Command_ScreenSave(const char* fileName) {
+  if (fileName == nullptr || *fileName == '\0') {
+    RuntimeWarning("Trying to save screen to empty image file name.");
+    return;
+  }
+  if (g_services.saveScreen != nullptr) g_services.saveScreen(fileName);
+}
+
+const char* Command_ErrorText(const char* message, int32_t number) {
+  std::snprintf(g_errorText, sizeof g_errorText, "%s%d", message != nullptr ? message : "", number);
+  return g_errorText;
+}
+
+CommandServices& Command_Services() { return g_services; }

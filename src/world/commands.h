@@ -30,7 +30,28 @@ void Command_RoomPrevious();
 void Command_RoomNext();
 void Command_RoomRestart();
 void Command_GameEnd();
+// Asks for a restart; a second-generation game also tags the frame "Game
+// restarted" for the remote debugger.
 void Command_GameRestart();
+
+// Saves the back buffer, at the window's size, as a PNG file. An empty name
+// is a non-fatal error; a failed read writes nothing.
+void Command_ScreenSave(const char* fileName);
+
+// `message` followed by `number` in decimal, in one buffer that the next call
+// reuses.
+const char* Command_ErrorText(const char* message, int32_t number);
+
+// What the run commands ask of the layers above the world. Unbound: the
+// screen is not saved and no tag is added.
+struct CommandServices {
+  // Reads the back buffer at the window's size and writes it as a PNG file.
+  void (*saveScreen)(const char* fileName) = nullptr;
+  // Adds a tag of `kind` to this frame's debugger tags (bound only while the
+  // game's header lets tags be added).
+  void (*debugTag)(int32_t kind, const char* text) = nullptr;
+};
+CommandServices& Command_Services();
 
 // The room transition kind, cleared by every room request.
 int32_t& Room_TransitionKind();

@@ -109,6 +109,17 @@ struct CRoom {
   // The room's layers (games that use room layers).
   RoomLayers layers;
 
+  // A definition record of the room's own: speed 30, no instances, no tiles.
+  void CreateEmptyData();
+  // Appends an instance definition (position truncated to whole pixels, no
+  // creation code, scales 1, opaque white, no rotation) with the next
+  // instance id, which it returns.
+  int32_t AddInstanceDefinition(float x, float y, int32_t object);
+  // Appends a tile definition with the next tile id, which it returns.
+  int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t tileWidth, int32_t tileHeight, int32_t x,
+                  int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
+  void ClearTileDefinitions();
+
   // A run-time room made from a template: settings, and with
   // `createInstances` the live instances and tiles of its definitions (no
   // event runs).
@@ -152,6 +163,15 @@ struct CRoom {
 // that does not fit the file.
 void Room_LoadChunk(const ChunkView& body, int32_t version);
 void Room_FreeAll();
+// Rooms made while the game runs. Room_Add appends an empty room named
+// "__newroom<index>"; Room_Duplicate appends a copy of a room's settings and
+// definitions under such a name (-1 when `index` is not a room); Room_Assign
+// gives room `index` the settings and definitions of room `source`, keeping
+// its own name (false unless both are rooms). Instances are made only when a
+// room is entered.
+int32_t Room_Add();
+int32_t Room_Duplicate(int32_t index);
+bool Room_Assign(int32_t index, int32_t source);
 // Puts a template at `index`, growing the table with holes.
 void Room_SetTemplate(int32_t index, std::unique_ptr<CRoom> room);
 int32_t Room_Count();

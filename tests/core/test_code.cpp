@@ -2,6 +2,7 @@
 // script argument variables.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
+#include "core/object_base.h"
 #include "core/script.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
@@ -313,6 +315,75 @@ TEST_F(Code, PrepareFailsWithoutCompiledOrBytecode) {
   ErrorCapture capture;
   EXPECT_FALSE(Script_Prepare(nullptr));
   EXPECT_EQ(ErrorCapture::LastReport().rfind("COMPILATION ERROR in Script: sum\n", 0), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Scripts that share code with an entry, and the locals of interpreted calls
+
+// A stand-in interpreter: each entry's "bytecode" is only a size; entries 1
+// and 4 share another entry's code.
+struct FakeCode {
+  const char* name;
+  int32_t size;
+  int32_t shares;
+};
+const FakeCode kFakeCode[] = {
+    {"qel_Script_walk", 40, 0}, {"qel_Script_walk_alias", 40, 1}, {"anon_closure", 40, 0},
+    {"qel_Script_jump", 12, 0}, {"anon_shared", 12, 1},
+};
+VMBuffer* FakeLoad(CCode* code, int32_t index) {
+  if (index < 0 || index >= int32_t(std::size(kFakeCode))) return nullptr;
+  code->name = kFakeCode[index].name;
+  code->sharesCode = kFakeCode[index].shares;
+  return reinterpret_cast<VMBuffer*>(new int32_t(kFakeCode[index].size));
+}
+void FakeDestroy(VMBuffer* buffer) { delete reinterpret_cast<int32_t*>(buffer); }
+int32_t FakeSize(const VMBuffer* buffer) { return *reinterpret_cast<const int32_t*>(buffer); }
+const CodeInterpreter kFakeInterpreter{FakeLoad, FakeDestroy, nullptr, nullptr, nullptr, FakeSize};
+
+class SameCode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameCode_Mode().bytecode = true;
+    Code_SetInterpreter(&kFakeInterpreter);
+    for (int32_t i = 0; i < int32_t(std::size(kFakeCode)); ++i) Code_AddEntry(i, 0);
+  }
+  void TearDown() override {
+    Script_Free();
+    Code_FreeTable();
+    Code_SetInterpreter(nullptr);
+    GameCode_Mode() = GameCodeMode{};
+  }
+};
+
+TEST_F(SameCode, FindsTheHighestScriptOfTheSameSizeThatOwnsItsCode) {
+  // "alias" shares walk's code: it is passed over although it is higher.
+  ScriptTable table({{"walk", 0}, {"alias", 1}, {"jump", 3}});
+  table.Load();
+  ASSERT_TRUE(Script_Prepare(nullptr));
+  EXPECT_EQ(Script_FindSameCode("anon_closure"), 0);
+  EXPECT_STREQ(Script_NameForCode("anon_closure"), "walk");
+  EXPECT_EQ(Script_FindSameCode("anon_shared"), 2);
+  EXPECT_EQ(Script_FindSameCode("no_such_code"), -1);
+  EXPECT_EQ(Script_NameForCode(nullptr), nullptr);
+}
+
+TEST_F(SameCode, NoScriptOfThatSizeFindsNone) {
+  ScriptTable table({{"jump", 3}});
+  table.Load();
+  ASSERT_TRUE(Script_Prepare(nullptr));
+  EXPECT_EQ(Script_FindSameCode("anon_closure"), -1);
+  EXPECT_EQ(Script_NameForCode("anon_closure"), nullptr);
+}
+
+TEST(Locals, ACallsLocalsAreUnsetSlotsWithoutAScope) {
+  ZRObjectBase* locals = Locals_Create(3);
+  ASSERT_NE(locals, nullptr);
+  EXPECT_EQ(locals->slotCount, 3);
+  EXPECT_EQ(locals->prototype, nullptr);
+  ASSERT_NE(locals->slots, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(locals->slots[i].Kind(), VALUE_UNSET);
+  ZRObjectBase_Free(locals);
 }
 
 // ---------------------------------------------------------------------------

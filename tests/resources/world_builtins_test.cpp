@@ -174,6 +174,18 @@ TEST_F(WorldBuiltins, RoomDefinitionsTakeTilesAndViews) {
   const double copy = Call("room_duplicate", {room});
   EXPECT_EQ(Room_Get(int32_t(copy))->caption, "The caption");
   EXPECT_EQ(Room_Get(int32_t(copy))->codeText, "x = 1;");
+  // The copy is a room of its own name, with its own definitions.
+  EXPECT_EQ(CallBuiltin("room_get_name", {R(copy)}), S("__newroom" + std::to_string(int(copy))));
+  ASSERT_EQ(Room_Get(int32_t(copy))->instances.size(), 1u);
+  Call("room_instance_add", {copy, 1, 2, 3});
+  EXPECT_EQ(Room_Get(int32_t(room))->instances.size(), 1u);
+  // Assigning keeps the room's name and takes the other's settings.
+  const double target = Call("room_add");
+  Call("room_assign", {target, copy});
+  EXPECT_EQ(CallBuiltin("room_get_name", {R(target)}), S("__newroom" + std::to_string(int(target))));
+  EXPECT_EQ(Room_Get(int32_t(target))->caption, "The caption");
+  EXPECT_EQ(Room_Get(int32_t(target))->instances.size(), 2u);
+  EXPECT_TRUE(Room_Get(int32_t(target))->active.count == 0);  // nothing made until the room is entered
   EXPECT_EQ(Call("room_duplicate", {500}), -1);
   EXPECT_TRUE(Mentions(ReportOf("room_assign", {500, room}), "Error assigning a room."));
 }

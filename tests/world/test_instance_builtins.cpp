@@ -1,12 +1,16 @@
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/array_ref.h"
 #include "core/builtins.h"
 #include "room_fixture.h"
 #include "support/builtin_call.h"
+#include "support/error_capture.h"
 #include "world/builtins_instance.h"
+#include "world/commands.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -240,6 +244,41 @@ TEST_F(InstanceBuiltins, RoomAndGameRequests) {
   const std::string last = ErrorCapture::ExpectFatal([&] { Call("room_goto_next", {}); });
   EXPECT_NE(last.find("Moving to next room after the last room."), std::string::npos);
   EXPECT_EQ(World_PendingRoom(), PENDING_ABORT);
+}
+
+// The run commands' own pieces: the error text, the screen save's refusal of
+// an empty name, and the restart's debugger tag in second-generation games.
+TEST_F(InstanceBuiltins, ErrorTextScreenSaveAndRestartTag) {
+  EXPECT_STREQ(Command_ErrorText("Unexisting room number: ", -12), "Unexisting room number: -12");
+  EXPECT_STREQ(Command_ErrorText(nullptr, 7), "7");
+
+  static std::vector<std::string> saved;
+  static std::vector<std::pair<int32_t, std::string>> tags;
+  saved.clear(), tags.clear();
+  CommandServices& services = Command_Services();
+  const CommandServices kept = services;
+  services.saveScreen = [](const char* name) { saved.push_back(name); };
+  services.debugTag = [](int32_t kind, const char* text) { tags.emplace_back(kind, text); };
+  {
+    ErrorCapture capture;
+    Command_ScreenSave("");
+    EXPECT_NE(LastErrorReport().find("Trying to save screen to empty image file name."), std::string::npos);
+    Command_ScreenSave(nullptr);
+    Command_ScreenSave("shot.png");
+  }
+  EXPECT_EQ(saved, std::vector<std::string>{"shot.png"});
+
+  World_Settings().secondGeneration = false;
+  Command_GameRestart();
+  EXPECT_TRUE(tags.empty());
+  World_Settings().secondGeneration = true;
+  Command_GameRestart();
+  World_Settings().secondGeneration = false;
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(tags[0], (std::pair<int32_t, std::string>{2, "Game restarted"}));
+  EXPECT_EQ(World_PendingRoom(), PENDING_RESTART_GAME);
+  World_PendingRoom() = PENDING_NONE;
+  services = kept;
 }
 
 TEST_F(InstanceBuiltins, GeometricTests) {

@@ -90,3 +90,50 @@ TEST(RoomOrder, NeighboursAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rooms made while the game runs: the table grows by one named slot each,
+// definitions take the next ids, and a copy owns its own definitions.
+TEST(RoomDefinitions, AddDuplicateAndAssignKeepEachRoomsName) {
+  Room_FreeAll();
+  Room_SetLastInstanceId(100000);
+  Room_SetTileIdCounter(10000000);
+  const int32_t added = Room_Add();
+  ASSERT_EQ(added, 0);
+  CRoom* room = Room_Get(added);
+  EXPECT_STREQ(Room_Name(added), "__newroom0");
+  EXPECT_EQ(room->speed, 30);
+  EXPECT_TRUE(room->instances.empty() && room->tileDefs.empty());
+
+  EXPECT_EQ(room->AddInstanceDefinition(12.9f, -3.5f, 4), 100001);
+  EXPECT_EQ(room->AddTile(2, 0, 0, 8, 8, 5, 6, 100, 1, 1, 0xFFFFFFFFu), 10000001);
+  const RoomInstanceData& def = room->instances[0];
+  EXPECT_EQ(def.x, 12);
+  EXPECT_EQ(def.y, -3);  // truncated toward zero
+  EXPECT_EQ(def.creationCode, -1);
+  EXPECT_EQ(def.preCreateCode, -1);
+  EXPECT_EQ(def.colour, 0xFFFFFFFFu);
+  room->caption = "first";
+
+  EXPECT_EQ(Room_Duplicate(7), -1);
+  const int32_t copy = Room_Duplicate(added);
+  ASSERT_EQ(copy, 1);
+  EXPECT_STREQ(Room_Name(copy), "__newroom1");
+  EXPECT_EQ(Room_Get(copy)->caption, "first");
+  Room_Get(copy)->ClearTileDefinitions();
+  EXPECT_EQ(Room_Get(added)->tileDefs.size(), 1u);  // the original keeps its tiles
+
+  const int32_t other = Room_Add();
+  EXPECT_FALSE(Room_Assign(other, 9));
+  EXPECT_FALSE(Room_Assign(9, other));
+  ASSERT_TRUE(Room_Assign(other, copy));
+  EXPECT_STREQ(Room_Name(other), "__newroom2");
+  EXPECT_EQ(Room_Get(other)->caption, "first");
+  EXPECT_EQ(Room_Get(other)->instances.size(), 1u);
+  EXPECT_TRUE(Room_Get(other)->tileDefs.empty());
+  EXPECT_EQ(Room_Get(other)->active.count, 0);
+  Room_FreeAll();
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// A test unit for the rooms a game makes while it runs and for the screen
+// snapshot: the first step builds a room with one instance of this object and
+// goes there; in that room the instance reports where it is, copies the room
+// and saves the screen, once with a name and once without.
+#include <cstdio>
+#include <string>
+
+#include "core/game_api.h"
+#include "world/unit_world.h"
+
+namespace {
+game::Builtin room_add{"room_add"};
+game::Builtin room_set_width{"room_set_width"};
+game::Builtin room_instance_add{"room_instance_add"};
+game::Builtin room_duplicate{"room_duplicate"};
+game::Builtin room_get_name{"room_get_name"};
+game::Builtin room_goto{"room_goto"};
+game::Builtin instance_number{"instance_number"};
+game::Builtin action_snapshot{"action_snapshot"};
+game::Builtin game_end{"game_end"};
+game::Var x{"x"};
+game::Var y{"y"};
+game::Var object_index{"object_index"};
+game::Var room{"room"};
+game::Var room_width{"room_width"};
+int g_steps = 0;
+}  // namespace
+
+GAME_EVENT(qel_Object_obj_runcmd_Step_0) {
+  UNIT_TRACE("qel_Object_obj_runcmd_Step_0");
+  if (g_steps++ == 0) {
+    const game::Value made = room_add();
+    room_set_width(made, 500);
+    room_instance_add(made, 7.8, 9.2, game::Get(object_index, self));
+    room_goto(made);
+    return;
+  }
+  const game::Value here = game::Get(room, self);
+  std::printf("in %s width %d at %d %d count %d\n", room_get_name(here).Text(),
+              game::Get(room_width, self).Int(), game::Get(x, self).Int(), game::Get(y, self).Int(),
+              instance_number(game::Get(object_index, self)).Int());
+  const game::Value copy = room_duplicate(here);
+  std::printf("copy %s\n", room_get_name(copy).Text());
+  action_snapshot("snapshot.png");
+  action_snapshot("");
+  game_end();
+}
