@@ -170,8 +170,10 @@ GRAPHICS_BUILTIN(F_DrawSelf) {
     Error_Report("Trying to draw non-existing sprite.", false);
     return;
   }
+  GR_Sprite_SetDrawingInstance(self);
   GR_Sprite_Draw(*s, int32_t(std::floor(image.imageIndex)), image.x, image.y, image.xscale, image.yscale, image.angle,
                  image.blend, image.alpha);
+  GR_Sprite_SetDrawingInstance(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,6 +53,13 @@ bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image)
   return image->entry != nullptr || image->texture >= 0;
 }
 
+namespace {
+CInstance* g_drawingInstance = nullptr;
+}  // namespace
+
+void GR_Sprite_SetDrawingInstance(CInstance* instance) { g_drawingInstance = instance; }
+CInstance* GR_Sprite_DrawingInstance() { return g_drawingInstance; }
+
 void GR_Sprite_SetKindDrawer(int32_t kind, const GR_SpriteKindDrawer* drawer) {
   if (kind > 0 && kind < 3) g_kindDrawers[kind] = drawer;
 }

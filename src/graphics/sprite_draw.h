@@ -58,6 +58,12 @@ void GR_Sprite_DrawShape(const CSprite& sprite, int32_t item, int32_t depth, int
 bool GR_Sprite_ShapeCollision(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
                               float yscale, float px, float py);
 
+// The instance on whose behalf a sprite is being drawn (skeleton sprites
+// pose with its record); the instance drawing sets it around the draw.
+class CInstance;
+void GR_Sprite_SetDrawingInstance(CInstance* instance);
+CInstance* GR_Sprite_DrawingInstance();
+
 // The vector anti-aliasing switch and level (draw_enable_swf_aa,
 // draw_set_swf_aa_level) that the vector drawer reads.
 bool GR_VectorAA_Enabled();

@@ -83,6 +83,12 @@ bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* ro
 
 bool JPEG_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::string* error) {
   *out = DecodedImage{};
+  // The memory source refuses empty data through error_exit, before any
+  // jump target is set: refuse it here.
+  if (bytes == nullptr || length == 0) {
+    if (error != nullptr) *error = "empty JPEG data";
+    return false;
+  }
   jpeg_decompress_struct info;
   JpegErrors errors{};
   info.err = jpeg_std_error(&errors.manager);

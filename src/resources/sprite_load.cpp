@@ -12,6 +12,7 @@
 #include "files/files.h"
 #include "resources/resources_internal.h"
 #include "resources/sprite_runtime.h"
+#include "skeleton/skeleton.h"
 #include "vector/vector.h"
 
 namespace {
@@ -83,8 +84,12 @@ bool Sprite_LoadImageBytes(CSprite& sprite, const uint8_t* bytes, size_t length,
 }
 
 bool Sprite_LoadFromFile(CSprite& sprite, const char* path, const SpriteLoadOptions& options) {
-  // A skeleton (".json") would load here; without the skeleton runtime the
-  // file goes on as an image, which fails unless it is one.
+  // A ".json" file is a skeleton when its atlas and data read; otherwise it
+  // goes on as an image, which fails unless it is one.
+  if (EndsWithIgnoringCase(path, ".json")) {
+    Sprite_ResetKeepingSlot(sprite);
+    if (Skeleton_LoadFile(sprite, path)) return true;
+  }
   size_t length = 0;
   uint8_t* bytes = LoadSave_ReadFile(path, &length);
   if (bytes == nullptr) return false;

@@ -20,6 +20,7 @@
 #include "scene/camera.h"
 #include "world/layers.h"
 #include "scene/scene.h"
+#include "skeleton/skeleton.h"
 #include "graphics/shader.h"
 #include "input/input.h"
 #include "net/net.h"
@@ -67,6 +68,7 @@ void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
   InitDisplayFunctions();
+  InitSkeletonFunctions();
   InitTextFunctions();
   InitCameraFunctions();
   InitLayerFunctions();

@@ -95,6 +95,7 @@
 #include "vm/vm.h"
 #include "graphics/sprite_draw.h"
 #include "vector/vector.h"
+#include "skeleton/skeleton.h"
 
 // Each area has a section of its own; a new area adds its section here, and
 // its hooks to the table of hooks at the end.
@@ -774,15 +775,34 @@ void BindParticles() {
 }
 
 // ---------------------------------------------------------------------------
-// Sprite kinds: vector sprites read from the sprite chunk and drawn by the
-// vector area
+// Sprite kinds: vector and skeleton sprites read from the sprite chunk and
+// drawn by their areas; skeleton frames follow the game's frame rate, and
+// event_data holds the animation event's map while one is delivered
 // ---------------------------------------------------------------------------
 
 const GR_SpriteKindDrawer kVectorDrawer{Vector_Draw, Vector_DrawTiled, Vector_DrawShapeItem, Vector_ShapeCollision};
+const GR_SpriteKindDrawer kSkeletonDrawer{Skeleton_DrawSprite, nullptr, nullptr, nullptr};
+
+// New-style games count frames by the frame timer's rate, older ones by the
+// room's speed.
+int32_t SkeletonFrameRate() {
+  if (Runner_Config().header.secondGeneration) return int32_t(Runner_FPS());
+  const CRoom* room = Room_Current();
+  return room != nullptr ? room->speed : 30;
+}
+
+int32_t EventDataMap() {
+  const int32_t skeleton = Skeleton_EventData();
+  return skeleton >= 0 ? skeleton : Gesture_EventData();
+}
 
 void BindSpriteKinds() {
   Sprite_SetKindReader(SPRITE_KIND_VECTOR, Vector_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_VECTOR, &kVectorDrawer);
+  Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
+  GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
+  Skeleton_SetRateSource(SkeletonFrameRate);
+  InstanceVariables_SetEventDataSource(EventDataMap);
 }
 
 // ---------------------------------------------------------------------------
@@ -981,6 +1001,7 @@ const struct {
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
     {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
     {"particles", Particle_Shutdown},
+    {"skeleton records", Skeleton_FreeInstanceRecords},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 

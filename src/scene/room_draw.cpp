@@ -115,6 +115,7 @@ void Scene_DrawInstance(CInstance* in) {
   const CSprite* sprite = Sprite_Get(in->sprite_index);
   if (sprite == nullptr) return;
   const int32_t frame = int32_t(std::floor(in->image_index));
+  GR_Sprite_SetDrawingInstance(in);
   if (in->image_xscale == 1 && in->image_yscale == 1 && in->image_angle == 0 && in->image_blend == 0xFFFFFF &&
       in->image_alpha == 1) {
     GR_Sprite_DrawSimple(*sprite, frame, in->x, in->y);
@@ -122,6 +123,7 @@ void Scene_DrawInstance(CInstance* in) {
     GR_Sprite_Draw(*sprite, frame, in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
                    EngineColour(in->image_blend), in->image_alpha);
   }
+  GR_Sprite_SetDrawingInstance(nullptr);
 }
 
 namespace {

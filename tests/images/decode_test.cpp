@@ -93,6 +93,17 @@ TEST(PngEncode, WhatIsWrittenReadsBackAsTheSamePixels) {
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x80112233u, 0xFFFF007Fu}));
 }
 
+// Empty data is refused with a message (the library's memory source would
+// jump out before any jump target is set).
+TEST(JpegDecode, EmptyDataIsRefused) {
+  DecodedImage image;
+  std::string error;
+  const uint8_t byte = 0xFF;
+  EXPECT_FALSE(JPEG_Load(&byte, 0, &image, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(JPEG_Load(nullptr, 0, &image, &error));
+}
+
 TEST(JpegDecode, GreyAndColourBlocksComeBackWithinTolerance) {
   // A grey pixel of 0x80 becomes the word 0xFF808080.
   const std::vector<uint8_t> grey(16 * 8, 0x80);

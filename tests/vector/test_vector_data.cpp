@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "vector/vector_data.h"
@@ -115,6 +116,28 @@ TEST(VectorData, CountsAndIndicesThatDoNotFitAreRefused) {
       ADD_FAILURE() << "accepted";
     } catch (const VectorDataError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Words of a good block replaced by random, huge or negative values read
+// or are refused with a message, never more: ASan watches every read.
+TEST(VectorData, DamagedBlocksReadOrAreRefused) {
+  std::mt19937 random(35);
+  const Block good = SquareBlock(6, 8);
+  const uint32_t values[] = {0, 1, 3, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<uint8_t> bytes = good.bytes;
+    for (int k = 0; k < 2; ++k) {
+      const size_t word = random() % (bytes.size() / 4);
+      const uint32_t v = random() % 2 ? values[random() % 7] : uint32_t(random());
+      std::memcpy(bytes.data() + 4 * word, &v, 4);
+    }
+    VectorSpriteData data;
+    try {
+      VectorData_Read(bytes.data(), bytes.size(), data);
+    } catch (const VectorDataError& e) {
+      EXPECT_NE(std::string(e.what()).find("vector sprite data: "), std::string::npos);
     }
   }
 }

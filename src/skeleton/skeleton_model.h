@@ -1,0 +1,249 @@
+// The skeleton runtime: skeleton data read from skeleton JSON and atlas texts
+// (bones, slots, skins with region, mesh and bounding-box attachments, events,
+// animations with rotate, translate, scale, attachment, colour and event
+// timelines), the posed skeleton with its world transforms, the animation
+// state with tracks and mixing, and the bounding polygons. Angles are in
+// degrees; data is y-up, and the y-down switch turns it for the screen.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace skel {
+
+// --- Atlas ------------------------------------------------------------------------
+
+struct AtlasPage {
+  std::string name;
+  int32_t width = 0, height = 0;
+  int32_t texture = -1;  // texture id, -1 none
+  bool ownsTexture = true;
+};
+
+struct AtlasRegion {
+  std::string name;
+  int32_t page = 0;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  float u = 0, v = 0, u2 = 1, v2 = 1;
+  bool rotate = false;
+};
+
+struct Atlas {
+  std::vector<AtlasPage> pages;
+  std::vector<AtlasRegion> regions;
+  const AtlasRegion* FindRegion(const std::string& name) const;
+};
+
+// Reads atlas text (pages, each with its "size:" and regions with "xy:",
+// "size:" and "rotate:"); false with the reason for text that does not read.
+// pageLoaded (when given) runs for each page as it is read and may give it
+// its texture and size; region coordinates follow the page sizes.
+using AtlasPageLoaded = void (*)(AtlasPage& page, void* context);
+bool Atlas_Read(const std::string& text, Atlas& out, std::string* error, AtlasPageLoaded pageLoaded = nullptr,
+                void* context = nullptr);
+
+// --- Data -------------------------------------------------------------------------
+
+struct BoneData {
+  std::string name;
+  int32_t parent = -1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+};
+
+struct Colour {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+struct SlotData {
+  std::string name;
+  int32_t bone = 0;
+  Colour colour;
+  std::string attachment;  // setup attachment, empty none
+};
+
+enum class AttachmentKind { Region = 0, BoundingBox = 1, Mesh = 2, LinkedMesh = 3 };
+
+struct Attachment {
+  AttachmentKind kind = AttachmentKind::Region;
+  std::string name;
+  // Region.
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  float offset[8] = {};  // the four corners in bone space
+  // Region and mesh: the page and texture coordinates.
+  int32_t texture = -1;
+  float uvs[8] = {};  // region corners
+  bool deviceUVs = false;  // coordinates of the device texture (made from a sprite), not of the image
+  std::vector<float> meshUVs;
+  std::vector<uint16_t> triangles;
+  // Mesh and bounding box: bone-space vertices (x, y pairs).
+  std::vector<float> vertices;
+  Colour colour;
+  // Recomputes the corners after the size, position, scale or rotation changed.
+  void UpdateOffset();
+};
+
+struct Skin {
+  std::string name;
+  // (slot index, attachment name) -> attachment
+  std::map<std::pair<int32_t, std::string>, std::shared_ptr<Attachment>> attachments;
+  const Attachment* Find(int32_t slot, const std::string& name) const;
+};
+
+struct EventData {
+  std::string name;
+  int32_t intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+};
+
+struct Event {
+  const EventData* data = nullptr;
+  float time = 0;
+  int32_t intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+  bool hasString = false;
+};
+
+enum class TimelineKind { Rotate, Translate, Scale, Attachment, Colour };
+
+// Keys of one property of one bone or slot, in time order.
+struct Timeline {
+  TimelineKind kind = TimelineKind::Rotate;
+  int32_t target = 0;  // bone or slot index
+  std::vector<float> times;
+  std::vector<float> values;       // per key: 1 (rotate), 2 (translate, scale) or 4 (colour) values
+  std::vector<bool> stepped;       // the key holds its value to the next key
+  std::vector<std::string> names;  // attachment keys (empty: none)
+};
+
+struct Animation {
+  std::string name;
+  float duration = 0;
+  std::vector<Timeline> timelines;
+  std::vector<Event> events;  // in time order
+};
+
+struct SkeletonData {
+  std::vector<BoneData> bones;
+  std::vector<SlotData> slots;
+  std::vector<Skin> skins;
+  int32_t defaultSkin = -1;
+  std::vector<EventData> events;
+  std::vector<Animation> animations;
+
+  int32_t FindBone(const std::string& name) const;
+  int32_t FindSlot(const std::string& name) const;
+  int32_t FindSkin(const std::string& name) const;
+  const Animation* FindAnimation(const std::string& name) const;
+};
+
+// Reads skeleton JSON; attachments find their regions in the atlas. Null with
+// the reason for text that does not read.
+std::unique_ptr<SkeletonData> SkeletonJson_Read(const std::string& text, const Atlas& atlas, std::string* error);
+
+// --- Posed skeleton ----------------------------------------------------------------
+
+struct Bone {
+  const BoneData* data = nullptr;
+  int32_t parent = -1;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  // World transform: (a b; c d) and position.
+  float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+  float appliedRotation = 0;
+  float WorldRotationX() const;
+  float WorldRotationY() const;
+  float WorldScaleX() const;
+  float WorldScaleY() const;
+  float WorldSignX() const { return a * d - b * c < 0 ? -1.0f : 1.0f; }
+};
+
+struct Slot {
+  const SlotData* data = nullptr;
+  Colour colour;
+  const Attachment* attachment = nullptr;
+};
+
+class Skeleton {
+ public:
+  explicit Skeleton(const SkeletonData& data);
+  const SkeletonData& data;
+  std::vector<Bone> bones;
+  std::vector<Slot> slots;
+  std::vector<int32_t> drawOrder;
+  const Skin* skin = nullptr;
+  Colour colour;
+  float x = 0, y = 0;
+  bool flipX = false, flipY = false;
+
+  void SetBonesToSetupPose();
+  void SetSlotsToSetupPose();
+  // y-down: the data's y axis is turned to grow downward.
+  void UpdateWorldTransform(bool yDown);
+  // By name; false when the data has no such skin.
+  bool SetSkin(const std::string& name);
+  void SetSkin(const Skin* newSkin);
+  // The attachment of a slot by name: the current skin, then the default skin.
+  const Attachment* GetAttachment(int32_t slot, const std::string& name) const;
+};
+
+// World positions of a region's four corners (8 floats) or of a mesh's or
+// bounding box's vertices.
+void Attachment_WorldVertices(const Attachment& attachment, const Bone& bone, std::vector<float>& out);
+
+// --- Animation state -----------------------------------------------------------------
+
+struct TrackEntry {
+  const Animation* animation = nullptr;
+  bool loop = true;
+  float time = 0, lastTime = -1;
+  // Mixing from the previous animation.
+  std::shared_ptr<TrackEntry> mixingFrom;
+  float mixTime = 0, mixDuration = 0;
+};
+
+class AnimationState {
+ public:
+  // event(track, event) is called for each keyed event passed while applying.
+  using Listener = void (*)(void* owner, int32_t track, const Event& event);
+  std::vector<std::shared_ptr<TrackEntry>> tracks;
+  std::map<std::pair<const Animation*, const Animation*>, float> mixes;
+  Listener listener = nullptr;
+  void* owner = nullptr;
+
+  void SetAnimation(int32_t track, const Animation* animation, bool loop);
+  void ClearTrack(int32_t track);
+  TrackEntry* Track(int32_t track) const;
+  // Advances every track by delta seconds (negative allowed).
+  void Update(float delta);
+  // Poses the skeleton from the tracks and raises the events passed since
+  // the last apply.
+  void Apply(Skeleton& skeleton);
+};
+
+// Applies an animation at a time with a weight (1: its values replace the pose).
+void Animation_Apply(const Animation& animation, Skeleton& skeleton, float time, bool loop, float alpha);
+
+// --- Bounds --------------------------------------------------------------------------
+
+struct BoundsPolygon {
+  const Attachment* attachment = nullptr;
+  std::vector<float> vertices;
+};
+
+struct SkeletonBounds {
+  std::vector<BoundsPolygon> polygons;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  void Update(const Skeleton& skeleton);
+  bool ContainsPoint(float x, float y) const;
+  bool IntersectsSegment(float x1, float y1, float x2, float y2) const;
+};
+
+bool Polygon_ContainsPoint(const std::vector<float>& polygon, float x, float y);
+bool Polygon_IntersectsSegment(const std::vector<float>& polygon, float x1, float y1, float x2, float y2);
+
+}  // namespace skel
