@@ -54,6 +54,19 @@ void LeaveFullscreen() {
   if (g_services.leaveFullscreen != nullptr) g_services.leaveFullscreen();
 }
 
+// A modal dialog is on screen for the guard's life.
+struct ModalDialog {
+  ModalDialog() {
+    LeaveFullscreen();
+    if (g_services.modalBegin != nullptr) g_services.modalBegin();
+  }
+  ~ModalDialog() {
+    if (g_services.modalEnd != nullptr) g_services.modalEnd();
+  }
+  ModalDialog(const ModalDialog&) = delete;
+  ModalDialog& operator=(const ModalDialog&) = delete;
+};
+
 // Shows the oldest queued dialog when none is on screen.
 void ShowNextQueued() {
   Queue& q = TheQueue();
@@ -215,7 +228,7 @@ void Dialog_ResetQueue() {
 }
 
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* answer) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   const std::string title = Bounded(caption), text = Bounded(prompt), start = Bounded(defaultText);
   DialogAsk ask;
   ask.kind = DialogKind::InputQuery;
@@ -229,7 +242,7 @@ bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defa
 }
 
 bool Dialog_ShowQuestion(const char* caption, const char* question) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   DialogAsk ask;
   ask.kind = DialogKind::Question;
   ask.caption = caption != nullptr ? caption : "";
@@ -238,6 +251,6 @@ bool Dialog_ShowQuestion(const char* caption, const char* question) {
 }
 
 void Support_MessageBox(const char* text) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   Dialog_Current().showMessage(Dialog_Caption(), Dialog_CutText(text != nullptr ? text : ""));
 }

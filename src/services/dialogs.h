@@ -14,6 +14,9 @@
 struct DialogServices {
   const char* (*caption)() = nullptr;  // the window caption, the dialogs' title
   void (*leaveFullscreen)() = nullptr;
+  // Around each modal dialog (the remote debugger's link is served meanwhile).
+  void (*modalBegin)() = nullptr;
+  void (*modalEnd)() = nullptr;
 };
 DialogServices& Dialog_Services();
 // The title dialogs take: the window caption (empty when unbound).
