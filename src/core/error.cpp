@@ -181,7 +181,8 @@ void Error_Show(const char* report, bool fatal) {
   if (state.stopping) return;
   if (state.makeAllErrorsFatal) fatal = true;
 
-  if (!Console_Settings().headless) {
+  const bool debugged = names.debuggerTakes != nullptr && names.debuggerTakes(report);
+  if (!debugged && !Console_Settings().headless) {
     if (names.leaveFullScreen) names.leaveFullScreen();
     if (state.showDialog && ErrorForm_Show(report, !fatal)) fatal = true;
   }

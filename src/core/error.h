@@ -85,5 +85,8 @@ struct ErrorNames {
   void (*leaveFullScreen)() = nullptr;
   // Posts the quit message to the main window after a fatal error.
   void (*postQuit)() = nullptr;
+  // A connected remote debugger takes the report in place of the dialog
+  // (the game waits for it); false when none is connected.
+  bool (*debuggerTakes)(const char* report) = nullptr;
 };
 ErrorNames& Error_Names();

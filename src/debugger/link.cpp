@@ -149,18 +149,18 @@ int32_t Debug_WaitWhilePaused() {
 }
 
 void Debug_StartPollThread() {
-  SuspendProfiler(true);
   if (g_pollThread != nullptr || !Link().connected) return;
+  SuspendProfiler(true);
   g_pollThread = new CThread();
   g_pollThread->Start(PollThreadMain, nullptr, 0);
 }
 
 void Debug_StopPollThread() {
-  SuspendProfiler(false);
   if (g_pollThread == nullptr) return;
   g_pollThread->Stop();
   delete g_pollThread;
   g_pollThread = nullptr;
+  SuspendProfiler(false);
 }
 
 void Debug_SetLastError(const char* text) { Link().lastError = text != nullptr ? text : ""; }

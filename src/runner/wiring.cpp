@@ -717,6 +717,15 @@ void BindDebugger() {
     return IO_MouseButtonDown(1, 0);
   };
   services.profilerSuspend = Profiler_Suspend;
+  Error_Names().debuggerTakes = [](const char* report) {
+    if (!Debug_IsConnected()) return false;
+    Debug_SetLastError(report);
+    Debug_WaitWhilePaused();
+    return true;
+  };
+  Dialog_Services().debuggerConnected = Debug_IsConnected;
+  Dialog_Services().startDebuggerPoll = Debug_StartPollThread;
+  Dialog_Services().stopDebuggerPoll = Debug_StopPollThread;
   Frame_Services().debuggerUpdate = Debug_Update;
   Frame_Services().debuggerHolds = Debug_HoldsGame;
   const RunnerOptions& options = Runner_Options();

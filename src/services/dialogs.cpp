@@ -74,6 +74,13 @@ void LeaveFullscreen() {
   if (g_services.leaveFullscreen != nullptr) g_services.leaveFullscreen();
 }
 
+// A modal dialog is about to be on screen: out of fullscreen first.
+struct ModalDialog {
+  ModalDialog() { LeaveFullscreen(); }
+  ModalDialog(const ModalDialog&) = delete;
+  ModalDialog& operator=(const ModalDialog&) = delete;
+};
+
 // Shows the oldest queued dialog when none is on screen.
 void ShowNextQueued() {
   Queue& q = TheQueue();
@@ -235,7 +242,7 @@ void Dialog_ResetQueue() {
 }
 
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* answer) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   const std::string title = Bounded(caption), text = Bounded(prompt), start = Bounded(defaultText);
   DialogAsk ask;
   ask.kind = DialogKind::InputQuery;
@@ -250,7 +257,7 @@ bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defa
 }
 
 bool Dialog_ShowQuestion(const char* caption, const char* question) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   DialogAsk ask;
   ask.kind = DialogKind::Question;
   ask.caption = caption != nullptr ? caption : "";
@@ -260,7 +267,7 @@ bool Dialog_ShowQuestion(const char* caption, const char* question) {
 }
 
 void Support_MessageBox(const char* text) {
-  LeaveFullscreen();
+  const ModalDialog modal;
   const ModalDebuggerPoll poll;
   Dialog_Current().showMessage(Dialog_Caption(), Dialog_CutText(text != nullptr ? text : ""));
 }

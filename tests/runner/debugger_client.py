@@ -25,7 +25,7 @@ PATIENCE = 60.0
 # Request commands.
 FRAME_STATUS, GAME_STRUCTURE, PAUSE, RESUME, STEP = 1, 2, 3, 4, 6
 INSTANCES, BREAKPOINTS, CALL_STACK, DATA_STRUCTURES = 7, 9, 11, 13
-RESTART, PICKED, BUFFERS, SET_VALUE, BATCH = 14, 15, 16, 17, 19
+RESTART, PICKED, BUFFERS, SET_VALUE, BATCH, QUIT = 14, 15, 16, 17, 19, 20
 DS_LIST, DS_MAP = 0, 1
 # State flags: instance list, globals, call stack.
 STATE_FLAGS = (1 << 0) | (1 << 3) | (1 << 6)
@@ -362,9 +362,17 @@ def session(port):
     check(dbg.closed(), "an oversized request closes the link")
     dbg.close()
 
-    # Stop: the game ends itself when its list's second entry is 99.
+    # A runtime error waits for the debugger, which is told of it; resumed,
+    # the error ends the game as it would without a debugger.
     dbg = connect(port)
-    check(dbg.set_real(DS_LIST, list_id, 1, 99.0) == 1, "the stop edit is taken")
+    check(dbg.set_real(DS_LIST, list_id, 1, 99.0) == 1, "the edit that raises the error is taken")
+    wait_for("the error", lambda: dbg.frame_status() == 1)
+    state = dbg.state()
+    check("stopped by the debugger" in state["error"], "the call-stack answer tells of the error")
+    check(dbg.state()["error"] == "", "the error is told once")
+    dbg.send(QUIT)
+    dbg.send(RESUME)
+    dbg.closed()
     dbg.close()
 
 
@@ -379,8 +387,10 @@ def main():
                                    stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
             session(port)
+            # show_error's abort ends the run as the game asked (status 0).
             code = process.wait(timeout=PATIENCE)
-            check(code == 0, "the game ends by itself with status 0 (status %d)" % code)
+            check(code == 0, "the game ends after its error (status %d)" % code)
+            check("stopped by the debugger" in open(output, errors="replace").read(), "the error is reported")
         except Exception as failure:  # report every failure with the client's side
             process.kill()
             process.wait()

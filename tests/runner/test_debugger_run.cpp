@@ -2,8 +2,9 @@
 // written in Python from the link's packet format connects with the token,
 // reads the state, instances, a list, a map and a buffer, sets a breakpoint
 // in the game's bytecode, steps, pauses, resumes, edits a list entry,
-// restarts the game and finally makes it end; strangers, a second debugger
-// and malformed requests are shut out while the game goes on.
+// restarts the game and finally sees it stop at a runtime error; strangers,
+// a second debugger and malformed requests are shut out while the game goes
+// on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,8 +29,8 @@ std::string Json(const std::string& text) {
 }
 
 // obj_dbg's create event makes a list [1, 2, 3], a map {"hp": 42} and a
-// 16-byte buffer of fives; its step event counts its steps and ends the game
-// once the list's second entry is 99.
+// 16-byte buffer of fives; its step event counts its steps and raises a
+// fatal error once the list's second entry is 99.
 const char kCreate[] = R"(
   call.i ds_list_create argc=0
   pop.v.v global.list
@@ -92,7 +93,11 @@ const char kStep[] = R"(
   push.d 99
   set.d.v cmp=eq
   bf done
-  call.i game_end argc=0
+  push.d 1
+  conv.d.v
+  push.s "stopped by the debugger"
+  conv.s.v
+  call.i show_error argc=2
   popz.v
 done:
 )";
@@ -126,7 +131,8 @@ TEST(DebuggerRun, ADebuggerOnLoopbackReadsStepsEditsRestartsAndStopsTheGame) {
   // What the runner said of the strangers and the broken requests.
   for (const char* line : {"Debugger server listening on 127.0.0.1:", "it did not present the token",
                            "Client Refused", "Debugger link closed: malformed request",
-                           "more than the limit of 1048576; connection closed", "Debugger disconnected"}) {
+                           "more than the limit of 1048576; connection closed", "Debugger disconnected",
+                           "Got Debugger quit command"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
 }
