@@ -85,6 +85,43 @@ def bytecode_seeds(folder):
         write(folder, name + "14", b"\1" + code)
 
 
+def saved_game(with_room=True):
+    """A saved game for the fuzz target's small game: two globals, one camera,
+    a room with a tile, a layer holding one element of each saved kind and an
+    instance with its two variables, an empty virtual-key table."""
+    s32 = lambda *ns: b"".join(struct.pack("<i", n) for n in ns)
+    f32 = lambda *fs: b"".join(struct.pack("<f", f) for f in fs)
+    text = lambda t: t.encode() + b"\0"
+    real = lambda x: struct.pack("<id", REAL, x)
+    unset = s32(0x00FFFFFF)
+    out = s32(851, 0, 0, -1, 0, 10, 1, 0) + text("") + s32(3, 0) + text("") + struct.pack("<d", 100.0)
+    out += s32(0) + text("Health: ") + s32(-1, 42, 1)
+    out += s32(2) + real(1.5) + unset + s32(2, 1, 0)
+    out += s32(1, 1, 0) + f32(*([0.0] * 96)) + f32(0, 0, 640, 480, -1, -1, 32, 32, 0) + s32(-1, -1, -1, -1, 1, 0)
+    out += s32(2, 100001, 10000001, 1 if with_room else 0)
+    if with_room:
+        out += text("caption") + s32(640, 480, 30, 1) + struct.pack("<I", 0xC0C0C0) + s32(1) + text("")
+        for _ in range(8):
+            out += s32(0, 0, -1) + f32(0, 0) + s32(1, 1) + f32(0, 0, 1, 1) + s32(0xFFFFFF) + f32(1)
+        out += s32(1)
+        for _ in range(8):
+            out += s32(1, 0, 0, 640, 480, 0, 0, 640, 480) + f32(0) + s32(32, 32, -1, -1, -1, -1, 0)
+        out += s32(1) + f32(8, 8) + s32(0, 0, 0, 16, 16) + f32(10) + s32(10000001) + f32(1, 1) + s32(0xFFFFFF)
+        out += f32(1) + s32(1)
+        out += s32(1, 7) + text("Back") + s32(100) + f32(0, 0, 1, 0) + s32(1, 0, -1, -1, -1)
+        out += s32(1, 1, 0, 0, 1, 1) + f32(1, 1) + s32(0, 0xFFFFFF) + f32(1, 0, 1) + s32(0)
+        out += s32(1, 0) + text("map") + f32(0, 0) + s32(2, 2) + f32(0) + struct.pack("<5I", 1, 2, 3, 4, 0x7FFFFFFF)
+        out += s32(1, 0) + f32(1, 0, 1, 1, 0) + struct.pack("<I", 0xFFFFFF) + f32(1, 4, 4)
+        out += s32(1, 1, 0) + f32(4, 4) + s32(16, 16) + f32(1, 1, 0) + struct.pack("<I", 0xFFFFFF) + f32(1)
+        out += s32(0, 0)
+        instance = s32(100001, 0, 0, -1) + f32(0, 1, 1, 1, 0, 1) + struct.pack("<I", 0xFFFFFF) + s32(-1)
+        instance += f32(0) + s32(0) + f32(*([0.0] * 13)) + s32(0, 0, 0, 0, 1, 0, 0) + s32(*([-1] * 12))
+        instance += s32(0, -1) + f32(0, 0, 0, 1, 0) + s32(0) + f32(0, 0) + s32(-1) + f32(0, 0, 1)
+        instance += s32(0, 0, 0, 7) + s32(2) + real(3.0) + struct.pack("<ii", STRING, 0)[:4] + text("saved")
+        out += s32(1) + instance + s32(0)
+    return out + s32(0) + s32(851, 0)
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
@@ -111,6 +148,10 @@ def main(root):
     write(binary, "file", b"\4" + serialised())
 
     bytecode_seeds(os.path.join(root, "fuzz_bytecode"))
+
+    saves = os.path.join(root, "fuzz_saved_games")
+    write(saves, "room", saved_game())
+    write(saves, "no_room", saved_game(False))
 
 
 if __name__ == "__main__":

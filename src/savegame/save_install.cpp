@@ -32,8 +32,17 @@ void MoveIntoSlot(RValue* slot, RValue* value) {
 void InstallValues(ZRObjectBase* object, SavedValues& saved) {
   for (size_t i = 0; i < saved.values.size(); ++i) {
     RValue& value = saved.values[i];
-    if (value.Kind() == VALUE_UNSET) continue;
-    MoveIntoSlot(ZRObjectBase_SlotRef(object, int32_t(i)), &value);
+    if (value.Kind() != VALUE_UNSET) {
+      MoveIntoSlot(ZRObjectBase_SlotRef(object, int32_t(i)), &value);
+      continue;
+    }
+    // A slot the save holds unset is unset again (the global object's slots
+    // outlive the load); a slot never made stays unmade.
+    if (object->slots == nullptr || int32_t(i) >= object->slotCapacity) continue;
+    RValue* slot = &object->slots[i];
+    if (slot->Kind() == VALUE_UNSET) continue;
+    ObjectBase_ReleaseValue(slot);
+    slot->kind = VALUE_UNSET;
   }
 }
 

@@ -2,7 +2,9 @@
 // here. Every count is checked against the bytes left before anything is
 // allocated for it, and ids that the running game keys tables by (instance,
 // layer and camera ids) must be usable.
+#include <cstdint>
 #include <set>
+#include <string>
 
 #include "core/console.h"
 #include "core/object_base.h"
@@ -24,6 +26,12 @@ constexpr int32_t kTilemapBytes = 6 * 4 + 1 + 4;
 constexpr int32_t kSpriteElementBytes = 10 * 4;
 constexpr int32_t kTileElementBytes = 13 * 4;
 constexpr int32_t kInstanceBytes = 64 * 4;
+
+// Ids that the running game hands out by counting up must leave it room to
+// count: 0 to INT32_MAX - 1.
+void CheckCountedId(SaveReader& r, const char* what, int32_t id) {
+  if (r.Ok() && (id < 0 || id == INT32_MAX)) r.Fail(std::string("a saved ") + what + " id " + std::to_string(id) + " is out of range");
+}
 
 void ReadValues(SaveReader& r, int32_t count, SavedValues* out) {
   out->values.reserve(size_t(count));
@@ -55,8 +63,9 @@ void ReadCameras(SaveReader& r, std::vector<std::unique_ptr<CCamera>>* out) {
     for (int32_t* n : {&c->target, &c->beginScript, &c->endScript, &c->updateScript}) *n = r.S32();
     c->orthographic = r.Flag();
     c->dirty = r.Flag();
-    if (c->id != -1 && (c->id < 0 || !ids.insert(c->id).second)) {
-      r.Fail("a saved camera has the id " + std::to_string(c->id) + ", which is negative or used twice");
+    if (c->id != -1) {
+      CheckCountedId(r, "camera", c->id);
+      if (r.Ok() && !ids.insert(c->id).second) r.Fail("the camera id " + std::to_string(c->id) + " is used twice");
     }
     out->push_back(std::move(c));
   }
@@ -101,6 +110,8 @@ void ReadTiles(SaveReader& r, std::vector<RoomTile>* out) {
     t.blend = r.S32();
     t.alpha = r.F32();
     t.visible = r.Flag();
+    // Room data may give tiles any id; only the counter's end is refused.
+    if (r.Ok() && t.id == INT32_MAX) r.Fail("a saved tile id is out of range");
   }
 }
 
@@ -179,6 +190,7 @@ void ReadLayers(SaveReader& r, std::vector<SavedLayer>* out) {
     layer.visible = r.Flag();
     layer.dynamic = r.Flag();
     for (int32_t* n : {&layer.beginScript, &layer.endScript, &layer.shader}) *n = r.S32();
+    CheckCountedId(r, "layer", layer.id);
     if (r.Ok() && !ids.insert(layer.id).second) r.Fail("the layer id " + std::to_string(layer.id) + " is used twice");
     ReadLayerElements(r, &layer);
     out->push_back(std::move(layer));
@@ -219,7 +231,7 @@ void ReadInstance(SaveReader& r, SavedInstance* in) {
   in->timelineLoop = r.Flag();
   in->outsideRoom = r.Flag();
   in->layerId = r.S32();
-  if (r.Ok() && in->id < 0) r.Fail("a saved instance has the id " + std::to_string(in->id));
+  CheckCountedId(r, "instance", in->id);
   // Instances of a game with variables carry them, as many as the writing
   // game had; a different number still loads.
   if (Code_Variable_InstanceCount() <= 0) return;
@@ -261,6 +273,8 @@ void ReadRooms(SaveReader& r, SavedGame* game) {
   const int32_t count = r.Count("room", kRoomSlotBytes);
   game->lastInstanceId = r.S32();
   game->lastTileId = r.S32();
+  CheckCountedId(r, "last instance", game->lastInstanceId);
+  if (r.Ok() && game->lastTileId == INT32_MAX) r.Fail("the saved tile id counter is out of range");
   game->rooms.resize(size_t(count));
   for (auto& slot : game->rooms) {
     if (!r.Ok()) return;

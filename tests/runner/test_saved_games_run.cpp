@@ -6,6 +6,7 @@
 // written keeps the previous file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,9 +62,13 @@ struct SaveRun {
 SaveRun RunSaves(const ScratchDir& dir, const std::string& game, const std::string& mode, bool layers, int frames,
                  const std::string& shell = "") {
   SaveRun out;
+  // Error reports go to the game's output console, a file in headless runs.
+  const std::string console = dir / "console.log";
+  std::filesystem::remove(console);
   out.run = Run(shell + "XDG_DATA_HOME=" + Quote(dir / "data") + " VESK_SAVE_MODE=" + mode +
                 (layers ? " VESK_SAVE_LAYERS=1" : "") + " " + Quote(VESK_TEST_CLIENT) + " --frames " +
-                std::to_string(frames) + " -headless -noerrors -game " + Quote(game));
+                std::to_string(frames) + " -headless -noerrors -game " + Quote(game) + " -output " + Quote(console));
+  out.run.output += ReadFile(console);
   std::istringstream in(out.run.output);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("dump ", 0) == 0 || line.rfind("alarm made ", 0) == 0 || line.rfind("frame ", 0) == 0 ||
@@ -151,6 +156,101 @@ TEST_P(SavedGamesRun, ABufferLoadRestoresAtTheStartOfTheNextStep) {
   const std::string expected = Joined(From(reference.lines, "frame 2 ", 0));
   ASSERT_NE(expected.find("dump steps=3 "), std::string::npos) << expected;
   EXPECT_EQ(Joined(From(buffered.lines, "frame 2 ", 0)), expected);
+}
+
+// The s32 at `offset` of little-endian bytes.
+int32_t WordAt(const std::string& bytes, size_t offset) {
+  uint32_t word = 0;
+  for (size_t i = 0; i < 4; ++i) word |= uint32_t(uint8_t(bytes[offset + i])) << (8 * i);
+  return int32_t(word);
+}
+std::string WithWord(std::string bytes, size_t offset, int32_t value) {
+  for (size_t i = 0; i < 4; ++i) bytes[offset + i] = char(uint32_t(value) >> (8 * i));
+  return bytes;
+}
+
+std::vector<std::string> StateLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.rfind("dump ", 0) == 0 || line.rfind("alarm made ", 0) == 0) out.push_back(line);
+  return out;
+}
+
+// Damaged saves, loaded one a step from rm_visit: each is refused with its
+// reason and nothing of the game changes; back in the persistent rm_save the
+// game goes on as the game that never tried.
+TEST(SavedGamesDamaged, TruncatedBitFlippedAndOversizedSavesAreRefusedAndTheGameGoesOn) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SaveGame(false), game));
+  const SaveRun reference = RunSaves(dir, game, "plain", false, 9);
+  ASSERT_EQ(reference.run.exitCode, 0) << reference.run.output;
+  const std::string good = ReadFile(dir / "data/vesk_saves/slot.sav");
+  ASSERT_GT(good.size(), 200u);
+  ASSERT_EQ(WordAt(good, 0), 851);
+  // The runner section: eight words, an empty score caption, two words, an
+  // empty lives caption, a double, a word, "Health: ", three words; then the
+  // number of global variables.
+  const size_t globals = 8 * 4 + 1 + 2 * 4 + 1 + 8 + 4 + 9 + 3 * 4;
+  const int32_t globalCount = WordAt(good, globals);
+  ASSERT_GT(globalCount, 0);
+  ASSERT_LT(globalCount, 1000);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  std::string flipped = good;
+  flipped[globals + 3] = char(flipped[globals + 3] ^ 0x40);  // the count's bit 30
+  const Case cases[] = {
+      {"empty", "", "ends early"},
+      {"only the version", good.substr(0, 4), "ends early"},
+      {"cut inside the globals", good.substr(0, globals + 10), "does not fit the data"},
+      {"half", good.substr(0, good.size() / 2), "refused"},
+      {"all but the last byte", good.substr(0, good.size() - 1), "virtual-key"},
+      {"another version", WithWord(good, 0, 850), "not a saved game of this version"},
+      {"a bit flipped in a count", flipped, "does not fit the data"},
+      {"another game's globals", WithWord(good, globals, globalCount - 1), "Save game format has changed"},
+      {"a count past the end", WithWord(good, globals, 0x7FFFFFFF), "does not fit the data"},
+  };
+  const int n = int(std::size(cases));
+  for (int i = 0; i < n; ++i) {
+    std::ofstream(dir / ("data/vesk_saves/bad" + std::to_string(i) + ".sav"), std::ios::binary) << cases[i].bytes;
+  }
+  const SaveRun damaged = RunSaves(dir, game, "damaged", false, 2 + n + 8, "VESK_SAVE_BAD=" + std::to_string(n) + " ");
+  ASSERT_EQ(damaged.run.exitCode, 0) << damaged.run.output;
+  for (const Case& c : cases) {
+    EXPECT_NE(damaged.run.output.find(c.reason), std::string::npos) << c.name << "\n" << damaged.run.output;
+  }
+  size_t refusals = 0;
+  for (size_t at = damaged.run.output.find("the saved game was refused"); at != std::string::npos;
+       at = damaged.run.output.find("the saved game was refused", at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, size_t(n)) << damaged.run.output;
+
+  std::vector<std::string> expected = StateLines(reference.lines);
+  const std::vector<std::string> seen = StateLines(damaged.lines);
+  ASSERT_GE(seen.size(), 6u) << damaged.run.output;
+  expected.resize(std::min(expected.size(), seen.size()));
+  EXPECT_EQ(Joined(std::vector<std::string>(seen.begin(), seen.begin() + long(expected.size()))), Joined(expected));
+}
+
+// A save that cannot be written whole (a file-size limit, as a full disk)
+// is reported and leaves the previous save file as it was.
+TEST(SavedGamesDamaged, ASaveThatCannotBeWrittenKeepsThePreviousFile) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SaveGame(false), game));
+  std::filesystem::create_directories(dir / "data/vesk_saves");
+  std::ofstream(dir / "data/vesk_saves/slot.sav", std::ios::binary) << "the previous save";
+  const SaveRun run = RunSaves(dir, game, "plain", false, 4, "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(run.run.exitCode, 0) << run.run.output;
+  EXPECT_NE(run.run.output.find("Could not save the file"), std::string::npos) << run.run.output;
+  EXPECT_EQ(ReadFile(dir / "data/vesk_saves/slot.sav"), "the previous save");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "data/vesk_saves")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SavedGamesRun, ::testing::Values(false, true),
