@@ -49,6 +49,7 @@ game::Builtin action_color{"action_color"};
 game::Builtin test_dialog_answer{"test_dialog_answer"};
 game::Builtin test_dialog_asks{"test_dialog_asks"};
 game::Builtin test_recorded_draws{"test_recorded_draws"};
+game::Builtin test_screen_save{"test_screen_save"};
 game::Builtin action_inherited{"action_inherited"};
 game::Var cursor_sprite{"cursor_sprite"};
 game::Var image_blend{"image_blend"};
@@ -158,6 +159,7 @@ GAME_EVENT(qel_Object_obj_act_table_Draw_0) {
     std::printf("case draw %s %d\n", c.name, test_recorded_draws().Int() - before);
     PrintReport(self);
   }
+  test_screen_save();  // on a window's device, for a look at the frame
 }
 
 GAME_EVENT(qel_Object_obj_act_made_Create_0) {
