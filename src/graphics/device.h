@@ -261,6 +261,9 @@ class GraphicsDevice {
                         int32_t w, int32_t h) = 0;
 
   virtual uint32_t RasterCaps() = 0;
+  // The multisample counts the driver offers for the back buffer, as a bit
+  // set of 2, 4, 8 and 16; 0 when it offers none.
+  virtual uint32_t MultisampleLevels() { return 0; }
 
   // Shaders from GLSL sources (either OpenGL 3.3 core, or the older form with
   // attribute, varying and gl_FragColor). 0 on failure, with the compiler's

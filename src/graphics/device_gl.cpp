@@ -136,6 +136,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
+  uint32_t MultisampleLevels() override;
   GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
   void ReleaseShader(GR_Shader shader) override;
   std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
@@ -839,6 +840,16 @@ void GR_OpenGLDevice::Present() {
   SDL_GL_SwapWindow(window_);
   GLTexture* current = TargetTexture();
   glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+}
+
+uint32_t GR_OpenGLDevice::MultisampleLevels() {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  uint32_t levels = 0;
+  for (uint32_t samples : {2u, 4u, 8u, 16u}) {
+    if (GLint(samples) <= most) levels |= samples;
+  }
+  return levels;
 }
 
 bool GR_OpenGLDevice::Reset(int32_t width, int32_t height) {

@@ -69,6 +69,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
   uint32_t RasterCaps() override { return rasterCaps; }
+  uint32_t MultisampleLevels() override { return multisampleLevels; }
   // Shaders are not compiled: a source that is empty or holds "#error" fails
   // with that line as its log; uniforms are read from "uniform <type>
   // <name>[<n>];" declarations.
@@ -99,6 +100,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   int32_t swapInterval = 0;
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
+  uint32_t multisampleLevels = 0;  // no multisampling to offer
   GR_Material material;
   GR_Light lights[8];
   bool lightsOn[8] = {};

@@ -219,7 +219,9 @@ void Window_SetPosition(int32_t x, int32_t y) {
   if (g_window.backend != nullptr) g_window.backend->setPosition(x, y);
 }
 void Window_SetFullscreenNow(bool on) {
-  if (g_window.backend != nullptr) g_window.backend->setFullscreen(on);
+  if (g_window.backend == nullptr) return;
+  g_window.backend->setFullscreen(on);
+  g_window.flags = on ? (g_window.flags | WINDOW_FULLSCREEN) : (g_window.flags & ~uint32_t(WINDOW_FULLSCREEN));
 }
 void Window_WarpMouse(int32_t x, int32_t y) {
   if (g_window.backend != nullptr) g_window.backend->warpMouse(x, y);
@@ -231,6 +233,15 @@ void Window_GlobalMouse(int32_t* x, int32_t* y) {
 bool Window_DisplayMode(WindowDisplayMode* out) {
   *out = WindowDisplayMode{};
   return g_window.backend != nullptr && g_window.backend->displayMode(out);
+}
+std::vector<WindowDisplayMode> Window_DisplayModes() {
+  std::vector<WindowDisplayMode> modes(256);
+  const int32_t n = g_window.backend != nullptr ? g_window.backend->displayModes(modes.data(), 256) : 0;
+  modes.resize(size_t(n < 0 ? 0 : n));
+  return modes;
+}
+void Window_BringToFront() {
+  if (g_window.backend != nullptr) g_window.backend->bringToFront();
 }
 std::vector<WindowRect> Window_Monitors() {
   std::vector<WindowRect> rects(16);

@@ -108,6 +108,10 @@ struct WindowBackend {
   bool (*displayMode)(WindowDisplayMode* out);  // the primary display's current mode
   int32_t (*monitors)(WindowRect* out, int32_t max);  // screen rectangles, in order
   void (*setSystemCursor)(int32_t index);  // WINDOW_CURSOR_ index
+  // Every mode the primary display offers (up to max); the count written.
+  int32_t (*displayModes)(WindowDisplayMode* out, int32_t max);
+  // Shows the window, raises it above the others and gives it the focus.
+  void (*bringToFront)();
 };
 std::span<const WindowBackend* const> Window_Backends();
 
@@ -117,6 +121,13 @@ void Window_Dummy_Push(const WindowEvent& event);
 bool Window_Dummy_Captured();
 const char* Window_Dummy_Title();
 bool Window_Dummy_CursorShown();
+// The dummy display's modes (by default one: the screen's size, 60 Hz, 32
+// bits); an empty list restores the default.
+void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes);
+// Times the window was brought to the front since it was made.
+int32_t Window_Dummy_RaiseCount();
+// The system cursor last set (-1: none since the window was made).
+int32_t Window_Dummy_SystemCursor();
 
 // ---------------------------------------------------------------------------
 // Where the window procedure sends what it sees
@@ -187,7 +198,12 @@ void Window_SetFullscreenNow(bool on);
 void Window_WarpMouse(int32_t x, int32_t y);
 void Window_GlobalMouse(int32_t* x, int32_t* y);
 bool Window_DisplayMode(WindowDisplayMode* out);
+// Every mode the primary display offers; empty without a window.
+std::vector<WindowDisplayMode> Window_DisplayModes();
 std::vector<WindowRect> Window_Monitors();
+// Shows the window and brings it to the top with the focus, without leaving
+// it always on top.
+void Window_BringToFront();
 void Window_SetSystemCursor(int32_t index);
 
 // The system's key state as the window's messages left it (what Windows'

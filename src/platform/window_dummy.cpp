@@ -2,6 +2,7 @@
 // queue that tests fill.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -15,6 +16,9 @@ struct DummyWindow {
   bool cursorShown = true;
   std::string title;
   std::deque<WindowEvent> events;
+  std::vector<WindowDisplayMode> modes;  // empty: the screen's own mode
+  int32_t raises = 0;
+  int32_t cursor = -1;
 };
 
 DummyWindow& Dummy() {
@@ -29,6 +33,8 @@ bool Create(const WindowDef& def) {
   d.title = def.title != nullptr ? def.title : "";
   d.captured = false;
   d.events.clear();
+  d.raises = 0;
+  d.cursor = -1;
   return true;
 }
 void Destroy() {
@@ -83,7 +89,22 @@ int32_t Monitors(WindowRect* out, int32_t max) {
   out[0] = WindowRect{0, 0, Dummy().screenWidth, Dummy().screenHeight};
   return 1;
 }
-void SetSystemCursor(int32_t) {}
+void SetSystemCursor(int32_t index) { Dummy().cursor = index; }
+int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
+  const DummyWindow& d = Dummy();
+  if (max < 1) return 0;
+  if (d.modes.empty()) {
+    DisplayMode(out);
+    return 1;
+  }
+  int32_t n = 0;
+  for (const WindowDisplayMode& mode : d.modes) {
+    if (n == max) break;
+    out[n++] = mode;
+  }
+  return n;
+}
+void BringToFront() { ++Dummy().raises; }
 
 }  // namespace
 
@@ -91,7 +112,7 @@ extern const WindowBackend g_windowDummy;
 const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                  DisplayMode, Monitors,     SetSystemCursor};
+                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;
@@ -102,3 +123,7 @@ void Window_Dummy_Push(const WindowEvent& event) { Dummy().events.push_back(even
 bool Window_Dummy_Captured() { return Dummy().captured; }
 const char* Window_Dummy_Title() { return Dummy().title.c_str(); }
 bool Window_Dummy_CursorShown() { return Dummy().cursorShown; }
+
+void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes) { Dummy().modes = modes; }
+int32_t Window_Dummy_RaiseCount() { return Dummy().raises; }
+int32_t Window_Dummy_SystemCursor() { return Dummy().cursor; }

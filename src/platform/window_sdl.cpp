@@ -189,14 +189,35 @@ void GlobalMouse(int32_t* x, int32_t* y) {
   *x = *y = 0;
   if (g_videoStarted) SDL_GetGlobalMouseState(x, y);
 }
+// A mode as the runner counts it: 32 bits for the 4-byte formats (whose
+// padding byte SDL does not count), 16 for the 2-byte ones.
+WindowDisplayMode ModeOf(const SDL_DisplayMode& mode) {
+  return WindowDisplayMode{mode.w, mode.h, mode.refresh_rate, int32_t(SDL_BYTESPERPIXEL(mode.format)) * 8};
+}
 bool DisplayMode(WindowDisplayMode* out) {
   SDL_DisplayMode mode;
   if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return false;
-  out->width = mode.w;
-  out->height = mode.h;
-  out->refreshRate = mode.refresh_rate;
-  out->bitsPerPixel = int32_t(SDL_BITSPERPIXEL(mode.format));
+  *out = ModeOf(mode);
   return true;
+}
+int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
+  if (!StartVideo()) return 0;
+  int32_t n = 0;
+  const int32_t count = SDL_GetNumDisplayModes(0);
+  for (int32_t i = 0; i < count && n < max; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) out[n++] = ModeOf(mode);
+  }
+  return n;
+}
+// On top for a moment, so that it ends above the others but not topmost.
+void BringToFront() {
+  if (g_sdlWindow == nullptr) return;
+  SDL_RestoreWindow(g_sdlWindow);
+  SDL_ShowWindow(g_sdlWindow);
+  SDL_RaiseWindow(g_sdlWindow);
+  SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_TRUE);
+  SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_FALSE);
 }
 int32_t Monitors(WindowRect* out, int32_t max) {
   if (!StartVideo()) return 0;
@@ -232,4 +253,4 @@ extern const WindowBackend g_windowSDL;
 const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                DisplayMode, Monitors,     SetSystemCursor};
+                                DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront};

@@ -1,8 +1,8 @@
 // The display and window builtins: the screen, the main window, the pointer
 // and a few presentation options. Each is a thin wrapper over the window
 // layer (SDL2) and the runner's display state. The desktop's display mode is
-// never changed here: the mode setters answer 0 (failure) and reset the
-// device as they would after a change.
+// never changed here: a mode setter answers 1 only when the display is in
+// that mode already, and resets the device as it would after a change.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -37,7 +37,6 @@ struct WindowOptions {
   int32_t vertexBufferMethod = 0;
   bool alternateSync = false;
   int32_t timingMethod = 0;
-  int32_t antialias = 0;
 };
 WindowOptions g_options;
 
@@ -85,25 +84,40 @@ DISPLAY_BUILTIN(F_DisplayGetOrientation) {
   ResultReal(result, 0);
 }
 
-// The desktop keeps its mode: the change fails, and the device is reset as
-// after any mode change.
-DISPLAY_BUILTIN(F_DisplaySetMode) {
-  UNUSED_ARGS;
-  DebugConsole()->Output("Display mode not changed: not supported\n");
+// A mode change, then the device reset that follows any change, whether it
+// succeeded or not.
+void SetMode(RValue& result, int32_t width, int32_t height, int32_t frequency, int32_t bits) {
+  const bool changed = Display_SetMode(width, height, frequency, bits);
+  if (!changed) DebugConsole()->Output("Display mode not changed: the desktop keeps its mode\n");
   const DisplayState& d = Display_State();
   Display_Reset(d.clientWidth, d.clientHeight);
-  ResultReal(result, 0);
+  ResultReal(result, changed ? 1 : 0);
+}
+DISPLAY_BUILTIN(F_DisplaySetSize) {
+  (void)argc;
+  SetMode(result, ZRGI32(args, 0), ZRGI32(args, 1), 0, 0);
+}
+DISPLAY_BUILTIN(F_DisplaySetColourDepth) {
+  (void)argc;
+  SetMode(result, 0, 0, 0, ZRGI32(args, 0));
+}
+DISPLAY_BUILTIN(F_DisplaySetFrequency) {
+  (void)argc;
+  SetMode(result, 0, 0, ZRGI32(args, 0), 0);
+}
+DISPLAY_BUILTIN(F_DisplaySetAll) {
+  (void)argc;
+  SetMode(result, ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3));
 }
 DISPLAY_BUILTIN(F_DisplayTestAll) {
-  UNUSED_ARGS;
-  ResultReal(result, 0);
+  (void)argc;
+  ResultReal(result, Display_TestMode(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3)) ? 1 : 0);
 }
 
 DISPLAY_BUILTIN(F_DisplayReset) {
   (void)argc, (void)result;
-  const int32_t level = ZRGI32(args, 0) & 0xFF;
-  g_options.antialias = (level == 2 || level == 4 || level == 8 || level == 16) ? level : 0;
-  Display_State().vsync = ZRGB(args, 1);
+  Display_SetAntialias(ZRGI32(args, 0) & 0xFF);
+  Display_SetVSync(ZRGB(args, 1));
   ScheduleChange(1);
 }
 
@@ -367,10 +381,10 @@ static const BuiltinSpec kDisplay[] = {
     {"display_get_colordepth", F_DisplayGetColourDepth, 0, false},
     {"display_get_frequency", F_DisplayGetFrequency, 0, false},
     {"display_get_orientation", F_DisplayGetOrientation, 0, false},
-    {"display_set_size", F_DisplaySetMode, 2, true},
-    {"display_set_colordepth", F_DisplaySetMode, 1, true},
-    {"display_set_frequency", F_DisplaySetMode, 1, true},
-    {"display_set_all", F_DisplaySetMode, 4, true},
+    {"display_set_size", F_DisplaySetSize, 2, true},
+    {"display_set_colordepth", F_DisplaySetColourDepth, 1, true},
+    {"display_set_frequency", F_DisplaySetFrequency, 1, true},
+    {"display_set_all", F_DisplaySetAll, 4, true},
     {"display_test_all", F_DisplayTestAll, 4, true},
     {"display_reset", F_DisplayReset, 2, true},
     {"display_mouse_get_x", F_DisplayMouseGetX, 0, false},

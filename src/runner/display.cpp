@@ -17,6 +17,7 @@
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
 #include "services/services.h"
+#include "text/font.h"
 #include "world/room.h"
 #include "world/world_state.h"
 
@@ -125,7 +126,15 @@ bool Runner_InitGraphics() {
     width = window.width;
     height = window.height;
   }
-  return GR_D3D_Init(window, width, height, config.header.flags);
+  DebugConsole()->Output("GR_D3D_Init()\n");
+  if (!GR_D3D_Init(window, width, height, config.header.flags)) return false;
+  // Background and sprite textures are made as their chunks are read; fonts
+  // already loaded (a later pass of the restart loop) get theirs here.
+  DebugConsole()->Output("Background_InitTextures()\n");
+  DebugConsole()->Output("Sprite_InitTextures()\n");
+  DebugConsole()->Output("Font_InitTextures()\n");
+  Font_InitTextures();
+  return true;
 }
 
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFlags) {
@@ -192,6 +201,9 @@ void Runner_ProcessMessages() { Window_ProcessMessages(); }
 
 bool Display_Reset(int32_t width, int32_t height) {
   if (g_device == nullptr || width < 1 || height < 1) return false;
+  if (g_display.antialias != 0 && (g_device->MultisampleLevels() & uint32_t(g_display.antialias)) == 0) {
+    g_display.antialias = 0;
+  }
   if (!GR_Display_Reset(width, height, Runner_Config().header.secondGeneration)) return false;
   g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
   g_device->SetSwapInterval(g_display.vsync ? 1 : 0);
@@ -200,16 +212,23 @@ bool Display_Reset(int32_t width, int32_t height) {
   return true;
 }
 
+void Window_ApplyPendingSize() {
+  if (g_display.pendingWidth <= 0 || g_display.pendingHeight <= 0) return;
+  // A size asked for by the game reaches the window first; in full screen the
+  // window keeps the screen's size.
+  const bool windowed = (Window_State().flags & WINDOW_FULLSCREEN) == 0;
+  int32_t w = 0, h = 0;
+  Window_GetClientSize(&w, &h);
+  if (windowed && Window_Exists() && (w != g_display.pendingWidth || h != g_display.pendingHeight))
+    Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
+  Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
+}
+
+uint32_t Display_MultisampleLevels() { return g_device != nullptr ? g_device->MultisampleLevels() : 0; }
+
 bool Runner_BeginFrame() {
   if (g_device == nullptr) return false;
-  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0 && g_display.pendingWidth > 0) {
-    // A size asked for by the game reaches the window first.
-    int32_t w = 0, h = 0;
-    Window_GetClientSize(&w, &h);
-    if (Window_Exists() && (w != g_display.pendingWidth || h != g_display.pendingHeight))
-      Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
-    Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
-  }
+  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0) Window_ApplyPendingSize();
 
   GR_D3D_StartFrame();
   int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -12,6 +12,7 @@ struct DisplayState {
   int32_t clientWidth = 0, clientHeight = 0;     // the back buffer's size
   int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
   int32_t windowModeCountdown = 0;                // frames until the resize is applied
+  int32_t antialias = 0;  // samples asked of the next reset (2, 4, 8, 16; 0 none)
   // The application surface the letterbox keeps the shape of.
   bool surfaceEnabled = true;
   int32_t surfaceWidth = 0, surfaceHeight = 0;
@@ -48,8 +49,31 @@ bool Runner_PresentFrame();
 struct WindowHooks;
 const WindowHooks& Display_WindowHooks();
 
-// Resizes the back buffer to w x h and maps the view to it again.
+// Resizes the back buffer to w x h and maps the view to it again. A
+// multisample level the device does not offer is dropped.
 bool Display_Reset(int32_t width, int32_t height);
+
+// In windowed mode, gives the window's client area the pending size; then the
+// back buffer takes that size. Nothing without a pending size.
+void Window_ApplyPendingSize();
+
+// ---------------------------------------------------------------------------
+// Display modes and presentation settings
+// ---------------------------------------------------------------------------
+
+// The cores of the display-mode builtins; only fields above 0 are asked for.
+// The desktop keeps its mode: a mode is tested against the 16- and 32-bit
+// modes the display offers, and setting one succeeds only when the display
+// is in that mode already.
+bool Display_TestMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+bool Display_SetMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+// Kept for the next reset: 2, 4, 8 or 16 samples (any other level: none),
+// and vertical sync.
+void Display_SetAntialias(int32_t level);
+void Display_SetVSync(bool on);
+// The multisample counts the device offers, as bits 2, 4, 8 and 16 (0
+// without a device).
+uint32_t Display_MultisampleLevels();
 
 // Releases the device and destroys the window; safe to call again.
 void Runner_ShutdownDisplay();

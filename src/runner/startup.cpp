@@ -15,6 +15,7 @@
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "files/files.h"
+#include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
 #include "scene/camera.h"
@@ -37,6 +38,7 @@
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "runner/runner_state.h"
+#include "runner/splash.h"
 #include "runner/wiring.h"
 #include "services/extensions.h"
 #include "services/interaction.h"
@@ -246,7 +248,9 @@ bool Runner_StartUp() {
   Label("Process Messages");
   Runner_ProcessMessages();
   Label("Splash!");
+  Splash_Show();
   Label("Start Frame");
+  GR_D3D_StartFrame();
   Label("Part Create Textures");
   Particle_CreateShapeTextures();
   Label("Debug Init Remote Interface");

@@ -242,6 +242,8 @@ void SetSavePlaces() {
 
 void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
+  // display_aa answers with what the device offers.
+  InstanceVariables_SetDisplayAASource([] { return int32_t(Display_MultisampleLevels()); });
   Timing_SetMessagePump(Runner_ProcessMessages);
   FrameServices& frame = Frame_Services();
   frame.beginGraphicsFrame = [] {
@@ -923,6 +925,7 @@ const HookCheck kHooks[] = {
     {"instance.paths", nullptr, [] { return Set(Path_Services().point); }},
     {"timeline.scriptRunner", nullptr, TimeLine_ScriptRunnerBound},
     {"commands.saveScreen", nullptr, [] { return Set(Command_Services().saveScreen); }},
+    {"variables.displayAA", nullptr, InstanceVariables_DisplayAASourceBound},
     {"commands.debugTag", "remote debugger", [] { return Set(Command_Services().debugTag); }},
     {"variables.mouseX", nullptr, [] { return Set(GlobalVariable_Services().mouseX); }},
     {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},

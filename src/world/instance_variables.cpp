@@ -169,7 +169,9 @@ int32_t (*g_iapDataSource)() = nullptr;
 int32_t (*g_eventDataSource)() = nullptr;
 bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, g_eventDataSource != nullptr ? g_eventDataSource() : -1); }
 bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSource != nullptr ? g_iapDataSource() : -1); }
-bool Get_zero(CInstance*, int32_t, RValue* r) { return Put(r, 0); }
+// The multisample counts the display device offers (bits 2, 4, 8, 16).
+int32_t (*g_displayAASource)() = nullptr;
+bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Put(r, g_displayAASource != nullptr ? g_displayAASource() : 0); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
 // The layer an instance is on (-1 none); setting it moves the instance there,
@@ -211,7 +213,7 @@ void InstanceVariables_Register() {
   BuiltinVariable_Register("event_data", Get_event_data, nullptr);
   BuiltinVariable_Register("iap_data", Get_iap_data, nullptr);
   PhysicsVariables_Register();
-  BuiltinVariable_Register("display_aa", Get_zero, nullptr);
+  RO(display_aa);
   RO(delta_time);
   BuiltinVariable_Register("webgl_enabled", Get_one, nullptr);
   RW(layer);
@@ -223,4 +225,6 @@ void InstanceVariables_Register() {
 int32_t InstanceVariables_Boundary() { return g_boundary; }
 
 void InstanceVariables_SetIapDataSource(int32_t (*source)()) { g_iapDataSource = source; }
+void InstanceVariables_SetDisplayAASource(int32_t (*source)()) { g_displayAASource = source; }
+bool InstanceVariables_DisplayAASourceBound() { return g_displayAASource != nullptr; }
 void InstanceVariables_SetEventDataSource(int32_t (*source)()) { g_eventDataSource = source; }

@@ -12,6 +12,9 @@ int32_t InstanceVariables_Boundary();
 // Where iap_data reads the map id of the store event being delivered
 // (unbound: -1).
 void InstanceVariables_SetIapDataSource(int32_t (*source)());
+// What display_aa reads: the display device's multisample counts.
+void InstanceVariables_SetDisplayAASource(int32_t (*source)());
+bool InstanceVariables_DisplayAASourceBound();
 // Where event_data reads the map id of the gesture event being delivered
 // (unbound: -1).
 void InstanceVariables_SetEventDataSource(int32_t (*source)());

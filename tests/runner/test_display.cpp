@@ -5,13 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "core/builtins.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
+#include "graphics/render_state.h"
+#include "graphics/texture.h"
 #include "platform/window.h"
+#include "runner/builtins_display.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "runner/splash.h"
+#include "support/builtin_call.h"
+#include "support/python_png.h"
+#include "support/scratch_dir.h"
 #include "world/world_state.h"
 
 namespace {
@@ -28,6 +38,7 @@ TEST(DisplayLetterbox, KeepsTheSurfaceShapeCentred) {
       {800, 600, 800, 600, true, {0, 0, 800, 600}},
       {800, 600, 1000, 600, false, {0, 0, 1000, 600}},
       {0, 0, 1000, 600, true, {0, 0, 1000, 600}},  // no surface yet
+      {100, 100, 800, 400, true, {200, 0, 600, 400}},  // the splash: bars of a quarter each side
   };
   for (const Case& c : cases) {
     const LetterboxRect r = Display_Letterbox(c.sw, c.sh, c.w, c.h, c.keep);
@@ -171,6 +182,136 @@ TEST_F(DisplayTest, ShutdownReleasesEverythingAndMayRunTwice) {
   EXPECT_FALSE(Window_Exists());
   EXPECT_FALSE(Runner_PresentFrame());
   Runner_ShutdownDisplay();
+}
+
+// The display's modes as the dummy window offers them; the desktop is in
+// the first.
+class DisplayModes : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    setenv("VESK_WINDOW", "dummy", 1);
+    Window_Dummy_SetScreen(1920, 1080, 0);
+    Window_Dummy_SetDisplayModes({{1920, 1080, 60, 32}, {1280, 720, 60, 32}, {1280, 720, 75, 16}, {800, 600, 60, 24}});
+    ASSERT_TRUE(Runner_CreateWindow());
+    ASSERT_TRUE(Runner_InitGraphics());
+    InitDisplayFunctions();
+  }
+  void TearDown() override {
+    Builtin_Free();
+    Window_Dummy_SetDisplayModes({});
+    DisplayTest::TearDown();
+  }
+};
+
+TEST_F(DisplayModes, TestedAgainstTheOfferedModesAndNeverChanged) {
+  struct Case {
+    int32_t w, h, hz, bits;
+    bool offered, current;
+  } cases[] = {
+      {1280, 720, 0, 0, true, false},   {1280, 720, 75, 32, false, false}, {1280, 720, 75, 16, true, false},
+      {800, 600, 0, 0, false, false},   // only a 24-bit mode: not offered
+      {0, 0, 0, 0, true, true},         // nothing asked for
+      {1920, 1080, 60, 32, true, true}, {0, 0, 75, 0, true, false},        {1024, 768, -1, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Display_TestMode(c.w, c.h, c.hz, c.bits), c.offered) << c.w << "x" << c.h << "@" << c.hz;
+    EXPECT_EQ(Display_SetMode(c.w, c.h, c.hz, c.bits), c.current) << c.w << "x" << c.h << "@" << c.hz;
+  }
+  EXPECT_EQ(CallBuiltinReal("display_test_all", std::vector<double>{1280.0, 720.0, 75.0, 16.0}), 1);
+  EXPECT_EQ(CallBuiltinReal("display_test_all", std::vector<double>{640.0, 480.0, 0.0, 0.0}), 0);
+  // The setters answer 1 only for the mode the desktop is in, and reset the
+  // device either way.
+  Device()->ClearLog();
+  EXPECT_EQ(CallBuiltinReal("display_set_size", std::vector<double>{1280.0, 720.0}), 0);
+  EXPECT_EQ(Device()->CountCalls(GR_DeviceOp::Reset), 1u);
+  EXPECT_EQ(CallBuiltinReal("display_set_size", std::vector<double>{1920.0, 1080.0}), 1);
+  EXPECT_EQ(CallBuiltinReal("display_set_colordepth", std::vector<double>{16.0}), 0);
+  EXPECT_EQ(CallBuiltinReal("display_set_frequency", std::vector<double>{60.0}), 1);
+  EXPECT_EQ(CallBuiltinReal("display_set_all", std::vector<double>{1920.0, 1080.0, 60.0, 32.0}), 1);
+  EXPECT_EQ(Device()->CountCalls(GR_DeviceOp::Reset), 5u);
+}
+
+TEST_F(DisplayModes, AntialiasingTakesOnlyLevelsTheDeviceOffers) {
+  Device()->multisampleLevels = 2 | 4;
+  EXPECT_EQ(Display_MultisampleLevels(), 6u);
+  const struct {
+    int32_t level, kept;
+  } cases[] = {{4, 4}, {3, 0}, {8, 0}, {2, 2}, {0, 0}};
+  for (const auto& c : cases) {
+    Display_SetAntialias(c.level);
+    ASSERT_TRUE(Display_Reset(800, 600));
+    EXPECT_EQ(Display_State().antialias, c.kept) << c.level;
+  }
+  // display_reset asks for both at the next frame's start.
+  CallBuiltinReal("display_reset", std::vector<double>{4.0, 0.0});
+  EXPECT_FALSE(Display_State().vsync);
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_EQ(Device()->swapInterval, 0);
+  EXPECT_EQ(Display_State().antialias, 4);
+  Display_SetVSync(true);
+  ASSERT_TRUE(Display_Reset(800, 600));
+  EXPECT_EQ(Device()->swapInterval, 1);
+}
+
+TEST_F(DisplayModes, APendingSizeReachesTheWindowThenTheBackBuffer) {
+  Window_ApplyPendingSize();  // none pending: nothing
+  int32_t w = 0, h = 0;
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  Display_State().pendingWidth = 640;
+  Display_State().pendingHeight = 400;
+  Window_ApplyPendingSize();
+  Window_GetClientSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(Display_State().pendingWidth, -1);
+  // In full screen the window keeps its size; the back buffer follows the
+  // pending size all the same.
+  Window_SetFullscreenNow(true);
+  Display_State().pendingWidth = 700;
+  Display_State().pendingHeight = 500;
+  Window_ApplyPendingSize();
+  Window_GetClientSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 700);
+  Window_SetFullscreenNow(false);
+  EXPECT_EQ(Window_Dummy_RaiseCount(), 0);
+  Window_BringToFront();
+  EXPECT_EQ(Window_Dummy_RaiseCount(), 1);
+}
+
+// The splash: five frames of the image fitted into the window with black
+// bars, then the game's own interpolation setting back.
+TEST_F(DisplayTest, SplashFillsTheWindowAtTheImagesShape) {
+  ASSERT_TRUE(Runner_InitGraphics());
+  ASSERT_TRUE(Display_Reset(800, 400));
+  testing_support::ScratchDir dir;
+  // A 100 x 100 image, each pixel's red its column and green its row.
+  testing_support::WriteGradientPngWithPython(dir / "splash.png", 100, 100);
+  Runner_Options().gamePath = dir / "game.win";
+  Runner_State().gameDirectory.clear();
+  // Headless runs show no splash.
+  const int64_t before = GR_FrameNumber();
+  Splash_Show();
+  EXPECT_EQ(GR_FrameNumber(), before);
+  Runner_Options().headless = false;
+  GR_SetTextureInterpolation(false);
+  const int32_t textures = GR_Texture_Count();
+  Splash_Show();
+  Runner_Options().headless = true;
+  EXPECT_EQ(GR_FrameNumber(), before + 5);
+  EXPECT_FALSE(GR_GetTextureInterpolation());
+  for (int32_t id = textures; id < GR_Texture_Count(); ++id) EXPECT_FALSE(GR_Texture_Exists(id));  // freed
+  // The bars stay black: the recording device fills only clears.
+  EXPECT_EQ(Pixel(0, 200), 0xFF000000u);
+  EXPECT_EQ(Pixel(799, 200), 0xFF000000u);
+  Runner_State().gameDirectory.clear();
+  Runner_Options().gamePath.clear();
 }
 
 }  // namespace

@@ -98,4 +98,19 @@ TEST_F(DisplayWindow, SdlEventsGoThroughTheWindowProcedure) {
   EXPECT_TRUE(Runner_State().quitReceived);
 }
 
+// The display's modes and the device's multisample counts come from SDL and
+// the OpenGL driver; the desktop is in one of the modes it offers.
+TEST_F(DisplayWindow, ModesAndMultisamplingComeFromTheSystem) {
+  WindowDisplayMode current;
+  ASSERT_TRUE(Window_DisplayMode(&current));
+  EXPECT_FALSE(Window_DisplayModes().empty());
+  EXPECT_TRUE(Display_TestMode(current.width, current.height, 0, 0));
+  EXPECT_FALSE(Display_TestMode(current.width + 1, current.height, 0, 0));
+  EXPECT_TRUE(Display_SetMode(current.width, current.height, 0, 0));
+  EXPECT_FALSE(Display_SetMode(current.width + 1, 0, 0, 0));
+  EXPECT_EQ(Display_MultisampleLevels() & ~(2u | 4u | 8u | 16u), 0u);
+  Window_BringToFront();
+  ASSERT_TRUE(Runner_PresentFrame());
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The whole client on rooms made while the game runs and on the screen
-// snapshot of the action builtins.
+// The whole client on rooms made while the game runs, on the screen
+// snapshot of the action builtins and on what the display builtins answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +26,16 @@ TEST(RunCommandsRun, AMadeRoomIsEnteredWithItsInstanceAndTheScreenIsSaved) {
   ASSERT_GT(png.size(), 24u) << run.out;
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xF0", 8));  // 320 x 240
+}
+
+TEST(RunCommandsRun, AHeadlessRunOffersNoModesAndNoMultisampling) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_displaymodes"), game));
+  const GatheredRun run = RunGathered(dir, game, 2);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("display_aa 0 test 0 set 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Display mode not changed: the desktop keeps its mode"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -45,3 +45,18 @@ GAME_EVENT(qel_Object_obj_runcmd_Step_0) {
   action_snapshot("");
   game_end();
 }
+
+// The display builtins a headless run answers: no device multisampling, no
+// display to offer modes, and the desktop's mode never changed.
+namespace {
+game::Builtin display_test_all{"display_test_all"};
+game::Builtin display_set_size{"display_set_size"};
+game::Var display_aa{"display_aa"};
+}  // namespace
+
+GAME_EVENT(qel_Object_obj_displaymodes_Step_0) {
+  UNIT_TRACE("qel_Object_obj_displaymodes_Step_0");
+  std::printf("display_aa %d test %d set %d\n", game::Get(display_aa, self).Int(),
+              display_test_all(1024, 768, 0, 32).Int(), display_set_size(1024, 768).Int());
+  game_end();
+}
