@@ -71,6 +71,27 @@ PARTICLE_BUILTIN(F_PartSystemAutomaticDraw) { ParticleSystem_SetAutoDraw(I(args,
 PARTICLE_BUILTIN(F_PartSystemUpdate) { ParticleSystem_Update(I(args, 0)); }
 PARTICLE_BUILTIN(F_PartSystemDrawit) { ParticleSystem_Draw(I(args, 0)); }
 
+// --- Systems on layers (games whose rooms have layers) ----------------------
+
+// The layer an argument names in the target room, -1 when none.
+int32_t LayerArgument(const RValue* arg) {
+  const auto find = Particle_Services().layers.findLayer;
+  return find != nullptr ? find(arg) : -1;
+}
+
+void F_PartSystemCreateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  ResultReal(result, -1);
+  if (argc < 1) return;
+  const int32_t layer = LayerArgument(&args[0]);
+  if (layer == -1) return;
+  ResultReal(result, ParticleSystem_Create(layer, argc >= 2 && B(args, 1)));
+}
+PARTICLE_BUILTIN(F_PartSystemGetLayer) { ResultReal(result, ParticleSystem_GetLayer(I(args, 0))); }
+PARTICLE_BUILTIN(F_PartSystemLayer) {
+  ResultReal(result, -1);
+  if (const int32_t layer = LayerArgument(&args[1]); layer != -1) ParticleSystem_SetLayer(I(args, 0), layer);
+}
+
 // --- Particles and emitters ---------------------------------------------------
 
 PARTICLE_BUILTIN(F_PartParticlesCreate) {
@@ -150,6 +171,12 @@ const BuiltinSpec kParticleTypesAndSystems[] = {
     {"part_system_drawit", F_PartSystemDrawit, 1},
 };
 
+const BuiltinSpec kParticleLayers[] = {
+    {"part_system_create_layer", F_PartSystemCreateLayer, 2},
+    {"part_system_get_layer", F_PartSystemGetLayer, 1},
+    {"part_system_layer", F_PartSystemLayer, 2},
+};
+
 const BuiltinSpec kParticlesEmittersAndEffects[] = {
     {"part_particles_create", F_PartParticlesCreate, 5},
     {"part_particles_create_color", F_PartParticlesCreateColour, 6},
@@ -171,10 +198,9 @@ const BuiltinSpec kParticlesEmittersAndEffects[] = {
 
 }  // namespace
 
-// The three layer builtins (part_system_create_layer, part_system_get_layer,
-// part_system_layer) exist only in games whose rooms have layers; they
-// belong between the two tables and are registered with the layers.
-void InitParticleFunctions() {
+// The three layer builtins exist only in games whose rooms have layers.
+void InitParticleFunctions(bool layerRooms) {
   Builtin_RegisterTable(kParticleTypesAndSystems);
+  if (layerRooms) Builtin_RegisterTable(kParticleLayers);
   Builtin_RegisterTable(kParticlesEmittersAndEffects);
 }

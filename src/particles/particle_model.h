@@ -146,6 +146,15 @@ void Particle_Setup(Particle& particle, float x, float y, int32_t type, const Pa
 // Draws one system's particles (the room, part_system_drawit, elements).
 void ParticleSystem_DrawRecord(const ParticleSystem& system);
 
+// Rooms with layers: whether systems live on layers (the game's rooms have
+// layers); the system's element freed (its id -1); a new system placed on
+// `layer` (-1: at depth 0), false when the layer is not found or takes no
+// element; a system given a new depth moved to the layer of that depth.
+bool ParticleLayers_Active();
+void ParticleLayers_RemoveElement(ParticleSystem& system);
+bool ParticleLayers_Place(int32_t system, int32_t layer, bool persistent);
+void ParticleLayers_SetDepth(int32_t id, ParticleSystem& system);
+
 // The built-in effects forget their systems and types (a reset, or every
 // type destroyed).
 void Effect_ForgetTypes();

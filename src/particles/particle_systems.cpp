@@ -124,19 +124,28 @@ ParticleSystem* ParticleSystem_Get(int32_t id) { return g_systems.Get(id); }
 int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
 
 int32_t ParticleSystem_Create(int32_t layer, bool persistent) {
-  // Rooms with layers give each system an element of a layer; that is the
-  // layer code's to bind. Elsewhere both arguments are ignored.
-  (void)layer;
-  (void)persistent;
-  return g_systems.Add();
+  // Rooms with layers give each system an element of a layer; elsewhere
+  // both arguments are ignored.
+  const int32_t id = g_systems.Add();
+  if (ParticleLayers_Active() && !ParticleLayers_Place(id, layer, persistent)) {
+    g_systems.Remove(id);
+    return -1;
+  }
+  return id;
 }
 
-void ParticleSystem_Destroy(int32_t id) { g_systems.Remove(id); }
+void ParticleSystem_Destroy(int32_t id) {
+  WithSystem(id, ParticleLayers_RemoveElement);
+  g_systems.Remove(id);
+}
 
 bool ParticleSystem_Exists(int32_t id) { return ParticleSystem_Get(id) != nullptr; }
 
 void ParticleSystem_Clear(int32_t id) {
-  WithSystem(id, [](ParticleSystem& s) { s = ParticleSystem{}; });
+  WithSystem(id, [](ParticleSystem& s) {
+    ParticleLayers_RemoveElement(s);
+    s = ParticleSystem{};
+  });
 }
 
 void ParticleSystem_DestroyAll() {
@@ -148,7 +157,10 @@ void ParticleSystem_SetDrawOrder(int32_t id, bool oldToNew) {
   WithSystem(id, [&](ParticleSystem& s) { s.drawOldToNew = oldToNew; });
 }
 void ParticleSystem_SetDepth(int32_t id, float depth) {
-  WithSystem(id, [&](ParticleSystem& s) { s.depth = depth; });
+  WithSystem(id, [&](ParticleSystem& s) {
+    s.depth = depth;
+    if (ParticleLayers_Active()) ParticleLayers_SetDepth(id, s);
+  });
 }
 void ParticleSystem_SetPosition(int32_t id, float x, float y) {
   WithSystem(id, [&](ParticleSystem& s) { s.x = x, s.y = y; });

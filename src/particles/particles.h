@@ -15,17 +15,41 @@
 
 // What the module asks of the runner; unbound members give the defaults
 // noted (room speed 30, no measured frames, a 640 x 480 room).
+struct RValue;
+
+// What systems in rooms with layers ask of the room's layers. Each system
+// owns a particle-system element of a layer of the current room; layer ids
+// and names given by scripts name layers of the room the layer builtins
+// aim at (the target room). Unbound: systems get no element.
+struct ParticleLayerServices {
+  // The id of the layer a builtin argument names (an id, or a name when it
+  // is a string) in the target room; -1 when there is none.
+  int32_t (*findLayer)(const RValue* argument) = nullptr;
+  // The depth of a layer of the target room; false when it has none.
+  bool (*layerDepth)(int32_t layer, int32_t* depth) = nullptr;
+  bool (*targetIsCurrent)() = nullptr;
+  // A new element for `system` on a layer of the current room, or on the
+  // layer made for `depth` there; its element id, -1 when none was made.
+  int32_t (*attachToLayer)(int32_t system, int32_t layer) = nullptr;
+  int32_t (*attachAtDepth)(int32_t system, int32_t depth) = nullptr;
+  // Frees an element of the current room (a layer made for a depth goes
+  // with its last element).
+  void (*removeElement)(int32_t element) = nullptr;
+};
+
 struct ParticleServices {
   int32_t (*roomSpeed)() = nullptr;        // steps a second the game is meant to run at
   int32_t (*framesPerSecond)() = nullptr;  // frames counted in the last whole second
   void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
   bool (*layerRooms)() = nullptr;          // the game's rooms have layers
+  ParticleLayerServices layers;
 };
 ParticleServices& Particle_Services();
 
 // Registers the particle builtins (types, systems, particles, emitters,
-// effects) in their fixed order.
-void InitParticleFunctions();
+// effects) in their fixed order; the three layer builtins only for a game
+// whose rooms have layers.
+void InitParticleFunctions(bool layerRooms = false);
 // Global set-up (each pass of the restart loop): every system and type goes.
 void Particle_Reset();
 // Shut-down: systems, types and the shape textures go.
@@ -93,6 +117,15 @@ void ParticleSystem_SetAutoUpdate(int32_t system, bool on);
 void ParticleSystem_SetAutoDraw(int32_t system, bool on);
 // The layer id a system was given, -1 for none or an invalid id.
 int32_t ParticleSystem_GetLayer(int32_t system);
+// Rooms with layers: the system moves to the layer `layer` of the current
+// room (when the target room is the current one and has it), else to the
+// layer of its depth there.
+void ParticleSystem_SetLayer(int32_t system, int32_t layer);
+// Room start: every system without an element gets one, on its layer or at
+// its depth. Room end: every element goes, and the systems made for the room
+// only (not persistent) are destroyed. Rooms with layers only.
+void ParticleSystem_AttachElements();
+void ParticleSystem_DetachElements();
 // What a room's layers keep of a system (rooms with layers only): the
 // layer element that draws it (ParticleSystem_DrawElement), its layer, and
 // whether it goes when the room ends. Clearing a system resets these to

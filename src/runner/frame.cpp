@@ -166,7 +166,10 @@ void Runner_Step() {
   if (Check()) return;
   HandleStep(STEP_END);
   if (Check()) return;
-  if (g_services.particles != nullptr) g_services.particles();
+  if (g_services.particles != nullptr) {
+    const ProfiledPhase phase(PHASE_PARTICLE_UPDATE);
+    g_services.particles();
+  }
 
   RemoveMarked();
   if (g_drawEvents) {
@@ -176,7 +179,10 @@ void Runner_Step() {
     }
     World_ApplyDeferred();
   }
-  if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
+  if (CRoom* room = Room_Current()) {
+    room->ScrollBackgrounds();
+    if (World_Settings().secondGeneration) room->AnimateLayers();
+  }
   World_ApplyDeferred();
   ++g_stepCount;
 }

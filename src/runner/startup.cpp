@@ -109,7 +109,7 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", InitActionFunctions},
     {"File..", InitFileFunctions},
     {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},        {"Particle..", InitParticleFunctions}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
+    {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},        {"Particle..", [] { InitParticleFunctions(Runner_Config().header.secondGeneration); }}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.

@@ -541,8 +541,14 @@ void BindCamerasAndLayers() {
     return copy != nullptr ? copy->id : -1;
   };
   rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
-  rooms.roomStarted = [] { Camera_Manager().OnRoomStart(); };
-  rooms.roomEnding = [] { Camera_Manager().OnRoomEnd(); };
+  rooms.roomStarted = [] {
+    Camera_Manager().OnRoomStart();
+    ParticleSystem_AttachElements();
+  };
+  rooms.roomEnding = [] {
+    Camera_Manager().OnRoomEnd();
+    ParticleSystem_DetachElements();
+  };
   // A layer's particle-system element draws its system when the system
   // draws automatically.
   Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
@@ -783,6 +789,14 @@ void BindParticles() {
     *h = room != nullptr ? room->height : 0;
   };
   particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
+  // There each system is an element of a layer of the current room.
+  ParticleLayerServices& layers = particles.layers;
+  layers.findLayer = Layer_FindLayerArgument;
+  layers.layerDepth = Layer_TargetLayerDepth;
+  layers.targetIsCurrent = Layer_TargetIsCurrent;
+  layers.attachToLayer = Layer_AttachParticleSystem;
+  layers.attachAtDepth = Layer_AttachParticleSystemAtDepth;
+  layers.removeElement = Layer_RemoveParticleSystemElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -882,6 +896,7 @@ const HookCheck kHooks[] = {
     {"frame.queuedLoads", nullptr, [] { return Set(Frame_Services().queuedLoads); }},
     {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
     {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
+    {"particles.layers", nullptr, [] { return Set(Particle_Services().layers.attachAtDepth); }},
     {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},

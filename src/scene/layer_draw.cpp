@@ -12,17 +12,25 @@
 
 #include "assets/background.h"
 #include "assets/sprite.h"
+#include "core/builtins.h"
+#include "core/error.h"
 #include "core/script.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "graphics/background_draw.h"
 #include "graphics/batch.h"
+#include "graphics/colour.h"
 #include "graphics/frame.h"
 #include "graphics/image_draw.h"
+#include "graphics/matrix.h"
+#include "graphics/render_state.h"
+#include "graphics/shader.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "world/events.h"
 #include "world/instance.h"
+#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 
@@ -127,11 +135,42 @@ CInstance* ScriptInstance() {
 
 }  // namespace
 
-void Layer_RunScript(int32_t script) {
+void Layer_RunScript(int32_t script, int32_t layerId, int32_t subtype) {
   if (script == -1) return;
+  // While it runs the script is the layer's draw event of this pass.
+  ErrorContext& context = Error_State().context;
+  const ErrorContext saved = context;
+  context.objectIndex = layerId, context.eventType = EVENT_DRAW, context.eventSubtype = subtype;
   RValue result = RValue_MakeUndefined();
   Script_Run(script, ScriptInstance(), ScriptInstance(), 0, &result, nullptr);
   RValue_FreeToUndefined(&result);
+  context = saved;
+}
+
+namespace {
+
+// The layer's shader goes through the script builtins, so it is selected
+// and reset exactly as a script would do it.
+void CallShaderBuiltin(const char* name, int argc, int32_t shader) {
+  static int32_t setIndex = -1, resetIndex = -1;
+  int32_t& index = argc == 1 ? setIndex : resetIndex;
+  if (index < 0) index = Builtin_Find(name);
+  if (index < 0) return;
+  RValue argument = RValue_MakeReal(double(shader));
+  RValue* args[1] = {&argument};
+  RValue result = RValue_MakeUndefined();
+  Builtin_CallByIndex(ScriptInstance(), ScriptInstance(), result, argc, index, args);
+  RValue_FreeToUndefined(&result);
+}
+
+}  // namespace
+
+void GR_Layer_SetShader(int32_t shader) {
+  if (shader != -1) CallShaderBuiltin("shader_set", 1, shader);
+}
+
+void GR_Layer_ResetShader(int32_t shader) {
+  if (shader != -1) CallShaderBuiltin("shader_reset", 0, shader);
 }
 
 void GR_Tile_Draw(int32_t tileSet, uint32_t word, int32_t frame, float x, float y, float z) {
@@ -200,10 +239,40 @@ void GR_Tilemap_Draw(const GR_Rect& region, const CLayer* layer, const CLayerEle
 
 namespace {
 
+// A background without a sprite fills the whole target with its colour,
+// whatever the view: a quad over clip space at the far plane.
+void FillWithColour(const LayerBackgroundData& b) {
+  GR_Batch_Flush();
+  Matrix4x4 saved[3], identity;
+  for (int slot = 0; slot < 3; ++slot) GR_D3D_GetMatrix(slot, saved[slot]);
+  Matrix_BuildIdentity(identity);
+  for (int slot = 0; slot < 3; ++slot) GR_D3D_SetMatrix(slot, identity);
+  GR_RenderStates().PushState();
+  GR_SetCulling(false);
+  const uint32_t colour = Colour_ToARGB(EngineColour(b.blend), b.alpha);
+  const float corners[4][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}};
+  const GR_Texture white = GR_Texture_WhiteDevice();
+  if (Shader_Active() != nullptr && white != 0) {
+    // A shader samples its texture: give it white.
+    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLESTRIP, white, GR_VERTEX_TEXTURED, 4));
+    for (int i = 0; v != nullptr && i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 1, colour, corners[i][2], corners[i][3]};
+  } else {
+    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLESTRIP, 0, GR_VERTEX_COLOUR, 4));
+    for (int i = 0; v != nullptr && i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 1, colour};
+  }
+  GR_Batch_Flush();
+  // The stored projection already carries the half-pixel shift.
+  const bool halfPixel = GR_GetHalfPixelCorrection();
+  GR_SetHalfPixelCorrection(false);
+  for (int slot = 0; slot < 3; ++slot) GR_D3D_SetMatrix(slot, saved[slot]);
+  GR_SetHalfPixelCorrection(halfPixel);
+  GR_RenderStates().PopState();
+}
+
 void DrawBackgroundElement(const CLayer& layer, const LayerBackgroundData& b, const GR_Rect& region) {
   if (!b.visible) return;
   const CSprite* sprite = Sprite_Get(b.sprite);
-  if (sprite == nullptr) return;  // a colour fill needs the device's full-target path
+  if (sprite == nullptr) return FillWithColour(b);
   float xs = b.xscale, ys = b.yscale;
   if (b.stretch) {
     const CRoom* room = Room_Current();
@@ -237,63 +306,105 @@ void DrawTilePart(const CLayer& layer, bool visible, int32_t sprite, float x, fl
 
 }  // namespace
 
+namespace {
+
+void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region) {
+  switch (e->kind) {
+    case LAYER_ELEMENT_BACKGROUND:
+      if (e->background != nullptr) DrawBackgroundElement(*layer, *e->background, region);
+      break;
+    case LAYER_ELEMENT_INSTANCE:
+      if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible) Scene_DrawInstance(e->instance);
+      break;
+    case LAYER_ELEMENT_SPRITE:
+      if (const CSprite* s = Sprite_Get(e->sprite.sprite); s != nullptr) {
+        const LayerSpriteData& d = e->sprite;
+        GR_Sprite_Draw(*s, int32_t(std::floor(d.imageIndex)), d.x + layer->x, d.y + layer->y, d.xscale, d.yscale,
+                       d.angle, EngineColour(d.blend), d.alpha);
+      }
+      break;
+    case LAYER_ELEMENT_TILEMAP: GR_Tilemap_Draw(region, layer, *e, 0, 0, 0); break;
+    case LAYER_ELEMENT_PARTICLES:
+      if (Layer_ParticleHooks().drawAutomatic != nullptr) Layer_ParticleHooks().drawAutomatic(e->particleSystem);
+      break;
+    case LAYER_ELEMENT_TILE: {
+      const LayerTileData& t = e->tile;
+      DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale, t.yscale,
+                   t.blend, t.alpha, region);
+      break;
+    }
+    case LAYER_ELEMENT_TILE_BATCH:
+      for (const LayerPreparedTile& t : e->batchTiles) {
+        DrawTilePart(*layer, t.visible != 0, t.background, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale,
+                     t.yscale, t.blend, t.alpha, region);
+      }
+      break;
+    default: break;
+  }
+}
+
+// Every visible layer, the deepest first so nearer layers cover it, inside
+// its shader and its begin and end scripts; `body` does the layer's own
+// part. Scripts may create or destroy layers: each layer and the next one
+// are found again by id after code has run.
+template <typename Body>
+void ForEachVisibleLayer(CRoom* room, int32_t subtype, Body&& body) {
+  for (CLayer* layer = room->layers.last; layer != nullptr;) {
+    const int32_t id = layer->id;
+    const int32_t nearerId = layer->prev != nullptr ? layer->prev->id : -1;
+    if (layer->visible) {
+      const int32_t shader = layer->shader;
+      GR_Layer_SetShader(shader);
+      Layer_RunScript(layer->beginScript, id, subtype);
+      if ((layer = Layer_GetFromID(room, id)) != nullptr) body(layer);
+      if ((layer = Layer_GetFromID(room, id)) != nullptr) Layer_RunScript(layer->endScript, id, subtype);
+      GR_Layer_ResetShader(shader);
+    }
+    layer = nearerId != -1 ? Layer_GetFromID(room, nearerId) : nullptr;
+  }
+}
+
+}  // namespace
+
 void GR_Layers_Draw(const GR_Rect& region) {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
   const LayerForcedDepth& forced = Layer_ForcedDepth();
-  // The deepest layer first, so nearer layers cover it.
-  for (CLayer* layer = room->layers.last; layer != nullptr;) {
-    const int32_t id = layer->id;
-    const int32_t nearerId = layer->prev != nullptr ? layer->prev->id : -1;
-    const bool nearest = layer->prev == nullptr;
-    if (layer->visible) {
-      GR_D3D_SetDepth(float(forced.forced ? forced.depth : layer->depth));
-      Layer_RunScript(layer->beginScript);
-      // A script may destroy the layer: find it again by id.
-      layer = Layer_GetFromID(room, id);
-      for (CLayerElement* e = layer != nullptr ? layer->first : nullptr; e != nullptr; e = e->next) {
-        switch (e->kind) {
-          case LAYER_ELEMENT_BACKGROUND:
-            if (e->background != nullptr) DrawBackgroundElement(*layer, *e->background, region);
-            break;
-          case LAYER_ELEMENT_INSTANCE:
-            if (e->instance != nullptr && e->instance->deactivated) goto layer_done;
-            if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible) {
-              Scene_DrawInstance(e->instance);
-            }
-            break;
-          case LAYER_ELEMENT_SPRITE:
-            if (const CSprite* s = Sprite_Get(e->sprite.sprite); s != nullptr) {
-              const LayerSpriteData& d = e->sprite;
-              GR_Sprite_Draw(*s, int32_t(std::floor(d.imageIndex)), d.x + layer->x, d.y + layer->y, d.xscale,
-                             d.yscale, d.angle, EngineColour(d.blend), d.alpha);
-            }
-            break;
-          case LAYER_ELEMENT_TILEMAP: GR_Tilemap_Draw(region, layer, *e, 0, 0, 0); break;
-          case LAYER_ELEMENT_PARTICLES:
-            if (Layer_ParticleHooks().drawAutomatic != nullptr) Layer_ParticleHooks().drawAutomatic(e->particleSystem);
-            break;
-          case LAYER_ELEMENT_TILE: {
-            const LayerTileData& t = e->tile;
-            DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale,
-                         t.yscale, t.blend, t.alpha, region);
-            break;
-          }
-          case LAYER_ELEMENT_TILE_BATCH:
-            for (const LayerPreparedTile& t : e->batchTiles) {
-              DrawTilePart(*layer, t.visible != 0, t.background, t.x, t.y, t.left, t.top, t.width, t.height,
-                           t.xscale, t.yscale, t.blend, t.alpha, region);
-            }
-            break;
-          default: break;
-        }
-      }
-    layer_done:
-      if (layer != nullptr) Layer_RunScript(layer->endScript);
+  ForEachVisibleLayer(room, 0, [&](CLayer* layer) {
+    GR_D3D_SetDepth(float(forced.forced ? forced.depth : layer->depth));
+    for (CLayerElement* e = layer->first; e != nullptr; e = e->next) {
+      // Deactivated instances' elements are kept last.
+      if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance != nullptr && e->instance->deactivated) break;
+      DrawElement(layer, e, region);
     }
-    // Scripts may have changed the list: go on from the layer that was
-    // nearer, when it still exists.
-    layer = nearest ? nullptr : Layer_GetFromID(room, nearerId);
-  }
+  });
   GR_Batch_Flush();
+}
+
+void GR_Layers_EventPass(int32_t subtype) {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  ForEachVisibleLayer(room, subtype, [&](CLayer* layer) {
+    const int32_t layerId = layer->id;
+    for (CLayerElement* e = layer->first; e != nullptr;) {
+      CInstance* in = e->kind == LAYER_ELEMENT_INSTANCE ? e->instance : nullptr;
+      if (in != nullptr && in->deactivated) break;  // deactivated ones are kept last
+      if (in == nullptr || !in->IsActive() || !in->visible || in->object == nullptr ||
+          !in->object->HasEvent(EVENT_DRAW, subtype)) {
+        e = e->next;
+        continue;
+      }
+      // The event may free this element, the next one or the layer: go on
+      // from what is still there, found by id.
+      const int32_t id = e->id, nextId = e->next != nullptr ? e->next->id : -1;
+      Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
+      if (Layer_GetFromID(room, layerId) != layer) return;
+      if (Layer_FindElement(room, id) == e && e->layer == layer) {
+        e = e->next;
+      } else {
+        e = nextId != -1 ? Layer_FindElement(room, nextId) : nullptr;
+        if (e != nullptr && e->layer != layer) e = nullptr;
+      }
+    }
+  });
 }

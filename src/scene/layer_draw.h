@@ -14,8 +14,15 @@ void GR_Tile_Draw(int32_t tileSet, uint32_t word, int32_t frame, float x, float 
 // without a layer, at (x, y, z).
 void GR_Tilemap_Draw(const GR_Rect& region, const CLayer* layer, const CLayerElement& element, float x, float y,
                      float z);
-// Runs a layer's begin or end script (nothing for -1).
-void Layer_RunScript(int32_t script);
+// The draw event `subtype` on the instances of every visible layer, the
+// deepest layer first, inside each layer's shader and scripts.
+void GR_Layers_EventPass(int32_t subtype);
+// Runs a layer's begin or end script (nothing for -1) as the layer's draw
+// event of the pass `subtype`.
+void Layer_RunScript(int32_t script, int32_t layerId, int32_t subtype);
+// A layer's shader around its drawing (nothing for -1).
+void GR_Layer_SetShader(int32_t shader);
+void GR_Layer_ResetShader(int32_t shader);
 // An instance as the room draws it: its draw event, else its sprite.
 void Scene_DrawInstance(CInstance* instance);
 // The tilemap drawing builtins.

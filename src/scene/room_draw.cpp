@@ -90,9 +90,11 @@ bool HasEvent(const CInstance* in, int32_t subtype) {
   return in->object != nullptr && in->object->HasEvent(EVENT_DRAW, subtype);
 }
 
-// The event on every drawable instance that has it, deepest first.
+// The event on every drawable instance that has it, deepest first (in rooms
+// with layers, layer by layer).
 void DrawEventPass(const CRoom& room, int32_t subtype) {
   GR_ViewBounds_Invalidate();
+  if (room.layers.count > 0) return GR_Layers_EventPass(subtype);
   for (CInstance* in = room.active.tail; in != nullptr; in = in->previous) {
     if (Drawable(in) && HasEvent(in, subtype)) Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
   }

@@ -18,6 +18,8 @@
 struct CInstance;
 struct CRoom;
 class Container;
+class IBuffer;
+struct RValue;
 
 enum LayerElementKind : int32_t {
   LAYER_ELEMENT_BACKGROUND = 1,
@@ -191,6 +193,18 @@ CLayerElement* Layer_NewElement(int32_t kind);
 // The public take of a particle-system element, for the particle module.
 CLayerElement* Layer_NewParticleSystemElement();
 
+// Particle systems on the current room's layers, for the particle module:
+// the layer a builtin argument names in the target room (-1 none), a layer's
+// depth there, whether the target room is the current one, a new element for
+// a system on a layer or at a depth (a layer made for it when none; -1 when
+// nothing was made), and an element freed with its emptied dynamic layer.
+int32_t Layer_FindLayerArgument(const RValue* argument);
+bool Layer_TargetLayerDepth(int32_t layerId, int32_t* depth);
+bool Layer_TargetIsCurrent();
+int32_t Layer_AttachParticleSystem(int32_t system, int32_t layerId);
+int32_t Layer_AttachParticleSystemAtDepth(int32_t system, int32_t depth);
+void Layer_RemoveParticleSystemElement(int32_t element);
+
 // ---------------------------------------------------------------------------
 // Elements
 
@@ -234,6 +248,14 @@ void Layer_PrepareRoom(CRoom* room);
 void Layer_CleanUpRoom(CRoom* room);
 void Layer_ClearRoom(CRoom* room);
 void Layer_CopyRoom(CRoom* destination, const CRoom* source);
+// A layer's snapshot as typed buffer values (its fields, then its
+// backgrounds, tilemaps, sprites and single tiles) and one read back into a
+// room (a null room: read and dropped). A snapshot that runs out or declares
+// a tilemap that cannot fit is refused with a console message: false, the
+// room unchanged. ReadBackground reads the thirteen values of one background.
+void Layer_WriteToBuffer(const CLayer* layer, IBuffer* buffer);
+bool Layer_ReadFromBuffer(CRoom* room, IBuffer* buffer);
+bool Layer_ReadBackground(LayerBackgroundData* data, IBuffer* buffer);
 // The largest layer id the room data holds; run-time ids stay above it.
 int32_t& Layer_LargestDataLayerId();
 

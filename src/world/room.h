@@ -157,6 +157,8 @@ struct CRoom {
   int32_t FindTileAt(float depth, float x, float y);
   void SortTiles();
   void ScrollBackgrounds();
+  // Rooms with layers: layers scroll, their images and tilemaps animate.
+  void AnimateLayers();
 };
 
 // Replaces the room table with the file's rooms. Throws ContainerError on data

@@ -9,23 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "images/image_decode.h"
-#include "support/game_file.h"
+#include "layer_game.h"
 
 namespace {
 
 using namespace testing_support;
-
-// A 32 x 16 tile set page: tile 0 (left) black, tile 1 (right) in quadrants
-// red, green (top), blue, white (bottom), as "RAW " bytes R G B A.
-std::string TileSetHex() {
-  static const char* kQuadrants[2][2] = {{"ff0000ff", "00ff00ff"}, {"0000ffff", "ffffffff"}};
-  std::string pixels;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 32; ++x) pixels += x < 16 ? "000000ff" : kQuadrants[y / 8][(x - 16) / 8];
-  }
-  return pixels;
-}
+using namespace layer_game;
 
 std::string LayerGame(const std::string& rooms) {
   return R"({
@@ -52,21 +41,16 @@ std::string LayerGame(const std::string& rooms) {
 }
 
 TEST(LayersRun, OrderOfLayersAndElementsAndBadInput) {
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(LayerGame(R"({"name": "rm_order",
+  std::string out;
+  const RunResult run = RunHeadless(LayerGame(R"({"name": "rm_order",
       "layers": [{"id": 5, "name": "Back", "type": "background", "depth": 100, "sprite": 0},
                  {"id": 9, "name": "Instances", "type": "instances", "depth": 0,
                   "instances": [100001, 100002, 100003]}],
       "instances": [{"x": 0, "y": 0, "object": "obj_layers", "id": 100001},
                     {"x": 0, "y": 0, "object": "obj_layers", "id": 100002},
                     {"x": 0, "y": 0, "object": "obj_layers", "id": 100003}]})"),
-                            game));
-  const std::string log = dir / "output.log", debug = dir / "debug.log";
-  const RunResult run = RunClient("--frames 2 -headless -game " + Quote(game) + " -output " + Quote(log) +
-                                  " -debugoutput " + Quote(debug));
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string out = run.output + ReadFile(log) + ReadFile(debug);
+                                    2, &out);
+  ASSERT_EQ(run.exitCode, 0) << out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   // Ascending depth; the instances layer's data lists a, b, c, read to the
   // front (c, b, a) and reversed again by the run-time room's copy.
@@ -97,33 +81,6 @@ TEST(LayersRun, OrderOfLayersAndElementsAndBadInput) {
 // ---------------------------------------------------------------------------
 // Pixels, under a display
 // ---------------------------------------------------------------------------
-
-struct Frame {
-  DecodedImage image;
-  uint32_t At(int32_t x, int32_t y) const {  // 0xRRGGBB
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(image.pixels.data()) +
-                       (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-  }
-};
-
-bool DisplayOrSkip() { return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr; }
-
-testing::AssertionResult Shoot(const std::string& json, Frame* frame) {
-  ScratchDir dir;
-  const std::string game = dir / "game.win", shot = dir / "frame.png";
-  if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
-  const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames 2 -noerrors -game " + Quote(game));
-  if (run.exitCode != 0 || run.output.find("screenshot 1") == std::string::npos) {
-    return testing::AssertionFailure() << run.output;
-  }
-  const std::string png = ReadFile(shot);
-  if (!PNG_Load(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &frame->image)) {
-    return testing::AssertionFailure() << "unreadable screenshot";
-  }
-  return testing::AssertionSuccess();
-}
 
 TEST(LayersWindow, EachTileFlagCombinationTurnsTheTile) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
