@@ -218,6 +218,7 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
 VMBuffer::~VMBuffer() {
   MEM_FREE(code);
   MEM_FREE(ops);
+  MEM_FREE(threaded);
   MEM_FREE(debugEntries);
   MEM_FREE(source);
 }

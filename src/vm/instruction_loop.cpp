@@ -12,6 +12,7 @@
 
 #include "core/callable.h"
 #include "core/code.h"
+#include "core/memory.h"
 #include "core/script.h"
 #include "core/script_args.h"
 #include "vm/debugger.h"
@@ -63,6 +64,19 @@ inline uint64_t ReadApart(const uint8_t* at) {
   return word;
 }
 
+#if VM_THREADED
+// The buffer's words as the addresses of their handlers in `handlers`, made
+// once from the decoded forms.
+const void* const* ThreadedCode(VMBuffer* buffer, const void* const* handlers) {
+  if (buffer->threaded == nullptr) {
+    const size_t words = size_t(buffer->size) / 4 + 1;
+    buffer->threaded = static_cast<const void**>(MEM_ALLOC(words * sizeof(void*)));
+    for (size_t i = 0; i < words; ++i) buffer->threaded[i] = handlers[buffer->ops[i]];
+  }
+  return buffer->threaded;
+}
+#endif
+
 void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
   StepState& step = VM_StepState();
   bool stop = false;
@@ -90,8 +104,9 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   const uint8_t* bytes = frame->bytes;
   const uint8_t* ops = frame->ops;
   int32_t size = frame->size;
-  int32_t pc = frame->pc;
-  int32_t cur = pc;  // the running instruction
+  // Byte offsets in the code: the next instruction and the running one.
+  ptrdiff_t pc = frame->pc;
+  ptrdiff_t cur = pc;
   uint32_t word = 0;
   uint8_t op = D_END;
   uint8_t* limit = VM_StackLimit(frame);
@@ -109,12 +124,23 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   case name:        \
   L_##name
 #define VM_JUMP() goto* kHandlers[op]
+  // Without the debugger each word's handler address is at hand.
+  const void* const* threaded = kDebug ? nullptr : ThreadedCode(frame->buffer, kHandlers);
+#define VM_JUMP_FAST() goto* threaded[pc >> 2]
+#define VM_SYNC_THREADED() \
+  if (!kDebug) threaded = ThreadedCode(frame->buffer, kHandlers)
 #else
 #define VM_OP(name) case name
 #define VM_JUMP() goto dispatch
+#define VM_JUMP_FAST()    \
+  do {                    \
+    op = ops[pc >> 2];    \
+    goto dispatch;        \
+  } while (0)
+#define VM_SYNC_THREADED() (void)0
 #endif
 
-#define VM_SYNC_OUT() (frame->pc = pc, frame->current = cur)
+#define VM_SYNC_OUT() (frame->pc = int32_t(pc), frame->current = int32_t(cur))
 #define VM_SYNC_IN()                                    \
   do {                                                  \
     bytes = frame->bytes;                               \
@@ -123,6 +149,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
     pc = frame->pc;                                     \
     limit = VM_StackLimit(frame);                       \
     floor = frame->stackBlock + VM_INSTRUCTION_RESERVE; \
+    VM_SYNC_THREADED();                                 \
   } while (0)
 #define VM_NEED(n) \
   if (sp + (n) > limit) goto underflow
@@ -165,7 +192,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
       rearm = false;
     }
     if (frame->aborted) {
-      frame->pc = pc;
+      frame->pc = int32_t(pc);
       return sp;
     }
     cur = pc;
@@ -191,8 +218,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
     if (kDebug) goto next;                     \
     cur = pc;                                  \
     word = Slot_Read<uint32_t>(bytes + pc);    \
-    op = ops[pc >> 2];                         \
-    VM_JUMP();                                 \
+    VM_JUMP_FAST();                            \
   } while (0)
 
   VM_NEXT();
@@ -202,7 +228,7 @@ dispatch:
   switch (op) {
     VM_OP(D_END) : {
       if (frame->depth == 0) {
-        frame->pc = pc;
+        frame->pc = int32_t(pc);
         return sp;
       }
       // A script that runs off its end returns 0.
@@ -414,8 +440,7 @@ dispatch:
       const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
       CCode* code = script != nullptr ? script->code : nullptr;
       if (code != nullptr && code->buffer != nullptr && code->buffer->prepared && code->buffer->fault == nullptr &&
-          code->localsCount == 0 && sp + 16 * argc <= limit && sp - frame->stackBlock >= VM_CALL_RESERVE &&
-          !VM_TraceScripts()) {
+          code->localsCount == 0 && sp + 16 * argc <= limit && sp >= floor && !frame->traceCalls) {
         pc += 8;
         VM_SYNC_OUT();
         sp = VM_PushCall(frame, code, argc, sp, nullptr);
@@ -493,6 +518,8 @@ underflow:
 
 #undef VM_OP
 #undef VM_JUMP
+#undef VM_JUMP_FAST
+#undef VM_SYNC_THREADED
 #undef VM_NEXT
 #undef VM_SYNC_OUT
 #undef VM_SYNC_IN

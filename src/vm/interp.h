@@ -62,6 +62,7 @@ struct VMBuffer {
   const uint8_t* fileCode = nullptr;  // the bytecode as the file holds it
   uint8_t* code = nullptr;        // owned, patched copy (made on first run)
   uint8_t* ops = nullptr;         // one DecodedOp per code word
+  const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
   bool prepared = false;
   bool endsWithValue = true;      // an end without `ret` leaves a value (or nothing) on top
   int32_t faultOffset = -1;       // first malformed instruction
@@ -130,6 +131,7 @@ struct VMExecFrame {
   bool aborted = false;  // an error ends the run
   bool returned = false; // `ret` at depth 0 ended the run: its value is on top
   bool debug = false;    // the loop with debugger support runs
+  bool traceCalls = false;  // script calls are written to the debug console
 };
 
 // Runs the frame's code from its position to the end of the run (or an
@@ -249,6 +251,7 @@ uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecF
 // Room a script call needs below the stack position: its record and the
 // first pushes of the callee.
 inline constexpr int32_t VM_CALL_RESERVE = 1024 + int32_t(sizeof(VMCallRecord));
+static_assert(VM_CALL_RESERVE <= VM_INSTRUCTION_RESERVE, "room for a push is room for a call");
 
 // Enters `code` (its buffer prepared) as a nested call whose `argc`
 // arguments are the values on top of `stack`, with `locals` (owned, or null

@@ -269,6 +269,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   ScopedStackTrace trace(CodeName(&frame), -1);
   const bool debug = VM_DebuggerHooks().connected != nullptr && VM_DebuggerHooks().connected();
   frame.debug = debug;
+  frame.traceCalls = g_trace;
   uint8_t* start = reinterpret_cast<uint8_t*>(frame.callRecord);
   uint8_t* sp = VM_RunFrame(&frame, start);
   // The top is the result when it is a value: what `ret` left, or what code
