@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-extra=()
-[ "${CI:-}" = "true" ] && extra+=(-DVESK_WARNINGS_AS_ERRORS=ON)
-cmake --preset asan "${extra[@]}" >/dev/null
+# Warnings are errors here, on every machine, so that a local run fails
+# exactly where CI would.
+cmake --preset asan -DVESK_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 

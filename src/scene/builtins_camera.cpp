@@ -25,7 +25,7 @@ bool Count(const char* name, int argc, int needed) {
 
 CCamera* Camera(RValue* args) { return Camera_Manager().GetCamera(ZRGI32(args, 0)); }
 
-CAMERA_BUILTIN(F_CameraCreate) {
+void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
   ResultReal(result, -1);
   if (argc != 0) {
     Error_Show("camera_create() - doesn't take any arguments", false);

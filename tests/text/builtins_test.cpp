@@ -83,13 +83,13 @@ TEST_F(TextBuiltins, FontQueriesOfPresentAndMissingFonts) {
   EXPECT_EQ(CallBuiltinReal("font_get_last", std::vector<double>{0.0}), 126);
   EXPECT_EQ(CallBuiltinReal("font_get_bold", std::vector<double>{0.0}), 0);
   for (int missing : {-1, 1, 1000}) {
-    EXPECT_EQ(CallBuiltinReal("font_exists", std::vector<double>{missing}), 0);
+    EXPECT_EQ(CallBuiltinReal("font_exists", std::vector<double>{double(missing)}), 0);
     EXPECT_EQ(CallBuiltin("font_get_name", {missing}).Text(), "<undefined>");
     EXPECT_EQ(CallBuiltin("font_get_fontname", {missing}).Text(), "");
-    EXPECT_EQ(CallBuiltinReal("font_get_size", std::vector<double>{missing}), 0);
-    EXPECT_EQ(CallBuiltinReal("font_get_italic", std::vector<double>{missing}), 0);
-    EXPECT_EQ(CallBuiltinReal("font_get_first", std::vector<double>{missing}), -1);
-    EXPECT_EQ(CallBuiltinReal("font_get_last", std::vector<double>{missing}), -1);
+    EXPECT_EQ(CallBuiltinReal("font_get_size", std::vector<double>{double(missing)}), 0);
+    EXPECT_EQ(CallBuiltinReal("font_get_italic", std::vector<double>{double(missing)}), 0);
+    EXPECT_EQ(CallBuiltinReal("font_get_first", std::vector<double>{double(missing)}), -1);
+    EXPECT_EQ(CallBuiltinReal("font_get_last", std::vector<double>{double(missing)}), -1);
   }
   EXPECT_EQ(Font_Find("fnt_test"), 0);
   EXPECT_EQ(Font_Find("FNT_TEST"), -1);
@@ -120,11 +120,11 @@ TEST_F(TextBuiltins, SpriteFontsAndTheirRefusals) {
   // Replacing: a missing font is reported and the call goes on inside the
   // table; outside it the result is 0; a missing sprite is refused.
   EXPECT_EQ(CallBuiltinReal("font_delete", std::vector<double>{1.0}), 1);
-  EXPECT_EQ(CallBuiltinReal("font_replace_sprite", std::vector<double>{1, index, 65, 0, 0}), 1);
+  EXPECT_EQ(CallBuiltinReal("font_replace_sprite", std::vector<double>{1, double(index), 65, 0, 0}), 1);
   EXPECT_NE(LastErrorReport().find("Trying to replace non-existing font."), std::string::npos) << LastErrorReport();
   EXPECT_EQ(CallBuiltinReal("font_exists", std::vector<double>{1.0}), 1);
   EXPECT_EQ(CallBuiltin("font_get_name", {1}).Text(), "<undefined>");  // its name went with the deletion
-  EXPECT_EQ(CallBuiltinReal("font_replace_sprite", std::vector<double>{50, index, 65, 0, 0}), 0);
+  EXPECT_EQ(CallBuiltinReal("font_replace_sprite", std::vector<double>{50, double(index), 65, 0, 0}), 0);
   EXPECT_EQ(CallBuiltinReal("font_replace_sprite_ext", {Value(0), Value(77), Value("ab"), Value(0), Value(0)}), 0);
   EXPECT_NE(LastErrorReport().find("Trying to replace font from non-existing sprite."), std::string::npos) << LastErrorReport();
   EXPECT_EQ(CallBuiltinReal("font_replace_sprite_ext", {Value(0), Value(index), Value("ab"), Value(0), Value(0)}), 1);
