@@ -219,6 +219,7 @@ VMBuffer::~VMBuffer() {
   MEM_FREE(code);
   MEM_FREE(ops);
   MEM_FREE(threaded);
+  MEM_FREE(runCode);
   MEM_FREE(debugEntries);
   MEM_FREE(source);
 }
@@ -279,6 +280,8 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   const char* fault = nullptr;
   if (!VMBuffer_CheckStack(buffer->code, size, &faultAt, &fault, &buffer->endsWithValue))
     return Fail(buffer, faultAt, fault);
+  buffer->runCode = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
+  std::memcpy(buffer->runCode, buffer->code, size_t(size) + 4);
   return true;
 }
 

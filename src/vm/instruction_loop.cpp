@@ -101,7 +101,9 @@ void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
 template <bool kDebug>
 uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   VMExecFrame*& running = VM_CurrentFrame();
-  const uint8_t* bytes = frame->bytes;
+  // The words this loop reads: as they stand (breakpoints patched in) with
+  // the debugger, as decoded without.
+  const uint8_t* bytes = kDebug ? frame->bytes : frame->buffer->runCode;
   const uint8_t* ops = frame->ops;
   int32_t size = frame->size;
   // Byte offsets in the code: the next instruction and the running one.
@@ -143,7 +145,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_SYNC_OUT() (frame->pc = int32_t(pc), frame->current = int32_t(cur))
 #define VM_SYNC_IN()                                    \
   do {                                                  \
-    bytes = frame->bytes;                               \
+    bytes = kDebug ? frame->bytes : frame->buffer->runCode; \
     ops = frame->ops;                                   \
     size = frame->size;                                 \
     pc = frame->pc;                                     \
@@ -435,15 +437,15 @@ dispatch:
   } while (0)
     VM_OP(D_CALL_SCRIPT) : {
       const int32_t id = Slot_Read<int32_t>(bytes + cur + 4), argc = int32_t(word & 0xFFFF);
-      // A script with code ready to run and no locals to make enters here;
-      // the others (and every error) go the general way.
+      // A script with code ready to run enters here; the others (and every
+      // error, trace or stack growth) go the general way.
       const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
       CCode* code = script != nullptr ? script->code : nullptr;
       if (code != nullptr && code->buffer != nullptr && code->buffer->prepared && code->buffer->fault == nullptr &&
-          code->localsCount == 0 && sp + 16 * argc <= limit && sp >= floor && !frame->traceCalls) {
+          sp + 16 * argc <= limit && sp >= floor && !frame->traceCalls) {
         pc += 8;
         VM_SYNC_OUT();
-        sp = VM_PushCall(frame, code, argc, sp, nullptr);
+        sp = VM_PushCall(frame, code, argc, sp, VM_NewLocals(code));
         VM_SYNC_IN();
         VM_NEXT();
       }

@@ -61,6 +61,9 @@ struct VMBuffer {
   uint32_t fileOffset = 0;        // of the bytecode in the container
   const uint8_t* fileCode = nullptr;  // the bytecode as the file holds it
   uint8_t* code = nullptr;        // owned, patched copy (made on first run)
+  // The words as checked and decoded, which breakpoints never patch: the
+  // loop without the debugger runs these (owned, made with `ops`).
+  uint8_t* runCode = nullptr;
   uint8_t* ops = nullptr;         // one DecodedOp per code word
   const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
   bool prepared = false;
@@ -206,6 +209,9 @@ uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExec
 uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 // Frees the frame's own locals (kept when borrowed) and leaves it without.
 void VM_ReleaseLocals(VMExecFrame* frame);
+// New locals for a run of `code`, null when it has none.
+ZRObjectBase* VM_NewLocalsOf(CCode* code);
+inline ZRObjectBase* VM_NewLocals(CCode* code) { return code->localsCount > 0 ? VM_NewLocalsOf(code) : nullptr; }
 
 // Makes room: when fewer than `need` bytes are left below `stack`, the stack
 // moves into a larger block. Returns the (possibly moved) position, or null

@@ -65,8 +65,6 @@ void GiveBlock(uint8_t* block, int32_t size) {
 
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
-ZRObjectBase* NewLocals(int32_t count) { return ZRObjectBase_Alloc(count, VALUE_UNSET, true); }
-
 const char* CodeName(const VMExecFrame* frame) {
   return frame->code != nullptr && frame->code->name != nullptr ? frame->code->name : "<unknown>";
 }
@@ -262,7 +260,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
     frame.locals = locals;
     frame.localsBorrowed = true;
   } else if (code->localsCount > 0) {
-    frame.locals = NewLocals(code->localsCount);
+    frame.locals = VM_NewLocalsOf(code);
     frame.localsBorrowed = false;
   }
 

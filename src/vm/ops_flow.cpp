@@ -139,8 +139,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
   if (VM_TraceScripts()) DebugConsole()->Output("script call = %s\n", code->name);
   stack = VM_GrowStack(stack, frame, VM_CALL_RESERVE);
   if (stack == nullptr) return nullptr;
-  ZRObjectBase* locals = code->localsCount > 0 ? ZRObjectBase_Alloc(code->localsCount, VALUE_UNSET, true) : nullptr;
-  return VM_PushCall(frame, code, argc, stack, locals);
+  return VM_PushCall(frame, code, argc, stack, VM_NewLocals(code));
 }
 
 uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame) {
@@ -171,6 +170,8 @@ uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
 
 // ---------------------------------------------------------------------------
 // Returns
+
+ZRObjectBase* VM_NewLocalsOf(CCode* code) { return ZRObjectBase_Alloc(code->localsCount, VALUE_UNSET, true); }
 
 void VM_ReleaseLocals(VMExecFrame* frame) {
   if (!frame->localsBorrowed && frame->locals != nullptr) ZRObjectBase_Free(frame->locals);
