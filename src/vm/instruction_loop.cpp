@@ -264,12 +264,14 @@ dispatch:
       VM_NEXT();
     }
     VM_OP(D_PUSH_ARG) : {
-      // An argument of the running script, the commonest read.
+      // An argument of the running script, the commonest read. (The stack
+      // grows first: the arguments may move with it.)
+      VM_RESERVE();
       const uint32_t id = Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK;
-      if (int32_t(id) < VM_ArgCount && VM_Args != nullptr && VM_Args[id].Kind() != VALUE_UNSET) {
-        VM_RESERVE();
+      const RValue* arg = int32_t(id) < VM_ArgCount && VM_Args != nullptr ? &VM_Args[id] : nullptr;
+      if (arg != nullptr && arg->Kind() != VALUE_UNSET) {
         sp -= 16;
-        const RValue* arg = &VM_Args[id];
+        // A real is its bytes; the rest hold references to count.
         if (arg->kind == VALUE_REAL)
           std::memcpy(sp, static_cast<const void*>(arg), sizeof(RValue));
         else

@@ -293,7 +293,8 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   VMCallRecord* record = frame->callRecord;
   auto* args = reinterpret_cast<RValue*>(record + 1);
   const int32_t argc = VM_ArgCount;
-  for (int32_t i = 0; i < argc; ++i) RValue_FreeToUndefined(&args[i]);
+  // The slots are popped: their values are released, not reset.
+  for (int32_t i = 0; i < argc; ++i) RValue_Destruct(&args[i]);
   if (!frame->localsBorrowed) VM_ReleaseLocals(frame);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
