@@ -21,8 +21,10 @@
 
 #if defined(__GNUC__)
 #define VM_THREADED 1
+#define VM_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
 #define VM_THREADED 0
+#define VM_UNLIKELY(x) (x)
 #endif
 
 namespace {
@@ -156,7 +158,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_NEED(n) \
   if (sp + (n) > limit) goto underflow
 #define VM_RESERVE()                                                  \
-  if (__builtin_expect(sp < floor, 0)) {                              \
+  if (VM_UNLIKELY(sp < floor)) {                                      \
     VM_SYNC_OUT();                                                    \
     sp = VM_GrowStack(sp, frame, VM_INSTRUCTION_RESERVE);             \
     if (sp == nullptr) return nullptr;                                \
@@ -198,7 +200,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
       return sp;
     }
     cur = pc;
-    frame->current = cur;
+    frame->current = int32_t(cur);
     if (pc >= size) {
       op = D_END;
     } else {
