@@ -107,7 +107,7 @@ double LuaSeconds() {
   static const double seconds = [] {
     const std::string out = Output(
         "lua5.4 -e 'local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
-        "local best = 1e9 for i = 1, 3 do local t = os.clock() fib(30) best = math.min(best, os.clock() - t) end "
+        "local best = 1e9 for i = 1, 5 do local t = os.clock() fib(30) best = math.min(best, os.clock() - t) end "
         "print(best)'");
     return out.empty() ? 0.0 : std::stod(out);
   }();
@@ -116,6 +116,7 @@ double LuaSeconds() {
 
 void BM_InterpreterFib30(benchmark::State& state) {
   FibGame game;
+  // Both sides: the best of five runs, so that a busy machine weighs alike.
   const double lua = LuaSeconds();
   double best = 1e9;
   for (auto _ : state) {

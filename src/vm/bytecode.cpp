@@ -138,11 +138,88 @@ const char* Bytecode_OperandName(uint32_t fileOffset) {
 }
 
 // ---------------------------------------------------------------------------
+// Decoding
+
+namespace {
+
+constexpr DecodedOp kHandlerOps[32] = {
+    D_PUSH, D_PUSH_LOCAL, D_PUSH_GLOBAL, D_PUSH_BUILTIN, D_PUSH_IMMEDIATE, D_POP,   D_DUP,        D_CONV,
+    D_ARITH, D_ARITH_OTHER, D_ARITH_OTHER, D_ARITH_OTHER, D_ARITH,      D_ARITH, D_ARITH_OTHER, D_ARITH_OTHER,
+    D_ARITH_OTHER, D_UNARY, D_UNARY, D_ARITH_OTHER, D_ARITH_OTHER, D_SET, D_B,   D_BT,
+    D_BF,    D_CALL,   D_PUSHENV, D_POPENV,       D_RET,            D_EXIT,  D_POPZ,   D_BREAK,
+};
+
+// The real-operand form of add, sub, mul or set over doubles and values
+// (right operand `t1`, on top); D_END when the types have none.
+DecodedOp RealForm(uint32_t handler, uint32_t t1, uint32_t t2) {
+  const bool d1 = t1 == VT_DOUBLE, d2 = t2 == VT_DOUBLE;
+  if ((!d1 && t1 != VT_VAR) || (!d2 && t2 != VT_VAR)) return D_END;
+  const int form = d1 ? (d2 ? 0 : 1) : (d2 ? 2 : 3);  // dd, dv, vd, vv
+  switch (handler) {
+    case H_ADD: return DecodedOp(D_ADD_DD + 3 * form);
+    case H_SUB: return DecodedOp(D_SUB_DD + 3 * form);
+    case H_MUL: return DecodedOp(D_MUL_DD + 3 * form);
+    case H_SET: return DecodedOp(D_SET_DD + form);
+    default: return D_END;
+  }
+}
+
+}  // namespace
+
+DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
+  const uint32_t handler = Word_Handler(word);
+  const uint32_t t1 = Word_Type1(word), t2 = Word_Type2(word);
+  switch (handler) {
+    case H_PUSH:
+      if (!Word_HasOperand(word)) break;
+      if (t1 == VT_DOUBLE || t1 == VT_LONG) return D_PUSH_8;
+      if (t1 == VT_FLOAT || t1 == VT_INT || t1 == VT_BOOL) return D_PUSH_4;
+      if (t1 == VT_VAR && Word_Immediate(word) == -13) {
+        const uint32_t ref = Slot_Read<uint32_t>(operand);
+        if ((ref & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && (ref & VARREF_ID_MASK) < 256)
+          return D_PUSH_ARG;
+      }
+      break;
+    case H_POP:
+      if (Word_HasOperand(word) && t1 == VT_VAR && t2 == VT_VAR && Word_Immediate(word) == -7) return D_POP_LOCAL_FAST;
+      break;
+    case H_CONV:
+      if ((word & 0x00FFFF00u) == 0x00520000u) return D_CONV_INT_TO_VALUE;
+      break;
+    case H_ADD:
+    case H_SUB:
+    case H_MUL:
+      if ((word & 0x0000FF00u) == 0 && !Word_HasOperand(word))
+        if (DecodedOp form = RealForm(handler, t1, t2); form != D_END) return form;
+      break;
+    case H_SET:
+      if ((word & 0xF000u) == 0 && !Word_HasOperand(word))
+        if (DecodedOp form = RealForm(handler, t1, t2); form != D_END) return form;
+      break;
+    case H_CALL:
+      if (Word_HasOperand(word) && t1 == VT_INT) {
+        const int32_t id = Slot_Read<int32_t>(operand);
+        if (id >= 0 && id < 100000) return D_CALL_BUILTIN;
+        if (id >= 100000 && id < 499999) return D_CALL_SCRIPT;
+      }
+      break;
+    case H_RET:
+      if (t1 == VT_VAR) return D_RET_VALUE;
+      break;
+    default:
+      break;
+  }
+  return kHandlerOps[handler];
+}
+
+// ---------------------------------------------------------------------------
 // Buffers
 
 VMBuffer::~VMBuffer() {
   MEM_FREE(code);
   MEM_FREE(ops);
+  MEM_FREE(threaded);
+  MEM_FREE(runCode);
   MEM_FREE(debugEntries);
   MEM_FREE(source);
 }
@@ -155,20 +232,6 @@ bool Fail(VMBuffer* buffer, int32_t at, const char* why) {
   return false;
 }
 
-DecodedOp Decode(uint32_t word, const uint8_t* operand) {
-  const uint32_t handler = Word_Handler(word);
-  if (handler == H_POP && Word_HasOperand(word) && Word_Type1(word) == VT_VAR && Word_Type2(word) == VT_VAR &&
-      Word_Immediate(word) == -7)
-    return D_POP_LOCAL_FAST;
-  if (handler == H_CONV && (word & 0x00FFFF00u) == 0x00520000u) return D_CONV_INT_TO_VALUE;
-  if (handler == H_CALL && Word_HasOperand(word) && Word_Type1(word) == VT_INT) {
-    const int32_t id = Slot_Read<int32_t>(operand);
-    if (id >= 0 && id < 100000) return D_CALL_BUILTIN;
-    if (id >= 100000 && id < 499999) return D_CALL_SCRIPT;
-  }
-  return D_GENERAL;
-}
-
 }  // namespace
 
 bool VMBuffer_Setup(VMBuffer* buffer) {
@@ -178,6 +241,7 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   if (size % 4 != 0) return Fail(buffer, 0, "the code is not a whole number of words");
   buffer->code = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
   std::memcpy(buffer->code, buffer->fileCode, size_t(size));
+  Slot_Write<uint32_t>(buffer->code + size, 0);  // the loop reads the word at the end
   buffer->ops = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size_t(size) / 4 + 1));
 
   // The resolved operands of the function and variable chains.
@@ -201,7 +265,7 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
     const int32_t length = Word_Length(word);
     if (length > size - at) return Fail(buffer, at, "the operand runs past the end of the code");
     starts[size_t(at) / 4] = true;
-    buffer->ops[at / 4] = Decode(word, buffer->code + at + 4);
+    buffer->ops[at / 4] = VM_DecodeWord(word, buffer->code + at + 4);
     at += length;
   }
   starts[size_t(size) / 4] = true;  // the end is a place to jump to
@@ -216,6 +280,8 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   const char* fault = nullptr;
   if (!VMBuffer_CheckStack(buffer->code, size, &faultAt, &fault, &buffer->endsWithValue))
     return Fail(buffer, faultAt, fault);
+  buffer->runCode = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
+  std::memcpy(buffer->runCode, buffer->code, size_t(size) + 4);
   return true;
 }
 

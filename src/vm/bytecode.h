@@ -122,18 +122,14 @@ constexpr bool Word_IsBranchFamily(uint32_t w) { return (w & 0x20000000u) != 0; 
 constexpr int32_t Word_BranchOffset(uint32_t w) { return int32_t(w << 9) >> 9; }
 
 // Bytes of the operand following a word whose first type is `type`.
-constexpr int32_t Type_OperandSize(uint32_t type) {
-  constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
-  return kSizes[type & 15];
-}
+inline constexpr int32_t kTypeOperandSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int32_t Type_OperandSize(uint32_t type) { return kTypeOperandSizes[type & 15]; }
 // Bytes of a stack slot of `type`. Every slot is a multiple of 8 bytes, so
 // that values on the stack stay aligned on a 64-bit host: a 4-byte number
 // sits in the low half of its slot, and a string slot holds a full pointer.
 inline constexpr int32_t SLOT_SCALAR = 8;
-constexpr int32_t Type_SlotSize(uint32_t type) {
-  constexpr int32_t kSizes[16] = {8, 8, 8, 8, 8, 16, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  return kSizes[type & 15];
-}
+inline constexpr int32_t kTypeSlotSizes[16] = {8, 8, 8, 8, 8, 16, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int32_t Type_SlotSize(uint32_t type) { return kTypeSlotSizes[type & 15]; }
 // Bytes of the instruction that starts with `w`, operand included.
 constexpr int32_t Word_Length(uint32_t w) { return 4 + (Word_HasOperand(w) ? Type_OperandSize(Word_Type1(w)) : 0); }
 

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/code.h"
+#include "core/script_args.h"
 #include "core/value.h"
 #include "vm/bytecode.h"
 
-class CCode;
 struct CInstance;
 struct ZRObjectBase;
 
@@ -20,14 +21,39 @@ struct DebugEntry {
   int32_t sourcePosition;
 };
 
-// How the loop runs an instruction, decoded once per buffer.
+// How the loop runs an instruction, decoded once per buffer (one byte per
+// code word). The general forms run by the handler bits; the others are the
+// hot forms, decided from the word and its operand. 0 marks the end of the
+// code (the byte after the last word) and the operand words.
+#define VM_DECODED_OPS(X)                                                                            \
+  X(D_END)                                                                                           \
+  X(D_PUSH) X(D_PUSH_LOCAL) X(D_PUSH_GLOBAL) X(D_PUSH_BUILTIN) X(D_PUSH_IMMEDIATE) X(D_POP) X(D_DUP) \
+  X(D_CONV) X(D_ARITH) X(D_ARITH_OTHER) X(D_UNARY) X(D_SET) X(D_B) X(D_BT) X(D_BF) X(D_CALL)          \
+  X(D_PUSHENV) X(D_POPENV) X(D_RET) X(D_EXIT) X(D_POPZ) X(D_BREAK)                                   \
+  X(D_PUSH_8)              /* push.d, push.l */                                                      \
+  X(D_PUSH_4)              /* push.i, push.f, push.b */                                              \
+  X(D_PUSH_ARG)            /* push.v of an argument of the running script */                         \
+  X(D_ADD_DD) X(D_SUB_DD) X(D_MUL_DD)                                                                \
+  X(D_ADD_DV) X(D_SUB_DV) X(D_MUL_DV) /* right a double, left a value */                             \
+  X(D_ADD_VD) X(D_SUB_VD) X(D_MUL_VD)                                                                \
+  X(D_ADD_VV) X(D_SUB_VV) X(D_MUL_VV)                                                                \
+  X(D_SET_DD) X(D_SET_DV) X(D_SET_VD) X(D_SET_VV) /* comparisons of reals */                         \
+  X(D_POP_LOCAL_FAST)      /* pop.v.v into a local */                                                \
+  X(D_CONV_INT_TO_VALUE)   /* conv.i.v */                                                            \
+  X(D_CALL_BUILTIN)        /* call.i of a builtin */                                                 \
+  X(D_CALL_SCRIPT)         /* call.i of a script */                                                  \
+  X(D_RET_VALUE)           /* ret.v */
+
 enum DecodedOp : uint8_t {
-  D_GENERAL = 0,        // by the handler bits
-  D_POP_LOCAL_FAST,     // pop.v.v into a local
-  D_CONV_INT_TO_VALUE,  // conv.i.v
-  D_CALL_BUILTIN,       // call.i of a builtin
-  D_CALL_SCRIPT,        // call.i of a script
+#define VM_ENUM_OP(name) name,
+  VM_DECODED_OPS(VM_ENUM_OP)
+#undef VM_ENUM_OP
+      D_COUNT
 };
+
+// The decoded form of the instruction `word` with its operand (which must
+// lie inside the code when the word has one).
+DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
 
 struct VMBuffer {
   virtual ~VMBuffer();
@@ -35,7 +61,11 @@ struct VMBuffer {
   uint32_t fileOffset = 0;        // of the bytecode in the container
   const uint8_t* fileCode = nullptr;  // the bytecode as the file holds it
   uint8_t* code = nullptr;        // owned, patched copy (made on first run)
+  // The words as checked and decoded, which breakpoints never patch: the
+  // loop without the debugger runs these (owned, made with `ops`).
+  uint8_t* runCode = nullptr;
   uint8_t* ops = nullptr;         // one DecodedOp per code word
+  const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
   bool prepared = false;
   bool endsWithValue = true;      // an end without `ret` leaves a value (or nothing) on top
   int32_t faultOffset = -1;       // first malformed instruction
@@ -56,6 +86,9 @@ bool VMBuffer_Setup(VMBuffer* buffer);
 // whether every end other than `ret` leaves nothing or a value on top.
 bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault,
                          bool* endsWithValue);
+// No instruction pushes more than this (dup of 256 values); the loop keeps
+// this much free below the stack position before each push.
+inline constexpr int32_t VM_INSTRUCTION_RESERVE = 16 * 257 + 256;
 // Bytes of the frame that pushenv leaves on the stack.
 int32_t VM_WithFrameSize();
 inline bool VMBuffer_Ready(VMBuffer* buffer) {
@@ -101,7 +134,12 @@ struct VMExecFrame {
   bool aborted = false;  // an error ends the run
   bool returned = false; // `ret` at depth 0 ended the run: its value is on top
   bool debug = false;    // the loop with debugger support runs
+  bool traceCalls = false;  // script calls are written to the debug console
 };
+
+// Runs the frame's code from its position to the end of the run (or an
+// error); returns the stack position (null after a stack overflow).
+uint8_t* VM_RunFrame(VMExecFrame* frame, uint8_t* sp);
 
 // The running frame; null outside the interpreter.
 VMExecFrame*& VM_CurrentFrame();
@@ -169,8 +207,11 @@ uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* f
 uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
-// Leaves a nested call without a result; returns the caller's position.
-uint8_t* VM_PopCall(uint8_t* stack, VMExecFrame* frame);
+// Frees the frame's own locals (kept when borrowed) and leaves it without.
+void VM_ReleaseLocals(VMExecFrame* frame);
+// New locals for a run of `code`, null when it has none.
+ZRObjectBase* VM_NewLocalsOf(CCode* code);
+inline ZRObjectBase* VM_NewLocals(CCode* code) { return code->localsCount > 0 ? VM_NewLocalsOf(code) : nullptr; }
 
 // Makes room: when fewer than `need` bytes are left below `stack`, the stack
 // moves into a larger block. Returns the (possibly moved) position, or null
@@ -212,3 +253,59 @@ void VM_EnterCode(VMExecFrame* frame, CCode* code);
 
 // Debugger support: the breakpoint instruction.
 uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+
+// Room a script call needs below the stack position: its record and the
+// first pushes of the callee.
+inline constexpr int32_t VM_CALL_RESERVE = 1024 + int32_t(sizeof(VMCallRecord));
+static_assert(VM_CALL_RESERVE <= VM_INSTRUCTION_RESERVE, "room for a push is room for a call");
+
+// Enters `code` (its buffer prepared) as a nested call whose `argc`
+// arguments are the values on top of `stack`, with `locals` (owned, or null
+// without any). The stack must have VM_CALL_RESERVE bytes free. Returns the
+// callee's stack position.
+inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack, ZRObjectBase* locals) {
+  uint8_t* end = frame->stackBlock + frame->stackSize;
+  auto* record = reinterpret_cast<VMCallRecord*>(stack - sizeof(VMCallRecord));
+  record->returnPc = frame->pc;
+  record->callerArgCount = VM_ArgCount;
+  // Distances from the end survive the stack moving to a larger block.
+  record->callerRecordFromTop = int32_t(end - reinterpret_cast<uint8_t*>(frame->callRecord));
+  record->callerArgsFromTop = int32_t(end - reinterpret_cast<uint8_t*>(VM_Args));
+  record->callerSelf = frame->self;
+  record->callerOther = frame->other;
+  record->callerCode = frame->code;
+  record->callerLocals = frame->locals;
+  record->callerLocalsBorrowed = frame->localsBorrowed;
+  record->pad = 0;
+  frame->callRecord = record;
+  VM_Args = reinterpret_cast<RValue*>(stack);
+  VM_ArgCount = argc;
+  frame->locals = locals;
+  frame->localsBorrowed = locals == nullptr;
+  VM_EnterBuffer(frame, code, code->buffer);
+  ++frame->depth;
+  return reinterpret_cast<uint8_t*>(record);
+}
+
+// Leaves a nested call without a result: releases its arguments and locals
+// and returns the caller's position (above the arguments).
+inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
+  VMCallRecord* record = frame->callRecord;
+  auto* args = reinterpret_cast<RValue*>(record + 1);
+  const int32_t argc = VM_ArgCount;
+  // The slots are popped: their values are released, not reset.
+  for (int32_t i = 0; i < argc; ++i) RValue_Destruct(&args[i]);
+  if (!frame->localsBorrowed) VM_ReleaseLocals(frame);
+  uint8_t* end = frame->stackBlock + frame->stackSize;
+  frame->self = record->callerSelf;
+  frame->other = record->callerOther;
+  frame->locals = record->callerLocals;
+  frame->localsBorrowed = record->callerLocalsBorrowed != 0;
+  VM_Args = reinterpret_cast<RValue*>(end - record->callerArgsFromTop);
+  VM_ArgCount = record->callerArgCount;
+  frame->callRecord = reinterpret_cast<VMCallRecord*>(end - record->callerRecordFromTop);
+  VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
+  frame->pc = record->returnPc;
+  --frame->depth;
+  return reinterpret_cast<uint8_t*>(args + argc);
+}

@@ -60,12 +60,6 @@ uint8_t* CallNative(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame
   return ReplaceArguments(stack, argc, &result);
 }
 
-void FreeLocals(VMExecFrame* frame) {
-  if (!frame->localsBorrowed && frame->locals != nullptr) ZRObjectBase_Free(frame->locals);
-  frame->locals = nullptr;
-  frame->localsBorrowed = true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -143,28 +137,9 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
     return stack;
   }
   if (VM_TraceScripts()) DebugConsole()->Output("script call = %s\n", code->name);
-  stack = VM_GrowStack(stack, frame, 1024 + int32_t(sizeof(VMCallRecord)));
+  stack = VM_GrowStack(stack, frame, VM_CALL_RESERVE);
   if (stack == nullptr) return nullptr;
-  uint8_t* end = frame->stackBlock + frame->stackSize;
-  auto* record = reinterpret_cast<VMCallRecord*>(stack - sizeof(VMCallRecord));
-  record->returnPc = frame->pc;
-  record->callerArgCount = VM_ArgCount;
-  record->callerRecordFromTop = int32_t(end - reinterpret_cast<uint8_t*>(frame->callRecord));
-  record->callerArgsFromTop = int32_t(end - reinterpret_cast<uint8_t*>(VM_Args));
-  record->callerSelf = frame->self;
-  record->callerOther = frame->other;
-  record->callerCode = frame->code;
-  record->callerLocals = frame->locals;
-  record->callerLocalsBorrowed = frame->localsBorrowed;
-  record->pad = 0;
-  frame->callRecord = record;
-  VM_Args = reinterpret_cast<RValue*>(stack);
-  VM_ArgCount = argc;
-  frame->locals = code->localsCount > 0 ? Locals_Create(code->localsCount) : nullptr;
-  frame->localsBorrowed = code->localsCount == 0;
-  VM_EnterBuffer(frame, code, code->buffer);
-  ++frame->depth;
-  return reinterpret_cast<uint8_t*>(record);
+  return VM_PushCall(frame, code, argc, stack, VM_NewLocals(code));
 }
 
 uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame) {
@@ -196,24 +171,12 @@ uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
 // ---------------------------------------------------------------------------
 // Returns
 
-uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
-  VMCallRecord* record = frame->callRecord;
-  auto* args = reinterpret_cast<RValue*>(record + 1);
-  const int32_t argc = VM_ArgCount;
-  for (int32_t i = 0; i < argc; ++i) RValue_FreeToUndefined(&args[i]);
-  FreeLocals(frame);
-  uint8_t* end = frame->stackBlock + frame->stackSize;
-  frame->self = record->callerSelf;
-  frame->other = record->callerOther;
-  frame->locals = record->callerLocals;
-  frame->localsBorrowed = record->callerLocalsBorrowed != 0;
-  VM_Args = reinterpret_cast<RValue*>(end - record->callerArgsFromTop);
-  VM_ArgCount = record->callerArgCount;
-  frame->callRecord = reinterpret_cast<VMCallRecord*>(end - record->callerRecordFromTop);
-  VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
-  frame->pc = record->returnPc;
-  --frame->depth;
-  return reinterpret_cast<uint8_t*>(args + argc);
+ZRObjectBase* VM_NewLocalsOf(CCode* code) { return Locals_Create(code->localsCount); }
+
+void VM_ReleaseLocals(VMExecFrame* frame) {
+  if (!frame->localsBorrowed && frame->locals != nullptr) ZRObjectBase_Free(frame->locals);
+  frame->locals = nullptr;
+  frame->localsBorrowed = true;
 }
 
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* frame) {

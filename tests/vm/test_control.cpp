@@ -291,6 +291,56 @@ TEST_F(Control, BreakpointsPatchAndUnpatchTheBreakWord) {
   Breakpoint_ClearAll();
 }
 
+TEST_F(Control, TheDebuggerLoopRunsCallsAlikeAndStopsOnABranchAfterAComparison) {
+  // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2): without the debugger the
+  // comparison takes its branch at once; with it, the branch word runs as
+  // it stands, so a breakpoint there stops each call.
+  TestCode fib(R"(
+      push.v -13.a0
+      push.d 2
+      set.d.v cmp=lt
+      bf recurse
+      push.v -13.a0
+      ret.v
+    recurse:
+      push.v -13.a0
+      push.d 1
+      sub.d.v
+      call.i fib argc=1
+      push.v -13.a0
+      push.d 2
+      sub.d.v
+      call.i fib argc=1
+      add.v.v
+      ret.v
+  )", kVars, {{"fib", 0}}, "gml_Script_fib");
+  CCode* code = fib.code();
+  InstallScripts({{"fib", fib.Release()}});
+  TestCode caller("push.d 12\nconv.d.v\ncall.i fib argc=1\nret.v\n", {}, {{"fib", 0}});
+  EXPECT_EQ(caller.Run().real, 144);
+
+  static int pauses = 0;
+  pauses = 0;
+  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerHooks().pause = [](VMExecFrame*) { ++pauses; };
+  EXPECT_EQ(caller.Run().real, 144);
+  EXPECT_EQ(pauses, 0);
+  uint32_t* branch = VM_CodeWord(code, 24);
+  ASSERT_NE(branch, nullptr);
+  ASSERT_TRUE(Breakpoint_Add(branch, 0, nullptr));
+  Breakpoint_ArmAll();
+  EXPECT_EQ(caller.Run().real, 144);
+  EXPECT_EQ(pauses, 465);  // every call of fib(12)
+  // The debugger gone with the breakpoint still armed: the words as
+  // decoded run.
+  VM_DebuggerHooks() = VMDebuggerHooks{};
+  EXPECT_EQ(caller.Run().real, 144);
+  EXPECT_EQ(pauses, 465);
+  Breakpoint_DisarmAll();
+  Breakpoint_ClearAll();
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
 TEST_F(Control, SteppingStopsByLineInEachMode) {
   const char* here = "here";
   const char* there = "there";
