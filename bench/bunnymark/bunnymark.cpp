@@ -3,7 +3,7 @@
 // vertical sync off, 600 frames timed after 60 of warm-up. Run it under
 // xvfb-run beside the reference programs of the shared anchors:
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip]
+//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip] [-multivb|-novb]
 //
 // "clip" draws through a 1 x 1 scissor: everything is submitted, almost
 // nothing rasterised. Prints one line of key=value fields, as the reference
@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/compiled_game.h"
 #include "core/game_api.h"
@@ -32,7 +34,16 @@ int g_count = 10000;
 bool g_clip = false;
 int g_frame = 0;
 std::chrono::steady_clock::time_point g_start;
+double g_startCpu = 0;
 double g_meanMs = 0;
+
+// CPU time of the main thread: less disturbed than the wall clock on a
+// shared machine, and without the rasteriser's threads.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 std::string CodeEntries() {
   const CompiledGameInfo* info = GameUnits_Info();
@@ -69,11 +80,14 @@ bool BeginClipped() {
 // Each frame starts at its wait: count, time, stop.
 void AtFrame(int64_t) {
   if (g_frame == 0 && g_clip) Frame_Services().beginGraphicsFrame = BeginClipped;
-  if (g_frame == kWarmUp) g_start = std::chrono::steady_clock::now();
+  if (g_frame == kWarmUp) {
+    g_start = std::chrono::steady_clock::now();
+    g_startCpu = ThreadCpuMs();
+  }
   if (g_frame == kWarmUp + kFrames) {
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
-    std::printf("vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f\n", g_clip ? "+clip" : "", g_count, kFrames,
-                g_meanMs, 1000 / g_meanMs);
+    std::printf("vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f\n", g_clip ? "+clip" : "",
+                g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames);
     std::fflush(stdout);
     Runner_State().runState = 0;
   }
@@ -96,8 +110,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Frame_Services().wait = AtFrame;
-  const char* runnerArgs[] = {argv[0], "-game", game.c_str()};
+  // Options of the runner ("-multivb", "-novb") pass through.
+  std::vector<const char*> runnerArgs = {argv[0], "-game", game.c_str()};
+  for (int i = 2; i < argc; ++i)
+    if (argv[i][0] == '-') runnerArgs.push_back(argv[i]);
   setenv("VESK_WINDOW", "sdl", 0);
-  const int code = Runner_Main(3, runnerArgs);
+  const int code = Runner_Main(int(runnerArgs.size()), runnerArgs.data());
   return g_meanMs > 0 ? 0 : (code != 0 ? code : 1);
 }

@@ -1,10 +1,16 @@
-// The batcher keeps each batch in one system-memory block and draws it with
-// DrawPrimitiveUP; the device back end streams it to the GPU.
+// The batcher keeps the open batch in one of three places, by the vertex
+// buffer method: a ring buffer on the device shared by every layout (0), a
+// pool of device buffers of one layout each (1), or a system-memory block
+// drawn with DrawPrimitiveUP (2). With a device buffer the vertices are
+// written straight into its locked memory.
 #include "graphics/batch.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <list>
 #include <vector>
 
+#include "core/error.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
 
@@ -14,6 +20,20 @@ constexpr GR_Texture kNoBatchTexture = 0xFFFFFFFFu;  // equals no texture and no
 constexpr int32_t kMaxVertices = 65536;
 constexpr int32_t kMaxBytes = 2359296;
 constexpr size_t kStartCapacity = 294912;
+constexpr uint32_t kPoolMinVertices = 16384, kPoolMinVerticesManualClears = 4096;
+constexpr int64_t kFirstFrame = 10;
+
+// A device buffer of the ring or the pool.
+struct VertexBufferNode {
+  GR_VertexBuffer buffer = 0;
+  uint32_t vertexSize = 0;  // the layout a pool node is for
+  uint32_t stride = 0;
+  // The ring counts bytes; a pool node vertices.
+  uint32_t start = 0, used = 0, capacity = 0;
+  bool locked = false, dynamic = true, touched = false, byteAddressed = false;
+  uint8_t* lock = nullptr;  // what the current lock exposes, from `start`
+  int64_t lastUse = 0;
+};
 
 struct BatchState {
   int32_t primitiveType = -1;
@@ -22,12 +42,24 @@ struct BatchState {
   uint32_t fvf = 0;
   uint32_t stride = 0;
   bool closed = true;
-  std::vector<uint8_t> block;
-  size_t capacity = kStartCapacity;
-  int32_t vertices = 0;
   uint32_t baseStage = 0;
   GR_VertexDecl declaration = 0;
   bool (*resolveLayout)(uint32_t, GR_BatchLayout*) = nullptr;
+  int method = GR_VB_METHOD_DEFAULT;
+  bool manualClears = false;
+  // System memory.
+  std::vector<uint8_t> block;
+  size_t capacity = kStartCapacity;
+  int32_t vertices = 0;
+  // Device buffers: every node, the ring among them, the open batch's node.
+  std::list<VertexBufferNode> nodes;
+  VertexBufferNode* ring = nullptr;
+  VertexBufferNode* current = nullptr;
+  uint32_t ringCapacity = kStartCapacity;
+  uint32_t poolMinVertices = kPoolMinVertices;
+  int64_t frame = kFirstFrame;
+  int32_t created = 0;
+  int64_t createdBytes = 0;
 };
 
 BatchState g_batch;
@@ -50,15 +82,155 @@ void CloseBatch() {
   g_batch.declaration = 0;
 }
 
+bool Lists(uint32_t primitiveType) {
+  return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST;
+}
+
+// ---------------------------------------------------------------------------
+// Device buffers
+// ---------------------------------------------------------------------------
+
+uint32_t NodeBytes(const VertexBufferNode& n, uint32_t count) { return n.byteAddressed ? count : count * n.stride; }
+
+void Unlock(GraphicsDevice* device, VertexBufferNode& n) {
+  if (!n.locked) return;
+  device->UnlockVertexBuffer(n.buffer);
+  n.locked = false;
+  n.lock = nullptr;
+}
+
+// A dynamic buffer, else (as a driver may refuse one) a static one.
+VertexBufferNode* CreateNode(GraphicsDevice* device, uint32_t bytes) {
+  VertexBufferNode n;
+  n.buffer = device->CreateDynamicVertexBuffer(bytes);
+  if (n.buffer == 0) {
+    n.buffer = device->CreateVertexBuffer(nullptr, bytes);
+    n.dynamic = false;
+  }
+  if (n.buffer == 0) {
+    RuntimeError("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d KB\n",
+                 int(bytes), g_batch.created, int(g_batch.createdBytes / 1024));
+    return nullptr;
+  }
+  ++g_batch.created;
+  g_batch.createdBytes += bytes;
+  n.lastUse = g_batch.frame - 7;  // usable at once
+  g_batch.nodes.push_back(n);
+  return &g_batch.nodes.back();
+}
+
+void DestroyNode(GraphicsDevice* device, VertexBufferNode* node) {
+  Unlock(device, *node);
+  device->ReleaseVertexBuffer(node->buffer);
+  if (g_batch.ring == node) g_batch.ring = nullptr;
+  if (g_batch.current == node) g_batch.current = nullptr;
+  g_batch.nodes.remove_if([node](const VertexBufferNode& n) { return &n == node; });
+}
+
+// Locks from the used mark to the end: the first lock of a pool node in a
+// frame discards; later ones promise not to overwrite, unless they start at
+// 0 (a wrapped ring), which discards.
+bool LockNode(GraphicsDevice* device, VertexBufferNode& n) {
+  if (n.locked) return true;
+  uint32_t flags = 0;
+  const uint32_t offset = NodeBytes(n, n.used);
+  if (!n.byteAddressed && !n.touched) {
+    n.touched = true;
+    if (n.dynamic) flags = GR_LOCK_DISCARD;
+  } else if (n.dynamic) {
+    flags = offset != 0 ? GR_LOCK_NOOVERWRITE : GR_LOCK_DISCARD;
+  }
+  const uint32_t total = NodeBytes(n, n.capacity);
+  n.lock = total > offset ? static_cast<uint8_t*>(device->LockVertexBuffer(n.buffer, offset, total - offset, flags))
+                          : nullptr;
+  n.locked = n.lock != nullptr;
+  n.start = n.used;
+  return n.locked;
+}
+
+VertexBufferNode* AcquireRing(GraphicsDevice* device, uint32_t bytes) {
+  BatchState& b = g_batch;
+  if (b.ring != nullptr && b.ring->capacity < bytes) DestroyNode(device, b.ring);
+  if (b.ring == nullptr) {
+    while (b.ringCapacity < bytes) b.ringCapacity *= 2;
+    b.ring = CreateNode(device, b.ringCapacity);
+    if (b.ring == nullptr) return nullptr;
+    b.ring->byteAddressed = true;
+    b.ring->capacity = b.ringCapacity;
+  }
+  VertexBufferNode& r = *b.ring;
+  if (r.capacity < r.used + bytes || r.used >= r.capacity) {
+    Unlock(device, r);
+    r.used = 0;  // wrap
+  }
+  return &r;
+}
+
+VertexBufferNode* AcquirePoolNode(GraphicsDevice* device, uint32_t count) {
+  BatchState& b = g_batch;
+  for (VertexBufferNode& n : b.nodes) {
+    if (&n == b.ring || n.vertexSize != b.vertexSize || n.capacity - n.used < std::max(count, 1u)) continue;
+    if (n.lastUse + 4 < b.frame) return &n;
+  }
+  const uint32_t vertices = std::max(count, b.poolMinVertices);
+  VertexBufferNode* n = CreateNode(device, vertices * b.stride);
+  if (n == nullptr) return nullptr;
+  n->vertexSize = b.vertexSize;
+  n->stride = b.stride;
+  n->capacity = vertices;
+  return n;
+}
+
+void DrawNodeBatch(GraphicsDevice* device, uint32_t primitives) {
+  BatchState& b = g_batch;
+  VertexBufferNode& n = *b.current;
+  Unlock(device, n);
+  const uint32_t offset = n.byteAddressed ? n.start : n.start * n.stride;
+  device->DrawPrimitive(uint32_t(b.primitiveType), primitives, n.buffer, offset, b.stride);
+  if (b.manualClears && !n.byteAddressed) n.used = n.capacity;  // retired: the next batch takes another buffer
+}
+
 void DrawBatch(GraphicsDevice* device) {
-  int32_t primitives = GR_PrimitivesForVertices(static_cast<uint32_t>(g_batch.primitiveType), g_batch.vertices);
-  device->SetTexture(g_batch.baseStage, g_batch.texture);
-  if (primitives <= 0) return;
-  if (g_batch.declaration != 0) device->SetVertexDeclaration(g_batch.declaration);
-  else device->SetFVF(g_batch.fvf);
-  device->DrawPrimitiveUP(static_cast<uint32_t>(g_batch.primitiveType), static_cast<uint32_t>(primitives),
-                          g_batch.block.data(), g_batch.stride);
-  if (g_batch.declaration != 0) device->SetVertexDeclaration(0);
+  BatchState& b = g_batch;
+  const int32_t count = b.current != nullptr
+                            ? int32_t((b.current->used - b.current->start) /
+                                      (b.current->byteAddressed ? b.stride : 1))
+                            : b.vertices;
+  int32_t primitives = GR_PrimitivesForVertices(static_cast<uint32_t>(b.primitiveType), count);
+  device->SetTexture(b.baseStage, b.texture);
+  if (primitives <= 0) {
+    if (b.current != nullptr) Unlock(device, *b.current);
+    return;
+  }
+  if (b.declaration != 0) device->SetVertexDeclaration(b.declaration);
+  else device->SetFVF(b.fvf);
+  if (b.current != nullptr) {
+    DrawNodeBatch(device, uint32_t(primitives));
+  } else {
+    device->DrawPrimitiveUP(static_cast<uint32_t>(b.primitiveType), static_cast<uint32_t>(primitives), b.block.data(),
+                            b.stride);
+  }
+  if (b.declaration != 0) device->SetVertexDeclaration(0);
+}
+
+// Room for count vertices of the recorded layout in the current method.
+void* Acquire(GraphicsDevice* device, int32_t count) {
+  BatchState& b = g_batch;
+  const size_t bytes = static_cast<size_t>(count) * b.stride;
+  if (b.method == GR_VB_METHOD_SYSTEM_MEMORY || device == nullptr) {
+    if (b.capacity < bytes || b.block.empty()) {
+      while (b.capacity < bytes) b.capacity *= 2;
+      b.block.assign(b.capacity, 0);
+    }
+    b.vertices = count;
+    return b.block.data();
+  }
+  VertexBufferNode* n = b.method == GR_VB_METHOD_RING ? AcquireRing(device, uint32_t(bytes))
+                                                      : AcquirePoolNode(device, uint32_t(count));
+  if (n == nullptr || !LockNode(device, *n)) return nullptr;
+  b.current = n;
+  n->used += n->byteAddressed ? uint32_t(bytes) : uint32_t(count);
+  return n->lock;
 }
 
 }  // namespace
@@ -72,11 +244,21 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   if (count < 0 || count > kMaxVertices) return nullptr;
   BatchState& b = g_batch;
   if (static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
-      !GR_RenderStates().AnyDirty() && !b.closed && b.vertices + count <= kMaxVertices &&
-      b.capacity >= static_cast<size_t>(b.vertices + count) * b.stride) {
-    void* p = b.block.data() + static_cast<size_t>(b.vertices) * b.stride;
-    b.vertices += count;
-    return p;
+      !GR_RenderStates().AnyDirty() && !b.closed) {
+    if (VertexBufferNode* n = b.current) {
+      // A batch never holds more than one allocation may ask for.
+      const uint32_t more = n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
+      const uint32_t held = n->byteAddressed ? (n->used - n->start) / b.stride : n->used - n->start;
+      if (n->capacity >= n->used + more && held + uint32_t(count) <= uint32_t(kMaxVertices)) {
+        void* p = n->lock + NodeBytes(*n, n->used - n->start);
+        n->used += more;
+        return p;
+      }
+    } else if (b.vertices + count <= kMaxVertices && b.capacity >= static_cast<size_t>(b.vertices + count) * b.stride) {
+      void* p = b.block.data() + static_cast<size_t>(b.vertices) * b.stride;
+      b.vertices += count;
+      return p;
+    }
   }
   GR_Batch_Flush();
   b.primitiveType = static_cast<int32_t>(primitiveType);
@@ -96,15 +278,13 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
     b.fvf = FVFOf(vertexSize);
     b.stride = GR_FVFStride(b.fvf);
   }
-  size_t bytes = static_cast<size_t>(count) * b.stride;
-  if (b.capacity < bytes || b.block.empty()) {
-    while (b.capacity < bytes) b.capacity *= 2;
-    b.block.assign(b.capacity, 0);
+  void* room = Acquire(GR_D3D_Device(), count);
+  if (room == nullptr) {
+    CloseBatch();
+    return nullptr;
   }
-  b.closed = !(primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST ||
-               primitiveType == D3DPT_TRIANGLELIST);
-  b.vertices = count;
-  return b.block.data();
+  b.closed = !Lists(primitiveType);
+  return room;
 }
 
 void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t, GR_BatchLayout*)) { g_batch.resolveLayout = resolve; }
@@ -119,40 +299,92 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
   if (primitives <= 0) return;
   if (layout.declaration != 0) device->SetVertexDeclaration(layout.declaration);
   else device->SetFVF(layout.fvf);
-  device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, layout.stride);
+  device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, 0, layout.stride);
   if (layout.declaration != 0) device->SetVertexDeclaration(0);
 }
 
 void GR_Batch_Unreserve(int32_t count) {
-  if (count <= 0 || g_batch.primitiveType < 0) return;
-  g_batch.vertices = count > g_batch.vertices ? 0 : g_batch.vertices - count;
+  BatchState& b = g_batch;
+  if (count <= 0 || b.primitiveType < 0) return;
+  if (VertexBufferNode* n = b.current) {
+    const uint32_t held = n->used - n->start;
+    const uint32_t back = n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
+    n->used -= back > held ? held : back;
+    return;
+  }
+  b.vertices = count > b.vertices ? 0 : b.vertices - count;
 }
 
 void GR_Batch_Flush() {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr) return;
   if (g_batch.primitiveType >= 0) DrawBatch(device);
+  g_batch.current = nullptr;
   CloseBatch();
   GR_RenderStates().Flush();
 }
 
-void GR_VertexPool_EndFrame() { CloseBatch(); }
+void GR_Batch_SetVertexBufferMethod(int method) {
+  if (method < GR_VB_METHOD_RING || method > GR_VB_METHOD_SYSTEM_MEMORY) return;
+  GR_Batch_Flush();
+  g_batch.method = method;
+}
+int GR_Batch_VertexBufferMethod() { return g_batch.method; }
 
-void GR_VertexPool_FreeAll() {
+void GR_Batch_SetManualClears(bool on) { g_batch.manualClears = on; }
+bool GR_Batch_ManualClears() { return g_batch.manualClears; }
+
+void GR_VertexPool_EndFrame() {
+  BatchState& b = g_batch;
+  GraphicsDevice* device = GR_D3D_Device();
+  for (VertexBufferNode& n : b.nodes) {
+    if (device != nullptr) Unlock(device, n);
+    if (n.touched) {
+      if (!n.byteAddressed) n.used = 0;
+      n.lastUse = b.frame;
+      n.touched = false;
+    }
+  }
+  ++b.frame;
+  b.current = nullptr;
   CloseBatch();
-  g_batch.block.clear();
-  g_batch.block.shrink_to_fit();
-  g_batch.capacity = kStartCapacity;
+  if (b.manualClears) b.poolMinVertices = kPoolMinVerticesManualClears;
 }
 
-void GR_D3D_Clear(uint32_t colour, float, uint32_t flags) {
+void GR_VertexPool_FreeAll() {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device != nullptr) {
+    for (VertexBufferNode& n : g_batch.nodes) {
+      Unlock(device, n);
+      device->ReleaseVertexBuffer(n.buffer);
+    }
+  }
+  GR_VertexPool_Forget();
+}
+
+void GR_VertexPool_Forget() {
+  CloseBatch();
+  BatchState& b = g_batch;
+  b.nodes.clear();
+  b.ring = b.current = nullptr;
+  b.ringCapacity = kStartCapacity;
+  b.poolMinVertices = kPoolMinVertices;
+  b.created = 0;
+  b.createdBytes = 0;
+  b.block.clear();
+  b.block.shrink_to_fit();
+  b.capacity = kStartCapacity;
+}
+
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || flags == 0 || !GR_D3D_InScene()) return;
   GR_Batch_Flush();
   uint32_t argb = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
   uint32_t d3dFlags = ((flags & 1) ? uint32_t{D3DCLEAR_TARGET} : 0u) | ((flags & 2) ? uint32_t{D3DCLEAR_ZBUFFER} : 0u) |
                       ((flags & 4) ? uint32_t{D3DCLEAR_STENCIL} : 0u);
-  device->Clear(d3dFlags, argb, 1.0f, 0);
+  if (g_batch.manualClears) GR_D3D_ManualClear(argb, depth, d3dFlags);
+  else device->Clear(d3dFlags, argb, 1.0f, 0);  // the depth argument only serves manual clears
 }
 
 int GR_D3D_FogCaps() {

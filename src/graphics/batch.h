@@ -60,13 +60,32 @@ void GR_Batch_Flush();
 void GR_Batch_SetBaseTextureStage(uint32_t stage);
 uint32_t GR_Batch_BaseTextureStage();
 
-// Frame end: the open batch is closed (the caller flushed it).
+// Where batches are kept: one ring buffer on the device for every layout, a
+// pool of device buffers of one layout each, or system memory drawn with
+// DrawPrimitiveUP. A change flushes first; values outside 0..2 are ignored.
+enum : int { GR_VB_METHOD_RING = 0, GR_VB_METHOD_POOL = 1, GR_VB_METHOD_SYSTEM_MEMORY = 2 };
+inline constexpr int GR_VB_METHOD_DEFAULT = GR_VB_METHOD_RING;
+void GR_Batch_SetVertexBufferMethod(int method);
+int GR_Batch_VertexBufferMethod();
+// Manual clears (drivers that clear badly): pool buffers are retired after
+// each draw and the pool's buffers made smaller.
+void GR_Batch_SetManualClears(bool on);
+bool GR_Batch_ManualClears();
+
+// Frame end: device buffers are unlocked and the frame's pool buffers
+// recycled; the open batch is closed (the caller flushed it).
 void GR_VertexPool_EndFrame();
-// Releases the vertex memory (shut-down) and forgets any open batch.
+// Releases the device buffers and the vertex memory (shut-down) and forgets
+// any open batch.
 void GR_VertexPool_FreeAll();
+// The same without calling the device (its buffers went with it).
+void GR_VertexPool_Forget();
 
 // Clears the current target. colour 0xBBGGRR with alpha on top; flags bit 0
 // colour, bit 1 depth, bit 2 stencil. Only inside a scene.
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags);
+// The clear drawn as a quad (manual clears); colour ARGB, flags D3DCLEAR_*.
+// Stencil is not touched.
+void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags);
 // 1 table fog, 2 vertex fog, 0 none.
 int GR_D3D_FogCaps();

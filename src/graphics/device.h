@@ -160,6 +160,11 @@ struct GR_Light {
 using GR_VertexDecl = uint32_t;
 using GR_VertexBuffer = uint32_t;
 
+// Locks of a dynamic vertex buffer, as Direct3D's: discard (the old contents
+// may go; the GPU may still read them, so the device gives other memory) and
+// no-overwrite (the caller writes only where no pending draw reads).
+enum : uint32_t { GR_LOCK_NOOVERWRITE = 0x1000, GR_LOCK_DISCARD = 0x2000 };
+
 // Element types and usages of a vertex layout, as scripts number them.
 enum GR_VertexElementType : uint8_t {
   GR_VERTEX_FLOAT1 = 1, GR_VERTEX_FLOAT2 = 2, GR_VERTEX_FLOAT3 = 3, GR_VERTEX_FLOAT4 = 4,
@@ -284,10 +289,20 @@ class GraphicsDevice {
   virtual void ReleaseVertexDeclaration(GR_VertexDecl declaration) = 0;
   virtual void SetVertexDeclaration(GR_VertexDecl declaration) = 0;
   // Vertex data kept on the device, drawn by the layout set (else by the
-  // flexible vertex format set).
+  // flexible vertex format set). A static buffer is written once (data, or
+  // a lock without flags); a dynamic one is rewritten often through locks.
+  // 0 when the device cannot make it.
   virtual GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) = 0;
+  virtual GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) = 0;
   virtual void ReleaseVertexBuffer(GR_VertexBuffer buffer) = 0;
-  virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) = 0;
+  // Exposes `bytes` at `offset` for writing until the unlock (flags: the
+  // GR_LOCK_* bits); null for an unknown or locked buffer or a range outside
+  // it. A buffer is not drawn while locked.
+  virtual void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) = 0;
+  virtual bool UnlockVertexBuffer(GR_VertexBuffer buffer) = 0;
+  // Draws the primitives whose vertices start `offset` bytes into the buffer.
+  virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                             uint32_t stride) = 0;
 };
 
 // How a device is made; fill with GR_DefaultDeviceDef.

@@ -12,6 +12,7 @@
 #include "graphics/device_backends.h"
 #include "graphics/gl_program.h"
 #include "graphics/gl_shader.h"
+#include "graphics/gl_vertex_buffers.h"
 #include "graphics/handle_table.h"
 
 namespace {
@@ -146,9 +147,17 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_VertexDecl CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) override;
   void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
   void SetVertexDeclaration(GR_VertexDecl declaration) override;
-  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
-  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
-  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
+  GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override {
+    return vertexBuffers_.Create(data, bytes, false);
+  }
+  GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) override { return vertexBuffers_.Create(nullptr, bytes, true); }
+  void ReleaseVertexBuffer(GR_VertexBuffer buffer) override { vertexBuffers_.Release(buffer); }
+  void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) override {
+    return vertexBuffers_.Lock(buffer, offset, bytes, flags);
+  }
+  bool UnlockVertexBuffer(GR_VertexBuffer buffer) override { return vertexBuffers_.Unlock(buffer); }
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                     uint32_t stride) override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -180,10 +189,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
 
-  GR_GLProgram smooth_, flat_;
+  GR_GLProgram smooth_, flat_, plain_;
   bool flatShading_ = false;
-  GLuint vao_ = 0, vbo_ = 0;
-  size_t ringSize_ = size_t{4} << 20, ringOffset_ = size_t{4} << 20;  // full: orphaned at first use
+  GLuint vao_ = 0;
+  // 0, 1, 2, ...: every draw is indexed. A multiple of 6, so pieces of a
+  // long list hold whole points, lines and triangles.
+  static constexpr uint32_t kIdentityIndices = 65532;
+  GLuint identity_ = 0;
+  // Vertices drawn from memory stream through this dynamic buffer as a ring.
+  GR_VertexBuffer stream_ = 0;
+  uint32_t streamSize_ = uint32_t{4} << 20, streamOffset_ = 0;
   GLuint samplers_[8] = {};
   GR_GLFixedState fixed_;
   bool fixedDirty_ = true;
@@ -192,13 +207,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
 
   GR_HandleTable<GLTexture> textures_;
   GR_HandleTable<GR_GLShaderProgram> shaders_;
-  struct StaticBuffer {
-    GLuint id = 0;
-    uint32_t bytes = 0;
-  };
   GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
   GR_VertexDecl declaration_ = 0;
-  GR_HandleTable<StaticBuffer> vertexBuffers_;
+  GR_GLVertexBuffers vertexBuffers_;
   GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
@@ -236,12 +247,18 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) return false;
-  if (!smooth_.Build(false) || !flat_.Build(true)) return false;
+  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true)) return false;
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  {
+    std::vector<uint16_t> indices(kIdentityIndices);
+    for (uint32_t i = 0; i < kIdentityIndices; ++i) indices[i] = uint16_t(i);
+    glGenBuffers(1, &identity_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, identity_);  // kept in the vertex array's state
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  }
   glGenSamplers(8, samplers_);
   for (GLuint unit = 0; unit < 8; ++unit) {
     glSamplerParameteri(samplers_[unit], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -284,12 +301,13 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
     textures_.ForEach([](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
-    vertexBuffers_.ForEach([](StaticBuffer& b) { glDeleteBuffers(1, &b.id); });
+    vertexBuffers_.DestroyAll();
     FreeGL(backBuffer_);
     smooth_.Destroy();
     flat_.Destroy();
+    plain_.Destroy();
     glDeleteSamplers(8, samplers_);
-    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &identity_);
     glDeleteVertexArrays(1, &vao_);
     SDL_GL_DeleteContext(context_);
   }
@@ -637,31 +655,30 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
 // ---------------------------------------------------------------------------
 
 void GR_OpenGLDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
-  uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
-  if (vertices == 0 || data == nullptr || (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0)) return;
-  // Vertices stream into one ring buffer, written without waiting for the GPU
-  // and started afresh (orphaned) when full.
-  size_t bytes = static_cast<size_t>(vertices) * stride;
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (bytes > ringSize_) {
-    while (ringSize_ < bytes) ringSize_ *= 2;
-    ringOffset_ = ringSize_;
+  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (vertices == 0 || data == nullptr) return;
+  if (declarations_.Find(declaration_) == nullptr && (fvf_ & D3DFVF_XYZ) == 0) return;
+  const uint64_t bytes = uint64_t(vertices) * stride;
+  if (bytes > streamSize_ || stream_ == 0) {
+    vertexBuffers_.Release(stream_);
+    while (streamSize_ < bytes) streamSize_ *= 2;
+    stream_ = vertexBuffers_.Create(nullptr, streamSize_, true);
+    streamOffset_ = streamSize_;
   }
-  if (ringOffset_ + bytes > ringSize_) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringSize_), nullptr, GL_STREAM_DRAW);
-    ringOffset_ = 0;
+  // Written after what earlier draws read; from the start again (discarding,
+  // so onto memory no draw still reads) when the ring is full.
+  uint32_t flags = GR_LOCK_NOOVERWRITE;
+  if (streamOffset_ + bytes > streamSize_) {
+    streamOffset_ = 0;
+    flags = GR_LOCK_DISCARD;
   }
-  void* room = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
-                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  void* room = vertexBuffers_.Lock(stream_, streamOffset_, uint32_t(bytes), flags);
   if (room == nullptr) return;
   std::memcpy(room, data, bytes);
-  glUnmapBuffer(GL_ARRAY_BUFFER);
-  const uintptr_t offset = ringOffset_;
-  ringOffset_ += (bytes + 15) & ~size_t{15};
-  if (layout != nullptr) SetLayoutAttributes(*layout, offset, stride);
-  else SetFVFAttributes(offset, stride);
-  DrawArrays(type, vertices);
+  vertexBuffers_.Unlock(stream_);
+  const uint32_t offset = streamOffset_;
+  streamOffset_ += uint32_t((bytes + 15) & ~uint64_t{15});
+  DrawPrimitive(type, primitiveCount, stream_, offset, stride);
 }
 
 void GR_OpenGLDevice::SetFVFAttributes(uintptr_t offset, uint32_t stride) {
@@ -737,7 +754,7 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
     glUseProgram(game->program);
     glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
   } else {
-    const GR_GLProgram& program = flatShading_ ? flat_ : smooth_;
+    const GR_GLProgram& program = flatShading_ ? flat_ : GR_GL_IsPlain(fixed_) ? plain_ : smooth_;
     program.Use();
     if (fixedDirty_ || uploaded_ != &program) {
       if (fixed_.lighting) PrepareLights();
@@ -746,7 +763,19 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
       uploaded_ = &program;
     }
   }
-  glDrawArrays(PrimitiveOf(type), 0, static_cast<GLsizei>(vertices));
+  // Drawn through the identity index list: Mesa's software rasteriser takes
+  // a much slower path for unindexed draws. Lists longer than the index list
+  // go in pieces of whole primitives; longer strips and fans unindexed.
+  const GLenum mode = PrimitiveOf(type);
+  const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+  if (!list && vertices > kIdentityIndices) {
+    glDrawArrays(mode, 0, GLsizei(vertices));
+    return;
+  }
+  for (uint32_t first = 0; first < vertices; first += kIdentityIndices) {
+    const uint32_t count = std::min(vertices - first, kIdentityIndices);
+    glDrawElementsBaseVertex(mode, GLsizei(count), GL_UNSIGNED_SHORT, nullptr, GLint(first));
+  }
 }
 
 GR_VertexDecl GR_OpenGLDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
@@ -763,34 +792,15 @@ void GR_OpenGLDevice::SetVertexDeclaration(GR_VertexDecl declaration) {
   declaration_ = declarations_.Find(declaration) != nullptr ? declaration : 0;
 }
 
-GR_VertexBuffer GR_OpenGLDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
-  GLuint id = 0;
-  glGenBuffers(1, &id);
-  glBindBuffer(GL_ARRAY_BUFFER, id);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<uint32_t>(bytes, 1)), nullptr, GL_STATIC_DRAW);
-  if (data != nullptr && bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  return vertexBuffers_.Add(StaticBuffer{id, bytes});
-}
-
-void GR_OpenGLDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
-  if (StaticBuffer* b = vertexBuffers_.Find(buffer)) {
-    glDeleteBuffers(1, &b->id);
-    vertexBuffers_.Remove(buffer);
-  }
-}
-
-void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) {
-  const StaticBuffer* b = vertexBuffers_.Find(buffer);
+void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                                    uint32_t stride) {
   const std::vector<GR_VertexElement>* layout = declarations_.Find(declaration_);
   const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  if (b == nullptr || vertices == 0 || uint64_t(vertices) * stride > b->bytes) return;
-  if (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0) return;
-  glBindBuffer(GL_ARRAY_BUFFER, b->id);
-  if (layout != nullptr) SetLayoutAttributes(*layout, 0, stride);
-  else SetFVFAttributes(0, stride);
+  if (vertices == 0 || (layout == nullptr && (fvf_ & D3DFVF_XYZ) == 0)) return;
+  if (!vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * stride)) return;
+  if (layout != nullptr) SetLayoutAttributes(*layout, offset, stride);
+  else SetFVFAttributes(offset, stride);
   DrawArrays(type, vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
@@ -838,6 +848,7 @@ void GR_OpenGLDevice::Present() {
   // Our rows are top first; the window's are bottom first.
   glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(window_);
+  vertexBuffers_.EndFrame();
   GLTexture* current = TargetTexture();
   glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
 }

@@ -368,7 +368,12 @@ std::vector<GR_VertexElement> GR_RecordingDevice::DeclarationElements(GR_VertexD
 GR_VertexBuffer GR_RecordingDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
   calls.push_back({GR_DeviceOp::CreateVertexBuffer, bytes});
   const auto* p = static_cast<const uint8_t*>(data);
-  return vertexBuffers_.Add(p != nullptr ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>(bytes, 0));
+  return vertexBuffers_.Add({p != nullptr ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>(bytes, 0)});
+}
+
+GR_VertexBuffer GR_RecordingDevice::CreateDynamicVertexBuffer(uint32_t bytes) {
+  calls.push_back({GR_DeviceOp::CreateDynamicVertexBuffer, bytes});
+  return vertexBuffers_.Add({std::vector<uint8_t>(bytes, 0)});
 }
 
 void GR_RecordingDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
@@ -376,14 +381,30 @@ void GR_RecordingDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
   vertexBuffers_.Remove(buffer);
 }
 
+void* GR_RecordingDevice::LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) {
+  calls.push_back({GR_DeviceOp::LockVertexBuffer, buffer, offset, flags});
+  VertexData* v = vertexBuffers_.Find(buffer);
+  if (v == nullptr || v->locked || bytes == 0 || uint64_t(offset) + bytes > v->bytes.size()) return nullptr;
+  v->locked = true;
+  return v->bytes.data() + offset;
+}
+
+bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer) {
+  calls.push_back({GR_DeviceOp::UnlockVertexBuffer, buffer});
+  VertexData* v = vertexBuffers_.Find(buffer);
+  if (v == nullptr || !v->locked) return false;
+  v->locked = false;
+  return true;
+}
+
 void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
-                                       uint32_t stride) {
+                                       uint32_t offset, uint32_t stride) {
   calls.push_back({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
-  const std::vector<uint8_t>* data = vertexBuffers_.Find(buffer);
-  const size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
-  if (data == nullptr || bytes > data->size()) return;
+  const VertexData* v = vertexBuffers_.Find(buffer);
+  const uint64_t bytes = uint64_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
+  if (v == nullptr || v->locked || offset + bytes > v->bytes.size()) return;
   GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
-  d.vertices.assign(data->begin(), data->begin() + ptrdiff_t(bytes));
+  d.vertices.assign(v->bytes.begin() + ptrdiff_t(offset), v->bytes.begin() + ptrdiff_t(offset + bytes));
   draws.push_back(std::move(d));
 }
 

@@ -16,6 +16,7 @@ enum class GR_DeviceOp : uint8_t {
   Present, Reset, SetSwapInterval, ReadPixels, ReadTargetPixels, CopyRect,
   CreateShader, ReleaseShader, SetShader, SetShaderConstantF, SetShaderConstantI,
   CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
+  CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
 };
 
 struct GR_DeviceCall {
@@ -83,9 +84,14 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void ReleaseVertexDeclaration(GR_VertexDecl declaration) override;
   void SetVertexDeclaration(GR_VertexDecl declaration) override;
   GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
+  GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) override;
   void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
-  // Logged as a draw with the buffer's vertices.
-  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t stride) override;
+  // Logged with buffer, offset and flags; a lock of a locked buffer fails.
+  void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) override;
+  bool UnlockVertexBuffer(GR_VertexBuffer buffer) override;
+  // Logged as a draw with the buffer's vertices (none while it is locked).
+  void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                     uint32_t stride) override;
 
   // What tests read: the log holds the calls since the last Present.
   std::vector<GR_DeviceCall> calls;
@@ -131,7 +137,11 @@ class GR_RecordingDevice final : public GraphicsDevice {
   GR_HandleTable<Surface> textures_;
   GR_HandleTable<std::vector<GR_ShaderConstant>> shaders_;
   GR_HandleTable<std::vector<GR_VertexElement>> declarations_;
-  GR_HandleTable<std::vector<uint8_t>> vertexBuffers_;
+  struct VertexData {
+    std::vector<uint8_t> bytes;
+    bool locked = false;
+  };
+  GR_HandleTable<VertexData> vertexBuffers_;
   Surface backBuffer_;
   GR_Texture target_ = 0;
 };

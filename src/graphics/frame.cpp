@@ -41,7 +41,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_D3D_SetDevice(device);
   g_frame = FrameState{};
   if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
-  GR_VertexPool_FreeAll();
+  GR_VertexPool_Forget();  // its device buffers belonged to the previous device
   GR_Batch_SetBaseTextureStage(0);
   GR_Transform_ResetAll();
   GR_RenderStates().Init();
@@ -106,6 +106,16 @@ void GR_State_ApplyDefaults() {
   GR_D3D_SetStageBlending(true);
   GR_SetTextureRepeat(GR_GetTextureRepeat());
   states.ApplyAll();
+}
+
+void GR_Shutdown() {
+  if (GR_D3D_Device() == nullptr) return;
+  GR_Batch_Flush();
+  if (GR_AppSurface().id >= 0) GR_Surface_Free(GR_AppSurface().id, true);
+  GR_AppSurface().id = GR_NO_APP_SURFACE;
+  GR_Surface_FreeAll();
+  VertexBuffer_ReleaseDeviceBuffers();
+  GR_VertexPool_FreeAll();
 }
 
 bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame) {

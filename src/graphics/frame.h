@@ -21,6 +21,10 @@ bool GR_D3D_InScene();
 int64_t GR_PresentTime();  // microseconds the last present took
 
 void GR_State_ApplyDefaults();
+// The end of the graphics: the application surface and every other surface,
+// the device data of frozen vertex buffers and the batcher's device buffers
+// are freed while the device still exists (the caller then releases it).
+void GR_Shutdown();
 // Resizes the back buffer (the device's reset), clears it and re-sends state.
 bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame);
 

@@ -28,7 +28,9 @@ layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_texcoord;
 SHADE out vec4 v_colour;
 out vec2 v_texcoord;
+#ifndef PLAIN
 out float v_fog;
+#endif
 
 // Direct3D 9's vertex lighting with the vertex colour as the diffuse
 // material: emissive + material ambient x (ambient + the lights' ambient) +
@@ -62,10 +64,14 @@ vec4 Light(vec4 eye, vec4 diffuse) {
 void main() {
   vec4 eye = u_worldView * vec4(a_position, 1.0);
   vec4 clip = u_projection * eye;
+#ifdef PLAIN
+  v_colour = a_colour;
+#else
   if (u_fogSource == 0) v_fog = clip.z / clip.w;
   else if (u_fogSource == 1) v_fog = clip.w;
   else v_fog = length(eye.xyz);
   v_colour = u_lighting.x != 0 ? Light(eye, a_colour) : a_colour;
+#endif
   v_texcoord = a_texcoord;
   // Targets are stored top row first, so y is mirrored; pixel centres move
   // from Direct3D's integers to OpenGL's half-integers; depth 0..w to -w..w.
@@ -89,7 +95,9 @@ uniform vec4 u_fogColour;
 uniform vec3 u_fogParams;   // start, end, density
 SHADE in vec4 v_colour;
 in vec2 v_texcoord;
+#ifndef PLAIN
 in float v_fog;
+#endif
 out vec4 o_colour;
 
 vec4 Arg(int a, vec4 tex) { return a == 2 ? tex : v_colour; }
@@ -114,6 +122,9 @@ bool Compare(int f, float a, float b) {
 
 void main() {
   vec4 tex = u_hasTexture != 0 ? texture(u_texture, v_texcoord) : vec4(1.0);
+#ifdef PLAIN
+  o_colour = tex * v_colour;  // both stages modulating texture and diffuse
+#else
   vec4 c = vec4(Stage(u_colourOp, tex).rgb, Stage(u_alphaOp, tex).a);
   if (u_alphaTest.x != 0 && !Compare(u_alphaTest.y, floor(c.a * 255.0 + 0.5), u_alphaRef)) discard;
   if (u_fogMode != 0) {
@@ -128,11 +139,13 @@ void main() {
     c.rgb = mix(u_fogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
   }
   o_colour = c;
+#endif
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body, bool flat) {
-  std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" + body;
+GLuint Compile(GLenum kind, const char* body, bool flat, bool plain) {
+  std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" +
+                       (plain ? "#define PLAIN\n" : "") + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -151,9 +164,9 @@ GLuint Compile(GLenum kind, const char* body, bool flat) {
 
 }  // namespace
 
-bool GR_GLProgram::Build(bool flat) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat);
+bool GR_GLProgram::Build(bool flat, bool plain) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain);
   if (vs == 0 || fs == 0) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

@@ -45,10 +45,18 @@ struct GR_GLFixedState {
   float lightAttenuation[GR_GL_MAX_LIGHTS][4] = {};
 };
 
+// Whether the plain program draws the state exactly as the full one would.
+inline bool GR_GL_IsPlain(const GR_GLFixedState& s) {
+  return s.lighting == 0 && s.fogMode == 0 && s.alphaTest == 0 && s.colourOp == 4 && s.colourArg1 == 2 &&
+         s.colourArg2 == 0 && s.alphaOp == 4 && s.alphaArg1 == 2 && s.alphaArg2 == 0;
+}
+
 class GR_GLProgram {
  public:
-  // Compiles and links; flat selects first-vertex colours. False on failure.
-  bool Build(bool flat);
+  // Compiles and links; flat selects first-vertex colours. Plain is the
+  // common 2D case made cheaper: no lighting, fog or alpha test, both stages
+  // modulating texture and diffuse (see GR_GL_IsPlain). False on failure.
+  bool Build(bool flat, bool plain = false);
   void Destroy();
   void Use() const;
   void Upload(const GR_GLFixedState& s) const;

@@ -34,7 +34,6 @@ struct WindowOptions {
   int32_t minWidth = -1, maxWidth = -1, minHeight = -1, maxHeight = -1;
   int32_t requestedWidth = 0, requestedHeight = 0;
   bool keepPosition = false;
-  int32_t vertexBufferMethod = 0;
   bool alternateSync = false;
   int32_t timingMethod = 0;
 };
@@ -148,13 +147,11 @@ DISPLAY_BUILTIN(F_DrawEnableDrawEvent) {
 
 DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {
   UNUSED_ARGS;
-  ResultReal(result, g_options.vertexBufferMethod);
+  ResultReal(result, GR_Batch_VertexBufferMethod());
 }
 DISPLAY_BUILTIN(F_DisplaySetVertexBufferMethod) {
   (void)argc;
-  GR_Batch_Flush();
-  const int32_t method = ZRGI32(args, 0);
-  if (method >= 0 && method <= 2) g_options.vertexBufferMethod = method;
+  GR_Batch_SetVertexBufferMethod(ZRGI32(args, 0));  // flushes first
   ResultReal(result, 0);
 }
 DISPLAY_BUILTIN(F_DisplayGetAlternateSync) {

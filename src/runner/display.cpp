@@ -16,6 +16,7 @@
 #include "runner/frame.h"
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
+#include "runner/startup.h"
 #include "services/services.h"
 #include "text/font.h"
 #include "world/room.h"
@@ -71,6 +72,20 @@ void MapViewToBackBuffer() {
 }
 
 // The device and the window go before the libraries they use are unloaded.
+// The command line wins over "options.ini"; neither: the platform's default.
+void ApplyVertexBufferOptions() {
+  const RunnerOptions& options = Runner_Options();
+  const int32_t fromFile = Runner_WindowsOptions().vertexBufferMethod;
+  GR_Batch_SetVertexBufferMethod(options.noVertexBuffer          ? GR_VB_METHOD_SYSTEM_MEMORY
+                                 : options.multipleVertexBuffers ? GR_VB_METHOD_POOL
+                                 : fromFile >= 0                 ? fromFile
+                                                                 : GR_VB_METHOD_DEFAULT);
+  if (options.intelWorkarounds && !GR_Batch_ManualClears()) {
+    DebugConsole()->Output("Switching to manual clears\n");
+    GR_Batch_SetManualClears(true);
+  }
+}
+
 void ReleaseAtExit() {
   static const bool registered = std::atexit(Runner_ShutdownDisplay) == 0;
   (void)registered;
@@ -173,6 +188,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   }
   g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
   GR_Graphics_Init(g_device.get());
+  ApplyVertexBufferOptions();
   GR_State_ApplyDefaults();
   GR_SetTextureInterpolation((headerFlags & header_flags::kInterpolate) != 0);
   g_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
@@ -185,6 +201,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
 }
 
 void Runner_ShutdownDisplay() {
+  GR_Shutdown();
   GR_Graphics_Init(nullptr);
   g_device.reset();
   Timing_SetMessagePump(nullptr);

@@ -20,7 +20,7 @@ class IniFile;
 // Settings of "options.ini" that have no command-line form.
 struct WindowsOptions {
   bool createTexturesOnDemand = false;
-  int32_t vertexBufferMethod = 0;  // 0 one shared buffer, 1 several, 2 none
+  int32_t vertexBufferMethod = -1;  // 0 one shared buffer, 1 several, 2 none; -1 not given
   bool orientation[4] = {};        // landscape, landscape flipped, portrait, portrait flipped
 };
 WindowsOptions& Runner_WindowsOptions();

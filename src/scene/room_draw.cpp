@@ -90,11 +90,22 @@ bool HasEvent(const CInstance* in, int32_t subtype) {
   return in->object != nullptr && in->object->HasEvent(EVENT_DRAW, subtype);
 }
 
+// Whether any object has the draw event: most rooms lack most of them, and
+// the objects are far fewer than the instances.
+bool AnyObjectHasEvent(int32_t subtype) {
+  for (int32_t i = 0, n = Object_Count(); i < n; ++i) {
+    const CObject* o = Object_Lookup(i);
+    if (o != nullptr && o->HasEvent(EVENT_DRAW, subtype)) return true;
+  }
+  return false;
+}
+
 // The event on every drawable instance that has it, deepest first (in rooms
-// with layers, layer by layer).
+// with layers, layer by layer, with the layers' own scripts).
 void DrawEventPass(const CRoom& room, int32_t subtype) {
   GR_ViewBounds_Invalidate();
   if (room.layers.count > 0) return GR_Layers_EventPass(subtype);
+  if (!AnyObjectHasEvent(subtype)) return;
   for (CInstance* in = room.active.tail; in != nullptr; in = in->previous) {
     if (Drawable(in) && HasEvent(in, subtype)) Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
   }

@@ -122,7 +122,8 @@ TEST_F(BatchTest, FlushSendsPendingStatesAfterTheBatch) {
   ASSERT_FALSE(device->calls.empty());
   size_t draw = 0, state = 0;
   for (size_t i = 0; i < device->calls.size(); ++i) {
-    if (device->calls[i].op == GR_DeviceOp::DrawPrimitiveUP) draw = i;
+    const GR_DeviceOp op = device->calls[i].op;
+    if (op == GR_DeviceOp::DrawPrimitiveUP || op == GR_DeviceOp::DrawPrimitive) draw = i;
     if (device->calls[i].op == GR_DeviceOp::SetRenderState && device->calls[i].a == D3DRS_DESTBLEND) state = i;
   }
   EXPECT_LT(draw, state);

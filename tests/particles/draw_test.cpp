@@ -66,7 +66,7 @@ class ParticleDrawing : public ParticleTest {
     uint32_t dest = 0;
     for (const GR_DeviceCall& c : device->calls) {
       if (c.op == GR_DeviceOp::SetRenderState && c.a == D3DRS_DESTBLEND) dest = c.b;
-      if (c.op == GR_DeviceOp::DrawPrimitiveUP) out.push_back(dest);
+      if (c.op == GR_DeviceOp::DrawPrimitiveUP || c.op == GR_DeviceOp::DrawPrimitive) out.push_back(dest);
     }
     return out;
   }

@@ -156,7 +156,7 @@ TEST_F(OptionsFile, SectionsSteerTheRun) {
   Load("[Windows]\nSleepMargin=-3\nVertexBufferMethod=5\nCreateTexturesOnDemand=1\n"
        "[DEFAULT]\nDebug=1\nOrientLandscape=True\nOrientPortrait=false\n");
   EXPECT_EQ(Timing_GetSleepMargin(), 0);  // negative margins are taken as 0
-  EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, 0);  // 5 is no method: unchanged
+  EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, -1);  // 5 is no method: still not given
   EXPECT_TRUE(Runner_WindowsOptions().createTexturesOnDemand);
   EXPECT_TRUE(Runner_Options().debug);
   EXPECT_TRUE(Runner_WindowsOptions().orientation[0]);
@@ -168,7 +168,7 @@ TEST_F(OptionsFile, TheCommandLineWins) {
   Timing_SetSleepMargin(4);
   Load("[Windows]\nSleepMargin=7\nVertexBufferMethod=1\n");
   EXPECT_EQ(Timing_GetSleepMargin(), 4);
-  EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, 0);
+  EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, -1);  // the file's value is not taken
 }
 
 
