@@ -49,7 +49,7 @@ TEST(ActionsRun, ATableOfActionsAnswersAndDraws) {
       "case blend 255 alpha 0.5\n",
       "case question 1",
       "case cursor 3\n",
-      "game_save",  // the save action reaches game_save
+      "case saved 1\n",  // the save action reaches game_save
       "Trying to save screen to empty image file name.",
       "Trying to replace non-existing resource.",
       "case sound playing 0\n",

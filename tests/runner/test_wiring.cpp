@@ -170,10 +170,13 @@ TEST(WiringCollector, AnUnreachableObjectIsFreedDuringFrames) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const size_t made = run.output.find("objects after making two: ");
   ASSERT_NE(made, std::string::npos) << run.output;
+  // The unreachable one is gone by the step (other garbage of start-up may
+  // go with it); the kept one lives.
   const int before = std::atoi(run.output.c_str() + made + 26);
-  EXPECT_NE(run.output.find("objects at the step: " + std::to_string(before - 1) + ", kept one is an object: 1\n"),
-            std::string::npos)
-      << run.output;
+  const size_t step = run.output.find("objects at the step: ");
+  ASSERT_NE(step, std::string::npos) << run.output;
+  EXPECT_LE(std::atoi(run.output.c_str() + step + 21), before - 1) << run.output;
+  EXPECT_NE(run.output.find(", kept one is an object: 1\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ game::Builtin action_if_question{"action_if_question"};
 game::Builtin action_message{"action_message"};
 game::Builtin action_set_cursor{"action_set_cursor"};
 game::Builtin action_save_game{"action_save_game"};
+game::Builtin file_exists{"file_exists"};
 game::Builtin action_snapshot{"action_snapshot"};
 game::Builtin action_replace_sprite{"action_replace_sprite"};
 game::Builtin action_if_sound{"action_if_sound"};
@@ -120,9 +121,10 @@ GAME_EVENT(qel_Object_obj_act_table_Create_0) {
   std::printf("case question %d asks %d\n", action_if_question("sure?").Int(), test_dialog_asks().Int());
   action_set_cursor(3, 0);
   std::printf("case cursor %d\n", game::Get(cursor_sprite, self).Int());
-  // Reports, each through the error report: the save through game_save.
+  // The save action saves through game_save; then reports, each through the
+  // error report.
   action_save_game("act.sav");
-  PrintReport(self);
+  std::printf("case saved %d\n", file_exists("act.sav").Int());
   action_snapshot("");
   PrintReport(self);
   action_replace_sprite(999, "none.png", 1);
