@@ -385,7 +385,9 @@ TEST_F(PlatformBuiltins, UrlsReachTheOpenerAsOneArgument) {
   const std::string record = bin / "args.txt";
   {
     std::ofstream opener(bin / "xdg-open");
-    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << "'\n";
+    // Written aside and renamed, so the test never reads a half-written record.
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << ".part' && mv '" << record
+           << ".part' '" << record << "'\n";
   }
   chmod((bin / "xdg-open").c_str(), 0755);
   const char* savedPath = std::getenv("PATH");
