@@ -10,21 +10,16 @@ namespace {
 
 float WrapDegrees(float d) { return d - (16384 - int32_t(16384.499999999996 - d / 360)) * 360; }
 
-// The key at or before `time` and the weight toward the next key.
-size_t KeyAt(const Timeline& t, float time, float* percent) {
-  size_t k = size_t(std::upper_bound(t.times.begin(), t.times.end(), time) - t.times.begin()) - 1;
-  *percent = 0;
-  if (k + 1 < t.times.size() && !t.stepped[k]) {
-    const float span = t.times[k + 1] - t.times[k];
-    *percent = span > 0 ? std::clamp((time - t.times[k]) / span, 0.0f, 1.0f) : 0;
-  }
-  return k;
+// Value i of the keys around the time, `percent` of the way.
+float Between(const Timeline& t, size_t k, size_t next, size_t i, float percent) {
+  const float from = t.values[t.width * k + i];
+  return from + (t.values[t.width * next + i] - from) * percent;
 }
 
 void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alpha) {
   if (t.times.empty() || time < t.times[0]) return;
   float p;
-  const size_t k = KeyAt(t, time, &p);
+  const size_t k = t.KeyAt(time, &p);
   const size_t next = std::min(k + 1, t.times.size() - 1);
   switch (t.kind) {
     case TimelineKind::Rotate: {
@@ -35,16 +30,19 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
       break;
     }
     case TimelineKind::Translate:
-    case TimelineKind::Scale: {
+    case TimelineKind::Scale:
+    case TimelineKind::Shear: {
       Bone& bone = skeleton.bones[size_t(t.target)];
-      const float vx = t.values[2 * k] + (t.values[2 * next] - t.values[2 * k]) * p;
-      const float vy = t.values[2 * k + 1] + (t.values[2 * next + 1] - t.values[2 * k + 1]) * p;
+      const float vx = Between(t, k, next, 0, p), vy = Between(t, k, next, 1, p);
       if (t.kind == TimelineKind::Translate) {
         bone.x += (bone.data->x + vx - bone.x) * alpha;
         bone.y += (bone.data->y + vy - bone.y) * alpha;
-      } else {
+      } else if (t.kind == TimelineKind::Scale) {
         bone.scaleX += (bone.data->scaleX * vx - bone.scaleX) * alpha;
         bone.scaleY += (bone.data->scaleY * vy - bone.scaleY) * alpha;
+      } else {
+        bone.shearX += (bone.data->shearX + vx - bone.shearX) * alpha;
+        bone.shearY += (bone.data->shearY + vy - bone.shearY) * alpha;
       }
       break;
     }
@@ -56,12 +54,62 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
     case TimelineKind::Colour: {
       Colour& c = skeleton.slots[size_t(t.target)].colour;
       float v[4];
-      for (int i = 0; i < 4; ++i) v[i] = t.values[4 * k + size_t(i)] + (t.values[4 * next + size_t(i)] - t.values[4 * k + size_t(i)]) * p;
+      for (size_t i = 0; i < 4; ++i) v[i] = Between(t, k, next, i, p);
       c.r += (v[0] - c.r) * alpha, c.g += (v[1] - c.g) * alpha, c.b += (v[2] - c.b) * alpha, c.a += (v[3] - c.a) * alpha;
+      break;
+    }
+    case TimelineKind::Deform: {
+      Slot& slot = skeleton.slots[size_t(t.target)];
+      if (slot.attachment != t.attachment) break;
+      if (slot.deformOf != t.attachment || slot.deform.size() != t.width) {
+        t.attachment->SetupDeform(slot.deform);
+        slot.deformOf = t.attachment;
+      }
+      for (size_t i = 0; i < t.width; ++i) slot.deform[i] += (Between(t, k, next, i, p) - slot.deform[i]) * alpha;
+      break;
+    }
+    case TimelineKind::DrawOrder: {
+      const std::vector<int32_t>& order = t.drawOrders[k];
+      for (size_t i = 0; i < skeleton.drawOrder.size(); ++i) skeleton.drawOrder[i] = order.empty() ? int32_t(i) : order[i];
+      break;
+    }
+    case TimelineKind::IkConstraint: {
+      IkConstraint& c = skeleton.ikConstraints[size_t(t.target)];
+      c.mix += (Between(t, k, next, 0, p) - c.mix) * alpha;
+      c.bendDirection = t.values[t.width * k + 1] < 0 ? -1 : 1;
+      break;
+    }
+    case TimelineKind::TransformConstraint: {
+      TransformConstraint& c = skeleton.transformConstraints[size_t(t.target)];
+      c.rotateMix += (Between(t, k, next, 0, p) - c.rotateMix) * alpha;
+      c.translateMix += (Between(t, k, next, 1, p) - c.translateMix) * alpha;
+      c.scaleMix += (Between(t, k, next, 2, p) - c.scaleMix) * alpha;
+      c.shearMix += (Between(t, k, next, 3, p) - c.shearMix) * alpha;
       break;
     }
   }
 }
+
+// Poses the animations an entry mixes from, oldest first, each at its own
+// weight; returns the entry's own weight.
+float ApplyMixingFrom(const TrackEntry& entry, Skeleton& skeleton) {
+  if (entry.mixingFrom == nullptr || entry.mixDuration <= 0) return 1;
+  const TrackEntry& from = *entry.mixingFrom;
+  Animation_Apply(*from.animation, skeleton, from.time, from.loop, ApplyMixingFrom(from, skeleton));
+  return std::clamp(entry.mixTime / entry.mixDuration, 0.0f, 1.0f);
+}
+
+void Advance(TrackEntry& entry, float delta) {
+  entry.time += delta;
+  if (entry.mixingFrom == nullptr) return;
+  Advance(*entry.mixingFrom, delta);
+  entry.mixTime += delta;
+  if (entry.mixTime >= entry.mixDuration) entry.mixingFrom.reset();
+}
+
+// Mixes begun on a track before the older ones ended nest; past this depth
+// the oldest are let go.
+constexpr int kMaxMixDepth = 16;
 
 float AnimationTime(const Animation& animation, float time, bool loop) {
   if (loop && animation.duration > 0) {
@@ -72,6 +120,36 @@ float AnimationTime(const Animation& animation, float time, bool loop) {
 }
 
 }  // namespace
+
+// --- Curves ---------------------------------------------------------------------------
+
+float Bezier_Ease(float cx1, float cy1, float cx2, float cy2, float linear) {
+  // x(s) rises from 0 to 1 (the control x values lie in 0..1): find the s
+  // where it reaches `linear` by halving, then take y(s).
+  const auto point = [](double s, double c1, double c2) {
+    const double r = 1 - s;
+    return 3 * r * r * s * c1 + 3 * r * s * s * c2 + s * s * s;
+  };
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (lo + hi) / 2;
+    (point(mid, cx1, cx2) < linear ? lo : hi) = mid;
+  }
+  return float(point((lo + hi) / 2, cy1, cy2));
+}
+
+size_t Timeline::KeyAt(float time, float* percent) const {
+  const size_t k = size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+  *percent = 0;
+  if (k + 1 < times.size() && curves[k] != CurveKind::Stepped) {
+    const float span = times[k + 1] - times[k];
+    const float linear = span > 0 ? std::clamp((time - times[k]) / span, 0.0f, 1.0f) : 0;
+    *percent = curves[k] == CurveKind::Bezier
+                   ? Bezier_Ease(bezier[4 * k], bezier[4 * k + 1], bezier[4 * k + 2], bezier[4 * k + 3], linear)
+                   : linear;
+  }
+  return k;
+}
 
 void Animation_Apply(const Animation& animation, Skeleton& skeleton, float time, bool loop, float alpha) {
   time = AnimationTime(animation, time, loop);
@@ -92,7 +170,12 @@ void AnimationState::SetAnimation(int32_t track, const Animation* animation, boo
   if (slot != nullptr && slot->animation != nullptr) {
     const auto mix = mixes.find({slot->animation, animation});
     if (mix != mixes.end() && mix->second > 0) {
-      slot->mixingFrom = nullptr;  // one step of mixing is kept
+      // The entry being left may itself still be mixing: it keeps doing so.
+      TrackEntry* oldest = slot.get();
+      for (int depth = 2; oldest->mixingFrom != nullptr; ++depth) {  // the new entry and this one
+        if (depth >= kMaxMixDepth) oldest->mixingFrom.reset();
+        else oldest = oldest->mixingFrom.get();
+      }
       entry->mixingFrom = slot;
       entry->mixDuration = mix->second;
     }
@@ -106,13 +189,7 @@ void AnimationState::ClearTrack(int32_t track) {
 
 void AnimationState::Update(float delta) {
   for (const std::shared_ptr<TrackEntry>& entry : tracks) {
-    if (entry == nullptr) continue;
-    entry->time += delta;
-    if (entry->mixingFrom != nullptr) {
-      entry->mixingFrom->time += delta;
-      entry->mixTime += delta;
-      if (entry->mixTime >= entry->mixDuration) entry->mixingFrom.reset();
-    }
+    if (entry != nullptr) Advance(*entry, delta);
   }
 }
 
@@ -120,12 +197,7 @@ void AnimationState::Apply(Skeleton& skeleton) {
   for (size_t i = 0; i < tracks.size(); ++i) {
     TrackEntry* entry = tracks[i].get();
     if (entry == nullptr || entry->animation == nullptr) continue;
-    float alpha = 1;
-    if (entry->mixingFrom != nullptr && entry->mixDuration > 0) {
-      const TrackEntry& from = *entry->mixingFrom;
-      Animation_Apply(*from.animation, skeleton, from.time, from.loop, 1);
-      alpha = std::clamp(entry->mixTime / entry->mixDuration, 0.0f, 1.0f);
-    }
+    const float alpha = ApplyMixingFrom(*entry, skeleton);
     const Animation& anim = *entry->animation;
     Animation_Apply(anim, skeleton, entry->time, entry->loop, alpha);
     // Events keyed in (last time, time], each loop of a looping animation.
@@ -185,7 +257,7 @@ void SkeletonBounds::Update(const Skeleton& skeleton) {
     if (slot.attachment == nullptr || slot.attachment->kind != AttachmentKind::BoundingBox) continue;
     BoundsPolygon polygon;
     polygon.attachment = slot.attachment;
-    Attachment_WorldVertices(*slot.attachment, skeleton.bones[size_t(slot.data->bone)], polygon.vertices);
+    Slot_WorldVertices(skeleton, slot, polygon.vertices);
     for (size_t i = 0; i + 1 < polygon.vertices.size(); i += 2) {
       minX = std::min(minX, polygon.vertices[i]), maxX = std::max(maxX, polygon.vertices[i]);
       minY = std::min(minY, polygon.vertices[i + 1]), maxY = std::max(maxY, polygon.vertices[i + 1]);

@@ -1,5 +1,6 @@
-// Skeleton JSON: "bones", "slots", "skins" (an object of skins by name, or a
-// list of {"name", "attachments"}), "events" and "animations".
+// Skeleton JSON: "bones", "slots", "ik" and "transform" constraints, "skins"
+// (an object of skins by name, or a list of {"name", "attachments"}),
+// "events" and "animations".
 #include <json-c/json.h>
 
 #include <algorithm>
@@ -61,6 +62,19 @@ std::vector<float> Floats(json_object* o, const char* key) {
   return out;
 }
 
+bool Flag(json_object* o, const char* key, bool fallback) {
+  json_object* v = Get(o, key);
+  if (v == nullptr) return fallback;
+  if (!json_object_is_type(v, json_type_boolean)) throw JsonError{std::string("\"") + key + "\" is not true or false"};
+  return json_object_get_boolean(v) != 0;
+}
+
+// A whole number in [low, high).
+int32_t Index(float value, size_t high, const std::string& what) {
+  if (!(value >= 0 && value < float(high)) || value != std::floor(value)) throw JsonError{what + " out of range"};
+  return int32_t(value);
+}
+
 // "rrggbbaa" as 0..1 channels.
 Colour ColourOf(const std::string& hex) {
   Colour c;
@@ -70,7 +84,34 @@ Colour ColourOf(const std::string& hex) {
   return c;
 }
 
-std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& name, const Atlas& atlas) {
+// "vertices" of a mesh or bounding box of `count` vertices: x, y pairs, or,
+// when there are more values, weighted: per vertex its bone count, then a
+// bone index, x, y and weight for each of those bones.
+void ReadVertices(json_object* o, size_t count, const SkeletonData& data, Attachment& a) {
+  const std::vector<float> v = Floats(o, "vertices");
+  a.vertexCount = int32_t(count);
+  if (v.size() == count * 2) {
+    a.vertices = v;
+    return;
+  }
+  const std::string what = "attachment " + a.name + ": weighted vertices";
+  size_t i = 0;
+  for (size_t vertex = 0; vertex < count; ++vertex) {
+    if (i >= v.size()) throw JsonError{what + " end early"};
+    const int32_t bones = Index(v[i++], data.bones.size() + 1, what + ": bone count");
+    if (bones == 0) throw JsonError{what + ": a vertex without bones"};
+    a.bones.push_back(bones);
+    for (int32_t k = 0; k < bones; ++k, i += 4) {
+      if (i + 4 > v.size()) throw JsonError{what + " end early"};
+      a.bones.push_back(Index(v[i], data.bones.size(), what + ": bone index"));
+      a.vertices.insert(a.vertices.end(), {v[i + 1], v[i + 2], v[i + 3]});
+    }
+  }
+  if (i != v.size()) throw JsonError{what + " do not match the vertex count"};
+}
+
+std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& name, const Atlas& atlas,
+                                           const SkeletonData& data) {
   auto a = std::make_shared<Attachment>();
   a->name = Text(o, "name", name);
   const std::string type = Text(o, "type", "region");
@@ -98,10 +139,8 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
   } else if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
     a->kind = AttachmentKind::Mesh;
     const std::vector<float> uvs = Floats(o, "uvs");
-    a->vertices = Floats(o, "vertices");
-    if (a->vertices.size() != uvs.size() || uvs.size() % 2 != 0) {
-      throw JsonError{"mesh " + a->name + ": weighted or uneven vertices are not read"};
-    }
+    if (uvs.size() % 2 != 0) throw JsonError{"mesh " + a->name + ": uneven texture coordinates"};
+    ReadVertices(o, uvs.size() / 2, data, *a);
     for (size_t i = 0; i < uvs.size(); i += 2) {
       a->meshUVs.push_back(region->u + uvs[i] * (region->u2 - region->u));
       a->meshUVs.push_back(region->v + uvs[i + 1] * (region->v2 - region->v));
@@ -118,10 +157,9 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
     a->kind = AttachmentKind::LinkedMesh;
   } else if (type == "boundingbox") {
     a->kind = AttachmentKind::BoundingBox;
-    a->vertices = Floats(o, "vertices");
-    if (a->vertices.size() % 2 != 0 || a->vertices.size() < 6) {
-      throw JsonError{"bounding box " + a->name + ": needs three or more points"};
-    }
+    const float count = Number(o, "vertexCount", float(Length(Array(o, "vertices")) / 2));
+    if (!(count >= 3 && count <= 65536)) throw JsonError{"bounding box " + a->name + ": needs three or more points"};
+    ReadVertices(o, size_t(count), data, *a);
   } else {
     return nullptr;  // kinds the runner does not use
   }
@@ -135,28 +173,159 @@ void ReadSkinAttachments(json_object* slots, Skin& skin, const SkeletonData& dat
     if (slot < 0) throw JsonError{std::string("skin ") + skin.name + ": slot not found: " + slotName};
     if (!json_object_is_type(attachments, json_type_object)) throw JsonError{"skin " + skin.name + ": bad slot entry"};
     json_object_object_foreach(attachments, name, value) {
-      std::shared_ptr<Attachment> a = ReadAttachment(value, name, atlas);
+      std::shared_ptr<Attachment> a = ReadAttachment(value, name, atlas, data);
       if (a != nullptr) skin.attachments[{slot, name}] = a;
     }
   }
 }
 
+// A key's "curve": absent or "linear", "stepped", the four bezier control
+// values [cx1, cy1, cx2, cy2], or cx1 with the others in "c2", "c3", "c4".
+void ReadCurve(json_object* key, Timeline& t) {
+  json_object* c = Get(key, "curve");
+  float b[4] = {0, 0, 1, 1};
+  CurveKind kind = CurveKind::Linear;
+  if (c != nullptr && json_object_is_type(c, json_type_string)) {
+    const std::string name = json_object_get_string(c);
+    if (name == "stepped") kind = CurveKind::Stepped;
+    else if (name != "linear") throw JsonError{"unknown curve: " + name};
+  } else if (c != nullptr && json_object_is_type(c, json_type_array)) {
+    const std::vector<float> v = Floats(key, "curve");
+    if (v.size() != 4) throw JsonError{"a bezier curve needs four values"};
+    std::copy(v.begin(), v.end(), b);
+    kind = CurveKind::Bezier;
+  } else if (c != nullptr) {
+    b[0] = Number(key, "curve", 0), b[1] = Number(key, "c2", 0), b[2] = Number(key, "c3", 1), b[3] = Number(key, "c4", 1);
+    kind = CurveKind::Bezier;
+  }
+  // The curve must keep moving forward in time.
+  b[0] = std::clamp(b[0], 0.0f, 1.0f), b[2] = std::clamp(b[2], 0.0f, 1.0f);
+  t.curves.push_back(kind);
+  t.bezier.insert(t.bezier.end(), b, b + 4);
+}
+
 // Keys of one timeline: times in order, `width` values each (read by `read`).
 template <typename Read>
-Timeline ReadKeys(json_object* keys, TimelineKind kind, int32_t target, float* duration, Read read) {
+Timeline ReadKeys(json_object* keys, TimelineKind kind, int32_t target, size_t width, float* duration, Read read) {
   Timeline t;
   t.kind = kind;
   t.target = target;
+  t.width = width;
   for (size_t i = 0; i < Length(keys); ++i) {
     json_object* key = json_object_array_get_idx(keys, i);
     const float time = Number(key, "time", 0);
     if (time < 0 || (!t.times.empty() && time < t.times.back())) throw JsonError{"timeline keys out of time order"};
     t.times.push_back(time);
-    t.stepped.push_back(Text(key, "curve") == "stepped");
+    ReadCurve(key, t);
     read(key, t);
+    if (t.values.size() != t.width * t.times.size()) throw JsonError{"timeline key values do not match"};
     *duration = std::max(*duration, time);
   }
   return t;
+}
+
+// "ik": {constraint: keys with "mix" and "bendPositive"}; "transform":
+// {constraint: keys with the four mixes}.
+void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation& anim) {
+  json_object* ik = Get(o, "ik");
+  if (ik != nullptr && json_object_is_type(ik, json_type_object)) {
+    json_object_object_foreach(ik, name, keys) {
+      const int32_t c = data.FindIkConstraint(name);
+      if (c < 0) throw JsonError{"animation " + anim.name + ": IK constraint not found: " + name};
+      if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad IK keys"};
+      anim.timelines.push_back(ReadKeys(keys, TimelineKind::IkConstraint, c, 2, &anim.duration, [](json_object* k, Timeline& t) {
+        t.values.push_back(Number(k, "mix", 1));
+        t.values.push_back(Flag(k, "bendPositive", true) ? 1.0f : -1.0f);
+      }));
+    }
+  }
+  json_object* transform = Get(o, "transform");
+  if (transform != nullptr && json_object_is_type(transform, json_type_object)) {
+    json_object_object_foreach(transform, name, keys) {
+      const int32_t c = data.FindTransformConstraint(name);
+      if (c < 0) throw JsonError{"animation " + anim.name + ": transform constraint not found: " + name};
+      if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad transform keys"};
+      anim.timelines.push_back(
+          ReadKeys(keys, TimelineKind::TransformConstraint, c, 4, &anim.duration, [](json_object* k, Timeline& t) {
+            for (const char* mix : {"rotateMix", "translateMix", "scaleMix", "shearMix"}) t.values.push_back(Number(k, mix, 1));
+          }));
+    }
+  }
+}
+
+// "deform" (or "ffd"): {skin: {slot: {attachment: keys}}}; each key moves the
+// attachment's vertex values from "offset" on by its "vertices".
+void ReadDeformTimelines(json_object* o, const SkeletonData& data, Animation& anim) {
+  json_object* deform = Get(o, "deform");
+  if (deform == nullptr) deform = Get(o, "ffd");
+  if (deform == nullptr || !json_object_is_type(deform, json_type_object)) return;
+  json_object_object_foreach(deform, skinName, slots) {
+    const int32_t skin = data.FindSkin(skinName);
+    if (skin < 0) throw JsonError{"animation " + anim.name + ": deform skin not found: " + skinName};
+    if (!json_object_is_type(slots, json_type_object)) throw JsonError{"animation " + anim.name + ": bad deform entry"};
+    json_object_object_foreach(slots, slotName, attachments) {
+      const int32_t slot = data.FindSlot(slotName);
+      if (slot < 0) throw JsonError{"animation " + anim.name + ": deform slot not found: " + slotName};
+      if (!json_object_is_type(attachments, json_type_object)) throw JsonError{"animation " + anim.name + ": bad deform entry"};
+      json_object_object_foreach(attachments, attachmentName, keys) {
+        const Attachment* a = data.skins[size_t(skin)].Find(slot, attachmentName);
+        if (a == nullptr || (a->kind != AttachmentKind::Mesh && a->kind != AttachmentKind::BoundingBox)) {
+          throw JsonError{"animation " + anim.name + ": deform attachment not found: " + attachmentName};
+        }
+        if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad deform keys"};
+        std::vector<float> setup;
+        a->SetupDeform(setup);
+        Timeline t = ReadKeys(keys, TimelineKind::Deform, slot, setup.size(), &anim.duration, [&](json_object* k, Timeline& tl) {
+          const std::vector<float> moves = Floats(k, "vertices");
+          const float offset = Number(k, "offset", 0);
+          if (!(offset >= 0 && offset + float(moves.size()) <= float(setup.size())) || offset != std::floor(offset)) {
+            throw JsonError{"animation " + anim.name + ": deform of " + a->name + " past its vertices"};
+          }
+          const size_t at = tl.values.size();
+          tl.values.insert(tl.values.end(), setup.begin(), setup.end());
+          for (size_t i = 0; i < moves.size(); ++i) tl.values[at + size_t(offset) + i] += moves[i];
+        });
+        t.attachment = a;
+        anim.timelines.push_back(std::move(t));
+      }
+    }
+  }
+}
+
+// "drawOrder": keys whose "offsets" move named slots by so many places in the
+// drawing order; the slots not named keep their order in the places left.
+void ReadDrawOrder(json_object* keys, const SkeletonData& data, Animation& anim) {
+  const size_t slotCount = data.slots.size();
+  Timeline t = ReadKeys(keys, TimelineKind::DrawOrder, 0, 0, &anim.duration, [&](json_object* k, Timeline& tl) {
+    json_object* offsets = Array(k, "offsets");
+    std::vector<int32_t> order;
+    if (offsets != nullptr) {
+      const std::string what = "animation " + anim.name + ": draw order";
+      order.assign(slotCount, -1);
+      std::vector<int32_t> unchanged;
+      size_t original = 0;
+      for (size_t i = 0; i < Length(offsets); ++i) {
+        json_object* entry = json_object_array_get_idx(offsets, i);
+        const std::string slotName = Text(entry, "slot");
+        const int32_t slot = data.FindSlot(slotName);
+        if (slot < 0) throw JsonError{what + ": slot not found: " + slotName};
+        if (size_t(slot) < original) throw JsonError{what + ": slots out of order"};
+        while (original != size_t(slot)) unchanged.push_back(int32_t(original++));
+        const float place = float(original) + Number(entry, "offset", 0);
+        const int32_t at = Index(place, slotCount, what + ": offset");
+        if (order[size_t(at)] != -1) throw JsonError{what + ": two slots in one place"};
+        order[size_t(at)] = int32_t(original++);
+      }
+      while (original < slotCount) unchanged.push_back(int32_t(original++));
+      for (size_t i = slotCount; i-- > 0;) {
+        if (order[i] != -1) continue;
+        order[i] = unchanged.back();
+        unchanged.pop_back();
+      }
+    }
+    tl.drawOrders.push_back(std::move(order));
+  });
+  anim.timelines.push_back(std::move(t));
 }
 
 Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonData& data) {
@@ -168,20 +337,26 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
       const int32_t bone = data.FindBone(boneName);
       if (bone < 0) throw JsonError{std::string("animation ") + name + ": bone not found: " + boneName};
       if (json_object* keys = Array(timelines, "rotate")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Rotate, bone, &anim.duration, [](json_object* k, Timeline& t) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Rotate, bone, 1, &anim.duration, [](json_object* k, Timeline& t) {
           t.values.push_back(Number(k, "angle", 0));
         }));
       }
       if (json_object* keys = Array(timelines, "translate")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Translate, bone, &anim.duration, [](json_object* k, Timeline& t) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Translate, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
           t.values.push_back(Number(k, "x", 0));
           t.values.push_back(Number(k, "y", 0));
         }));
       }
       if (json_object* keys = Array(timelines, "scale")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Scale, bone, &anim.duration, [](json_object* k, Timeline& t) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Scale, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
           t.values.push_back(Number(k, "x", 1));
           t.values.push_back(Number(k, "y", 1));
+        }));
+      }
+      if (json_object* keys = Array(timelines, "shear")) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Shear, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
+          t.values.push_back(Number(k, "x", 0));
+          t.values.push_back(Number(k, "y", 0));
         }));
       }
     }
@@ -192,20 +367,25 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
       const int32_t slot = data.FindSlot(slotName);
       if (slot < 0) throw JsonError{std::string("animation ") + name + ": slot not found: " + slotName};
       if (json_object* keys = Array(timelines, "attachment")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Attachment, slot, &anim.duration, [](json_object* k, Timeline& t) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Attachment, slot, 0, &anim.duration, [](json_object* k, Timeline& t) {
           t.names.push_back(Text(k, "name"));
         }));
       }
       json_object* colours = Array(timelines, "color");
       if (colours == nullptr) colours = Array(timelines, "colour");
       if (colours != nullptr) {
-        anim.timelines.push_back(ReadKeys(colours, TimelineKind::Colour, slot, &anim.duration, [](json_object* k, Timeline& t) {
+        anim.timelines.push_back(ReadKeys(colours, TimelineKind::Colour, slot, 4, &anim.duration, [](json_object* k, Timeline& t) {
           const Colour c = ColourOf(Text(k, "color", "ffffffff"));
           t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
         }));
       }
     }
   }
+  ReadConstraintTimelines(o, data, anim);
+  ReadDeformTimelines(o, data, anim);
+  json_object* drawOrder = Array(o, "drawOrder");
+  if (drawOrder == nullptr) drawOrder = Array(o, "draworder");
+  if (drawOrder != nullptr) ReadDrawOrder(drawOrder, data, anim);
   json_object* events = Array(o, "events");
   for (size_t i = 0; i < Length(events); ++i) {
     json_object* e = json_object_array_get_idx(events, i);
@@ -229,6 +409,63 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
   return anim;
 }
 
+// The bones named by a constraint's "bones" and its "target".
+std::vector<int32_t> ConstraintBones(json_object* c, const SkeletonData& data, const std::string& what, int32_t* target) {
+  std::vector<int32_t> bones;
+  json_object* names = Array(c, "bones");
+  for (size_t i = 0; i < Length(names); ++i) {
+    json_object* n = json_object_array_get_idx(names, i);
+    const int32_t bone = json_object_is_type(n, json_type_string) ? data.FindBone(json_object_get_string(n)) : -1;
+    if (bone < 0) throw JsonError{what + ": bone not found"};
+    bones.push_back(bone);
+  }
+  if (bones.empty()) throw JsonError{what + ": no bones"};
+  const std::string targetName = Text(c, "target");
+  *target = data.FindBone(targetName);
+  if (*target < 0) throw JsonError{what + ": target bone not found: " + targetName};
+  return bones;
+}
+
+// "ik" and "transform" constraints; they apply by their "order" (ties: IK
+// first, then transform, each in list order).
+void ReadConstraints(json_object* root, SkeletonData& data) {
+  std::vector<std::pair<float, ConstraintRef>> order;
+  json_object* ik = Array(root, "ik");
+  for (size_t i = 0; i < Length(ik); ++i) {
+    json_object* c = json_object_array_get_idx(ik, i);
+    IkConstraintData d;
+    d.name = Text(c, "name");
+    const std::string what = "IK constraint " + d.name;
+    d.bones = ConstraintBones(c, data, what, &d.target);
+    if (d.bones.size() > 2) throw JsonError{what + ": more than two bones"};
+    if (d.bones.size() == 2 && data.bones[size_t(d.bones[1])].parent != d.bones[0]) {
+      throw JsonError{what + ": the second bone is not the first one's child"};
+    }
+    d.mix = Number(c, "mix", 1);
+    d.bendDirection = Flag(c, "bendPositive", true) ? 1 : -1;
+    order.push_back({Number(c, "order", 0), ConstraintRef{ConstraintKind::Ik, int32_t(data.ikConstraints.size())}});
+    data.ikConstraints.push_back(std::move(d));
+  }
+  json_object* transform = Array(root, "transform");
+  for (size_t i = 0; i < Length(transform); ++i) {
+    json_object* c = json_object_array_get_idx(transform, i);
+    TransformConstraintData d;
+    d.name = Text(c, "name");
+    d.bones = ConstraintBones(c, data, "transform constraint " + d.name, &d.target);
+    d.offsetRotation = Number(c, "rotation", 0);
+    d.offsetX = Number(c, "x", 0), d.offsetY = Number(c, "y", 0);
+    d.offsetScaleX = Number(c, "scaleX", 0), d.offsetScaleY = Number(c, "scaleY", 0);
+    d.offsetShearY = Number(c, "shearY", 0);
+    d.rotateMix = Number(c, "rotateMix", 1), d.translateMix = Number(c, "translateMix", 1);
+    d.scaleMix = Number(c, "scaleMix", 1), d.shearMix = Number(c, "shearMix", 1);
+    order.push_back({Number(c, "order", 0),
+                     ConstraintRef{ConstraintKind::Transform, int32_t(data.transformConstraints.size())}});
+    data.transformConstraints.push_back(std::move(d));
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& o : order) data.constraintOrder.push_back(o.second);
+}
+
 void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
   if (!json_object_is_type(root, json_type_object)) throw JsonError{"the text is not a JSON object"};
   json_object* bones = Array(root, "bones");
@@ -249,6 +486,8 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
     bone.rotation = Number(b, "rotation", 0);
     bone.scaleX = Number(b, "scaleX", 1);
     bone.scaleY = Number(b, "scaleY", 1);
+    bone.shearX = Number(b, "shearX", 0);
+    bone.shearY = Number(b, "shearY", 0);
     data.bones.push_back(bone);
   }
   if (data.bones.empty()) throw JsonError{"the skeleton has no bones"};
@@ -264,6 +503,7 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
     slot.attachment = Text(s, "attachment");
     data.slots.push_back(slot);
   }
+  ReadConstraints(root, data);
   json_object* events = Get(root, "events");
   if (events != nullptr && json_object_is_type(events, json_type_object)) {
     json_object_object_foreach(events, eventName, e) {

@@ -1,9 +1,11 @@
 // The skeleton runtime: skeleton data read from skeleton JSON and atlas texts
-// (bones, slots, skins with region, mesh and bounding-box attachments, events,
-// animations with rotate, translate, scale, attachment, colour and event
-// timelines), the posed skeleton with its world transforms, the animation
-// state with tracks and mixing, and the bounding polygons. Angles are in
-// degrees; data is y-up, and the y-down switch turns it for the screen.
+// (bones with shear, slots, skins with region, mesh (plain or weighted) and
+// bounding-box attachments, IK and transform constraints, events, animations
+// with rotate, translate, scale, shear, attachment, colour, deform, draw-order,
+// constraint and event timelines whose keys move linearly, stepped or along a
+// bezier curve), the posed skeleton with its world transforms, the animation
+// state with tracks and (nested) mixing, and the bounding polygons. Angles are
+// in degrees; data is y-up, and the y-down switch turns it for the screen.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +53,7 @@ bool Atlas_Read(const std::string& text, Atlas& out, std::string* error, AtlasPa
 struct BoneData {
   std::string name;
   int32_t parent = -1;
-  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
 };
 
 struct Colour {
@@ -79,8 +81,17 @@ struct Attachment {
   bool deviceUVs = false;  // coordinates of the device texture (made from a sprite), not of the image
   std::vector<float> meshUVs;
   std::vector<uint16_t> triangles;
-  // Mesh and bounding box: bone-space vertices (x, y pairs).
+  // Mesh and bounding box: bone-space vertices (x, y pairs), or, when
+  // weighted, an (x, y, weight) triple per bone that moves a vertex, with
+  // `bones` giving each vertex's bone count and then those bones' indices.
   std::vector<float> vertices;
+  std::vector<int32_t> bones;
+  int32_t vertexCount = 0;  // mesh and bounding box
+  bool Weighted() const { return !bones.empty(); }
+  // Values a deform key replaces: x, y of each vertex (or of each weight).
+  size_t DeformLength() const { return Weighted() ? vertices.size() / 3 * 2 : vertices.size(); }
+  // Those values before any deform.
+  void SetupDeform(std::vector<float>& out) const;
   Colour colour;
   // Recomputes the corners after the size, position, scale or rotation changed.
   void UpdateOffset();
@@ -109,23 +120,71 @@ struct Event {
   bool hasString = false;
 };
 
-enum class TimelineKind { Rotate, Translate, Scale, Attachment, Colour };
+enum class TimelineKind {
+  Rotate, Translate, Scale, Shear, Attachment, Colour, Deform, DrawOrder, IkConstraint, TransformConstraint
+};
 
-// Keys of one property of one bone or slot, in time order.
+// How a key's values move on to the next key's.
+enum class CurveKind : uint8_t { Linear, Stepped, Bezier };
+
+// Keys of one property of one bone, slot or constraint, in time order.
 struct Timeline {
   TimelineKind kind = TimelineKind::Rotate;
-  int32_t target = 0;  // bone or slot index
+  int32_t target = 0;  // bone, slot or constraint index
   std::vector<float> times;
-  std::vector<float> values;       // per key: 1 (rotate), 2 (translate, scale) or 4 (colour) values
-  std::vector<bool> stepped;       // the key holds its value to the next key
+  // `width` values per key: 1 (rotate), 2 (translate, scale, shear; IK mix and
+  // bend direction), 4 (colour, transform mixes) or the deformed attachment's
+  // deform length.
+  size_t width = 0;
+  std::vector<float> values;
+  std::vector<CurveKind> curves;   // per key
+  std::vector<float> bezier;       // per key: cx1, cy1, cx2, cy2 (used by bezier keys)
   std::vector<std::string> names;  // attachment keys (empty: none)
+  std::vector<std::vector<int32_t>> drawOrders;  // per key: slot indices in drawing order, empty for the setup order
+  const struct Attachment* attachment = nullptr;  // deform: the attachment whose vertices move
+
+  // The key at or before `time` (time at or past the first key) and how far
+  // its values have moved toward the next key's (0..1, after the curve).
+  size_t KeyAt(float time, float* percent) const;
 };
+
+// The y of a bezier easing curve from (0, 0) to (1, 1) with control points
+// (cx1, cy1), (cx2, cy2) at the x `linear` (0..1).
+float Bezier_Ease(float cx1, float cy1, float cx2, float cy2, float linear);
 
 struct Animation {
   std::string name;
   float duration = 0;
   std::vector<Timeline> timelines;
   std::vector<Event> events;  // in time order
+};
+
+// Turns the first bone (or two: parent and child) so that the chain's end
+// points at the target bone.
+struct IkConstraintData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+// Moves the bones' world rotation, position, scale and shear toward the
+// target bone's, with offsets.
+struct TransformConstraintData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;
+  float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+};
+
+enum class ConstraintKind { Ik, Transform };
+struct ConstraintRef {
+  ConstraintKind kind = ConstraintKind::Ik;
+  int32_t index = 0;
 };
 
 struct SkeletonData {
@@ -135,10 +194,15 @@ struct SkeletonData {
   int32_t defaultSkin = -1;
   std::vector<EventData> events;
   std::vector<Animation> animations;
+  std::vector<IkConstraintData> ikConstraints;
+  std::vector<TransformConstraintData> transformConstraints;
+  std::vector<ConstraintRef> constraintOrder;  // constraints in the order they apply
 
   int32_t FindBone(const std::string& name) const;
   int32_t FindSlot(const std::string& name) const;
   int32_t FindSkin(const std::string& name) const;
+  int32_t FindIkConstraint(const std::string& name) const;
+  int32_t FindTransformConstraint(const std::string& name) const;
   const Animation* FindAnimation(const std::string& name) const;
 };
 
@@ -151,10 +215,12 @@ std::unique_ptr<SkeletonData> SkeletonJson_Read(const std::string& text, const A
 struct Bone {
   const BoneData* data = nullptr;
   int32_t parent = -1;
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+  // The local values the world transform was made from: the local values
+  // above, then changed by constraints (which leave the local values alone).
+  float ax = 0, ay = 0, appliedRotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
   // World transform: (a b; c d) and position.
   float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
-  float appliedRotation = 0;
   float WorldRotationX() const;
   float WorldRotationY() const;
   float WorldScaleX() const;
@@ -166,6 +232,21 @@ struct Slot {
   const SlotData* data = nullptr;
   Colour colour;
   const Attachment* attachment = nullptr;
+  // Deformed vertex values of `deformOf` (a deform timeline's), used while
+  // that attachment is the slot's.
+  std::vector<float> deform;
+  const Attachment* deformOf = nullptr;
+};
+
+struct IkConstraint {
+  const IkConstraintData* data = nullptr;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+struct TransformConstraint {
+  const TransformConstraintData* data = nullptr;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
 class Skeleton {
@@ -175,15 +256,25 @@ class Skeleton {
   std::vector<Bone> bones;
   std::vector<Slot> slots;
   std::vector<int32_t> drawOrder;
+  std::vector<IkConstraint> ikConstraints;
+  std::vector<TransformConstraint> transformConstraints;
   const Skin* skin = nullptr;
   Colour colour;
   float x = 0, y = 0;
   bool flipX = false, flipY = false;
+  bool yDown = false;  // as the last world-transform update had it
 
+  // Bones and constraints.
   void SetBonesToSetupPose();
   void SetSlotsToSetupPose();
-  // y-down: the data's y axis is turned to grow downward.
+  // y-down: the data's y axis is turned to grow downward. Bones take their
+  // local values, then the constraints apply in their order.
   void UpdateWorldTransform(bool yDown);
+  // One bone's world transform from its applied values and its parent's.
+  void UpdateBoneWorld(size_t bone);
+  // The world transform a bone's local values are relative to: its
+  // parent's, or the skeleton's own frame for the root.
+  void ParentWorld(size_t bone, float m[6]) const;
   // By name; false when the data has no such skin.
   bool SetSkin(const std::string& name);
   void SetSkin(const Skin* newSkin);
@@ -192,8 +283,14 @@ class Skeleton {
 };
 
 // World positions of a region's four corners (8 floats) or of a mesh's or
-// bounding box's vertices.
+// bounding box's vertices, on the bone (unweighted, undeformed).
 void Attachment_WorldVertices(const Attachment& attachment, const Bone& bone, std::vector<float>& out);
+// World positions of the slot's attachment as posed: weighted vertices follow
+// their bones, deformed vertices their deform.
+void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<float>& out);
+
+// Applies the constraints in their order (after the bones' world transforms).
+void Constraints_Apply(Skeleton& skeleton);
 
 // --- Animation state -----------------------------------------------------------------
 
@@ -202,6 +299,7 @@ struct TrackEntry {
   bool loop = true;
   float time = 0, lastTime = -1;
   // Mixing from the previous animation.
+  // (which may itself be mixing from another, and so on).
   std::shared_ptr<TrackEntry> mixingFrom;
   float mixTime = 0, mixDuration = 0;
 };

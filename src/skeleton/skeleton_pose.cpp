@@ -25,6 +25,10 @@ int32_t IndexByName(const std::vector<T>& items, const std::string& name) {
 int32_t SkeletonData::FindBone(const std::string& name) const { return IndexByName(bones, name); }
 int32_t SkeletonData::FindSlot(const std::string& name) const { return IndexByName(slots, name); }
 int32_t SkeletonData::FindSkin(const std::string& name) const { return IndexByName(skins, name); }
+int32_t SkeletonData::FindIkConstraint(const std::string& name) const { return IndexByName(ikConstraints, name); }
+int32_t SkeletonData::FindTransformConstraint(const std::string& name) const {
+  return IndexByName(transformConstraints, name);
+}
 const Animation* SkeletonData::FindAnimation(const std::string& name) const {
   const int32_t i = IndexByName(animations, name);
   return i >= 0 ? &animations[size_t(i)] : nullptr;
@@ -47,6 +51,15 @@ void Attachment::UpdateOffset() {
   for (int i = 0; i < 8; ++i) offset[i] = corners[i];
 }
 
+void Attachment::SetupDeform(std::vector<float>& out) const {
+  if (!Weighted()) {
+    out = vertices;
+    return;
+  }
+  out.resize(DeformLength());
+  for (size_t w = 0; w * 3 + 2 < vertices.size(); ++w) out[2 * w] = vertices[3 * w], out[2 * w + 1] = vertices[3 * w + 1];
+}
+
 // --- Bones --------------------------------------------------------------------------
 
 float Bone::WorldRotationX() const { return std::atan2(c, a) * kRadToDeg; }
@@ -67,6 +80,10 @@ Skeleton::Skeleton(const SkeletonData& skeletonData) : data(skeletonData) {
     slots.push_back(slot);
     drawOrder.push_back(int32_t(i));
   }
+  for (const IkConstraintData& c : data.ikConstraints) ikConstraints.push_back(IkConstraint{&c, c.mix, c.bendDirection});
+  for (const TransformConstraintData& c : data.transformConstraints) {
+    transformConstraints.push_back(TransformConstraint{&c, c.rotateMix, c.translateMix, c.scaleMix, c.shearMix});
+  }
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -75,6 +92,12 @@ void Skeleton::SetBonesToSetupPose() {
   for (Bone& b : bones) {
     b.x = b.data->x, b.y = b.data->y, b.rotation = b.data->rotation;
     b.scaleX = b.data->scaleX, b.scaleY = b.data->scaleY;
+    b.shearX = b.data->shearX, b.shearY = b.data->shearY;
+  }
+  for (IkConstraint& c : ikConstraints) c.mix = c.data->mix, c.bendDirection = c.data->bendDirection;
+  for (TransformConstraint& c : transformConstraints) {
+    c.rotateMix = c.data->rotateMix, c.translateMix = c.data->translateMix;
+    c.scaleMix = c.data->scaleMix, c.shearMix = c.data->shearMix;
   }
 }
 
@@ -83,33 +106,48 @@ void Skeleton::SetSlotsToSetupPose() {
     drawOrder[i] = int32_t(i);
     Slot& s = slots[i];
     s.colour = s.data->colour;
+    s.deform.clear();
+    s.deformOf = nullptr;
     s.attachment = s.data->attachment.empty() ? nullptr : GetAttachment(int32_t(i), s.data->attachment);
   }
 }
 
-void Skeleton::UpdateWorldTransform(bool yDown) {
-  for (Bone& bone : bones) {
-    const float rotationY = bone.rotation + 90;
-    float la = CosDeg(bone.rotation) * bone.scaleX, lb = CosDeg(rotationY) * bone.scaleY;
-    float lc = SinDeg(bone.rotation) * bone.scaleX, ld = SinDeg(rotationY) * bone.scaleY;
-    bone.appliedRotation = bone.rotation;
-    if (bone.parent < 0) {
-      float bx = bone.x, by = bone.y;
-      if (flipX) bx = -bx, la = -la, lb = -lb;
-      if (flipY != yDown) by = -by, lc = -lc, ld = -ld;
-      bone.a = la, bone.b = lb, bone.c = lc, bone.d = ld;
-      bone.worldX = bx + x;
-      bone.worldY = by + y;
-      continue;
-    }
-    const Bone& p = bones[size_t(bone.parent)];
-    bone.worldX = p.a * bone.x + p.b * bone.y + p.worldX;
-    bone.worldY = p.c * bone.x + p.d * bone.y + p.worldY;
-    bone.a = p.a * la + p.b * lc;
-    bone.b = p.a * lb + p.b * ld;
-    bone.c = p.c * la + p.d * lc;
-    bone.d = p.c * lb + p.d * ld;
+void Skeleton::UpdateWorldTransform(bool down) {
+  yDown = down;
+  for (size_t i = 0; i < bones.size(); ++i) {
+    Bone& bone = bones[i];
+    bone.ax = bone.x, bone.ay = bone.y, bone.appliedRotation = bone.rotation;
+    bone.ascaleX = bone.scaleX, bone.ascaleY = bone.scaleY, bone.ashearX = bone.shearX, bone.ashearY = bone.shearY;
+    UpdateBoneWorld(i);
   }
+  Constraints_Apply(*this);
+}
+
+void Skeleton::ParentWorld(size_t index, float m[6]) const {
+  const Bone& bone = bones[index];
+  if (bone.parent >= 0) {
+    const Bone& p = bones[size_t(bone.parent)];
+    m[0] = p.a, m[1] = p.b, m[2] = p.c, m[3] = p.d, m[4] = p.worldX, m[5] = p.worldY;
+    return;
+  }
+  // The skeleton's frame: its position, mirrored by the flips and the y-down switch.
+  m[0] = flipX ? -1.0f : 1.0f, m[1] = 0, m[2] = 0, m[3] = flipY != yDown ? -1.0f : 1.0f;
+  m[4] = x, m[5] = y;
+}
+
+void Skeleton::UpdateBoneWorld(size_t index) {
+  Bone& bone = bones[index];
+  const float rotationY = bone.appliedRotation + 90 + bone.ashearY;
+  const float la = CosDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, lb = CosDeg(rotationY) * bone.ascaleY;
+  const float lc = SinDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, ld = SinDeg(rotationY) * bone.ascaleY;
+  float p[6];
+  ParentWorld(index, p);
+  bone.worldX = p[0] * bone.ax + p[1] * bone.ay + p[4];
+  bone.worldY = p[2] * bone.ax + p[3] * bone.ay + p[5];
+  bone.a = p[0] * la + p[1] * lc;
+  bone.b = p[0] * lb + p[1] * ld;
+  bone.c = p[2] * la + p[3] * lc;
+  bone.d = p[2] * lb + p[3] * ld;
 }
 
 bool Skeleton::SetSkin(const std::string& name) {
@@ -150,6 +188,40 @@ void Attachment_WorldVertices(const Attachment& attachment, const Bone& bone, st
     const float lx = local[i], ly = local[i + 1];
     out[i] = lx * bone.a + ly * bone.b + bone.worldX;
     out[i + 1] = lx * bone.c + ly * bone.d + bone.worldY;
+  }
+}
+
+void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<float>& out) {
+  const Attachment& attachment = *slot.attachment;
+  const bool deformed = slot.deformOf == slot.attachment && slot.deform.size() == attachment.DeformLength() &&
+                        attachment.kind != AttachmentKind::Region;
+  if (!attachment.Weighted()) {
+    const Bone& bone = skeleton.bones[size_t(slot.data->bone)];
+    if (!deformed) return Attachment_WorldVertices(attachment, bone, out);
+    out.resize(slot.deform.size());
+    for (size_t i = 0; i + 1 < slot.deform.size(); i += 2) {
+      const float lx = slot.deform[i], ly = slot.deform[i + 1];
+      out[i] = lx * bone.a + ly * bone.b + bone.worldX;
+      out[i + 1] = lx * bone.c + ly * bone.d + bone.worldY;
+    }
+    return;
+  }
+  // Each vertex is the weighted sum of its position on each of its bones;
+  // the reader checked the counts and bone indices.
+  out.assign(size_t(attachment.vertexCount) * 2, 0.0f);
+  size_t b = 0, w = 0;
+  for (size_t v = 0; v < size_t(attachment.vertexCount); ++v) {
+    const size_t count = size_t(attachment.bones[b++]);
+    float wx = 0, wy = 0;
+    for (size_t k = 0; k < count; ++k, ++w) {
+      const Bone& bone = skeleton.bones[size_t(attachment.bones[b++])];
+      float lx = attachment.vertices[3 * w], ly = attachment.vertices[3 * w + 1];
+      const float weight = attachment.vertices[3 * w + 2];
+      if (deformed) lx = slot.deform[2 * w], ly = slot.deform[2 * w + 1];
+      wx += (lx * bone.a + ly * bone.b + bone.worldX) * weight;
+      wy += (lx * bone.c + ly * bone.d + bone.worldY) * weight;
+    }
+    out[2 * v] = wx, out[2 * v + 1] = wy;
   }
 }
 

@@ -155,8 +155,7 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
     const uint32_t r = uint32_t(sc.r * kc.r * cr * 255), g = uint32_t(sc.g * kc.g * cg * 255);
     const uint32_t b = uint32_t(sc.b * kc.b * cb * 255), al = uint32_t(sc.a * kc.a * alpha * 255);
     const uint32_t argb = std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
-    const skel::Bone& bone = skeleton.bones[size_t(slot.data->bone)];
-    skel::Attachment_WorldVertices(*a, bone, world);
+    skel::Slot_WorldVertices(skeleton, slot, world);
     std::vector<uint16_t> order;
     const float* uvs = a->uvs;
     if (a->kind == skel::AttachmentKind::Region) {
