@@ -196,7 +196,11 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
             w, h = png["width"], png["height"]
             row = b"".join(bytes(stripes[min(x * len(stripes) // w, len(stripes) - 1)]) for x in range(w))
             page = images.png(w, h, row * h)
-        converted["skeleton"] = (sk.get("json", ""), sk.get("atlas", ""), page,
+        # The skeleton JSON as text, or as a JSON value written out as text.
+        skeleton_json = sk.get("json", "")
+        if not isinstance(skeleton_json, (str, bytes)):
+            skeleton_json = json.dumps(skeleton_json)
+        converted["skeleton"] = (skeleton_json, sk.get("atlas", ""), page,
                                  sk.get("page_width", png["width"] if png else 0),
                                  sk.get("page_height", png["height"] if png else 0))
     return _make(ch.Sprite, d, where, **converted)

@@ -1,3 +1,4 @@
+import json
 import struct
 import unittest
 
@@ -88,3 +89,12 @@ class PathChunkTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SkeletonSpriteTest(unittest.TestCase):
+    def test_skeleton_json_given_as_a_value_is_written_as_its_text(self):
+        skeleton = {"bones": [{"name": "root"}], "animations": {}}
+        def build(json_field):
+            return from_json({"sprites": [{"name": "spr_skel", "extended": True, "kind": 2,
+                                           "skeleton": {"json": json_field, "atlas": "page.png\n"}}]}).to_bytes()
+        self.assertEqual(build(skeleton), build(json.dumps(skeleton)))

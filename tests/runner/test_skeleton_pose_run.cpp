@@ -1,0 +1,113 @@
+// Skeleton posing in the whole client: an arm of two bones whose hand an IK
+// constraint keeps on a target bone, which a translate key moves along a
+// bezier curve. The bone positions the skeleton builtins read each frame are
+// checked against an independent computation in Python.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/game_file.h"
+#include "support/python.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Given as a JSON value; the container writer writes it out as text.
+const char* kArmJson = R"({
+  "bones": [{"name": "root"},
+            {"name": "upper", "parent": "root", "x": 5, "y": -3, "length": 50},
+            {"name": "lower", "parent": "upper", "x": 50, "rotation": 20, "length": 40},
+            {"name": "hand", "parent": "lower", "x": 40},
+            {"name": "target", "parent": "root"}],
+  "slots": [{"name": "body", "bone": "upper", "attachment": "body"}],
+  "ik": [{"name": "reach", "bones": ["upper", "lower"], "target": "target", "bendPositive": true}],
+  "skins": {"default": {"body": {"body": {"path": "red", "width": 20, "height": 20}}}},
+  "animations": {"wave": {"bones": {"target": {"translate": [
+    {"time": 0, "x": 60, "y": 30, "curve": [0.3, 0, 0.7, 1]}, {"time": 1, "x": 20, "y": 70}]}}}}
+})";
+
+std::string ArmGame() {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_pose", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "sprites": [{"name": "spr_arm", "extended": true, "kind": 2,
+                 "skeleton": {"json": )" + kArmJson + R"(,
+                              "atlas": "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n",
+                              "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}}],
+    "objects": [{"name": "obj_arm", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_arm_Draw_75"}]}],
+    "rooms": [{"name": "rm_arm", "width": 320, "height": 240, "speed": 30,
+               "instances": [{"x": 100, "y": 150, "object": "obj_arm"}]}]
+  })";
+}
+
+// Hand, target and elbow on the screen at frame f: the target's key value
+// eased along the curve (x of the cubic found by halving), the elbow where
+// the circles around the shoulder (50) and the target (40) meet, on the side
+// that has the target to the upper bone's left; y grows downward.
+std::vector<double> Expected(int frame) {
+  const std::string out = RunPythonProgram(R"(
+import math
+t = ()" + std::to_string(frame) + R"( / 30.0) % 1.0
+def cubic(s, c1, c2):
+    return 3 * (1 - s) ** 2 * s * c1 + 3 * (1 - s) * s * s * c2 + s ** 3
+lo, hi = 0.0, 1.0
+for _ in range(60):
+    mid = (lo + hi) / 2
+    if cubic(mid, 0.3, 0.7) < t: lo = mid
+    else: hi = mid
+p = cubic(lo, 0, 1)
+tx, ty = 60 + (20 - 60) * p, 30 + (70 - 30) * p
+sx, sy = 5.0, -3.0
+d = math.hypot(tx - sx, ty - sy)
+a = (50 ** 2 - 40 ** 2 + d * d) / (2 * d)
+h = math.sqrt(50 ** 2 - a * a)
+mx, my = sx + a * (tx - sx) / d, sy + a * (ty - sy) / d
+for ex, ey in [(mx + h * (ty - sy) / d, my - h * (tx - sx) / d), (mx - h * (ty - sy) / d, my + h * (tx - sx) / d)]:
+    if (ex - sx) * (ty - sy) - (ey - sy) * (tx - sx) > 0:
+        elbow = (ex, ey)
+screen = lambda x, y: (100 + x, 150 - y)
+print(*screen(tx, ty), *screen(tx, ty), *screen(*elbow))
+)");
+  std::istringstream in(out);
+  std::vector<double> values;
+  double v;
+  while (in >> v) values.push_back(v);
+  return values;
+}
+
+TEST(SkeletonPose, TheHandFollowsACurvedTargetThroughIk) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(ArmGame(), game));
+  const RunResult run = RunClient("--frames 20 -headless -noerrors -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("runtime error:"), std::string::npos) << run.output;  // UBSan
+  std::map<int, std::vector<double>> poses;
+  std::istringstream lines(run.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("arm ", 0) != 0) continue;
+    std::istringstream words(line.substr(4));
+    int frame;
+    words >> frame;
+    std::vector<double>& values = poses[frame];
+    double v;
+    while (words >> v) values.push_back(v);
+  }
+  ASSERT_GE(poses.size(), 15u) << run.output;
+  for (const int frame : {poses.begin()->first, 4, 11, poses.rbegin()->first}) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(poses.count(frame), 1u) << run.output;
+    const std::vector<double>& got = poses.at(frame);
+    const std::vector<double> want = Expected(frame);
+    ASSERT_EQ(want.size(), 6u);
+    ASSERT_EQ(got.size(), 6u) << run.output;
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 0.01) << i;
+  }
+}
+
+}  // namespace
