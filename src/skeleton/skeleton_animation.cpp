@@ -87,6 +87,20 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
       c.shearMix += (Between(t, k, next, 3, p) - c.shearMix) * alpha;
       break;
     }
+    case TimelineKind::PathPosition:
+    case TimelineKind::PathSpacing:
+    case TimelineKind::PathMix: {
+      PathConstraint& c = skeleton.pathConstraints[size_t(t.target)];
+      if (t.kind == TimelineKind::PathPosition) {
+        c.position += (Between(t, k, next, 0, p) - c.position) * alpha;
+      } else if (t.kind == TimelineKind::PathSpacing) {
+        c.spacing += (Between(t, k, next, 0, p) - c.spacing) * alpha;
+      } else {
+        c.rotateMix += (Between(t, k, next, 0, p) - c.rotateMix) * alpha;
+        c.translateMix += (Between(t, k, next, 1, p) - c.translateMix) * alpha;
+      }
+      break;
+    }
   }
 }
 

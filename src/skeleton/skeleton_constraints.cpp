@@ -1,7 +1,7 @@
 // Constraints: IK (one bone turned to point at a target, or a parent and
-// child bent so that the child's end reaches it) and transform constraints
+// child bent so that the child's end reaches it), transform constraints
 // (bones moved toward a target bone's world rotation, position, scale and
-// shear). They apply after the bones' world transforms, in the data's order,
+// shear) and path constraints (skeleton_path.cpp). They apply after the bones' world transforms, in the data's order,
 // and each refreshes the bones below the ones it moved.
 #include <algorithm>
 #include <cmath>
@@ -172,9 +172,13 @@ void Constraints_Apply(Skeleton& skeleton) {
       const IkConstraint& c = skeleton.ikConstraints[size_t(ref.index)];
       ApplyIk(skeleton, c);
       bones = &c.data->bones;
-    } else {
+    } else if (ref.kind == ConstraintKind::Transform) {
       const TransformConstraint& c = skeleton.transformConstraints[size_t(ref.index)];
       ApplyTransform(skeleton, c);
+      bones = &c.data->bones;
+    } else {
+      const PathConstraint& c = skeleton.pathConstraints[size_t(ref.index)];
+      PathConstraint_Apply(skeleton, c);
       bones = &c.data->bones;
     }
     // The bones below the constrained ones follow them (parents come first).

@@ -160,6 +160,20 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
     const float count = Number(o, "vertexCount", float(Length(Array(o, "vertices")) / 2));
     if (!(count >= 3 && count <= 65536)) throw JsonError{"bounding box " + a->name + ": needs three or more points"};
     ReadVertices(o, size_t(count), data, *a);
+  } else if (type == "path") {
+    a->kind = AttachmentKind::Path;
+    const float count = Number(o, "vertexCount", 0);
+    if (!(count >= 6 && count <= 65535) || std::fmod(count, 3.0f) != 0) {
+      throw JsonError{"path " + a->name + ": needs its points in threes, two or more"};
+    }
+    ReadVertices(o, size_t(count), data, *a);
+    a->closed = Flag(o, "closed", false);
+    a->constantSpeed = Flag(o, "constantSpeed", true);
+    a->lengths = Floats(o, "lengths");
+    const size_t curves = size_t(count) / 3 - (a->closed ? 0 : 1);
+    if (!a->constantSpeed && (a->lengths.size() != curves || !std::is_sorted(a->lengths.begin(), a->lengths.end()))) {
+      throw JsonError{"path " + a->name + ": needs a rising length for each curve"};
+    }
   } else {
     return nullptr;  // kinds the runner does not use
   }
@@ -225,7 +239,8 @@ Timeline ReadKeys(json_object* keys, TimelineKind kind, int32_t target, size_t w
 }
 
 // "ik": {constraint: keys with "mix" and "bendPositive"}; "transform":
-// {constraint: keys with the four mixes}.
+// {constraint: keys with the four mixes}; "paths": {constraint: {"position",
+// "spacing", "mix": keys}}.
 void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation& anim) {
   json_object* ik = Get(o, "ik");
   if (ik != nullptr && json_object_is_type(ik, json_type_object)) {
@@ -251,6 +266,29 @@ void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation
           }));
     }
   }
+  json_object* paths = Get(o, "paths");
+  if (paths != nullptr && json_object_is_type(paths, json_type_object)) {
+    json_object_object_foreach(paths, name, timelines) {
+      const int32_t c = data.FindPathConstraint(name);
+      if (c < 0) throw JsonError{"animation " + anim.name + ": path constraint not found: " + name};
+      if (json_object* keys = Array(timelines, "position")) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathPosition, c, 1, &anim.duration, [](json_object* k, Timeline& t) {
+          t.values.push_back(Number(k, "position", 0));
+        }));
+      }
+      if (json_object* keys = Array(timelines, "spacing")) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathSpacing, c, 1, &anim.duration, [](json_object* k, Timeline& t) {
+          t.values.push_back(Number(k, "spacing", 0));
+        }));
+      }
+      if (json_object* keys = Array(timelines, "mix")) {
+        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathMix, c, 2, &anim.duration, [](json_object* k, Timeline& t) {
+          t.values.push_back(Number(k, "rotateMix", 1));
+          t.values.push_back(Number(k, "translateMix", 1));
+        }));
+      }
+    }
+  }
 }
 
 // "deform" (or "ffd"): {skin: {slot: {attachment: keys}}}; each key moves the
@@ -269,7 +307,7 @@ void ReadDeformTimelines(json_object* o, const SkeletonData& data, Animation& an
       if (!json_object_is_type(attachments, json_type_object)) throw JsonError{"animation " + anim.name + ": bad deform entry"};
       json_object_object_foreach(attachments, attachmentName, keys) {
         const Attachment* a = data.skins[size_t(skin)].Find(slot, attachmentName);
-        if (a == nullptr || (a->kind != AttachmentKind::Mesh && a->kind != AttachmentKind::BoundingBox)) {
+        if (a == nullptr || a->kind == AttachmentKind::Region || a->kind == AttachmentKind::LinkedMesh) {
           throw JsonError{"animation " + anim.name + ": deform attachment not found: " + attachmentName};
         }
         if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad deform keys"};
@@ -409,8 +447,8 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
   return anim;
 }
 
-// The bones named by a constraint's "bones" and its "target".
-std::vector<int32_t> ConstraintBones(json_object* c, const SkeletonData& data, const std::string& what, int32_t* target) {
+// The bones named by a constraint's "bones".
+std::vector<int32_t> ConstraintBones(json_object* c, const SkeletonData& data, const std::string& what) {
   std::vector<int32_t> bones;
   json_object* names = Array(c, "bones");
   for (size_t i = 0; i < Length(names); ++i) {
@@ -420,14 +458,18 @@ std::vector<int32_t> ConstraintBones(json_object* c, const SkeletonData& data, c
     bones.push_back(bone);
   }
   if (bones.empty()) throw JsonError{what + ": no bones"};
-  const std::string targetName = Text(c, "target");
-  *target = data.FindBone(targetName);
-  if (*target < 0) throw JsonError{what + ": target bone not found: " + targetName};
   return bones;
 }
 
-// "ik" and "transform" constraints; they apply by their "order" (ties: IK
-// first, then transform, each in list order).
+int32_t TargetBone(json_object* c, const SkeletonData& data, const std::string& what) {
+  const std::string name = Text(c, "target");
+  const int32_t target = data.FindBone(name);
+  if (target < 0) throw JsonError{what + ": target bone not found: " + name};
+  return target;
+}
+
+// "ik", "transform" and "path" constraints; they apply by their "order"
+// (ties: IK first, then transform, then path, each in list order).
 void ReadConstraints(json_object* root, SkeletonData& data) {
   std::vector<std::pair<float, ConstraintRef>> order;
   json_object* ik = Array(root, "ik");
@@ -436,7 +478,8 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     IkConstraintData d;
     d.name = Text(c, "name");
     const std::string what = "IK constraint " + d.name;
-    d.bones = ConstraintBones(c, data, what, &d.target);
+    d.bones = ConstraintBones(c, data, what);
+    d.target = TargetBone(c, data, what);
     if (d.bones.size() > 2) throw JsonError{what + ": more than two bones"};
     if (d.bones.size() == 2 && data.bones[size_t(d.bones[1])].parent != d.bones[0]) {
       throw JsonError{what + ": the second bone is not the first one's child"};
@@ -451,7 +494,9 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     json_object* c = json_object_array_get_idx(transform, i);
     TransformConstraintData d;
     d.name = Text(c, "name");
-    d.bones = ConstraintBones(c, data, "transform constraint " + d.name, &d.target);
+    const std::string what = "transform constraint " + d.name;
+    d.bones = ConstraintBones(c, data, what);
+    d.target = TargetBone(c, data, what);
     d.offsetRotation = Number(c, "rotation", 0);
     d.offsetX = Number(c, "x", 0), d.offsetY = Number(c, "y", 0);
     d.offsetScaleX = Number(c, "scaleX", 0), d.offsetScaleY = Number(c, "scaleY", 0);
@@ -461,6 +506,35 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     order.push_back({Number(c, "order", 0),
                      ConstraintRef{ConstraintKind::Transform, int32_t(data.transformConstraints.size())}});
     data.transformConstraints.push_back(std::move(d));
+  }
+  json_object* paths = Array(root, "path");
+  for (size_t i = 0; i < Length(paths); ++i) {
+    json_object* c = json_object_array_get_idx(paths, i);
+    PathConstraintData d;
+    d.name = Text(c, "name");
+    const std::string what = "path constraint " + d.name;
+    d.bones = ConstraintBones(c, data, what);
+    const std::string slot = Text(c, "target");
+    d.target = data.FindSlot(slot);
+    if (d.target < 0) throw JsonError{what + ": target slot not found: " + slot};
+    const std::string position = Text(c, "positionMode", "percent");
+    const std::string spacing = Text(c, "spacingMode", "length");
+    const std::string rotate = Text(c, "rotateMode", "tangent");
+    if (position != "percent" && position != "fixed") throw JsonError{what + ": unknown position mode: " + position};
+    d.percentPosition = position == "percent";
+    if (spacing == "length") d.spacingMode = PathSpacing::Length;
+    else if (spacing == "fixed") d.spacingMode = PathSpacing::Fixed;
+    else if (spacing == "percent") d.spacingMode = PathSpacing::Percent;
+    else throw JsonError{what + ": unknown spacing mode: " + spacing};
+    if (rotate == "tangent") d.rotateMode = PathRotate::Tangent;
+    else if (rotate == "chain") d.rotateMode = PathRotate::Chain;
+    else if (rotate == "chainScale") d.rotateMode = PathRotate::ChainScale;
+    else throw JsonError{what + ": unknown rotate mode: " + rotate};
+    d.offsetRotation = Number(c, "rotation", 0);
+    d.position = Number(c, "position", 0), d.spacing = Number(c, "spacing", 0);
+    d.rotateMix = Number(c, "rotateMix", 1), d.translateMix = Number(c, "translateMix", 1);
+    order.push_back({Number(c, "order", 0), ConstraintRef{ConstraintKind::Path, int32_t(data.pathConstraints.size())}});
+    data.pathConstraints.push_back(std::move(d));
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& o : order) data.constraintOrder.push_back(o.second);

@@ -67,7 +67,7 @@ struct SlotData {
   std::string attachment;  // setup attachment, empty none
 };
 
-enum class AttachmentKind { Region = 0, BoundingBox = 1, Mesh = 2, LinkedMesh = 3 };
+enum class AttachmentKind { Region = 0, BoundingBox = 1, Mesh = 2, LinkedMesh = 3, Path = 4 };
 
 struct Attachment {
   AttachmentKind kind = AttachmentKind::Region;
@@ -86,7 +86,12 @@ struct Attachment {
   // `bones` giving each vertex's bone count and then those bones' indices.
   std::vector<float> vertices;
   std::vector<int32_t> bones;
-  int32_t vertexCount = 0;  // mesh and bounding box
+  int32_t vertexCount = 0;  // mesh, bounding box and path
+  // Path: its points in threes (handle in, point, handle out), each pair of
+  // points joined by a cubic bezier curve; the curves' summed lengths when it
+  // is not walked at constant speed.
+  bool closed = false, constantSpeed = true;
+  std::vector<float> lengths;
   bool Weighted() const { return !bones.empty(); }
   // Values a deform key replaces: x, y of each vertex (or of each weight).
   size_t DeformLength() const { return Weighted() ? vertices.size() / 3 * 2 : vertices.size(); }
@@ -121,7 +126,8 @@ struct Event {
 };
 
 enum class TimelineKind {
-  Rotate, Translate, Scale, Shear, Attachment, Colour, Deform, DrawOrder, IkConstraint, TransformConstraint
+  Rotate, Translate, Scale, Shear, Attachment, Colour, Deform, DrawOrder, IkConstraint, TransformConstraint,
+  PathPosition, PathSpacing, PathMix
 };
 
 // How a key's values move on to the next key's.
@@ -181,7 +187,23 @@ struct TransformConstraintData {
   float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
-enum class ConstraintKind { Ik, Transform };
+// Places the bones along the path attachment of the target slot: one after
+// another from `position`, `spacing` apart (or their lengths apart), turned
+// along the path (tangent) or toward the next bone's place (chain).
+enum class PathSpacing { Length, Fixed, Percent };
+enum class PathRotate { Tangent, Chain, ChainScale };
+struct PathConstraintData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;  // slot
+  bool percentPosition = true;
+  PathSpacing spacingMode = PathSpacing::Length;
+  PathRotate rotateMode = PathRotate::Tangent;
+  float offsetRotation = 0, position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+};
+
+enum class ConstraintKind { Ik, Transform, Path };
 struct ConstraintRef {
   ConstraintKind kind = ConstraintKind::Ik;
   int32_t index = 0;
@@ -196,6 +218,7 @@ struct SkeletonData {
   std::vector<Animation> animations;
   std::vector<IkConstraintData> ikConstraints;
   std::vector<TransformConstraintData> transformConstraints;
+  std::vector<PathConstraintData> pathConstraints;
   std::vector<ConstraintRef> constraintOrder;  // constraints in the order they apply
 
   int32_t FindBone(const std::string& name) const;
@@ -203,6 +226,7 @@ struct SkeletonData {
   int32_t FindSkin(const std::string& name) const;
   int32_t FindIkConstraint(const std::string& name) const;
   int32_t FindTransformConstraint(const std::string& name) const;
+  int32_t FindPathConstraint(const std::string& name) const;
   const Animation* FindAnimation(const std::string& name) const;
 };
 
@@ -249,6 +273,11 @@ struct TransformConstraint {
   float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
+struct PathConstraint {
+  const PathConstraintData* data = nullptr;
+  float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+};
+
 class Skeleton {
  public:
   explicit Skeleton(const SkeletonData& data);
@@ -258,6 +287,7 @@ class Skeleton {
   std::vector<int32_t> drawOrder;
   std::vector<IkConstraint> ikConstraints;
   std::vector<TransformConstraint> transformConstraints;
+  std::vector<PathConstraint> pathConstraints;
   const Skin* skin = nullptr;
   Colour colour;
   float x = 0, y = 0;
@@ -291,6 +321,7 @@ void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<
 
 // Applies the constraints in their order (after the bones' world transforms).
 void Constraints_Apply(Skeleton& skeleton);
+void PathConstraint_Apply(Skeleton& skeleton, const PathConstraint& constraint);
 
 // --- Animation state -----------------------------------------------------------------
 

@@ -29,6 +29,7 @@ int32_t SkeletonData::FindIkConstraint(const std::string& name) const { return I
 int32_t SkeletonData::FindTransformConstraint(const std::string& name) const {
   return IndexByName(transformConstraints, name);
 }
+int32_t SkeletonData::FindPathConstraint(const std::string& name) const { return IndexByName(pathConstraints, name); }
 const Animation* SkeletonData::FindAnimation(const std::string& name) const {
   const int32_t i = IndexByName(animations, name);
   return i >= 0 ? &animations[size_t(i)] : nullptr;
@@ -84,6 +85,9 @@ Skeleton::Skeleton(const SkeletonData& skeletonData) : data(skeletonData) {
   for (const TransformConstraintData& c : data.transformConstraints) {
     transformConstraints.push_back(TransformConstraint{&c, c.rotateMix, c.translateMix, c.scaleMix, c.shearMix});
   }
+  for (const PathConstraintData& c : data.pathConstraints) {
+    pathConstraints.push_back(PathConstraint{&c, c.position, c.spacing, c.rotateMix, c.translateMix});
+  }
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -98,6 +102,10 @@ void Skeleton::SetBonesToSetupPose() {
   for (TransformConstraint& c : transformConstraints) {
     c.rotateMix = c.data->rotateMix, c.translateMix = c.data->translateMix;
     c.scaleMix = c.data->scaleMix, c.shearMix = c.data->shearMix;
+  }
+  for (PathConstraint& c : pathConstraints) {
+    c.position = c.data->position, c.spacing = c.data->spacing;
+    c.rotateMix = c.data->rotateMix, c.translateMix = c.data->translateMix;
   }
 }
 

@@ -417,6 +417,98 @@ print(wx, wy, rot, sx, ry, *tip)
   EXPECT_NEAR(f.WorldRotationX(), 70, 1e-3);
 }
 
+// Three bones of length 20 on a path of one curve from (0, 0) to (100, 0)
+// through handles (30, 40) and (70, 40), in the given modes.
+std::string PathJson(const char* rotateMode, const char* positionMode, float position, const char* spacingMode,
+                     float spacing) {
+  char text[2048];
+  std::snprintf(text, sizeof text, R"({
+    "bones": [{"name": "root"}, {"name": "b0", "parent": "root", "length": 20},
+              {"name": "b1", "parent": "root", "length": 20}, {"name": "b2", "parent": "root", "length": 20},
+              {"name": "end", "parent": "b2", "x": 20}],
+    "slots": [{"name": "rail", "bone": "root", "attachment": "rail"}],
+    "skins": {"default": {"rail": {"rail": {"type": "path", "vertexCount": 6,
+                                            "vertices": [-10, 0, 0, 0, 30, 40, 70, 40, 100, 0, 110, 0]}}}},
+    "path": [{"name": "p", "bones": ["b0", "b1", "b2"], "target": "rail", "rotateMode": "%s",
+              "positionMode": "%s", "position": %g, "spacingMode": "%s", "spacing": %g}],
+    "animations": {"slide": {"paths": {"p": {"position": [{"time": 0, "position": %g}, {"time": 1, "position": %g}]}}}}
+  })",
+                rotateMode, positionMode, position, spacingMode, spacing, position, position + 20);
+  return text;
+}
+
+TEST_F(SkeletonPosing, PathConstraintsPlaceBonesAlongTheCurve) {
+  // The curve measured in 200000 straight pieces; places at distances along
+  // it (past the end: on along its last direction), with the curve's angle.
+  const std::string out = RunPythonProgram(R"(
+import math
+P = [(0, 0), (30, 40), (70, 40), (100, 0)]
+def at(t):
+    r = 1 - t
+    w = [r ** 3, 3 * r * r * t, 3 * r * t * t, t ** 3]
+    d = [-3 * r * r, 3 * r * r - 6 * r * t, 6 * r * t - 3 * t * t, 3 * t * t]
+    return (sum(wi * p[0] for wi, p in zip(w, P)), sum(wi * p[1] for wi, p in zip(w, P)),
+            math.atan2(sum(di * p[1] for di, p in zip(d, P)), sum(di * p[0] for di, p in zip(d, P))))
+N = 200000
+table, total, last = [0.0], 0.0, at(0)
+for k in range(1, N + 1):
+    p = at(k / N)
+    total += math.hypot(p[0] - last[0], p[1] - last[1])
+    table.append(total)
+    last = p
+import bisect
+def place(s):
+    if s > total:
+        x, y, a = at(1)
+        return (x + math.cos(a) * (s - total), y + math.sin(a) * (s - total), a)
+    k = bisect.bisect_left(table, s)
+    k = max(1, min(k, N))
+    f = (s - table[k - 1]) / (table[k] - table[k - 1])
+    return at((k - 1 + f) / N)
+cases = [[10, 30, 50], [0.25 * total + 15 * i for i in range(4)], [25 * i for i in range(4)], [total, total + 20, total + 40],
+         [30, 50, 70]]
+for i, c in enumerate(cases):
+    places = [place(s) for s in c]
+    for k in range(3):
+        x, y, a = places[k]
+        if i in (1, 2):
+            nx, ny, _ = places[k + 1]
+            a = math.atan2(ny - y, nx - x)
+            scale = math.hypot(nx - x, ny - y) / 20 if i == 2 else 1
+        else:
+            scale = 1
+        print(x, y, math.degrees(a), scale)
+)");
+  const std::vector<double> want = Numbers(out);
+  ASSERT_EQ(want.size(), 5u * 3 * 4) << out;
+  const struct {
+    std::string json;
+    float time;
+  } cases[] = {
+      {PathJson("tangent", "fixed", 10, "length", 0), 0},
+      {PathJson("chain", "percent", 0.25f, "fixed", 15), 0},
+      {PathJson("chainScale", "fixed", 0, "fixed", 25), 0},
+      {PathJson("tangent", "percent", 1, "fixed", 20), 0},  // from the end on, past it
+      {PathJson("tangent", "fixed", 10, "length", 0), 1},  // the keyed position moved 20 on
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    Load(cases[i].json);
+    PoseAt("slide", cases[i].time);
+    for (size_t k = 0; k < 3; ++k) {
+      const skel::Bone& b = BoneNamed(("b" + std::to_string(k)).c_str());
+      const double* w = &want[12 * i + 4 * k];
+      EXPECT_NEAR(b.worldX, w[0], 0.02) << k;
+      EXPECT_NEAR(b.worldY, w[1], 0.02) << k;
+      EXPECT_NEAR(b.WorldRotationX(), w[2], 0.05) << k;
+      EXPECT_NEAR(b.WorldScaleX(), w[3], 0.002) << k;
+    }
+  }
+  // The bone below the last placed one follows it.
+  const skel::Bone& b2 = BoneNamed("b2");
+  EXPECT_NEAR(BoneNamed("end").worldX, b2.worldX + 20 * b2.a, 1e-3);
+}
+
 // --- Mixing -----------------------------------------------------------------------------
 
 TEST_F(SkeletonPosing, MixingFromATrackThatIsStillMixing) {
@@ -471,19 +563,26 @@ TEST_F(SkeletonPosing, MixesStartedEveryStepWithoutTimeStayBounded) {
 // A skeleton that uses every feature above, for the refusals and the damage.
 const char* kEverything = R"({
   "bones": [{"name": "root"}, {"name": "a", "parent": "root", "length": 10, "shearX": 3},
-            {"name": "b", "parent": "a", "x": 10, "length": 10}, {"name": "t", "parent": "root", "x": 12, "y": 5}],
-  "slots": [{"name": "s", "bone": "a", "attachment": "m"}, {"name": "h", "bone": "b", "attachment": "box"}],
+            {"name": "b", "parent": "a", "x": 10, "length": 10}, {"name": "t", "parent": "root", "x": 12, "y": 5},
+            {"name": "p", "parent": "root", "length": 4}],
+  "slots": [{"name": "s", "bone": "a", "attachment": "m"}, {"name": "h", "bone": "b", "attachment": "box"},
+            {"name": "r", "bone": "root", "attachment": "rail"}],
   "ik": [{"name": "k", "order": 1, "bones": ["a", "b"], "target": "t", "bendPositive": false}],
   "transform": [{"name": "f", "order": 0, "bones": ["t"], "target": "root", "rotateMix": 0.5}],
+  "path": [{"name": "q", "order": 2, "bones": ["p"], "target": "r", "rotateMode": "chainScale", "spacingMode": "percent"}],
   "skins": {"default": {
     "s": {"m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
                 "vertices": [1, 1, 0, 0, 1, 1, 2, 5, 0, 1, 2, 1, 5, 5, 0.5, 2, 5, 5, 0.5]}},
-    "h": {"box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 4, 0, 4, 4]}}}},
+    "h": {"box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 4, 0, 4, 4]}},
+    "r": {"rail": {"type": "path", "closed": true, "constantSpeed": false, "lengths": [5, 9], "vertexCount": 6,
+                   "vertices": [0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5]}}}},
   "animations": {"all": {
     "bones": {"a": {"rotate": [{"time": 0, "angle": 0, "curve": [0.2, 0.4, 0.6, 0.8]}, {"time": 1, "angle": 50}],
                     "shear": [{"time": 0, "x": 1, "y": 2, "curve": "stepped"}, {"time": 1, "x": 3, "y": 4}]}},
     "ik": {"k": [{"time": 0, "mix": 0.5}, {"time": 1, "mix": 1, "bendPositive": true}]},
     "transform": {"f": [{"time": 0.5, "rotateMix": 1, "translateMix": 0}]},
+    "paths": {"q": {"position": [{"time": 0, "position": -0.5}, {"time": 1, "position": 2.5}],
+                    "spacing": [{"time": 0, "spacing": 0.3}], "mix": [{"time": 0.5, "rotateMix": 0.5}]}},
     "deform": {"default": {"s": {"m": [{"time": 0, "offset": 1, "vertices": [1, 2]}, {"time": 1}]}}},
     "drawOrder": [{"time": 0.5, "offsets": [{"slot": "s", "offset": 1}]}, {"time": 0.9}]
   }}
@@ -509,6 +608,15 @@ TEST(SkeletonJson, NewFieldRefusalsNameTheirReason) {
       {R"(2, 5, 5, 0.5]}})", R"(2, 5, 5, 0.5, 7]}})", "do not match the vertex count"},
       {R"("vertexCount": 3)", R"("vertexCount": 2)", "needs three or more points"},
       {R"("vertexCount": 3)", R"("vertexCount": 4)", "box: weighted vertices: a vertex without bones"},
+      {R"("vertexCount": 6)", R"("vertexCount": 5)", "path rail: needs its points in threes"},
+      {R"("vertexCount": 6)", R"("vertexCount": 3)", "path rail: needs its points in threes"},
+      {R"("lengths": [5, 9])", R"("lengths": [5])", "path rail: needs a rising length for each curve"},
+      {R"("lengths": [5, 9])", R"("lengths": [9, 5])", "path rail: needs a rising length for each curve"},
+      {R"("rotateMode": "chainScale")", R"("rotateMode": "spin")", "unknown rotate mode: spin"},
+      {R"("spacingMode": "percent")", R"("spacingMode": "wide")", "unknown spacing mode: wide"},
+      {R"("target": "r")", R"("target": "x")", "path constraint q: target slot not found: x"},
+      {R"("bones": ["p"])", R"("bones": ["nobody"])", "path constraint q: bone not found"},
+      {R"("paths": {"q")", R"("paths": {"w")", "path constraint not found: w"},
       {R"("bones": ["a", "b"])", R"("bones": ["a", "t"])", "not the first one's child"},
       {R"("bones": ["a", "b"])", R"("bones": ["a", "b", "t"])", "more than two bones"},
       {R"("bones": ["a", "b"])", R"("bones": ["a", "nobody"])", "IK constraint k: bone not found"},
@@ -521,7 +629,7 @@ TEST(SkeletonJson, NewFieldRefusalsNameTheirReason) {
       {R"("offset": 1, "vertices": [1, 2])", R"("offset": -1, "vertices": [1, 2])", "past its vertices"},
       {R"("deform": {"default": {"s": {"m")", R"("deform": {"default": {"s": {"box")", "deform attachment not found: box"},
       {R"("deform": {"default")", R"("deform": {"gold")", "deform skin not found: gold"},
-      {R"({"slot": "s", "offset": 1})", R"({"slot": "s", "offset": 2})", "draw order: offset out of range"},
+      {R"({"slot": "s", "offset": 1})", R"({"slot": "s", "offset": 3})", "draw order: offset out of range"},
       {R"({"slot": "s", "offset": 1})", R"({"slot": "s", "offset": -1e30})", "draw order: offset out of range"},
       {R"({"slot": "s", "offset": 1})", R"({"slot": "x", "offset": 1})", "draw order: slot not found: x"},
       {R"({"slot": "s", "offset": 1})", R"({"slot": "h", "offset": -1}, {"slot": "s", "offset": 0})",
