@@ -1,7 +1,9 @@
 // Skeleton posing in the whole client: an arm of two bones whose hand an IK
 // constraint keeps on a target bone, which a translate key moves along a
-// bezier curve. The bone positions the skeleton builtins read each frame are
-// checked against an independent computation in Python.
+// bezier curve; the bone positions the skeleton builtins read each frame are
+// checked against an independent computation in Python. Under a display, a
+// weighted mesh draws where its bones hold it and a draw-order key decides
+// which of two overlapping regions shows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "support/game_file.h"
 #include "support/python.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -108,6 +111,49 @@ TEST(SkeletonPose, TheHandFollowsACurvedTargetThroughIk) {
     ASSERT_EQ(got.size(), 6u) << run.output;
     for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 0.01) << i;
   }
+}
+
+// A quad whose left edge is held by one bone and its right edge by another,
+// which the animation lifts by 40; a blue and a red square overlapping, the
+// red one (drawn last in the setup order) keyed under the blue one.
+const char* kMeshJson = R"({
+  "bones": [{"name": "root"}, {"name": "l", "parent": "root"}, {"name": "r", "parent": "root", "x": 60}],
+  "slots": [{"name": "under", "bone": "root", "attachment": "blue"}, {"name": "over", "bone": "root", "attachment": "red"},
+            {"name": "band", "bone": "root", "attachment": "band"}],
+  "skins": {"default": {
+    "under": {"blue": {"x": -50, "width": 40, "height": 40}},
+    "over": {"red": {"x": -30, "width": 40, "height": 40}},
+    "band": {"band": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+                      "vertices": [1, 1, 0, -10, 1,  1, 2, 0, -10, 1,  1, 2, 0, 10, 1,  1, 1, 0, 10, 1]}}}},
+  "animations": {"pose": {"bones": {"r": {"translate": [{"time": 0, "x": 0, "y": 40}, {"time": 1, "x": 0, "y": 40}]}},
+                          "drawOrder": [{"time": 0, "offsets": [{"slot": "over", "offset": -1}]}]}}
+})";
+
+TEST(SkeletonSpritesWindow, WeightedMeshesAndDrawOrderKeysShow) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  const std::string game = R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_mesh", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "sprites": [{"name": "spr_mesh", "extended": true, "kind": 2,
+                 "skeleton": {"json": )" + kMeshJson + R"(,
+                              "atlas": "page.png\nsize: 16, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\nblue\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n",
+                              "page_png": {"width": 16, "height": 8, "stripes": [[255, 0, 0, 255], [0, 0, 255, 255]]}}}],
+    "objects": [{"name": "obj_mesh", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_mesh_Draw_75"}]}],
+    "rooms": [{"name": "rm_mesh", "width": 320, "height": 240, "speed": 30, "colour": 4210752,
+               "instances": [{"x": 150, "y": 150, "object": "obj_mesh"}]}]
+  })";
+  WindowFrame f;
+  std::string output;
+  ASSERT_TRUE(ShootWindow(game, &f, &output));
+  // The band rises from (150, 150) to (210, 110), 20 high (y grows downward).
+  EXPECT_EQ(f.At(180, 130), 0xFF0000u);
+  EXPECT_EQ(f.At(205, 114), 0xFF0000u);
+  EXPECT_EQ(f.At(205, 150), 0x404040u);  // where an unweighted band would be
+  EXPECT_EQ(f.At(155, 125), 0x404040u);
+  // The overlap of the two squares shows blue: the key put red under it.
+  EXPECT_EQ(f.At(110, 150), 0x0000FFu);
+  EXPECT_EQ(f.At(95, 150), 0x0000FFu);
+  EXPECT_EQ(f.At(130, 150), 0xFF0000u);
 }
 
 }  // namespace

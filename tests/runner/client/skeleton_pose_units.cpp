@@ -1,6 +1,7 @@
-// Units of the test client for the skeleton-pose test: each frame, the world
+// Units of the test client for the skeleton-pose tests: each frame, the world
 // positions of an arm's bones (the hand an IK constraint keeps on a target
-// that a curved key moves) as the skeleton builtins read them.
+// that a curved key moves) as the skeleton builtins read them; and the frame
+// of a skeleton with a weighted mesh and a draw-order key, saved.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@ game::Builtin ds_map_create{"ds_map_create"};
 game::Builtin ds_map_destroy{"ds_map_destroy"};
 game::Builtin ds_map_find_value{"ds_map_find_value"};
 game::Builtin skeleton_bone_state_get{"skeleton_bone_state_get"};
+game::Builtin test_screen_save{"test_screen_save"};
 game::Var image_index{"image_index"};
 }  // namespace
 
@@ -29,4 +31,9 @@ GAME_EVENT(qel_Object_obj_arm_Draw_75) {
   }
   ds_map_destroy(m);
   std::printf("%s\n", line.c_str());
+}
+
+GAME_EVENT(qel_Object_obj_mesh_Draw_75) {
+  UNIT_TRACE("qel_Object_obj_mesh_Draw_75");
+  std::printf("screenshot %d\n", test_screen_save().Int());
 }
