@@ -52,7 +52,7 @@ std::string ArmGame() {
 // the circles around the shoulder (50) and the target (40) meet, on the side
 // that has the target to the upper bone's left; y grows downward.
 std::vector<double> Expected(int frame) {
-  const std::string out = RunPythonProgram(R"(
+  return RunPythonNumbers(R"(
 import math
 t = ()" + std::to_string(frame) + R"( / 30.0) % 1.0
 def cubic(s, c1, c2):
@@ -75,11 +75,6 @@ for ex, ey in [(mx + h * (ty - sy) / d, my - h * (tx - sx) / d), (mx - h * (ty -
 screen = lambda x, y: (100 + x, 150 - y)
 print(*screen(tx, ty), *screen(tx, ty), *screen(*elbow))
 )");
-  std::istringstream in(out);
-  std::vector<double> values;
-  double v;
-  while (in >> v) values.push_back(v);
-  return values;
 }
 
 TEST(SkeletonPose, TheHandFollowsACurvedTargetThroughIk) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,10 @@
 
 namespace {
 
+using testing_support::RunPythonNumbers;
 using testing_support::RunPythonProgram;
 
 const char* kAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n";
-
-std::vector<double> Numbers(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<double> out;
-  double v;
-  while (in >> v) out.push_back(v);
-  return out;
-}
 
 class SkeletonPosing : public testing::Test {
  protected:
@@ -104,7 +96,7 @@ TEST_F(SkeletonPosing, BezierAndSteppedKeysFollowTheirCurves) {
                         "    r = 5 + 90 * ease(0.25, 0.1, 0.25, 1, t / 2)\n"
                         "    k = ease(0.9, 0.05, 0.6, 1.4, t / 2)\n"
                         "    print(r, 1 + 2 * k, 1 + k)\n";
-  const std::vector<double> want = Numbers(RunPythonProgram(program));
+  const std::vector<double> want = RunPythonNumbers(program);
   ASSERT_EQ(want.size(), 3 * times.size());
   for (size_t i = 0; i < times.size(); ++i) {
     SCOPED_TRACE(times[i]);
@@ -131,7 +123,7 @@ TEST_F(SkeletonPosing, ShearTurnsEachAxisOfTheBone) {
                               "a = child(ROOT, 3, 4, 30, 2, 1, 10 + 5, -20 + 10)\n"
                               "b = child(a, 10, 5, -15, 1, 0.5, 0, 35)\n"
                               "print(*a, *b)\n";
-  const std::vector<double> want = Numbers(RunPythonProgram(program));
+  const std::vector<double> want = RunPythonNumbers(program);
   ASSERT_EQ(want.size(), 12u);
   const skel::Bone* bones[] = {&BoneNamed("a"), &BoneNamed("b")};
   for (size_t i = 0; i < 2; ++i) {
@@ -191,7 +183,7 @@ TEST_F(SkeletonPosing, WeightedVerticesFollowTheirBones) {
                               "          [(1, 0, 0, 1)], [(2, 6, 0, 1)], [(1, 0, 6, 0.5), (2, 0, 6, 0.5)]]:\n"
                               "    out += weighted(bones, v)\n"
                               "print(*out)\n";
-  const std::vector<double> want = Numbers(RunPythonProgram(program));
+  const std::vector<double> want = RunPythonNumbers(program);
   ASSERT_EQ(want.size(), 12u);
   const std::vector<float> mesh = SlotVertices("skin");
   ASSERT_EQ(mesh.size(), 6u);
@@ -222,7 +214,7 @@ TEST_F(SkeletonPosing, DeformKeysMoveMeshVertices) {
                               "        print(*point(side, v[i], v[i + 1]))\n"
                               // The weighted mesh's third vertex, its first weight moved by (10, 20).
                               "print(*weighted([ROOT, up, side], [(1, 15, 25, 0.25), (2, -2, 0, 0.75)]))\n";
-  const std::vector<double> want = Numbers(RunPythonProgram(program));
+  const std::vector<double> want = RunPythonNumbers(program);
   ASSERT_EQ(want.size(), 20u);
   const float times[] = {0.25f, 0.5f, 1.5f};
   for (size_t i = 0; i < 3; ++i) {
@@ -255,7 +247,7 @@ TEST_F(SkeletonPosing, DrawOrderKeysMoveSlotsAndKeepTheRestInOrder) {
   })");
   // Python: each named slot goes to its own place plus its offset; the
   // others fill the free places in their own order.
-  const std::string out = RunPythonProgram(R"(
+  const std::vector<double> want = RunPythonNumbers(R"(
 for moves in [{1: 3, 4: -4}, {0: 5, 2: -1, 5: -2}, {}]:
     order = [None] * 6
     for slot, offset in moves.items():
@@ -263,8 +255,7 @@ for moves in [{1: 3, 4: -4}, {0: 5, 2: -1, 5: -2}, {}]:
     rest = iter(s for s in range(6) if s not in moves)
     print(*[s if s is not None else next(rest) for s in order])
 )");
-  const std::vector<double> want = Numbers(out);
-  ASSERT_EQ(want.size(), 18u) << out;
+  ASSERT_EQ(want.size(), 18u);
   const float times[] = {0.5f, 1.5f, 2.5f};
   for (size_t k = 0; k < 3; ++k) {
     PoseAt("shuffle", times[k]);
@@ -300,7 +291,7 @@ TEST_F(SkeletonPosing, TwoBoneIkPutsTheHandOnTheTargetWithTheElbowOnItsSide) {
   // Elbow positions where the circles around the shoulder (50) and the
   // target (40) meet; the positive bend has the target on the left of the
   // upper bone.
-  const std::string out = RunPythonProgram(R"(
+  const std::vector<double> elbows = RunPythonNumbers(R"(
 import math
 sx, sy, tx, ty = 5.0, -3.0, 60.0, 30.0
 d = math.hypot(tx - sx, ty - sy)
@@ -311,8 +302,7 @@ for e in [(mx + h * (ty - sy) / d, my - h * (tx - sx) / d), (mx - h * (ty - sy) 
     left = (e[0] - sx) * (ty - sy) - (e[1] - sy) * (tx - sx) > 0
     print(1 if left else 0, e[0], e[1])
 )");
-  const std::vector<double> elbows = Numbers(out);
-  ASSERT_EQ(elbows.size(), 6u) << out;
+  ASSERT_EQ(elbows.size(), 6u);
   for (const bool positive : {true, false}) {
     SCOPED_TRACE(positive);
     Load(ArmJson(positive, 1, 0, 1, 60, 30, 0));  // the target stays put
@@ -400,7 +390,7 @@ wx, wy = -10 + (tx + 10) * 0.25, 5 + (ty - 5) * 0.25
 tip = (wx + 10 * math.cos(math.radians(rot)) * sx, wy + 10 * math.sin(math.radians(rot)) * sx)
 print(wx, wy, rot, sx, ry, *tip)
 )";
-  const std::vector<double> want = Numbers(RunPythonProgram(program));
+  const std::vector<double> want = RunPythonNumbers(program);
   ASSERT_EQ(want.size(), 7u);
   const skel::Bone& f = BoneNamed("f");
   EXPECT_NEAR(f.worldX, want[0], 1e-3);
@@ -440,7 +430,7 @@ std::string PathJson(const char* rotateMode, const char* positionMode, float pos
 TEST_F(SkeletonPosing, PathConstraintsPlaceBonesAlongTheCurve) {
   // The curve measured in 200000 straight pieces; places at distances along
   // it (past the end: on along its last direction), with the curve's angle.
-  const std::string out = RunPythonProgram(R"(
+  const std::vector<double> want = RunPythonNumbers(R"(
 import math
 P = [(0, 0), (30, 40), (70, 40), (100, 0)]
 def at(t):
@@ -479,8 +469,7 @@ for i, c in enumerate(cases):
             scale = 1
         print(x, y, math.degrees(a), scale)
 )");
-  const std::vector<double> want = Numbers(out);
-  ASSERT_EQ(want.size(), 5u * 3 * 4) << out;
+  ASSERT_EQ(want.size(), 5u * 3 * 4);
   const struct {
     std::string json;
     float time;

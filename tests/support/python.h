@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,6 +26,15 @@ inline std::string RunPythonProgram(const std::string& program) {
     pclose(p);
   }
   remove(path);
+  return out;
+}
+
+// The numbers a python3 program printed, in order.
+inline std::vector<double> RunPythonNumbers(const std::string& program) {
+  std::istringstream in(RunPythonProgram(program));
+  std::vector<double> out;
+  double v;
+  while (in >> v) out.push_back(v);
   return out;
 }
 
