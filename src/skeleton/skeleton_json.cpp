@@ -1,5 +1,5 @@
-// Skeleton JSON: "bones", "slots", "ik" and "transform" constraints, "skins"
-// (an object of skins by name, or a list of {"name", "attachments"}),
+// Skeleton JSON: "bones", "slots", "ik", "transform" and "path" constraints,
+// "skins" (an object of skins by name, or a list of {"name", "attachments"}),
 // "events" and "animations".
 #include <json-c/json.h>
 
@@ -69,7 +69,7 @@ bool Flag(json_object* o, const char* key, bool fallback) {
   return json_object_get_boolean(v) != 0;
 }
 
-// A whole number in [low, high).
+// A whole number in [0, high).
 int32_t Index(float value, size_t high, const std::string& what) {
   if (!(value >= 0 && value < float(high)) || value != std::floor(value)) throw JsonError{what + " out of range"};
   return int32_t(value);
@@ -84,7 +84,7 @@ Colour ColourOf(const std::string& hex) {
   return c;
 }
 
-// "vertices" of a mesh or bounding box of `count` vertices: x, y pairs, or,
+// "vertices" of a mesh, bounding box or path of `count` vertices: x, y pairs, or,
 // when there are more values, weighted: per vertex its bone count, then a
 // bone index, x, y and weight for each of those bones.
 void ReadVertices(json_object* o, size_t count, const SkeletonData& data, Attachment& a) {
