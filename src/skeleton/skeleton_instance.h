@@ -97,6 +97,11 @@ class CSkeletonInstance {
   bool GetBoneState(const char* bone, int32_t map) const;
   bool SetBoneState(const char* bone, int32_t map);
 
+  // Uses in progress during which game code may run (its events); a record
+  // released meanwhile is deleted when the last of them ends.
+  int32_t uses = 0;
+  bool released = false;
+
   int32_t frame = 0;
   bool drawCollision = false;
   bool dirty = false;
@@ -129,3 +134,17 @@ CSkeletonSprite* Skeleton_SpriteRecord(const CSprite& sprite);
 // sprite (null otherwise) and owned by the instance; remade when the
 // instance changes sprite, copied with it, freed with it.
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
+// Deletes an instance's record, or, while it is in use, once its last use ends.
+void Skeleton_ReleaseRecord(CSkeletonInstance* record);
+// Keeps a record alive while it is posed or drawn for an instance, whose
+// events may change its sprite or destroy it.
+class SkeletonRecordUse {
+ public:
+  explicit SkeletonRecordUse(CSkeletonInstance* record);
+  ~SkeletonRecordUse();
+  SkeletonRecordUse(const SkeletonRecordUse&) = delete;
+  SkeletonRecordUse& operator=(const SkeletonRecordUse&) = delete;
+
+ private:
+  CSkeletonInstance* record_;
+};

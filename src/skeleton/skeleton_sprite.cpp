@@ -304,6 +304,7 @@ void Skeleton_DrawSprite(const CSprite& sprite, int32_t frame, float, float, flo
   if (record == nullptr || !record->IsValid()) return;
   CInstance* instance = Skeleton_DrawingInstance();
   if (CSkeletonInstance* r = Skeleton_InstanceRecord(instance); r != nullptr && r->skeleton != nullptr) {
+    SkeletonRecordUse use(r);  // its events may change the sprite
     r->Update(frame, x, y, xscale, yscale, angle, instance);
     Skeleton_DrawSlots(*r->skeleton, colour, alpha);
     if (r->drawCollision) Skeleton_DrawBounds(r->bounds);

@@ -27,6 +27,23 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
   return instance->skeleton;
 }
 
+void Skeleton_ReleaseRecord(CSkeletonInstance* record) {
+  if (record == nullptr) return;
+  if (record->uses > 0) {
+    record->released = true;
+  } else {
+    delete record;
+  }
+}
+
+SkeletonRecordUse::SkeletonRecordUse(CSkeletonInstance* record) : record_(record) {
+  if (record_ != nullptr) ++record_->uses;
+}
+
+SkeletonRecordUse::~SkeletonRecordUse() {
+  if (record_ != nullptr && --record_->uses == 0 && record_->released) delete record_;
+}
+
 namespace {
 
 int32_t Frame(const CInstance* in) { return int32_t(std::floor(in->image_index)); }
@@ -53,12 +70,12 @@ CSkeletonInstance* Posable(CInstance* in) {
 }
 
 CSkeletonInstance* Copy(const CSkeletonInstance& source) { return CSkeletonInstance::CopyFrom(source).release(); }
-void Free(CSkeletonInstance* record) { delete record; }
 int32_t FrameCount(const CSkeletonInstance& record) { return record.GetFrameCount(0); }
 
 bool BoundingBox(CInstance* in, BBox* box) {
   CSkeletonInstance* r = Posable(in);
   if (r == nullptr) return false;
+  SkeletonRecordUse use(r);
   Posing posing(in);
   int32_t b[4];
   if (!r->GetBoundingBox(b, Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle)) {
@@ -70,6 +87,7 @@ bool BoundingBox(CInstance* in, BBox* box) {
 
 bool CollidePoint(CInstance* in, float px, float py) {
   CSkeletonInstance* r = Posable(in);
+  SkeletonRecordUse use(r);
   Posing posing(in);
   return r != nullptr &&
          r->CollidePoint(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle, px, py);
@@ -77,6 +95,7 @@ bool CollidePoint(CInstance* in, float px, float py) {
 
 bool CollideRectangle(CInstance* in, const BBox& rect) {
   CSkeletonInstance* r = Posable(in);
+  SkeletonRecordUse use(r);
   Posing posing(in);
   return r != nullptr && r->CollideRectangle(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
                                              in->image_angle, float(rect.left), float(rect.top),
@@ -85,6 +104,7 @@ bool CollideRectangle(CInstance* in, const BBox& rect) {
 
 bool CollideEllipse(CInstance* in, const BBox& rect) {
   CSkeletonInstance* r = Posable(in);
+  SkeletonRecordUse use(r);
   Posing posing(in);
   return r != nullptr && r->CollideEllipse(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
                                            in->image_angle, rect.left, rect.top, rect.right, rect.bottom);
@@ -92,6 +112,7 @@ bool CollideEllipse(CInstance* in, const BBox& rect) {
 
 bool CollideLine(CInstance* in, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   CSkeletonInstance* r = Posable(in);
+  SkeletonRecordUse use(r);
   Posing posing(in);
   return r != nullptr && r->CollideLine(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
                                         in->image_angle, float(x1), float(y1), float(x2), float(y2));
@@ -100,7 +121,9 @@ bool CollideLine(CInstance* in, int32_t x1, int32_t y1, int32_t x2, int32_t y2) 
 bool CollideInstance(CInstance* in, CInstance* other) {
   CSkeletonInstance* r = Posable(in);
   if (r == nullptr) return false;
+  SkeletonRecordUse use(r);
   if (CSkeletonInstance* o = Posable(other)) {
+    SkeletonRecordUse otherUse(o);
     Posing posing(other);
     o->Update(Frame(other), other->x, other->y, other->image_xscale, other->image_yscale, other->image_angle,
               nullptr);
@@ -122,7 +145,7 @@ void Skeleton_BindWorldHooks() {
   WorldSkeletonHooks& hooks = World_SkeletonHooks();
   hooks.state = Skeleton_InstanceRecord;
   hooks.copy = Copy;
-  hooks.free = Free;
+  hooks.free = Skeleton_ReleaseRecord;
   hooks.frameCount = FrameCount;
   hooks.boundingBox = BoundingBox;
   hooks.collidePoint = CollidePoint;

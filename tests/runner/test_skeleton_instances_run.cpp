@@ -43,7 +43,8 @@ std::string Event(int type, int subtype, const std::string& code) {
 
 // Objects in index order: the walker (0), the block (1), the copier (2), the
 // mixed and plain switchers (3, 4), the instance with a gem (5), the drawer (6)
-// and the object the copier changes into (7).
+// the object the copier changes into (7) and one that changes its sprite
+// while its skeleton is posed (8).
 std::string InstancesGame() {
   const std::string walker = "qel_Object_obj_skwalker_";
   return R"({
@@ -78,7 +79,9 @@ std::string InstancesGame() {
       {"name": "obj_skdrawer", "sprite": -1, "visible": true, "events": [)" +
          Event(8, 0, "qel_Object_obj_skdrawer_Draw_0") + ", " + Event(8, 75, "qel_Object_obj_skdrawer_Draw_75") +
          R"(]},
-      {"name": "obj_skchanged", "sprite": 0, "visible": true}],
+      {"name": "obj_skchanged", "sprite": 0, "visible": true},
+      {"name": "obj_skswapper", "sprite": 0, "visible": true, "events": [)" +
+         Event(7, 58, "qel_Object_obj_skswapper_Other_58") + R"(]}],
     "rooms": [{"name": "rm_skeleton_instances", "width": 320, "height": 240, "speed": 30, "colour": 4210752,
                "instances": [{"x": 100, "y": 100, "object": "obj_skwalker"},
                              {"x": 125, "y": 96, "object": "obj_skblock"},
@@ -86,7 +89,8 @@ std::string InstancesGame() {
                              {"x": 160, "y": 200, "object": "obj_skmixer"},
                              {"x": 260, "y": 200, "object": "obj_skplain"},
                              {"x": 0, "y": 0, "object": "obj_skgem"},
-                             {"x": 0, "y": 0, "object": "obj_skdrawer"}]}]
+                             {"x": 0, "y": 0, "object": "obj_skdrawer"},
+                             {"x": 300, "y": 20, "object": "obj_skswapper"}]}]
   })";
 }
 
@@ -203,6 +207,13 @@ TEST_F(SkeletonInstances, AMixBlendsTheSwitchOfAnimation) {
   const auto last = Lines(output_, "mix mixed ");
   ASSERT_FALSE(last.empty());
   EXPECT_NEAR(std::stod(last.back()[7]), 0.0, 0.01) << output_;  // home once the mix is over
+}
+
+TEST_F(SkeletonInstances, ASpriteChangedWhileTheSkeletonIsPosedIsSafe) {
+  // The record outlives the event that released it (ASan watches), once.
+  const size_t swapped = output_.find("swapped to the block: 1\n");
+  EXPECT_NE(swapped, std::string::npos) << output_;
+  EXPECT_EQ(output_.find("swapped to the block", swapped + 1), std::string::npos) << output_;
 }
 
 TEST_F(SkeletonInstances, DrawingAnUnknownInstanceIsReported) {

@@ -38,6 +38,7 @@ game::Var bbox_top{"bbox_top"};
 game::Var bbox_right{"bbox_right"};
 game::Var bbox_bottom{"bbox_bottom"};
 game::Var x_var{"x"};
+game::Var sprite_index{"sprite_index"};
 
 constexpr int kSkeletonSprite = 0, kBlockSprite = 1;
 constexpr int kWalker = 0, kGem = 5, kChanged = 7;
@@ -167,4 +168,12 @@ GAME_EVENT(qel_Object_obj_skdrawer_Draw_0) {
 GAME_EVENT(qel_Object_obj_skdrawer_Draw_75) {
   UNIT_TRACE("qel_Object_obj_skdrawer_Draw_75");
   std::printf("screenshot %d\n", test_screen_save().Int());
+}
+
+// --- Game code that changes the sprite while its skeleton is being posed.
+
+GAME_EVENT(qel_Object_obj_skswapper_Other_58) {
+  UNIT_TRACE("qel_Object_obj_skswapper_Other_58");
+  game::Set(sprite_index, self, kBlockSprite);
+  std::printf("swapped to the block: %d\n", game::Get(sprite_index, self).Int());
 }
