@@ -827,6 +827,7 @@ void BindSpriteKinds() {
   Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
   Skeleton_SetRateSource(SkeletonFrameRate);
+  Skeleton_BindWorldHooks();
   InstanceVariables_SetEventDataSource(EventDataMap);
 }
 
@@ -1028,7 +1029,6 @@ const struct {
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
     {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
     {"particles", Particle_Shutdown},
-    {"skeleton records", Skeleton_FreeInstanceRecords},
     {"graphics and window", Runner_ShutdownDisplay},
 };
 

@@ -31,7 +31,8 @@ void Skeleton_SetRateSource(int32_t (*rate)());
 void Skeleton_SetDrawingInstance(CInstance* instance);
 // The map id event_data reads during an animation event, -1 otherwise.
 int32_t Skeleton_EventData();
-// Drops the records of every instance (game end).
-void Skeleton_FreeInstanceRecords();
+// Binds the world's skeleton hooks: instance records (owned by their
+// instances), image counts, boxes and collision tests.
+void Skeleton_BindWorldHooks();
 
 void InitSkeletonFunctions();

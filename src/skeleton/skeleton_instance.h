@@ -78,12 +78,29 @@ class CSkeletonInstance {
                    float x2, float y2);
   bool CollideRectangle(int32_t frame, float x, float y, float xscale, float yscale, float angle, float x1, float y1,
                         float x2, float y2);
+  // The pixels of the ellipse inscribed in the rectangle (inclusive).
+  bool CollideEllipse(int32_t frame, float x, float y, float xscale, float yscale, float angle, int32_t left,
+                      int32_t top, int32_t right, int32_t bottom);
+  // True when an edge of the other's polygons crosses one of this record's.
+  bool CollideSkeleton(int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                       CSkeletonInstance& other, int32_t otherFrame, float otherX, float otherY, float otherXScale,
+                       float otherYScale, float otherAngle);
+  // Against another instance's sprite: its box (left, top, right, bottom),
+  // frame, position, scales and angle; the frame's mask when it has one.
+  bool CollideSpriteMask(int32_t frame, float x, float y, float xscale, float yscale, float angle, CSprite* sprite,
+                         const int32_t box[4], int32_t spriteFrame, float spriteX, float spriteY,
+                         float spriteXScale, float spriteYScale, float spriteAngle);
 
   // Bone values through data-structure maps.
   bool GetBoneData(const char* bone, int32_t map) const;
   bool SetBoneData(const char* bone, int32_t map);
   bool GetBoneState(const char* bone, int32_t map) const;
   bool SetBoneState(const char* bone, int32_t map);
+
+  // Uses in progress during which game code may run (its events); a record
+  // released meanwhile is deleted when the last of them ends.
+  int32_t uses = 0;
+  bool released = false;
 
   int32_t frame = 0;
   bool drawCollision = false;
@@ -114,7 +131,20 @@ int32_t Skeleton_EventData();
 // The skeleton sprite record of a sprite (null for other kinds).
 CSkeletonSprite* Skeleton_SpriteRecord(const CSprite& sprite);
 // An instance's record, made on first use while its sprite is a skeleton
-// sprite (null otherwise); remade when the instance changes sprite.
+// sprite (null otherwise) and owned by the instance; remade when the
+// instance changes sprite, copied with it, freed with it.
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
-// Drops every instance record (room change, shut-down).
-void Skeleton_FreeInstanceRecords();
+// Deletes an instance's record, or, while it is in use, once its last use ends.
+void Skeleton_ReleaseRecord(CSkeletonInstance* record);
+// Keeps a record alive while it is posed or drawn for an instance, whose
+// events may change its sprite or destroy it.
+class SkeletonRecordUse {
+ public:
+  explicit SkeletonRecordUse(CSkeletonInstance* record);
+  ~SkeletonRecordUse();
+  SkeletonRecordUse(const SkeletonRecordUse&) = delete;
+  SkeletonRecordUse& operator=(const SkeletonRecordUse&) = delete;
+
+ private:
+  CSkeletonInstance* record_;
+};

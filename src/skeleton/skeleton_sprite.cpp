@@ -17,6 +17,7 @@
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_draw.h"
 #include "skeleton/skeleton_instance.h"
+#include "world/instance.h"
 
 // The seed of the skeleton texts' scrambling in the sprite chunk; the
 // container writer (tools/containerwriter) uses the same value.
@@ -302,7 +303,10 @@ void Skeleton_DrawSprite(const CSprite& sprite, int32_t frame, float, float, flo
   const CSkeletonSprite* record = Skeleton_SpriteRecord(sprite);
   if (record == nullptr || !record->IsValid()) return;
   CInstance* instance = Skeleton_DrawingInstance();
+  // Only the instance's own sprite is posed by its record.
+  if (instance != nullptr && Sprite_Get(instance->sprite_index) != &sprite) instance = nullptr;
   if (CSkeletonInstance* r = Skeleton_InstanceRecord(instance); r != nullptr && r->skeleton != nullptr) {
+    SkeletonRecordUse use(r);  // its events may change the sprite
     r->Update(frame, x, y, xscale, yscale, angle, instance);
     Skeleton_DrawSlots(*r->skeleton, colour, alpha);
     if (r->drawCollision) Skeleton_DrawBounds(r->bounds);

@@ -6,6 +6,7 @@
 
 #include "assets/sprite.h"
 #include "world/instance.h"
+#include "world/skeleton_hooks.h"
 #include "world/spatial_index.h"
 
 namespace {
@@ -75,6 +76,34 @@ bool Separates(const float* x1, const float* y1, int n1, const float* x2, const 
 
 bool NeedsOrientedTest(const CSprite* s) { return s->precise || s->rotatedRect; }
 
+// Before a test: a skeleton instance's box is its skeleton's at this frame
+// (the animation moves it without marking the instance); any other box is
+// recomputed when dirty. Returns the skeleton state, null without.
+CSkeletonInstance* PrepareBox(CInstance* in) {
+  CSkeletonInstance* skeleton = WorldSkeleton_State(in);
+  if (skeleton != nullptr) WorldSkeleton_TakeBox(in);
+  Instance_FreshBoundingBox(in);
+  return skeleton;
+}
+
+bool BoxesOverlap(const CInstance* a, const CInstance* b) {
+  return b->bboxLeft < a->bboxRight + 1 && a->bboxLeft < b->bboxRight + 1 && b->bboxTop < a->bboxBottom + 1 &&
+         a->bboxTop < b->bboxBottom + 1;
+}
+
+// An instance with skeleton state against another: both boxes, the other's
+// mask, then the skeleton's own test against the other's skeleton or mask.
+bool CollisionSkeleton(CInstance* in, CInstance* other, bool precise) {
+  PrepareBox(in);
+  PrepareBox(other);
+  if (!BoxesOverlap(in, other)) return false;
+  const CSprite* s1 = Instance_MaskSprite(in);
+  const CSprite* s2 = Instance_MaskSprite(other);
+  if (!HasFrames(s2)) return false;
+  if (!precise || ((s1 == nullptr || !s1->precise) && !s2->precise)) return true;
+  return World_SkeletonHooks().collideInstance(in, other);
+}
+
 void ServiceComputeBox(CInstance* instance) { Instance_ComputeBoundingBox(instance, false); }
 bool ServiceSpriteExists(int32_t sprite) { return Sprite_Exists(sprite); }
 int32_t ServiceFrameCount(int32_t sprite) {
@@ -98,7 +127,9 @@ CSprite* Instance_MaskSprite(const CInstance* instance) {
 
 void Instance_ComputeBoundingBox(CInstance* in, bool updateIndex) {
   const CSprite* s = Instance_MaskSprite(in);
-  if (s == nullptr) {
+  if (WorldSkeleton_TakeBox(in)) {
+    // The skeleton's bounding polygons give the box.
+  } else if (s == nullptr) {
     in->bboxLeft = in->bboxRight = ClampBox(in->x);
     in->bboxTop = in->bboxBottom = ClampBox(in->y);
     in->precise = 0;
@@ -131,32 +162,34 @@ void Instance_FreshBoundingBox(CInstance* instance) {
 
 bool Instance_CollisionPoint(CInstance* in, float px, float py, bool precise) {
   if (in->marked) return false;
-  Instance_FreshBoundingBox(in);
+  const CSkeletonInstance* skeleton = PrepareBox(in);
   if (px >= double(in->bboxRight) + 1 || px < in->bboxLeft || py >= double(in->bboxBottom) + 1 || py < in->bboxTop)
     return false;
   CSprite* s = Instance_MaskSprite(in);
   if (!HasFrames(s)) return false;
   if (!precise || !s->precise) return true;
+  if (skeleton != nullptr) return World_SkeletonHooks().collidePoint(in, px, py);
   return s->PointCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
                            in->image_yscale, in->image_angle, Nearest(px), Nearest(py));
 }
 
 bool Instance_CollisionRectangle(CInstance* in, float x1, float y1, float x2, float y2, bool precise) {
   if (in->marked) return false;
-  Instance_FreshBoundingBox(in);
+  const CSkeletonInstance* skeleton = PrepareBox(in);
   if (OutsideBox(in, x1, y1, x2, y2)) return false;
   if (!precise || in->precise == 0) return true;
   CSprite* s = Instance_MaskSprite(in);
   if (!HasFrames(s)) return false;
   const BBox rect{Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)),
                   Nearest(std::max(y1, y2))};
+  if (skeleton != nullptr) return World_SkeletonHooks().collideRectangle(in, rect);
   return s->RectangleCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
                                in->image_yscale, in->image_angle, rect);
 }
 
 bool Instance_CollisionEllipse(CInstance* in, float x1, float y1, float x2, float y2, bool precise) {
   if (in->marked) return false;
-  Instance_FreshBoundingBox(in);
+  const CSkeletonInstance* skeleton = PrepareBox(in);
   if (OutsideBox(in, x1, y1, x2, y2)) return false;
   if (Nearest(x1) == Nearest(x2) || Nearest(y1) == Nearest(y2))
     return Instance_CollisionRectangle(in, x1, y1, x2, y2, precise);
@@ -182,13 +215,14 @@ bool Instance_CollisionEllipse(CInstance* in, float x1, float y1, float x2, floa
   if (!precise || in->precise == 0) return true;
   CSprite* s = Instance_MaskSprite(in);
   if (!HasFrames(s)) return false;
+  if (skeleton != nullptr) return World_SkeletonHooks().collideEllipse(in, e);
   return s->EllipseCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
                              in->image_yscale, in->image_angle, e);
 }
 
 bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, float fy2, bool precise) {
   if (in->marked) return false;
-  Instance_FreshBoundingBox(in);
+  const CSkeletonInstance* skeleton = PrepareBox(in);
   if (OutsideBox(in, fx1, fy1, fx2, fy2)) return false;
   double x1 = fx1, y1 = fy1, x2 = fx2, y2 = fy2;
   if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
@@ -210,17 +244,20 @@ bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, floa
       !OrientedBox_SegmentOverlap(OrientedBox_Corners(in, s), float(x1), float(y1), float(x2), float(y2)))
     return false;
   if (!precise || in->precise == 0) return true;
+  if (skeleton != nullptr) {
+    return World_SkeletonHooks().collideLine(in, Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2));
+  }
   return s->LineCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
                           in->image_yscale, in->image_angle, Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2));
 }
 
 bool Instance_CollisionInstance(CInstance* in, CInstance* other, bool precise) {
   if (in == other || in->marked || other->marked) return false;
+  if (WorldSkeleton_State(in) != nullptr) return CollisionSkeleton(in, other, precise);
+  if (WorldSkeleton_State(other) != nullptr) return CollisionSkeleton(other, in, precise);
   Instance_FreshBoundingBox(in);
   Instance_FreshBoundingBox(other);
-  if (!(other->bboxLeft < in->bboxRight + 1 && in->bboxLeft < other->bboxRight + 1 &&
-        other->bboxTop < in->bboxBottom + 1 && in->bboxTop < other->bboxBottom + 1))
-    return false;
+  if (!BoxesOverlap(in, other)) return false;
   CSprite* s1 = Instance_MaskSprite(in);
   CSprite* s2 = Instance_MaskSprite(other);
   if (!HasFrames(s1) || !HasFrames(s2)) return false;

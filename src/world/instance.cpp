@@ -8,6 +8,7 @@
 #include "world/path.h"
 #include "world/physics_hooks.h"
 #include "world/room.h"
+#include "world/skeleton_hooks.h"
 #include "world/with.h"
 #include "world/world_state.h"
 
@@ -76,6 +77,7 @@ CInstance::~CInstance() {
   Deferred_ForgetInstance(this);
   WorldPhysics_DestroyBody(this);
   if (object != nullptr) object->RemoveInstance(this);
+  WorldSkeleton_Free(this);
   ObjectTable_Unregister(this);
   GatherList_Remove(this);
 }
@@ -161,6 +163,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   creationCode = s.creationCode;
   preCreateCode = s.preCreateCode;
   outsideRoom = s.outsideRoom;
+  WorldSkeleton_Copy(this, s);
   layerId = s.layerId;
 }
 
@@ -180,6 +183,8 @@ void CInstance::SetDeactivated(bool flag) {
 void CInstance::SetSpriteIndex(int32_t sprite) {
   sprite_index = sprite;
   const bool exists = g_services.spriteExists != nullptr && g_services.spriteExists(sprite);
+  // Even the same sprite again starts its skeleton afresh (made on next use).
+  if (exists) WorldSkeleton_Free(this);
   const int32_t frames = exists && g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite) : 0;
   if (static_cast<int32_t>(image_index) >= frames) image_index = 0;
   MarkMoved();
@@ -192,7 +197,7 @@ void CInstance::SetMaskIndex(int32_t mask) {
 }
 
 void CInstance::SetPosition(float nx, float ny) {
-  if (nx == x && ny == y) return;
+  if (nx == x && ny == y && skeleton == nullptr) return;
   x = nx;
   y = ny;
   MarkMoved();
@@ -225,6 +230,10 @@ void CInstance::SetPathPositionPrevious(float value) { path_positionprevious = C
 
 int32_t CInstance::GetImageNumber() const {
   if (g_services.spriteExists == nullptr || !g_services.spriteExists(sprite_index)) return 0;
+  // A skeleton counts the frames of its animation; its state is made on first use.
+  if (const CSkeletonInstance* state = WorldSkeleton_State(const_cast<CInstance*>(this))) {
+    return World_SkeletonHooks().frameCount(*state);
+  }
   return g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite_index) : 0;
 }
 
@@ -234,7 +243,8 @@ bool CInstance::HasCollisionShape() const {
 }
 
 void CInstance::UpdateBoundingBox() {
-  if (!bboxDirty) return;
+  // A skeleton's box follows its animation, which moves without marking it.
+  if (!bboxDirty && skeleton == nullptr) return;
   if (HasCollisionShape() && g_services.computeBoundingBox != nullptr) {
     g_services.computeBoundingBox(this);
   } else {

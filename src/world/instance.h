@@ -22,6 +22,7 @@ inline constexpr int INSTANCE_LINK_GATHER = 2;
 
 class CCode;
 struct PhysicsObject;
+class CSkeletonInstance;
 
 struct CInstance : ZRObjectBase {
   uint8_t bboxDirty = 0;
@@ -81,6 +82,9 @@ struct CInstance : ZRObjectBase {
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
   PhysicsObject* physics = nullptr;
+  // Its skeleton state while its sprite is a skeleton sprite (owned; made on
+  // first use by the skeleton area, world/skeleton_hooks.h), null otherwise.
+  CSkeletonInstance* skeleton = nullptr;
 
   // Claims as many slots as there are instance-variable ids; registers in
   // the object table. Lists other than the object's are the caller's.

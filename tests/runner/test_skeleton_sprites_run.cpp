@@ -20,20 +20,6 @@ namespace {
 
 using namespace testing_support;
 
-// Quoted for embedding as a JSON string.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 const char* kSkeletonJson = R"({
   "skeleton": {"spine": "3.6"},
   "bones": [
@@ -70,7 +56,7 @@ std::string SkeletonGame(const std::string& json = kSkeletonJson) {
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton", "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries() + R"(,
     "sprites": [{"name": "spr_walker", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + Quoted(json) + R"(, "atlas": )" + Quoted(kAtlas) + R"(,
+                 "skeleton": {"json": )" + JsonQuoted(json) + R"(, "atlas": )" + JsonQuoted(kAtlas) + R"(,
                               "page_png": {"width": 16, "height": 8,
                                            "stripes": [[255, 0, 0, 255], [0, 0, 255, 255]]}}}],
     "objects": [{"name": "obj_skel", "sprite": 0, "events": [

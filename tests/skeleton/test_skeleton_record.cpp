@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "assets/sprite.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {
@@ -127,6 +128,67 @@ TEST_F(SkeletonRecord, BoundingPolygonsAnswerPointsLinesAndRectangles) {
   EXPECT_EQ(name, "box");
   EXPECT_EQ(points.size(), 8u);
   EXPECT_FALSE(record->GetBounds(1, &name, &points));
+}
+
+// The box spans 95..115 around the hip at (100, 100); half size 97.5..107.5.
+TEST_F(SkeletonRecord, EllipsesCountOnlyTheirOwnPixels) {
+  EXPECT_TRUE(record->CollideEllipse(0, 100, 100, 1, 1, 0, 110, 95, 130, 105));
+  EXPECT_FALSE(record->CollideEllipse(0, 100, 100, 1, 1, 0, 200, 200, 220, 220));
+  // The rectangle overlaps the box's corner; the ellipse inside it does not.
+  EXPECT_FALSE(record->CollideEllipse(0, 100, 100, 1, 1, 0, 112, 107, 145, 140));
+  // At half size the right side of the polygon collides as the left does.
+  EXPECT_TRUE(record->CollideEllipse(0, 100, 100, 0.5f, 0.5f, 0, 105, 98, 115, 102));
+  EXPECT_TRUE(record->CollideEllipse(0, 100, 100, 0.5f, 0.5f, 0, 88, 98, 98, 102));
+  // Twice the size: 90..130.
+  EXPECT_TRUE(record->CollideEllipse(0, 100, 100, 2, 2, 0, 125, 95, 135, 105));
+  EXPECT_FALSE(record->CollideEllipse(0, 100, 100, 2, 2, 0, 135, 95, 145, 105));
+}
+
+TEST_F(SkeletonRecord, SkeletonsCollideWhereTheirEdgesCross) {
+  CSkeletonInstance other(data.get());
+  EXPECT_TRUE(record->CollideSkeleton(0, 100, 100, 1, 1, 0, other, 0, 115, 100, 1, 1, 0));
+  EXPECT_FALSE(record->CollideSkeleton(0, 100, 100, 1, 1, 0, other, 0, 125, 100, 1, 1, 0));
+  // The other's frame counts: at frame 15 its hip has walked 15 units on.
+  EXPECT_TRUE(record->CollideSkeleton(0, 100, 100, 1, 1, 0, other, 15, 100, 100, 1, 1, 0));
+  // One polygon wholly inside the other crosses no edge.
+  EXPECT_FALSE(record->CollideSkeleton(0, 100, 100, 1, 1, 0, other, 0, 100, 100, 0.5f, 0.5f, 0));
+}
+
+TEST_F(SkeletonRecord, SpriteMasksAreSolidWhereTheirBitsAre) {
+  CSprite sprite;
+  sprite.width = sprite.height = 8;
+  sprite.numFrames = 3;
+  // Without masks the whole frame is solid: at 113 it reaches into the box.
+  const int32_t near[4] = {113, 100, 120, 107}, far[4] = {116, 100, 123, 107};
+  EXPECT_TRUE(record->CollideSpriteMask(0, 100, 100, 1, 1, 0, &sprite, near, 0, 113, 100, 1, 1, 0));
+  EXPECT_FALSE(record->CollideSpriteMask(0, 100, 100, 1, 1, 0, &sprite, far, 0, 116, 100, 1, 1, 0));
+  // Two masks: column 7 solid in the first, column 0 in the second; frame 3 uses the second.
+  sprite.masks.assign(2, CollisionMask{64, std::vector<uint8_t>(64, 0)});
+  for (int32_t row = 0; row < 8; ++row) {
+    sprite.masks[0].bits[size_t(row * 8 + 7)] = 1;
+    sprite.masks[1].bits[size_t(row * 8)] = 1;
+  }
+  sprite.masksReady = true;
+  const int32_t box[4] = {110, 100, 117, 107};
+  EXPECT_FALSE(record->CollideSpriteMask(0, 100, 100, 1, 1, 0, &sprite, box, 0, 110, 100, 1, 1, 0));
+  EXPECT_TRUE(record->CollideSpriteMask(0, 100, 100, 1, 1, 0, &sprite, box, 3, 110, 100, 1, 1, 0));
+  sprite.numFrames = 0;  // a sprite without frames never collides
+  EXPECT_FALSE(record->CollideSpriteMask(0, 100, 100, 1, 1, 0, &sprite, box, 3, 110, 100, 1, 1, 0));
+}
+
+TEST_F(SkeletonRecord, ACopyIsPosedLikeItsSource) {
+  record->SetMix("walk", "walk", 0.25f);
+  record->drawCollision = true;
+  record->Update(15, 100, 100, 1, 1, 0, nullptr);
+  std::unique_ptr<CSkeletonInstance> copy = CSkeletonInstance::CopyFrom(*record);
+  EXPECT_EQ(copy->GetAnimationName(0), "walk");
+  EXPECT_TRUE(copy->drawCollision);
+  EXPECT_EQ(copy->state.mixes, record->state.mixes);
+  int32_t box[4], copyBox[4];
+  ASSERT_TRUE(record->GetBoundingBox(box, 15, 100, 100, 1, 1, 0));
+  ASSERT_TRUE(copy->GetBoundingBox(copyBox, 15, 100, 100, 1, 1, 0));
+  EXPECT_EQ(copyBox[0], box[0]);
+  EXPECT_EQ(copyBox[2], box[2]);
 }
 
 TEST(SkeletonJson, RefusalsNameTheirReason) {

@@ -56,6 +56,16 @@ inline bool BuildGameFile(const std::string& json, const std::string& out, const
   return r.exitCode == 0;
 }
 
+// Text as a JSON string literal, for texts embedded in a game description.
+inline std::string JsonQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return out + "\"";
+}
+
 // The test client's units in code-index order, as a JSON list of code entries.
 inline std::string ClientCodeEntries() {
   const RunResult r = Run(Quote(VESK_TEST_CLIENT) + " --list-units");
