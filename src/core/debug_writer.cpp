@@ -18,9 +18,6 @@ void DebugWriter::String(const char* text) {
   Raw(text, n);
 }
 
-void DebugWriter::PadTo4() {
-  while (bytes_.size() % 4 != 0) bytes_.push_back(0);
-}
 
 size_t DebugWriter::BeginCount() {
   const size_t at = bytes_.size();

@@ -21,8 +21,6 @@ class DebugWriter {
   // A missing text is sent as "<null>".
   void String(const char* text);
   void Bytes(const void* data, size_t n) { Raw(data, n); }
-  // Zero bytes up to the next multiple of four.
-  void PadTo4();
   // A counted list: BeginCount writes the u32 placeholder, EndCount the count.
   size_t BeginCount();
   void EndCount(size_t at, uint32_t count) { PatchU32(at, count); }

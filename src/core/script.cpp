@@ -8,6 +8,7 @@
 #include "core/compiled_game.h"
 #include "core/error.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
 
@@ -19,6 +20,7 @@ int32_t g_count = 0;
 
 int32_t g_globalCount = 0;
 const uint8_t* g_globalIndexes = nullptr;
+ScriptPrepareHooks g_prepareHooks;
 
 uint32_t ReadU32(const uint8_t* p) {
   uint32_t v;
@@ -231,5 +233,19 @@ bool Script_Prepare(CInstance* global) {
     Code_ExecuteReport(global, global, &code, &result, 0);
     RValue_Destruct(&result);
   }
+  if (!ObjectScript_Enabled()) return true;
+  if (g_prepareHooks.holdForDebugger != nullptr) g_prepareHooks.holdForDebugger();
+  for (int32_t i = 0; i < g_count; ++i) {
+    const CScript* script = g_scripts[i];
+    // Bytecode scripts only (a compiled script is a function the game calls);
+    // a code entry that shares another's bytecode runs as part of that one.
+    if (script == nullptr || script->code == nullptr || script->code->sharesCode != 0) continue;
+    RValue result = RValue_MakeUndefined();
+    result.kind = VALUE_UNSET;
+    Script_Run(i, global, global, 0, &result, nullptr);
+    RValue_Destruct(&result);
+  }
   return true;
 }
+
+ScriptPrepareHooks& Script_PrepareHooks() { return g_prepareHooks; }

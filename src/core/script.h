@@ -68,5 +68,14 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
 
 // Binds every script to its code ("COMPILATION ERROR in Script: %s\n%s" and
 // false on the first failure), then runs the global initialisers with self
-// and other `global` (the global object).
+// and other `global` (the global object). In object-script mode it then
+// waits for a debugger that asked the game to wait at its start, and runs
+// every script that does not share another's code (their top level defines
+// the game's functions), with self and other `global`.
 bool Script_Prepare(CInstance* global);
+// What script preparation asks of the debugger: serve it until it releases
+// the game, when it asked the game to wait at its start.
+struct ScriptPrepareHooks {
+  void (*holdForDebugger)() = nullptr;
+};
+ScriptPrepareHooks& Script_PrepareHooks();

@@ -455,6 +455,8 @@ const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_
   return name != nullptr ? name : kUnknown;
 }
 
+const char* Code_Variable_GlobalName(int32_t slot) { return g_globalNames.At(slot); }
+
 const char* Code_Variable_InstanceName(int32_t slot) {
   const char* name = g_instanceNames.At(slot);
   if (name == nullptr && g_instanceMap != nullptr) {

@@ -92,6 +92,8 @@ int32_t Code_Variable_FindInstance(const char* name);
 const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_t id);
 // The name of instance-variable slot `slot`; null when it has none.
 const char* Code_Variable_InstanceName(int32_t slot);
+// The name of global slot `slot`; null when it has none.
+const char* Code_Variable_GlobalName(int32_t slot);
 int32_t Code_Variable_GlobalCount();
 int32_t Code_Variable_InstanceCount();
 

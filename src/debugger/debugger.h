@@ -7,18 +7,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class DebugWriter;
 
 struct DebuggerOptions {
   bool enabled = false;          // "-debugger <port>"
   std::string address = "127.0.0.1";  // "-debuggeraddress <address>"
   int32_t port = 0;
   std::string token;             // "-debuggertoken <token>", else VESK_DEBUGGER_TOKEN
+  bool waitAtStart = false;      // "-debuggerwait": the game waits at start until released
 };
 
 // What the debugger needs of the runner; unset members do nothing.
 struct DebuggerServices {
   void (*pumpMessages)() = nullptr;     // window messages while the game waits
   bool (*gameEnding)() = nullptr;       // the run is ending: stop waiting
+  bool (*quitReceived)() = nullptr;     // the window was closed
   int64_t (*lastFrameTime)() = nullptr; // microseconds of the last frame
   int32_t (*frameRate)() = nullptr;
   void (*restartGame)() = nullptr;
@@ -26,6 +31,22 @@ struct DebuggerServices {
   // The left mouse button's state and the mouse in room coordinates.
   bool (*mouseInRoom)(int32_t* x, int32_t* y) = nullptr;
   void (*profilerSuspend)(bool suspend) = nullptr;
+  void (*profilerEnable)(bool enable) = nullptr;
+  // The profile since the last capture, as the frame status carries it.
+  std::vector<uint8_t> (*profilerCapture)() = nullptr;
+  // Detailed mode: the game's header asks for frame-time samples, tags and
+  // breakpoint conditions.
+  bool (*detailedMode)() = nullptr;
+  // The graphics state block: the 35 render states, then two display values
+  // and the 3D-mode flag.
+  void (*writeGraphicsState)(DebugWriter& out) = nullptr;
+  // The surfaces: s32 texture count and, when above 0, s32 the application
+  // surface, u32 the number of surfaces and each surface id.
+  void (*writeSurfaceList)(DebugWriter& out) = nullptr;
+  // The pixels of a texture (or of a surface's texture), RGBA rows top first;
+  // false when it cannot be read. `textureId` receives the texture's id.
+  bool (*readImage)(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height,
+                    std::vector<uint8_t>* rgba) = nullptr;
 };
 DebuggerServices& Debugger_Services();
 
@@ -52,5 +73,8 @@ void Debug_SetLastError(const char* text);
 void Debug_AddTag(int32_t kind, const char* text);
 // Console output for the debugger.
 void Debug_AppendOutput(const char* text);
+// At the game's start, when the debugger asked the game to wait for it:
+// serves the link until the debugger releases the game (or the run ends).
+void Debug_HoldAtStart();
 // Closes the link and the server (shut-down).
 void Debug_Shutdown();

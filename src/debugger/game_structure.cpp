@@ -6,6 +6,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/script.h"
+#include "core/variables.h"
 #include "debugger/link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"
@@ -41,7 +42,9 @@ void WriteCode(DebugWriter& out) {
     } else {
       out.U32(uint32_t(size));
       out.Bytes(first, size_t(size));
-      out.PadTo4();
+      // Zero bytes up to a multiple of four of the code's own length.
+      static constexpr uint8_t kZeros[3] = {};
+      out.Bytes(kZeros, size_t((4 - size % 4) % 4));
     }
     ++n;
   }
@@ -108,7 +111,18 @@ void WriteNames(DebugWriter& out) {
     out.String(name);
   }
   out.U32(0);  // builtin variables
-  out.U32(0);  // globals: their names are not kept once resolved
+  // Globals by slot; the state packets then name only globals added later.
+  const size_t at = out.BeginCount();
+  uint32_t globals = 0;
+  for (int32_t slot = 0; slot < Code_Variable_GlobalCount(); ++slot) {
+    const char* name = Code_Variable_GlobalName(slot);
+    if (name == nullptr) continue;
+    out.S32(slot);
+    out.String(name);
+    Debug_MarkGlobalNameSent(slot);
+    ++globals;
+  }
+  out.EndCount(at, globals);
   out.U32(uint32_t(Script_Count()));
   for (int32_t i = 0; i < Script_Count(); ++i) {
     out.S32(kScriptNameBase + i);

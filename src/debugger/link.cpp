@@ -17,6 +17,7 @@ constexpr size_t kMaxTagText = 511;
 constexpr size_t kMaxOutput = 32766;
 constexpr int kPollThreadSleepMs = 16;
 constexpr int kWaitSleepMs = 2;
+constexpr size_t kMaxFrameSamples = 128;
 
 CThread* g_pollThread = nullptr;
 
@@ -37,6 +38,8 @@ void OnDisconnected() {
   LinkState& link = Link();
   Breakpoint_DisarmAll();
   Breakpoint_ClearAll();
+  link.conditions.clear();
+  link.globalNameSent.clear();
   link.paused = false;
   link.connected = false;
   VM_StepState() = StepState{};
@@ -72,7 +75,10 @@ void ServeLink() {
   Breakpoint_ArmAll();
 }
 
+thread_local bool t_pollThread = false;
+
 int PollThreadMain(CThread* self) {
+  t_pollThread = true;
   while (!self->TerminateRequested()) {
     ServeLink();
     Thread_Sleep(kPollThreadSleepMs);
@@ -82,6 +88,10 @@ int PollThreadMain(CThread* self) {
 
 // The interpreter stops here at a breakpoint or a step's end.
 void PauseInCode(VMExecFrame*) { Debug_WaitWhilePaused(); }
+
+// Code runs with the debugger's support while one is connected, except the
+// debugger's own watch code, which never stops.
+bool DebuggingCode() { return Link().connected && !Link().evaluating; }
 
 }  // namespace
 
@@ -97,10 +107,12 @@ DebuggerServices& Debugger_Services() {
 
 void Debug_Init(const DebuggerOptions& options) {
   VMDebuggerHooks& hooks = VM_DebuggerHooks();
-  hooks.connected = Debug_IsConnected;
+  hooks.connected = DebuggingCode;
   hooks.pause = PauseInCode;
+  hooks.condition = Debug_EvaluateCondition;
   Debug_IdentitySource() = Identity_Of;
   if (!options.enabled || DebugServer_Running()) return;
+  Link().holdAtStart = options.waitAtStart;
   DebugServerSettings settings;
   settings.address = options.address;
   settings.port = options.port;
@@ -121,8 +133,13 @@ void Debug_Update() {
     if (link.paused) return;
   }
   if (Debugger_Services().lastFrameTime != nullptr) {
-    link.frameTimeSum += Debugger_Services().lastFrameTime();
-    ++link.frameTimeCount;
+    const int64_t frameTime = Debugger_Services().lastFrameTime();
+    if (Debug_DetailedMode()) {
+      if (link.frameTimes.size() < kMaxFrameSamples) link.frameTimes.push_back(float(frameTime));
+    } else {
+      link.frameTimeSum += frameTime;
+      ++link.frameTimeCount;
+    }
   }
   if (link.quitRequested && !link.connected) {
     DebugConsole()->Output("Killing debug server\n");
@@ -132,6 +149,21 @@ void Debug_Update() {
 }
 
 bool Debug_IsConnected() { return Link().connected; }
+bool Debug_OnPollThread() { return t_pollThread; }
+bool Debug_DetailedMode() { return Debugger_Services().detailedMode != nullptr && Debugger_Services().detailedMode(); }
+
+void Debug_HoldAtStart() {
+  LinkState& link = Link();
+  const DebuggerServices& services = Debugger_Services();
+  while (link.holdAtStart && DebugServer_Running() && !link.quitRequested &&
+         !(services.quitReceived != nullptr && services.quitReceived())) {
+    if (Debugger_Services().pumpMessages != nullptr) Debugger_Services().pumpMessages();
+    ServeLink();
+    if (link.holdAtStart) Thread_Sleep(kWaitSleepMs);
+  }
+  link.holdAtStart = false;
+}
+
 bool Debug_HoldsGame() { return Link().connected && Link().paused; }
 
 int32_t Debug_WaitWhilePaused() {

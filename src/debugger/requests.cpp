@@ -51,22 +51,54 @@ void SuspendProfiler(bool suspend) {
 
 // --- Request 1: frame status ------------------------------------------------
 
+uint32_t MemoryInUse() {
+  // What the game holds: the link's own buffers are left out.
+  const LinkState& link = Link();
+  uint64_t inUse = MemoryManager_BytesInUse();
+  const uint64_t own = link.reply.Data().capacity() + link.output.capacity();
+  inUse = inUse > own ? inUse - own : 0;
+  return uint32_t(std::min<uint64_t>(inUse, 0xFFFFFFFFu));
+}
+
 void FrameStatus(RequestReader& in, DebugWriter& out) {
   LinkState& link = Link();
+  const DebuggerServices& services = Debugger_Services();
   const uint32_t echo = in.U32();
-  in.S32();  // profiler flags: the profiler reports through its own channel
+  const int32_t flags = in.S32();
   out.U32(link.paused ? 1 : 0);
   out.U32(echo);
-  out.S32(link.frameTimeCount > 0 ? int32_t(link.frameTimeSum / link.frameTimeCount) : 0);
+  const bool detailed = Debug_DetailedMode();
+  if (detailed) {
+    out.U32(uint32_t(link.frameTimes.size()));
+    for (float t : link.frameTimes) out.F32(t);
+    out.S32(services.frameRate != nullptr ? services.frameRate() : 0);
+    link.frameTimes.clear();
+  } else {
+    out.S32(link.frameTimeCount > 0 ? int32_t(link.frameTimeSum / link.frameTimeCount) : 0);
+  }
   link.frameTimeSum = 0;
   link.frameTimeCount = 0;
-  const uint64_t inUse = MemoryManager_BytesInUse();
-  out.U32(uint32_t(std::min<uint64_t>(inUse, 0xFFFFFFFFu)));
+  out.U32(MemoryInUse());
   out.U64(0);
-  out.String(link.output.c_str());
-  link.output.clear();
+  if (detailed) {
+    out.U16(uint16_t(link.tags.size()));
+    for (const LinkState::Tag& tag : link.tags) {
+      out.U16(uint16_t(tag.kind));
+      out.String(tag.text.c_str());
+    }
+  }
   link.tags.clear();
   link.tagOverflowLogged = false;
+  out.String(link.output.c_str());
+  link.output.clear();
+  // Bit 0 switches the profiler on; then the profile since the last answer.
+  if (services.profilerEnable != nullptr) services.profilerEnable((flags & 1) != 0);
+  if (services.profilerCapture != nullptr) {
+    const std::vector<uint8_t> capture = services.profilerCapture();
+    out.Bytes(capture.data(), capture.size());
+  } else {
+    out.S32(0);
+  }
 }
 
 // --- Request 7: instances -----------------------------------------------------
@@ -101,35 +133,20 @@ void Objects(RequestReader& in, DebugWriter& out) {
 
 // --- Request 10: watches ------------------------------------------------------
 
-// A code chunk as the debugger compiles a watch: read whole so that the next
-// one is found.
-void SkipCodeChunk(RequestReader& in) {
-  in.String();
-  in.Skip(in.U32());
-  for (uint32_t groups = in.Count(8), g = 0; g < groups && !in.Failed(); ++g) {
-    in.String();
-    in.Skip(uint64_t(in.U32()) * 8);
-  }
-  for (uint32_t groups = in.Count(8), g = 0; g < groups && !in.Failed(); ++g) {
-    in.String();
-    in.Skip(uint64_t(in.U32()) * 4);
-  }
-  for (uint32_t k = in.Count(4), i = 0; i < k && !in.Failed(); ++i) in.String();
-  in.Skip(uint64_t(in.U32()) * 4);
-}
-
 void Watches(RequestReader& in, DebugWriter& out) {
   const uint32_t n = in.Count(4);
   out.U32(n);
   for (uint32_t i = 0; i < n && !in.Failed(); ++i) {
     out.U32(in.U32());
-    SkipCodeChunk(in);
-    // Watch code is compiled by the debugger for an interpreter this runner
-    // does not evaluate it on: it is answered as not evaluable.
-    RValue text{};
-    RValue_InitString(&text, "Unable to evaluate");
-    RValue_WriteDebug(out, &text);
-    RValue_Destruct(&text);
+    CodeChunk chunk;
+    if (!CodeChunk_Read(in, &chunk)) return;
+    RValue value = RValue_MakeUndefined();
+    // Paused in code, the watch sees what that code sees.
+    VMExecFrame* frame = Link().paused ? VM_RunningFrame() : nullptr;
+    const bool evaluated = !Debug_OnPollThread() && CodeChunk_Evaluate(chunk, frame, &value);
+    if (!evaluated) RValue_InitString(&value, "Unable to evaluate");
+    RValue_WriteDebug(out, &value);
+    RValue_Destruct(&value);
   }
 }
 
@@ -246,11 +263,22 @@ void SetValue(RequestReader& in, DebugWriter& out) {
 void Images(RequestReader& in, DebugWriter& out) {
   const uint32_t n = in.Count(8);
   out.U32(n);
+  std::vector<uint8_t> rgba;
   for (uint32_t i = 0; i < n; ++i) {
-    in.U32();
-    in.U32();
-    // Textures are read back only where a graphics device can give them.
-    out.S32(-1);
+    const int32_t id = in.S32();
+    const bool isTexture = in.U32() != 0;
+    int32_t texture = -1, width = 0, height = 0;
+    const auto read = Debugger_Services().readImage;
+    if (read == nullptr || Debug_OnPollThread() || !read(id, isTexture, &texture, &width, &height, &rgba)) {
+      out.S32(-1);
+      continue;
+    }
+    out.S32(texture);
+    out.S32(isTexture ? -1 : id);
+    out.U32(uint32_t(width));
+    out.U32(uint32_t(height));
+    out.U32(uint32_t(rgba.size()));
+    out.Bytes(rgba.data(), rgba.size());
   }
 }
 
@@ -300,16 +328,34 @@ void ReplyToRequest(uint32_t command, RequestReader& in) {
 // --- Command 9: breakpoints ---------------------------------------------------
 
 void SetBreakpoints(RequestReader& in) {
+  LinkState& link = Link();
+  const bool detailed = Debug_DetailedMode();
   const uint32_t n = in.Count(12);
   for (uint32_t i = 0; i < n && !in.Failed(); ++i) {
     const uint64_t address = in.U64();
     const bool on = in.U32() != 0;
+    std::vector<uint8_t> condition;
+    if (detailed) {
+      condition.resize(in.Count(1));
+      in.Bytes(condition.data(), condition.size());
+    }
+    if (in.Failed()) return;
     int32_t offset = 0;
     for (CCode* code : VM_CodesFromIdentity(address, &offset)) {
       // Only the start of an instruction of loaded bytecode is ever patched.
       if (!VM_IsInstructionStart(code, offset)) continue;
       uint32_t* word = VM_CodeWord(code, offset);
-      if (on) Breakpoint_Add(word, 0, nullptr); else Breakpoint_Remove(word);
+      // A breakpoint set again takes its new condition.
+      Breakpoint_Remove(word);
+      link.conditions.erase(word);
+      if (!on) continue;
+      const uint8_t* bytes = nullptr;
+      if (!condition.empty()) {
+        std::vector<uint8_t>& kept = link.conditions[word];
+        kept = condition;
+        bytes = kept.data();
+      }
+      if (!Breakpoint_Add(word, int32_t(condition.size()), bytes)) link.conditions.erase(word);
     }
   }
 }
@@ -323,6 +369,7 @@ void Pause() {
 void Resume() {
   SuspendProfiler(false);
   Link().paused = false;
+  Link().holdAtStart = false;
   VM_StepState() = StepState{};
   if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
 }
@@ -356,6 +403,12 @@ T RequestReader::Read() {
 uint32_t RequestReader::U32() { return Read<uint32_t>(); }
 uint64_t RequestReader::U64() { return Read<uint64_t>(); }
 double RequestReader::F64() { return Read<double>(); }
+
+void RequestReader::Bytes(uint8_t* out, size_t n) {
+  if (!Take(n)) return;
+  if (n > 0) std::memcpy(out, bytes_ + at_, n);
+  at_ += n;
+}
 
 std::string RequestReader::String() {
   const uint32_t n = U32();

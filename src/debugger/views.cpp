@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/object_base.h"
 #include "core/variables.h"
+#include "debugger/debugger.h"
 #include "debugger/link_state.h"
 #include "ds/ds_debug.h"
 #include "vm/debugger.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Bits of the state request's flags.
 constexpr int32_t kFlagInstanceList = 1 << 0;
+constexpr int32_t kFlagGraphics = 1 << 1;
+constexpr int32_t kFlagSurfaces = 1 << 2;
 constexpr int32_t kFlagGlobals = 1 << 3;
 constexpr int32_t kFlagLocals = 1 << 4;
 constexpr int32_t kFlagSelfBlock = 1 << 5;
@@ -51,7 +54,56 @@ void ForEachSetProperty(ZRObjectBase* object, F&& fn) {
   }
 }
 
+// The physics group of the instance block, read through the physics
+// variables: (name, written as a float). An instance without a body reads
+// undefined everywhere, which goes out as zero bits.
+struct PhysicsField {
+  const char* name;
+  bool isFloat;
+};
+constexpr PhysicsField kPhysicsFields[] = {
+    {"phy_active", false},         {"phy_fixed_rotation", false}, {"phy_angular_velocity", true},
+    {"phy_linear_velocity_x", true}, {"phy_linear_velocity_y", true}, {"phy_speed_x", true},
+    {"phy_speed_y", true},         {"phy_position_x", true},      {"phy_position_y", true},
+    {"phy_rotation", true},        {"phy_bullet", false},         {"phy_com_x", true},
+    {"phy_com_y", true},           {"phy_dynamic", false},        {"phy_kinematic", false},
+    {"phy_inertia", true},         {"phy_mass", true},            {"phy_sleeping", false},
+};
+
+void WritePhysicsGroup(DebugWriter& out, CInstance* instance) {
+  for (const PhysicsField& field : kPhysicsFields) {
+    const int32_t id = BuiltinVariable_Find(field.name);
+    RValue value = RValue_MakeUndefined();
+    const BuiltinVariableGetter getter = id >= 0 ? BuiltinVariable_Get(id).getter : nullptr;
+    if (getter != nullptr) getter(instance, int32_t(0x80000000u), &value);
+    const uint32_t kind = value.Kind();
+    const bool set = kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64;
+    const double number = set ? RValue_ToReal(&value) : 0.0;
+    RValue_Destruct(&value);
+    if (field.isFloat) out.F32(float(number));
+    else out.U32(uint32_t(int64_t(number)));
+  }
+}
+
+// The global's name for the debugger, once: the structure packet sends the
+// names known then; a global that appears later is named in the state.
+const char* GlobalNameToSend(int32_t slot) {
+  std::vector<bool>& sent = Link().globalNameSent;
+  const char* name = Code_Variable_GlobalName(slot);
+  if (name == nullptr || slot < 0) return nullptr;
+  if (size_t(slot) < sent.size() && sent[size_t(slot)]) return nullptr;
+  Debug_MarkGlobalNameSent(slot);
+  return name;
+}
+
 }  // namespace
+
+void Debug_MarkGlobalNameSent(int32_t slot) {
+  std::vector<bool>& sent = Link().globalNameSent;
+  if (slot < 0) return;
+  if (size_t(slot) >= sent.size()) sent.resize(size_t(slot) + 1, false);
+  sent[size_t(slot)] = true;
+}
 
 void View_WriteInstanceBlock(DebugWriter& out, CInstance* i) {
   out.U32(uint32_t(i->id));
@@ -90,9 +142,7 @@ void View_WriteInstanceBlock(DebugWriter& out, CInstance* i) {
   out.S32(i->bboxLeft);
   out.S32(i->bboxRight);
   WriteSpriteSize(out, i);
-  // The physics group: 18 words, all zero bits (bodies are shown by the
-  // physics debug drawing, not here).
-  for (int32_t k = 0; k < 18; ++k) out.U32(0);
+  WritePhysicsGroup(out, i);
   out.U32(uint32_t(i->timeline_index));
   out.U32(i->timeline_running);
   out.F32(i->timeline_speed);
@@ -123,7 +173,14 @@ void View_WriteGlobals(DebugWriter& out, bool send) {
   uint32_t n = 0;
   ForEachSetProperty(globals, [&](int32_t key, const RValue* value) {
     out.S32(key);
-    if (GameCode_Mode().newFormat) out.U32(0);  // no name table of globals is kept for the debugger
+    if (GameCode_Mode().newFormat) {
+      if (const char* name = GlobalNameToSend(key)) {
+        DebugConsole()->Output("Sending global name: varind:%d name:%s\n", int(key), name);
+        out.String(name);
+      } else {
+        out.U32(0);
+      }
+    }
     RValue_WriteDebug(out, value);
     ++n;
   });
@@ -168,8 +225,18 @@ void View_WriteState(DebugWriter& out, int32_t flags) {
   link.lastError.clear();
   DS_WriteDebugCounts(out);
   View_WriteInstanceList(out, (flags & kFlagInstanceList) != 0);
-  out.U32(0);  // graphics state: not sent
-  out.U32(0);  // surfaces: not sent
+  const DebuggerServices& services = Debugger_Services();
+  if ((flags & kFlagGraphics) != 0 && services.writeGraphicsState != nullptr) {
+    out.U32(38);
+    services.writeGraphicsState(out);
+  } else {
+    out.U32(0);
+  }
+  if ((flags & kFlagSurfaces) != 0 && services.writeSurfaceList != nullptr) {
+    services.writeSurfaceList(out);
+  } else {
+    out.U32(0);
+  }
   out.String(link.output.c_str());
   link.output.clear();
 }

@@ -259,6 +259,10 @@ class GraphicsDevice {
   // The same from a given render target (0: the back buffer), whatever the
   // current target is.
   virtual bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) = 0;
+  // The whole of a texture (a render target too) as the device holds it:
+  // its GetTextureSize pixels, rows top first, bytes blue, green, red,
+  // alpha. False for a handle that names no texture.
+  virtual bool ReadTexture(GR_Texture texture, uint32_t* out) = 0;
   // Copies w x h pixels at (sx, sy) of one render target to (dx, dy) of
   // another (0: the back buffer), pixel for pixel. False when either is not a
   // render target or a rectangle does not lie inside its target.

@@ -134,6 +134,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
   bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  bool ReadTexture(GR_Texture texture, uint32_t* out) override;
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
@@ -886,6 +887,20 @@ bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
   RebindTarget();
+  return true;
+}
+
+bool GR_OpenGLDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr || t->width < 1 || t->height < 1) return false;
+  if (t->usage == GR_TEXTURE_RENDERTARGET) return ReadTargetPixels(texture, 0, 0, t->width, t->height, out);
+  // Rows went up top first (UnlockRect), so they come back in that order.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  GLTexture* stage0 = textures_.Find(bound_[0]);
+  glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
   return true;
 }
 

@@ -217,6 +217,14 @@ bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t 
   return true;
 }
 
+bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
+  calls.push_back({GR_DeviceOp::ReadTexture, texture});
+  Surface* s = textures_.Find(texture);
+  if (s == nullptr) return false;
+  std::memcpy(out, s->pixels.data(), s->pixels.size() * 4);
+  return true;
+}
+
 bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                   int32_t dy, int32_t w, int32_t h) {
   calls.push_back({GR_DeviceOp::CopyRect, source, destination});

@@ -17,6 +17,7 @@ enum class GR_DeviceOp : uint8_t {
   CreateShader, ReleaseShader, SetShader, SetShaderConstantF, SetShaderConstantI,
   CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
   CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
+  ReadTexture,
 };
 
 struct GR_DeviceCall {
@@ -67,6 +68,8 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
   bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
+  // The pixels the texture holds (what was locked in, or drawn).
+  bool ReadTexture(GR_Texture texture, uint32_t* out) override;
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
   uint32_t RasterCaps() override { return rasterCaps; }

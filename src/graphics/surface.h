@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "images/bitmap32.h"
 
@@ -121,6 +122,10 @@ std::unique_ptr<uint32_t[]> GR_Screen_ReadPixels(int32_t extentWidth, int32_t ex
 void GR_Screen_Save(const char* fileName);
 // w x h pixels of a texture at (x, y); those outside the texture are 0.
 std::unique_ptr<uint32_t[]> GR_Texture_ReadPixels(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// The whole of texture slot `id` as the device holds it (the pending batch
+// drawn first), at the device texture's size; empty without a device or
+// such a texture.
+std::vector<uint32_t> GR_Texture_ReadBack(int32_t id, int32_t* width, int32_t* height);
 // Writes w x h pixels into a texture at (x, y), clipped to it.
 void GR_Texture_WritePixels(const uint32_t* pixels, TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // Copies a rectangle between render-target textures, clipped to both.

@@ -62,6 +62,22 @@ std::unique_ptr<uint32_t[]> GR_Texture_ReadPixels(TextureD3D* texture, int32_t x
   return block;
 }
 
+std::vector<uint32_t> GR_Texture_ReadBack(int32_t id, int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  GraphicsDevice* device = GR_D3D_Device();
+  TextureD3D* texture = GR_Texture_GetD3D(id);
+  if (device == nullptr || texture == nullptr) return {};
+  GR_Batch_Flush();
+  const GR_Texture handle = GR_Texture_DeviceHandle(texture);
+  int32_t w = 0, h = 0;
+  if (handle == 0 || !device->GetTextureSize(handle, &w, &h) || w < 1 || h < 1) return {};
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  if (!device->ReadTexture(handle, pixels.data())) return {};
+  *width = w;
+  *height = h;
+  return pixels;
+}
+
 void GR_Texture_WritePixels(const uint32_t* pixels, TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
   GR_Batch_Flush();
   GraphicsDevice* device = GR_D3D_Device();

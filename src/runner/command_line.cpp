@@ -156,6 +156,8 @@ int Runner_ParseCommandLine(const char* line) {
       o.debuggerAddress = value();
     } else if (token == "-debuggertoken") {
       o.debuggerToken = value();
+    } else if (token == "-debuggerwait") {
+      o.debuggerWait = true;
     } else if (token.starts_with("vazuvizi:")) {
       TakeLaunchLink(o, token);
     } else {

@@ -50,6 +50,9 @@ struct RunnerOptions {
   int debuggerPort = -1;
   std::string debuggerAddress;
   std::string debuggerToken;
+  // "-debuggerwait": an object-script game waits at its start until the
+  // debugger releases it (the resume command).
+  bool debuggerWait = false;
 };
 
 RunnerOptions& Runner_Options();

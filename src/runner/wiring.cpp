@@ -46,6 +46,7 @@
 #include "platform/window.h"
 #include "runner/builtins_display.h"
 #include "runner/command_line.h"
+#include "runner/debugger_sources.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/frame.h"
@@ -718,13 +719,20 @@ void BindDebugger() {
   services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.frameRate = Runner_FPS;
-  services.restartGame = [] { World_PendingRoom() = PENDING_RESTART_GAME; };
+  services.frameRate = [] { return int32_t(Game_FrameRate()); };
+  services.restartGame = Command_GameRestart;
   services.mouseInRoom = [](int32_t* x, int32_t* y) {
     IO_DeviceMouseToRoom(0, x, y);
     return IO_MouseButtonDown(1, 0);
   };
   services.profilerSuspend = Profiler_Suspend;
+  services.quitReceived = [] { return Runner_State().quitReceived; };
+  Debugger_BindSources(services);
+  Script_PrepareHooks().holdForDebugger = Debug_HoldAtStart;
+  // Game-flow tags, unless the header suppresses them.
+  Command_Services().debugTag = [](int32_t kind, const char* text) {
+    if (Runner_Config().header.tagSuppression == 0) Debug_AddTag(kind, text);
+  };
   Error_Names().debuggerTakes = [](const char* report) {
     if (!Debug_IsConnected()) return false;
     Debug_SetLastError(report);
@@ -742,6 +750,7 @@ void BindDebugger() {
   debugger.port = options.debuggerPort;
   if (!options.debuggerAddress.empty()) debugger.address = options.debuggerAddress;
   debugger.token = options.debuggerToken;
+  debugger.waitAtStart = options.debuggerWait;
   if (debugger.token.empty()) {
     if (const char* token = std::getenv("VESK_DEBUGGER_TOKEN")) debugger.token = token;
   }

@@ -245,11 +245,14 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   buffer->ops = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size_t(size) / 4 + 1));
 
   // The resolved operands of the function and variable chains.
-  SortPatches();
-  const uint32_t begin = buffer->fileOffset, end = begin + uint32_t(size);
-  auto it = std::lower_bound(g_patches.begin(), g_patches.end(), begin,
-                             [](const Patch& p, uint32_t at) { return p.fileOffset < at; });
-  for (; it != g_patches.end() && it->fileOffset + 4 <= end; ++it) Slot_Write(buffer->code + (it->fileOffset - begin), it->word);
+  if (!buffer->detached) {
+    SortPatches();
+    const uint32_t begin = buffer->fileOffset, end = begin + uint32_t(size);
+    auto it = std::lower_bound(g_patches.begin(), g_patches.end(), begin,
+                               [](const Patch& p, uint32_t at) { return p.fileOffset < at; });
+    for (; it != g_patches.end() && it->fileOffset + 4 <= end; ++it)
+      Slot_Write(buffer->code + (it->fileOffset - begin), it->word);
+  }
 
   // Walk the instructions: renumber old ones, check each and its operand,
   // remember where instructions start for the branch check.

@@ -148,7 +148,12 @@ int32_t Breakpoint_Find(const uint32_t* address) {
 
 void Breakpoint_Remove(const uint32_t* address) {
   const int32_t i = Breakpoint_Find(address);
-  if (i >= 0) g_breakpoints[i] = Breakpoint{};
+  if (i < 0) return;
+  // Removed while armed, the word gets its instruction back.
+  Breakpoint& b = g_breakpoints[i];
+  if (Slot_Read<uint32_t>(reinterpret_cast<uint8_t*>(b.address)) == WORD_BREAKPOINT)
+    Slot_Write<uint32_t>(reinterpret_cast<uint8_t*>(b.address), b.savedWord);
+  b = Breakpoint{};
 }
 
 void Breakpoint_ClearAll() {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "core/value.h"
 
 class CCode;
 struct VMExecFrame;
@@ -108,3 +111,16 @@ void VM_StartStep(VMExecFrame* frame, int32_t mode);
 // Where stepping is measured at `frame`: the source text and line, or without
 // debug information the code's buffer (as an identity) and the offset.
 void VM_StepPosition(const VMExecFrame* frame, const char** source, int32_t* line);
+
+// ---------------------------------------------------------------------------
+// Code the debugger sends: watch expressions and breakpoint conditions
+
+// Runs `size` bytes of bytecode that the debugger compiled (its variable and
+// function operands already resolved) as code named "watch", with self and
+// other as given and `strings` as the table its debugger-string pushes
+// index. The code is checked as any code is; an error ends it quietly (no
+// report, the game goes on). True with the result when it ran without error.
+bool VM_EvaluateWatch(const uint8_t* code, int32_t size, const std::vector<std::string>& strings, CInstance* self,
+                      CInstance* other, RValue* result);
+// While watch code runs: entry `index` of its string table, null outside it.
+const char* VM_DebuggerString(int32_t index);

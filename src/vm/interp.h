@@ -67,6 +67,9 @@ struct VMBuffer {
   uint8_t* ops = nullptr;         // one DecodedOp per code word
   const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
   bool prepared = false;
+  // Code that is not the container's (the debugger's watch code): the
+  // container's resolved operands do not apply to it.
+  bool detached = false;
   bool endsWithValue = true;      // an end without `ret` leaves a value (or nothing) on top
   int32_t faultOffset = -1;       // first malformed instruction
   const char* fault = nullptr;    // why it is malformed

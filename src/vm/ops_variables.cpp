@@ -9,6 +9,7 @@
 #include "core/script_args.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
+#include "vm/debugger.h"
 #include "vm/interp.h"
 #include "world/instance.h"
 #include "world/instance_target.h"
@@ -209,8 +210,9 @@ uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
   switch (Word_Type1(word)) {
     case VT_STRING:
     case VT_DEBUG_STRING: {
-      // Debugger strings come with watch expressions; they have no table here.
-      const char* text = Word_Type1(word) == VT_STRING ? Bytecode_String(Slot_Read<int32_t>(operand)) : nullptr;
+      // Debugger strings index the string table of the watch code being run.
+      const int32_t index = Slot_Read<int32_t>(operand);
+      const char* text = Word_Type1(word) == VT_STRING ? Bytecode_String(index) : VM_DebuggerString(index);
       stack -= SLOT_SCALAR;
       Slot_Write<StringRef*>(stack, text != nullptr ? StringRef::Create(text) : nullptr);
       return stack;

@@ -1,7 +1,7 @@
 """A remote debugger written from the link's packet format (Python standard
 library only), driving the test client over loopback.
 
-    debugger_client.py <client> <game file> <output file>
+    debugger_client.py <client> <game file> <output file> [full|detailed|wait]
 
 It starts the client with "-debugger <port>" and the token in the
 environment, then checks each answer against what the game's code does.
@@ -24,11 +24,68 @@ PATIENCE = 60.0
 
 # Request commands.
 FRAME_STATUS, GAME_STRUCTURE, PAUSE, RESUME, STEP = 1, 2, 3, 4, 6
-INSTANCES, BREAKPOINTS, CALL_STACK, DATA_STRUCTURES = 7, 9, 11, 13
-RESTART, PICKED, BUFFERS, SET_VALUE, BATCH, QUIT = 14, 15, 16, 17, 19, 20
+INSTANCES, BREAKPOINTS, WATCHES, CALL_STACK, DATA_STRUCTURES = 7, 9, 10, 11, 13
+RESTART, PICKED, BUFFERS, SET_VALUE, IMAGES, BATCH, QUIT = 14, 15, 16, 17, 18, 19, 20
 DS_LIST, DS_MAP = 0, 1
-# State flags: instance list, globals, call stack.
-STATE_FLAGS = (1 << 0) | (1 << 3) | (1 << 6)
+# State flags: instance list, graphics state, surfaces, globals, call stack.
+STATE_INSTANCES, STATE_GRAPHICS, STATE_SURFACES, STATE_GLOBALS, STATE_STACK = 1, 2, 4, 8, 64
+STATE_FLAGS = STATE_INSTANCES | STATE_GLOBALS | STATE_STACK
+# Variable kinds of a code chunk's variable places.
+VAR_GLOBAL, VAR_INSTANCE = 0, 1
+UNABLE = "Unable to evaluate"
+
+
+class Code:
+    """Bytecode as the debugger's compiler would emit it, with the places the
+    runner patches: variables and functions by name, debugger strings."""
+
+    def __init__(self):
+        self.code, self.variables, self.functions = b"", {}, {}
+        self.strings, self.string_places = [], []
+
+    def word(self, w, operand=b""):
+        self.code += struct.pack("<I", w) + operand
+        return self
+
+    def push_var(self, scope, name, kind):
+        self.variables.setdefault((name, kind), []).append(len(self.code))
+        return self.word(0xC0050000 | (scope & 0xFFFF), struct.pack("<I", 0xA0000000))
+
+    def push_real(self, x):
+        return self.word(0xC0000000, struct.pack("<d", x))
+
+    def push_int(self, n):
+        return self.word(0xC0020000, struct.pack("<i", n))
+
+    def push_text(self, text):
+        # Any word: the runner makes it push.ds of the operand's string.
+        self.string_places.append(len(self.code) + 4)
+        self.strings.append(text)
+        return self.word(0, struct.pack("<I", len(self.strings) - 1)).word(0x07560000)  # conv.s.v
+
+    def call(self, name, argc):
+        self.functions.setdefault(name, []).append(len(self.code))
+        return self.word(0xD9020000 | argc, struct.pack("<I", 0))
+
+    def chunk(self, name="watch"):
+        def text(t):
+            b = t.encode() + b"\0"
+            return struct.pack("<I", len(b)) + b
+        out = text(name) + struct.pack("<I", len(self.code)) + self.code
+        out += struct.pack("<I", len(self.variables))
+        for (var, kind), places in self.variables.items():
+            out += text(var) + struct.pack("<I", len(places))
+            out += b"".join(struct.pack("<II", kind, at) for at in places)
+        out += struct.pack("<I", len(self.functions))
+        for function, places in self.functions.items():
+            out += text(function) + struct.pack("<I%dI" % len(places), len(places), *places)
+        out += struct.pack("<I", len(self.strings)) + b"".join(text(t) for t in self.strings)
+        out += struct.pack("<I%dI" % len(self.string_places), len(self.string_places), *self.string_places)
+        return out
+
+
+RET_V, ADD_DV, CONV_BV, SET_GE_DV = 0x9C050000, 0x0C500000, 0x07540000, 0x15500500
+DIV_II, CONV_IV = 0x09220000, 0x07520000
 
 
 class Failure(Exception):
@@ -92,6 +149,31 @@ class Reader:
         return {self.s32(): self.value() for _ in range(self.u32())}
 
 
+def read_frame_status(r, detailed):
+    status = {"paused": r.u32(), "echo": r.u32()}
+    if detailed:
+        status["samples"] = [r.f32() for _ in range(r.u32())]
+        status["rate"] = r.s32()
+    else:
+        status["mean"] = r.s32()
+    status["memory"] = r.u32()
+    r.u64()
+    if detailed:
+        status["tags"] = [(r.take("H"), r.string()) for _ in range(r.take("H"))]
+    status["output"] = r.string()
+    frames = r.s32()
+    status["profiled_frames"] = frames
+    if frames > 0:
+        r.take("fff")
+        nodes = r.s32()
+        status["profile_nodes"] = nodes
+        if nodes > 1:
+            r.take("%dI" % (5 * nodes))
+        if r.u32():
+            r.at = len(r.data)  # the capture words run to the end
+    return status
+
+
 def read_instance_block(r, new_format=True):
     block = {"id": r.u32(), "object_index": r.u32()}
     names = ["x", "y", "direction", "friction", "gravity", "gravity_direction", "hspeed", "vspeed", "speed",
@@ -104,7 +186,7 @@ def read_instance_block(r, new_format=True):
     r.take("IffIfffff")  # path_index .. ystart
     block["persistent"], block["depth"], block["visible"] = r.u32(), r.f32(), r.u32()
     r.take("iI4i4f")    # mask_index, solid, bounding box, sprite size
-    r.take("18I")       # physics group
+    block["physics"] = r.take("18I")  # physics group
     r.take("IIffI")     # time line
     if new_format:
         r.f32()         # layer
@@ -146,19 +228,15 @@ class Debugger:
         self.send(command, body)
         return self.reply(command)
 
-    def frame_status(self, echo=7):
-        r = self.request(FRAME_STATUS, struct.pack("<Ii", echo, 0))
-        paused, echoed = r.u32(), r.u32()
-        check(echoed == echo, "frame status echoes its value")
-        r.s32()  # mean frame time
-        r.u32()
-        r.u64()
-        r.string()
-        return paused
+    def frame_status(self, echo=7, profile=False, detailed=False, whole=False):
+        r = self.request(FRAME_STATUS, struct.pack("<Ii", echo, 1 if profile else 0))
+        status = read_frame_status(r, detailed)
+        check(status["echo"] == echo, "frame status echoes its value")
+        return status if whole else status["paused"]
 
-    def state(self):
+    def state(self, flags=STATE_FLAGS):
         """Request 11: the state, with the running frame when paused in code."""
-        r = self.request(CALL_STACK, struct.pack("<i", STATE_FLAGS))
+        r = self.request(CALL_STACK, struct.pack("<i", flags))
         state = {"paused": r.u32()}
         if state["paused"]:
             r.u32()
@@ -176,16 +254,57 @@ class Debugger:
                 r.take("QIIII")
                 r.variables()
             state["levels"] = levels
-        globals_ = {}
+        globals_, names = {}, {}
         for _ in range(r.u32()):
             key = r.s32()
-            r.u32()  # no name
+            n = r.u32()  # a name the debugger has not been told yet, else 0
+            if n:
+                names[key] = r.data[r.at:r.at + n - 1].decode()
+                r.at += n
             globals_[key] = r.value()
-        state["globals"] = globals_
+        state["globals"], state["global_names"] = globals_, names
         state["error"] = r.string()
         state["ds_counts"] = r.take("6I")
         state["instances"] = [r.take("II") for _ in range(r.u32())]
+        graphics = r.u32()
+        if graphics:
+            check(graphics == 38, "the graphics state counts 38 words")
+            state["render_states"] = r.take("35I")
+            state["display"] = r.take("III")
+        if flags & STATE_SURFACES:
+            textures = r.s32()
+            state["textures"] = textures
+            if textures > 0:
+                state["app_surface"] = r.s32()
+                state["surfaces"] = [r.u32() for _ in range(r.u32())]
+        else:
+            check(r.u32() == 0, "no surfaces unless asked")
+        state["output"] = r.string()
+        check(r.at == len(r.data), "the state ends with its last section")
         return state
+
+    def watches(self, chunks):
+        body = struct.pack("<I", len(chunks))
+        for i, chunk in enumerate(chunks):
+            body += struct.pack("<I", 500 + i) + chunk
+        r = self.request(WATCHES, body)
+        check(r.u32() == len(chunks), "every watch is answered")
+        answers = []
+        for i in range(len(chunks)):
+            check(r.u32() == 500 + i, "a watch answer names its watch")
+            answers.append(r.value())
+        return answers
+
+    def image(self, id_, is_texture):
+        r = self.request(IMAGES, struct.pack("<iiI", 1, id_, 1 if is_texture else 0))
+        check(r.u32() == 1, "one image")
+        texture = r.s32()
+        if texture == -1:
+            return None
+        surface, width, height, length = r.s32(), r.u32(), r.u32(), r.u32()
+        check(length == width * height * 4, "the image's bytes are width x height x 4")
+        pixels = r.data[r.at:r.at + length]
+        return {"texture": texture, "surface": surface, "size": (width, height), "pixels": pixels}
 
     def instances(self, ids):
         r = self.request(INSTANCES, struct.pack("<I%dI" % len(ids), len(ids), *ids))
@@ -211,8 +330,12 @@ class Debugger:
         r = self.request(SET_VALUE, struct.pack("<IIIIId", kind, id_, index, 0, 0, value))
         return r.u32()
 
-    def breakpoint(self, address, on):
-        self.send(BREAKPOINTS, struct.pack("<IQI", 1, address, 1 if on else 0))
+    def breakpoint(self, address, on, condition=None, detailed=False):
+        body = struct.pack("<IQI", 1, address, 1 if on else 0)
+        if detailed:
+            chunk = condition.chunk("condition") if condition is not None else b""
+            body += struct.pack("<I", len(chunk)) + chunk
+        self.send(BREAKPOINTS, body)
 
     def closed(self):
         """True when the runner has ended the link (nothing more arrives)."""
@@ -235,7 +358,7 @@ def wait_for(what, test):
     raise Failure("waited in vain for " + what)
 
 
-def game_structure(dbg):
+def game_structure(dbg, detailed=False, with_names=False):
     r = dbg.request(GAME_STRUCTURE)
     check(r.take("III")[0:2] == (0x5645525F, 9), "the structure starts with its version")
     check(r.u32() == 0x434F4445, "then the code")
@@ -245,7 +368,32 @@ def game_structure(dbg):
         data = r.data[r.at:r.at + size]
         r.at += (size + 3) // 4 * 4
         code[name] = (index, data)
-    return code
+    if not with_names:
+        return code
+    check(r.u32() == 0x4F424A5F, "then the objects")
+    for _ in range(r.u32()):
+        r.take("6I")
+        r.string()
+        for _ in range(15):
+            for _ in range(r.u32()):
+                r.take("IIQ")
+                r.string()
+    check(r.u32() == 0x53435254, "then the scripts")
+    for _ in range(r.u32()):
+        if r.s32() >= 0:
+            r.take("QQ")
+        r.string()
+    check(r.u32() == 0x46554E43, "then the names")
+    for _ in range(r.u32()):
+        r.string()  # builtins
+    if not detailed:
+        for _ in range(r.u32()):
+            r.string()  # builtin variables
+    globals_ = {}
+    for _ in range(r.u32()):
+        slot = r.s32()
+        globals_[slot] = r.string()
+    return code, globals_
 
 
 def instruction_length(word):
@@ -277,7 +425,16 @@ def session(port):
     check(second.recv(6) == b"KD:BYE", "a second debugger is refused")
     second.close()
 
-    code = game_structure(dbg)
+    # The first state names the globals the debugger has not been told of,
+    # once; the game structure names them too.
+    state = wait_for("the create event", lambda: (lambda s: s if len(s["globals"]) >= 4 else None)(dbg.state()))
+    named = state["global_names"]
+    check(set(named) == set(state["globals"]), "every global comes with its name once: %r" % named)
+    check(dbg.state()["global_names"] == {}, "a global's name is sent once")
+
+    code, global_names = game_structure(dbg, with_names=True)
+    check(all(global_names.get(slot) == name for slot, name in named.items()),
+          "the state's names are the structure's: %r %r" % (named, global_names))
     check("gml_Object_obj_dbg_Step_0" in code, "the step event's bytecode is listed: %s" % sorted(code))
     step_index, step_code = code["gml_Object_obj_dbg_Step_0"]
     check(len(step_code) > 0, "the step event carries its bytecode")
@@ -294,6 +451,45 @@ def session(port):
     block = found[100001]
     check((block["x"], block["y"], block["object_index"]) == (40.0, 50.0, 0), "the instance's place and object")
     check(block["variables"][100000] >= 1, "the instance variable count is shown")
+
+    check(block["physics"] == (0,) * 18, "an instance without a body shows zero physics")
+
+    # Watches run on the interpreter: builtin variables, debugger strings,
+    # builtin functions; with no code running, self is a stand-in at (0, 0).
+    # Names that resolve to nothing, code that fails and malformed code
+    # cannot be evaluated.
+    answers = dbg.watches([
+        Code().push_var(-1, "room_speed", VAR_GLOBAL).push_real(1).word(ADD_DV).word(RET_V).chunk(),
+        Code().push_text("hello").call("string_length", 1).word(RET_V).chunk(),
+        Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
+        Code().push_var(-1, "no_such_variable", VAR_INSTANCE).word(RET_V).chunk(),
+        Code().push_int(1).push_int(0).word(DIV_II).word(CONV_IV).word(RET_V).chunk(),
+        Code().word(0x12345678).chunk(),
+    ])
+    check(answers == [61.0, 5.0, 0.0, UNABLE, UNABLE, UNABLE], "the watches' values: %r" % answers)
+
+    # The graphics state, the surfaces and the pixels of the game's surface.
+    state = dbg.state(STATE_FLAGS | STATE_GRAPHICS | STATE_SURFACES)
+    surface = int(state["globals"][3])
+    check(state["textures"] > 0 and surface in state["surfaces"], "the game's surface is listed: %r" % state)
+    check(state["display"][2] == 0, "3D mode is off")
+    image = dbg.image(surface, False)
+    check(image is not None and image["surface"] == surface and image["size"] == (8, 8),
+          "the surface's image: %r" % ((image and (image["surface"], image["size"])),))
+    check(image["pixels"] == bytes([255, 0, 0, 255]) * 64,
+          "the surface holds the red the game cleared it to: %r" % (image["pixels"][:8],))
+    texture = dbg.image(image["texture"], True)
+    check(texture is not None and texture["surface"] == -1 and texture["pixels"] == image["pixels"],
+          "the surface's texture read as a texture")
+    check(dbg.image(9999, True) is None and dbg.image(9999, False) is None, "a missing image")
+
+    # The profiler, switched on by the frame status, reports the frames since.
+    dbg.frame_status(profile=True)
+    status = wait_for("profiled frames",
+                      lambda: (lambda s: s if s["profiled_frames"] > 0 else None)(
+                          dbg.frame_status(profile=True, whole=True)))
+    check(status["profile_nodes"] >= 1, "the profile has its call tree")
+    dbg.frame_status()
 
     check(dbg.window(DS_LIST, list_id) == (3, [1.0, 2.0, 3.0]), "the list's contents")
     check(dbg.window(DS_LIST, list_id, 1) == (3, [2.0, 3.0]), "a list window from an entry")
@@ -321,6 +517,9 @@ def session(port):
           "stopped in the step event at the breakpoint, on its instance")
     check(state["levels"] == 0, "no script calls beneath the event")
     count_at_break = dbg.instances([100001])[100001]["variables"][100000]
+    answers = dbg.watches([Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
+                           Code().push_var(-1, "id", VAR_INSTANCE).word(RET_V).chunk()])
+    check(answers == [40.0, 100001.0], "paused in code, a watch sees that code's self: %r" % answers)
 
     # One step: the next instruction.
     next_pc = instruction_length(struct.unpack_from("<I", step_code, 0)[0])
@@ -376,21 +575,87 @@ def session(port):
     dbg.close()
 
 
+def session_detailed(port):
+    """A game whose header asks for detailed debugging: frame-time samples
+    and breakpoints with conditions."""
+    dbg = connect(port)
+    status = wait_for("frame-time samples",
+                      lambda: (lambda s: s if s["samples"] else None)(dbg.frame_status(detailed=True, whole=True)))
+    check(len(status["samples"]) <= 128 and status["rate"] > 0, "samples and the frame rate: %r" % status)
+    check(status["tags"] == [], "no tags")
+
+    code = game_structure(dbg, detailed=True)
+    step_index, _ = code["gml_Object_obj_dbg_Step_0"]
+    step_identity = (step_index + 1) << 32
+    # The step event moves the instance one pixel a step: stop there once
+    # it reaches a mark ahead of it.
+    x = lambda: dbg.instances([100001])[100001]["x"]
+    mark = x() + 30
+    condition = Code().push_var(-1, "x", VAR_INSTANCE).push_real(mark).word(SET_GE_DV).word(CONV_BV).word(RET_V)
+    dbg.breakpoint(step_identity, True, condition, detailed=True)
+    state = wait_for("the condition to hold", lambda: (lambda s: s if s["paused"] else None)(dbg.state()))
+    check((state["code"], state["pc"]) == (step_identity, 0), "stopped at the breakpoint")
+    check(x() == mark, "stopped when the condition first held (x %r, mark %r)" % (x(), mark))
+    # The condition holds from now on: the next stop is one step later.
+    dbg.send(RESUME)
+    wait_for("the next stop", lambda: dbg.frame_status(detailed=True, whole=True)["paused"] and x() == mark + 1)
+    # A condition that cannot be evaluated stops the game as well.
+    dbg.breakpoint(step_identity, True, Code().word(0x12345678), detailed=True)
+    dbg.send(RESUME)
+    wait_for("the stop at a failing condition",
+             lambda: dbg.frame_status(detailed=True, whole=True)["paused"] and x() == mark + 2)
+    # Taken off, the breakpoint stops nothing; resumed, the game runs on.
+    dbg.breakpoint(step_identity, False, detailed=True)
+    dbg.send(RESUME)
+    wait_for("the game to run on", lambda: x() > mark + 5)
+
+    # A restart is a game-flow tag of the next frame status.
+    dbg.send(RESTART)
+    tags = []
+    wait_for("the restart's tag", lambda: tags.extend(dbg.frame_status(detailed=True, whole=True)["tags"]) or
+             (2, "Game restarted") in tags)
+    dbg.close()
+
+
+def session_wait_at_start(port):
+    """An object-script game started with "-debuggerwait": held before its
+    first room until the debugger resumes it; its bytecode scripts then run
+    with the global object as self."""
+    dbg = connect(port)
+    state = dbg.state()
+    check(state["instances"] == [] and 0 not in state["globals"], "held at start, before the scripts: %r" % state)
+    check(dbg.state()["instances"] == [], "still held")
+    dbg.send(RESUME)
+    state = wait_for("the first room", lambda: (lambda s: s if s["instances"] else None)(dbg.state()))
+    check(state["globals"].get(0) == 7.0, "the script ran at start on the global object: %r" % state["globals"])
+    dbg.close()
+
+
+SESSIONS = {"full": session, "detailed": session_detailed, "wait": session_wait_at_start}
+
+
 def main():
     client, game, output = sys.argv[1:4]
+    mode = sys.argv[4] if len(sys.argv) > 4 else "full"
     port = free_port()
     env = dict(os.environ, VESK_DEBUGGER_TOKEN=TOKEN)
     log_path = output + ".debug"
+    arguments = [client, "-headless", "-game", game, "-output", output, "-debugoutput", log_path,
+                 "-debugger", str(port)]
+    if mode == "wait":
+        arguments.append("-debuggerwait")
     with open(output + ".console", "wb") as log:
-        process = subprocess.Popen([client, "-headless", "-game", game, "-output", output, "-debugoutput", log_path,
-                                    "-debugger", str(port)],
-                                   stdout=log, stderr=subprocess.STDOUT, env=env)
+        process = subprocess.Popen(arguments, stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
-            session(port)
-            # show_error's abort ends the run as the game asked (status 0).
-            code = process.wait(timeout=PATIENCE)
-            check(code == 0, "the game ends after its error (status %d)" % code)
-            check("stopped by the debugger" in open(output, errors="replace").read(), "the error is reported")
+            SESSIONS[mode](port)
+            if mode == "full":
+                # show_error's abort ends the run as the game asked (status 0).
+                code = process.wait(timeout=PATIENCE)
+                check(code == 0, "the game ends after its error (status %d)" % code)
+                check("stopped by the debugger" in open(output, errors="replace").read(), "the error is reported")
+            else:
+                process.kill()
+                process.wait(timeout=PATIENCE)
         except Exception as failure:  # report every failure with the client's side
             process.kill()
             process.wait()

@@ -28,8 +28,8 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
-// obj_dbg's create event makes a list [1, 2, 3], a map {"hp": 42} and a
-// 16-byte buffer of fives; its step event counts its steps and raises a
+// obj_dbg's create event makes a list [1, 2, 3], a map {"hp": 42}, a
+// 16-byte buffer of fives and an 8 x 8 surface cleared to red; its step event counts its steps and raises a
 // fatal error once the list's second entry is 99.
 const char kCreate[] = R"(
   call.i ds_list_create argc=0
@@ -79,6 +79,21 @@ const char kCreate[] = R"(
   popz.v
   push.d 0
   pop.v.d self.count
+  push.d 8
+  conv.d.v
+  push.d 8
+  conv.d.v
+  call.i surface_create argc=2
+  pop.v.v global.surf
+  push.v global.surf
+  call.i surface_set_target argc=1
+  popz.v
+  push.d 255
+  conv.d.v
+  call.i draw_clear argc=1
+  popz.v
+  call.i surface_reset_target argc=0
+  popz.v
 )";
 
 const char kStep[] = R"(
@@ -102,16 +117,31 @@ const char kStep[] = R"(
 done:
 )";
 
-std::string DebuggerGame() {
+// `major` 2 and above: a second-generation project, which the debugger
+// serves in detailed mode.
+// The step event of the second-generation game also moves the instance one
+// pixel to the right.
+const char kStepMove[] = R"(
+  push.v self.x
+  push.d 1
+  add.d.v
+  pop.v.v self.x
+)";
+
+std::string DebuggerGame(int major = 1) {
+  const std::string step = std::string(kStep) + (major >= 2 ? kStepMove : "");
   return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_debugger", "window_width": 320, "window_height": 240},
+    "header": {"bytecode_version": 15, "major": )" + std::to_string(major) + R"(, "game_name": "vesk_debugger",
+               "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
       {"name": "gml_Object_obj_dbg_Create_0", "asm": )" + Json(kCreate) + R"(},
-      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + Json(kStep) + R"(}],
-    "variables": {"globals": 3, "instances": 1, "locals": 0,
+      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + Json(step) + R"(}],
+    "variables": {"globals": 4, "instances": 1, "locals": 0,
                   "entries": [{"name": "list", "kind": -5, "id": 0},
                               {"name": "map", "kind": -5, "id": 1},
                               {"name": "buffer", "kind": -5, "id": 2},
+                              {"name": "surf", "kind": -5, "id": 3},
+                              {"name": "x", "kind": -6, "id": -6},
                               {"name": "count", "kind": -1, "id": 0}]},
     "objects": [{"name": "obj_dbg", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_dbg_Create_0"},
                                                {"type": 3, "subtype": 0, "code": "gml_Object_obj_dbg_Step_0"}]}],
@@ -135,6 +165,44 @@ TEST(DebuggerRun, ADebuggerOnLoopbackReadsStepsEditsRestartsAndStopsTheGame) {
                            "Got Debugger quit command"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
+}
+
+RunResult RunDebugger(const ScratchDir& dir, const std::string& description, const char* mode) {
+  const std::string game = dir / "game.win";
+  EXPECT_TRUE(BuildGameFile(description, game));
+  const std::string client = std::string(VESK_TESTS_DIR) + "/runner/debugger_client.py";
+  return testing_support::Run("python3 " + Quote(client) + " " + Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " +
+                              Quote(dir / "out.log") + " " + mode);
+}
+
+TEST(DebuggerRun, DetailedModeSamplesFramesAndStopsWhereAConditionFirstHolds) {
+  ScratchDir dir;
+  const RunResult run = RunDebugger(dir, DebuggerGame(2), "detailed");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
+}
+
+// An object-script game with one bytecode script, which sets a global at
+// start, and a room with one instance.
+std::string WaitingGame() {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_debugger_wait", "flags": 32768},
+    "options": {"layout": "new"},
+    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Script_scr_start", "asm": "push.d 7\npop.v.d global.started\n"}],
+    "scripts": [{"name": "scr_start", "code": "gml_Script_scr_start"}],
+    "variables": {"globals": 1, "instances": 1, "locals": 0,
+                  "entries": [{"name": "started", "kind": -5, "id": 0}]},
+    "objects": [{"name": "obj_still", "events": []}],
+    "rooms": [{"name": "rm_wait", "speed": 60, "instances": [{"x": 1, "y": 2, "object": "obj_still", "id": 100001}]}]
+  })";
+}
+
+TEST(DebuggerRun, AGameToldToWaitHoldsAtStartUntilResumedThenRunsItsScripts) {
+  ScratchDir dir;
+  const RunResult run = RunDebugger(dir, WaitingGame(), "wait");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
 }
 
 TEST(DebuggerRun, WithoutTheOptionOrWithoutATokenNothingListens) {
