@@ -123,11 +123,11 @@ GRAPHICS_BUILTIN(F_TextureSetBlending) {
 // nothing to change beyond checking the handle.
 GRAPHICS_BUILTIN(F_TexturePreload) {
   GRAPHICS_NEED(1);
-  (void)GR_Texture_Exists(ZRGPtrOrInt(args, 0));
+  GR_Texture_Preload(ZRGPtrOrInt(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetPriority) {
   GRAPHICS_NEED(2);
-  (void)GR_Texture_Exists(ZRGPtrOrInt(args, 0));
+  GR_Texture_SetPriority(ZRGPtrOrInt(args, 0), ZRGU32(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureGlobalScale) {
   GRAPHICS_NEED(1);

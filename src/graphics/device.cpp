@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "graphics/device_backends.h"
 
@@ -89,4 +90,10 @@ uint32_t GR_VertexElementSize(uint8_t type) {
     case GR_VERTEX_UBYTE4: return 4;
     default: return 0;
   }
+}
+
+bool GR_IsIntelAdapter(std::string_view description) {
+  std::string lower(description);
+  for (char& c : lower) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("intel") != std::string::npos;
 }

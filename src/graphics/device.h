@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -134,6 +135,24 @@ struct GR_LockedRect {
   uint8_t* bits = nullptr;
 };
 
+// The back buffer where a call takes a render target.
+constexpr GR_Texture GR_BACK_BUFFER = 0;
+
+// Where a texture's pixels live, as Direct3D's pools. Managed: on the device
+// with a copy that LockRect exposes. Default: on the device only; drawn into
+// or filled by UpdateTexture, never locked (render targets read back
+// excepted). System memory: lockable memory the device never draws from,
+// the source of UpdateTexture.
+enum GR_TexturePool : uint8_t { GR_POOL_DEFAULT = 0, GR_POOL_MANAGED = 1, GR_POOL_SYSTEMMEM = 2 };
+
+// A depth-stencil surface of the device: 0 is none.
+using GR_DepthStencil = uint32_t;
+
+// A rectangle of a target in pixels, right and bottom exclusive.
+struct GR_DeviceRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct GR_Viewport {
   int32_t x = 0, y = 0, width = 0, height = 0;  // top-left origin, pixels
   float minZ = 0.0f, maxZ = 1.0f;
@@ -235,6 +254,34 @@ class GraphicsDevice {
   // texture that is not a render target.
   virtual bool SetRenderTarget(GR_Texture target) = 0;
   virtual GR_Texture GetRenderTarget() = 0;
+  // The back buffer as a render target: the handle every call taking a
+  // render target reads as the back buffer (GR_BACK_BUFFER).
+  virtual GR_Texture GetBackBuffer() { return GR_BACK_BUFFER; }
+
+  // Textures in a chosen pool (see GR_TexturePool); plain CreateTexture makes
+  // managed textures and default-pool render targets. 0 when it cannot.
+  virtual GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) = 0;
+  // The pool the runner keeps its textures in on this device.
+  virtual GR_TexturePool ResourcePool() { return GR_POOL_MANAGED; }
+  // Copies every pixel of a system-memory texture into a default-pool
+  // texture of the same size. False for other pools or sizes.
+  virtual bool UpdateTexture(GR_Texture source, GR_Texture destination) = 0;
+  // Residency hints. Textures here are resident from creation on, so PreLoad
+  // does nothing; the priority is kept and given back, and changes nothing.
+  virtual void PreLoad(GR_Texture) {}
+  // Returns the texture's previous priority (0 for an unknown texture).
+  virtual uint32_t SetPriority(GR_Texture texture, uint32_t priority) = 0;
+
+  // Depth-stencil surfaces (D24S8). Each render target, and the back buffer,
+  // comes with one of its own, which SetRenderTarget puts in place with it;
+  // SetDepthStencilSurface then replaces it for the current target (0: no
+  // depth or stencil) until the next SetRenderTarget. A surface smaller than
+  // the target, or with another sample count, is refused (false).
+  virtual GR_DepthStencil CreateDepthStencilSurface(int32_t width, int32_t height) = 0;
+  // The surfaces the device made with a target go with the target only.
+  virtual void ReleaseDepthStencilSurface(GR_DepthStencil surface) = 0;
+  virtual bool SetDepthStencilSurface(GR_DepthStencil surface) = 0;
+  virtual GR_DepthStencil GetDepthStencilSurface() = 0;
 
   // Geometry. data holds the vertices a primitive count of the type needs.
   virtual void SetFVF(uint32_t fvf) = 0;
@@ -268,11 +315,24 @@ class GraphicsDevice {
   // render target or a rectangle does not lie inside its target.
   virtual bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy,
                         int32_t w, int32_t h) = 0;
+  // Copies a rectangle of one render target onto a rectangle of another (or
+  // of the same one: the rectangles may overlap), scaled to fit with the
+  // filter (D3DTEXF_POINT or D3DTEXF_LINEAR). False when either is not a
+  // render target or a rectangle is empty or does not lie inside its target.
+  virtual bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                           const GR_DeviceRect& to, uint32_t filter) = 0;
 
   virtual uint32_t RasterCaps() = 0;
   // The multisample counts the driver offers for the back buffer, as a bit
   // set of 2, 4, 8 and 16; 0 when it offers none.
   virtual uint32_t MultisampleLevels() { return 0; }
+  // The sample count the back buffer takes at the next Reset (0 or 1: none;
+  // a count the driver does not offer falls back to none), and the count it
+  // has now.
+  virtual void SetMultisampleType(uint32_t samples) = 0;
+  virtual uint32_t MultisampleType() = 0;
+  // The adapter as the driver names it (vendor and renderer).
+  virtual std::string AdapterDescription() = 0;
 
   // Shaders from GLSL sources (either OpenGL 3.3 core, or the older form with
   // attribute, varying and gl_FragColor). 0 on failure, with the compiler's
@@ -325,6 +385,10 @@ struct GR_DeviceBackend {
   std::unique_ptr<GraphicsDevice> (*create)(const GR_DeviceDef& def);  // null when it cannot start
 };
 std::span<const GR_DeviceBackend> GR_DeviceBackends();
+
+// Whether an adapter description names an Intel adapter (whose drivers
+// want the work-arounds of "-intel").
+bool GR_IsIntelAdapter(std::string_view description);
 
 // Makes the device def.backend names (or the environment's choice). Null when
 // the back end is unknown or cannot start: no display, no OpenGL 3.3.

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/device_backends.h"
@@ -18,11 +20,22 @@
 namespace {
 
 struct GLTexture {
-  GLuint id = 0;
+  GLuint id = 0;  // none for a system-memory texture
   int32_t width = 0, height = 0;
   GR_TextureUsage usage = GR_TEXTURE_PLAIN;
-  std::vector<uint32_t> memory;  // what LockRect exposes
-  GLuint fbo = 0, depthStencil = 0;
+  GR_TexturePool pool = GR_POOL_MANAGED;
+  uint32_t priority = 0;
+  std::vector<uint32_t> memory;  // what LockRect exposes (none in a plain default-pool texture)
+  GLuint fbo = 0;
+  GR_DepthStencil depth = 0;     // the depth-stencil surface made with the target
+  GR_DepthStencil attached = 0;  // the one its framebuffer holds now
+};
+
+struct GLDepthStencil {
+  GLuint renderbuffer = 0;
+  int32_t width = 0, height = 0;
+  GLsizei samples = 0;
+  bool owned = false;  // made with a target, released with it
 };
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
@@ -123,6 +136,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
   GR_Texture GetRenderTarget() override { return target_; }
+  GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
+  bool UpdateTexture(GR_Texture source, GR_Texture destination) override;
+  uint32_t SetPriority(GR_Texture texture, uint32_t priority) override;
+  GR_DepthStencil CreateDepthStencilSurface(int32_t width, int32_t height) override;
+  void ReleaseDepthStencilSurface(GR_DepthStencil surface) override;
+  bool SetDepthStencilSurface(GR_DepthStencil surface) override;
+  GR_DepthStencil GetDepthStencilSurface() override { return depth_; }
   void SetFVF(uint32_t fvf) override { fvf_ = fvf; }
   void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
@@ -137,8 +157,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool ReadTexture(GR_Texture texture, uint32_t* out) override;
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
+  bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
+                   uint32_t filter) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
   uint32_t MultisampleLevels() override;
+  void SetMultisampleType(uint32_t samples) override { samplesWanted_ = samples; }
+  uint32_t MultisampleType() override { return uint32_t(samples_); }
+  std::string AdapterDescription() override;
   GR_Shader CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) override;
   void ReleaseShader(GR_Shader shader) override;
   std::vector<GR_ShaderConstant> ShaderConstants(GR_Shader shader) override;
@@ -177,13 +202,31 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
     return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
   }
+  // The framebuffer draws go to: the back buffer draws into its multisampled
+  // buffer while it has one.
+  GLuint DrawFbo(const GLTexture* t) const { return t == &backBuffer_ && msFbo_ != 0 ? msFbo_ : t->fbo; }
+  // The framebuffer to read a target's pixels from (the back buffer resolved first).
+  GLuint ReadFbo(const GLTexture* t) {
+    if (t == &backBuffer_) ResolveBackBuffer();
+    return t->fbo;
+  }
+  void ResolveBackBuffer();
   void RebindTarget() {
     GLTexture* current = TargetTexture();
-    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current != nullptr ? current : &backBuffer_));
   }
-  static void MakeFramebuffer(GLTexture& t);
-  static void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height);
-  static void FreeGL(GLTexture& t);
+  void RebindStage0() {
+    GLTexture* stage0 = textures_.Find(bound_[0]);
+    glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  }
+  GR_DepthStencil MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned);
+  void AttachDepth(GLTexture& t, GR_DepthStencil surface);
+  void MakeFramebuffer(GLTexture& t, bool withDepth);
+  void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth);
+  bool MakeMultisampledBackBuffer(GLsizei samples);
+  void FreeMultisampledBackBuffer();
+  void FreeGL(GLTexture& t);
+  GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
 
   SDL_Window* window_ = nullptr;
   bool ownWindow_ = false;
@@ -214,6 +257,14 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
+  GR_HandleTable<GLDepthStencil> depthStencils_;
+  GR_DepthStencil depth_ = 0;  // the current target's depth-stencil surface
+  // Multisampling: the count asked for (taken up at a reset) and the back
+  // buffer's own, whose drawing goes to msFbo_ and is resolved into
+  // backBuffer_ before it is read or presented.
+  uint32_t samplesWanted_ = 0;
+  GLsizei samples_ = 0;
+  GLuint msFbo_ = 0, msColour_ = 0;
   GR_Texture bound_[8] = {};
   uint32_t fvf_ = 0;
   bool inScene_ = false;
@@ -300,10 +351,12 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
-    textures_.ForEach([](GLTexture& t) { FreeGL(t); });
+    textures_.ForEach([this](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     vertexBuffers_.DestroyAll();
+    FreeMultisampledBackBuffer();
     FreeGL(backBuffer_);
+    depthStencils_.ForEach([](GLDepthStencil& d) { glDeleteRenderbuffers(1, &d.renderbuffer); });
     smooth_.Destroy();
     flat_.Destroy();
     plain_.Destroy();
@@ -318,37 +371,116 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
 
 void GR_OpenGLDevice::FreeGL(GLTexture& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.depthStencil) glDeleteRenderbuffers(1, &t.depthStencil);
+  if (GLDepthStencil* d = depthStencils_.Find(t.depth)) {
+    glDeleteRenderbuffers(1, &d->renderbuffer);
+    depthStencils_.Remove(t.depth);
+  }
+  if (depth_ == t.depth || depth_ == t.attached) depth_ = 0;
   if (t.id) glDeleteTextures(1, &t.id);
-  t.fbo = t.depthStencil = t.id = 0;
+  t.fbo = t.id = 0;
+  t.depth = t.attached = 0;
 }
 
-void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t) {
-  glGenRenderbuffers(1, &t.depthStencil);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
+GR_DepthStencil GR_OpenGLDevice::MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned) {
+  GLDepthStencil d{0, width, height, samples, owned};
+  glGenRenderbuffers(1, &d.renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, d.renderbuffer);
+  if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+  else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  return depthStencils_.Add(d);
+}
+
+// Leaves the target's drawing framebuffer bound.
+void GR_OpenGLDevice::AttachDepth(GLTexture& t, GR_DepthStencil surface) {
+  const GLDepthStencil* d = depthStencils_.Find(surface);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(&t));
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            d != nullptr ? d->renderbuffer : 0);
+  t.attached = d != nullptr ? surface : 0;
+}
+
+void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t, bool withDepth) {
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+  if (withDepth) {
+    t.depth = MakeDepthStencil(t.width, t.height, 0, true);
+    AttachDepth(t, t.depth);
+  }
 }
 
 // A render target of the size with undefined contents, bound as the framebuffer.
-void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height) {
+void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth) {
   t.width = width;
   t.height = height;
   t.usage = GR_TEXTURE_RENDERTARGET;
+  t.pool = GR_POOL_DEFAULT;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  MakeFramebuffer(t);
+  MakeFramebuffer(t, withDepth);
+}
+
+void GR_OpenGLDevice::FreeMultisampledBackBuffer() {
+  if (msFbo_ != 0) glDeleteFramebuffers(1, &msFbo_);
+  if (msColour_ != 0) glDeleteRenderbuffers(1, &msColour_);
+  msFbo_ = msColour_ = 0;
+  samples_ = 0;
+}
+
+// The back buffer's drawing framebuffer with `samples` samples per pixel
+// and a depth-stencil surface to match; false (and none made) when the
+// driver cannot make it complete.
+bool GR_OpenGLDevice::MakeMultisampledBackBuffer(GLsizei samples) {
+  glGenRenderbuffers(1, &msColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, backBuffer_.width, backBuffer_.height);
+  glGenFramebuffers(1, &msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+  const GR_DepthStencil depth = MakeDepthStencil(backBuffer_.width, backBuffer_.height, samples, true);
+  AttachDepth(backBuffer_, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    GLDepthStencil* d = depthStencils_.Find(depth);
+    glDeleteRenderbuffers(1, &d->renderbuffer);
+    depthStencils_.Remove(depth);
+    FreeMultisampledBackBuffer();
+    backBuffer_.attached = backBuffer_.depth;  // still on the resolve buffer
+    return false;
+  }
+  // The single-sample depth of the resolve buffer is not drawn with.
+  if (GLDepthStencil* single = depthStencils_.Find(backBuffer_.depth)) {
+    glDeleteRenderbuffers(1, &single->renderbuffer);
+    depthStencils_.Remove(backBuffer_.depth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  backBuffer_.depth = depth;
+  samples_ = samples;
+  return true;
+}
+
+void GR_OpenGLDevice::ResolveBackBuffer() {
+  if (msFbo_ == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backBuffer_.fbo);
+  glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, 0, backBuffer_.width, backBuffer_.height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  RebindTarget();
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  FreeMultisampledBackBuffer();
   FreeGL(backBuffer_);
-  MakeEmptyTarget(backBuffer_, width, height);
+  MakeEmptyTarget(backBuffer_, width, height, true);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // A count the driver does not offer, or cannot make, leaves the back buffer
+  // single-sampled.
+  if (ok && samplesWanted_ > 1 && std::has_single_bit(samplesWanted_) && (MultisampleLevels() & samplesWanted_) != 0)
+    MakeMultisampledBackBuffer(GLsizei(samplesWanted_));
   target_ = 0;
+  depth_ = backBuffer_.depth;
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(&backBuffer_));
   SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -560,6 +692,14 @@ void GR_OpenGLDevice::PrepareLights() {
 // ---------------------------------------------------------------------------
 
 GR_Texture GR_OpenGLDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+  return AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
+}
+
+GR_Texture GR_OpenGLDevice::CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) {
+  return pool <= GR_POOL_SYSTEMMEM ? AddTexture(width, height, GR_TEXTURE_PLAIN, pool) : 0;
+}
+
+GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool) {
   GLint max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
   if (width < 1 || height < 1 || width > max || height > max) return 0;
@@ -567,21 +707,78 @@ GR_Texture GR_OpenGLDevice::CreateTexture(int32_t width, int32_t height, GR_Text
   t.width = width;
   t.height = height;
   t.usage = usage;
-  t.memory.assign(static_cast<size_t>(width) * height, 0);
+  t.pool = pool;
+  // A render target keeps memory for the read-back its lock makes.
+  if (pool != GR_POOL_DEFAULT || usage == GR_TEXTURE_RENDERTARGET)
+    t.memory.assign(static_cast<size_t>(width) * height, 0);
+  if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
   glGenTextures(1, &t.id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.memory.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+               t.memory.empty() ? nullptr : t.memory.data());
   if (usage == GR_TEXTURE_RENDERTARGET) {
-    MakeFramebuffer(t);
-    GLTexture* current = TargetTexture();
-    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+    MakeFramebuffer(t, true);
+    RebindTarget();
   }
   GR_Texture handle = textures_.Add(std::move(t));
-  GLTexture* stage0 = textures_.Find(bound_[0]);
-  glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  RebindStage0();
   return handle;
+}
+
+bool GR_OpenGLDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
+  const GLTexture* from = textures_.Find(source);
+  const GLTexture* to = textures_.Find(destination);
+  if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
+      from->width != to->width || from->height != to->height)
+    return false;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, to->id);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to->width, to->height, GL_BGRA, GL_UNSIGNED_BYTE, from->memory.data());
+  RebindStage0();
+  return true;
+}
+
+uint32_t GR_OpenGLDevice::SetPriority(GR_Texture texture, uint32_t priority) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr) return 0;
+  return std::exchange(t->priority, priority);
+}
+
+GR_DepthStencil GR_OpenGLDevice::CreateDepthStencilSurface(int32_t width, int32_t height) {
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max);
+  if (width < 1 || height < 1 || width > max || height > max) return 0;
+  return MakeDepthStencil(width, height, 0, false);
+}
+
+void GR_OpenGLDevice::ReleaseDepthStencilSurface(GR_DepthStencil surface) {
+  GLDepthStencil* d = depthStencils_.Find(surface);
+  if (d == nullptr || d->owned) return;
+  // Targets holding it get their own back.
+  auto restore = [&](GLTexture& t) {
+    if (t.attached == surface) AttachDepth(t, t.depth);
+  };
+  textures_.ForEach(restore);
+  restore(backBuffer_);
+  if (depth_ == surface) depth_ = TargetTexture() != nullptr ? TargetTexture()->depth : 0;
+  RebindTarget();
+  glDeleteRenderbuffers(1, &d->renderbuffer);
+  depthStencils_.Remove(surface);
+}
+
+bool GR_OpenGLDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
+  GLTexture* t = TargetTexture();
+  if (t == nullptr) return false;
+  if (surface != 0) {
+    const GLDepthStencil* d = depthStencils_.Find(surface);
+    const GLsizei targetSamples = t == &backBuffer_ ? samples_ : 0;
+    if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != targetSamples) return false;
+  }
+  if (t->attached != surface) AttachDepth(*t, surface);
+  depth_ = surface;
+  return true;
 }
 
 void GR_OpenGLDevice::ReleaseTexture(GR_Texture texture) {
@@ -600,8 +797,9 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   if (t->usage == GR_TEXTURE_RENDERTARGET) {  // what was drawn into it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
     glReadPixels(0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
-    GLTexture* current = TargetTexture();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+    RebindTarget();
+  } else if (t->pool == GR_POOL_DEFAULT) {
+    return false;  // on the device alone
   }
   out->pitch = t->width * 4;
   out->bits = reinterpret_cast<uint8_t*>(t->memory.data());
@@ -610,12 +808,11 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
 
 void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
   GLTexture* t = textures_.Find(texture);
-  if (t == nullptr) return;
+  if (t == nullptr || t->id == 0 || t->memory.empty()) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
-  GLTexture* stage0 = textures_.Find(bound_[0]);
-  glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+  RebindStage0();
 }
 
 bool GR_OpenGLDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) {
@@ -629,6 +826,7 @@ bool GR_OpenGLDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t
 void GR_OpenGLDevice::SetTexture(uint32_t stage, GR_Texture texture) {
   if (stage >= 8) return;
   GLTexture* t = textures_.Find(texture);
+  if (t != nullptr && t->id == 0) t = nullptr;  // system memory: not drawn from
   GR_Texture handle = t != nullptr ? texture : 0;
   if (bound_[stage] == handle) return;
   bound_[stage] = handle;
@@ -645,7 +843,9 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
   GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
   if (t == nullptr || t->usage != GR_TEXTURE_RENDERTARGET) return false;
   target_ = target;
-  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(t));
+  if (t->attached != t->depth) AttachDepth(*t, t->depth);
+  depth_ = t->depth;
   // As in Direct3D, a new target brings a viewport of its full size.
   SetViewport(GR_Viewport{0, 0, t->width, t->height, 0.0f, 1.0f});
   return true;
@@ -844,14 +1044,21 @@ bool GR_OpenGLDevice::EndScene() {
 void GR_OpenGLDevice::Present() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // Our rows are top first; the window's are bottom first.
   glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(window_);
   vertexBuffers_.EndFrame();
-  GLTexture* current = TargetTexture();
-  glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : backBuffer_.fbo);
+  RebindTarget();
+}
+
+std::string GR_OpenGLDevice::AdapterDescription() {
+  auto text = [](GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s != nullptr ? s : "");
+  };
+  return text(GL_VENDOR) + " " + text(GL_RENDERER);
 }
 
 uint32_t GR_OpenGLDevice::MultisampleLevels() {
@@ -884,7 +1091,7 @@ bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
 bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
   GLTexture* t = RenderTargetOf(target);
   if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(t));
   glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
   RebindTarget();
   return true;
@@ -906,29 +1113,42 @@ bool GR_OpenGLDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
 
 bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                int32_t dy, int32_t w, int32_t h) {
-  GLTexture* from = RenderTargetOf(source);
-  GLTexture* to = RenderTargetOf(destination);
-  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
-      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
-    return false;
-  if (from == to) {
+  return StretchRect(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination,
+                     GR_DeviceRect{dx, dy, dx + w, dy + h}, D3DTEXF_POINT);
+}
+
+bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                                  const GR_DeviceRect& to, uint32_t filter) {
+  GLTexture* a = RenderTargetOf(source);
+  GLTexture* b = RenderTargetOf(destination);
+  auto inside = [](const GR_DeviceRect& r, const GLTexture* t) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= t->width &&
+           r.bottom <= t->height;
+  };
+  if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
+  // Blits cannot write into a multisampled buffer.
+  if (b == &backBuffer_ && msFbo_ != 0) return false;
+  const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+  const GLuint read = ReadFbo(a);
+  if (a == b) {
     // A blit within one framebuffer must not overlap itself: go through a
-    // scratch target of the rectangle's size.
+    // scratch target of the source rectangle's size.
+    const int32_t w = from.right - from.left, h = from.bottom - from.top;
     GLTexture scratch;
-    MakeEmptyTarget(scratch, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+    MakeEmptyTarget(scratch, w, h, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
-    glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
-    glBlitFramebuffer(0, 0, w, h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b->fbo);
+    glBlitFramebuffer(0, 0, w, h, to.left, to.top, to.right, to.bottom, GL_COLOR_BUFFER_BIT, glFilter);
     FreeGL(scratch);
-    GLTexture* stage0 = textures_.Find(bound_[0]);
-    glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
+    RebindStage0();
   } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo);
-    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b->fbo);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                      GL_COLOR_BUFFER_BIT, glFilter);
   }
   RebindTarget();
   return true;

@@ -2,9 +2,11 @@
 #include "graphics/device_recording.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "graphics/device_backends.h"
 
@@ -13,6 +15,8 @@ GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
   backBuffer_.height = height;
   backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
   backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  backBuffer_.pool = GR_POOL_DEFAULT;
+  backBuffer_.depth = depth_ = depthSurfaces_.Add(DepthSurface{width, height, 0, true});
   viewport.width = width;
   viewport.height = height;
   for (float(&m)[16] : transforms)
@@ -22,6 +26,11 @@ GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
 size_t GR_RecordingDevice::CountCalls(GR_DeviceOp op) const {
   return static_cast<size_t>(
       std::count_if(calls.begin(), calls.end(), [op](const GR_DeviceCall& c) { return c.op == op; }));
+}
+
+const std::vector<uint32_t>* GR_RecordingDevice::TexturePixels(GR_Texture texture) {
+  const Surface* s = textures_.Find(texture);
+  return s != nullptr ? &s->pixels : nullptr;
 }
 
 GR_RecordingDevice::Surface* GR_RecordingDevice::Target() {
@@ -69,21 +78,88 @@ void GR_RecordingDevice::LightEnable(uint32_t index, bool on) {
   if (index < 8) lightsOn[index] = on;
 }
 
-GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+GR_Texture GR_RecordingDevice::AddTexture(int32_t width, int32_t height, GR_TextureUsage usage,
+                                          GR_TexturePool pool) {
   if (width < 1 || height < 1) return 0;
   Surface s;
   s.width = width;
   s.height = height;
   s.usage = usage;
+  s.pool = pool;
   s.pixels.assign(static_cast<size_t>(width) * height, 0);
-  GR_Texture t = textures_.Add(std::move(s));
-  calls.push_back({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  if (usage == GR_TEXTURE_RENDERTARGET) s.depth = depthSurfaces_.Add(DepthSurface{width, height, 0, true});
+  return textures_.Add(std::move(s));
+}
+
+GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+  GR_Texture t =
+      AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
+  if (t != 0)
+    calls.push_back({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
   return t;
+}
+
+GR_Texture GR_RecordingDevice::CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) {
+  GR_Texture t = pool <= GR_POOL_SYSTEMMEM ? AddTexture(width, height, GR_TEXTURE_PLAIN, pool) : 0;
+  calls.push_back({GR_DeviceOp::CreatePoolTexture, t, uint32_t(pool)});
+  return t;
+}
+
+bool GR_RecordingDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
+  calls.push_back({GR_DeviceOp::UpdateTexture, source, destination});
+  const Surface* from = textures_.Find(source);
+  Surface* to = textures_.Find(destination);
+  if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
+      from->width != to->width || from->height != to->height)
+    return false;
+  to->pixels = from->pixels;
+  return true;
+}
+
+void GR_RecordingDevice::PreLoad(GR_Texture texture) { calls.push_back({GR_DeviceOp::PreLoad, texture}); }
+
+uint32_t GR_RecordingDevice::SetPriority(GR_Texture texture, uint32_t priority) {
+  calls.push_back({GR_DeviceOp::SetPriority, texture, priority});
+  Surface* s = textures_.Find(texture);
+  return s != nullptr ? std::exchange(s->priority, priority) : 0;
+}
+
+GR_DepthStencil GR_RecordingDevice::CreateDepthStencilSurface(int32_t width, int32_t height) {
+  GR_DepthStencil d = width >= 1 && height >= 1 ? depthSurfaces_.Add(DepthSurface{width, height, 0, false}) : 0;
+  calls.push_back({GR_DeviceOp::CreateDepthStencilSurface, d, uint32_t(width), uint32_t(height)});
+  return d;
+}
+
+void GR_RecordingDevice::ReleaseDepthStencilSurface(GR_DepthStencil surface) {
+  calls.push_back({GR_DeviceOp::ReleaseDepthStencilSurface, surface});
+  const DepthSurface* d = depthSurfaces_.Find(surface);
+  if (d == nullptr || d->owned) return;
+  if (depth_ == surface) depth_ = Target()->depth;
+  depthSurfaces_.Remove(surface);
+}
+
+bool GR_RecordingDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
+  calls.push_back({GR_DeviceOp::SetDepthStencilSurface, surface});
+  if (surface != 0) {
+    const Surface* t = Target();
+    const DepthSurface* d = depthSurfaces_.Find(surface);
+    const uint32_t targetSamples = t == &backBuffer_ ? samples_ : 0;
+    if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != targetSamples) return false;
+  }
+  depth_ = surface;
+  return true;
 }
 
 void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
   calls.push_back({GR_DeviceOp::ReleaseTexture, texture});
-  if (texture == target_) target_ = 0;
+  Surface* s = textures_.Find(texture);
+  if (s == nullptr) return;
+  if (depth_ == s->depth) depth_ = 0;
+  depthSurfaces_.Remove(s->depth);
+  if (texture == target_) {
+    target_ = 0;
+    depth_ = backBuffer_.depth;
+  }
   for (GR_Texture& t : textures)
     if (t == texture) t = 0;
   textures_.Remove(texture);
@@ -92,7 +168,8 @@ void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
 bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   calls.push_back({GR_DeviceOp::LockRect, texture});
   Surface* s = textures_.Find(texture);
-  if (s == nullptr) return false;
+  // A plain default-pool texture lives on the device alone.
+  if (s == nullptr || (s->pool == GR_POOL_DEFAULT && s->usage != GR_TEXTURE_RENDERTARGET)) return false;
   out->pitch = s->width * 4;
   out->bits = reinterpret_cast<uint8_t*>(s->pixels.data());
   return true;
@@ -110,16 +187,16 @@ bool GR_RecordingDevice::GetTextureSize(GR_Texture texture, int32_t* width, int3
 
 void GR_RecordingDevice::SetTexture(uint32_t stage, GR_Texture texture) {
   calls.push_back({GR_DeviceOp::SetTexture, stage, texture});
-  if (stage < 8) textures[stage] = textures_.Find(texture) != nullptr ? texture : 0;
+  const Surface* s = textures_.Find(texture);
+  if (stage < 8) textures[stage] = s != nullptr && s->pool != GR_POOL_SYSTEMMEM ? texture : 0;
 }
 
 bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
   calls.push_back({GR_DeviceOp::SetRenderTarget, target});
-  if (target != 0) {
-    Surface* s = textures_.Find(target);
-    if (s == nullptr || s->usage != GR_TEXTURE_RENDERTARGET) return false;
-  }
+  Surface* s = RenderTarget(target);
+  if (s == nullptr) return false;
   target_ = target;
+  depth_ = s->depth;
   return true;
 }
 
@@ -175,6 +252,9 @@ bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  samples_ = std::has_single_bit(samplesWanted_) && (multisampleLevels & samplesWanted_) != 0 ? samplesWanted_ : 0;
+  depthSurfaces_.Remove(backBuffer_.depth);
+  backBuffer_.depth = depth_ = depthSurfaces_.Add(DepthSurface{width, height, samples_, true});
   target_ = 0;
   viewport = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
   return true;
@@ -228,19 +308,42 @@ bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
 bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                   int32_t dy, int32_t w, int32_t h) {
   calls.push_back({GR_DeviceOp::CopyRect, source, destination});
-  Surface* from = RenderTarget(source);
-  Surface* to = RenderTarget(destination);
-  if (from == nullptr || to == nullptr || w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 ||
-      sx + w > from->width || sy + h > from->height || dx + w > to->width || dy + h > to->height)
-    return false;
-  std::vector<uint32_t> rows(static_cast<size_t>(w) * h);  // the two may be one surface
-  for (int32_t row = 0; row < h; ++row)
-    std::memcpy(&rows[static_cast<size_t>(row) * w], &from->pixels[static_cast<size_t>(sy + row) * from->width + sx],
-                static_cast<size_t>(w) * 4);
-  for (int32_t row = 0; row < h; ++row)
-    std::memcpy(&to->pixels[static_cast<size_t>(dy + row) * to->width + dx], &rows[static_cast<size_t>(row) * w],
-                static_cast<size_t>(w) * 4);
+  return Stretch(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination, GR_DeviceRect{dx, dy, dx + w, dy + h});
+}
+
+bool GR_RecordingDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                                     const GR_DeviceRect& to, uint32_t filter) {
+  calls.push_back({GR_DeviceOp::StretchRect, source, destination, filter});
+  return Stretch(source, from, destination, to);
+}
+
+bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                                 const GR_DeviceRect& to) {
+  const Surface* a = RenderTarget(source);
+  Surface* b = RenderTarget(destination);
+  auto inside = [](const GR_DeviceRect& r, const Surface* t) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= t->width &&
+           r.bottom <= t->height;
+  };
+  if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
+  if (b == &backBuffer_ && samples_ > 1) return false;  // as the GL device: no copy into a multisampled buffer
+  const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
+  const int64_t dw = to.right - to.left, dh = to.bottom - to.top;
+  std::vector<uint32_t> rows(size_t(dw * dh));  // the two may be one surface
+  for (int64_t y = 0; y < dh; ++y)
+    for (int64_t x = 0; x < dw; ++x) {
+      // The source pixel under the centre of the destination pixel.
+      const int64_t u = from.left + (2 * x + 1) * sw / (2 * dw), v = from.top + (2 * y + 1) * sh / (2 * dh);
+      rows[size_t(y * dw + x)] = a->pixels[size_t(v * a->width + u)];
+    }
+  for (int64_t y = 0; y < dh; ++y)
+    std::memcpy(&b->pixels[size_t((to.top + y) * b->width + to.left)], &rows[size_t(y * dw)], size_t(dw) * 4);
   return true;
+}
+
+void GR_RecordingDevice::SetMultisampleType(uint32_t samples) {
+  calls.push_back({GR_DeviceOp::SetMultisampleType, samples});
+  samplesWanted_ = samples;
 }
 
 namespace {

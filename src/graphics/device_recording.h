@@ -18,6 +18,8 @@ enum class GR_DeviceOp : uint8_t {
   CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
   CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
   ReadTexture,
+  CreatePoolTexture, UpdateTexture, PreLoad, SetPriority, CreateDepthStencilSurface, ReleaseDepthStencilSurface,
+  SetDepthStencilSurface, StretchRect, SetMultisampleType,
 };
 
 struct GR_DeviceCall {
@@ -57,6 +59,15 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
   GR_Texture GetRenderTarget() override { return target_; }
+  GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
+  GR_TexturePool ResourcePool() override { return resourcePool; }
+  bool UpdateTexture(GR_Texture source, GR_Texture destination) override;
+  void PreLoad(GR_Texture texture) override;
+  uint32_t SetPriority(GR_Texture texture, uint32_t priority) override;
+  GR_DepthStencil CreateDepthStencilSurface(int32_t width, int32_t height) override;
+  void ReleaseDepthStencilSurface(GR_DepthStencil surface) override;
+  bool SetDepthStencilSurface(GR_DepthStencil surface) override;
+  GR_DepthStencil GetDepthStencilSurface() override { return depth_; }
   void SetFVF(uint32_t fvf) override;
   void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
@@ -72,8 +83,14 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool ReadTexture(GR_Texture texture, uint32_t* out) override;
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override;
+  // Scales by the nearest pixel whatever the filter.
+  bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
+                   uint32_t filter) override;
   uint32_t RasterCaps() override { return rasterCaps; }
   uint32_t MultisampleLevels() override { return multisampleLevels; }
+  void SetMultisampleType(uint32_t samples) override;
+  uint32_t MultisampleType() override { return samples_; }
+  std::string AdapterDescription() override { return adapterDescription; }
   // Shaders are not compiled: a source that is empty or holds "#error" fails
   // with that line as its log; uniforms are read from "uniform <type>
   // <name>[<n>];" declarations.
@@ -110,6 +127,8 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
   uint32_t multisampleLevels = 0;  // no multisampling to offer
+  std::string adapterDescription = "Vesk recording device";
+  GR_TexturePool resourcePool = GR_POOL_MANAGED;
   GR_Material material;
   GR_Light lights[8];
   bool lightsOn[8] = {};
@@ -126,14 +145,26 @@ class GR_RecordingDevice final : public GraphicsDevice {
   std::vector<ConstantWrite> constantWrites;
 
   size_t CountCalls(GR_DeviceOp op) const;
+  // The pixels a texture holds, whatever its pool (null for an unknown one).
+  const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
   void ClearLog() { calls.clear(); draws.clear(); }
 
  private:
   struct Surface {
     int32_t width = 0, height = 0;
     GR_TextureUsage usage = GR_TEXTURE_PLAIN;
+    GR_TexturePool pool = GR_POOL_MANAGED;
+    uint32_t priority = 0;
     std::vector<uint32_t> pixels;
+    GR_DepthStencil depth = 0;  // made with a render target
   };
+  struct DepthSurface {
+    int32_t width = 0, height = 0;
+    uint32_t samples = 0;
+    bool owned = false;
+  };
+  GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
+  bool Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   Surface* Target();
   Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
 
@@ -147,4 +178,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   GR_HandleTable<VertexData> vertexBuffers_;
   Surface backBuffer_;
   GR_Texture target_ = 0;
+  GR_HandleTable<DepthSurface> depthSurfaces_;
+  GR_DepthStencil depth_ = 0;
+  uint32_t samplesWanted_ = 0, samples_ = 0;
 };

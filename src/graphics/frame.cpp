@@ -7,6 +7,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "graphics/batch.h"
 #include "graphics/primitives.h"
@@ -33,6 +35,7 @@ struct FrameState {
 
 FrameState g_frame;
 int64_t g_frameNumber = 1;  // kept across device changes: it only grows
+void (*g_waitFrame)() = nullptr;
 
 }  // namespace
 
@@ -83,10 +86,16 @@ bool GR_D3D_EndFrame(bool present) {
   }
   ++g_frameNumber;
   auto start = std::chrono::steady_clock::now();
+  GR_D3D_WaitFrame();
   if (present) device->Present();  // paced by the swap interval
   g_frame.presentTime =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   return true;
+}
+
+void GR_SetWaitFrame(void (*wait)()) { g_waitFrame = wait; }
+void GR_D3D_WaitFrame() {
+  if (g_waitFrame != nullptr) g_waitFrame();
 }
 
 void GR_State_ApplyDefaults() {
@@ -227,4 +236,24 @@ uint32_t GR_Screen_GetPixel(int32_t x, int32_t y) {
   uint32_t argb = 0;
   if (!device->ReadPixels(x, y, 1, 1, &argb)) return 0;
   return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF);
+}
+
+std::unique_ptr<CBitmap32> GR_Screen_CopyToBitmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+  // Read as if the visible region were the whole surface.
+  const GR_Rect& v = g_frame.visible;
+  const int32_t rw = v.right - v.left, rh = v.bottom - v.top;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  if (x + w > rw) w = rw - x;
+  if (y + h > rh) h = rh - y;
+  if (w < 1 || h < 1) return nullptr;
+  auto bitmap = std::make_unique<CBitmap32>(w, h, 0);
+  int32_t readW = w, readH = h;
+  const std::unique_ptr<uint32_t[]> pixels = GR_Screen_ReadPixels(rw, rh, x, y, &readW, &readH);
+  if (pixels == nullptr) return bitmap;  // without an image
+  // Where the target ends first, the rest stays clear.
+  for (int32_t row = 0; row < readH; ++row)
+    std::memcpy(&bitmap->pixels[size_t(row) * size_t(w)], pixels.get() + size_t(row) * size_t(readW),
+                size_t(readW) * 4);
+  return bitmap;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "graphics/device.h"
+#include "images/bitmap32.h"
 
 // Starts the drawing layers on a device (or none): state cache, matrices,
 // batch and view settings back to their start values; screen size from the
@@ -16,7 +18,13 @@ bool GR_D3D_StartFrame();
 // Frames ended so far (GR_D3D_EndFrame counts them); caches stamp their use
 // with it.
 int64_t GR_FrameNumber();
+// Ends the scene, waits for the frame's turn (GR_D3D_WaitFrame) and, when
+// asked, presents; the wait and present together are the present time.
 bool GR_D3D_EndFrame(bool present);
+// The wait before a present: what GR_SetWaitFrame bound (the display's
+// pacing of the alternate sync mode), else nothing.
+void GR_D3D_WaitFrame();
+void GR_SetWaitFrame(void (*wait)());
 bool GR_D3D_InScene();
 int64_t GR_PresentTime();  // microseconds the last present took
 
@@ -52,3 +60,8 @@ void GR_SetLastViewRect(const GR_ViewRect& rect);
 // A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
 // cannot be read.
 uint32_t GR_Screen_GetPixel(int32_t x, int32_t y);
+// A rectangle of the back buffer (or current target) as a new bitmap, read as
+// if the visible region were the whole surface: negative x and y become 0 and
+// the size is cut to the region. None when nothing is left; a bitmap left
+// clear when the read fails.
+std::unique_ptr<CBitmap32> GR_Screen_CopyToBitmap(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -14,6 +14,7 @@ constexpr int kMaxDepth = 8;
 struct Level {
   GR_Texture surface = 0;           // what the device drew into (0: the back buffer)
   TextureD3D* texture = nullptr;    // the record, when it was one of ours
+  GR_DepthStencil depthStencil = 0;  // the depth-stencil surface drawn with
 };
 
 struct TargetStack {
@@ -40,7 +41,8 @@ bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
 bool GR_D3D_PushRenderTarget() {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || g_targets.depth >= kMaxDepth) return false;
-  g_targets.levels[size_t(g_targets.depth)] = Level{device->GetRenderTarget(), g_targets.current};
+  g_targets.levels[size_t(g_targets.depth)] =
+      Level{device->GetRenderTarget(), g_targets.current, device->GetDepthStencilSurface()};
   ++g_targets.depth;
   return true;
 }
@@ -53,6 +55,9 @@ bool GR_D3D_PopRenderTarget() {
   const Level level = g_targets.levels[size_t(g_targets.depth)];
   g_targets.levels[size_t(g_targets.depth)] = Level{};
   if (!device->SetRenderTarget(level.surface)) return false;
+  // The target comes back with its own depth-stencil surface; another one
+  // set on it is put back (one gone since, with a reset, leaves its own).
+  if (level.depthStencil != device->GetDepthStencilSurface()) device->SetDepthStencilSurface(level.depthStencil);
   g_targets.current = level.texture;
   if (level.texture != nullptr) level.texture->flags |= GR_TEXTURE_NEEDS_RESOLVE;
   return true;

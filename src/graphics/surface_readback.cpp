@@ -28,7 +28,7 @@ std::unique_ptr<uint32_t[]> GR_Screen_ReadPixels(int32_t extentWidth, int32_t ex
   if (*w <= 0 || *h <= 0 || device == nullptr) return nullptr;
   const GR_Texture source = device->GetRenderTarget();
   int32_t sourceWidth = 0, sourceHeight = 0;
-  if (source == 0) device->GetBackBufferSize(&sourceWidth, &sourceHeight);
+  if (source == device->GetBackBuffer()) device->GetBackBufferSize(&sourceWidth, &sourceHeight);
   else if (!device->GetTextureSize(source, &sourceWidth, &sourceHeight)) return nullptr;
   *w = std::min(*w, sourceWidth - x);
   *h = std::min(*h, sourceHeight - y);
@@ -112,6 +112,7 @@ void GR_Texture_CopyRegion(TextureD3D* destination, int32_t dx, int32_t dy, Text
   w = std::min({w, destination->width - dx, source->width - sx});
   h = std::min({h, destination->height - dy, source->height - sy});
   if (w <= 0 || h <= 0) return;
-  if (device->CopyRect(source->device, sx, sy, destination->device, dx, dy, w, h))
+  if (device->StretchRect(source->device, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination->device,
+                          GR_DeviceRect{dx, dy, dx + w, dy + h}, D3DTEXF_LINEAR))
     destination->flags |= GR_TEXTURE_NEEDS_RESOLVE;
 }

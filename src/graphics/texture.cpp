@@ -50,6 +50,33 @@ int32_t SlotFor(TextureD3D* texture, int32_t width, int32_t height, int32_t texe
   return id;
 }
 
+// A plain device texture in the pool the device keeps the runner's textures in.
+GR_Texture NewDeviceTexture(GraphicsDevice* device, int32_t width, int32_t height) {
+  return device->ResourcePool() == GR_POOL_DEFAULT ? device->CreatePoolTexture(width, height, GR_POOL_DEFAULT)
+                                                   : device->CreateTexture(width, height, GR_TEXTURE_PLAIN);
+}
+
+// A default-pool texture cannot be locked: its pixels come from a
+// system-memory copy of the whole memory image.
+bool UploadThroughStaging(GraphicsDevice* device, const TextureD3D* texture) {
+  const GR_Texture staging = device->CreatePoolTexture(texture->width, texture->height, GR_POOL_SYSTEMMEM);
+  if (staging == 0) {
+    OutputConsole()->Output("Failed CreateTexture on SystemMem");
+    return false;
+  }
+  GR_LockedRect rect;
+  bool ok = device->LockRect(staging, &rect);
+  if (ok) {
+    for (int32_t row = 0; row < texture->height; ++row)
+      std::memcpy(rect.bits + size_t(row) * rect.pitch, &texture->memory[size_t(row) * texture->width],
+                  size_t(texture->width) * 4);
+    device->UnlockRect(staging);
+    ok = device->UpdateTexture(staging, texture->device);
+  }
+  device->ReleaseTexture(staging);
+  return ok;
+}
+
 }  // namespace
 
 int32_t GR_Texture_MaxSize() { return 8192; }
@@ -67,8 +94,8 @@ TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, 
   record->renderTarget = renderTarget;
   record->memory.assign(size_t(record->width) * record->height, 0);
   if (GraphicsDevice* device = GR_D3D_Device()) {
-    record->device =
-        device->CreateTexture(record->width, record->height, renderTarget ? GR_TEXTURE_RENDERTARGET : GR_TEXTURE_PLAIN);
+    record->device = renderTarget ? device->CreateTexture(record->width, record->height, GR_TEXTURE_RENDERTARGET)
+                                  : NewDeviceTexture(device, record->width, record->height);
     if (record->device == 0) {
       OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
       return nullptr;
@@ -138,6 +165,7 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || texture->device == 0) return true;
   if (flushFirst) GR_Batch_Flush();  // a batch drawn later must not see the new texels early
+  if (device->ResourcePool() == GR_POOL_DEFAULT && !texture->renderTarget) return UploadThroughStaging(device, texture);
   GR_LockedRect rect;
   if (!device->LockRect(texture->device, &rect)) return false;
   for (int32_t row = y; row < bottom; ++row)
@@ -169,7 +197,7 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   if (texture == nullptr || device == nullptr) return false;
   if (texture->device != 0) return true;
   if (texture->renderTarget) return false;  // its pixels live on the device alone
-  texture->device = device->CreateTexture(texture->width, texture->height, GR_TEXTURE_PLAIN);
+  texture->device = NewDeviceTexture(device, texture->width, texture->height);
   if (texture->device == 0) return false;
   return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
 }
@@ -339,3 +367,15 @@ void GR_Textures_Start(GraphicsDevice* device) {
 
 void GR_Texture_SetGlobalScale(int32_t scale) { g_textures.scale = scale; }
 int32_t GR_Texture_GlobalScale() { return g_textures.scale; }
+
+void GR_Texture_Preload(int32_t id) {
+  const TextureD3D* texture = GR_Texture_GetD3D(id);
+  GraphicsDevice* device = GR_D3D_Device();
+  if (texture != nullptr && device != nullptr && texture->device != 0) device->PreLoad(texture->device);
+}
+
+void GR_Texture_SetPriority(int32_t id, uint32_t priority) {
+  const TextureD3D* texture = GR_Texture_GetD3D(id);
+  GraphicsDevice* device = GR_D3D_Device();
+  if (texture != nullptr && device != nullptr && texture->device != 0) device->SetPriority(texture->device, priority);
+}

@@ -105,6 +105,9 @@ int32_t GR_Texture_CreateFromBitmap32(const CBitmap32* bitmap);
 int32_t GR_Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage);
 bool GR_Texture_Exists(int32_t id);
 TextureD3D* GR_Texture_GetD3D(int32_t id);
+// Residency hints for a slot's device texture (none: nothing happens).
+void GR_Texture_Preload(int32_t id);
+void GR_Texture_SetPriority(int32_t id, uint32_t priority);
 const TextureSlot* GR_Texture_GetSlot(int32_t id);  // null when out of range or free
 int32_t GR_Texture_Count();
 // Texel width x slot width: the part of the device texture the image covers;

@@ -519,20 +519,10 @@ const BuiltinSpec kSpriteTextures[] = {
 
 }  // namespace
 
-// The window rectangle as a bitmap; invalid when nothing could be read.
+// A rectangle of the screen as a bitmap; invalid when nothing is left of it.
 CBitmap32 resources_detail::GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-  int32_t width = 0, height = 0;
-  GR_GetScreenSize(&width, &height);
-  const int32_t askedW = w, askedH = h;
-  std::unique_ptr<uint32_t[]> pixels = GR_Screen_ReadPixels(width, height, x, y, &w, &h);
-  if (!pixels || w <= 0 || h <= 0) return CBitmap32{};
-  // The part outside the window stays transparent black at the size asked.
-  CBitmap32 bitmap(askedW, askedH, 0);
-  const int32_t left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
-  for (int32_t row = 0; row < h && top + row < askedH; ++row)
-    for (int32_t col = 0; col < w && left + col < askedW; ++col)
-      bitmap.Set(left + col, top + row, pixels[size_t(row) * size_t(w) + size_t(col)]);
-  return bitmap;
+  std::unique_ptr<CBitmap32> bitmap = GR_Screen_CopyToBitmap(x, y, w, h);
+  return bitmap ? *bitmap : CBitmap32{};
 }
 
 CBitmap32 resources_detail::GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {

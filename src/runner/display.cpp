@@ -1,5 +1,6 @@
 #include "runner/display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -80,7 +81,11 @@ void ApplyVertexBufferOptions() {
                                  : options.multipleVertexBuffers ? GR_VB_METHOD_POOL
                                  : fromFile >= 0                 ? fromFile
                                                                  : GR_VB_METHOD_DEFAULT);
-  if (options.intelWorkarounds && !GR_Batch_ManualClears()) {
+  // Intel's drivers clear wrongly: "-intel" says so, or the adapter's name
+  // ("-vanillaGFX" trusts the driver whatever its name).
+  const bool intel =
+      options.intelWorkarounds || (!options.vanillaGraphics && GR_IsIntelAdapter(g_device->AdapterDescription()));
+  if (intel && !GR_Batch_ManualClears()) {
     DebugConsole()->Output("Switching to manual clears\n");
     GR_Batch_SetManualClears(true);
   }
@@ -221,7 +226,11 @@ bool Display_Reset(int32_t width, int32_t height) {
   if (g_display.antialias != 0 && (g_device->MultisampleLevels() & uint32_t(g_display.antialias)) == 0) {
     g_display.antialias = 0;
   }
-  if (!GR_Display_Reset(width, height, Runner_Config().header.secondGeneration)) return false;
+  g_device->SetMultisampleType(uint32_t(g_display.antialias));
+  const bool reset = GR_Display_Reset(width, height, Runner_Config().header.secondGeneration);
+  // What the back buffer got, should the driver have refused the samples.
+  g_display.antialias = int32_t(g_device->MultisampleType());
+  if (!reset) return false;
   g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
   g_device->SetSwapInterval(g_display.vsync ? 1 : 0);
   MapViewToBackBuffer();
@@ -241,11 +250,48 @@ void Window_ApplyPendingSize() {
   Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
 }
 
+void GR_Window_Reapply() {
+  // The size a display change waits to apply goes to the window first.
+  if (g_display.pendingWidth <= 0 || g_display.pendingHeight <= 0 || !Window_Exists()) return;
+  if ((Window_State().flags & WINDOW_FULLSCREEN) != 0) return;
+  int32_t w = 0, h = 0;
+  Window_GetClientSize(&w, &h);
+  if (w != g_display.pendingWidth || h != g_display.pendingHeight)
+    Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
+}
+
+void Display_WaitForVBlank() {
+  if (!Runner_Options().manualVsync || !g_display.vsync || g_display.windowModeCountdown == 1) return;
+  WindowDisplayMode mode;
+  const double period = Window_DisplayMode(&mode) && mode.refreshRate > 0 ? 1e6 / mode.refreshRate : 16666.666;
+  const double target = 1e6 / double(std::max(Runner_TargetFrameRate(), 1));
+  uint64_t now = Timing_Time();
+  if (g_display.lastPresent != kNoPresent) {
+    const double elapsed = double(now - g_display.lastPresent);
+    if (elapsed - double(g_display.presentError) < target) {
+      // Sleep to within most of a refresh of the frame's turn; the present
+      // (swap interval 1) then waits for the vertical blank.
+      const double sleep = target - 0.9 * period - elapsed + double(g_display.presentError);
+      Timing_Sleep(int64_t(std::clamp(sleep, 0.0, 1e6)));
+      now = Timing_Time();
+    }
+    const double error = double(g_display.lastPresent) + target + double(g_display.presentError) - double(now);
+    g_display.presentError = int64_t(std::clamp(error, -period, period));
+  }
+  g_display.lastPresent = now;
+}
+
 uint32_t Display_MultisampleLevels() { return g_device != nullptr ? g_device->MultisampleLevels() : 0; }
 
 bool Runner_BeginFrame() {
   if (g_device == nullptr) return false;
-  if (g_display.windowModeCountdown > 0 && --g_display.windowModeCountdown == 0) Window_ApplyPendingSize();
+  if (g_display.windowModeCountdown > 1) {
+    GR_Window_Reapply();
+    --g_display.windowModeCountdown;
+  } else if (g_display.windowModeCountdown == 1) {
+    g_display.windowModeCountdown = 0;
+    Window_ApplyPendingSize();
+  }
 
   GR_D3D_StartFrame();
   int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+constexpr uint64_t kNoPresent = ~uint64_t{0};
+
 struct DisplayState {
   bool vsync = false;
   bool keepAspect = false;
@@ -16,6 +18,10 @@ struct DisplayState {
   // The application surface the letterbox keeps the shape of.
   bool surfaceEnabled = true;
   int32_t surfaceWidth = 0, surfaceHeight = 0;
+  // Pacing of the alternate sync mode: the last present (microseconds,
+  // kNoPresent before the first) and how far presents ran ahead of their turn.
+  uint64_t lastPresent = kNoPresent;
+  int64_t presentError = 0;
 };
 DisplayState& Display_State();
 
@@ -56,6 +62,12 @@ bool Display_Reset(int32_t width, int32_t height);
 // In windowed mode, gives the window's client area the pending size; then the
 // back buffer takes that size. Nothing without a pending size.
 void Window_ApplyPendingSize();
+// While a display change counts down: the pending size goes to the window.
+void GR_Window_Reapply();
+// The alternate sync mode ("-manualvsync" or "AlternateSyncMethod") with
+// vertical sync on: waits until the frame's turn is within one refresh,
+// at the frame rate, so the present that follows meets the blank in time.
+void Display_WaitForVBlank();
 
 // ---------------------------------------------------------------------------
 // Display modes and presentation settings

@@ -98,6 +98,7 @@ FrameServices& Frame_Services() { return g_services; }
 int32_t Runner_CurrentRoom() { return Room_CurrentIndex(); }
 int64_t Runner_DeltaTime() { return g_deltaTime; }
 int32_t Runner_FPS() { return g_fps; }
+int32_t Runner_TargetFrameRate() { return FrameRate(false); }
 int64_t Runner_StepCount() { return g_stepCount; }
 int64_t Runner_LastWait() { return g_lastWait; }
 void Runner_SetFramePacing(bool on) { g_pacing = on; }

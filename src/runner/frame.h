@@ -53,6 +53,8 @@ int32_t Runner_CurrentRoom();
 int64_t Runner_DeltaTime();
 // Frames counted in the last whole second.
 int32_t Runner_FPS();
+// The frames a second the loop paces at (the room speed, or the frame timer's target).
+int32_t Runner_TargetFrameRate();
 // The run's step count (room drawing, saved games).
 int64_t Runner_StepCount();
 void Runner_SetStepCount(int64_t count);

@@ -246,6 +246,8 @@ void BindDisplay() {
   // display_aa answers with what the device offers.
   InstanceVariables_SetDisplayAASource([] { return int32_t(Display_MultisampleLevels()); });
   Timing_SetMessagePump(Runner_ProcessMessages);
+  // The alternate sync mode paces presents.
+  GR_SetWaitFrame(Display_WaitForVBlank);
   FrameServices& frame = Frame_Services();
   frame.beginGraphicsFrame = [] {
     DebugTiming_BeginFrame();

@@ -64,8 +64,8 @@ class GLPixels : public ::testing::Test {
 
   // A w x h texture whose texel (i, j) is given by f, as an ARGB word.
   template <typename F>
-  GR_Texture Texture(int w, int h, F f) {
-    GR_Texture t = device->CreateTexture(w, h, GR_TEXTURE_PLAIN);
+  GR_Texture Texture(int w, int h, F f, GR_TextureUsage usage = GR_TEXTURE_PLAIN) {
+    GR_Texture t = device->CreateTexture(w, h, usage);
     GR_LockedRect rect;
     EXPECT_TRUE(device->LockRect(t, &rect));
     for (int j = 0; j < h; ++j)

@@ -115,6 +115,16 @@ void F_TestRecordedDraws(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(device != nullptr ? double(device->draws.size()) : -1);
 }
 
+// The recording device's draw calls since the log restarted (the batch
+// flushed first): argument 0 counts draws from memory, 1 draws from vertex
+// buffers; -1 on another device.
+void F_TestDeviceDrawCalls(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  const GR_DeviceOp op = RValue_ToReal(&args[0]) == 0 ? GR_DeviceOp::DrawPrimitiveUP : GR_DeviceOp::DrawPrimitive;
+  result = RValue_MakeReal(device != nullptr ? double(device->CountCalls(op)) : -1);
+}
+
 // A stand-in for a connected remote debugger (argument 1) or none (0): the
 // modal dialogs' poll thread start and stop are written to stderr, where the
 // headless dialogs write too.
@@ -139,6 +149,7 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_dialog_asks", F_TestDialogAsks, 0},
     {"test_recorded_draws", F_TestRecordedDraws, 0},
     {"test_debugger_connect", F_TestDebuggerConnect, 1},
+    {"test_device_draw_calls", F_TestDeviceDrawCalls, 1},
 };
 
 int g_frames = 0;

@@ -1,0 +1,171 @@
+// The device's surfaces on OpenGL under Xvfb: scaled rectangle copies, the
+// back buffer copied out, depth-stencil surfaces swapped under a target,
+// default-pool textures filled by UpdateTexture, a multisampled back buffer,
+// and the screen read into a bitmap.
+#include <algorithm>
+#include <vector>
+
+#include "gl_fixture.h"
+
+namespace {
+
+class GLPixelsDevice : public GLPixels {
+ protected:
+  // A render target whose pixels (ARGB) are given by f.
+  template <typename F>
+  GR_Texture Target(int32_t w, int32_t h, F f) {
+    return Texture(w, h, f, GR_TEXTURE_RENDERTARGET);
+  }
+  std::vector<uint32_t> Read(GR_Texture target, int32_t w, int32_t h) {
+    std::vector<uint32_t> out(size_t(w * h));
+    EXPECT_TRUE(device->ReadTargetPixels(target, 0, 0, w, h, out.data()));
+    return out;
+  }
+  // A triangle in the draw colour, untextured.
+  void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, float z, uint32_t argb) {
+    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_COLOUR, 3));
+    v[0] = {x0, y0, z, argb};
+    v[1] = {x1, y1, z, argb};
+    v[2] = {x2, y2, z, argb};
+  }
+};
+
+uint32_t Code(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8; }
+
+}  // namespace
+
+TEST_F(GLPixelsDevice, StretchRectScalesByPointAndByLine) {
+  const GR_Texture source = Target(4, 2, Code);
+  const GR_Texture doubled = Target(8, 4, [](int32_t, int32_t) { return 0u; });
+  ASSERT_TRUE(device->StretchRect(source, {0, 0, 4, 2}, doubled, {0, 0, 8, 4}, D3DTEXF_POINT));
+  const std::vector<uint32_t> point = Read(doubled, 8, 4);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(point[size_t(y * 8 + x)], Code(x / 2, y / 2)) << x << "," << y;
+
+  // Black and white side by side, stretched by line: the pixels between blend.
+  const GR_Texture pair = Target(2, 1, [](int32_t x, int32_t) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
+  const GR_Texture wide = Target(8, 1, [](int32_t, int32_t) { return 0u; });
+  ASSERT_TRUE(device->StretchRect(pair, {0, 0, 2, 1}, wide, {0, 0, 8, 1}, D3DTEXF_LINEAR));
+  const std::vector<uint32_t> line = Read(wide, 8, 1);
+  EXPECT_EQ(line[0] & 0xFF, 0u);
+  EXPECT_EQ(line[7] & 0xFF, 0xFFu);
+  for (int32_t x = 3; x <= 4; ++x) {
+    EXPECT_GT(line[size_t(x)] & 0xFF, 0x20u) << x;
+    EXPECT_LT(line[size_t(x)] & 0xFF, 0xE0u) << x;
+  }
+  for (int32_t x = 1; x < 8; ++x) EXPECT_GE(line[size_t(x)] & 0xFF, line[size_t(x - 1)] & 0xFF) << x;
+  // Within one target the rectangles may overlap.
+  ASSERT_TRUE(device->StretchRect(doubled, {0, 0, 6, 4}, doubled, {2, 0, 8, 4}, D3DTEXF_POINT));
+  const std::vector<uint32_t> shifted = Read(doubled, 8, 4);
+  for (int32_t x = 2; x < 8; ++x) EXPECT_EQ(shifted[size_t(x)], Code((x - 2) / 2, 0)) << x;
+}
+
+TEST_F(GLPixelsDevice, TheBackBufferCopiesOutByItsHandle) {
+  GR_SetViewport(10, 5, 4, 3);
+  GR_D3D_Clear(0xFF0000FFu, 1.0f, 1);  // red
+  GR_SetViewport(0, 0, 64, 48);
+  GR_Batch_Flush();
+  const GR_Texture copy = Target(6, 5, [](int32_t, int32_t) { return 0u; });
+  ASSERT_TRUE(device->StretchRect(device->GetBackBuffer(), {9, 4, 15, 9}, copy, {0, 0, 6, 5}, D3DTEXF_POINT));
+  const std::vector<uint32_t> out = Read(copy, 6, 5);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 6; ++x) {
+      const bool red = x >= 1 && x < 5 && y >= 1 && y < 4;
+      EXPECT_EQ(EngineOf(out[size_t(y * 6 + x)]), red ? 0xFF0000FFu : kBackground) << x << "," << y;
+    }
+}
+
+TEST_F(GLPixelsDevice, ADepthStencilSurfaceSetOnATargetDecidesItsDepthTest) {
+  const GR_Texture surface = Target(8, 8, [](int32_t, int32_t) { return 0xFF000000u; });
+  const GR_DepthStencil near = device->CreateDepthStencilSurface(16, 16);
+  ASSERT_NE(near, 0u);
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(surface));
+  const GR_DepthStencil own = device->GetDepthStencilSurface();
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);  // its own: far
+  ASSERT_TRUE(device->SetDepthStencilSurface(near));
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.0f, 0);  // the other: near
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 1);
+  GR_SetViewProjection(0, 0, 8, 8, 0);
+  Triangle(0, 0, 16, 0, 0, 16, 0.5f, 0xFFFFFFFFu);  // behind the near depth: hidden
+  GR_Batch_Flush();
+  EXPECT_EQ(Read(surface, 8, 8)[0], 0xFF000000u);
+  ASSERT_TRUE(device->SetDepthStencilSurface(own));
+  Triangle(0, 0, 16, 0, 0, 16, 0.5f, 0xFFFFFFFFu);  // in front of the far depth: drawn
+  GR_Batch_Flush();
+  EXPECT_EQ(Read(surface, 8, 8)[0], 0xFFFFFFFFu);
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 0);
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(0));
+  device->ReleaseDepthStencilSurface(near);
+  device->ReleaseTexture(surface);
+}
+
+TEST_F(GLPixelsDevice, ADefaultPoolTextureDrawsWhatUpdateTextureGaveIt) {
+  const GR_Texture staging = device->CreatePoolTexture(2, 2, GR_POOL_SYSTEMMEM);
+  const GR_Texture resident = device->CreatePoolTexture(2, 2, GR_POOL_DEFAULT);
+  GR_LockedRect rect;
+  ASSERT_TRUE(device->LockRect(staging, &rect));
+  EXPECT_FALSE(device->LockRect(resident, &rect));
+  ASSERT_TRUE(device->LockRect(staging, &rect));
+  for (int32_t i = 0; i < 4; ++i) reinterpret_cast<uint32_t*>(rect.bits)[i] = TexelColour(i % 2, i / 2);
+  device->UnlockRect(staging);
+  ASSERT_TRUE(device->UpdateTexture(staging, resident));
+  device->ReleaseTexture(staging);
+  Quad(resident, 0, 0, 8, 8);
+  GR_Batch_Flush();
+  EXPECT_EQ(Pixel(1, 1), EngineOf(TexelColour(0, 0)));
+  EXPECT_EQ(Pixel(6, 1), EngineOf(TexelColour(1, 0)));
+  EXPECT_EQ(Pixel(1, 6), EngineOf(TexelColour(0, 1)));
+  EXPECT_EQ(Pixel(6, 6), EngineOf(TexelColour(1, 1)));
+  device->ReleaseTexture(resident);
+}
+
+TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
+  const uint32_t levels = device->MultisampleLevels();
+  if ((levels & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
+  auto edgePixels = [&] {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 7);
+    Triangle(0, 0, 64, 0, 0, 48, 0, 0xFFFFFFFFu);  // a slanted edge across the buffer
+    GR_Batch_Flush();
+    int32_t partial = 0;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        const uint32_t red = Pixel(x, y) & 0xFF;
+        partial += red != 0 && red != 0xFF;
+      }
+    return partial;
+  };
+  EXPECT_EQ(device->MultisampleType(), 0u);
+  EXPECT_EQ(edgePixels(), 0);
+  GR_D3D_EndFrame(false);
+  device->SetMultisampleType(4);
+  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
+  GR_D3D_StartFrame();
+  GR_SetViewProjection(0, 0, 64, 48, 0);
+  EXPECT_EQ(device->MultisampleType(), 4u);
+  EXPECT_GT(edgePixels(), 20);
+  if (const char* dir = std::getenv("VESK_SCREENSHOT_DIR")) SaveScreenshot((std::string(dir) + "/msaa.png").c_str());
+  // Read back and presented through the resolve; copies out still work.
+  const GR_Texture copy = Target(4, 4, [](int32_t, int32_t) { return 0u; });
+  EXPECT_TRUE(device->StretchRect(0, {0, 0, 4, 4}, copy, {0, 0, 4, 4}, D3DTEXF_POINT));
+  EXPECT_EQ(Read(copy, 4, 4)[0], 0xFFFFFFFFu);
+  EXPECT_FALSE(device->StretchRect(copy, {0, 0, 4, 4}, 0, {0, 0, 4, 4}, D3DTEXF_POINT));
+  device->ReleaseTexture(copy);
+}
+
+TEST_F(GLPixelsDevice, TheScreenCopiedToABitmapMatchesItsPixels) {
+  for (int32_t i = 0; i < 4; ++i) {
+    GR_SetViewport(8 * i, 4, 8, 8);
+    GR_D3D_Clear(0xFF000000u | uint32_t(0x40 * i + 0x20), 1.0f, 1);
+  }
+  GR_SetViewport(0, 0, 64, 48);
+  GR_SetViewProjection(0, 0, 64, 48, 0);
+  std::unique_ptr<CBitmap32> bitmap = GR_Screen_CopyToBitmap(-4, 2, 40, 8);
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_EQ(bitmap->width, 40);
+  ASSERT_EQ(bitmap->height, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(EngineOf(bitmap->At(x, y)), Pixel(x, 2 + y)) << x << "," << y;
+  EXPECT_EQ(GR_Screen_CopyToBitmap(64, 0, 4, 4), nullptr);
+}
