@@ -83,7 +83,8 @@ void CloseBatch() {
 }
 
 bool Lists(uint32_t primitiveType) {
-  return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST;
+  return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST ||
+         primitiveType == GR_PT_QUADLIST;
 }
 
 // ---------------------------------------------------------------------------
