@@ -10,6 +10,7 @@
 // programs do.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -77,14 +78,22 @@ bool BeginClipped() {
   return ok;
 }
 
+// With $VESK_PERF_CONTROL naming the control fifo of `perf record
+// --control fifo:...` (started with -D -1), perf samples the timed frames only.
+void PerfControl(const char* command) {
+  if (const char* fifo = std::getenv("VESK_PERF_CONTROL")) std::ofstream(fifo) << command << '\n';
+}
+
 // Each frame starts at its wait: count, time, stop.
 void AtFrame(int64_t) {
   if (g_frame == 0 && g_clip) Frame_Services().beginGraphicsFrame = BeginClipped;
   if (g_frame == kWarmUp) {
     g_start = std::chrono::steady_clock::now();
     g_startCpu = ThreadCpuMs();
+    PerfControl("enable");
   }
   if (g_frame == kWarmUp + kFrames) {
+    PerfControl("disable");
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
     std::printf("vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f\n", g_clip ? "+clip" : "",
                 g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames);
@@ -101,7 +110,9 @@ int Bunnymark_Count() { return g_count; }
 int main(int argc, char** argv) {
   if (argc > 1) g_count = std::atoi(argv[1]);
   for (int i = 2; i < argc; ++i) g_clip = g_clip || std::strcmp(argv[i], "clip") == 0;
-  const std::string spec = "/tmp/vesk_bunnymark.json", game = "/tmp/vesk_bunnymark.win";
+  // Per process: helpers may run bunnymarks side by side.
+  const std::string base = "/tmp/vesk_bunnymark_" + std::to_string(getpid());
+  const std::string spec = base + ".json", game = base + ".win";
   std::ofstream(spec) << Game();
   const std::string write =
       "PYTHONPATH='" VESK_TOOLS_DIR "' python3 -m containerwriter " + spec + " " + game;
@@ -116,5 +127,7 @@ int main(int argc, char** argv) {
     if (argv[i][0] == '-') runnerArgs.push_back(argv[i]);
   setenv("VESK_WINDOW", "sdl", 0);
   const int code = Runner_Main(int(runnerArgs.size()), runnerArgs.data());
+  std::remove(spec.c_str());
+  std::remove(game.c_str());
   return g_meanMs > 0 ? 0 : (code != 0 ? code : 1);
 }

@@ -20,6 +20,9 @@ constexpr GR_Texture kNoBatchTexture = 0xFFFFFFFFu;  // equals no texture and no
 constexpr int32_t kMaxVertices = 65536;
 constexpr int32_t kMaxBytes = 2359296;
 constexpr size_t kStartCapacity = 294912;
+// A ring that wraps twice in one frame doubles, up to this: every wrap ends a
+// batch, so a frame's quads then go in few draws.
+constexpr uint32_t kRingMostBytes = 4718592;
 constexpr uint32_t kPoolMinVertices = 16384, kPoolMinVerticesManualClears = 4096;
 constexpr int64_t kFirstFrame = 10;
 
@@ -56,6 +59,7 @@ struct BatchState {
   VertexBufferNode* ring = nullptr;
   VertexBufferNode* current = nullptr;
   uint32_t ringCapacity = kStartCapacity;
+  int64_t ringWrapFrame = -1;  // the frame of the ring's last wrap
   uint32_t poolMinVertices = kPoolMinVertices;
   int64_t frame = kFirstFrame;
   int32_t created = 0;
@@ -83,7 +87,8 @@ void CloseBatch() {
 }
 
 bool Lists(uint32_t primitiveType) {
-  return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST;
+  return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST ||
+         primitiveType == GR_PT_QUADLIST;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,9 +153,20 @@ bool LockNode(GraphicsDevice* device, VertexBufferNode& n) {
   return n.locked;
 }
 
+bool RingFull(const VertexBufferNode& r, uint32_t bytes) { return r.capacity < r.used + bytes || r.used >= r.capacity; }
+
 VertexBufferNode* AcquireRing(GraphicsDevice* device, uint32_t bytes) {
   BatchState& b = g_batch;
-  if (b.ring != nullptr && b.ring->capacity < bytes) DestroyNode(device, b.ring);
+  if (b.ring != nullptr && b.ring->capacity < bytes) {
+    DestroyNode(device, b.ring);
+  } else if (b.ring != nullptr && RingFull(*b.ring, bytes)) {
+    const bool again = b.ringWrapFrame == b.frame;
+    b.ringWrapFrame = b.frame;
+    if (again && b.ringCapacity < kRingMostBytes) {
+      b.ringCapacity *= 2;
+      DestroyNode(device, b.ring);
+    }
+  }
   if (b.ring == nullptr) {
     while (b.ringCapacity < bytes) b.ringCapacity *= 2;
     b.ring = CreateNode(device, b.ringCapacity);
@@ -159,7 +175,7 @@ VertexBufferNode* AcquireRing(GraphicsDevice* device, uint32_t bytes) {
     b.ring->capacity = b.ringCapacity;
   }
   VertexBufferNode& r = *b.ring;
-  if (r.capacity < r.used + bytes || r.used >= r.capacity) {
+  if (RingFull(r, bytes)) {
     Unlock(device, r);
     r.used = 0;  // wrap
   }
@@ -368,6 +384,7 @@ void GR_VertexPool_Forget() {
   b.nodes.clear();
   b.ring = b.current = nullptr;
   b.ringCapacity = kStartCapacity;
+  b.ringWrapFrame = -1;
   b.poolMinVertices = kPoolMinVertices;
   b.created = 0;
   b.createdBytes = 0;

@@ -26,6 +26,7 @@ uint32_t GR_VerticesForPrimitives(uint32_t type, uint32_t primitives) {
     case D3DPT_TRIANGLELIST: return primitives * 3;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: return primitives + 2;
+    case GR_PT_QUADLIST: return primitives * 4;
     default: return 0;
   }
 }
@@ -39,6 +40,7 @@ int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices) {
     case D3DPT_TRIANGLELIST: n = vertices / 3; break;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: n = vertices - 2; break;
+    case GR_PT_QUADLIST: n = vertices / 4; break;
     default: n = 0;
   }
   return n > 0 ? n : 0;

@@ -106,7 +106,13 @@ enum GR_PrimitiveType : uint32_t {
   D3DPT_TRIANGLELIST = 4,
   D3DPT_TRIANGLESTRIP = 5,
   D3DPT_TRIANGLEFAN = 6,
+  // Ours, not Direct3D's: quads of four vertices, each drawn as the triangles
+  // 0 1 2 and 2 3 0 of its own vertices; a primitive is one quad. Only the
+  // batcher draws them (scripts' types stop at 6).
+  GR_PT_QUADLIST = 7,
 };
+// The triangle-list vertex of each of a quad's six.
+inline constexpr uint32_t GR_QUAD_TRIANGLE_ORDER[6] = {0, 1, 2, 2, 3, 0};
 
 // Vertices a primitive count of the given type reads.
 uint32_t GR_VerticesForPrimitives(uint32_t type, uint32_t primitives);

@@ -237,8 +237,10 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool flatShading_ = false;
   GLuint vao_ = 0;
   // 0, 1, 2, ...: every draw is indexed. A multiple of 6, so pieces of a
-  // long list hold whole points, lines and triangles.
+  // long list hold whole points, lines and triangles. Then the six indices of
+  // each quad of a quad list, as many quads as 16-bit indices reach.
   static constexpr uint32_t kIdentityIndices = 65532;
+  static constexpr uint32_t kIndexedQuads = 16384;
   GLuint identity_ = 0;
   // Vertices drawn from memory stream through this dynamic buffer as a ring.
   GR_VertexBuffer stream_ = 0;
@@ -306,6 +308,8 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   {
     std::vector<uint16_t> indices(kIdentityIndices);
     for (uint32_t i = 0; i < kIdentityIndices; ++i) indices[i] = uint16_t(i);
+    for (uint32_t q = 0; q < kIndexedQuads; ++q)
+      for (uint32_t k : GR_QUAD_TRIANGLE_ORDER) indices.push_back(uint16_t(4 * q + k));
     glGenBuffers(1, &identity_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, identity_);  // kept in the vertex array's state
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
@@ -967,6 +971,14 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
   // Drawn through the identity index list: Mesa's software rasteriser takes
   // a much slower path for unindexed draws. Lists longer than the index list
   // go in pieces of whole primitives; longer strips and fans unindexed.
+  if (type == GR_PT_QUADLIST) {
+    const auto* quadIndices = reinterpret_cast<const void*>(uintptr_t{kIdentityIndices} * sizeof(uint16_t));
+    for (uint32_t first = 0; first < vertices / 4; first += kIndexedQuads) {
+      const uint32_t count = std::min(vertices / 4 - first, kIndexedQuads);
+      glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, quadIndices, GLint(first * 4));
+    }
+    return;
+  }
   const GLenum mode = PrimitiveOf(type);
   const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
   if (!list && vertices > kIdentityIndices) {

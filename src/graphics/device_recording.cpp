@@ -207,10 +207,23 @@ void GR_RecordingDevice::SetFVF(uint32_t code) {
 
 void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
   calls.push_back({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
+  RecordDraw(type, primitiveCount, stride, static_cast<const uint8_t*>(data));
+}
+
+void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
   GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
-  size_t bytes = static_cast<size_t>(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
-  const auto* p = static_cast<const uint8_t*>(data);
-  d.vertices.assign(p, p + bytes);
+  if (type != GR_PT_QUADLIST) {
+    d.vertices.assign(data, data + size_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride);
+  } else {
+    d.type = D3DPT_TRIANGLELIST;
+    d.primitives = primitiveCount * 2;
+    d.vertices.reserve(size_t(primitiveCount) * 6 * stride);
+    for (uint32_t q = 0; q < primitiveCount; ++q)
+      for (uint32_t k : GR_QUAD_TRIANGLE_ORDER) {
+        const uint8_t* v = data + (size_t(q) * 4 + k) * stride;
+        d.vertices.insert(d.vertices.end(), v, v + stride);
+      }
+  }
   draws.push_back(std::move(d));
 }
 
@@ -514,9 +527,7 @@ void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, G
   const VertexData* v = vertexBuffers_.Find(buffer);
   const uint64_t bytes = uint64_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
   if (v == nullptr || v->locked || offset + bytes > v->bytes.size()) return;
-  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
-  d.vertices.assign(v->bytes.begin() + ptrdiff_t(offset), v->bytes.begin() + ptrdiff_t(offset + bytes));
-  draws.push_back(std::move(d));
+  RecordDraw(type, primitiveCount, stride, v->bytes.data() + offset);
 }
 
 std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {

@@ -113,7 +113,9 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
 
-  // What tests read: the log holds the calls since the last Present.
+  // What tests read: the log holds the calls since the last Present. The
+  // calls keep the types sent; the draws hold quads as the triangle list
+  // they draw.
   std::vector<GR_DeviceCall> calls;
   std::vector<GR_RecordedDraw> draws;
   uint32_t renderStates[GR_D3DRS_COUNT] = {};
@@ -166,6 +168,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
   bool Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   Surface* Target();
+  void RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);
   Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
 
   GR_HandleTable<Surface> textures_;

@@ -1,4 +1,5 @@
 // The texture-page entries of the game file, read once from "TPAG".
+#include <array>
 #include <unordered_map>
 
 #include "graphics/texture.h"
@@ -10,8 +11,18 @@ struct PageEntries {
   std::vector<int16_t> pageOfEntry;   // the page index the file gives
   std::vector<int32_t> slotOfPage;    // texture id of each page, -1 when it failed
   std::unordered_map<uint32_t, int32_t> indexOfOffset;
+  // Sprites, fonts and backgrounds find their entries by file offset at every
+  // draw: a small direct-mapped memo in front of the map. Entries lie 22
+  // bytes apart, so neighbours take different places (offset 0 is none).
+  struct Memo {
+    uint32_t offset = 0;
+    int32_t index = -1;
+  };
+  std::array<Memo, 256> memo{};
 };
 PageEntries g_pages;
+
+PageEntries::Memo& MemoOf(uint32_t fileOffset) { return g_pages.memo[(fileOffset >> 1) & 255]; }
 
 }  // namespace
 
@@ -42,6 +53,7 @@ void GR_PageEntries_Clear() {
   g_pages.entries.clear();
   g_pages.pageOfEntry.clear();
   g_pages.indexOfOffset.clear();
+  g_pages.memo.fill({});
 }
 
 int32_t GR_PageEntry_Count() { return int32_t(g_pages.entries.size()); }
@@ -52,8 +64,12 @@ const TexturePageEntry* GR_PageEntry_Get(int32_t index) {
 }
 
 int32_t GR_PageEntry_IndexOfOffset(uint32_t fileOffset) {
+  PageEntries::Memo& memo = MemoOf(fileOffset);
+  if (memo.offset == fileOffset && fileOffset != 0) return memo.index;
   const auto found = g_pages.indexOfOffset.find(fileOffset);
-  return found != g_pages.indexOfOffset.end() ? found->second : -1;
+  if (found == g_pages.indexOfOffset.end()) return -1;
+  memo = {fileOffset, found->second};
+  return found->second;
 }
 
 GR_TextureRef GR_TextureHandle_Resolve(int64_t handle) {

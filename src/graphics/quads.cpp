@@ -54,19 +54,16 @@ GR_QuadCorners Corners(float x, float y, float left, float top, float right, flo
   return c;
 }
 
-// Six vertices of a triangle list: top-left, top-right, bottom-right,
-// bottom-right, bottom-left, top-left.
+// One quad of a quad list: top-left, top-right, bottom-right, bottom-left
+// (drawn as top-left, top-right, bottom-right and bottom-right, bottom-left,
+// top-left).
 bool Emit(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float uR, float vB, const uint32_t argb[4],
           bool cornerIds) {
-  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, device, GR_VERTEX_TEXTURED, 6));
+  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, device, GR_VERTEX_TEXTURED, 4));
   if (v == nullptr) return false;
   const float z = GR_D3D_GetDepth();
-  const int order[6] = {0, 1, 2, 2, 3, 0};
   const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-  for (int i = 0; i < 6; ++i) {
-    const int k = order[i];
-    v[i] = {c.x[k], c.y[k], z, cornerIds ? WithCornerId(argb[k], k) : argb[k], us[k], vs[k]};
-  }
+  for (int k = 0; k < 4; ++k) v[k] = {c.x[k], c.y[k], z, cornerIds ? WithCornerId(argb[k], k) : argb[k], us[k], vs[k]};
   return true;
 }
 
@@ -184,7 +181,7 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
     for (int32_t sy = start(y, th, tileY, regionTop); sy < regionTop + regionHeight; sy += th) {
       const float x0 = sx - xscale * xorigin, y0 = sy - yscale * yorigin;
       const float x1 = x0 + s.width * xscale, y1 = y0 + s.height * yscale;
-      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLEFAN, page.device, GR_VERTEX_TEXTURED, 4));
+      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, page.device, GR_VERTEX_TEXTURED, 4));
       if (v == nullptr) return false;
       v[0] = {x0, y0, z, argb, 0, 0};
       v[1] = {x1, y0, z, argb, uR, 0};
@@ -274,19 +271,7 @@ bool GR_Texture_DrawTPEPart(const TexturePageEntry* entry, float left, float top
   const float uL = (entry->sourceX + fx * p.left) * tw, vT = (entry->sourceY + fy * p.top) * th;
   const float uR = (entry->sourceX + fx * p.left + fx * p.width) * tw;
   const float vB = (entry->sourceY + fy * p.top + fy * p.height) * th;
-  // Two triangles of one winding: top-left, top-right, bottom-left, then
-  // top-right, bottom-right, bottom-left.
-  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, e.page.device, GR_VERTEX_TEXTURED, 6));
-  if (v == nullptr) return false;
-  const uint32_t argb = Colour_ToARGB(colour, alpha);
-  const float z = GR_D3D_GetDepth();
-  const int order[6] = {0, 1, 3, 1, 2, 3};
-  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-  for (int i = 0; i < 6; ++i) {
-    const int k = order[i];
-    v[i] = {q.x[k], q.y[k], z, WithCornerId(argb, k), us[k], vs[k]};
-  }
-  return true;
+  return EmitOne(e.page.device, q, uL, vT, uR, vB, Colour_ToARGB(colour, alpha), true);
 }
 
 bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height,
@@ -328,25 +313,20 @@ bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float
   const float z = GR_D3D_GetDepth();
   const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale;
   int64_t remaining = int64_t(rows) * columns;
-  const int32_t perRun = GR_Batch_MaxVertices() / 6;
+  const int32_t perRun = GR_Batch_MaxVertices() / 4;
   int32_t row = 0, column = 0;
   while (remaining > 0) {
     const int32_t tiles = int32_t(std::min<int64_t>(remaining, perRun));
-    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, e.page.device, GR_VERTEX_TEXTURED,
-                                                             tiles * 6));
+    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, e.page.device, GR_VERTEX_TEXTURED,
+                                                             tiles * 4));
     if (v == nullptr) return false;
     for (int32_t t = 0; t < tiles; ++t) {
       const float x0 = x + column * tw + entry->targetX * xscale, y0 = y + row * th + entry->targetY * yscale;
       const float x1 = x0 + w, y1 = y0 + h;
-      // bottom-left, top-left, top-right, top-right, bottom-right, bottom-left
-      const float xs[6] = {x0, x0, x1, x1, x1, x0}, ys[6] = {y1, y0, y0, y0, y1, y1};
-      const float us[6] = {e.uL, e.uL, e.uR, e.uR, e.uR, e.uL}, vs[6] = {e.vB, e.vT, e.vT, e.vT, e.vB, e.vB};
-      const int ids[6] = {0, 1, 2, 2, 3, 0};
-      for (int i = 0; i < 6; ++i) {
-        uint32_t c = argb;
-        if (g_cornerIds) c = (c & ~0x00010001u) | ((ids[i] & 1) ? 0x1u : 0u) | ((ids[i] & 2) ? 0x10000u : 0u);
-        v[t * 6 + i] = {xs[i], ys[i], z, c, us[i], vs[i]};
-      }
+      // bottom-left, top-left, top-right, bottom-right: corner ids 0 to 3
+      const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y1, y0, y0, y1};
+      const float us[4] = {e.uL, e.uL, e.uR, e.uR}, vs[4] = {e.vB, e.vT, e.vT, e.vB};
+      for (int i = 0; i < 4; ++i) v[t * 4 + i] = {xs[i], ys[i], z, WithCornerId(argb, i), us[i], vs[i]};
       if (++column == columns) column = 0, ++row;
     }
     remaining -= tiles;

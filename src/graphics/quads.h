@@ -1,8 +1,8 @@
 // Textured quads: every sprite, background, tile and surface drawn as an
 // image ends here. Each operation takes a texture id (a whole slot image) or
 // a texture-page entry (a trimmed frame on a page), computes the corners,
-// texture coordinates and colours, and writes six vertices of a triangle
-// list (tiles: four of a fan) straight into the batch. Angles are radians;
+// texture coordinates and colours, and writes the four vertices of a quad
+// straight into the batch. Angles are radians;
 // colours are engine colours 0xBBGGRR with an alpha 0..1. Every operation
 // returns false and draws nothing for a texture id that is not in use, or an
 // entry whose page is not.

@@ -117,11 +117,17 @@ void DrawEventPass(const CRoom& room, int32_t subtype) {
 
 uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
 
+// Whether any object has the draw event, learnt once per room drawing (no
+// code run inside it can give an object an event): without one, no instance
+// looks for its own.
+enum class DrawEvents { Unknown, None, Some };
+DrawEvents g_drawEvents = DrawEvents::Unknown;
+
 }  // namespace
 
 void Scene_DrawInstance(CInstance* in) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
-  if (HasEvent(in, DRAW_NORMAL)) {
+  if (g_drawEvents != DrawEvents::None && HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
     return;
   }
@@ -329,6 +335,7 @@ void GR_Room_Draw() {
   CRoom* room = Room_Current();
   if (room == nullptr || !GR_D3D_InScene()) return;
   const bool mode3d = GR_D3D_Get3DMode();
+  g_drawEvents = AnyObjectHasEvent(DRAW_NORMAL) ? DrawEvents::Some : DrawEvents::None;
 
   SetWholeWindow();
   DrawEventPass(*room, DRAW_PRE);
@@ -393,6 +400,7 @@ void GR_Room_Draw() {
   GR_Batch_Flush();
   GR_D3D_Set3DMode(mode3d);
   SetWholeWindow();
+  g_drawEvents = DrawEvents::Unknown;
 }
 
 bool Scene_InstanceImage(CInstance* in, GR_InstanceImage* out) {

@@ -1,6 +1,7 @@
 // Where the batcher keeps its batches: a ring buffer on the device, a pool of
 // device buffers of one layout each, or system memory; how the device
 // buffers are locked and recycled from frame to frame.
+#include <algorithm>
 #include <vector>
 
 #include "recording_fixture.h"
@@ -103,6 +104,43 @@ TEST_F(BatchMethods, TheRingDiscardsAtItsStartAndOtherwiseWritesOnWithoutOverwri
   EXPECT_EQ(locks[2].b, 480000u);
   EXPECT_EQ(locks[2].c, uint32_t{GR_LOCK_NOOVERWRITE});
   EXPECT_EQ(Draws(), 3u);
+}
+
+TEST_F(BatchMethods, ARingThatWrapsTwiceInAFrameDoublesUpToItsLimit) {
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
+  // Batches of 10,000 vertices (240,000 bytes) in a ring of 294,912: each
+  // wraps; the second wrap of the frame makes a ring twice as large, which
+  // then holds two.
+  auto batches = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NE(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_TEXTURED, 10000), nullptr);
+      GR_Batch_Flush();
+    }
+  };
+  batches(4);
+  std::vector<GR_DeviceCall> made = Calls(GR_DeviceOp::CreateDynamicVertexBuffer);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1].a, 589824u);
+  std::vector<GR_DeviceCall> locks = Calls(GR_DeviceOp::LockVertexBuffer);
+  ASSERT_EQ(locks.size(), 4u);
+  EXPECT_EQ(locks[1].b, 0u);  // the first wrap
+  EXPECT_NE(locks[2].a, locks[1].a);  // the new ring, from its start
+  EXPECT_EQ(locks[2].b, 0u);
+  EXPECT_EQ(locks[3].b, 240000u);
+  EXPECT_EQ(locks[3].c, uint32_t{GR_LOCK_NOOVERWRITE});
+  // One wrap a frame keeps the ring; many frames of many wraps stop at the limit.
+  NextFrame();
+  batches(2);  // the first wraps, the second follows it
+  EXPECT_EQ(device->CountCalls(GR_DeviceOp::CreateDynamicVertexBuffer), 0u);
+  uint32_t largest = 0;
+  for (int frame = 0; frame < 4; ++frame) {
+    NextFrame();
+    batches(40);
+    for (const GR_DeviceCall& c : Calls(GR_DeviceOp::CreateDynamicVertexBuffer)) largest = std::max(largest, c.a);
+  }
+  EXPECT_EQ(largest, 4718592u);
+  EXPECT_EQ(device->CountCalls(GR_DeviceOp::CreateDynamicVertexBuffer), 0u);  // the last frame
+  EXPECT_EQ(Draws(), 40u);
 }
 
 TEST_F(BatchMethods, APoolBufferRestsFourFramesAfterTheFrameThatWroteIt) {

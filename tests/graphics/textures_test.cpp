@@ -196,9 +196,13 @@ TEST_F(Textures, TiledTexturesStartTheirColumnsLeftOfTheRegion) {
   const int32_t id = Solid(32, 32);
   ASSERT_TRUE(GR_Texture_DrawTiled(id, 0, 0, 70, 0, 1, 1, true, false, 0, 0, 64, 32, 0xFFFFFF, 1));
   GR_Batch_Flush();
-  ASSERT_GE(Draws(), 1u);
-  EXPECT_EQ(Vertices(0)[0].x, -26.0f);  // 70 mod 32 = 6, minus 32
-  EXPECT_EQ(Draws(), 3u);               // columns at -26, 6 and 38, each fan a batch of its own
+  ASSERT_EQ(Draws(), 1u);  // the columns' quads go in one batch
+  const auto v = Vertices(0);
+  ASSERT_EQ(v.size(), 18u);
+  EXPECT_EQ(v[0].x, -26.0f);  // 70 mod 32 = 6, minus 32
+  EXPECT_EQ(v[6].x, 6.0f);
+  EXPECT_EQ(v[12].x, 38.0f);
+  EXPECT_EQ(v[14].x, 70.0f);  // the last column's right edge
 }
 
 TEST_F(Textures, TheRenderTargetStackHoldsEightLevelsAndGuardsWhatItHolds) {
