@@ -78,7 +78,7 @@ class Value {
   const RValue* Raw() const { return &v_; }
   bool IsUndefined() const { return v_.IsUndefined(); }
   bool IsString() const { return v_.IsString(); }
-  double Real() const { return RValue_ToReal(const_cast<RValue*>(&v_)); }
+  double Real() const { return RValue_AsReal(const_cast<RValue*>(&v_)); }
   int32_t Int() const { return RValue_ToInt32(const_cast<RValue*>(&v_)); }
   bool Bool() const { return RValue_ToBool(const_cast<RValue*>(&v_)); }
   // The text of a string value; "" for other kinds.

@@ -24,54 +24,67 @@ class CCode;
 struct PhysicsObject;
 class CSkeletonInstance;
 
-struct CInstance : ZRObjectBase {
-  uint8_t bboxDirty = 0;
-  uint8_t visible = 0;
-  uint8_t solid = 0;
-  uint8_t persistent = 0;
+struct alignas(64) CInstance : ZRObjectBase {
+  // The fields that every step's passes and the room's drawing read of each
+  // instance come first and together, the record aligned to a cache line:
+  // walking thousands of instances then touches two or three cache lines of
+  // each instead of most of the record. The list walks' links and the pass
+  // counter end the line the base object leaves; the next line holds what
+  // the step's start, events and motion read and write.
+  CInstance* next = nullptr;  // the room's active list
+  uint64_t creationStep = 0;
   uint8_t marked = 0;  // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
+  uint8_t visible = 0;
+  uint8_t persistent = 0;
+  uint8_t bboxDirty = 0;
+  uint8_t timeline_running = 0;
+  uint8_t solid = 0;
+  uint8_t precise = 0;
+  int32_t object_index = 0;
+  int32_t sprite_index = -1;
+  int32_t path_index = -1;
+  float image_index = 0, image_speed = 1;
+  float x = 0, y = 0, xprevious = 0, yprevious = 0;
+  float hspeed = 0, vspeed = 0;
+  float path_position = 0, path_positionprevious = 0;
+  float friction = 0;
+  // Then the rest of motion and what drawing reads.
+  float gravity = 0, speed = 0;
+  float depth = 0;
+  CInstance* previous = nullptr;
+  CObject* object = nullptr;
+  float image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+  uint32_t image_blend = 0xFFFFFF;  // red in bits 16-23: the script's word reversed
+
   uint8_t destroying = 0;  // Destroy and Clean Up have run
   uint8_t carriedMark = 0;
   uint8_t created = 0;  // its room-start creation events have run
-  uint8_t precise = 0;
   uint8_t outsideRoom = 0;
   uint8_t onLayer = 0;
   // Mouse over it: 1 inside, 2 outside, with the change bits (4 and 8) of
   // the last test; a new instance starts outside, so that only the mouse
   // moving onto it or off it raises an enter or leave event.
   uint8_t mouseOver = 2;
-  uint64_t creationStep = 0;
+  uint8_t timeline_loop = 0;
   uint64_t mouseTestPass = 0;  // the enter/leave pass that last tested it
   int32_t id = 0;
-  int32_t object_index = 0;
-  CObject* object = nullptr;
   CObject* previousObject = nullptr;  // before a pending change of object
-  int32_t sprite_index = -1;
-  float image_index = 0, image_speed = 1, image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
-  uint32_t image_blend = 0xFFFFFF;  // red in bits 16-23: the script's word reversed
   int32_t mask_index = -1;
-  float x = 0, y = 0;
-  float xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-  float direction = 0, speed = 0, friction = 0;
+  float xstart = 0, ystart = 0;
+  float direction = 0;
   float gravity_direction = 270;
-  float gravity = 0, hspeed = 0, vspeed = 0;
   int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive
   int32_t alarms[12];
-  int32_t path_index = -1;
-  float path_position = 0, path_positionprevious = 0, path_speed = 0;
+  float path_speed = 0;
   float path_scale = 1, path_orientation = 0;
   int32_t path_endaction = 0;  // 0 stop, 1 restart, 2 continue, 3 reverse
   float pathOriginX = 0, pathOriginY = 0;
   int32_t timeline_index = -1;
   float timelinePrevious = 0, timeline_position = 0, timeline_speed = 1;
-  uint8_t timeline_running = 0, timeline_loop = 0;
   CCode* creationCode = nullptr;  // not owned
   CCode* preCreateCode = nullptr;
   int32_t layerId = -1;
-  CInstance* next = nullptr;  // the room's active list
-  CInstance* previous = nullptr;
-  float depth = 0;
   float sortedDepth = 0;
   InstanceLink links[3];
   // Spatial index: the frame of its last collision query, and the rectangle

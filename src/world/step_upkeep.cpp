@@ -41,23 +41,6 @@ void World_ApplyDeferred() {
   }
 }
 
-StepStart World_BeginStep() {
-  StepStart start;
-  for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
-    CInstance* next = instance->next;
-    if (instance->IsActive()) {
-      instance->xprevious = instance->x;
-      instance->yprevious = instance->y;
-      instance->path_positionprevious = instance->path_position;
-      Instance_AdvanceAnimation(instance);
-      start.anyTimeLine |= instance->timeline_running != 0;
-      start.anyPath |= instance->path_index >= 0;
-    }
-    instance = next;
-  }
-  return start;
-}
-
 namespace {
 
 // How far one step moves image_index. In a second-generation game a sprite
@@ -71,9 +54,9 @@ float AnimationStep(const CInstance* instance) {
   return rate == 0 ? 0.0f : static_cast<float>(instance->image_speed * sprite->playbackSpeed / rate);
 }
 
-}  // namespace
-
-void Instance_AdvanceAnimation(CInstance* instance) {
+// Wraps image_index into the sprite's frames; a wrap raises Animation End
+// when `endEventListed`.
+void AdvanceAnimation(CInstance* instance, bool endEventListed) {
   instance->image_index += AnimationStep(instance);
   const int32_t n = instance->GetImageNumber();
   if (static_cast<int32_t>(instance->image_index) >= n) {
@@ -83,7 +66,31 @@ void Instance_AdvanceAnimation(CInstance* instance) {
   } else {
     return;
   }
-  Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+  if (endEventListed) Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+}
+
+}  // namespace
+
+void Instance_AdvanceAnimation(CInstance* instance) { AdvanceAnimation(instance, true); }
+
+StepStart World_BeginStep() {
+  StepStart start;
+  // With no object that has (or inherits) an Animation End event, none can
+  // run here; and no event runs in this loop that could give one to an object.
+  const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
+  for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (instance->IsActive()) {
+      instance->xprevious = instance->x;
+      instance->yprevious = instance->y;
+      instance->path_positionprevious = instance->path_position;
+      AdvanceAnimation(instance, endEventListed);
+      start.anyTimeLine |= instance->timeline_running != 0;
+      start.anyPath |= instance->path_index >= 0;
+    }
+    instance = next;
+  }
+  return start;
 }
 
 bool World_UpdateMotion(bool anyPath) {
@@ -96,8 +103,10 @@ bool World_UpdateMotion(bool anyPath) {
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (instance->IsActive()) {
-      instance->ApplyFrictionGravity();
-      const bool ended = instance->AdvancePath();
+      // Most instances have neither friction nor gravity nor a path: those
+      // calls would do nothing.
+      if (instance->friction != 0 || instance->gravity != 0) instance->ApplyFrictionGravity();
+      const bool ended = instance->path_index >= 0 && instance->AdvancePath();
       if (ended && instance->creationStep <= step) {
         Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
       }
