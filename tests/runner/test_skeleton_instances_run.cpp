@@ -45,11 +45,13 @@ std::string Event(int type, int subtype, const std::string& code) {
 // mixed and plain switchers (3, 4), the instance with a gem (5), the drawer (6)
 // the object the copier changes into (7) and one that changes its sprite
 // while its skeleton is posed (8).
-std::string InstancesGame() {
+// With `indexed`, collisions are found through the spatial index.
+std::string InstancesGame(bool indexed = false) {
   const std::string walker = "qel_Object_obj_skwalker_";
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_instances", "window_width": 320,
                "window_height": 240},
+    "options": {"extra_bits": {"26": )" + std::string(indexed ? "true" : "false") + R"(}},
     "code": )" + ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 8, "height": 8, "rgba": [0, 255, 0, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 8, "height": 8, "target_width": 8, "target_height": 8,
@@ -113,17 +115,41 @@ std::vector<std::vector<std::string>> Lines(const std::string& output, const std
   return found;
 }
 
+// 45 frames of the game, headless; the exit code and everything it printed.
+RunResult RunInstancesGame(bool indexed) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  if (!BuildGameFile(InstancesGame(indexed), game)) return RunResult{-1, "writer failed"};
+  const std::string log = dir / "output.log";
+  RunResult run = RunClient("--frames 45 -headless -noerrors -game " + Quote(game) + " -output " + Quote(log) +
+                            " -debugoutput " + Quote(log + ".debug"));
+  run.output += ReadFile(log) + ReadFile(log + ".debug");
+  return run;
+}
+
+// The block's left edge is at 125: the polygon reaches it at frame 15 or 16,
+// keeps touching it to the end of the walk, and leaves it after the wrap.
+void ExpectHitsFollowThePolygon(const std::string& output) {
+  const auto hits = Lines(output, "walker hit ");
+  ASSERT_FALSE(hits.empty()) << output;
+  const int first = std::stoi(hits[0][5]);
+  EXPECT_TRUE(first == 15 || first == 16) << output;
+  std::map<int, int> hitImages;
+  for (const auto& w : hits) {
+    const int image = std::stoi(w[5]);
+    EXPECT_GE(image, 15) << output;
+    EXPECT_GE(std::stoi(w[7]), 125);
+    ++hitImages[image];
+  }
+  for (int image = 17; image < 30; ++image) EXPECT_EQ(hitImages[image], 1) << image;
+}
+
 class SkeletonInstances : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ScratchDir dir;
-    const std::string game = dir / "game.win";
-    ASSERT_TRUE(BuildGameFile(InstancesGame(), game));
-    const std::string log = dir / "output.log";
-    const RunResult run = RunClient("--frames 45 -headless -noerrors -game " + Quote(game) + " -output " +
-                                    Quote(log) + " -debugoutput " + Quote(log + ".debug"));
+    const RunResult run = RunInstancesGame(false);
     exitCode_ = run.exitCode;
-    output_ = run.output + ReadFile(log) + ReadFile(log + ".debug");
+    output_ = run.output;
   }
   void SetUp() override { ASSERT_EQ(exitCode_, 0) << output_; }
 
@@ -160,21 +186,18 @@ TEST_F(SkeletonInstances, ImageCountAndBoxFollowTheAnimation) {
   EXPECT_EQ(ends[0][4], lastOfWalk);
 }
 
-TEST_F(SkeletonInstances, CollisionsFollowTheBoundingPolygon) {
-  // The block's left edge is at 125: the polygon reaches it at frame 15 or
-  // 16, keeps touching it to the end of the walk, and leaves it after the wrap.
-  const auto hits = Lines(output_, "walker hit ");
-  ASSERT_FALSE(hits.empty()) << output_;
-  const int first = std::stoi(hits[0][5]);
-  EXPECT_TRUE(first == 15 || first == 16) << output_;
-  std::map<int, int> hitImages;
-  for (const auto& w : hits) {
-    const int image = std::stoi(w[5]);
-    EXPECT_GE(image, 15) << output_;
-    EXPECT_GE(std::stoi(w[7]), 125);
-    ++hitImages[image];
+TEST_F(SkeletonInstances, CollisionsFollowTheBoundingPolygon) { ExpectHitsFollowThePolygon(output_); }
+
+// Through the spatial index, which learns of the box as the animation moves it.
+TEST(SkeletonInstancesIndexed, CollisionsFollowTheBoundingPolygon) {
+  const RunResult run = RunInstancesGame(true);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ExpectHitsFollowThePolygon(run.output);
+  // A point at the walking hip finds it, wherever the walk has carried it.
+  for (const auto& w : Lines(run.output, "walker step ")) {
+    if (std::stoi(w[2]) < 3) continue;
+    EXPECT_EQ(w[11], "1") << "step " << w[2] << " image " << w[4];
   }
-  for (int image = 17; image < 30; ++image) EXPECT_EQ(hitImages[image], 1) << image;
 }
 
 TEST_F(SkeletonInstances, ACopyCarriesTheSkeletonAndAChangeStartsAfresh) {
