@@ -609,11 +609,14 @@ def session_detailed(port):
     dbg.send(RESUME)
     wait_for("the game to run on", lambda: x() > mark + 5)
 
-    # A restart is a game-flow tag of the next frame status.
-    dbg.send(RESTART)
+    # A room switch and a restart are game-flow tags of the next frame
+    # status. A watch can call the game's builtins: it moves to the next room.
+    check(dbg.watches([Code().call("room_goto_next", 0).word(RET_V).chunk()]) != [UNABLE], "room_goto_next runs")
     tags = []
-    wait_for("the restart's tag", lambda: tags.extend(dbg.frame_status(detailed=True, whole=True)["tags"]) or
-             (2, "Game restarted") in tags)
+    collect = lambda: tags.extend(dbg.frame_status(detailed=True, whole=True)["tags"])
+    wait_for("the room switch's tag", lambda: collect() or (2, "Room switch from rm_dbg to rm_two") in tags)
+    dbg.send(RESTART)
+    wait_for("the restart's tag", lambda: collect() or (2, "Game restarted") in tags)
     dbg.close()
 
 

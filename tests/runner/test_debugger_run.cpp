@@ -145,7 +145,8 @@ std::string DebuggerGame(int major = 1) {
                               {"name": "count", "kind": -1, "id": 0}]},
     "objects": [{"name": "obj_dbg", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_dbg_Create_0"},
                                                {"type": 3, "subtype": 0, "code": "gml_Object_obj_dbg_Step_0"}]}],
-    "rooms": [{"name": "rm_dbg", "speed": 60, "instances": [{"x": 40, "y": 50, "object": "obj_dbg", "id": 100001}]}]
+    "rooms": [{"name": "rm_dbg", "speed": 60, "instances": [{"x": 40, "y": 50, "object": "obj_dbg", "id": 100001}]},
+              {"name": "rm_two", "speed": 60}]
   })";
 }
 
