@@ -17,9 +17,6 @@ int32_t g_transitionKind = 0;
 CommandServices g_services;
 char g_errorText[512];
 
-// The debugger's tag kind for game flow (room switches, restarts, saves).
-constexpr int32_t kGameFlowTag = 2;
-
 CInstance* Created(CInstance* instance) {
   Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
   Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);

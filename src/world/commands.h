@@ -52,6 +52,8 @@ struct CommandServices {
   void (*debugTag)(int32_t kind, const char* text) = nullptr;
 };
 CommandServices& Command_Services();
+// The debugger's tag kind for game flow (room switches, restarts, saves).
+inline constexpr int32_t kGameFlowTag = 2;
 
 // The room transition kind, cleared by every room request.
 int32_t& Room_TransitionKind();

@@ -1,4 +1,5 @@
 // Entering and leaving rooms, and the game's start and end in rooms.
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "platform/process.h"
+#include "world/commands.h"
 #include "world/event_lists.h"
 #include "world/events.h"
 #include "world/global_variables.h"
@@ -106,6 +108,12 @@ void CreateRoomInstances(CRoom& room) {
 }  // namespace
 
 void World_SwitchRoom(int32_t index) {
+  // Second-generation projects tell a debugger of the switch (a game-flow tag).
+  if (World_Settings().secondGeneration && Command_Services().debugTag != nullptr) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Room switch from %s to %s", Room_Name(Room_CurrentIndex()), Room_Name(index));
+    Command_Services().debugTag(kGameFlowTag, text);
+  }
   DebugConsole()->Output("SwitchRoom to %s\n", Room_Name(index));
   World_EndRoom(false);
   World_GotoRoom(index, false);

@@ -1,7 +1,7 @@
 """A remote debugger written from the link's packet format (Python standard
 library only), driving the test client over loopback.
 
-    debugger_client.py <client> <game file> <output file> [full|detailed|wait]
+    debugger_client.py <client> <game file> <output file> [full|detailed|wait|physics]
 
 It starts the client with "-debugger <port>" and the token in the
 environment, then checks each answer against what the game's code does.
@@ -609,11 +609,14 @@ def session_detailed(port):
     dbg.send(RESUME)
     wait_for("the game to run on", lambda: x() > mark + 5)
 
-    # A restart is a game-flow tag of the next frame status.
-    dbg.send(RESTART)
+    # A room switch and a restart are game-flow tags of the next frame
+    # status. A watch can call the game's builtins: it moves to the next room.
+    check(dbg.watches([Code().call("room_goto_next", 0).word(RET_V).chunk()]) != [UNABLE], "room_goto_next runs")
     tags = []
-    wait_for("the restart's tag", lambda: tags.extend(dbg.frame_status(detailed=True, whole=True)["tags"]) or
-             (2, "Game restarted") in tags)
+    collect = lambda: tags.extend(dbg.frame_status(detailed=True, whole=True)["tags"])
+    wait_for("the room switch's tag", lambda: collect() or (2, "Room switch from rm_dbg to rm_two") in tags)
+    dbg.send(RESTART)
+    wait_for("the restart's tag", lambda: collect() or (2, "Game restarted") in tags)
     dbg.close()
 
 
@@ -631,7 +634,29 @@ def session_wait_at_start(port):
     dbg.close()
 
 
-SESSIONS = {"full": session, "detailed": session_detailed, "wait": session_wait_at_start}
+def session_physics(port):
+    """A ball falling in a physics room: the instance block's physics group
+    shows its body as the game moves it."""
+    dbg = connect(port)
+    wait_for("the ball to fall", lambda: dbg.instances([100001])[100001]["y"] > 21)
+    dbg.send(PAUSE)
+    check(dbg.frame_status() == 1, "paused")
+    r = dbg.request(INSTANCES, struct.pack("<II", 1, 100001))
+    check(r.take("III") == (1, 100001, 1), "the ball is found")
+    block = read_instance_block(r)
+    (active, fixed, angular, vx, vy, speed_x, speed_y, px, py, rotation, bullet, com_x, com_y, dynamic, kinematic,
+     inertia, mass, sleeping) = struct.unpack("<II8fI2f2I2fI", struct.pack("<18I", *block["physics"]))
+    check((active, fixed, dynamic, kinematic, bullet, sleeping) == (1, 0, 1, 0, 0, 0), "a live dynamic body")
+    check((px, py) == (block["x"], block["y"]), "the body is where the instance is: %r" % ((px, py, block["x"], block["y"]),))
+    check(vy > 0 and vx == 0 and speed_y > 0, "it falls: %r" % ((vx, vy, speed_y),))
+    # A circle of 8 pixels at 10 pixels to the metre and density 1.
+    check(abs(mass - 3.14159265 * 0.8 * 0.8) < 1e-3, "its mass: %r" % mass)
+    dbg.send(RESUME)
+    dbg.close()
+
+
+SESSIONS = {"full": session, "detailed": session_detailed, "wait": session_wait_at_start,
+            "physics": session_physics}
 
 
 def main():

@@ -145,7 +145,8 @@ std::string DebuggerGame(int major = 1) {
                               {"name": "count", "kind": -1, "id": 0}]},
     "objects": [{"name": "obj_dbg", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_dbg_Create_0"},
                                                {"type": 3, "subtype": 0, "code": "gml_Object_obj_dbg_Step_0"}]}],
-    "rooms": [{"name": "rm_dbg", "speed": 60, "instances": [{"x": 40, "y": 50, "object": "obj_dbg", "id": 100001}]}]
+    "rooms": [{"name": "rm_dbg", "speed": 60, "instances": [{"x": 40, "y": 50, "object": "obj_dbg", "id": 100001}]},
+              {"name": "rm_two", "speed": 60}]
   })";
 }
 
@@ -201,6 +202,32 @@ std::string WaitingGame() {
 TEST(DebuggerRun, AGameToldToWaitHoldsAtStartUntilResumedThenRunsItsScripts) {
   ScratchDir dir;
   const RunResult run = RunDebugger(dir, WaitingGame(), "wait");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
+}
+
+// A ball (a circle of radius 8 and density 1) falling in a room with a
+// physics world, 10 pixels to the metre.
+std::string FallingBallGame() {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_debugger_physics", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}}],
+    "texture_pages": [{"x": 0, "y": 0, "width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 0}],
+    "sprites": [{"name": "spr_ball", "width": 16, "height": 16, "bbox": [0, 0, 15, 15], "collision_kind": 0,
+                 "frames": [0]}],
+    "objects": [{"name": "obj_ball", "sprite": 0, "uses_physics": true, "shape": 0, "density": 1.0,
+                 "restitution": 0, "friction": 0.2, "linear_damping": 0, "angular_damping": 0,
+                 "points": [[0, 0], [8, 0]], "events": []}],
+    "rooms": [{"name": "rm_fall", "speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 10.0,
+               "pixel_to_metre": 0.1, "instances": [{"x": 100, "y": 20, "object": "obj_ball", "id": 100001}]}]
+  })";
+}
+
+TEST(DebuggerRun, AnInstanceBlockShowsThePhysicsBodyAsTheGameMovesIt) {
+  ScratchDir dir;
+  const RunResult run = RunDebugger(dir, FallingBallGame(), "physics");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
 }

@@ -9,6 +9,7 @@
 #include "vm/debugger.h"
 #include "vm/disassembler.h"
 #include "vm/interp.h"
+#include "vm/vm.h"
 #include "vm_fixture.h"
 
 using namespace vm_testing;
@@ -415,6 +416,37 @@ TEST_F(Control, DisassemblyReassemblesToTheSameBytes) {
   EXPECT_EQ(again.functions, code.assembled().functions);
   EXPECT_EQ(again.variables, code.assembled().variables);
   EXPECT_EQ(again.strings, code.assembled().strings);
+}
+
+}  // namespace
+
+namespace {
+
+using Watch = Control;
+
+TEST_F(Watch, DebuggerCodeRunsWithItsOwnStringsAndFailsQuietly) {
+  const std::vector<std::string> strings = {"one", "two"};
+  RValue result = RValue_MakeUndefined();
+  const Assembled text = Assemble("push.ds #1\nconv.s.v\nret.v\n");
+  ASSERT_TRUE(VM_EvaluateWatch(text.bytes.data(), int32_t(text.bytes.size()), strings, nullptr, nullptr, &result));
+  ASSERT_EQ(result.Kind(), VALUE_STRING);
+  EXPECT_STREQ(result.str->text, "two");
+  RValue_Destruct(&result);
+  EXPECT_EQ(VM_DebuggerString(1), nullptr);  // only while the code runs
+
+  // An error ends the code without a report and leaves the result alone;
+  // so does code that is not bytecode.
+  result = RValue_MakeReal(3);
+  const Assembled failing = Assemble("push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n");
+  EXPECT_FALSE(
+      VM_EvaluateWatch(failing.bytes.data(), int32_t(failing.bytes.size()), strings, nullptr, nullptr, &result));
+  EXPECT_NE(std::strstr(VM_LastError(), "Divide by zero"), nullptr) << VM_LastError();
+  const uint8_t garbage[4] = {0x78, 0x56, 0x34, 0x12};
+  EXPECT_FALSE(VM_EvaluateWatch(garbage, 4, strings, nullptr, nullptr, &result));
+  EXPECT_EQ(result.real, 3.0);
+  EXPECT_FALSE(VM_WatchEvaluation());
+  EXPECT_FALSE(Error_State().suppressed);
+  EXPECT_FALSE(Error_State().codeError);
 }
 
 }  // namespace
