@@ -267,6 +267,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   uint32_t samplesWanted_ = 0;
   GLsizei samples_ = 0;
   GLuint msFbo_ = 0, msColour_ = 0;
+  bool msDrawn_ = false;  // drawn into since the last resolve
   GR_Texture bound_[8] = {};
   uint32_t fvf_ = 0;
   bool inScene_ = false;
@@ -461,11 +462,13 @@ bool GR_OpenGLDevice::MakeMultisampledBackBuffer(GLsizei samples) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   backBuffer_.depth = depth;
   samples_ = samples;
+  msDrawn_ = true;
   return true;
 }
 
 void GR_OpenGLDevice::ResolveBackBuffer() {
-  if (msFbo_ == 0) return;
+  if (msFbo_ == 0 || !msDrawn_) return;
+  msDrawn_ = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backBuffer_.fbo);
   glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, 0, backBuffer_.width, backBuffer_.height,
@@ -955,6 +958,7 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 }
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
+  if (target_ == 0) msDrawn_ = true;
   if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
     glUseProgram(game->program);
     glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
@@ -1022,6 +1026,7 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
   if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
   if (mask == 0) return;
+  if (target_ == 0) msDrawn_ = true;
   float c[4];
   ColourOf(colour, c);
   glClearColor(c[0], c[1], c[2], c[3]);

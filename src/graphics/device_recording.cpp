@@ -532,5 +532,8 @@ void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, G
 
 std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def) {
   if (def.width < 1 || def.height < 1) return nullptr;
-  return std::make_unique<GR_RecordingDevice>(def.width, def.height);
+  auto device = std::make_unique<GR_RecordingDevice>(def.width, def.height);
+  // Tests name the adapter a whole run sees.
+  if (const char* adapter = std::getenv("VESK_RECORDING_ADAPTER")) device->adapterDescription = adapter;
+  return device;
 }

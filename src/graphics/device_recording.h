@@ -129,7 +129,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
   uint32_t multisampleLevels = 0;  // no multisampling to offer
-  std::string adapterDescription = "Vesk recording device";
+  std::string adapterDescription = "Vesk recording device";  // $VESK_RECORDING_ADAPTER when set
   GR_TexturePool resourcePool = GR_POOL_MANAGED;
   GR_Material material;
   GR_Light lights[8];
