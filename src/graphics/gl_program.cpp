@@ -2,13 +2,17 @@
 #include "graphics/gl_program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "graphics/matrix.h"
 
 namespace {
 
 const char* kVertexSource = R"(
 uniform mat4 u_worldView;   // row-vector matrices, uploaded as stored: m * v
 uniform mat4 u_projection;
+uniform mat4 u_worldViewProjection;  // the two at once, for the plain program
 uniform vec2 u_pixel;
 uniform int u_fogSource;
 uniform ivec3 u_lighting;   // lighting on, normalise normals, has normals
@@ -62,11 +66,12 @@ vec4 Light(vec4 eye, vec4 diffuse) {
 }
 
 void main() {
-  vec4 eye = u_worldView * vec4(a_position, 1.0);
-  vec4 clip = u_projection * eye;
 #ifdef PLAIN
+  vec4 clip = u_worldViewProjection * vec4(a_position, 1.0);
   v_colour = a_colour;
 #else
+  vec4 eye = u_worldView * vec4(a_position, 1.0);
+  vec4 clip = u_projection * eye;
   if (u_fogSource == 0) v_fog = clip.z / clip.w;
   else if (u_fogSource == 1) v_fog = clip.w;
   else v_fog = length(eye.xyz);
@@ -188,6 +193,7 @@ bool GR_GLProgram::Build(bool flat, bool plain) {
   auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
   uWorldView = at("u_worldView");
   uProjection = at("u_projection");
+  uWorldViewProjection = at("u_worldViewProjection");
   uPixel = at("u_pixel");
   uFogSource = at("u_fogSource");
   uColourOp = at("u_colourOp");
@@ -223,6 +229,13 @@ void GR_GLProgram::Use() const { glUseProgram(program_); }
 void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
   glUniformMatrix4fv(uWorldView, 1, GL_FALSE, s.worldView);
   glUniformMatrix4fv(uProjection, 1, GL_FALSE, s.projection);
+  if (uWorldViewProjection >= 0) {
+    Matrix4x4 worldView, projection, both;
+    std::memcpy(worldView.m, s.worldView, sizeof worldView.m);
+    std::memcpy(projection.m, s.projection, sizeof projection.m);
+    Matrix_Multiply(both, worldView, projection);
+    glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, both.m);
+  }
   glUniform2f(uPixel, s.pixel[0], s.pixel[1]);
   glUniform1i(uFogSource, s.fogSource);
   glUniform3i(uColourOp, s.colourOp, s.colourArg1, s.colourArg2);
