@@ -67,7 +67,10 @@ TEST(NetworkRun, TheClientReceivesTheServersFramesAsNetworkingEventsAndAnswers) 
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(NetGame(), game));
-  const RunResult run = testing_support::Run("VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " " + Quote(VESK_TEST_CLIENT) +
+  // The frame count is high because frames run unpaced; the wall-clock bound
+  // ends the run should the peer give up before the client hears everything.
+  const RunResult run = testing_support::Run("VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " timeout -s KILL 300 " +
+                            Quote(VESK_TEST_CLIENT) +
                             " --frames 1000000 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
 

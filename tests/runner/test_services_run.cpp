@@ -152,7 +152,7 @@ TEST(ServicesRun, TheUsageReportIsSentOnceAndDecodesToItsMembers) {
     "objects": [{"name": "obj_usage", "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_usage_Step_0"}]}],
     "rooms": [{"name": "rm_usage", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_usage"}]}]})",
                             game));
-  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " LANG=da_DK.UTF-8 " +
+  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " LANG=da_DK.UTF-8 timeout -s KILL 300 " +
                             Quote(VESK_TEST_CLIENT) + " --frames 3000000 -headless -noaudio -game " + Quote(game) + " -output " +
                                               Quote(dir / "console.log"));
   ASSERT_EQ(run.exitCode, 0) << run.output;

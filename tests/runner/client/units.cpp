@@ -178,6 +178,8 @@ GAME_EVENT(qel_Object_obj_net_Other_68) {
   }
   std::printf("net %d %d %d %s\n", type, type == 4 ? ds_map_find_value(map, "succeeded").Int() : -1, size,
               hex.c_str());
+  // A refused connection ends the run, so the test reports it at once.
+  if (type == 4 && ds_map_find_value(map, "succeeded").Int() == 0) game_end();
   if (type == 3 && ++g_netData == 13) {
     const game::Value reply = buffer_create(3, 0, 1);
     for (int i = 0; i < 3; ++i) buffer_poke(reply, i, 1, 0xA0 + i);
