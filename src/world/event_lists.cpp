@@ -50,6 +50,7 @@ void BuildCollisionPairs(bool listPairs) {
 }  // namespace
 
 void ObjectLists_Build() {
+  Object_ChainsChanged();
   const int32_t objects = Object_Count();
   for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
     for (int32_t subtype = 0; subtype <= kLastSubtype[type]; ++subtype) {

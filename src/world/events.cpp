@@ -1,6 +1,7 @@
 #include "world/events.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/error.h"
 #include "world/event_lists.h"
@@ -19,46 +20,40 @@ EventTraceHook g_trace = nullptr;
 // The list-driven walk of a pass: the objects of the event's dispatch list
 // in order, each object's own instances from the head, reading the next node
 // before the event runs. `step` is the counter value the pass read.
-template <typename Action>
-void WalkDispatch(int32_t type, int32_t subtype, uint64_t step, Action action) {
-  const ObjectIndexList objects = ObjectLists_Get(type, subtype);
-  for (int32_t i = 0; i < objects.count; ++i) {
-    CObject* object = Object_Lookup(objects.items[i]);
+// `forObject(objectIndex, object)` gives the action for that object's
+// instances.
+template <typename ForObject>
+void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject forObject) {
+  const ObjectIndexList listed = ObjectLists_Get(type, subtype);
+  if (listed.count == 0) return;
+  // The list as the pass began: an event that changes a parent rebuilds the
+  // lists, which may move them.
+  const std::vector<int32_t> objects(listed.items, listed.items + listed.count);
+  for (const int32_t objectIndex : objects) {
+    CObject* object = Object_Lookup(objectIndex);
     if (object == nullptr) continue;
+    auto&& action = forObject(objectIndex, *object);
     for (InstanceNode* node = object->ownInstances.head; node != nullptr;) {
       InstanceNode* next = node->next;
       CInstance* instance = node->instance;
       if (instance == nullptr) break;
+      // The next instance's record is on its way while this one runs.
+      if (next != nullptr && next->instance != nullptr) InstanceListWalk::PrefetchFields(instance, next->instance);
       if (instance->IsActive() && instance->creationStep <= step) action(instance);
       node = next;
     }
   }
 }
 
+template <typename Action>
+void WalkDispatch(int32_t type, int32_t subtype, uint64_t step, Action action) {
+  WalkDispatchObjects(type, subtype, step, [&action](int32_t, const CObject&) -> Action& { return action; });
+}
+
 uint64_t BeginPass() { return Instance_StepCounter()++; }
 
-bool InsideRoomByPosition(const CInstance* instance, const CRoom& room) {
-  return instance->x >= 0 && instance->x <= room.width && instance->y >= 0 && instance->y <= room.height;
-}
-
-}  // namespace
-
-uint64_t Event_BeginPass() { return BeginPass(); }
-void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),
-                         void* context) {
-  WalkDispatch(type, subtype, step, [visit, context](CInstance* instance) { visit(instance, context); });
-}
-
-int32_t Event_Depth() { return g_depth; }
-int32_t& Async_Load() { return g_asyncLoad; }
-void Event_SetTraceHook(EventTraceHook hook) { g_trace = hook; }
-
-void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
-  CObject* object = Object_Lookup(objectIndex);
-  if (object == nullptr) return;
-  int32_t owner = objectIndex;
-  CEvent* event = object->FindEvent(type, subtype, &owner);
-  if (event == nullptr) return;
+// Runs `event`, found for (type, subtype) in the chain of object `owner`.
+void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event) {
   if (g_depth + 1 > kMaxDepth) {
     RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
     return;
@@ -84,8 +79,8 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   event->Execute(self, other);
 }
 
-void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
-  if (type == EVENT_CLEANUP && Error_State().occurred) return;
+// Whether an event may run now: while a room change is pending only some do.
+bool MayRunWhilePending(const CInstance* self, int32_t type) {
   if (World_PendingRoom() != PENDING_NONE) {
     // Life-cycle events still run, so that an instance destroyed meanwhile
     // gets its Destroy and its Clean Up (where a game releases what the
@@ -94,8 +89,39 @@ void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex
                            type == EVENT_ALARM || type == EVENT_OTHER || type == EVENT_PRECREATE;
     const CRoom* room = Room_Current();
     const bool persists = (self != nullptr && self->persistent) || (room != nullptr && room->persistent);
-    if (!lifeCycle && !persists) return;
+    return lifeCycle || persists;
   }
+  return true;
+}
+
+bool InsideRoomByPosition(const CInstance* instance, const CRoom& room) {
+  return instance->x >= 0 && instance->x <= room.width && instance->y >= 0 && instance->y <= room.height;
+}
+
+}  // namespace
+
+uint64_t Event_BeginPass() { return BeginPass(); }
+void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),
+                         void* context) {
+  WalkDispatch(type, subtype, step, [visit, context](CInstance* instance) { visit(instance, context); });
+}
+
+int32_t Event_Depth() { return g_depth; }
+int32_t& Async_Load() { return g_asyncLoad; }
+void Event_SetTraceHook(EventTraceHook hook) { g_trace = hook; }
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  CObject* object = Object_Lookup(objectIndex);
+  if (object == nullptr) return;
+  int32_t owner = objectIndex;
+  CEvent* event = object->FindEvent(type, subtype, &owner);
+  if (event == nullptr) return;
+  RunEvent(self, other, owner, type, subtype, event);
+}
+
+void PerformEvent_Checked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  if (type == EVENT_CLEANUP && Error_State().occurred) return;
+  if (!MayRunWhilePending(self, type)) return;
   PerformEvent(self, other, objectIndex, type, subtype);
 }
 
@@ -115,8 +141,21 @@ void Room_PerformEventAll(int32_t type, int32_t subtype) {
 
 void HandleStep(int32_t kind) {
   const uint64_t step = BeginPass();
-  WalkDispatch(EVENT_STEP, kind, step,
-               [kind](CInstance* instance) { Instance_PerformEvent(instance, instance, EVENT_STEP, kind); });
+  WalkDispatchObjects(EVENT_STEP, kind, step, [kind](int32_t objectIndex, const CObject& object) {
+    // The object's event is found once for its instances. An instance whose
+    // object changed during the pass, or a pass in which the objects' events
+    // or parents changed, looks it up again as a single event would.
+    int32_t owner = objectIndex;
+    CEvent* const event = object.FindEvent(EVENT_STEP, kind, &owner);
+    const uint32_t generation = Object_ChainGeneration();
+    return [=](CInstance* instance) {
+      if (instance->object_index != objectIndex || generation != Object_ChainGeneration()) {
+        Instance_PerformEvent(instance, instance, EVENT_STEP, kind);
+      } else if (event != nullptr && MayRunWhilePending(instance, EVENT_STEP)) {
+        RunEvent(instance, instance, owner, EVENT_STEP, kind, event);
+      }
+    };
+  });
 }
 
 void HandleAlarm() {

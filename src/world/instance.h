@@ -27,11 +27,14 @@ class CSkeletonInstance;
 struct alignas(64) CInstance : ZRObjectBase {
   // The fields that every step's passes and the room's drawing read of each
   // instance come first and together, the record aligned to a cache line:
-  // walking thousands of instances then touches two or three cache lines of
-  // each instead of most of the record. The list walks' links and the pass
-  // counter end the line the base object leaves; the next line holds what
-  // the step's start, events and motion read and write.
+  // walking thousands of instances then touches three cache lines of each
+  // instead of most of the record. The list link and the walk hint end the
+  // line the base object leaves; the next line holds what the step's start
+  // and its events read; the third the rest of motion and of drawing.
   CInstance* next = nullptr;  // the room's active list
+  // The instance some places further along the active list when a walk last
+  // recorded it (see InstanceListWalk): a hint to prefetch, never read.
+  const CInstance* walkAhead = nullptr;
   uint64_t creationStep = 0;
   uint8_t marked = 0;  // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
@@ -46,12 +49,9 @@ struct alignas(64) CInstance : ZRObjectBase {
   int32_t path_index = -1;
   float image_index = 0, image_speed = 1;
   float x = 0, y = 0, xprevious = 0, yprevious = 0;
-  float hspeed = 0, vspeed = 0;
   float path_position = 0, path_positionprevious = 0;
-  float friction = 0;
-  // Then the rest of motion and what drawing reads.
-  float gravity = 0, speed = 0;
   float depth = 0;
+  float hspeed = 0, vspeed = 0, friction = 0, gravity = 0, speed = 0;
   CInstance* previous = nullptr;
   CObject* object = nullptr;
   float image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
@@ -150,6 +150,41 @@ struct alignas(64) CInstance : ZRObjectBase {
   void StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction);
   // True when the path's end (or start, going backwards) was reached.
   bool AdvancePath();
+};
+
+// A walk of the room's active list in order. Following `next` waits on
+// memory at each instance of a large room; a walk prefetches, for each
+// instance, the one its `walkAhead` names, which a recording walk sets to the
+// instance it found kDistance places further on. A hint may be stale (that
+// instance moved or is gone): it is only ever prefetched, which cannot fault.
+class InstanceListWalk {
+ public:
+  // Prefetches the three lines of the fields walks read of `target`, which
+  // may be stale; the offsets are taken on `live`, an instance that exists.
+  static void PrefetchFields(const CInstance* live, const CInstance* target) {
+    const char* base = reinterpret_cast<const char*>(live);
+    const char* at = reinterpret_cast<const char*>(target);
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->hspeed) - base));
+  }
+  // Prefetches the instance that the hint of `instance`, being visited, names.
+  static void Prefetch(const CInstance* instance) {
+    if (instance->walkAhead != nullptr) PrefetchFields(instance, instance->walkAhead);
+  }
+  // Prefetches, and records `instance` as the hint of the instance visited
+  // kDistance before it. Only for walks in which no instance is freed.
+  void Record(CInstance* instance) {
+    Prefetch(instance);
+    CInstance*& slot = recent_[count_++ % kDistance];
+    if (slot != nullptr) slot->walkAhead = instance;
+    slot = instance;
+  }
+
+ private:
+  static constexpr uint32_t kDistance = 16;
+  CInstance* recent_[kDistance] = {};
+  uint32_t count_ = 0;
 };
 
 // What instances need of sprites and the spatial index: the sprite table by

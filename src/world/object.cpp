@@ -19,6 +19,7 @@ CHash512<CObject*>& Table() {
   return table;
 }
 int32_t g_objectCount = 0;
+uint32_t g_chainGeneration = 0;
 
 }  // namespace
 
@@ -120,13 +121,18 @@ const char* Object_Name(int32_t index) {
   return object != nullptr && object->name != nullptr ? object->name : "<undefined>";
 }
 
+uint32_t Object_ChainGeneration() { return g_chainGeneration; }
+void Object_ChainsChanged() { ++g_chainGeneration; }
+
 void Object_Insert(CObject* object) {
+  Object_ChainsChanged();
   Object_Delete(object->objectIndex);
   Table().Insert(object->objectIndex, object);
   if (object->objectIndex >= g_objectCount) g_objectCount = object->objectIndex + 1;
 }
 
 void Object_Delete(int32_t index) {
+  Object_ChainsChanged();
   if (CObject* object = Object_Lookup(index)) {
     Table().Remove(index);
     for (int32_t i = 0; i < g_objectCount; ++i) {
@@ -138,6 +144,7 @@ void Object_Delete(int32_t index) {
 }
 
 void Object_ResolveParents() {
+  Object_ChainsChanged();
   Table().ForEach([](int32_t, CObject* object) {
     if (object->parentIndex >= 0 && object->parentIndex <= 99999) {
       if (CObject* parent = Object_Lookup(object->parentIndex)) object->parent = parent;
@@ -146,6 +153,7 @@ void Object_ResolveParents() {
 }
 
 void Object_FreeAll() {
+  Object_ChainsChanged();
   Table().ForEach([](int32_t, CObject* object) { delete object; });
   Table().Clear();
   g_objectCount = 0;

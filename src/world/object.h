@@ -117,6 +117,10 @@ void Object_Delete(int32_t index);
 void Object_ResolveParents();
 void Object_FreeAll();
 int32_t Object_Count();
+// Changes whenever an event found through an object's parent chain may have
+// changed: objects added or removed, parents or events changed.
+uint32_t Object_ChainGeneration();
+void Object_ChainsChanged();
 // The first object of that name in table order, -1 when none.
 int32_t Object_Find(const char* name);
 // A new empty object named "__newobject<index>"; returns its index.

@@ -408,6 +408,7 @@ void CRoom::RemoveMarkedInstances() {
   if (rebuild) Collision_DeleteTree();
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
+    InstanceListWalk::Prefetch(instance);
     if (instance->marked) {
       PointerSet_Remove(Instance_DepthSet(), instance);
       DeleteInstance(instance);

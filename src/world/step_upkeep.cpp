@@ -78,8 +78,11 @@ StepStart World_BeginStep() {
   // With no object that has (or inherits) an Animation End event, none can
   // run here; and no event runs in this loop that could give one to an object.
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
+  // Without events nothing is freed here: this walk records the hints.
+  InstanceListWalk walk;
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
+    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance);
     if (instance->IsActive()) {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
@@ -102,6 +105,7 @@ bool World_UpdateMotion(bool anyPath) {
   const uint64_t step = Instance_StepCounter()++;
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
+    InstanceListWalk::Prefetch(instance);
     if (instance->IsActive()) {
       // Most instances have neither friction nor gravity nor a path: those
       // calls would do nothing.

@@ -12,10 +12,12 @@ RValue* Writable(const Value& value) { return const_cast<RValue*>(value.Raw()); 
 
 }  // namespace
 
+// The readers write straight into the returned value: a copy out of a local
+// would reload the value whole just after the reader stored it field by field.
 Value Get(const Var& var, CInstance* instance, int32_t arrayIndex) {
-  RValue out = RValue_MakeUndefined();
-  Variable_GetOnInstance(instance, var.Id(), arrayIndex, &out);
-  return Value::Adopt(out);
+  Value result;
+  Variable_GetOnInstance(instance, var.Id(), arrayIndex, result.Raw());
+  return result;
 }
 
 void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex) {
@@ -23,9 +25,9 @@ void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayI
 }
 
 Value GetOn(const Var& var, int32_t target, int32_t arrayIndex) {
-  RValue out = RValue_MakeUndefined();
-  Variable_GetOnTarget(target, var.Id(), arrayIndex, &out);
-  return Value::Adopt(out);
+  Value result;
+  Variable_GetOnTarget(target, var.Id(), arrayIndex, result.Raw());
+  return result;
 }
 
 void SetOn(const Var& var, int32_t target, const Value& value, int32_t arrayIndex) {
@@ -33,9 +35,9 @@ void SetOn(const Var& var, int32_t target, const Value& value, int32_t arrayInde
 }
 
 Value GetGlobal(const Var& var, int32_t arrayIndex) {
-  RValue out = RValue_MakeUndefined();
-  Variable_GetGlobal(var.Id(), arrayIndex, &out);
-  return Value::Adopt(out);
+  Value result;
+  Variable_GetGlobal(var.Id(), arrayIndex, result.Raw());
+  return result;
 }
 
 void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex) {

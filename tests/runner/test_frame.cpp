@@ -293,6 +293,36 @@ TEST_F(FrameWorld, DepthChangesReorderAfterThePass) {
   EXPECT_EQ(Object_Name(Room_ActiveList().head->object_index), std::string("obj_a"));
 }
 
+// A step that moves objects under another parent: the pass still walks the
+// objects it began with (the rebuilt lists are longer), and each instance
+// runs the event its object has when its turn comes.
+TEST_F(FrameWorld, AParentChangedInAStepCountsFromTheNextInstance) {
+  AddObject(0, "obj_p");
+  AddObject(1, "obj_q");
+  AddObject(2, "obj_c");
+  for (int32_t i = 3; i <= 10; ++i) AddObject(i, ("obj_d" + std::to_string(i)).c_str());
+  AddObject(11, "obj_e");
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance* self) {
+    if (self->object_index != 2 || Object_Lookup(2)->parentIndex == 1) return;
+    for (int32_t i = 2; i <= 10; ++i) {
+      Object_Lookup(i)->parentIndex = 1;
+      Object_Lookup(i)->parent = Object_Lookup(1);
+    }
+    ObjectLists_Build();
+  });
+  On(1, EVENT_STEP, STEP_NORMAL);
+  On(11, EVENT_STEP, STEP_NORMAL);
+  Object_Lookup(2)->parentIndex = 0;
+  Object_ResolveParents();
+  AddRoom(0, {{2, {0, 0}}, {2, {0, 0}}, {3, {0, 0}}, {11, {0, 0}}});
+  Start({0});
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_c<obj_p:3.0", "obj_c<obj_q:3.0", "obj_e:3.0"}));
+  trace.clear();
+  Runner_Frame();
+  EXPECT_EQ(trace, (Trace{"obj_c<obj_q:3.0", "obj_c<obj_q:3.0", "obj_d3<obj_q:3.0", "obj_e:3.0"}));
+}
+
 TEST_F(FrameWorld, AnimationEndEveryStepWithoutASprite) {
   AddObject(0, "obj_a");
   On(0, EVENT_OTHER, OTHER_ANIMATION_END);
