@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/input_keys.h"
+#include "platform/termination.h"
 
 // Back ends, defined beside this file.
 extern const WindowBackend g_windowSDL;
@@ -312,6 +313,9 @@ void Window_Procedure(const WindowEvent& event) {
 bool Window_SystemKeyDown(int32_t key) { return key >= 0 && key < 256 && g_systemKeys[key]; }
 
 void Window_ProcessMessages() {
+  // A signal asking the process to end closes the game as its window would,
+  // with or without a window.
+  if (Termination_Requested()) PostQuit();
   WindowEvent event;
   while (g_window.backend != nullptr && g_window.backend->poll(&event)) Window_Procedure(event);
 }

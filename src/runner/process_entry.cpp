@@ -20,6 +20,7 @@
 #include "input/input.h"
 #include "particles/particles.h"
 #include "platform/process.h"
+#include "platform/termination.h"
 #include "platform/timing.h"
 #include "runner/at_files.h"
 #include "runner/command_line.h"
@@ -137,6 +138,7 @@ void Runner_Pass() {
   ApplyConsoleOptions();
   RunnerOptions& options = Runner_Options();
   if (options.headless) CrashReport_Install();
+  Termination_Watch();
   if (!options.gamePath.empty()) options.gamePath = AbsolutePath(options.gamePath);
 
   Runner_GlobalInit();

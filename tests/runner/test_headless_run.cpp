@@ -104,3 +104,18 @@ TEST(HeadlessRun, ARoomNamingCreationCodeEndsTheRunWithoutACodeChunk) {
 }
 
 }  // namespace
+
+// SIGTERM and SIGINT end a running game in order, as closing its window
+// does, headless as well: the run ends with code 0 long before `timeout`
+// would have to kill it (exit 137).
+TEST(HeadlessRun, TerminationSignalsEndTheGameInOrder) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  // A room without creation code: a headless run goes on until stopped.
+  ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_idle"}])"), game));
+  for (const char* signal : {"TERM", "INT"}) {
+    const RunResult run = testing_support::Run("timeout --preserve-status -k 60 -s " + std::string(signal) + " 1 " +
+                              Quote(VESK_TEST_CLIENT) + " -headless -game " + Quote(game));
+    EXPECT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
+  }
+}
