@@ -106,16 +106,19 @@ TEST(HeadlessRun, ARoomNamingCreationCodeEndsTheRunWithoutACodeChunk) {
 }  // namespace
 
 // SIGTERM and SIGINT end a running game in order, as closing its window
-// does, headless as well: the run ends with code 0 long before `timeout`
-// would have to kill it (exit 137).
+// does, headless as well: the run ends with code 0 (not 128 + the signal).
+// The signal is sent once the game has started ("Run_Start" in its log).
 TEST(HeadlessRun, TerminationSignalsEndTheGameInOrder) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   // A room without creation code: a headless run goes on until stopped.
   ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_idle"}])"), game));
   for (const char* signal : {"TERM", "INT"}) {
-    const RunResult run = testing_support::Run("timeout --preserve-status -k 60 -s " + std::string(signal) + " 1 " +
-                              Quote(VESK_TEST_CLIENT) + " -headless -game " + Quote(game));
+    const std::string log = dir / (std::string(signal) + ".log");
+    const RunResult run = testing_support::Run(
+        Quote(VESK_TEST_CLIENT) + " -headless -game " + Quote(game) + " -debugoutput " + Quote(log) +
+        " & pid=$!; for i in $(seq 1200); do grep -q Run_Start " + Quote(log) +
+        " 2>/dev/null && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid");
     EXPECT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
   }
 }
