@@ -23,6 +23,7 @@
 
 #include "core/compiled_game.h"
 #include "core/game_api.h"
+#include "graphics/frame.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
@@ -70,8 +71,14 @@ std::string Game() {
                "creation_code": "qel_Room_rm_bunnies_Create"}]})";
 }
 
-// The scissor is set after the frame's clear, as the reference does.
+// The reference enables its scissor once, before its loop, so its clear of
+// each frame is clipped too. Ours clears the viewport: the frame is opened
+// first (which sets the back buffer with a viewport of its size), then given
+// a 1 x 1 viewport for the clear; the room draw sets its own viewports
+// after, and the scissor clips the draws.
 bool BeginClipped() {
+  GR_D3D_StartFrame();
+  GR_SetViewport(0, 0, 1, 1);
   const bool ok = Runner_BeginFrame();
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);

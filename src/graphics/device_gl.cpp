@@ -1,6 +1,16 @@
-// The OpenGL back end: an OpenGL 3.3 core context through SDL2. The back
-// buffer is a framebuffer object of our own (rows top first, like every render
-// target here); Present copies it to the window mirrored and swaps.
+// The OpenGL back end: an OpenGL 3.3 core context through SDL2. Render
+// targets are framebuffer objects holding their rows top first. The back
+// buffer has two homes, chosen at each frame boundary (Present, Reset):
+// - the window's own framebuffer, when it can stand for the back buffer
+//   (single-sampled, the window's drawable size, the window's depth-stencil
+//   buffer): draws go straight into it, rows bottom first, and Present only
+//   swaps;
+// - otherwise a framebuffer object of its own, like every render target,
+//   which Present copies to the window (mirrored, scaled) before the swap.
+// Everything that depends on where rows go (the y mirror of clip space, pixel
+// centres, front faces, viewport and scissor rectangles, gl_FragCoord in game
+// shaders, reads and copies) follows the current target's orientation, so
+// callers see the same back buffer either way.
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,6 +26,7 @@
 #include "graphics/gl_shader.h"
 #include "graphics/gl_vertex_buffers.h"
 #include "graphics/handle_table.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -187,6 +198,17 @@ class GR_OpenGLDevice final : public GraphicsDevice {
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
+  bool WindowCanHoldBackBuffer();
+  void PlaceBackBuffer(bool inWindow);
+  void LeaveWindow();
+  void MirrorBackBuffer(bool intoWindow, GLbitfield buffers);
+  // Whether draws go into the window's framebuffer (rows bottom first).
+  bool DrawingIntoWindow() const { return inWindow_ && target_ == 0; }
+  // A rectangle's rows in the framebuffer of a target: the window counts
+  // them from the bottom.
+  int32_t RowsFrom(const GLTexture* t, int32_t y, int32_t h) const {
+    return t == &backBuffer_ && inWindow_ ? t->height - y - h : y;
+  }
   static constexpr GLuint kLayoutAttributes = 16;
   void SetFVFAttributes(uintptr_t offset, uint32_t stride);
   void SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset, uint32_t stride);
@@ -202,12 +224,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
     return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
   }
-  // The framebuffer draws go to: the back buffer draws into its multisampled
+  // A target's own framebuffer object: the back buffer's is its multisampled
   // buffer while it has one.
-  GLuint DrawFbo(const GLTexture* t) const { return t == &backBuffer_ && msFbo_ != 0 ? msFbo_ : t->fbo; }
+  GLuint OwnFbo(const GLTexture* t) const { return t == &backBuffer_ && msFbo_ != 0 ? msFbo_ : t->fbo; }
+  // The framebuffer draws go to: the window's for the back buffer there.
+  GLuint DrawFbo(const GLTexture* t) const { return t == &backBuffer_ && inWindow_ ? 0 : OwnFbo(t); }
   // The framebuffer to read a target's pixels from (the back buffer resolved first).
   GLuint ReadFbo(const GLTexture* t) {
-    if (t == &backBuffer_) ResolveBackBuffer();
+    if (t != &backBuffer_) return t->fbo;
+    if (inWindow_) return 0;
+    ResolveBackBuffer();
     return t->fbo;
   }
   void ResolveBackBuffer();
@@ -230,6 +256,10 @@ class GR_OpenGLDevice final : public GraphicsDevice {
 
   SDL_Window* window_ = nullptr;
   bool ownWindow_ = false;
+  // The window's framebuffer has a back buffer like ours (alpha, D24S8, one
+  // sample), and the back buffer lives there this frame.
+  bool windowMatches_ = false;
+  bool inWindow_ = false;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
 
@@ -291,17 +321,29 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // vector sprites mask with the stencil
   window_ = static_cast<SDL_Window*>(def.window);
   if (window_ == nullptr) {
-    Uint32 flags = SDL_WINDOW_OPENGL | (def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    window_ = SDL_CreateWindow(def.title != nullptr ? def.title : "", SDL_WINDOWPOS_UNDEFINED,
-                               SDL_WINDOWPOS_UNDEFINED, def.width, def.height, flags);
+    window_ = static_cast<SDL_Window*>(Window_CreateSDLForGL(def.title, SDL_WINDOWPOS_UNDEFINED,
+                                                             SDL_WINDOWPOS_UNDEFINED, def.width, def.height,
+                                                             def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (window_ == nullptr) return false;
     ownWindow_ = true;
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) return false;
+  {
+    // The window stands for the back buffer only with the same buffers
+    // (vector sprites mask with the stencil; games read back alpha).
+    GLint alpha = 0, depth = 0, stencil = 0, multisampled = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencil);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &multisampled);
+    while (glGetError() != GL_NO_ERROR) continue;  // a missing buffer answers with an error
+    windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
+  }
   if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true)) return false;
 
   glGenVertexArrays(1, &vao_);
@@ -395,10 +437,10 @@ GR_DepthStencil GR_OpenGLDevice::MakeDepthStencil(int32_t width, int32_t height,
   return depthStencils_.Add(d);
 }
 
-// Leaves the target's drawing framebuffer bound.
+// Leaves the target's own framebuffer bound.
 void GR_OpenGLDevice::AttachDepth(GLTexture& t, GR_DepthStencil surface) {
   const GLDepthStencil* d = depthStencils_.Find(surface);
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(&t));
+  glBindFramebuffer(GL_FRAMEBUFFER, OwnFbo(&t));
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             d != nullptr ? d->renderbuffer : 0);
   t.attached = d != nullptr ? surface : 0;
@@ -477,6 +519,7 @@ void GR_OpenGLDevice::ResolveBackBuffer() {
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  inWindow_ = false;
   FreeMultisampledBackBuffer();
   FreeGL(backBuffer_);
   MakeEmptyTarget(backBuffer_, width, height, true);
@@ -487,14 +530,36 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
     MakeMultisampledBackBuffer(GLsizei(samplesWanted_));
   target_ = 0;
   depth_ = backBuffer_.depth;
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(&backBuffer_));
-  SetViewport(GR_Viewport{0, 0, width, height, 0.0f, 1.0f});
+  viewport_ = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
+  // The window's own buffers may take a while to follow a new size (the
+  // window system resizes them at a swap): the first frame after a reset is
+  // drawn here, and moves to the window at its present.
+  PlaceBackBuffer(false);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   bound_[0] = 0;
   fixed_.hasTexture = 0;
   fixedDirty_ = true;
   return ok;
+}
+
+// The window's framebuffer stands for the back buffer when nothing about
+// the back buffer tells them apart.
+bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return windowMatches_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
+         backBuffer_.attached == backBuffer_.depth;
+}
+
+// Draws of the back buffer go from now on to the window's framebuffer, or
+// to the back buffer's own; binds the current target and sets what follows
+// its orientation.
+void GR_OpenGLDevice::PlaceBackBuffer(bool inWindow) {
+  inWindow_ = inWindow;
+  RebindTarget();
+  SetViewport(viewport_);
+  ApplyCulling();
 }
 
 // ---------------------------------------------------------------------------
@@ -509,8 +574,9 @@ void GR_OpenGLDevice::ApplyStencil() {
   glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
 }
 
-// Window coordinates equal Direct3D's screen coordinates here (y down), so a
-// triangle Direct3D sees clockwise OpenGL counts counter-clockwise.
+// In a target, window coordinates equal Direct3D's screen coordinates (y
+// down), so a triangle Direct3D sees clockwise OpenGL counts counter-
+// clockwise; in the window (y up) the two agree.
 void GR_OpenGLDevice::ApplyCulling() {
   uint32_t mode = rs_[D3DRS_CULLMODE];
   if (mode != D3DCULL_CW && mode != D3DCULL_CCW) {
@@ -519,7 +585,8 @@ void GR_OpenGLDevice::ApplyCulling() {
   }
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(mode == D3DCULL_CCW ? GL_CCW : GL_CW);
+  const bool cullCounterClockwise = mode == D3DCULL_CCW;
+  glFrontFace(cullCounterClockwise != DrawingIntoWindow() ? GL_CCW : GL_CW);
 }
 
 void GR_OpenGLDevice::ApplyFog() {
@@ -637,10 +704,20 @@ void GR_OpenGLDevice::SetTransform(uint32_t which, const float* m) {
 
 void GR_OpenGLDevice::SetViewport(const GR_Viewport& v) {
   viewport_ = v;
-  glViewport(v.x, v.y, v.width, v.height);
+  const GLTexture* t = TargetTexture();
+  glViewport(v.x, t != nullptr ? RowsFrom(t, v.y, v.height) : v.y, v.width, v.height);
   glDepthRange(v.minZ, v.maxZ);
+  // Clip space is mirrored for targets (rows top first), not for the window;
+  // pixel centres move half a pixel down the target's rows either way. The
+  // rasteriser settles an edge or a line through a pixel's centre or
+  // border the same way in both, which the mirror turns around: in the
+  // window everything also goes up a 64th of a pixel (above the snapping
+  // grid's step), so those ties fall as they do in a target.
+  const bool window = DrawingIntoWindow();
+  fixed_.mirrorY = window ? 1.0f : -1.0f;
+  const float rowShift = window ? -(1.0f - 2.0f / 64.0f) : 1.0f;  // in half pixels
   fixed_.pixel[0] = v.width > 0 ? 1.0f / static_cast<float>(v.width) : 0.0f;
-  fixed_.pixel[1] = v.height > 0 ? 1.0f / static_cast<float>(v.height) : 0.0f;
+  fixed_.pixel[1] = v.height > 0 ? rowShift / static_cast<float>(v.height) : 0.0f;
   fixedDirty_ = true;
 }
 
@@ -783,9 +860,31 @@ bool GR_OpenGLDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
     const GLsizei targetSamples = t == &backBuffer_ ? samples_ : 0;
     if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != targetSamples) return false;
   }
+  // The window's framebuffer has its own depth-stencil buffer only: the
+  // frame goes on in the back buffer's framebuffer object.
+  if (t == &backBuffer_ && inWindow_ && surface != backBuffer_.depth) LeaveWindow();
   if (t->attached != surface) AttachDepth(*t, surface);
   depth_ = surface;
+  RebindTarget();
   return true;
+}
+
+// Moves the frame drawn so far from the window into the back buffer's
+// framebuffer object (depth and stencil too), where the rest of the frame
+// goes; Present then copies it to the window as usual.
+void GR_OpenGLDevice::LeaveWindow() {
+  MirrorBackBuffer(false, GL_COLOR_BUFFER_BIT);
+  MirrorBackBuffer(false, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  PlaceBackBuffer(false);
+}
+
+// Copies buffers of the back buffer between the window's framebuffer and the
+// back buffer's own (single-sampled) one, turning the rows over.
+void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
+  const GLint w = backBuffer_.width, h = backBuffer_.height;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? backBuffer_.fbo : 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : backBuffer_.fbo);
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, buffers, GL_NEAREST);
 }
 
 void GR_OpenGLDevice::ReleaseTexture(GR_Texture texture) {
@@ -850,11 +949,12 @@ bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
   GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
   if (t == nullptr || t->usage != GR_TEXTURE_RENDERTARGET) return false;
   target_ = target;
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(t));
   if (t->attached != t->depth) AttachDepth(*t, t->depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(t));
   depth_ = t->depth;
   // As in Direct3D, a new target brings a viewport of its full size.
   SetViewport(GR_Viewport{0, 0, t->width, t->height, 0.0f, 1.0f});
+  ApplyCulling();  // the target's orientation
   return true;
 }
 
@@ -961,7 +1061,12 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
   if (target_ == 0) msDrawn_ = true;
   if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
     glUseProgram(game->program);
-    glUniform2f(game->pixel, fixed_.pixel[0], fixed_.pixel[1]);
+    glUniform3f(game->clip, fixed_.pixel[0], fixed_.pixel[1], fixed_.mirrorY);
+    if (game->fragCoord >= 0) {
+      // gl_FragCoord.y counts the window's rows from the bottom.
+      const bool window = DrawingIntoWindow();
+      glUniform2f(game->fragCoord, window ? float(backBuffer_.height) : 0.0f, window ? -1.0f : 1.0f);
+    }
   } else {
     const GR_GLProgram& program = flatShading_ ? flat_ : GR_GL_IsPlain(fixed_) ? plain_ : smooth_;
     program.Use();
@@ -1034,7 +1139,9 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   glClearStencil(static_cast<GLint>(stencil));
   // A clear fills the viewport whatever the write masks say.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+  const GLTexture* t = TargetTexture();
+  glScissor(viewport_.x, t != nullptr ? RowsFrom(t, viewport_.y, viewport_.height) : viewport_.y, viewport_.width,
+            viewport_.height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
@@ -1058,16 +1165,25 @@ bool GR_OpenGLDevice::EndScene() {
   return true;
 }
 
+// The back buffer keeps what was presented, wherever the next frame goes.
 void GR_OpenGLDevice::Present() {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // Our rows are top first; the window's are bottom first.
-  glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // The next frame's home: the window may have been resized, or a
+  // depth-stencil surface of another left on the back buffer.
+  const bool nextInWindow = WindowCanHoldBackBuffer();
+  if (!inWindow_) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Our rows are top first; the window's are bottom first.
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  } else if (!nextInWindow) {
+    MirrorBackBuffer(false, GL_COLOR_BUFFER_BIT);
+  }
   SDL_GL_SwapWindow(window_);
+  if (nextInWindow && !inWindow_) MirrorBackBuffer(true, GL_COLOR_BUFFER_BIT);
   vertexBuffers_.EndFrame();
-  RebindTarget();
+  PlaceBackBuffer(nextInWindow);
 }
 
 std::string GR_OpenGLDevice::AdapterDescription() {
@@ -1103,13 +1219,18 @@ bool GR_OpenGLDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
   return ReadTargetPixels(target_, x, y, w, h, out);
 }
 
-// Targets hold their rows top first, so a read needs no flip: the one flip
-// between our rows and OpenGL's is the one Present makes into the window.
+// Targets hold their rows top first, so a read needs no flip, but for the
+// window's rows (bottom first), turned over once read.
 bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
   GLTexture* t = RenderTargetOf(target);
   if (t == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > t->width || y + h > t->height) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(t));
-  glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  const GLuint fbo = ReadFbo(t);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glReadPixels(x, RowsFrom(t, y, h), w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  if (fbo == 0) {
+    for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(out + size_t(top) * size_t(w), out + size_t(top + 1) * size_t(w), out + size_t(bottom) * size_t(w));
+  }
   RebindTarget();
   return true;
 }
@@ -1147,6 +1268,13 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
   if (b == &backBuffer_ && msFbo_ != 0) return false;
   const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
   const GLuint read = ReadFbo(a);
+  const GLuint draw = DrawFbo(b);
+  // The rectangles as their framebuffers count rows: a window's go upside
+  // down (the blit mirrors them).
+  auto rows = [this](const GR_DeviceRect& r, const GLTexture* t) {
+    return t == &backBuffer_ && inWindow_ ? GR_DeviceRect{r.left, t->height - r.top, r.right, t->height - r.bottom} : r;
+  };
+  const GR_DeviceRect src = rows(from, a), dst = rows(to, b);
   if (a == b) {
     // A blit within one framebuffer must not overlap itself: go through a
     // scratch target of the source rectangle's size.
@@ -1155,16 +1283,16 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
     MakeEmptyTarget(scratch, w, h, false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(src.left, src.top, src.right, src.bottom, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b->fbo);
-    glBlitFramebuffer(0, 0, w, h, to.left, to.top, to.right, to.bottom, GL_COLOR_BUFFER_BIT, glFilter);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glBlitFramebuffer(0, 0, w, h, dst.left, dst.top, dst.right, dst.bottom, GL_COLOR_BUFFER_BIT, glFilter);
     FreeGL(scratch);
     RebindStage0();
   } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b->fbo);
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom,
                       GL_COLOR_BUFFER_BIT, glFilter);
   }
   RebindTarget();

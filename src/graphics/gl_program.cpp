@@ -14,6 +14,7 @@ uniform mat4 u_worldView;   // row-vector matrices, uploaded as stored: m * v
 uniform mat4 u_projection;
 uniform mat4 u_worldViewProjection;  // the two at once, for the plain program
 uniform vec2 u_pixel;
+uniform float u_mirrorY;
 uniform int u_fogSource;
 uniform ivec3 u_lighting;   // lighting on, normalise normals, has normals
 uniform mat3 u_normalMatrix;  // inverse transpose of the world-view's 3 x 3
@@ -78,9 +79,10 @@ void main() {
   v_colour = u_lighting.x != 0 ? Light(eye, a_colour) : a_colour;
 #endif
   v_texcoord = a_texcoord;
-  // Targets are stored top row first, so y is mirrored; pixel centres move
-  // from Direct3D's integers to OpenGL's half-integers; depth 0..w to -w..w.
-  clip.y = -clip.y;
+  // Targets are stored top row first, so y is mirrored (not in the window,
+  // bottom row first); pixel centres move from Direct3D's integers to
+  // OpenGL's half-integers; depth 0..w to -w..w.
+  clip.y *= u_mirrorY;
   clip.xy += u_pixel * clip.w;
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
@@ -195,6 +197,7 @@ bool GR_GLProgram::Build(bool flat, bool plain) {
   uProjection = at("u_projection");
   uWorldViewProjection = at("u_worldViewProjection");
   uPixel = at("u_pixel");
+  uMirrorY = at("u_mirrorY");
   uFogSource = at("u_fogSource");
   uColourOp = at("u_colourOp");
   uAlphaOp = at("u_alphaOp");
@@ -237,6 +240,7 @@ void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
     glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, both.m);
   }
   glUniform2f(uPixel, s.pixel[0], s.pixel[1]);
+  glUniform1f(uMirrorY, s.mirrorY);
   glUniform1i(uFogSource, s.fogSource);
   glUniform3i(uColourOp, s.colourOp, s.colourArg1, s.colourArg2);
   glUniform3i(uAlphaOp, s.alphaOp, s.alphaArg1, s.alphaArg2);

@@ -2,7 +2,8 @@
 // in fixed function and core OpenGL does not (texture stage modulate and
 // select, alpha test, fog modes, flat shading, fixed lights), and absorbs the
 // Direct3D conventions (row-vector matrices, 0..1 clip depth, pixel centres
-// at integer coordinates, top row first in every target).
+// at integer coordinates, top row first in every target, bottom row first in
+// the window).
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -18,7 +19,8 @@ enum GR_GLAttribute : GLuint { GR_GL_POSITION = 0, GR_GL_NORMAL = 1, GR_GL_COLOU
 struct GR_GLFixedState {
   float worldView[16];
   float projection[16];
-  float pixel[2] = {0, 0};  // 1/viewport size: shifts D3D pixel centres onto GL's
+  float pixel[2] = {0, 0};  // +-1/viewport size: shifts D3D pixel centres onto GL's
+  float mirrorY = -1;       // -1: rows top first (our targets); 1: the window's, bottom first
   int fogSource = 0;        // 0 device depth, 1 eye depth, 2 eye distance
   int colourOp = 4, colourArg1 = 2, colourArg2 = 0;
   int alphaOp = 4, alphaArg1 = 2, alphaArg2 = 0;
@@ -64,7 +66,7 @@ class GR_GLProgram {
 
  private:
   GLuint program_ = 0;
-  GLint uWorldView = -1, uProjection = -1, uWorldViewProjection = -1, uPixel = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
+  GLint uWorldView = -1, uProjection = -1, uWorldViewProjection = -1, uPixel = -1, uMirrorY = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
         uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,

@@ -38,20 +38,31 @@ std::string ReplaceWords(std::string_view source, bool vertex, bool legacy) {
     else if (legacy && (word == "texture2D" || word == "textureCube")) with = "texture";
     else if (legacy && word == "texture2DLod") with = "textureLod";
     else if (legacy && word == "gl_FragColor" && !vertex) with = "vesk_FragColor";
+    else if (!vertex && word == "gl_FragCoord") with = "vesk_FragCoord";
+    else if (!vertex && word == "dFdy") with = "vesk_dFdy";
     out += with;
     i = end;
   }
   return out;
 }
 
+// vesk_Clip: the pixel-centre offset (x, y) and the y mirror (-1 for a
+// target, rows top first; 1 for the window).
 constexpr const char* kClipStep = R"(
-uniform vec2 vesk_Pixel;
+uniform vec3 vesk_Clip;
 void main() {
   vesk_main();
-  gl_Position.y = -gl_Position.y;
-  gl_Position.xy += vesk_Pixel * gl_Position.w;
+  gl_Position.y *= vesk_Clip.z;
+  gl_Position.xy += vesk_Clip.xy * gl_Position.w;
   gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
 }
+)";
+
+// Fragment rows as a target counts them: vesk_FragRow turns the window's
+// (from the bottom) around: (its height, -1), else (0, 1).
+constexpr const char* kFragmentRows = R"(uniform highp vec2 vesk_FragRow;
+#define vesk_FragCoord vec4(gl_FragCoord.x, vesk_FragRow.x + vesk_FragRow.y * gl_FragCoord.y, gl_FragCoord.zw)
+#define vesk_dFdy(p) (vesk_FragRow.y * dFdy(p))
 )";
 
 GLuint Compile(GLenum kind, const std::string& text, std::string* error) {
@@ -157,7 +168,8 @@ void ListConstants(GR_GLShaderProgram* p, const char* vertex) {
     p->locations.push_back(f.location);
     p->types.push_back(f.type);
   }
-  p->pixel = glGetUniformLocation(p->program, "vesk_Pixel");
+  p->clip = glGetUniformLocation(p->program, "vesk_Clip");
+  p->fragCoord = glGetUniformLocation(p->program, "vesk_FragRow");
 }
 
 }  // namespace
@@ -175,6 +187,8 @@ std::string GR_GLSL_ToCore(std::string_view source, bool vertex) {
     head = std::string(source.substr(0, lineEnd)) + "\n";
     body = ReplaceWords(source.substr(lineEnd), vertex, false);
   }
+  if (!vertex && (body.find("vesk_FragCoord") != std::string::npos || body.find("vesk_dFdy") != std::string::npos))
+    head += kFragmentRows;
   // Line numbers in compiler logs keep matching the game's source.
   head += "#line 1\n";
   return head + body + (vertex ? kClipStep : "");

@@ -18,7 +18,9 @@
 // 100/110/120) get "#version 330 core" and their attribute, varying,
 // gl_FragColor and texture2D/textureCube words rewritten. Every vertex
 // shader gets a last step that turns Direct3D clip space into ours (rows top
-// first, pixel centres, depth 0..w), the step the built-in drawing takes too.
+// first or, in the window, bottom first; pixel centres; depth 0..w), the step
+// the built-in drawing takes too. In fragment shaders gl_FragCoord and dFdy
+// read rows top first whichever way the target holds them.
 std::string GR_GLSL_ToCore(std::string_view source, bool vertex);
 
 // Where vertex data of each kind arrives, by attribute name.
@@ -35,7 +37,8 @@ inline constexpr struct {
 
 struct GR_GLShaderProgram {
   GLuint program = 0;
-  GLint pixel = -1;  // the clip-space step's uniform
+  GLint clip = -1;       // the clip-space step's uniform: pixel offset x, y, y mirror
+  GLint fragCoord = -1;  // gl_FragCoord's row: offset, scale (none when unread)
   std::vector<GR_ShaderConstant> constants;
   std::vector<GLint> locations;  // per constant
   std::vector<GLenum> types;     // per constant

@@ -115,6 +115,14 @@ struct WindowBackend {
 };
 std::span<const WindowBackend* const> Window_Backends();
 
+// An SDL window for OpenGL (SDL_WINDOW_OPENGL is added to sdlFlags) whose
+// own back buffer matches the graphics device's: 8-bit alpha, 24-bit depth,
+// 8-bit stencil, so the device can draw straight into it. Where the display
+// offers no such buffer the window comes without them (the device then
+// draws through a framebuffer of its own). An SDL_Window, or null.
+void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                            uint32_t sdlFlags);
+
 // The dummy back end's controls, for tests.
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration);
 void Window_Dummy_Push(const WindowEvent& event);

@@ -24,14 +24,35 @@ bool StartVideo() {
   return false;
 }
 
+}  // namespace
+
+void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                            uint32_t sdlFlags) {
+  // The buffer's attributes pick the visual, so they are set before the window is made.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  const char* caption = title != nullptr ? title : "";
+  SDL_Window* window = SDL_CreateWindow(caption, x, y, width, height, sdlFlags | SDL_WINDOW_OPENGL);
+  if (window == nullptr) {  // no such visual: SDL's defaults
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window = SDL_CreateWindow(caption, x, y, width, height, sdlFlags | SDL_WINDOW_OPENGL);
+  }
+  return window;
+}
+
+namespace {
+
 bool Create(const WindowDef& def) {
   if (!StartVideo()) return false;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (def.flags & WINDOW_FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (def.flags & WINDOW_BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
   if (def.flags & WINDOW_SIZEABLE) flags |= SDL_WINDOW_RESIZABLE;
-  g_sdlWindow = SDL_CreateWindow(def.title != nullptr ? def.title : "", SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+  g_sdlWindow = static_cast<SDL_Window*>(
+      Window_CreateSDLForGL(def.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags));
   if (g_sdlWindow == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_videoStarted = false;

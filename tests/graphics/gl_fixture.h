@@ -4,11 +4,14 @@
 #pragma once
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/batch.h"
@@ -36,6 +39,17 @@ class GLPixels : public ::testing::Test {
       if (required) FAIL() << "no OpenGL 3.3 context under the X server";
       GTEST_SKIP() << "no display or OpenGL 3.3 context";
     }
+    // From its first present on, the device draws the back buffer straight
+    // into a window of its size; with $VESK_TEST_GL_BACK_BUFFER=own the
+    // window is made a pixel wider, so that the back buffer stays in a
+    // framebuffer of its own, copied to the window. ctest runs both.
+    const char* home = std::getenv("VESK_TEST_GL_BACK_BUFFER");
+    const bool own = home != nullptr && std::string(home) == "own";
+    if (own) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 65, 48);
+    device->Present();
+    GLint drawing = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    ASSERT_EQ(drawing != 0, own) << "the back buffer is not where this run means to draw it";
     GR_Graphics_Init(device.get());
     GR_SetViewport(0, 0, 64, 48);
     GR_State_ApplyDefaults();
