@@ -178,7 +178,9 @@ class InstanceListWalk {
   void Record(CInstance* instance) {
     Prefetch(instance);
     CInstance*& slot = recent_[count_++ % kDistance];
-    if (slot != nullptr) slot->walkAhead = instance;
+    // Stored only when it changed: a line left clean is not written back,
+    // and most steps find the list as the last one did.
+    if (slot != nullptr && slot->walkAhead != instance) slot->walkAhead = instance;
     slot = instance;
   }
 
