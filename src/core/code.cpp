@@ -159,14 +159,6 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
   return true;
 }
 
-bool Code_ExecuteReport(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc) {
-  return Code_Execute(self, other, code, result, argc);
-}
-
-bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc) {
-  return Code_Execute(self, other, code, result, argc);
-}
-
 bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
                                RValue* args) {
   if (g_executionDisabled || code == nullptr) return true;

@@ -105,8 +105,13 @@ ZRObjectBase* Locals_Create(int32_t slotCount);
 // interpreter, or a kind-3 entry's constant copied into `result`. Clears the
 // code-error flag first. Always true (also when execution is disabled).
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
-bool Code_ExecuteReport(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
-bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc);
+// The same (inline: every event of every instance runs through them).
+inline bool Code_ExecuteReport(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc) {
+  return Code_Execute(self, other, code, result, argc);
+}
+inline bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc) {
+  return Code_Execute(self, other, code, result, argc);
+}
 // Runs a script's bytecode with its arguments (each left undefined).
 bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
                                RValue* args);

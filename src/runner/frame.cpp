@@ -44,8 +44,11 @@ bool Check() {
   return Pending() != PENDING_NONE;
 }
 
+// Most frames destroy nothing: the count of marked instances spares the
+// walk of the room.
 void RemoveMarked() {
-  if (CRoom* room = Room_Current()) room->RemoveMarkedInstances();
+  CRoom* room = Room_Current();
+  if (room != nullptr && Instance_MarkedCount() > 0) room->RemoveMarkedInstances();
 }
 
 // The frame's rate: second-generation games run at the main frame timer's

@@ -20,10 +20,6 @@ InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
 // Sprites and paths from their tables.
-int32_t SpriteFrames(int32_t sprite) {
-  const CSprite* s = Sprite_Get(sprite);
-  return s != nullptr ? s->numFrames : 0;
-}
 void SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) return;
@@ -37,7 +33,7 @@ void PathPosition(int32_t path, float position, float* x, float* y, float* speed
   if (const CPath* p = Path_Data(path)) p->GetPosition(position, x, y, speed);
 }
 
-InstanceServices g_services{Sprite_Exists, SpriteFrames, SpriteSize, nullptr, nullptr};
+InstanceServices g_services{Sprite_Exists, Instance_SpriteTableFrames, SpriteSize, nullptr, nullptr};
 PathServices g_pathServices{Path_Exists, PathLength, PathPosition};
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
@@ -51,6 +47,14 @@ CHash512<CInstance*>& IdMap() {
 }  // namespace
 
 uint64_t& Instance_StepCounter() { return g_stepCounter; }
+
+bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return false;
+  *count = s->numFrames;
+  *skeleton = s->kind == SPRITE_KIND_SKELETON;
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // The instance record
@@ -153,6 +157,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   for (int i = 0; i < 12; ++i) alarms[i] = s.alarms[i];
   CopyPropertiesFrom(&s);
   marked = s.marked;
+  if (marked) ++Instance_MarkedCount();  // a copy of a destroyed instance goes too
   deactivated = s.deactivated;
   path_index = s.path_index, path_position = s.path_position, path_positionprevious = s.path_positionprevious;
   path_speed = s.path_speed, path_scale = s.path_scale, path_orientation = s.path_orientation;
@@ -182,10 +187,11 @@ void CInstance::SetDeactivated(bool flag) {
 
 void CInstance::SetSpriteIndex(int32_t sprite) {
   sprite_index = sprite;
-  const bool exists = g_services.spriteExists != nullptr && g_services.spriteExists(sprite);
+  int32_t frames = 0;
+  bool skeletonSprite = false;
+  const bool exists = g_services.spriteFrames != nullptr && g_services.spriteFrames(sprite, &frames, &skeletonSprite);
   // Even the same sprite again starts its skeleton afresh (made on next use).
   if (exists) WorldSkeleton_Free(this);
-  const int32_t frames = exists && g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite) : 0;
   if (static_cast<int32_t>(image_index) >= frames) image_index = 0;
   MarkMoved();
 }
@@ -229,12 +235,18 @@ void CInstance::SetPathPosition(float value) { path_position = Clamp01(value); }
 void CInstance::SetPathPositionPrevious(float value) { path_positionprevious = Clamp01(value); }
 
 int32_t CInstance::GetImageNumber() const {
-  if (g_services.spriteExists == nullptr || !g_services.spriteExists(sprite_index)) return 0;
-  // A skeleton counts the frames of its animation; its state is made on first use.
-  if (const CSkeletonInstance* state = WorldSkeleton_State(const_cast<CInstance*>(this))) {
-    return World_SkeletonHooks().frameCount(*state);
+  int32_t frames = 0;
+  bool skeletonSprite = false;
+  if (g_services.spriteFrames == nullptr || !g_services.spriteFrames(sprite_index, &frames, &skeletonSprite)) return 0;
+  // A skeleton counts the frames of its animation; its state is made on first
+  // use. Only a skeleton sprite has one to make, and only a state left from
+  // one has to be freed: other instances need not ask the skeleton area.
+  if (skeletonSprite || skeleton != nullptr) {
+    if (const CSkeletonInstance* state = WorldSkeleton_State(const_cast<CInstance*>(this))) {
+      return World_SkeletonHooks().frameCount(*state);
+    }
   }
-  return g_services.spriteFrameCount != nullptr ? g_services.spriteFrameCount(sprite_index) : 0;
+  return frames;
 }
 
 bool CInstance::HasCollisionShape() const {

@@ -51,7 +51,11 @@ struct alignas(64) CInstance : ZRObjectBase {
   float x = 0, y = 0, xprevious = 0, yprevious = 0;
   float path_position = 0, path_positionprevious = 0;
   float depth = 0;
-  float hspeed = 0, vspeed = 0, friction = 0, gravity = 0, speed = 0;
+  float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
+  // Its skeleton state while its sprite is a skeleton sprite (owned; made on
+  // first use by the skeleton area, world/skeleton_hooks.h), null otherwise.
+  // Here because the step's animation asks of every instance whether it has one.
+  CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;
   CObject* object = nullptr;
   float image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
@@ -72,7 +76,7 @@ struct alignas(64) CInstance : ZRObjectBase {
   CObject* previousObject = nullptr;  // before a pending change of object
   int32_t mask_index = -1;
   float xstart = 0, ystart = 0;
-  float direction = 0;
+  float speed = 0, direction = 0;
   float gravity_direction = 270;
   int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive
   int32_t alarms[12];
@@ -95,9 +99,6 @@ struct alignas(64) CInstance : ZRObjectBase {
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
   PhysicsObject* physics = nullptr;
-  // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/skeleton_hooks.h), null otherwise.
-  CSkeletonInstance* skeleton = nullptr;
 
   // Claims as many slots as there are instance-variable ids; registers in
   // the object table. Lists other than the object's are the caller's.
@@ -177,7 +178,9 @@ class InstanceListWalk {
   void Record(CInstance* instance) {
     Prefetch(instance);
     CInstance*& slot = recent_[count_++ % kDistance];
-    if (slot != nullptr) slot->walkAhead = instance;
+    // Stored only when it changed: a line left clean is not written back,
+    // and most steps find the list as the last one did.
+    if (slot != nullptr && slot->walkAhead != instance) slot->walkAhead = instance;
     slot = instance;
   }
 
@@ -192,7 +195,10 @@ class InstanceListWalk {
 // box is the instance's position.
 struct InstanceServices {
   bool (*spriteExists)(int32_t sprite) = nullptr;
-  int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
+  // The frame count of an existing sprite, and whether a skeleton animates
+  // it (its instances then count their animation's frames); false when the
+  // sprite does not exist. One lookup: every step asks it of every instance.
+  bool (*spriteFrames)(int32_t sprite, int32_t* count, bool* skeleton) = nullptr;
   // Width, height and origin of an existing sprite.
   void (*spriteSize)(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) = nullptr;
   // Fills the bounding box from the mask sprite (called with a dirty box).
@@ -203,6 +209,8 @@ struct InstanceServices {
   void (*destroyed)(CInstance* instance) = nullptr;
 };
 InstanceServices& Instance_Services();
+// The sprite table's frame count (the services' own `spriteFrames`).
+bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
 
 // What path following needs of paths: the path table by default; tests may
 // replace it (all null: no path exists).

@@ -46,8 +46,8 @@ namespace {
 // How far one step moves image_index. In a second-generation game a sprite
 // plays at its own speed: frames per game frame (speed type 1), or frames per
 // second, spread over the main frame timer's rate (no move while that is 0).
-float AnimationStep(const CInstance* instance) {
-  const CSprite* sprite = World_Settings().secondGeneration ? Sprite_Get(instance->sprite_index) : nullptr;
+float AnimationStep(const CInstance* instance, bool secondGeneration) {
+  const CSprite* sprite = secondGeneration ? Sprite_Get(instance->sprite_index) : nullptr;
   if (sprite == nullptr) return instance->image_speed;
   if (sprite->playbackSpeedType == 1) return instance->image_speed * sprite->playbackSpeed;
   const double rate = FrameTimer_GetFPS(FrameTimer_Main());
@@ -55,9 +55,10 @@ float AnimationStep(const CInstance* instance) {
 }
 
 // Wraps image_index into the sprite's frames; a wrap raises Animation End
-// when `endEventListed`.
-void AdvanceAnimation(CInstance* instance, bool endEventListed) {
-  instance->image_index += AnimationStep(instance);
+// when `endEventListed`. `secondGeneration` is the game's setting (read once
+// by a walk: it holds for the whole game).
+void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGeneration) {
+  instance->image_index += AnimationStep(instance, secondGeneration);
   const int32_t n = instance->GetImageNumber();
   if (static_cast<int32_t>(instance->image_index) >= n) {
     instance->image_index -= static_cast<float>(n);
@@ -71,13 +72,16 @@ void AdvanceAnimation(CInstance* instance, bool endEventListed) {
 
 }  // namespace
 
-void Instance_AdvanceAnimation(CInstance* instance) { AdvanceAnimation(instance, true); }
+void Instance_AdvanceAnimation(CInstance* instance) {
+  AdvanceAnimation(instance, true, World_Settings().secondGeneration);
+}
 
 StepStart World_BeginStep() {
   StepStart start;
   // With no object that has (or inherits) an Animation End event, none can
   // run here; and no event runs in this loop that could give one to an object.
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
+  const bool secondGeneration = World_Settings().secondGeneration;
   // Without events nothing is freed here: this walk records the hints.
   InstanceListWalk walk;
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
@@ -87,7 +91,7 @@ StepStart World_BeginStep() {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
       instance->path_positionprevious = instance->path_position;
-      AdvanceAnimation(instance, endEventListed);
+      AdvanceAnimation(instance, endEventListed, secondGeneration);
       start.anyTimeLine |= instance->timeline_running != 0;
       start.anyPath |= instance->path_index >= 0;
     }

@@ -5,25 +5,7 @@
 
 namespace game {
 
-namespace {
-
-// The runner's setters take a value to copy from; they never release it.
-RValue* Writable(const Value& value) { return const_cast<RValue*>(value.Raw()); }
-
-}  // namespace
-
-// The readers write straight into the returned value: a copy out of a local
-// would reload the value whole just after the reader stored it field by field.
-Value Get(const Var& var, CInstance* instance, int32_t arrayIndex) {
-  Value result;
-  Variable_GetOnInstance(instance, var.Id(), arrayIndex, result.Raw());
-  return result;
-}
-
-void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex) {
-  Variable_SetOnInstance(instance, var.Id(), arrayIndex, Writable(value));
-}
-
+// The readers write straight into the returned value, as game::Get does.
 Value GetOn(const Var& var, int32_t target, int32_t arrayIndex) {
   Value result;
   Variable_GetOnTarget(target, var.Id(), arrayIndex, result.Raw());

@@ -17,13 +17,26 @@
 
 #include "core/array_ref.h"
 #include "core/game_api.h"
+#include "world/variable_access.h"
 #include "world/with.h"
 
 namespace game {
 
-// A variable of one instance (self, other, or any instance pointer).
-Value Get(const Var& var, CInstance* instance, int32_t arrayIndex = ARRAY_INDEX_NONE);
-void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE);
+// The runner's setters take a value to copy from; they never release it.
+inline RValue* Writable(const Value& value) { return const_cast<RValue*>(value.Raw()); }
+
+// A variable of one instance (self, other, or any instance pointer). Inline:
+// units read and write their instances' variables this way in every event.
+// The readers write straight into the returned value: a copy out of a local
+// would reload it whole just after it was stored field by field.
+inline Value Get(const Var& var, CInstance* instance, int32_t arrayIndex = ARRAY_INDEX_NONE) {
+  Value result;
+  Variable_GetOnInstance(instance, var.Id(), arrayIndex, result.Raw());
+  return result;
+}
+inline void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE) {
+  Variable_SetOnInstance(instance, var.Id(), arrayIndex, Writable(value));
+}
 // Through a target: an object index, an instance id, or all (-3).
 Value GetOn(const Var& var, int32_t target, int32_t arrayIndex = ARRAY_INDEX_NONE);
 void SetOn(const Var& var, int32_t target, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE);

@@ -128,6 +128,30 @@ TEST_F(FrameWorld, DestructionIsAppliedAfterThePass) {
   EXPECT_EQ(Room_ActiveList().count, 0);
 }
 
+// A copy made of an instance after it was destroyed (in its own step) is
+// destroyed too and goes with it at the frame's end; a frame that destroys
+// nothing leaves the room as it was.
+TEST_F(FrameWorld, ACopyOfADestroyedInstanceGoesWithIt) {
+  AddObject(0, "obj_a");
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance* self) {
+    if (self->x != 0) return;
+    Command_DestroyInstance(self);
+    CInstance* copy = Room_Current()->AddInstance(self->x, self->y, self->object_index);
+    const int32_t id = copy->id;
+    copy->CopyFrom(*self, false);
+    copy->id = id;
+  });
+  AddRoom(0, {{0, {0, 0}}, {0, {5, 5}}});
+  Start({0});
+  Runner_Frame();
+  EXPECT_EQ(Room_ActiveList().count, 1);
+  EXPECT_EQ(Instance_MarkedCount(), 0);
+  ASSERT_NE(Room_ActiveList().head, nullptr);
+  EXPECT_EQ(Room_ActiveList().head->x, 5);
+  Runner_Frame();
+  EXPECT_EQ(Room_ActiveList().count, 1);
+}
+
 TEST_F(FrameWorld, RecursionDeeperThan32IsReportedAndNotRun) {
   AddObject(0, "obj_a");
   static int depth;

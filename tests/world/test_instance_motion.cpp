@@ -1,4 +1,4 @@
-// Instance defaults, depth order and the motion rules.
+// Instance defaults, depth order, the image count and the motion rules.
 #include <cmath>
 #include <memory>
 
@@ -7,6 +7,8 @@
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "world/path.h"
+#include "world/room.h"
+#include "world/skeleton_hooks.h"
 #include "world_fixture.h"
 
 namespace {
@@ -61,6 +63,71 @@ TEST_F(InstanceRecord, CopyKeepsItsOwnPathOrigin) {
   EXPECT_EQ(copy.pathOriginX, 7);
   EXPECT_EQ(copy.alarms[2], 9);
   EXPECT_EQ(copy.id, source->id);
+}
+
+// The image count asks the skeleton area only of a skeleton sprite, or of an
+// instance still holding a state (its sprite stopped being a skeleton), which
+// the area then frees; other instances count their sprite's frames. The
+// step's start wraps image_index by that count.
+TEST_F(InstanceRecord, ImageCountAsksTheSkeletonAreaOnlyWhenItMust) {
+  static int asked = 0;
+  static CSkeletonInstance* const kState = reinterpret_cast<CSkeletonInstance*>(&asked);  // never looked into
+  WorldSkeletonHooks& hooks = World_SkeletonHooks();
+  const WorldSkeletonHooks saved = hooks;
+  hooks.state = [](CInstance* in) -> CSkeletonInstance* {
+    ++asked;
+    const CSprite* sprite = Sprite_Get(in->sprite_index);
+    if (sprite == nullptr || sprite->kind != SPRITE_KIND_SKELETON) {
+      WorldSkeleton_Free(in);
+      return nullptr;
+    }
+    in->skeleton = kState;
+    return kState;
+  };
+  hooks.free = [](CSkeletonInstance*) {};
+  hooks.frameCount = [](const CSkeletonInstance&) { return 30; };
+  auto plain = std::make_unique<CSprite>();
+  plain->numFrames = 3;
+  auto skeleton = std::make_unique<CSprite>();
+  skeleton->numFrames = 1;
+  skeleton->kind = SPRITE_KIND_SKELETON;
+  const int32_t plainIndex = Sprite_Append(std::move(plain));
+  const int32_t skeletonIndex = Sprite_Append(std::move(skeleton));
+  AddObject(0, "obj");
+  CInstance* in = Place(0);
+
+  in->SetSpriteIndex(plainIndex);
+  asked = 0;
+  EXPECT_EQ(in->GetImageNumber(), 3);
+  EXPECT_EQ(asked, 0);
+  in->image_index = 2.5f;
+  World_BeginStep();
+  EXPECT_FLOAT_EQ(in->image_index, 0.5f);  // 3.5 wraps by 3 frames
+  EXPECT_EQ(asked, 0);
+
+  in->SetSpriteIndex(skeletonIndex);
+  in->image_index = 2.5f;
+  World_BeginStep();
+  EXPECT_FLOAT_EQ(in->image_index, 3.5f);  // the skeleton's 30 frames
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(in->skeleton, kState);
+
+  // The sprite is replaced by a plain one: the state left goes at the next count.
+  Sprite_Get(skeletonIndex)->kind = 0;
+  Sprite_Get(skeletonIndex)->numFrames = 2;
+  in->image_index = 2.5f;
+  World_BeginStep();
+  EXPECT_FLOAT_EQ(in->image_index, 1.5f);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(in->skeleton, nullptr);
+  EXPECT_EQ(in->GetImageNumber(), 2);
+  EXPECT_EQ(asked, 2);
+
+  in->sprite_index = 99;  // no such sprite
+  EXPECT_EQ(in->GetImageNumber(), 0);
+  EXPECT_EQ(asked, 2);
+  hooks = saved;
+  Sprite_ResetTable();
 }
 
 // ---------------------------------------------------------------------------
