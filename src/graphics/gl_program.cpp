@@ -86,7 +86,6 @@ void main() {
   clip.xy += u_pixel * clip.w;
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
-  gl_PointSize = 1.0;
 }
 )";
 

@@ -198,13 +198,30 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
 // Texture-page entries
 // ---------------------------------------------------------------------------
 
-bool GR_Texture_DrawTPE(const TexturePageEntry* entry, float x, float y) {
+bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out) {
   EntryPage e;
   if (!EntryPageOf(entry, &e)) return false;
-  const float left = entry->targetX, top = entry->targetY;
-  const GR_QuadCorners c = Corners(x, y, left, top, left + TargetSide(entry->targetWidth),
-                                   top + TargetSide(entry->targetHeight), 0, kAngleThreshold);
-  return EmitOne(e.page.device, c, e.uL, e.vT, e.uR, e.vB, 0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
+  *out = GR_EntryQuad{e.page.device, e.uL, e.vT, e.uR, e.vB, float(entry->targetX), float(entry->targetY),
+                      TargetSide(entry->targetWidth), TargetSide(entry->targetHeight)};
+  return true;
+}
+
+bool GR_EntryQuad_Draw(const GR_EntryQuad& q, float x, float y) {
+  const GR_QuadCorners c = Corners(x, y, q.left, q.top, q.left + q.width, q.top + q.height, 0, kAngleThreshold);
+  return EmitOne(q.device, c, q.uL, q.vT, q.uR, q.vB, 0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
+}
+
+bool GR_EntryQuad_DrawExt(const GR_EntryQuad& q, float xorigin, float yorigin, float x, float y, float xscale,
+                          float yscale, float angle, uint32_t colour, float alpha) {
+  const float left = (q.left - xorigin) * xscale, top = (q.top - yorigin) * yscale;
+  const float right = xscale * q.width + left, bottom = yscale * q.height + top;
+  const GR_QuadCorners c = Corners(x, y, left, top, right, bottom, angle, kAngleThreshold);
+  return EmitOne(q.device, c, q.uL, q.vT, q.uR, q.vB, Colour_ToARGB(colour, alpha), true);
+}
+
+bool GR_Texture_DrawTPE(const TexturePageEntry* entry, float x, float y) {
+  GR_EntryQuad q;
+  return GR_EntryQuad_Resolve(entry, &q) && GR_EntryQuad_Draw(q, x, y);
 }
 
 bool GR_Texture_DrawTPEPos(const TexturePageEntry* entry, const GR_QuadCorners& corners, uint32_t colour, float alpha) {
@@ -215,13 +232,9 @@ bool GR_Texture_DrawTPEPos(const TexturePageEntry* entry, const GR_QuadCorners& 
 
 bool GR_Texture_DrawTPEExt(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y, float xscale,
                            float yscale, float angle, uint32_t colour, float alpha) {
-  EntryPage e;
-  if (!EntryPageOf(entry, &e)) return false;
-  const float left = (entry->targetX - xorigin) * xscale, top = (entry->targetY - yorigin) * yscale;
-  const float right = xscale * TargetSide(entry->targetWidth) + left;
-  const float bottom = yscale * TargetSide(entry->targetHeight) + top;
-  const GR_QuadCorners c = Corners(x, y, left, top, right, bottom, angle, kAngleThreshold);
-  return EmitOne(e.page.device, c, e.uL, e.vT, e.uR, e.vB, Colour_ToARGB(colour, alpha), true);
+  GR_EntryQuad q;
+  return GR_EntryQuad_Resolve(entry, &q) &&
+         GR_EntryQuad_DrawExt(q, xorigin, yorigin, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
+#include "graphics/device.h"
 
 struct GR_QuadCorners {
   float x[4], y[4];  // top-left, top-right, bottom-right, bottom-left
@@ -47,6 +48,21 @@ bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float 
 // Tiles over the visible region of the current view.
 bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y,
                              float xscale, float yscale, bool tileX, bool tileY, uint32_t colour, float alpha);
+
+// An entry resolved against its page: what drawing it takes besides the
+// position, found once for drawers that draw one frame many times. The
+// drawers below draw exactly as GR_Texture_DrawTPE and GR_Texture_DrawTPEExt.
+struct GR_EntryQuad {
+  GR_Texture device = 0;
+  float uL = 0, vT = 0, uR = 0, vB = 0;
+  // The trimmed image inside the frame (a side of 0 counts as 1).
+  float left = 0, top = 0, width = 0, height = 0;
+};
+// False for a null entry or one whose page is not in use.
+bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out);
+bool GR_EntryQuad_Draw(const GR_EntryQuad& quad, float x, float y);
+bool GR_EntryQuad_DrawExt(const GR_EntryQuad& quad, float xorigin, float yorigin, float x, float y, float xscale,
+                          float yscale, float angle, uint32_t colour, float alpha);
 
 // Texture coordinates of an entry on its page: left, top, right, bottom.
 bool GR_PageEntry_UVs(const TexturePageEntry* entry, float uv[4]);

@@ -36,6 +36,15 @@ bool Visible(double cx, double cy, double r) {
   return r >= b.top - cy && r >= cy - b.bottom && r >= b.left - cx && r >= cx - b.right;
 }
 
+// Culling by the sprite's radius, unscaled and scaled (never in 3D).
+bool Culled(const CSprite& sprite, float x, float y) {
+  return !GR_SkipViewCulling() && !Visible(x, y, sprite.cullRadius);
+}
+bool CulledScaled(const CSprite& sprite, float x, float y, float xscale, float yscale) {
+  const double r = std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
+  return !GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, r);
+}
+
 }  // namespace
 
 bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image) {
@@ -84,9 +93,7 @@ void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, floa
     return d->draw(sprite, frame, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale, angle, colour,
                    alpha);
   }
-  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
-  const double r = std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
-  if (!GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, r)) return;
+  if (sprite.numFrames <= 0 || !Bitmap(sprite) || CulledScaled(sprite, x, y, xscale, yscale)) return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
                      GR_Image_DrawExt(image, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
@@ -99,12 +106,49 @@ void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y
     return d->draw(sprite, frame, float(sprite.xOrigin), float(sprite.yOrigin), x, y, 1, 1, 0, 0xFFFFFF,
                    float(GR_Draw_GetAlpha()));
   }
-  if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
-  if (!GR_SkipViewCulling() && !Visible(x, y, sprite.cullRadius)) return;
+  if (sprite.numFrames <= 0 || !Bitmap(sprite) || Culled(sprite, x, y)) return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
                      GR_Image_Draw(image, x - float(sprite.xOrigin), y - float(sprite.yOrigin));
   if (!drawn) ReportFailure(sprite);
+}
+
+const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame) {
+  Frame& f = frames_[(uint32_t(spriteIndex) * 31u + uint32_t(frame)) % kFrames];
+  if (f.generation != generation_ || f.spriteIndex != spriteIndex || f.frame != frame) {
+    f = Frame{generation_, spriteIndex, frame, nullptr, GR_EntryQuad{}};
+    const CSprite* sprite = Sprite_Get(spriteIndex);
+    GR_Image image;
+    // Vector and skeleton sprites, frames without image or in textures of
+    // their own, and pages not in use are the general drawers' to handle.
+    if (sprite != nullptr && Bitmap(*sprite) && GR_Sprite_FrameImage(*sprite, frame, &image) &&
+        image.entry != nullptr && GR_EntryQuad_Resolve(image.entry, &f.quad)) {
+      f.sprite = sprite;
+    }
+  }
+  return f.sprite != nullptr ? &f : nullptr;
+}
+
+bool GR_SpriteRun::DrawSimple(int32_t spriteIndex, int32_t frame, float x, float y) {
+  const Frame* f = Find(spriteIndex, frame);
+  if (f == nullptr) return false;
+  const CSprite& sprite = *f->sprite;
+  if (Culled(sprite, x, y)) return true;
+  if (!GR_EntryQuad_Draw(f->quad, x - float(sprite.xOrigin), y - float(sprite.yOrigin))) ReportFailure(sprite);
+  return true;
+}
+
+bool GR_SpriteRun::Draw(int32_t spriteIndex, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                        uint32_t colour, float alpha) {
+  const Frame* f = Find(spriteIndex, frame);
+  if (f == nullptr) return false;
+  const CSprite& sprite = *f->sprite;
+  if (CulledScaled(sprite, x, y, xscale, yscale)) return true;
+  if (!GR_EntryQuad_DrawExt(f->quad, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
+                            GR_DegreesToQuadRadians(angle), colour, alpha)) {
+    ReportFailure(sprite);
+  }
+  return true;
 }
 
 void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, float y, float width, float height,

@@ -35,6 +35,39 @@ void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y,
                          bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
                          float regionHeight, uint32_t colour, float alpha);
 
+// Many sprites drawn in a row while no game code runs (the room's walk over
+// its instances). Each frame on a texture page is resolved once to its
+// sprite record, texture, texture coordinates and trimmed rectangle, and
+// its quads are written from that: sprites, textures and page entries only
+// change when game code runs, so whoever runs code in the middle of a run
+// calls Forget() after it.
+class GR_SpriteRun {
+ public:
+  // GR_Sprite_DrawSimple and GR_Sprite_Draw of the sprite with that index,
+  // drawing exactly the same. False, having drawn nothing, where the run
+  // cannot resolve the frame (no such sprite, not a bitmap, a frame in a
+  // texture of its own or without image): the caller draws it the general way.
+  bool DrawSimple(int32_t sprite, int32_t frame, float x, float y);
+  bool Draw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha);
+  void Forget() { ++generation_; }
+
+ private:
+  struct Frame {
+    uint32_t generation = 0;
+    int32_t spriteIndex = -1, frame = 0;
+    const CSprite* sprite = nullptr;  // null: not drawn by the run
+    GR_EntryQuad quad;
+  };
+  // A few frames at once (a room interleaves its sprites by depth), by a
+  // direct-mapped slot each; a frame resolved in an earlier generation is
+  // resolved again.
+  static constexpr uint32_t kFrames = 32;
+  const Frame* Find(int32_t sprite, int32_t frame);
+  Frame frames_[kFrames];
+  uint32_t generation_ = 1;
+};
+
 // --- Sprite kinds drawn by other areas ------------------------------------------
 // Bound at start-up for vector and skeleton sprites. `draw` takes the origin
 // to draw about; angles are degrees, colours engine colours, alpha 0..1.

@@ -308,13 +308,13 @@ void DrawTilePart(const CLayer& layer, bool visible, int32_t sprite, float x, fl
 
 namespace {
 
-void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region) {
+void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region, GR_SpriteRun& run) {
   switch (e->kind) {
     case LAYER_ELEMENT_BACKGROUND:
       if (e->background != nullptr) DrawBackgroundElement(*layer, *e->background, region);
       break;
     case LAYER_ELEMENT_INSTANCE:
-      if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible) Scene_DrawInstance(e->instance);
+      if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible) Scene_DrawInstance(e->instance, run);
       break;
     case LAYER_ELEMENT_SPRITE:
       if (const CSprite* s = Sprite_Get(e->sprite.sprite); s != nullptr) {
@@ -372,10 +372,11 @@ void GR_Layers_Draw(const GR_Rect& region) {
   const LayerForcedDepth& forced = Layer_ForcedDepth();
   ForEachVisibleLayer(room, 0, [&](CLayer* layer) {
     GR_D3D_SetDepth(float(forced.forced ? forced.depth : layer->depth));
+    GR_SpriteRun run;  // the layer's scripts run outside it
     for (CLayerElement* e = layer->first; e != nullptr; e = e->next) {
       // Deactivated instances' elements are kept last.
       if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance != nullptr && e->instance->deactivated) break;
-      DrawElement(layer, e, region);
+      DrawElement(layer, e, region, run);
     }
   });
   GR_Batch_Flush();

@@ -23,7 +23,9 @@ void Layer_RunScript(int32_t script, int32_t layerId, int32_t subtype);
 // A layer's shader around its drawing (nothing for -1).
 void GR_Layer_SetShader(int32_t shader);
 void GR_Layer_ResetShader(int32_t shader);
-// An instance as the room draws it: its draw event, else its sprite.
-void Scene_DrawInstance(CInstance* instance);
+// An instance as the room draws it: its draw event, else its sprite, drawn
+// through the walk's sprite run (forgotten after any code ran).
+class GR_SpriteRun;
+void Scene_DrawInstance(CInstance* instance, GR_SpriteRun& run);
 // The tilemap drawing builtins.
 void InitTilemapDrawFunctions();

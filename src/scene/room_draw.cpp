@@ -125,24 +125,33 @@ DrawEvents g_drawEvents = DrawEvents::Unknown;
 
 }  // namespace
 
-void Scene_DrawInstance(CInstance* in) {
+void Scene_DrawInstance(CInstance* in, GR_SpriteRun& run) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
   if (g_drawEvents != DrawEvents::None && HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
+    run.Forget();  // the event's code may have changed any sprite or texture
+    return;
+  }
+  const int32_t frame = int32_t(std::floor(in->image_index));
+  const bool simple = in->image_xscale == 1 && in->image_yscale == 1 && in->image_angle == 0 &&
+                      in->image_blend == 0xFFFFFF && in->image_alpha == 1;
+  // Most instances: a bitmap frame on a texture page, drawn by the run.
+  if (simple ? run.DrawSimple(in->sprite_index, frame, in->x, in->y)
+             : run.Draw(in->sprite_index, frame, in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
+                        EngineColour(in->image_blend), in->image_alpha)) {
     return;
   }
   const CSprite* sprite = Sprite_Get(in->sprite_index);
   if (sprite == nullptr) return;
-  const int32_t frame = int32_t(std::floor(in->image_index));
   GR_Sprite_SetDrawingInstance(in);
-  if (in->image_xscale == 1 && in->image_yscale == 1 && in->image_angle == 0 && in->image_blend == 0xFFFFFF &&
-      in->image_alpha == 1) {
+  if (simple) {
     GR_Sprite_DrawSimple(*sprite, frame, in->x, in->y);
   } else {
     GR_Sprite_Draw(*sprite, frame, in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
                    EngineColour(in->image_blend), in->image_alpha);
   }
   GR_Sprite_SetDrawingInstance(nullptr);
+  run.Forget();  // vector and skeleton drawers are other areas': assume nothing after them
 }
 
 namespace {
@@ -190,6 +199,10 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
     while (i < room.tiles.size() && !room.tiles[i].visible) ++i;
     return i;
   };
+  // Between two draw events only the drawing of instances, tiles and
+  // particles runs, none of which changes a sprite: the run resolves each
+  // sprite frame once.
+  GR_SpriteRun run;
   in = nextInstance(in);
   t = nextTile(t);
   while (in != nullptr || t < room.tiles.size()) {
@@ -202,7 +215,7 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
     } else {
       CInstance* previous = in->previous;
       DrawParticleSystemsAbove(in->depth, &systems);
-      Scene_DrawInstance(in);
+      Scene_DrawInstance(in, run);
       in = nextInstance(previous);
     }
   }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "assets/background.h"
 #include "graphics/background_draw.h"
+#include "graphics/primitives.h"
+#include "graphics/quads.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
@@ -96,6 +99,95 @@ TEST_F(SpriteDraw, BackgroundsDrawTheirOwnTextureAndNothingWithoutImage) {
   EXPECT_FALSE(GR_Background_DrawStretched(background, 0, 0, 0, 10, 0xFFFFFF, 1));
   EXPECT_TRUE(GR_Background_DrawStretched(background, 0, 0, 8, 10, 0xFFFFFF, 1));
   EXPECT_EQ(DrawnWidths(), (std::vector<float>{2, 8}));
+}
+
+// The room's walk draws through a run that resolves each frame once.
+class SpriteRunDraw : public SpriteDraw {
+ protected:
+  void TearDown() override {
+    GR_SetCornerIdEnabled(false);
+    GR_Draw_SetAlpha(1);
+    Sprite_ResetTable();
+    SpriteDraw::TearDown();
+  }
+
+  // A sprite in the table with two trimmed frames on one page.
+  int32_t PagedSprite() {
+    auto s = std::make_unique<CSprite>();
+    s->numFrames = 2;
+    s->width = 20, s->height = 12;
+    s->xOrigin = 7, s->yOrigin = 3;
+    s->cullRadius = 30;
+    s->ownsPageEntries = true;
+    const auto page = int16_t(Solid(64, 32));
+    s->ownPageEntries = {TexturePageEntry{1, 2, 10, 8, 3, 2, 10, 8, 20, 12, page},
+                         TexturePageEntry{20, 4, 16, 8, 2, 1, 16, 8, 20, 12, page}};
+    return Sprite_Append(std::move(s));
+  }
+
+  // The vertex bytes drawn since the last call.
+  std::vector<uint8_t> DrawnVertices() {
+    GR_Batch_Flush();
+    std::vector<uint8_t> bytes;
+    for (const GR_RecordedDraw& d : device->draws) bytes.insert(bytes.end(), d.vertices.begin(), d.vertices.end());
+    device->ClearLog();
+    return bytes;
+  }
+};
+
+TEST_F(SpriteRunDraw, DrawsTheSameVerticesAsTheGeneralDrawers) {
+  const int32_t index = PagedSprite();
+  const CSprite& sprite = *Sprite_Get(index);
+  struct Case {
+    int32_t frame;
+    float x, y, xscale, yscale, angle;
+    uint32_t colour;
+    float alpha;
+  };
+  const Case cases[] = {{0, 100.25f, 50.5f, 1, 1, 0, 0xFFFFFF, 1},     {1, 33.3f, 17.7f, 2, 0.5f, 0, 0x00FF00, 0.25f},
+                        {-1, 200, 100, -1, 1, 45, 0x0000FF, 1},         {3, 300.6f, 200.1f, 1.5f, 1.5f, 270.5f, 0xABCDEF, 0.7f},
+                        {0, -100, 100, 1, 1, 0, 0xFFFFFF, 1},           {0, 3000, 100, 4, 4, 10, 0xFFFFFF, 1}};
+  GR_SpriteRun run;
+  for (bool cornerIds : {false, true}) {
+    GR_SetCornerIdEnabled(cornerIds);
+    GR_Draw_SetAlpha(cornerIds ? 0.5 : 1);
+    for (const Case& c : cases) {
+      GR_Sprite_DrawSimple(sprite, c.frame, c.x, c.y);
+      GR_Sprite_Draw(sprite, c.frame, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);
+      const std::vector<uint8_t> general = DrawnVertices();
+      EXPECT_TRUE(run.DrawSimple(index, c.frame, c.x, c.y));
+      EXPECT_TRUE(run.Draw(index, c.frame, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha));
+      EXPECT_EQ(DrawnVertices(), general) << "frame " << c.frame << " at " << c.x << " corner ids " << cornerIds;
+    }
+  }
+}
+
+TEST_F(SpriteRunDraw, LeavesWhatItCannotResolveToTheGeneralDrawers) {
+  const int32_t own = Sprite_Append(std::make_unique<CSprite>());
+  GR_SpriteRun run;
+  EXPECT_FALSE(run.DrawSimple(-1, 0, 10, 10));
+  EXPECT_FALSE(run.DrawSimple(own, 0, 10, 10));  // no frames
+  Sprite_Get(own)->numFrames = 1;
+  Sprite_Get(own)->bitmaps.resize(1);
+  Sprite_Get(own)->textureIds = {sprite.textureIds[0]};  // a texture of its own
+  EXPECT_FALSE(run.Draw(own, 0, 10, 10, 2, 2, 0, 0xFFFFFF, 1));
+  EXPECT_TRUE(DrawnVertices().empty());
+}
+
+TEST_F(SpriteRunDraw, AFrameChangedByCodeIsDrawnAnewAfterForget) {
+  const int32_t index = PagedSprite();
+  CSprite& sprite = *Sprite_Get(index);
+  GR_SpriteRun run;
+  EXPECT_TRUE(run.DrawSimple(index, 0, 50, 50));
+  const std::vector<uint8_t> before = DrawnVertices();
+  // Code gives the frame another place on another page.
+  sprite.ownPageEntries[0] = TexturePageEntry{0, 0, 4, 4, 0, 0, 4, 4, 20, 12, int16_t(Solid(8, 8))};
+  run.Forget();
+  EXPECT_TRUE(run.DrawSimple(index, 0, 50, 50));
+  const std::vector<uint8_t> fromRun = DrawnVertices();
+  GR_Sprite_DrawSimple(sprite, 0, 50, 50);
+  EXPECT_EQ(fromRun, DrawnVertices());
+  EXPECT_NE(fromRun, before);
 }
 
 }  // namespace

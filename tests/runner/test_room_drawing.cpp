@@ -44,8 +44,11 @@ const char* kImages = R"(
                       {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 4}],
     "sprites": [{"name": "spr_bar", "width": 32, "height": 16, "origin": [16, 8], "frames": [0]},
-                {"name": "spr_tri", "width": 16, "height": 16, "frames": [1, 2, 4]}],
-    "background_images": [{"name": "bg_yellow", "page": 3}, {"name": "bg_white", "page": 4}],)";
+                {"name": "spr_tri", "width": 16, "height": 16, "frames": [1, 2, 4]},
+                {"name": "spr_bar_copy", "width": 32, "height": 16, "origin": [16, 8], "frames": [0]},
+                {"name": "spr_green", "width": 16, "height": 16, "frames": [1]}],
+    "background_images": [{"name": "bg_yellow", "page": 3}, {"name": "bg_white", "page": 4},
+                          {"name": "bg_bar", "page": 0}],)";
 
 // `room` is the room's JSON object without its braces.
 std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240, int flags = 0) {
@@ -61,7 +64,11 @@ std::string SceneGame(const std::string& room, int windowWidth = 320, int window
                 {"name": "obj_passes", "events": [)" + Events("obj_passes", {76, 72, 0, 73, 77, 74, 64, 75}) + R"(]},
                 {"name": "obj_tiler", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_tiler_Create_0"}]},
                 {"name": "obj_sizer", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_sizer_Create_0"},
-                                                 {"type": 3, "subtype": 0, "code": "qel_Object_obj_sizer_Step_0"}]}],
+                                                 {"type": 3, "subtype": 0, "code": "qel_Object_obj_sizer_Step_0"}]},
+                {"name": "obj_box_near", "sprite": 0, "depth": -20},
+                {"name": "obj_restorer", "depth": 20, "events": [)" + Events("obj_restorer", {0}) + R"(]},
+                {"name": "obj_changer", "depth": -10, "events": [)" + Events("obj_changer", {0}) + R"(]},
+                {"name": "obj_flusher", "depth": -10, "events": [)" + Events("obj_flusher", {0}) + R"(]}],
     "rooms": [{)" + room + R"(}]
   })";
 }
@@ -181,6 +188,33 @@ TEST(RoomDrawingWindow, TwoViewsInTheLetterboxWithTheGuiOverThem) {
   EXPECT_EQ(f.At(400, 300), 0x404040u);
   EXPECT_EQ(f.At(102, 2), 0xFF00FFu);    // the GUI at the area's corner
   EXPECT_NE(output.find("window 1000 mouse 600 view0 500 view1 900 views 900"), std::string::npos) << output;
+}
+
+// Code run by a draw event in the middle of the room's drawing: instances
+// drawn after it show what it changed. Sprite 0 is the red bar for the box
+// (depth 0) and becomes the green square for the nearer box (depth -20); a
+// page taken off the device is put back for the nearer box.
+TEST(RoomDrawingWindow, InstancesDrawnAfterADrawEventShowWhatItChanged) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  const std::string instances = R"({"x": 60, "y": 100, "object": "obj_box"},
+      {"x": 160, "y": 100, "object": "obj_box_near"}, {"x": 0, "y": 0, "object": "obj_shooter"})";
+  Frame f;
+  ASSERT_TRUE(Shoot(SceneGame(R"("name": "rm_changes", "width": 320, "height": 240, "colour": 4210752,
+      "instances": [{"x": 0, "y": 0, "object": "obj_restorer"}, {"x": 0, "y": 0, "object": "obj_changer"}, )" +
+                              instances + "]"),
+                    &f));
+  EXPECT_EQ(f.At(50, 96), 0xFF0000u);    // the bar, about its origin
+  EXPECT_EQ(f.At(165, 105), 0x00FF00u);  // the square, at its corner
+  EXPECT_EQ(f.At(185, 105), 0x404040u);  // not the bar's width
+  EXPECT_EQ(f.At(150, 96), 0x404040u);   // nor its origin
+
+  ASSERT_TRUE(Shoot(SceneGame(R"("name": "rm_flushes", "width": 320, "height": 240, "colour": 4210752,
+      "instances": [{"x": 0, "y": 0, "object": "obj_flusher"}, )" +
+                              instances + "]"),
+                    &f));
+  EXPECT_EQ(f.At(50, 96), 0xFF0000u);
+  EXPECT_EQ(f.At(150, 96), 0xFF0000u);
+  EXPECT_EQ(f.At(170, 104), 0xFF0000u);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ game::Builtin tile_layer_find{"tile_layer_find"};
 game::Builtin tile_delete{"tile_delete"};
 game::Builtin tile_get_id{"tile_get_id"};
 game::Builtin tile_get_count{"tile_get_count"};
+game::Builtin sprite_assign{"sprite_assign"};
+game::Builtin background_flush{"background_flush"};
 int g_sizerSteps = 0;
 }  // namespace
 
@@ -89,3 +91,10 @@ GAME_EVENT(qel_Object_obj_shooter_Draw_75) {
               window_view_mouse_get_x(0).Int(), window_view_mouse_get_x(1).Int(), window_views_mouse_get_x().Int());
   std::printf("screenshot %d\n", test_screen_save().Int());
 }
+
+// Code in the middle of the room's drawing: the restorer (drawn first) makes
+// sprite 0 the bar again, the changer (drawn between two boxes) makes it the
+// green square; the flusher takes the bar's page off the device.
+GAME_EVENT(qel_Object_obj_restorer_Draw_0) { sprite_assign(0, 2); }
+GAME_EVENT(qel_Object_obj_changer_Draw_0) { sprite_assign(0, 3); }
+GAME_EVENT(qel_Object_obj_flusher_Draw_0) { background_flush(2); }
