@@ -23,8 +23,10 @@ std::string Game(bool multisampled) {
                "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries() + R"(,
     "shaders": [{"name": "sh_rows",
-      "vertex": "attribute vec3 in_Position; uniform mat4 kd_Matrices[5]; void main() { gl_Position = kd_Matrices[4] * vec4(in_Position, 1.0); }",
-      "fragment": "void main() { gl_FragColor = vec4(gl_FragCoord.x / 320.0, gl_FragCoord.y / 240.0, 0.0, 1.0); }"}],
+      "vertex": "attribute vec3 in_Position; uniform mat4 kd_Matrices[5]; )"
+         R"(void main() { gl_Position = kd_Matrices[4] * vec4(in_Position, 1.0); }",
+      "fragment": "void main() { )"
+         R"(gl_FragColor = vec4(gl_FragCoord.x / 320.0, gl_FragCoord.y / 240.0, 0.0, 1.0); }"}],
     "objects": [{"name": "obj_frame", "events": [{"type": 8, "subtype": 0, "code": "qel_Object_obj_frame_Draw_0"}]},
                 {"name": "obj_shooter", "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_shooter_Draw_75"}]},
                 {"name": "obj_multisampler",
