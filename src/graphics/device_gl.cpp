@@ -1229,7 +1229,8 @@ bool GR_OpenGLDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, 
   glReadPixels(x, RowsFrom(t, y, h), w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
   if (fbo == 0) {
     for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-      std::swap_ranges(out + size_t(top) * size_t(w), out + size_t(top + 1) * size_t(w), out + size_t(bottom) * size_t(w));
+      std::swap_ranges(out + size_t(top) * size_t(w), out + size_t(top + 1) * size_t(w),
+                       out + size_t(bottom) * size_t(w));
   }
   RebindTarget();
   return true;
