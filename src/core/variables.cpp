@@ -187,6 +187,9 @@ const char* BuiltinVariable_GetName(int32_t index) {
 
 int32_t BuiltinVariable_Count() { return g_builtinCount; }
 const BuiltinVariableEntry& BuiltinVariable_Get(int32_t index) { return g_builtins[index]; }
+const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index) {
+  return index >= 0 && index < g_builtinCount ? &g_builtins[index] : nullptr;
+}
 
 void BuiltinVariable_Reset() {
   for (int32_t i = 0; i < g_builtinCount; ++i) MEM_FREE(g_builtins[i].name);

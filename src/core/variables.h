@@ -36,6 +36,9 @@ int32_t BuiltinVariable_Find(const char* name);
 const char* BuiltinVariable_GetName(int32_t index);
 int32_t BuiltinVariable_Count();
 const BuiltinVariableEntry& BuiltinVariable_Get(int32_t index);
+// The same in one call (every variable access of a unit asks it): the entry
+// of `index`, null outside the table.
+const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index);
 // Shut-down: frees every name, empties the table, frees the declaration flags.
 void BuiltinVariable_Reset();
 

@@ -262,10 +262,11 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   if (static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
       !GR_RenderStates().AnyDirty() && !b.closed) {
     if (VertexBufferNode* n = b.current) {
-      // A batch never holds more than one allocation may ask for.
-      const uint32_t more = n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
-      const uint32_t held = n->byteAddressed ? (n->used - n->start) / b.stride : n->used - n->start;
-      if (n->capacity >= n->used + more && held + uint32_t(count) <= uint32_t(kMaxVertices)) {
+      // A batch never holds more than one allocation may ask for (counted in
+      // the node's units: whole vertices lie between start and used).
+      const uint32_t unit = n->byteAddressed ? b.stride : 1;
+      const uint32_t more = uint32_t(count) * unit, most = uint32_t(kMaxVertices) * unit;
+      if (n->capacity >= n->used + more && n->used - n->start + more <= most) {
         void* p = n->lock + NodeBytes(*n, n->used - n->start);
         n->used += more;
         return p;

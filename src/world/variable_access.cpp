@@ -72,8 +72,8 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 
 bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id < BUILTIN_VARIABLE_LIMIT) {
-    if (id < 0 || id >= BuiltinVariable_Count()) return false;
-    return BuiltinVariable_Get(id).getter(instance, arrayIndex, result);
+    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
+    return entry != nullptr && entry->getter(instance, arrayIndex, result);
   }
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
   return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
@@ -81,9 +81,8 @@ bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex,
 
 bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < BUILTIN_VARIABLE_LIMIT) {
-    if (id < 0 || id >= BuiltinVariable_Count()) return false;
-    const BuiltinVariableEntry& entry = BuiltinVariable_Get(id);
-    return entry.canSet ? entry.setter(instance, arrayIndex, value) : false;
+    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
+    return entry != nullptr && entry->canSet && entry->setter(instance, arrayIndex, value);
   }
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0) {
