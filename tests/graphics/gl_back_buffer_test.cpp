@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,10 @@ class GLPixelsBackBuffer : public GLPixels {
  protected:
   void SetUp() override {
     GLPixels::SetUp();
-    if (device == nullptr) return;
-    ShaderChunkBuilder builder;
-    builder.entries = {{"sh_rows", kVertex, kRowsFragment}};
-    container = builder.Build();
-    LoadShaderChunk(container);
+    if (device != nullptr) shaders.emplace(std::vector<ShaderChunkBuilder::Entry>{{"sh_rows", kVertex, kRowsFragment}});
   }
   void TearDown() override {
-    if (device != nullptr) Shader_FreeAll();
+    shaders.reset();
     GLPixels::TearDown();
   }
 
@@ -145,7 +142,7 @@ class GLPixelsBackBuffer : public GLPixels {
     return frame;
   }
 
-  Container container;
+  std::optional<LoadedShaders> shaders;
   GR_DepthStencil surface = 0;
 };
 

@@ -3,6 +3,8 @@
 // broken one whose compiler log is kept.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "gl_fixture.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
@@ -49,17 +51,14 @@ class GLPixelsShaders : public GLPixels {
  protected:
   void SetUp() override {
     GLPixels::SetUp();
-    if (device == nullptr) return;
-    ShaderChunkBuilder builder;
-    builder.entries = {{"sh_pass", kVertex, kPassFragment},
-                       {"sh_tint", kVertex, kTintFragment},
-                       {"sh_core", kCoreVertex, kCoreFragment},
-                       {"sh_broken", kVertex, kBrokenFragment}};
-    container = builder.Build();
-    LoadShaderChunk(container);
+    if (device != nullptr)
+      shaders.emplace(std::vector<ShaderChunkBuilder::Entry>{{"sh_pass", kVertex, kPassFragment},
+                                                             {"sh_tint", kVertex, kTintFragment},
+                                                             {"sh_core", kCoreVertex, kCoreFragment},
+                                                             {"sh_broken", kVertex, kBrokenFragment}});
   }
   void TearDown() override {
-    if (device != nullptr) Shader_FreeAll();
+    shaders.reset();
     GLPixels::TearDown();
   }
   void Use(int32_t index) {
@@ -74,7 +73,7 @@ class GLPixelsShaders : public GLPixels {
     for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0, argb, 0, 0};
     GR_Batch_Flush();
   }
-  Container container;
+  std::optional<LoadedShaders> shaders;
 };
 
 TEST_F(GLPixelsShaders, TheOlderFormCompilesAndDrawsExactlyItsPixels) {

@@ -62,9 +62,23 @@ struct ShaderChunkBuilder {
   }
 };
 
-
 // Reads the builder's chunk into the shader table; the container must outlive
 // the records (their sources are its texts).
 inline void LoadShaderChunk(const Container& container) {
   Shader_Load(ChunkView(container, Chunk{ChunkTag("SHDR"), 16, container.U32(12)}));
 }
+
+// Game shaders read from a chunk built in memory, freed with the holder.
+class LoadedShaders {
+ public:
+  explicit LoadedShaders(std::vector<ShaderChunkBuilder::Entry> entries)
+      : container_(ShaderChunkBuilder{std::move(entries)}.Build()) {
+    LoadShaderChunk(container_);
+  }
+  ~LoadedShaders() { Shader_FreeAll(); }
+  LoadedShaders(const LoadedShaders&) = delete;
+  LoadedShaders& operator=(const LoadedShaders&) = delete;
+
+ private:
+  Container container_;
+};
