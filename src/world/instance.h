@@ -22,6 +22,7 @@ inline constexpr int INSTANCE_LINK_GATHER = 2;
 
 class CCode;
 struct PhysicsObject;
+struct SpriteFrames;
 class CSkeletonInstance;
 
 struct alignas(64) CInstance : ZRObjectBase {
@@ -132,6 +133,8 @@ struct alignas(64) CInstance : ZRObjectBase {
   void SetPathPositionPrevious(float value);
   void SetPathSpeed(float value) { path_speed = value; }
   int32_t GetImageNumber() const;
+  // The same, given what the sprite table answered for its sprite.
+  int32_t ImageNumber(const SpriteFrames& frames) const;
   // Bounding box dirty, and the spatial index told.
   void MarkMoved();
   // Brings the bounding box up to date when it is dirty.
@@ -209,6 +212,13 @@ struct InstanceServices {
   void (*destroyed)(CInstance* instance) = nullptr;
 };
 InstanceServices& Instance_Services();
+// What the services' `spriteFrames` answers of a sprite.
+struct SpriteFrames {
+  bool found = false;  // the sprite exists
+  int32_t count = 0;
+  bool skeleton = false;
+};
+SpriteFrames Instance_SpriteFrames(int32_t sprite);
 // The sprite table's frame count (the services' own `spriteFrames`).
 bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
 
