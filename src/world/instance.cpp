@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "core/variables.h"
 #include "world/hash_table.h"
+#include "world/instance_arena.h"
 #include "world/object.h"
 #include "world/path.h"
 #include "world/physics_hooks.h"
@@ -75,6 +76,9 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   kind = OBJECT_KIND_INSTANCE;
   if (ObjectScript_Enabled() && ObjectScript_Hooks().instanceMade != nullptr) ObjectScript_Hooks().instanceMade(this);
 }
+
+void* CInstance::operator new(std::size_t size) { return InstanceArena_Alloc(size); }
+void CInstance::operator delete(void* record) { InstanceArena_Free(record); }
 
 CInstance::~CInstance() {
   if (g_services.destroyed != nullptr) g_services.destroyed(this);

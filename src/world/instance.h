@@ -2,6 +2,7 @@
 // the instance-id map and the pointer sets of deferred work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/object_base.h"
@@ -25,7 +26,7 @@ struct PhysicsObject;
 struct SpriteFrames;
 class CSkeletonInstance;
 
-struct alignas(64) CInstance : ZRObjectBase {
+struct alignas(64) CInstance final : ZRObjectBase {
   // The fields that every step's passes and the room's drawing read of each
   // instance come first and together, the record aligned to a cache line:
   // walking thousands of instances then touches three cache lines of each
@@ -105,6 +106,9 @@ struct alignas(64) CInstance : ZRObjectBase {
   // the object table. Lists other than the object's are the caller's.
   CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists);
   ~CInstance() override;
+  // Records made with new come from the instance arena (instance_arena.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record);
 
   // Detaches from the old object's lists, attaches the object of `index`
   // (-1 is stored as 0) and copies its defaults.
