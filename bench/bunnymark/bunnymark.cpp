@@ -23,7 +23,9 @@
 
 #include "core/compiled_game.h"
 #include "core/game_api.h"
+#include "graphics/device.h"
 #include "graphics/frame.h"
+#include "graphics/render_thread.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
@@ -80,8 +82,10 @@ bool BeginClipped() {
   GR_D3D_StartFrame();
   GR_SetViewport(0, 0, 1, 1);
   const bool ok = Runner_BeginFrame();
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 1, 1);
+  GR_RunWithDeviceContext(GR_D3D_Device(), [] {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  });
   return ok;
 }
 

@@ -99,7 +99,7 @@ uint32_t NodeBytes(const VertexBufferNode& n, uint32_t count) { return n.byteAdd
 
 void Unlock(GraphicsDevice* device, VertexBufferNode& n) {
   if (!n.locked) return;
-  device->UnlockVertexBuffer(n.buffer);
+  device->UnlockVertexBuffer(n.buffer, NodeBytes(n, n.used) - NodeBytes(n, n.start));
   n.locked = false;
   n.lock = nullptr;
 }

@@ -4,7 +4,9 @@
 // and has two back ends chosen at start-up: "opengl" (OpenGL 3.3 core through
 // SDL2) and "recording" (no GPU; keeps a log of calls that tests read).
 //
-// Every call is main-thread only. Nothing outside a back end calls gl*.
+// Every call comes from one thread, the main thread unless the device is
+// driven from a render thread (render_thread.h). Nothing outside a back end
+// calls gl*.
 #pragma once
 
 #include <cstdint>
@@ -369,10 +371,21 @@ class GraphicsDevice {
   // GR_LOCK_* bits); null for an unknown or locked buffer or a range outside
   // it. A buffer is not drawn while locked.
   virtual void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) = 0;
-  virtual bool UnlockVertexBuffer(GR_VertexBuffer buffer) = 0;
+  // `written`: how many bytes from the lock's start the caller wrote; the
+  // rest of the range keeps what it held.
+  virtual bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t written) = 0;
   // Draws the primitives whose vertices start `offset` bytes into the buffer.
   virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              uint32_t stride) = 0;
+
+  // Moving the device to another thread (the render thread): Detach lets go
+  // of what ties it to the calling thread (a current GL context), Attach
+  // takes that on the calling thread. False: the device cannot move.
+  virtual bool DetachFromThread() { return false; }
+  virtual bool AttachToThread() { return false; }
+  // Returns once every call made so far has been carried out: a device
+  // driven from a render thread waits for the thread to be idle.
+  virtual void Finish() {}
 };
 
 // How a device is made; fill with GR_DefaultDeviceDef.

@@ -192,9 +192,11 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) override {
     return vertexBuffers_.Lock(buffer, offset, bytes, flags);
   }
-  bool UnlockVertexBuffer(GR_VertexBuffer buffer) override { return vertexBuffers_.Unlock(buffer); }
+  bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override { return vertexBuffers_.Unlock(buffer); }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
+  bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
+  bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);

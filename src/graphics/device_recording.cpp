@@ -513,7 +513,7 @@ void* GR_RecordingDevice::LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offs
   return v->bytes.data() + offset;
 }
 
-bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer) {
+bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) {
   calls.push_back({GR_DeviceOp::UnlockVertexBuffer, buffer});
   VertexData* v = vertexBuffers_.Find(buffer);
   if (v == nullptr || !v->locked) return false;

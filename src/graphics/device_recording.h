@@ -38,7 +38,7 @@ struct GR_RecordedDraw {
   std::vector<uint8_t> vertices;
 };
 
-class GR_RecordingDevice final : public GraphicsDevice {
+class GR_RecordingDevice : public GraphicsDevice {
  public:
   explicit GR_RecordingDevice(int32_t width, int32_t height);
   const char* Name() const override { return "recording"; }
@@ -108,7 +108,7 @@ class GR_RecordingDevice final : public GraphicsDevice {
   void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
   // Logged with buffer, offset and flags; a lock of a locked buffer fails.
   void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) override;
-  bool UnlockVertexBuffer(GR_VertexBuffer buffer) override;
+  bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t written) override;
   // Logged as a draw with the buffer's vertices (none while it is locked).
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;

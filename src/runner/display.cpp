@@ -9,6 +9,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/frame.h"
+#include "graphics/render_thread.h"
 #include "graphics/render_state.h"
 #include "platform/dialog.h"
 #include "platform/timing.h"
@@ -96,6 +97,31 @@ void ReleaseAtExit() {
   (void)registered;
 }
 
+// Dialogs over the game window wait until the render thread is idle: SDL
+// shows its message boxes from a forked process, which must not start while
+// another thread holds locks the child would need (ASan's allocator's are
+// not released in a child).
+void FinishDrawing() {
+  if (g_device != nullptr) g_device->Finish();
+}
+DialogChoice CodeErrorOverGame(std::string_view report, bool fatal) {
+  FinishDrawing();
+  return Dialog_SDL().showCodeError(report, fatal);
+}
+void MessageOverGame(std::string_view caption, std::string_view text) {
+  FinishDrawing();
+  Dialog_SDL().showMessage(caption, text);
+}
+DialogAnswer AskOverGame(const DialogAsk& ask) {
+  FinishDrawing();
+  return Dialog_SDL().ask(ask);
+}
+std::optional<std::string> PickFileOverGame(const FileDialogAsk& ask) {
+  FinishDrawing();
+  return Dialog_SDL().pickFile(ask);
+}
+const DialogBackend kDialogsOverGame{"sdl", CodeErrorOverGame, MessageOverGame, AskOverGame, PickFileOverGame};
+
 }  // namespace
 
 DisplayState& Display_State() { return g_display; }
@@ -121,7 +147,7 @@ bool Runner_CreateWindow() {
     OutputConsole()->Output("Failed to create mainwindow\n");
     return false;
   }
-  Dialog_SetBackend(&Dialog_SDL());
+  Dialog_SetBackend(&kDialogsOverGame);
   return true;
 }
 
@@ -184,7 +210,8 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   def.visible = window != nullptr;
   def.title = Caption();
   ReleaseAtExit();
-  g_device = GR_CreateDevice(def);
+  // The GPU's work and the present overlap the next frame's step.
+  g_device = GR_DriveFromRenderThread(GR_CreateDevice(def));
   if (g_device == nullptr) {
     Display_MessageBox(
         "Failed to create Direct3D Device. Please check that your drivers are up-to-date. Alternatively try "

@@ -1,0 +1,93 @@
+#include "graphics/render_worker.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <SDL.h>
+
+#include "graphics/device.h"
+
+bool GR_RenderWorker::Start(GraphicsDevice* device) {
+  if (device == nullptr || !device->DetachFromThread()) return false;
+  device_ = device;
+  thread_ = std::thread([this] { Run(); });
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return started_ || stopping_; });
+  if (started_) return true;
+  lock.unlock();
+  thread_.join();
+  device_->AttachToThread();
+  device_ = nullptr;
+  return false;
+}
+
+void GR_RenderWorker::Stop() {
+  if (device_ == nullptr) return;
+  Finish();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  device_->AttachToThread();
+  device_ = nullptr;
+}
+
+void GR_RenderWorker::Run() {
+  std::unique_lock lock(mutex_);
+  if (!device_->AttachToThread()) {
+    stopping_ = true;
+    done_.notify_all();
+    return;
+  }
+  started_ = true;
+  done_.notify_all();
+  for (;;) {
+    wake_.wait(lock, [this] { return submitted_ != nullptr || stopping_; });
+    if (submitted_ == nullptr) break;
+    const GR_CommandList* list = submitted_;
+    lock.unlock();
+    list->Replay(*device_);
+    lock.lock();
+    submitted_ = nullptr;
+    done_.notify_all();
+  }
+  device_->DetachFromThread();
+  // SDL keeps data per thread (the current context) that it frees by itself
+  // only on threads it started.
+  SDL_TLSCleanup();
+}
+
+void GR_RenderWorker::Submit() {
+  if (Recording().Empty()) return;
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return submitted_ == nullptr; });
+  // The other list was the last one handed over, and has now been made.
+  const int next = 1 - recording_;
+  lists_[next].Clear();
+  std::move(kept_[next].begin(), kept_[next].end(), std::back_inserter(spare_));
+  kept_[next].clear();
+  submitted_ = &lists_[recording_];
+  recording_ = next;
+  wake_.notify_one();
+}
+
+void GR_RenderWorker::Finish() {
+  Submit();
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return submitted_ == nullptr; });
+}
+
+GR_RenderWorker::Staging GR_RenderWorker::TakeStaging(size_t bytes) {
+  auto fits = std::find_if(spare_.begin(), spare_.end(), [bytes](const Staging& s) { return s.size >= bytes; });
+  if (fits == spare_.end()) {
+    Staging fresh;
+    fresh.size = std::max<size_t>(bytes, 1);
+    fresh.bytes = std::make_unique_for_overwrite<std::byte[]>(fresh.size);
+    return fresh;
+  }
+  Staging taken = std::move(*fits);
+  spare_.erase(fits);
+  return taken;
+}

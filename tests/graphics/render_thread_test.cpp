@@ -1,0 +1,217 @@
+// A device driven from the render thread answers and draws as the device
+// itself does, while its calls are made on a thread of their own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "graphics/device_recording.h"
+#include "graphics/render_thread.h"
+
+namespace {
+
+// The recording device, willing to move between threads; it notes where its
+// calls are made.
+struct Whereabouts {
+  std::thread::id attached, presented, destroyed;
+};
+
+class MovableRecording : public GR_RecordingDevice {
+ public:
+  MovableRecording(int32_t width, int32_t height, Whereabouts* where)
+      : GR_RecordingDevice(width, height), where_(where) {}
+  ~MovableRecording() override { where_->destroyed = std::this_thread::get_id(); }
+  bool DetachFromThread() override { return true; }
+  bool AttachToThread() override {
+    where_->attached = std::this_thread::get_id();
+    return true;
+  }
+  void Present() override {
+    where_->presented = std::this_thread::get_id();
+    GR_RecordingDevice::Present();
+  }
+
+ private:
+  Whereabouts* where_;
+};
+
+uint32_t Hash(const std::vector<uint32_t>& pixels) {
+  uint32_t h = 2166136261u;
+  for (uint32_t p : pixels) h = (h ^ p) * 16777619u;
+  return h;
+}
+
+// A frame that leans on every answer the render thread must get right: the
+// handles and sizes of what it makes, the target and depth-stencil surface in
+// place, refused calls, locks across a call that waits for the thread, and
+// memory the caller changes right after a call.
+std::vector<int64_t> Scene(GraphicsDevice& d) {
+  std::vector<int64_t> a;
+  int32_t w = 0, h = 0;
+  auto size = [&](GR_Texture t) {
+    w = h = -1;
+    a.push_back(d.GetTextureSize(t, &w, &h));
+    a.push_back(w * 1000 + h);
+  };
+
+  const GR_Texture plain = d.CreateTexture(8, 4, GR_TEXTURE_PLAIN);
+  GR_LockedRect rect;
+  a.push_back(d.LockRect(plain, &rect));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) reinterpret_cast<uint32_t*>(rect.bits + y * rect.pitch)[x] = 0xFF000000u | (x << 8) | y;
+  d.UnlockRect(plain);
+  const GR_Texture target = d.CreateTexture(16, 16, GR_TEXTURE_RENDERTARGET);
+  size(plain);
+  size(target);
+  size(0x7777);
+
+  a.push_back(d.SetRenderTarget(plain));  // not a target: refused
+  a.push_back(d.GetRenderTarget());
+  a.push_back(d.SetRenderTarget(target));
+  a.push_back(d.GetRenderTarget());
+  const GR_DepthStencil own = d.GetDepthStencilSurface();
+  a.push_back(own);
+  const GR_DepthStencil large = d.CreateDepthStencilSurface(32, 32);
+  const GR_DepthStencil small = d.CreateDepthStencilSurface(4, 4);
+  a.push_back(d.SetDepthStencilSurface(small));  // smaller than the target: refused
+  a.push_back(d.GetDepthStencilSurface());
+  a.push_back(d.SetDepthStencilSurface(large));
+  a.push_back(d.GetDepthStencilSurface());
+  a.push_back(d.SetRenderTarget(0));
+  a.push_back(d.GetDepthStencilSurface());
+  a.push_back(d.SetRenderTarget(target));  // back with its own surface
+  a.push_back(d.GetDepthStencilSurface() == own);
+  d.SetDepthStencilSurface(large);
+  d.ReleaseDepthStencilSurface(large);
+  a.push_back(d.GetDepthStencilSurface());
+
+  a.push_back(d.BeginScene());
+  a.push_back(d.BeginScene());
+  d.Clear(D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+  d.SetTexture(0, plain);
+  d.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 3, 4, 0, 1};
+  d.SetTransform(D3DTS_WORLD, matrix);
+  matrix[12] = 99;  // after the call: not what the device gets
+  std::vector<float> vertices(18, 0.0f);
+  for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = float(i);
+  d.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices.data(), 24);
+  std::fill(vertices.begin(), vertices.end(), -1.0f);
+  float registers[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  d.SetShaderConstantF(0, registers, 2);
+  registers[0] = -1;
+
+  // A lock filled on both sides of a call that waits for the thread.
+  const GR_VertexBuffer buffer = d.CreateDynamicVertexBuffer(4096);
+  auto* bytes = static_cast<uint8_t*>(d.LockVertexBuffer(buffer, 240, 3000, GR_LOCK_DISCARD));
+  a.push_back(bytes != nullptr);
+  a.push_back(d.LockVertexBuffer(buffer, 0, 16, 0) != nullptr);  // already locked
+  for (int i = 0; i < 72; ++i) bytes[i] = uint8_t(i);
+  std::vector<uint32_t> pixels(16 * 16);
+  a.push_back(d.ReadTargetPixels(target, 0, 0, 16, 16, pixels.data()));
+  a.push_back(Hash(pixels));
+  for (int i = 72; i < 144; ++i) bytes[i] = uint8_t(i * 3);
+  a.push_back(d.UnlockVertexBuffer(buffer, 144));
+  a.push_back(d.UnlockVertexBuffer(buffer, 144));  // not locked
+  a.push_back(d.LockVertexBuffer(buffer, 4000, 200, 0) != nullptr);  // past the end
+  d.DrawPrimitive(D3DPT_TRIANGLELIST, 2, buffer, 240, 24);
+
+  // A buffer let go while locked; the next lock of another still works.
+  const GR_VertexBuffer dropped = d.CreateDynamicVertexBuffer(256);
+  a.push_back(d.LockVertexBuffer(dropped, 0, 256, GR_LOCK_DISCARD) != nullptr);
+  d.ReleaseVertexBuffer(dropped);
+  a.push_back(d.UnlockVertexBuffer(dropped, 256));
+  auto* again = static_cast<uint8_t*>(d.LockVertexBuffer(buffer, 0, 48, GR_LOCK_NOOVERWRITE));
+  std::memset(again, 0x5A, 48);
+  d.UnlockVertexBuffer(buffer, 48);
+  d.DrawPrimitive(D3DPT_LINELIST, 1, buffer, 0, 24);
+
+  std::vector<uint32_t> texels(8 * 4);
+  a.push_back(d.ReadTexture(plain, texels.data()));
+  a.push_back(Hash(texels));
+  a.push_back(d.EndScene());
+  a.push_back(d.EndScene());
+
+  d.ReleaseTexture(target);  // the target in place: the back buffer takes over
+  a.push_back(d.GetRenderTarget());
+  a.push_back(d.GetDepthStencilSurface());
+  size(target);
+  a.push_back(d.Reset(320, 200));
+  d.GetBackBufferSize(&w, &h);
+  a.push_back(w * 1000 + h);
+  return a;
+}
+
+// What the device was left with, and drew.
+struct Outcome {
+  std::vector<int64_t> answers;
+  std::vector<GR_DeviceOp> ops;
+  std::vector<std::vector<uint8_t>> drawn;
+  std::vector<std::vector<float>> constants;
+  float world[16];
+};
+
+Outcome Observe(GR_RecordingDevice& recording, std::vector<int64_t> answers) {
+  Outcome o;
+  o.answers = std::move(answers);
+  for (const GR_DeviceCall& call : recording.calls) o.ops.push_back(call.op);
+  for (const GR_RecordedDraw& draw : recording.draws) o.drawn.push_back(draw.vertices);
+  for (const auto& write : recording.constantWrites) o.constants.push_back(write.values);
+  std::memcpy(o.world, recording.transforms[2], sizeof o.world);
+  return o;
+}
+
+TEST(RenderThread, AFrameDrawsAndAnswersAsOnTheDeviceItself) {
+  GR_RecordingDevice direct(640, 480);
+  const Outcome expected = Observe(direct, Scene(direct));
+
+  Whereabouts where;
+  auto owned = std::make_unique<MovableRecording>(640, 480, &where);
+  MovableRecording* recording = owned.get();
+  std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(owned));
+  ASSERT_NE(threaded.get(), static_cast<GraphicsDevice*>(recording));
+  std::vector<int64_t> answers = Scene(*threaded);
+  threaded->Finish();
+  const Outcome got = Observe(*recording, std::move(answers));
+
+  EXPECT_EQ(got.answers, expected.answers);
+  // The same calls in the same order, but for the buffer locks: those reach
+  // the device at the unlock, with the bytes written.
+  auto withoutLocks = [](std::vector<GR_DeviceOp> ops) {
+    std::erase_if(ops, [](GR_DeviceOp op) {
+      return op == GR_DeviceOp::LockVertexBuffer || op == GR_DeviceOp::UnlockVertexBuffer;
+    });
+    return ops;
+  };
+  EXPECT_EQ(withoutLocks(got.ops), withoutLocks(expected.ops));
+  EXPECT_EQ(got.drawn, expected.drawn);
+  EXPECT_EQ(got.constants, expected.constants);
+  EXPECT_EQ(0, std::memcmp(got.world, expected.world, sizeof got.world));
+  EXPECT_EQ(got.world[12], 3.0f);
+}
+
+TEST(RenderThread, CallsAreMadeOnTheThreadAndTheDeviceComesBackToEnd) {
+  Whereabouts where;
+  std::unique_ptr<GraphicsDevice> threaded =
+      GR_DriveFromRenderThread(std::make_unique<MovableRecording>(64, 64, &where));
+  EXPECT_STREQ(threaded->Name(), "recording");
+  EXPECT_EQ(threaded->AdapterDescription(), "Vesk recording device");
+  threaded->Present();
+  threaded->Finish();
+  EXPECT_NE(where.presented, std::this_thread::get_id());
+  EXPECT_EQ(where.presented, where.attached);
+  threaded.reset();
+  EXPECT_EQ(where.attached, std::this_thread::get_id());
+  EXPECT_EQ(where.destroyed, std::this_thread::get_id());
+}
+
+TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {
+  auto owned = std::make_unique<GR_RecordingDevice>(64, 64);
+  GraphicsDevice* device = owned.get();
+  EXPECT_EQ(GR_DriveFromRenderThread(std::move(owned)).get(), device);
+  EXPECT_EQ(GR_DriveFromRenderThread(nullptr), nullptr);
+}
+
+}  // namespace
