@@ -12,6 +12,8 @@ namespace {
 GameCodeMode g_mode;
 bool g_executionDisabled = false;
 const CodeInterpreter* g_interpreter = nullptr;
+// Found once: every run of code clears its code-error flag.
+ErrorState& g_errors = Error_State();
 
 CCode* g_listHead = nullptr;
 int32_t g_listCount = 0;
@@ -131,7 +133,7 @@ void Code_FreeTable() {
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t) {
   if (g_executionDisabled || code == nullptr) return true;
-  Error_State().codeError = false;
+  g_errors.codeError = false;
   switch (code->kind) {
     case 1:
     case 2:
@@ -165,7 +167,7 @@ bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, R
   if (code->buffer == nullptr || g_interpreter == nullptr || g_interpreter->executeWithArguments == nullptr) {
     return Code_Execute(self, other, code, result, argc);
   }
-  Error_State().codeError = false;
+  g_errors.codeError = false;
   g_interpreter->executeWithArguments(self, other, code, result, argc, args);
   return true;
 }

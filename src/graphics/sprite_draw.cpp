@@ -29,11 +29,20 @@ void ReportFailure(const CSprite& sprite) {
   DebugConsole()->Output("Error attempting to draw sprite %s\n", sprite.name != nullptr ? sprite.name : "");
 }
 
-// Whether a circle of radius r around (cx, cy) reaches the view bounds.
+// Whether a circle of radius r around (cx, cy) reaches bounds `b`.
+bool Reaches(const GR_Rect& b, double cx, double cy, double r) {
+  return r >= b.top - cy && r >= cy - b.bottom && r >= b.left - cx && r >= cx - b.right;
+}
+
+// Whether it reaches the view bounds.
 bool Visible(double cx, double cy, double r) {
   GR_ViewBounds_Update();
-  const GR_Rect& b = GR_ViewBounds();
-  return r >= b.top - cy && r >= cy - b.bottom && r >= b.left - cx && r >= cx - b.right;
+  return Reaches(GR_ViewBounds(), cx, cy, r);
+}
+
+// The radius that culls a scaled sprite.
+double ScaledCullRadius(const CSprite& sprite, float xscale, float yscale) {
+  return std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
 }
 
 // Culling by the sprite's radius, unscaled and scaled (never in 3D).
@@ -41,8 +50,7 @@ bool Culled(const CSprite& sprite, float x, float y) {
   return !GR_SkipViewCulling() && !Visible(x, y, sprite.cullRadius);
 }
 bool CulledScaled(const CSprite& sprite, float x, float y, float xscale, float yscale) {
-  const double r = std::max(std::fabs(double(sprite.cullRadius) * xscale), std::fabs(double(sprite.cullRadius) * yscale));
-  return !GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, r);
+  return !GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, ScaledCullRadius(sprite, xscale, yscale));
 }
 
 }  // namespace
@@ -129,11 +137,20 @@ const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame
   return f.sprite != nullptr ? &f : nullptr;
 }
 
+const GR_SpriteRun::View& GR_SpriteRun::CurrentView() {
+  if (view_.generation != generation_) {
+    GR_ViewBounds_Update();
+    view_ = View{generation_, GR_SkipViewCulling(), GR_D3D_Get3DMode(), GR_ViewBounds()};
+  }
+  return view_;
+}
+
 bool GR_SpriteRun::DrawSimple(int32_t spriteIndex, int32_t frame, float x, float y) {
   const Frame* f = Find(spriteIndex, frame);
   if (f == nullptr) return false;
   const CSprite& sprite = *f->sprite;
-  if (Culled(sprite, x, y)) return true;
+  const View& view = CurrentView();
+  if (!view.skipCulling && !Reaches(view.bounds, x, y, sprite.cullRadius)) return true;
   if (!GR_EntryQuad_Draw(f->quad, x - float(sprite.xOrigin), y - float(sprite.yOrigin))) ReportFailure(sprite);
   return true;
 }
@@ -143,7 +160,10 @@ bool GR_SpriteRun::Draw(int32_t spriteIndex, int32_t frame, float x, float y, fl
   const Frame* f = Find(spriteIndex, frame);
   if (f == nullptr) return false;
   const CSprite& sprite = *f->sprite;
-  if (CulledScaled(sprite, x, y, xscale, yscale)) return true;
+  const View& view = CurrentView();
+  if (!view.mode3d && !view.skipCulling && !Reaches(view.bounds, x, y, ScaledCullRadius(sprite, xscale, yscale))) {
+    return true;
+  }
   if (!GR_EntryQuad_DrawExt(f->quad, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
                             GR_DegreesToQuadRadians(angle), colour, alpha)) {
     ReportFailure(sprite);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
+#include "graphics/frame.h"
 #include "graphics/image_draw.h"
 
 // The image of a frame (the frame wraps); false for a sprite without frames
@@ -38,9 +39,10 @@ void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y,
 // Many sprites drawn in a row while no game code runs (the room's walk over
 // its instances). Each frame on a texture page is resolved once to its
 // sprite record, texture, texture coordinates and trimmed rectangle, and
-// its quads are written from that: sprites, textures and page entries only
-// change when game code runs, so whoever runs code in the middle of a run
-// calls Forget() after it.
+// its quads are written from that; the view's culling bounds are read once
+// too. Sprites, textures, page entries and the view only change when game
+// code runs, so whoever runs code in the middle of a run calls Forget()
+// after it.
 class GR_SpriteRun {
  public:
   // GR_Sprite_DrawSimple and GR_Sprite_Draw of the sprite with that index,
@@ -64,7 +66,15 @@ class GR_SpriteRun {
   // resolved again.
   static constexpr uint32_t kFrames = 32;
   const Frame* Find(int32_t sprite, int32_t frame);
+  // How the view culls, as read in a generation.
+  struct View {
+    uint32_t generation = 0;
+    bool skipCulling = false, mode3d = false;
+    GR_Rect bounds{};
+  };
+  const View& CurrentView();
   Frame frames_[kFrames];
+  View view_;
   uint32_t generation_ = 1;
 };
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/code.h"
 #include "core/error.h"
+#include "core/script_args.h"
 #include "world/event_lists.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -16,6 +18,11 @@ constexpr int32_t kMaxDepth = 32;
 int32_t g_depth = 0;
 int32_t g_asyncLoad = -1;
 EventTraceHook g_trace = nullptr;
+// The current-event globals (which event_type, event_number and
+// event_object read) and the actions' relative flag are the core's for the
+// whole run: found once, not again for each event of each instance.
+ErrorContext& g_context = Error_State().context;
+bool& g_relative = Action_RelativeFlag();
 
 // The list-driven walk of a pass: the objects of the event's dispatch list
 // in order, each object's own instances from the head, reading the next node
@@ -60,7 +67,7 @@ void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, in
   }
   // Depth and the current-event globals (which event_type, event_number and
   // event_object read) come back on every exit, a fatal error's included.
-  ErrorContext& context = Error_State().context;
+  ErrorContext& context = g_context;
   struct Restore {
     ErrorContext& context;
     int32_t objectIndex, type, subtype;
@@ -99,6 +106,20 @@ bool InsideRoomByPosition(const CInstance* instance, const CRoom& room) {
 }
 
 }  // namespace
+
+// Here, beside the event runner that inlines it: every event of every
+// instance runs through it.
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+  // Each event's actions start without the relative flag; the flag of the
+  // event that caused this one comes back afterwards.
+  const bool outerRelative = g_relative;
+  g_relative = false;
+  RValue result = RValue_MakeUndefined();
+  const bool ran = Code_ExecuteReport(self, other, code, &result, 1);
+  RValue_FreeToUndefined(&result);
+  g_relative = outerRelative;
+  return ran;
+}
 
 uint64_t Event_BeginPass() { return BeginPass(); }
 void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),

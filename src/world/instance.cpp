@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "core/variables.h"
 #include "world/hash_table.h"
+#include "world/instance_arena.h"
 #include "world/object.h"
 #include "world/path.h"
 #include "world/physics_hooks.h"
@@ -75,6 +76,9 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   kind = OBJECT_KIND_INSTANCE;
   if (ObjectScript_Enabled() && ObjectScript_Hooks().instanceMade != nullptr) ObjectScript_Hooks().instanceMade(this);
 }
+
+void* CInstance::operator new(std::size_t size) { return InstanceArena_Alloc(size); }
+void CInstance::operator delete(void* record) { InstanceArena_Free(record); }
 
 CInstance::~CInstance() {
   if (g_services.destroyed != nullptr) g_services.destroyed(this);
@@ -234,19 +238,25 @@ float Clamp01(float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); }
 void CInstance::SetPathPosition(float value) { path_position = Clamp01(value); }
 void CInstance::SetPathPositionPrevious(float value) { path_positionprevious = Clamp01(value); }
 
-int32_t CInstance::GetImageNumber() const {
-  int32_t frames = 0;
-  bool skeletonSprite = false;
-  if (g_services.spriteFrames == nullptr || !g_services.spriteFrames(sprite_index, &frames, &skeletonSprite)) return 0;
+SpriteFrames Instance_SpriteFrames(int32_t sprite) {
+  SpriteFrames frames;
+  frames.found = g_services.spriteFrames != nullptr && g_services.spriteFrames(sprite, &frames.count, &frames.skeleton);
+  return frames;
+}
+
+int32_t CInstance::GetImageNumber() const { return ImageNumber(Instance_SpriteFrames(sprite_index)); }
+
+int32_t CInstance::ImageNumber(const SpriteFrames& frames) const {
+  if (!frames.found) return 0;
   // A skeleton counts the frames of its animation; its state is made on first
   // use. Only a skeleton sprite has one to make, and only a state left from
   // one has to be freed: other instances need not ask the skeleton area.
-  if (skeletonSprite || skeleton != nullptr) {
+  if (frames.skeleton || skeleton != nullptr) {
     if (const CSkeletonInstance* state = WorldSkeleton_State(const_cast<CInstance*>(this))) {
       return World_SkeletonHooks().frameCount(*state);
     }
   }
-  return frames;
+  return frames.count;
 }
 
 bool CInstance::HasCollisionShape() const {

@@ -2,6 +2,7 @@
 // the instance-id map and the pointer sets of deferred work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/object_base.h"
@@ -22,9 +23,10 @@ inline constexpr int INSTANCE_LINK_GATHER = 2;
 
 class CCode;
 struct PhysicsObject;
+struct SpriteFrames;
 class CSkeletonInstance;
 
-struct alignas(64) CInstance : ZRObjectBase {
+struct alignas(64) CInstance final : ZRObjectBase {
   // The fields that every step's passes and the room's drawing read of each
   // instance come first and together, the record aligned to a cache line:
   // walking thousands of instances then touches three cache lines of each
@@ -104,6 +106,9 @@ struct alignas(64) CInstance : ZRObjectBase {
   // the object table. Lists other than the object's are the caller's.
   CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists);
   ~CInstance() override;
+  // Records made with new come from the instance arena (instance_arena.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record);
 
   // Detaches from the old object's lists, attaches the object of `index`
   // (-1 is stored as 0) and copies its defaults.
@@ -132,6 +137,8 @@ struct alignas(64) CInstance : ZRObjectBase {
   void SetPathPositionPrevious(float value);
   void SetPathSpeed(float value) { path_speed = value; }
   int32_t GetImageNumber() const;
+  // The same, given what the sprite table answered for its sprite.
+  int32_t ImageNumber(const SpriteFrames& frames) const;
   // Bounding box dirty, and the spatial index told.
   void MarkMoved();
   // Brings the bounding box up to date when it is dirty.
@@ -209,6 +216,13 @@ struct InstanceServices {
   void (*destroyed)(CInstance* instance) = nullptr;
 };
 InstanceServices& Instance_Services();
+// What the services' `spriteFrames` answers of a sprite.
+struct SpriteFrames {
+  bool found = false;  // the sprite exists
+  int32_t count = 0;
+  bool skeleton = false;
+};
+SpriteFrames Instance_SpriteFrames(int32_t sprite);
 // The sprite table's frame count (the services' own `spriteFrames`).
 bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
 

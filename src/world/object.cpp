@@ -6,7 +6,6 @@
 #include "core/code.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/script_args.h"
 #include "core/string_ref.h"
 #include "world/event_names.h"
 #include "world/hash_table.h"
@@ -191,18 +190,7 @@ void CEvent::Load(int32_t codeIndex) {
   code = new CCode(codeIndex, 0);
 }
 
-bool CEvent::Execute(CInstance* self, CInstance* other) {
-  // Each event's actions start without the relative flag; the flag of the
-  // event that caused this one comes back afterwards.
-  bool& relative = Action_RelativeFlag();
-  const bool outerRelative = relative;
-  relative = false;
-  RValue result = RValue_MakeUndefined();
-  const bool ran = Code_ExecuteReport(self, other, code, &result, 1);
-  RValue_FreeToUndefined(&result);
-  relative = outerRelative;
-  return ran;
-}
+// CEvent::Execute is with the event runner (events.cpp), which inlines it.
 
 namespace {
 

@@ -54,12 +54,33 @@ float AnimationStep(const CInstance* instance, bool secondGeneration) {
   return rate == 0 ? 0.0f : static_cast<float>(instance->image_speed * sprite->playbackSpeed / rate);
 }
 
-// Wraps image_index into the sprite's frames; a wrap raises Animation End
-// when `endEventListed`. `secondGeneration` is the game's setting (read once
-// by a walk: it holds for the whole game).
-void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGeneration) {
+// The sprite table's answer for the sprite the instance before showed:
+// rooms hold many instances of one sprite in a row, and in a walk that runs
+// no event nothing changes a sprite.
+class SpriteFramesMemo {
+ public:
+  int32_t ImageNumber(const CInstance* instance) {
+    if (!valid_ || instance->sprite_index != sprite_) {
+      sprite_ = instance->sprite_index;
+      frames_ = Instance_SpriteFrames(sprite_);
+      valid_ = true;
+    }
+    return instance->ImageNumber(frames_);
+  }
+
+ private:
+  bool valid_ = false;
+  int32_t sprite_ = 0;
+  SpriteFrames frames_;
+};
+
+// Wraps image_index into the sprite's frames, counted by `memo` when given;
+// a wrap raises Animation End when `endEventListed`. `secondGeneration` is
+// the game's setting (read once by a walk: it holds for the whole game).
+void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGeneration,
+                      SpriteFramesMemo* memo = nullptr) {
   instance->image_index += AnimationStep(instance, secondGeneration);
-  const int32_t n = instance->GetImageNumber();
+  const int32_t n = memo != nullptr ? memo->ImageNumber(instance) : instance->GetImageNumber();
   if (static_cast<int32_t>(instance->image_index) >= n) {
     instance->image_index -= static_cast<float>(n);
   } else if (instance->image_index < 0) {
@@ -82,8 +103,10 @@ StepStart World_BeginStep() {
   // run here; and no event runs in this loop that could give one to an object.
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
   const bool secondGeneration = World_Settings().secondGeneration;
-  // Without events nothing is freed here: this walk records the hints.
+  // Without events nothing is freed here, nor any sprite changed: this walk
+  // records the hints and counts frames through the memo.
   InstanceListWalk walk;
+  SpriteFramesMemo memo;
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance);
@@ -91,7 +114,7 @@ StepStart World_BeginStep() {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
       instance->path_positionprevious = instance->path_position;
-      AdvanceAnimation(instance, endEventListed, secondGeneration);
+      AdvanceAnimation(instance, endEventListed, secondGeneration, endEventListed ? nullptr : &memo);
       start.anyTimeLine |= instance->timeline_running != 0;
       start.anyPath |= instance->path_index >= 0;
     }

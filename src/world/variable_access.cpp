@@ -70,20 +70,12 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 // ---------------------------------------------------------------------------
 // One instance
 
-bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (id < BUILTIN_VARIABLE_LIMIT) {
-    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
-    return entry != nullptr && entry->getter(instance, arrayIndex, result);
-  }
+bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
   return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
 }
 
-bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (id < BUILTIN_VARIABLE_LIMIT) {
-    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
-    return entry != nullptr && entry->canSet && entry->setter(instance, arrayIndex, value);
-  }
+bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0) {
     RValue_SetIndexed(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);

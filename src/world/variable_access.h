@@ -7,11 +7,25 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "core/variables.h"
 
 struct CInstance;
 
-bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
-bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+// A variable of one instance below BUILTIN_VARIABLE_LIMIT is a builtin one,
+// from VARIABLE_ID_BASE on its own. Inline: game units read and write their
+// instances' variables this way in every event.
+bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
+bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+inline bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (id >= BUILTIN_VARIABLE_LIMIT) return Variable_GetOwnOnInstance(instance, id, arrayIndex, result);
+  const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
+  return entry != nullptr && entry->getter(instance, arrayIndex, result);
+}
+inline bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (id >= BUILTIN_VARIABLE_LIMIT) return Variable_SetOwnOnInstance(instance, id, arrayIndex, value);
+  const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
+  return entry != nullptr && entry->canSet && entry->setter(instance, arrayIndex, value);
+}
 
 // Reads from the first active instance found (an instance id may name a
 // deactivated one). Nothing found: sets Variable_NotFound(), false.

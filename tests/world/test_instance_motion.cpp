@@ -1,6 +1,7 @@
 // Instance defaults, depth order, the image count and the motion rules.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
@@ -127,6 +128,34 @@ TEST_F(InstanceRecord, ImageCountAsksTheSkeletonAreaOnlyWhenItMust) {
   EXPECT_EQ(in->GetImageNumber(), 0);
   EXPECT_EQ(asked, 2);
   hooks = saved;
+  Sprite_ResetTable();
+}
+
+// The step's start wraps each instance by its own sprite's count, also when
+// neighbours in the room's list show other sprites, none, or one that does
+// not exist.
+TEST_F(InstanceRecord, TheStepWrapsEachInstanceByItsOwnSpritesFrames) {
+  auto three = std::make_unique<CSprite>();
+  three->numFrames = 3;
+  auto two = std::make_unique<CSprite>();
+  two->numFrames = 2;
+  const int32_t a = Sprite_Append(std::move(three));
+  const int32_t b = Sprite_Append(std::move(two));
+  AddObject(0, "obj");
+  struct Case {
+    int32_t sprite;
+    float after;  // image_index 2.5 after one step at speed 1
+  } const cases[] = {{a, 0.5f}, {a, 0.5f}, {b, 1.5f}, {a, 0.5f}, {-1, 3.5f}, {99, 3.5f}, {b, 1.5f}};
+  std::vector<CInstance*> row;
+  for (const Case& c : cases) {
+    CInstance* in = Place(0);
+    in->SetSpriteIndex(c.sprite);
+    in->sprite_index = c.sprite;  // also one that does not exist
+    in->image_index = 2.5f;
+    row.push_back(in);
+  }
+  World_BeginStep();
+  for (size_t i = 0; i < row.size(); ++i) EXPECT_FLOAT_EQ(row[i]->image_index, cases[i].after) << "instance " << i;
   Sprite_ResetTable();
 }
 
