@@ -3,8 +3,8 @@
 // buffer has two homes, chosen at each frame boundary (Present, Reset):
 // - the window's own framebuffer, when it can stand for the back buffer
 //   (single-sampled, the window's drawable size, the window's depth-stencil
-//   buffer) and the device is driven from the thread that made it: draws go
-//   straight into it, rows bottom first, and Present only swaps;
+//   buffer): draws go straight into it, rows bottom first, and Present only
+//   swaps;
 // - otherwise a framebuffer object of its own, like every render target,
 //   which Present copies to the window (mirrored, scaled) before the swap.
 // Everything that depends on where rows go (the y mirror of clip space, pixel
@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -197,10 +196,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
-  bool AttachToThread() override {
-    onMakersThread_ = std::this_thread::get_id() == maker_;
-    return SDL_GL_MakeCurrent(window_, context_) == 0;
-  }
+  bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -266,13 +262,6 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // sample), and the back buffer lives there this frame.
   bool windowMatches_ = false;
   bool inWindow_ = false;
-  // Drawn into from another thread (a render thread), Mesa's software
-  // rasteriser makes the window's buffers anew at every frame, every pixel
-  // faulting in again: from there the back buffer stays in its own
-  // framebuffer, whose copy to the window that thread makes while the game
-  // goes on with the next frame.
-  std::thread::id maker_ = std::this_thread::get_id();
-  bool onMakersThread_ = true;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
 
@@ -561,7 +550,7 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
 bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return windowMatches_ && onMakersThread_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
+  return windowMatches_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
          backBuffer_.attached == backBuffer_.depth;
 }
 
