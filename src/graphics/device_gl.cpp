@@ -1177,8 +1177,11 @@ void GR_OpenGLDevice::Present() {
     SDL_GL_GetDrawableSize(window_, &w, &h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Our rows are top first; the window's are bottom first.
-    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Our rows are top first; the window's are bottom first. Filtered only
+    // when scaled: pixel for pixel, the nearest texel is the exact one.
+    const bool sameSize = w == backBuffer_.width && h == backBuffer_.height;
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
   } else if (!nextInWindow) {
     MirrorBackBuffer(false, GL_COLOR_BUFFER_BIT);
   }

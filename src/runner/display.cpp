@@ -98,9 +98,9 @@ void ReleaseAtExit() {
 }
 
 // Dialogs over the game window wait until the render thread is idle: SDL
-// shows its message boxes from a forked process, which must not start while
-// another thread holds locks the child would need (ASan's allocator's are
-// not released in a child).
+// shows its message boxes from a forked process, and a child forked while
+// another thread holds a lock (the driver's, or an allocator's that is not
+// reset at a fork, as the address sanitiser's) waits for it for ever.
 void FinishDrawing() {
   if (g_device != nullptr) g_device->Finish();
 }
