@@ -18,11 +18,14 @@ constexpr int32_t kMaxDepth = 32;
 int32_t g_depth = 0;
 int32_t g_asyncLoad = -1;
 EventTraceHook g_trace = nullptr;
-// The current-event globals (which event_type, event_number and
-// event_object read) and the actions' relative flag are the core's for the
-// whole run: found once, not again for each event of each instance.
+// What every event of every instance asks for, held here for the whole run
+// rather than looked up each time: the current-event globals (which
+// event_type, event_number and event_object read), the actions' relative
+// flag, the pending room change and the objects' chain generation.
 ErrorContext& g_context = Error_State().context;
 bool& g_relative = Action_RelativeFlag();
+const int32_t& g_pendingRoom = World_PendingRoom();
+const uint32_t& g_chainGeneration = Object_ChainGeneration();
 
 // The list-driven walk of a pass: the objects of the event's dispatch list
 // in order, each object's own instances from the head, reading the next node
@@ -88,7 +91,7 @@ void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, in
 
 // Whether an event may run now: while a room change is pending only some do.
 bool MayRunWhilePending(const CInstance* self, int32_t type) {
-  if (World_PendingRoom() != PENDING_NONE) {
+  if (g_pendingRoom != PENDING_NONE) {
     // Life-cycle events still run, so that an instance destroyed meanwhile
     // gets its Destroy and its Clean Up (where a game releases what the
     // instance holds); the others only for what outlives the room.
@@ -168,9 +171,9 @@ void HandleStep(int32_t kind) {
     // or parents changed, looks it up again as a single event would.
     int32_t owner = objectIndex;
     CEvent* const event = object.FindEvent(EVENT_STEP, kind, &owner);
-    const uint32_t generation = Object_ChainGeneration();
+    const uint32_t generation = g_chainGeneration;
     return [=](CInstance* instance) {
-      if (instance->object_index != objectIndex || generation != Object_ChainGeneration()) {
+      if (instance->object_index != objectIndex || generation != g_chainGeneration) {
         Instance_PerformEvent(instance, instance, EVENT_STEP, kind);
       } else if (event != nullptr && MayRunWhilePending(instance, EVENT_STEP)) {
         RunEvent(instance, instance, owner, EVENT_STEP, kind, event);

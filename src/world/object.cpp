@@ -120,7 +120,7 @@ const char* Object_Name(int32_t index) {
   return object != nullptr && object->name != nullptr ? object->name : "<undefined>";
 }
 
-uint32_t Object_ChainGeneration() { return g_chainGeneration; }
+const uint32_t& Object_ChainGeneration() { return g_chainGeneration; }
 void Object_ChainsChanged() { ++g_chainGeneration; }
 
 void Object_Insert(CObject* object) {

@@ -118,8 +118,9 @@ void Object_ResolveParents();
 void Object_FreeAll();
 int32_t Object_Count();
 // Changes whenever an event found through an object's parent chain may have
-// changed: objects added or removed, parents or events changed.
-uint32_t Object_ChainGeneration();
+// changed: objects added or removed, parents or events changed. A reference,
+// that a pass over many instances may hold.
+const uint32_t& Object_ChainGeneration();
 void Object_ChainsChanged();
 // The first object of that name in table order, -1 when none.
 int32_t Object_Find(const char* name);
