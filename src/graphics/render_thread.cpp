@@ -476,14 +476,14 @@ bool GR_ThreadedDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t writ
 
 std::unique_ptr<GraphicsDevice> GR_DriveFromRenderThread(std::unique_ptr<GraphicsDevice> device) {
   if (device == nullptr) return device;
+  auto threaded = std::make_unique<GR_ThreadedDevice>(std::move(device));
+  if (!threaded->Start()) return threaded->Release();
   // A driver working on a thread of its own allocates from an arena of its
   // own, and frees most of it at the end of each frame: with the allocator's
   // default, those pages go back to the system and fault in again at the next
   // frame (Mesa's software rasteriser: every frame, a frame's worth of
   // drawing). Kept, they are used again.
   mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
-  auto threaded = std::make_unique<GR_ThreadedDevice>(std::move(device));
-  if (!threaded->Start()) return threaded->Release();
   return threaded;
 }
 
