@@ -202,6 +202,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool MakeBackBuffer(int32_t width, int32_t height);
   bool WindowCanHoldBackBuffer();
   void PlaceBackBuffer(bool inWindow);
+  void TakeNextWindowBuffer();
   void LeaveWindow();
   void MirrorBackBuffer(bool intoWindow, GLbitfield buffers);
   // Whether draws go into the window's framebuffer (rows bottom first).
@@ -552,6 +553,21 @@ bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return windowMatches_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
          backBuffer_.attached == backBuffer_.depth;
+}
+
+// The driver asks the window system for the window's next buffer when a
+// frame first touches the window. A clear that writes nothing asks now, so
+// the round trip falls right after the swap, while the caller of Present
+// still waits, rather than inside the next frame, when that caller runs.
+void GR_OpenGLDevice::TakeNextWindowBuffer() {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  const uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
 }
 
 // Draws of the back buffer go from now on to the window's framebuffer, or
@@ -1187,6 +1203,7 @@ void GR_OpenGLDevice::Present() {
   }
   SDL_GL_SwapWindow(window_);
   if (nextInWindow && !inWindow_) MirrorBackBuffer(true, GL_COLOR_BUFFER_BIT);
+  else TakeNextWindowBuffer();
   vertexBuffers_.EndFrame();
   PlaceBackBuffer(nextInWindow);
 }
