@@ -2,10 +2,36 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include <SDL.h>
 
 #include "graphics/device.h"
+
+namespace {
+
+// How long each side spins before it sleeps: about a hand-over's length on
+// the render thread, and a frame's draw on the main thread, which waits there
+// for the frame before.
+constexpr std::chrono::microseconds kRenderThreadSpin{200};
+constexpr std::chrono::microseconds kMainThreadSpin{1500};
+
+}  // namespace
+
+// A sleeping thread costs a wake-up to start again, and the woken thread can
+// be queued behind a busy one on its processor for a while. The hand-overs of
+// a frame are short, so a wait first spins for a while, yielding the
+// processor to any thread queued on it, then sleeps.
+template <typename Ready>
+void GR_RenderWorker::Await(std::condition_variable& signal, std::unique_lock<std::mutex>& lock,
+                            std::chrono::microseconds spin, Ready ready) {
+  if (ready()) return;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + spin;
+  while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  lock.lock();
+  signal.wait(lock, ready);
+}
 
 bool GR_RenderWorker::Start(GraphicsDevice* device) {
   if (device == nullptr || !device->DetachFromThread()) return false;
@@ -44,9 +70,9 @@ void GR_RenderWorker::Run() {
   started_ = true;
   done_.notify_all();
   for (;;) {
-    wake_.wait(lock, [this] { return submitted_ != nullptr || stopping_; });
-    if (submitted_ == nullptr) break;
+    Await(wake_, lock, kRenderThreadSpin, [this] { return submitted_ != nullptr || stopping_; });
     const GR_CommandList* list = submitted_;
+    if (list == nullptr) break;
     lock.unlock();
     list->Replay(*device_);
     lock.lock();
@@ -62,7 +88,7 @@ void GR_RenderWorker::Run() {
 void GR_RenderWorker::Submit() {
   if (Recording().Empty()) return;
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return submitted_ == nullptr; });
+  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
   // The other list was the last one handed over, and has now been made.
   const int next = 1 - recording_;
   lists_[next].Clear();

@@ -4,6 +4,8 @@
 // in flight: handing over a frame waits for the one before it.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -59,6 +61,9 @@ class GR_RenderWorker {
  private:
   GR_CommandList& Recording() { return lists_[recording_]; }
   void Run();
+  template <typename Ready>
+  void Await(std::condition_variable& signal, std::unique_lock<std::mutex>& lock, std::chrono::microseconds spin,
+             Ready ready);
 
   GraphicsDevice* device_ = nullptr;
   std::thread thread_;
@@ -68,7 +73,8 @@ class GR_RenderWorker {
   std::vector<Staging> kept_[2];  // beside each list, until its calls are made
   std::vector<Staging> spare_;
   int recording_ = 0;                         // main thread only
-  const GR_CommandList* submitted_ = nullptr;  // guarded by mutex_: handed over, not yet made
-  bool stopping_ = false;                      // guarded by mutex_
+  // Written under mutex_, read without it while spinning.
+  std::atomic<const GR_CommandList*> submitted_ = nullptr;  // handed over, not yet made
+  std::atomic<bool> stopping_ = false;
   bool started_ = false;                       // guarded by mutex_: the thread took the device
 };
