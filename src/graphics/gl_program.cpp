@@ -12,7 +12,7 @@ namespace {
 const char* kVertexSource = R"(
 uniform mat4 u_worldView;   // row-vector matrices, uploaded as stored: m * v
 uniform mat4 u_projection;
-uniform mat4 u_worldViewProjection;  // the two at once, for the plain program
+uniform mat4 u_worldViewProjection;  // the plain program's: both, then the window's conventions
 uniform vec2 u_pixel;
 uniform float u_mirrorY;
 uniform int u_fogSource;
@@ -68,8 +68,9 @@ vec4 Light(vec4 eye, vec4 diffuse) {
 
 void main() {
 #ifdef PLAIN
-  vec4 clip = u_worldViewProjection * vec4(a_position, 1.0);
   v_colour = a_colour;
+  v_texcoord = a_texcoord;
+  gl_Position = u_worldViewProjection * vec4(a_position, 1.0);
 #else
   vec4 eye = u_worldView * vec4(a_position, 1.0);
   vec4 clip = u_projection * eye;
@@ -77,7 +78,6 @@ void main() {
   else if (u_fogSource == 1) v_fog = clip.w;
   else v_fog = length(eye.xyz);
   v_colour = u_lighting.x != 0 ? Light(eye, a_colour) : a_colour;
-#endif
   v_texcoord = a_texcoord;
   // Targets are stored top row first, so y is mirrored (not in the window,
   // bottom row first); pixel centres move from Direct3D's integers to
@@ -86,6 +86,7 @@ void main() {
   clip.xy += u_pixel * clip.w;
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
+#endif
 }
 )";
 
@@ -232,11 +233,16 @@ void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
   glUniformMatrix4fv(uWorldView, 1, GL_FALSE, s.worldView);
   glUniformMatrix4fv(uProjection, 1, GL_FALSE, s.projection);
   if (uWorldViewProjection >= 0) {
-    Matrix4x4 worldView, projection, both;
+    // The same conventions as the full program's last lines, as a matrix
+    // (row vectors): y mirrored, x and y shifted by pixel x w, z to 2z - w.
+    const float conventions[16] = {1, 0, 0, 0, 0, s.mirrorY, 0, 0, 0, 0, 2, 0, s.pixel[0], s.pixel[1], -1, 1};
+    Matrix4x4 worldView, projection, convert, both, all;
     std::memcpy(worldView.m, s.worldView, sizeof worldView.m);
     std::memcpy(projection.m, s.projection, sizeof projection.m);
+    std::memcpy(convert.m, conventions, sizeof convert.m);
     Matrix_Multiply(both, worldView, projection);
-    glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, both.m);
+    Matrix_Multiply(all, both, convert);
+    glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, all.m);
   }
   glUniform2f(uPixel, s.pixel[0], s.pixel[1]);
   glUniform1f(uMirrorY, s.mirrorY);
