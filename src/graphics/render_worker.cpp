@@ -102,7 +102,7 @@ void GR_RenderWorker::Submit() {
 void GR_RenderWorker::Finish() {
   Submit();
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return submitted_ == nullptr; });
+  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
 }
 
 GR_RenderWorker::Staging GR_RenderWorker::TakeStaging(size_t bytes) {
