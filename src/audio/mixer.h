@@ -99,6 +99,15 @@ inline constexpr ALenum ALC_CAPTURE_SAMPLES = 0x312;
 struct ALCcontext;
 struct ALCdevice_struct;
 
+// The sample rates a buffer may have and the highest pitch a source plays
+// at: together they keep the resampling step well inside 32 bits.
+inline constexpr int64_t kMixerMinFrequency = 1;
+inline constexpr int64_t kMixerMaxFrequency = 384000;
+inline constexpr float kMixerMaxPitch = 256.0f;
+inline bool Mixer_FrequencyAllowed(int64_t frequency) {
+  return frequency >= kMixerMinFrequency && frequency <= kMixerMaxFrequency;
+}
+
 // Channels and bytes per sample of a format (0 and 0 for unknown values).
 int32_t Mixer_FormatChannels(ALenum format);
 int32_t Mixer_FormatBytes(ALenum format);
@@ -135,6 +144,8 @@ void alcCaptureSamples(ALCdevice_struct* device, void* buffer, int32_t count);
 // Sources
 
 void alGenSources(int32_t count, ALuint* names);
+// A deleted source stops and lets go of its buffers; generated again, it
+// keeps its name and properties.
 void alDeleteSources(int32_t count, const ALuint* names);
 void alSourcePlay(ALuint name);
 void alSourcePause(ALuint name);
@@ -154,8 +165,12 @@ void alSetListenerMask(uint32_t mask);
 // Buffers
 
 void alGenBuffers(int32_t count, ALuint* names);
+// A source still holding a deleted buffer (playing it or queued) is stopped
+// and lets go of its buffers first: no source ever reads a freed buffer.
 void alDeleteBuffers(int32_t count, const ALuint* names);
 int32_t alIsBuffer(ALuint name);
+// A frequency outside kMixerMinFrequency..kMixerMaxFrequency gives
+// AL_INVALID_VALUE.
 void alBufferData(ALuint name, ALenum format, const void* data, int32_t size, int32_t frequency);
 // The buffer frees its data (runner memory manager) when deleted.
 void alBufferOwnData(ALuint name);

@@ -43,7 +43,11 @@ void alDeleteBuffers(int32_t count, const ALuint* names) {
   ALCcontext* context = Mixer_Current();
   if (context == nullptr) return;
   std::lock_guard<Mutex> hold(context->lock);
-  Mixer_RemoveNamed(context->buffers, count, names, Mixer_FreeBuffer);
+  Mixer_RemoveNamed(context->buffers, count, names, [context](MixerBuffer* b) {
+    for (MixerSource* s : context->sources)
+      if (Mixer_SourceHolds(s, b)) Mixer_ReleaseBuffers(s);
+    Mixer_FreeBuffer(b);
+  });
 }
 
 int32_t alIsBuffer(ALuint name) {
@@ -60,7 +64,7 @@ void alBufferData(ALuint name, ALenum format, const void* data, int32_t size, in
   if (size <= 0) return Mixer_SetError(AL_INVALID_VALUE);
   if (!AcceptedFormat(format)) return Mixer_SetError(AL_INVALID_ENUM);
   const int32_t frameSize = Mixer_FormatChannels(format) * Mixer_FormatBytes(format);
-  if (size % frameSize != 0) return Mixer_SetError(AL_INVALID_VALUE);
+  if (size % frameSize != 0 || !Mixer_FrequencyAllowed(frequency)) return Mixer_SetError(AL_INVALID_VALUE);
   MixerBuffer* b = Mixer_FindBuffer(context, name);
   if (b == nullptr) return Mixer_SetError(AL_INVALID_NAME);
   b->format = format;

@@ -126,6 +126,11 @@ MixerSource* Mixer_FindSource(ALCcontext* context, ALuint name);
 MixerBuffer* Mixer_FindBuffer(ALCcontext* context, ALuint name);
 // Frees a buffer record, and its data when it owns it.
 void Mixer_FreeBuffer(MixerBuffer* buffer);
+// Whether the source plays `buffer` or has it queued.
+bool Mixer_SourceHolds(const MixerSource* source, const MixerBuffer* buffer);
+// Stops the source and lets go of its current buffer and its whole queue,
+// so that no buffer it held is read through it again.
+void Mixer_ReleaseBuffers(MixerSource* source);
 int64_t Mixer_TickTime();
 // Appends a line to the mixer thread's log (printed by the main thread).
 void Mixer_ThreadLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

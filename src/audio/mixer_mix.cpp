@@ -162,7 +162,12 @@ void MixSource(MixerSource* s, ALCcontext* context, ALCdevice_struct* device, in
 }  // namespace
 
 uint32_t Mixer_Step(const MixerBuffer* buffer, float pitch, const ALCdevice_struct* device) {
-  return uint32_t(float(float(buffer->frequency) * pitch / float(device->frequency)) * float(kFractionOne));
+  const float step = float(float(buffer->frequency) * pitch / float(device->frequency)) * float(kFractionOne);
+  // Rates and pitch are bounded where they are set; this bound holds for any
+  // device rate as well, and keeps position + step inside 32 bits.
+  constexpr float kLargestStep = float(1u << 31);
+  if (!(step > 0.0f)) return 0;
+  return step < kLargestStep ? uint32_t(step) : uint32_t(1u << 31);
 }
 
 void Mixer_SeedLastMixTime(int64_t us) {

@@ -1,5 +1,6 @@
 // Source operations of the mixer layer. Setting operations ignore a name that
 // matches no source; queries report AL_INVALID_NAME for it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -73,7 +74,8 @@ void alGenSources(int32_t count, ALuint* names) {
   for (int32_t i = 0; i < count; ++i) {
     MixerSource* source;
     if (!context->freeSources.empty()) {
-      // A deleted record comes back as it was: its name, properties and buffers.
+      // A deleted record comes back with its name and properties; it let go
+      // of its buffers when it was deleted.
       source = context->freeSources.back();
       context->freeSources.pop_back();
     } else {
@@ -89,8 +91,39 @@ void alDeleteSources(int32_t count, const ALuint* names) {
   ALCcontext* context = Mixer_Current();
   if (context == nullptr) return;
   std::lock_guard<Mutex> hold(context->lock);
-  // Deleted records wait, unchanged, to be generated again.
-  Mixer_RemoveNamed(context->sources, count, names, [&](MixerSource* s) { context->freeSources.push_back(s); });
+  // Deleted records wait to be generated again; the buffers they held may be
+  // deleted meanwhile, so they hold none.
+  Mixer_RemoveNamed(context->sources, count, names, [&](MixerSource* s) {
+    Mixer_ReleaseBuffers(s);
+    s->state = AL_INITIAL;
+    context->freeSources.push_back(s);
+  });
+}
+
+bool Mixer_SourceHolds(const MixerSource* source, const MixerBuffer* buffer) {
+  if (source->currentBuffer == buffer) return true;
+  // At most `queued` links: a buffer queued twice can close its queue into a ring.
+  const MixerBuffer* b = source->queueHead;
+  for (int32_t i = 0; b != nullptr && i < source->queued; ++i, b = b->queueNext)
+    if (b == buffer) return true;
+  return false;
+}
+
+void Mixer_ReleaseBuffers(MixerSource* s) {
+  MixerBuffer* b = s->queueHead;
+  for (int32_t i = 0; b != nullptr && i < s->queued; ++i) {
+    MixerBuffer* next = b->queueNext;
+    b->queueNext = b->queuePrevious = nullptr;
+    b = next;
+  }
+  s->queueHead = s->queueTail = nullptr;
+  s->queued = s->processed = 0;
+  s->currentBuffer = nullptr;
+  s->state = AL_STOPPED;
+  s->justStarted = false;
+  s->playPosition = 0;
+  s->fraction = 0;
+  s->lateStartFrames = 0;
 }
 
 void alSourcePlay(ALuint name) {
@@ -165,7 +198,7 @@ void alSourcef(ALuint name, ALenum parameter, float value) {
       case AL_CONE_OUTER_ANGLE: return set(s.coneOuterAngle, InRange(value, 0, 360));
       case AL_PITCH:
         if (!(value >= 0)) return Mixer_SetError(AL_INVALID_VALUE);
-        s.pitch = std::max(value, 0.001f);
+        s.pitch = std::clamp(value, 0.001f, kMixerMaxPitch);
         return;
       case AL_GAIN: return set(s.gain, value >= 0);
       case AL_MIN_GAIN: return set(s.minGain, InRange(value, 0, 1));

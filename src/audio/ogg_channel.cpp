@@ -102,7 +102,7 @@ bool SOggChannel::Open(CSoundAsset* what, WorkerLog* log) {
   }
   decoderOpen = true;
   info = ov_info(&decoder, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+  if (info == nullptr || info->channels < 1 || info->channels > 2 || !Mixer_FrequencyAllowed(info->rate)) {
     Audio_Log(log, "ov_open error %d\n", OV_ENOTVORBIS);
     Close();
     return false;
@@ -186,7 +186,8 @@ ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log) {
   }
   channel.decoderOpen = true;
   channel.info = ov_info(&channel.decoder, -1);
-  if (channel.info == nullptr || channel.info->channels < 1 || channel.info->channels > 2 || channel.info->rate <= 0) {
+  if (channel.info == nullptr || channel.info->channels < 1 || channel.info->channels > 2 ||
+      !Mixer_FrequencyAllowed(channel.info->rate)) {
     Audio_Log(log, "Error %d opening ogg stream for %s\n", OV_ENOTVORBIS, sound->fileName.c_str());
     channel.Close();
     return 0;

@@ -43,7 +43,7 @@ ALenum FormatOf(uint16_t channels, uint16_t bits) {
 ALuint BuildBuffer(const uint8_t* data, uint32_t size, uint16_t channels, uint16_t bits, uint32_t rate) {
   const ALenum format = FormatOf(channels, bits);
   // The format is checked first, so a refused image leaves no buffer behind.
-  if (format == 0 || size > uint32_t(INT32_MAX) || rate > uint32_t(INT32_MAX)) return 0;
+  if (format == 0 || size > uint32_t(INT32_MAX) || !Mixer_FrequencyAllowed(rate)) return 0;
   alGetError();
   ALuint name = 0;
   alGenBuffers(1, &name);

@@ -232,6 +232,102 @@ TEST_F(MixerTest, BufferDataIsChecked) {
   EXPECT_EQ(alIsBuffer(0), 0);
 }
 
+// A deleted source lets go of its buffers: the buffer may then be freed, and
+// the record, generated again, never reads it.
+TEST_F(MixerTest, ADeletedSourceLetsGoOfItsBuffers) {
+  const std::vector<int16_t> high(4800, 16384), low(4800, -16384);
+  const ALuint first = MakeBuffer(high);
+  const ALuint s = PlayBuffer(first);
+  Render(100);
+  alDeleteSources(1, &s);
+  alDeleteBuffers(1, &first);
+  ALuint again = 0;
+  alGenSources(1, &again);
+  ASSERT_EQ(again, s);  // the same record
+  Capture c = Render(100);
+  EXPECT_EQ(c.At(50, 0), 0);
+  ALint state = 0, buffer = -1, queued = -1;
+  alGetSourcei(again, AL_SOURCE_STATE, &state);
+  alGetSourcei(again, AL_BUFFER, &buffer);
+  alGetSourcei(again, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(state, AL_INITIAL);
+  EXPECT_EQ(buffer, 0);
+  EXPECT_EQ(queued, 0);
+  // It plays a new buffer as a new source would.
+  const ALuint second = MakeBuffer(low);
+  alSourcei(again, AL_BUFFER, ALint(second));
+  alSourcei(again, AL_SOURCE_UNPANNED, 1);
+  alSourcePlay(again);
+  c = Render(100);
+  EXPECT_NEAR(c.At(50, 0), -16384, 2);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// A buffer deleted while a source still plays it, or has it queued: the
+// source stops and holds none of its buffers any more.
+TEST_F(MixerTest, DeletingABufferASourceHoldsStopsThatSource) {
+  const std::vector<int16_t> tone(4800, 8000);
+  const ALuint playing = MakeBuffer(tone);
+  const ALuint s = PlayBuffer(playing);
+  const ALuint queuedBuffers[2] = {MakeBuffer(tone), MakeBuffer(tone)};
+  const ALuint q = QueueOnNewSource(queuedBuffers, 2);
+  alSourcePlay(q);
+  Render(100);
+  alDeleteBuffers(1, &playing);
+  alDeleteBuffers(1, &queuedBuffers[1]);  // the second of the queue, not yet played
+  const Capture c = Render(100);
+  EXPECT_EQ(c.At(50, 0), 0);
+  for (ALuint source : {s, q}) {
+    ALint state = 0, queued = -1, buffer = -1;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    EXPECT_EQ(state, AL_STOPPED);
+    EXPECT_EQ(queued, 0);
+    EXPECT_EQ(buffer, 0);
+  }
+  // The buffer it let go of can be queued again elsewhere.
+  const ALuint r = QueueOnNewSource(&queuedBuffers[0], 1);
+  alSourcePlay(r);
+  EXPECT_NE(Render(100).At(50, 0), 0);
+}
+
+// Rates and pitch that the resampling step could not hold are refused or
+// clamped where they are set, and the step itself never leaves 32 bits.
+TEST_F(MixerTest, RatesAndPitchStayWithinWhatTheMixerCanStep) {
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  const std::vector<int16_t> samples(4800, 1000);
+  for (int32_t rate : {0x7FFFFFFF, int32_t(kMixerMaxFrequency) + 1, 0, -48000}) {
+    alBufferData(b, AL_FORMAT_MONO16, samples.data(), int32_t(samples.size() * 2), rate);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE) << rate;
+  }
+  alBufferData(b, AL_FORMAT_MONO16, samples.data(), int32_t(samples.size() * 2), int32_t(kMixerMaxFrequency));
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+
+  const ALuint s = PlayBuffer(b, 1.0f, false);
+  alSourcef(s, AL_PITCH, 1000.0f);
+  float pitch = 0;
+  alGetSourcef(s, AL_PITCH, &pitch);
+  EXPECT_EQ(pitch, kMixerMaxPitch);
+  // 384000 / 48000 x 256 = 2048 frames of the buffer per output frame: the
+  // 4800 frames end within the third.
+  Render(100);
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_STOPPED);
+
+  MixerBuffer fastest;
+  fastest.frequency = int32_t(kMixerMaxFrequency);
+  ALCdevice_struct* device = OutputDevice_CreateNull(true);
+  device->frequency = 8000;
+  EXPECT_EQ(Mixer_Step(&fastest, kMixerMaxPitch, device), 384000u / 8000u * 256u * 16384u);
+  // Whatever reaches it, the step saturates instead of wrapping.
+  fastest.frequency = 0x7FFFFFFF;
+  EXPECT_EQ(Mixer_Step(&fastest, kMixerMaxPitch, device), 1u << 31);
+  delete device;
+}
+
 TEST_F(MixerTest, TheDeviceNameAndPausedResume) {
   EXPECT_STREQ(alcGetString(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_SPECIFIER), "ZROpenAL Device");
   EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);

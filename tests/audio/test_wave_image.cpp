@@ -90,7 +90,7 @@ TEST_F(MixerTest, WaveImagesReadAsPythonsWaveModuleReadsThem) {
 
 // A valid 16-bit mono image, spoiled one way per case.
 std::vector<uint8_t> Image(uint16_t format = 1, uint16_t channels = 1, uint16_t bits = 16, uint32_t dataSize = 8,
-                           uint32_t fmtSize = 16) {
+                           uint32_t fmtSize = 16, uint32_t rate = 22050) {
   std::vector<uint8_t> out;
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
@@ -102,8 +102,8 @@ std::vector<uint8_t> Image(uint16_t format = 1, uint16_t channels = 1, uint16_t 
   put32(fmtSize);
   put16(format);
   put16(channels);
-  put32(22050);
-  put32(22050 * channels * bits / 8);
+  put32(rate);
+  put32(rate * channels * bits / 8);
   put16(uint16_t(channels * bits / 8));
   put16(bits);
   for (uint32_t i = 16; i < fmtSize; ++i) out.push_back(0);
@@ -132,6 +132,11 @@ TEST_F(MixerTest, MalformedAndUnsupportedWaveImagesAreRefused) {
       {"a format chunk too short", Image(1, 1, 16, 8, 14)},
       {"cut inside the format chunk", Cut(30)},
       {"no data chunk", Cut(36)},
+      // Rates the mixer cannot step through: at pitch 256 the largest would
+      // overflow the resampling step.
+      {"a rate of 2^31 - 1", Image(1, 1, 16, 8, 16, 0x7FFFFFFF)},
+      {"a rate above the mixer's largest", Image(1, 1, 16, 8, 16, uint32_t(kMixerMaxFrequency) + 1)},
+      {"a rate of 0", Image(1, 1, 16, 8, 16, 0)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WaveImage_CreateBuffer(c.image.data(), uint32_t(c.image.size())), 0u) << c.what;
