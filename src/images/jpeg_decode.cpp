@@ -16,7 +16,6 @@ struct JpegErrors {
   jpeg_error_mgr manager;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
-  bool warned;
 };
 
 void ErrorExit(j_common_ptr info) {
@@ -25,20 +24,30 @@ void ErrorExit(j_common_ptr info) {
   longjmp(errors->jump, 1);
 }
 
-// Warnings (data that ends early, corrupt segments) make the load fail: the
-// decoder would fill the rest of the image with grey.
+// A warning (data that ends early, a corrupt segment) ends the load at once:
+// the decoder would go on to fill the rest of the image with grey, however
+// large the image declares itself.
 void EmitMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  if (level < 0 && !errors->warned) {
-    errors->warned = true;
-    (*info->err->format_message)(info, errors->message);
-  }
+  (*info->err->format_message)(info, errors->message);
+  longjmp(errors->jump, 1);
 }
 
 struct JpegShape {
   JDIMENSION width = 0, height = 0;
   int components = 0;
+  uint64_t scanBlocks = 0;     // 8x8 blocks the first scan codes
+  uint64_t scanDataBytes = 0;  // bytes from the first scan's data to the end
+  bool scanBlocksCostABit = false;
 };
+
+// With Huffman coding every block of a sequential scan, or of a first DC
+// scan, takes at least one bit. (Arithmetic coding and progressive AC scans
+// can take less; for them the data ending early is what stops the load.)
+bool BlocksCostABit(const jpeg_decompress_struct& info) {
+  return !info.arith_code && (!info.progressive_mode || info.Ss == 0);
+}
 
 bool ReadHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape* shape) {
   if (setjmp(errors->jump)) return false;
@@ -54,16 +63,24 @@ bool ReadHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape* sha
   shape->width = info->output_width;
   shape->height = info->output_height;
   shape->components = info->output_components;
+  // The header has been read up to the first scan's data.
+  for (int i = 0; i < info->comps_in_scan; ++i)
+    shape->scanBlocks += uint64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
+  shape->scanDataBytes = info->src->bytes_in_buffer;
+  shape->scanBlocksCostABit = BlocksCostABit(*info);
   return true;
 }
 
-bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* row, uint32_t* pixels) {
+// The pixel rows grow as the scanlines come, so data that ends early never
+// has the whole declared image filled first.
+bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* row, std::vector<uint32_t>* pixels) {
   if (setjmp(errors->jump)) return false;
   jpeg_start_decompress(info);
   const JDIMENSION width = info->output_width;
   const int components = info->output_components;
   while (info->output_scanline < info->output_height) {
-    uint32_t* out = pixels + size_t(info->output_scanline) * width;
+    pixels->resize(size_t(info->output_scanline + 1) * width);
+    uint32_t* out = pixels->data() + size_t(info->output_scanline) * width;
     JSAMPROW rows[1] = {row};
     if (jpeg_read_scanlines(info, rows, 1) != 1) return false;
     for (JDIMENSION x = 0; x < width; ++x) {
@@ -76,7 +93,7 @@ bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* ro
     }
   }
   jpeg_finish_decompress(info);
-  return !errors->warned;
+  return true;
 }
 
 }  // namespace
@@ -109,10 +126,17 @@ bool JPEG_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::stri
                   unsigned(shape.height));
     ok = false;
   }
+  if (ok && shape.scanBlocksCostABit && shape.scanBlocks > shape.scanDataBytes * 8) {
+    std::snprintf(errors.message, sizeof errors.message,
+                  "declared size %ux%u needs %llu blocks in its first scan, but %llu bytes of data follow it",
+                  unsigned(shape.width), unsigned(shape.height), static_cast<unsigned long long>(shape.scanBlocks),
+                  static_cast<unsigned long long>(shape.scanDataBytes));
+    ok = false;
+  }
   if (ok) {
     std::vector<uint8_t> row(size_t(shape.width) * size_t(shape.components));
-    out->pixels.assign(size_t(shape.width) * shape.height, 0);
-    ok = ReadScanlines(&info, &errors, row.data(), out->pixels.data());
+    out->pixels.reserve(size_t(shape.width) * shape.height);
+    ok = ReadScanlines(&info, &errors, row.data(), &out->pixels);
     out->width = int32_t(shape.width);
     out->height = int32_t(shape.height);
   }

@@ -3,6 +3,7 @@
 // ever skipped.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,24 @@ void OnWarning(png_structp, png_const_charp) {}
 struct PngInfo {
   png_uint_32 width = 0, height = 0;
   size_t rowBytes = 0;
+  uint64_t filteredBytes = 0;  // the inflated image data, at the least
 };
+
+// The bytes of all IDAT chunks, walking the chunk list without libpng.
+uint64_t CompressedImageBytes(const uint8_t* bytes, size_t length) {
+  uint64_t total = 0;
+  for (size_t at = 8; at + 8 <= length;) {
+    const uint32_t chunkLength = png_get_uint_32(bytes + at);
+    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) total += std::min<uint64_t>(chunkLength, length - at - 8);
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) break;
+    at += 12 + uint64_t(chunkLength);
+  }
+  return total;
+}
+
+// Deflate gives at most 1032 bytes for each byte of its data (258-byte
+// copies coded in two bits).
+constexpr uint64_t kDeflateMostRatio = 1032;
 
 // Reads the header and sets the transforms that give 8-bit B, G, R, A.
 // Returns false after a libpng error.
@@ -50,6 +68,10 @@ bool ReadHeader(png_structp png, png_infop info, PngInfo* out) {
   const int depth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
   const bool paletteAlpha = type == PNG_COLOR_TYPE_PALETTE && png_get_valid(png, info, PNG_INFO_tRNS);
+  // Each row inflates to a filter byte and its packed samples (interlaced
+  // images to more).
+  const uint64_t rowBits = uint64_t(png_get_image_width(png, info)) * depth * png_get_channels(png, info);
+  out->filteredBytes = uint64_t(png_get_image_height(png, info)) * (1 + (rowBits + 7) / 8);
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
@@ -95,6 +117,14 @@ bool Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::string*
     if (ok && !Image_SizeAllowed(header.width, header.height)) {
       std::snprintf(source.message, sizeof source.message, "declared size %ux%u is too large",
                     unsigned(header.width), unsigned(header.height));
+      ok = false;
+    }
+    const uint64_t compressed = headerOnly ? 0 : CompressedImageBytes(bytes, length);
+    if (ok && !headerOnly && header.filteredBytes > compressed * kDeflateMostRatio + kDeflateMostRatio) {
+      std::snprintf(source.message, sizeof source.message,
+                    "declared size %ux%u needs %llu bytes of image data, more than its %llu compressed bytes can hold",
+                    unsigned(header.width), unsigned(header.height),
+                    static_cast<unsigned long long>(header.filteredBytes), static_cast<unsigned long long>(compressed));
       ok = false;
     }
     if (ok && header.rowBytes != size_t(header.width) * 4) {

@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include "bombs.h"
 #include "encoders.h"
 #include "images/image_decode.h"
 #include "support/python.h"
@@ -286,6 +287,65 @@ TEST(ImageDecode, BadInputOfEveryFormatIsRefusedWithAMessage) {
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_TRUE(image.pixels.empty()) << c.what;
   }
+}
+
+// Image bombs: files whose data cannot hold what they declare are refused
+// before any pixel memory is taken, each with a message saying why.
+TEST(ImageBombs, TinyFilesDeclaringHugeImagesAreRefusedBeforeTheirPixelsAreMade) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* because;
+  } cases[] = {
+      {"a 1 x 1 PNG declaring 8192 x 8192", bombs::Png(), "compressed bytes can hold"},
+      {"a 35-byte GIF with a screen of 8192 x 8192", bombs::GifScreen(), "screen of 8192x8192"},
+      {"a GIF frame declaring 8192 x 8192", bombs::GifFrame(), "frame of 8192x8192"},
+      {"a 64 x 64 JPEG declaring 8192 x 8192", bombs::Jpeg(), "blocks in its first scan"},
+  };
+  for (const Case& c : cases) {
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(Image_Decode(c.bytes.data(), c.bytes.size(), &image, &error)) << c.what;
+    EXPECT_NE(error.find(c.because), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(image.pixels.empty()) << c.what;
+  }
+  EXPECT_EQ(bombs::GifScreen().size(), 35u);
+}
+
+// The bounds are what the formats can really do: images compressed as well
+// as their encoders can compress them still decode.
+TEST(ImageBombs, ImagesAsCompressedAsTheirEncodersMakeThemStillDecode) {
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_Encode(std::vector<uint8_t>(size_t(2048) * 2048 * 4, 0).data(), 2048, 2048, &png));
+  EXPECT_LT(png.size(), size_t(2048) * 2048 * 4 / 900);  // near deflate's best
+  fixtures::GifSpec flat;
+  flat.screenWidth = flat.screenHeight = flat.width = flat.height = 1024;
+  flat.globalColours = {{1, 2, 3}, {4, 5, 6}};
+  flat.indices.assign(size_t(1024) * 1024, 1);
+  const std::vector<uint8_t> jpeg = fixtures::Jpeg(1024, 1024, 1, std::vector<uint8_t>(size_t(1024) * 1024, 0x40));
+  for (const std::vector<uint8_t>& file : {png, fixtures::Gif(flat), jpeg}) {
+    DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(Image_Decode(file.data(), file.size(), &image, &error)) << error;
+    EXPECT_GE(image.width, 1024);
+  }
+}
+
+// Only the first frame of a GIF is read: the frames after it are never
+// decoded, so a broken one there does not fail the load (and forty large
+// ones cost nothing).
+TEST(GifDecode, OnlyTheFirstFrameIsRead) {
+  fixtures::GifSpec spec;
+  spec.globalColours = {{10, 20, 30}, {40, 50, 60}};
+  spec.indices.assign(12, 1);
+  std::vector<uint8_t> file = fixtures::Gif(spec);
+  file.pop_back();  // the trailer
+  const uint8_t broken[] = {0x2C, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 0, 2, 3, 0xFF, 0xFF, 0xFF};
+  file.insert(file.end(), std::begin(broken), std::end(broken));
+  DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(GIF_Load(file.data(), file.size(), &image, &error)) << error;
+  EXPECT_EQ(image.pixels, std::vector<uint32_t>(12, 0xFF28323Cu));
 }
 
 }  // namespace
