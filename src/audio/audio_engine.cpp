@@ -119,6 +119,12 @@ void Audio_CheckErrorText(const char* format) {
 // ---------------------------------------------------------------------------
 // Loading
 
+void Audio_RequireEntry(const std::string& sound, int32_t entry, uint32_t entries) {
+  if (entry >= 0 && uint32_t(entry) < entries) return;
+  throw ContainerError{"sound " + sound + " names audio entry " + std::to_string(entry) + ", but the chunk holds " +
+                       std::to_string(entries)};
+}
+
 bool Audio_Load(const ChunkView& body) {
   DebugConsole()->Output("Audio_Load()\n");
   const uint32_t count = body.Count(0, 4);
@@ -151,12 +157,14 @@ bool Audio_WAVs(const ChunkView& body, int32_t group) {
   DebugConsole()->Output("Audio_WAVs()\n");
   const uint32_t count = body.Count(0, 4);
   const Container& file = body.Data();
-  for (auto& asset : E().assets) {
-    if (!asset) continue;
+  for (size_t i = 0; i < E().assets.size(); ++i) {
+    CSoundAsset* asset = E().assets[i].get();
+    if (asset == nullptr) continue;
     if (AudioGroups_Count() == 0) asset->group = 0;
     if (asset->group != group) continue;
     asset->audioData = nullptr;
-    if (asset->audioIndex < 0 || uint32_t(asset->audioIndex) >= count) continue;
+    if (asset->audioIndex < 0) continue;
+    Audio_RequireEntry(E().names[i].value_or(""), asset->audioIndex, count);
     const uint32_t at = body.U32(4 + 4 * uint64_t(asset->audioIndex));
     if (at == 0) continue;
     // The entry's length word and its bytes must lie inside the file.

@@ -152,6 +152,9 @@ inline bool Audio_Running() { return Audio_Engine().engineOn && !Audio_Engine().
 
 // Logs a pending mixer error: "OpenAL error: %d (%s)\n", or without a label.
 void Audio_CheckError(const char* label);
+// A sound's entry in the sample data ("AUDO") must be one the chunk has:
+// throws ContainerError naming the sound otherwise.
+void Audio_RequireEntry(const std::string& sound, int32_t entry, uint32_t entries);
 // Logs a pending mixer error with a text holding one %d.
 void Audio_CheckErrorText(const char* format);
 

@@ -245,10 +245,12 @@ bool Wave_Init(const ChunkView& body) {
   OutputConsole()->Output("Wave_Init()\n");
   const uint32_t count = body.Count(0, 4);
   const Container& file = body.Data();
-  for (auto& sound : L().sounds) {
-    if (!sound) continue;
+  for (size_t i = 0; i < L().sounds.size(); ++i) {
+    CSound* sound = L().sounds[i].get();
+    if (sound == nullptr) continue;
     sound->audioData = nullptr;
-    if (sound->audioIndex < 0 || uint32_t(sound->audioIndex) >= count) continue;
+    if (sound->audioIndex < 0) continue;
+    Audio_RequireEntry(L().names[i].value_or(""), sound->audioIndex, count);
     const uint32_t at = body.U32(4 + 4 * uint64_t(sound->audioIndex));
     if (at == 0) continue;
     file.Require(uint64_t(at) + 4, file.U32(at));

@@ -24,9 +24,11 @@ struct Chunk {
   uint32_t length;  // of the body
 };
 
-// Raised by checked reads; the loader turns it into a refusal naming the chunk.
+// Raised by checked reads; the loader turns it into a refusal naming the chunk
+// being read, or `chunk` when a check made elsewhere names its own.
 struct ContainerError {
   std::string message;
+  uint32_t chunk = 0;
 };
 
 class Container {

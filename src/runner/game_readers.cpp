@@ -70,18 +70,30 @@ void RequireUnitNamed(uint32_t index, const char* name) {
                        " in this executable: the game file was built for other game units"};
 }
 
-// In a compiled game every code index the file uses must name a unit: an
-// entry without one would silently do nothing.
-void RequireUnitsForCode() {
+// In a compiled game every code index the file uses must name a unit or an
+// entry with bytecode: an entry with neither would silently do nothing.
+void RequireCodeToRun(int32_t index) {
   if (!GameCode_Mode().compiled) return;
-  auto require = [](int32_t index) {
-    if (index >= 0 && CompiledGame_Unit(index) == nullptr && !Bytecode_EntryHasCode(index))
-      throw ContainerError{"code index " + std::to_string(index) + " names no game unit (this executable has " +
-                           std::to_string(CompiledGame_UnitCount()) + ")"};
-  };
-  require(Code_FirstUnboundIndex());
+  if (index >= 0 && CompiledGame_Unit(index) == nullptr && !Bytecode_EntryHasCode(index))
+    throw ContainerError{"code index " + std::to_string(index) + " names no game unit (this executable has " +
+                         std::to_string(CompiledGame_UnitCount()) + ")"};
+}
+
+void RequireUnitsForCode() {
+  RequireCodeToRun(Code_FirstUnboundIndex());
   for (int32_t i = 0; i < Script_Count(); ++i)
-    if (const CScript* script = Script_Data(i)) require(script->codeIndex);
+    if (const CScript* script = Script_Data(i)) RequireCodeToRun(script->codeIndex);
+}
+
+// The header's room order is read before the rooms: each entry must name one.
+void RequireRoomOrder() {
+  const std::vector<int32_t>& order = Runner_Config().header.roomOrder;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (Room_Exists(order[i])) continue;
+    throw ContainerError{"room order entry " + std::to_string(i) + " names room " + std::to_string(order[i]) +
+                             ", which the file does not have (it has " + std::to_string(Room_Count()) + ")",
+                         ChunkTag("GEN8")};
+  }
 }
 
 }  // namespace
@@ -219,6 +231,7 @@ void Reader_GLOB(const ChunkView& body) {
   loader.globalInitCount = count;
   loader.globalInitOffset = body.Offset() + 4;
   Script_SetGlobalInitialisers(int32_t(count), body.Data().Bytes(loader.globalInitOffset, uint64_t(count) * 4));
+  for (uint32_t i = 0; i < count; ++i) RequireCodeToRun(body.I32(4 + 4 * uint64_t(i)));
 }
 
 void Reader_OBJT(const ChunkView& body) { Object_LoadChunk(body, HeaderVersion()); }
@@ -266,7 +279,7 @@ void Reader_FUNC(const ChunkView& body) {
     int32_t id = -1;
     if (!Callable_Resolve(name, &id)) FailOnName("function", name);
     // The calls in the bytecode receive the id (in memory, never in the file).
-    Bytecode_ResolveFunctionChain(file, body.U32(record + 8), body.U32(record + 4), id, name);
+    Bytecode_ResolveFunctionChain(file, Bytecode_Code(), body.U32(record + 8), body.U32(record + 4), id, name);
   }
   if (!newFormat) return;
   // The table of local variable names of each code entry.
@@ -285,7 +298,7 @@ void Reader_FUNC(const ChunkView& body) {
   }
 }
 
-void VARI_Load(const ChunkView& body) {
+void VARI_Load(const ChunkView& body, const CodeRange& code) {
   const Container& file = body.Data();
   constexpr int32_t kArgumentsId = 10000000;
   if (Runner_Config().header.newBytecodeFormat) {
@@ -316,14 +329,14 @@ void VARI_Load(const ChunkView& body) {
       int32_t defined = Code_Variable_Define(name, kind, id);
       if (defined < 0 && kind == -6) FailOnName("variable", name);
       if (defined < 0) defined = VARIABLE_ID_BASE + id;  // a local: its slot
-      Bytecode_ResolveVariableChain(file, body.U32(at + 16), body.U32(at + 12), defined, name, true);
+      Bytecode_ResolveVariableChain(file, code, body.U32(at + 16), body.U32(at + 12), defined, name, true);
     }
   } else {
     for (uint64_t at = 0; at + 12 <= body.Length(); at += 12) {
       const char* name = file.RequiredString(body.U32(at));
       const int32_t id = Code_Variable_Find(name);
       if (id < 0) FailOnName("variable", name);
-      Bytecode_ResolveVariableChain(file, body.U32(at + 8), body.U32(at + 4), id, name, false);
+      Bytecode_ResolveVariableChain(file, code, body.U32(at + 8), body.U32(at + 4), id, name, false);
     }
   }
 }
@@ -368,6 +381,7 @@ void Loader_CreateGlobalObject() {
 
 void Loader_FinishChunks() {
   RequireUnitsForCode();
+  RequireRoomOrder();
   const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
   if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
   // Fixed for the run before any room is entered or any box computed.

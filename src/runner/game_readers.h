@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/container.h"
+#include "vm/vm.h"
 
 void Reader_GEN8(const ChunkView& body);
 void Reader_OPTN(const ChunkView& body);
@@ -24,7 +25,7 @@ void Reader_TMLN(const ChunkView& body);
 void Reader_CODE(const ChunkView& body);
 void Reader_FUNC(const ChunkView& body);
 // Read by the header pre-pass.
-void VARI_Load(const ChunkView& body);
+void VARI_Load(const ChunkView& body, const CodeRange& code);
 
 // Full pass, before the chunks: resource tables reset in the runner's order.
 void Loader_ResetResources();

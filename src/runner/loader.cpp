@@ -64,6 +64,8 @@ const ChunkEntry* FindReader(uint32_t tag) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
+bool IsHeaderChunk(uint32_t tag) { return tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL"); }
+
 // Ends the run after a load failure: the game ends when a game switch started
 // it, otherwise the process exits with code 1.
 void FailLoad() {
@@ -75,6 +77,7 @@ void FailLoad() {
 }
 
 void RefuseMalformed(uint32_t tag, const ContainerError& error) {
+  if (error.chunk != 0) tag = error.chunk;
   char text[1024];
   std::snprintf(text, sizeof text, "Malformed game file %s: chunk %s: %s", Loader_State().gamePath.c_str(),
                 tag ? ChunkTagText(tag).c_str() : "FORM", error.message.c_str());
@@ -167,12 +170,21 @@ bool Runner_GetHeaderInformation() {
   Bytecode_Reset();
   BytecodeSource bytecode;
   try {
+    // One header describes the game, and the chunks after it are read by
+    // what it says: a file without one, or with a second, is refused.
+    int headers = 0;
+    for (const Chunk& chunk : data.Chunks()) headers += IsHeaderChunk(chunk.tag) && chunk.length != 0;
+    if (headers != 1) {
+      throw ContainerError{headers == 0 ? "the file has no header chunk"
+                                        : "the file has " + std::to_string(headers) + " header chunks",
+                           ChunkTag("GEN8")};
+    }
     for (const Chunk& chunk : data.Chunks()) {
       tag = chunk.tag;
       if (chunk.length == 0) continue;
       const ChunkView body(data, chunk);
       if (tag == ChunkTag("CODE")) bytecode.codeOffset = chunk.offset, bytecode.codeLength = chunk.length;
-      if (tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL")) {
+      if (IsHeaderChunk(tag)) {
         DebugConsole()->Output("Get Header Information\n");
         Runner_ReadHeaderPrePass(body, Runner_Config().header, Runner_Options().inAWindow,
                                  Runner_State().launchedBySwitch);
@@ -189,7 +201,7 @@ bool Runner_GetHeaderInformation() {
         loader.stringListOffset = chunk.offset + 4;
       } else if (tag == ChunkTag("VARI")) {
         DebugConsole()->Output("VARI_Load()\n");
-        VARI_Load(body);
+        VARI_Load(body, CodeRange{bytecode.codeOffset, bytecode.codeLength});
       }
     }
   } catch (const ContainerError& error) {

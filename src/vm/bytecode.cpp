@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/code.h"
@@ -96,26 +97,52 @@ void Bytecode_Reset() {
   g_patchesSorted = true;
 }
 
-void Bytecode_ResolveFunctionChain(const Container& file, uint32_t first, uint32_t count, int32_t id,
-                                   const char* name) {
+namespace {
+
+// Follows a chain of `count` occurrences from `first`; `resolve` patches the
+// occurrence at a position and returns the signed distance to the next.
+template <typename Resolve>
+void WalkChain(const CodeRange& code, uint32_t first, uint32_t count, const char* what, const char* name,
+               Resolve resolve) {
+  constexpr uint32_t kInstruction = 8;  // an instruction word and its operand
+  auto refuse = [&](const std::string& why) {
+    throw ContainerError{std::string(what) + " " + (name != nullptr ? name : "") + ": its occurrence chain " + why};
+  };
+  if (count > code.length / kInstruction) {
+    refuse("counts " + std::to_string(count) + " occurrences, more than the " + std::to_string(code.length) +
+           " bytes of code hold");
+  }
+  const uint64_t start = code.offset, end = uint64_t(code.offset) + code.length;
+  std::unordered_set<uint64_t> visited;
   uint64_t at = first;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t distance = file.U32(at + 4);
-    AddPatch(uint32_t(at + 4), uint32_t(id), name);
-    at += distance;
+    if (at < start || at + kInstruction > end) refuse("leaves the code at offset " + std::to_string(int64_t(at)));
+    if (!visited.insert(at).second) refuse("comes back to offset " + std::to_string(at));
+    at = uint64_t(int64_t(at) + resolve(at));
   }
 }
 
-void Bytecode_ResolveVariableChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name,
-                                   bool newFormat) {
-  uint64_t at = first;
-  for (uint32_t i = 0; i < count; ++i) {
+}  // namespace
+
+CodeRange Bytecode_Code() { return CodeRange{g_source.codeOffset, g_source.codeLength}; }
+
+void Bytecode_ResolveFunctionChain(const Container& file, const CodeRange& code, uint32_t first, uint32_t count,
+                                   int32_t id, const char* name) {
+  WalkChain(code, first, count, "function", name, [&](uint64_t at) {
+    const uint32_t distance = file.U32(at + 4);
+    AddPatch(uint32_t(at + 4), uint32_t(id), name);
+    return int64_t(distance);
+  });
+}
+
+void Bytecode_ResolveVariableChain(const Container& file, const CodeRange& code, uint32_t first, uint32_t count,
+                                   int32_t id, const char* name, bool newFormat) {
+  WalkChain(code, first, count, "variable", name, [&](uint64_t at) {
     const uint32_t old = file.U32(at + 4);
-    // The distance is a signed number in the bits below the kept flags.
-    const int64_t distance = newFormat ? int64_t(int32_t(old << 4) >> 4) : int64_t(int32_t(old << 3) >> 3);
     AddPatch(uint32_t(at + 4), (old & 0xF0000000u) | (uint32_t(id) & VARREF_ID_MASK), name);
-    at = uint64_t(int64_t(at) + distance);
-  }
+    // The distance is a signed number in the bits below the kept flags.
+    return newFormat ? int64_t(int32_t(old << 4) >> 4) : int64_t(int32_t(old << 3) >> 3);
+  });
 }
 
 const char* Bytecode_String(int32_t index) {

@@ -33,13 +33,24 @@ void Bytecode_Reset();
 // Whether CODE record `index` carries bytecode.
 bool Bytecode_EntryHasCode(int32_t index);
 
-// Occurrence chains (checked reads: a chain leaving the container throws
-// ContainerError). A function chain's operand words receive the callable id
-// whole; a variable chain's keep their top 4 bits and take the id in the low
-// 28. `name` is kept for the disassembler.
-void Bytecode_ResolveFunctionChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name);
-void Bytecode_ResolveVariableChain(const Container& file, uint32_t first, uint32_t count, int32_t id, const char* name,
-                                   bool newFormat);
+// Where the CODE chunk's body lies in the container.
+struct CodeRange {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+// Occurrence chains. A function chain's operand words receive the callable
+// id whole; a variable chain's keep their top 4 bits and take the id in the
+// low 28. `name` is kept for the disassembler. Every occurrence must be an
+// instruction inside `code`, visited once: a chain that leaves the code,
+// comes back to an occurrence or counts more occurrences than the code holds
+// throws ContainerError before it is followed any further.
+void Bytecode_ResolveFunctionChain(const Container& file, const CodeRange& code, uint32_t first, uint32_t count,
+                                   int32_t id, const char* name);
+void Bytecode_ResolveVariableChain(const Container& file, const CodeRange& code, uint32_t first, uint32_t count,
+                                   int32_t id, const char* name, bool newFormat);
+// The code range of the source set with Bytecode_SetSource.
+CodeRange Bytecode_Code();
 
 // Installs the interpreter as the code entries' runner, the error report's
 // source of the running code and the variable names' source of the running

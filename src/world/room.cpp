@@ -30,23 +30,38 @@ int32_t g_markedCount = 0;
 // A code id of the file as a position in the code table, -1 for none.
 int32_t CodePosition(int32_t codeId) { return codeId < 0 ? -1 : Code_AddEntry(codeId, 0); }
 
-// The entries of a list: a count, then that many offsets.
-std::vector<uint64_t> ListEntries(const Container& file, uint32_t listOffset, uint64_t entrySize) {
+// Where a room's lists may lie: inside the ROOM chunk's body.
+struct RoomChunk {
+  const Container& file;
+  uint64_t start, end;
+
+  void Require(uint64_t at, uint64_t length, const CRoom& room, const char* what) const {
+    if (at < start || at > end || length > end - at)
+      throw ContainerError{"room " + room.name + ": its " + what + " at offset " + std::to_string(at) +
+                           " lie outside the ROOM chunk"};
+  }
+};
+
+// The entries of a list: a count, then that many offsets, all in the chunk.
+std::vector<uint64_t> ListEntries(const RoomChunk& chunk, uint32_t listOffset, uint64_t entrySize,
+                                  const CRoom& room, const char* what) {
   std::vector<uint64_t> entries;
   if (listOffset == 0) return entries;
-  const uint32_t count = file.U32(listOffset);
-  file.Require(uint64_t(listOffset) + 4, uint64_t(count) * 4);
+  chunk.Require(listOffset, 4, room, what);
+  const uint32_t count = chunk.file.U32(listOffset);
+  chunk.Require(uint64_t(listOffset) + 4, uint64_t(count) * 4, room, what);
   entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t at = file.U32(listOffset + 4 + 4 * uint64_t(i));
-    if (at != 0) file.Require(at, entrySize);
+    const uint64_t at = chunk.file.U32(listOffset + 4 + 4 * uint64_t(i));
+    if (at != 0) chunk.Require(at, entrySize, room, what);
     entries.push_back(at);
   }
   return entries;
 }
 
-void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
-  for (uint64_t at : ListEntries(file, listOffset, 40)) {
+void ReadInstances(const RoomChunk& chunk, uint32_t listOffset, CRoom& room) {
+  const Container& file = chunk.file;
+  for (uint64_t at : ListEntries(chunk, listOffset, 40, room, "instances")) {
     if (at == 0) continue;
     RoomInstanceData d{};
     d.x = file.I32(at);
@@ -66,8 +81,9 @@ void ReadInstances(const Container& file, uint32_t listOffset, CRoom& room) {
   }
 }
 
-void ReadTiles(const Container& file, uint32_t listOffset, CRoom& room) {
-  for (uint64_t at : ListEntries(file, listOffset, 48)) {
+void ReadTiles(const RoomChunk& chunk, uint32_t listOffset, CRoom& room) {
+  const Container& file = chunk.file;
+  for (uint64_t at : ListEntries(chunk, listOffset, 48, room, "tiles")) {
     if (at == 0) continue;
     RoomTileDef t{};
     t.x = file.I32(at), t.y = file.I32(at + 4), t.background = file.I32(at + 8);
@@ -78,9 +94,10 @@ void ReadTiles(const Container& file, uint32_t listOffset, CRoom& room) {
   }
 }
 
-void ReadBackgrounds(const Container& file, uint32_t listOffset, CRoom& room) {
+void ReadBackgrounds(const RoomChunk& chunk, uint32_t listOffset, CRoom& room) {
+  const Container& file = chunk.file;
   int32_t i = 0;
-  for (uint64_t at : ListEntries(file, listOffset, 40)) {
+  for (uint64_t at : ListEntries(chunk, listOffset, 40, room, "backgrounds")) {
     if (i >= 8) break;
     RoomBackground& b = room.backgrounds[i++];
     if (at == 0) continue;
@@ -98,9 +115,10 @@ void ReadBackgrounds(const Container& file, uint32_t listOffset, CRoom& room) {
   }
 }
 
-void ReadViews(const Container& file, uint32_t listOffset, CRoom& room) {
+void ReadViews(const RoomChunk& chunk, uint32_t listOffset, CRoom& room) {
+  const Container& file = chunk.file;
   int32_t i = 0;
-  for (uint64_t at : ListEntries(file, listOffset, 56)) {
+  for (uint64_t at : ListEntries(chunk, listOffset, 56, room, "views")) {
     if (i >= 8) break;
     RoomView& v = room.views[i++];
     if (at == 0) continue;
@@ -116,7 +134,8 @@ void ReadViews(const Container& file, uint32_t listOffset, CRoom& room) {
   }
 }
 
-void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) {
+void ReadRoom(const RoomChunk& chunk, uint64_t at, int32_t version, CRoom& room) {
+  const Container& file = chunk.file;
   file.Require(at, version >= 6 ? 88 : 56);
   const char* name = file.String(file.U32(at));
   const char* caption = file.String(file.U32(at + 4));
@@ -142,10 +161,10 @@ void ReadRoom(const Container& file, uint64_t at, int32_t version, CRoom& room) 
   room.clearWindow = flags & 2;
   room.clearDisplayBuffer = (flags & 4) == 0;
   room.formatVersion = int32_t(flags >> 16);
-  ReadBackgrounds(file, file.U32(at + 40), room);
-  ReadViews(file, file.U32(at + 44), room);
-  ReadInstances(file, file.U32(at + 48), room);
-  ReadTiles(file, file.U32(at + 52), room);
+  ReadBackgrounds(chunk, file.U32(at + 40), room);
+  ReadViews(chunk, file.U32(at + 44), room);
+  ReadInstances(chunk, file.U32(at + 48), room);
+  ReadTiles(chunk, file.U32(at + 52), room);
   if (version >= 6) {
     room.physicsWorld = file.U32(at + 56) != 0;
     room.gravityX = Real_TruncToInt32(file.F32(at + 76));
@@ -172,11 +191,12 @@ void Room_LoadChunk(const ChunkView& body, int32_t version) {
   const uint32_t count = body.Count(0, 4);
   auto& rooms = Rooms();
   rooms.resize(count);
+  const RoomChunk chunk{body.Data(), body.Offset(), uint64_t(body.Offset()) + body.Length()};
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
     rooms[i] = std::make_unique<CRoom>();
-    ReadRoom(body.Data(), at, version, *rooms[i]);
+    ReadRoom(chunk, at, version, *rooms[i]);
   }
 }
 

@@ -174,6 +174,7 @@ class TestCode {
       Bytecode_SetSource(source);
       ownsSource_ = true;
     }
+    const CodeRange code{base, uint32_t(assembled_.bytes.size())};
     for (const auto& [callee, offset] : assembled_.functions) {
       int32_t id = -1;
       auto s = scripts.find(callee);
@@ -181,11 +182,11 @@ class TestCode {
         id = CALLABLE_SCRIPT_BASE + s->second;
       else
         Callable_Resolve(callee.c_str(), &id);
-      Bytecode_ResolveFunctionChain(*file_, base + uint32_t(offset), 1, id, callee.c_str());
+      Bytecode_ResolveFunctionChain(*file_, code, base + uint32_t(offset), 1, id, callee.c_str());
     }
     for (const auto& [variable, offset] : assembled_.variables) {
       auto v = variables.find(variable);
-      Bytecode_ResolveVariableChain(*file_, base + uint32_t(offset), 1, v != variables.end() ? v->second : 0,
+      Bytecode_ResolveVariableChain(*file_, code, base + uint32_t(offset), 1, v != variables.end() ? v->second : 0,
                                     variable.c_str(), true);
     }
     code_ = new CCode(-1, 0);

@@ -87,7 +87,9 @@ def apply(data: bytes, layout: Layout, op: dict) -> bytes:
             return set_form_length(data, op["value"])
         return form_length_delta(data, op.get("delta", 0))
     if kind == "set_u32":
-        return set_word(data, layout, op["at"], op["value"], op.get("add", 0))
+        # "value_of": the position of another place, as a pointer to it would hold.
+        value = _at(layout, op["value_of"]) if "value_of" in op else op["value"]
+        return set_word(data, layout, op["at"], value, op.get("add", 0))
     if kind == "pointer_past_end":
         return pointer_past_end(data, layout, op["at"], op.get("add", 0), op.get("beyond", 0))
     if kind == "chunk_length":

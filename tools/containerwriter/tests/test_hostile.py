@@ -97,6 +97,11 @@ class JsonForm(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<I", data, 4)[0], len(data) - 9)
         self.assertEqual(struct.unpack_from("<I", data, layout.labels["SCPT:entry:0"])[0], 7)
 
+    def test_a_word_set_to_the_position_of_a_place(self):
+        spec = dict(self.SPEC, hostile=[{"op": "set_u32", "at": "SCPT:entry:0", "value_of": "body:ROOM"}])
+        data, layout = build_bytes(spec)
+        self.assertEqual(struct.unpack_from("<I", data, layout.labels["SCPT:entry:0"])[0], layout.chunk("ROOM").body)
+
     def test_unknown_keys_are_refused(self):
         for spec in ({"header": {"widht": 3}}, {"rooms": [{"name": "r", "speeed": 1}]}, {"extra": 1}):
             with self.subTest(spec=spec):
