@@ -2,6 +2,7 @@
 // own lock and thread functions check between units of work.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -21,12 +22,13 @@ struct CThread {
   // Sets the terminate flag under the lock and waits for the thread.
   void Stop();
   bool TerminateRequested();
-  bool Running() const { return running; }
+  // Read by the owner while the worker clears it as it ends.
+  bool Running() const { return running.load(); }
 
   std::thread handle;
   uint32_t errorCode = 0;
-  volatile bool terminateRequested = false;
-  volatile bool running = false;
+  std::atomic<bool> terminateRequested{false};
+  std::atomic<bool> running{false};
   bool ownerFlag = false;
   void* data = nullptr;
   Function function = nullptr;

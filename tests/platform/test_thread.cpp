@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/mutex.h"
 
@@ -68,6 +69,18 @@ TEST(ThreadTest, AFinishedThreadObjectCanStartAgain) {
   ASSERT_TRUE(thread.Start(ReturnsData, &b, 1));
   thread.WaitForExit();
   EXPECT_EQ(thread.result, 2);
+}
+
+// The owner watches Running() while the worker ends, as the audio groups'
+// tick does: the flag is shared between the two threads (ThreadSanitizer
+// reports a plain one).
+TEST(ThreadTest, RunningIsWatchedWhileTheWorkerEnds) {
+  CThread thread;
+  int value = 7;
+  ASSERT_TRUE(thread.Start(ReturnsData, &value, 1));
+  while (thread.Running()) std::this_thread::yield();
+  thread.WaitForExit();
+  EXPECT_EQ(thread.result, 7);
 }
 
 TEST(MutexTest, IsRecursiveForItsOwner) {
