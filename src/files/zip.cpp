@@ -50,12 +50,18 @@ bool EntryIsLink(zip_t* archive, zip_uint64_t index) {
 // declare gigabytes.
 uint64_t g_totalLimit = kUnzipDefaultTotalLimit;
 
-// Streams one entry into its target, which is replaced only when the entry
-// was read whole: its bytes match the size it declares, libzip found its CRC
-// right, and the archive's total stays within the limit. Otherwise nothing is
-// left of it (the target keeps what it held) and the reason is printed.
+void ReportWriteFailure(const char* target, const std::string& reason) {
+  LoadSave_ReportWriteFailure(target, reason);
+  DebugConsole()->Output("UNZIP: Failed to write compressed file entry :o");
+}
+
+// Streams one entry into the batch that replaces its target, which it joins
+// only when the entry was read whole: its bytes match the size it declares,
+// libzip found its CRC right, and the archive's total stays within the limit.
+// Otherwise nothing is left of it (the target keeps what it held) and the
+// reason is printed.
 bool ExtractEntry(zip_t* archive, zip_uint64_t index, const char* name, zip_uint64_t declared, const char* target,
-                  uint64_t* written) {
+                  uint64_t* written, AtomicFileBatch& batch) {
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
   if (entry == nullptr) {
     DebugConsole()->Output("UNZIP: entry %s cannot be read: %s\n", name, zip_strerror(archive));
@@ -92,9 +98,8 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const char* name, zip_uint
     return false;
   }
   zip_fclose(entry);
-  if (!out.Commit()) {
-    LoadSave_ReportWriteFailure(target, out.Error());
-    DebugConsole()->Output("UNZIP: Failed to write compressed file entry :o");
+  if (!batch.Add(out, target)) {
+    ReportWriteFailure(target, out.Error());
     return false;
   }
   return true;
@@ -130,6 +135,9 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
   const std::string prefix = std::string(folder) + "/";
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   uint64_t written = 0;  // bytes of every entry so far
+  // The entries' files replace their targets together at the end, with one
+  // sync for all of them rather than two for each.
+  AtomicFileBatch batch;
   for (zip_int64_t i = 0; i < count; ++i) {
     const zip_uint64_t index = zip_uint64_t(i);
     const char* name = zip_get_name(archive, index, 0);
@@ -145,13 +153,16 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
       DebugConsole()->Output("UNZIP: refused entry %s\n", name);
       continue;
     }
-    if (!ExtractEntry(archive, index, name, st.size, target, &written) && written > g_totalLimit) {
+    if (!ExtractEntry(archive, index, name, st.size, target, &written, batch) && written > g_totalLimit) {
       DebugConsole()->Output("UNZIP: stopped at %s: the archive holds more than %llu bytes\n", name,
                              (unsigned long long)g_totalLimit);
       break;
     }
   }
   zip_close(archive);
+  std::vector<std::pair<std::string, std::string>> failed;
+  batch.Finish(&failed);
+  for (const auto& [target, reason] : failed) ReportWriteFailure(target.c_str(), reason);
   return int32_t(count);
 }
 

@@ -1,11 +1,35 @@
 // Archive extraction: entries land below the destination in the save area,
 // or nowhere.
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "core/console.h"
 
 #include "files_test_util.h"
+
+// Every sync this process makes is counted on its way to the C library.
+namespace {
+std::atomic<int> g_syncs{0};
+template <typename Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto next = Next<int (*)(int)>("fsync");
+  ++g_syncs;
+  return next(fd);
+}
+
+extern "C" int syncfs(int fd) {
+  static const auto next = Next<int (*)(int)>("syncfs");
+  ++g_syncs;
+  return next(fd);
+}
 
 namespace {
 
@@ -125,6 +149,23 @@ TEST_F(Unzip, ExtractionStopsAtTheTotalLimit) {
   EXPECT_FALSE(fs::exists(save_ / "out/b.bin"));
   EXPECT_FALSE(fs::exists(save_ / "out/c.bin"));
   EXPECT_NE(out.find("UNZIP: stopped at b.bin: the archive holds more than 1000 bytes"), std::string::npos) << out;
+}
+
+// An archive of many small entries: every one lands whole, with a few syncs
+// for all of them together rather than two for each (20,000 entries once
+// took minutes of the frame loop).
+TEST_F(Unzip, ManyEntriesLandWithOneSyncForAll) {
+  RunPython("import zipfile\nz = zipfile.ZipFile('" + (game_ / "many.zip").string() + "', 'w')\n"
+            "for i in range(300):\n    z.writestr('d%d/f%03d.txt' % (i % 3, i), chr(65 + i % 26))\nz.close()\n");
+  WriteAll(save_ / "out/d0/f000.txt", "the old file");
+  g_syncs = 0;
+  EXPECT_EQ(Call("zip_unzip", {S("many.zip"), S("out")}).Real(), 300);
+  EXPECT_LE(g_syncs.load(), 4);
+  int files = 0;
+  for (auto& e : fs::recursive_directory_iterator(save_ / "out")) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 300);  // no temporary file left
+  EXPECT_EQ(ReadAll(save_ / "out/d0/f000.txt"), "A");
+  EXPECT_EQ(ReadAll(save_ / "out/d2/f299.txt"), std::string(1, char(65 + 299 % 26)));
 }
 
 }  // namespace
