@@ -22,6 +22,7 @@
 #include "core/object_gc.h"
 #include "core/script.h"
 #include "core/variables.h"
+#include "data/atomic_file.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "debugger/debugger.h"
@@ -235,6 +236,11 @@ void SetSavePlaces() {
   places.workingDirectory = WithoutTrailingSlash(Global_State().workingDirectory);
   Global_State().saveArea = places.saveArea;
   DebugConsole()->Output("SavePrePend = %s/\n", places.saveArea.c_str());
+  // A run killed while it saved leaves its temporary files behind.
+  if (!places.saveArea.empty()) {
+    if (const size_t stale = AtomicFile_RemoveStale(places.saveArea))
+      DebugConsole()->Output("Removed %zu temporary files of unfinished saves\n", stale);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1011,6 +1017,9 @@ const struct {
     {"steam", Steam_Shutdown},
     {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
     {"extensions", DLL_FreeAll},
+    // The cameras' scratch instance, while the object-script runtime that may
+    // have given it properties still stands.
+    {"cameras", [] { Camera_Manager().Reset(); }},
     {"object-script runtime", JS_Runtime_Shutdown},
     {"object-script objects", FreeObjects},
     {"data structures and buffers", FreeDataStructuresAndBuffers},

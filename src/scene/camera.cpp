@@ -33,7 +33,7 @@ Matrix4x4 Zero() {
 }
 
 // A plain instance that serves as self and other for camera scripts when the
-// object-script runtime is off; made at room start.
+// object-script runtime is off; made at room start, freed by Reset.
 CInstance* g_scratch = nullptr;
 
 // The followed instance: an id, or the first usable instance of an object.
@@ -283,7 +283,8 @@ void CCameraManager::Destroy(int32_t id) {
 }
 
 void CCameraManager::OnRoomStart() {
-  if (g_scratch == nullptr) g_scratch = new CInstance(0, 0, 0, -1, false);
+  // With the object-script runtime the global object serves instead.
+  if (g_scratch == nullptr && !World_Settings().objectScript) g_scratch = new CInstance(0, 0, 0, -1, false);
 }
 
 void CCameraManager::OnRoomEnd() {

@@ -60,7 +60,7 @@ class CCameraManager {
   void Destroy(int32_t id);
   void OnRoomStart();
   void OnRoomEnd();
-  // Frees every camera; the next camera gets id 0.
+  // Frees every camera and the scratch instance; the next camera gets id 0.
   void Reset();
   int32_t Count() const { return int32_t(cameras_.size()); }
   // Every camera in ascending id order (saved games write them).

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -165,6 +166,16 @@ TEST_F(AtomicSaveTest, AKillDuringASaveLeavesTheOldOrTheNewFile) {
     ASSERT_EQ(bytes.size(), kSize);
     EXPECT_TRUE(bytes == std::string(kSize, 'a') || bytes == std::string(kSize, 'b'));
   }
+  // What the killed writers left is removed; a live process's temporary file,
+  // and files of other names, stay.
+  const std::string live = ".other.sav." + std::to_string(getppid()) + "-0.tmp";
+  for (const std::string& name : {live, std::string(".notes.tmp"), std::string(".x.sav.12-.tmp")})
+    WriteAll(save_ / name, "kept");
+  AtomicFile_RemoveStale(save_.string());
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(save_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".notes.tmp", live, ".x.sav.12-.tmp", "big.sav"}));
 }
 
 TEST(AtomicFileWriterTest, ADroppedWriterLeavesTheTargetAndNoTemporaryFile) {
@@ -192,6 +203,37 @@ TEST(AtomicFileWriterTest, ADroppedWriterLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(AtomicFile_Write((folder / "missing/x").c_str(), "x", 1, &error));
   EXPECT_NE(error.find("open"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
+}
+
+// A batch replaces its targets only when finished; dropped unfinished it
+// leaves every target as it was and no temporary file.
+TEST(AtomicFileWriterTest, ABatchReplacesItsTargetsOnlyWhenFinished) {
+  char pattern[] = "/tmp/vesk_atomic_XXXXXX";
+  const fs::path folder = mkdtemp(pattern);
+  WriteAll(folder / "a.txt", "old a");
+  auto add = [&](AtomicFileBatch& batch, const char* name, const char* text) {
+    const std::string target = (folder / name).string();
+    AtomicFileWriter writer(target.c_str());
+    writer.Write(text, std::strlen(text));
+    return batch.Add(writer, target.c_str());
+  };
+  {
+    AtomicFileBatch batch;
+    ASSERT_TRUE(add(batch, "a.txt", "new a"));
+    ASSERT_TRUE(add(batch, "b.txt", "new b"));
+    EXPECT_EQ(ReadAll(folder / "a.txt"), "old a");
+  }
+  EXPECT_EQ(ReadAll(folder / "a.txt"), "old a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  AtomicFileBatch batch;
+  ASSERT_TRUE(add(batch, "a.txt", "new a"));
+  ASSERT_TRUE(add(batch, "b.txt", "new b"));
+  ASSERT_TRUE(add(batch, "a.txt", "newer a"));  // the later one wins, as written in order
+  EXPECT_EQ(batch.Finish(), 3u);
+  EXPECT_EQ(ReadAll(folder / "a.txt"), "newer a");
+  EXPECT_EQ(ReadAll(folder / "b.txt"), "new b");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
   fs::remove_all(folder);
 }
 

@@ -14,9 +14,11 @@ using namespace testing_support;
 
 constexpr int kObjectScriptFlag = 1 << 15;
 
-std::string ObjectScriptGame(const std::string& room, int flags) {
+// `major` 2 makes a new-style game: its rooms start the camera manager.
+std::string ObjectScriptGame(const std::string& room, int flags, int major = 1) {
   return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_js", "flags": )" + std::to_string(flags) + R"(},
+    "header": {"bytecode_version": 15, "game_name": "vesk_js", "major": )" + std::to_string(major) +
+         R"(, "flags": )" + std::to_string(flags) + R"(},
     "options": {"layout": "new"},
     "code": )" + ClientCodeEntries() + R"(,
     "scripts": [{"name": "js_middle", "code": "qel_Script_js_middle"},
@@ -49,6 +51,17 @@ TEST(ObjectScriptRun, TheRuntimeStartsAndAThrowTwoCallsDeepIsCaught) {
       << output;
   EXPECT_EQ(output.find("went on"), std::string::npos) << output;
   EXPECT_NE(output.find(" with 2 argument\n"), std::string::npos) << output;  // through script_execute
+}
+
+// A new-style game's room start once made the cameras' scratch instance,
+// which the runtime gave its instance variables and nothing freed: about
+// 6 KB that LeakSanitizer reported at exit.
+TEST(ObjectScriptRun, ANewStyleRoomStartsAndTheClientEndsWithoutALeak) {
+  ScratchDir dir;
+  const RunResult run = RunGame(dir, ObjectScriptGame("rm_objscript", kObjectScriptFlag, 2));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+  EXPECT_NE(ReadFile(dir / "output.log").find("caught boom\n"), std::string::npos);
 }
 
 TEST(ObjectScriptRun, WithoutTheFlagNoRuntimeStarts) {

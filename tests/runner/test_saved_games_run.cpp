@@ -5,6 +5,8 @@
 // save files are refused while the game goes on; a save that cannot be
 // written keeps the previous file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -251,6 +253,29 @@ TEST(SavedGamesDamaged, ASaveThatCannotBeWrittenKeepsThePreviousFile) {
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "data/vesk_saves")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+}
+
+// A run killed while it saved leaves temporary files beside its saves (an
+// 800 MiB save left 811 MB): the next start removes them, and nothing else.
+TEST(SavedGamesDamaged, TemporaryFilesOfAKilledRunAreRemovedAtTheNextStart) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SaveGame(false), game));
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::filesystem::path area = dir / "data/vesk_saves";
+  const std::string stale = "slots/.slot.sav." + std::to_string(gone) + "-3.tmp";
+  const std::string live = ".other.sav." + std::to_string(getpid()) + "-0.tmp";
+  std::filesystem::create_directories(area / "slots");
+  for (const std::string& name : {stale, live, std::string(".notes.tmp"), std::string("slots/slot.sav")})
+    std::ofstream(area / name, std::ios::binary) << "bytes";
+  const SaveRun run = RunSaves(dir, game, "none", false, 2);
+  EXPECT_EQ(run.run.exitCode, 0) << run.run.output;
+  EXPECT_FALSE(std::filesystem::exists(area / stale));
+  for (const std::string& name : {live, std::string(".notes.tmp"), std::string("slots/slot.sav")})
+    EXPECT_TRUE(std::filesystem::exists(area / name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SavedGamesRun, ::testing::Values(false, true),
