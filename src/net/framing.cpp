@@ -48,6 +48,9 @@ Cut CutMessage(const uint8_t* p, size_t n, uint32_t limit, uint64_t* total) {
   return n >= *total ? Cut::Message : Cut::NeedMore;
 }
 
+// Taken from the messages' budget by every socket together.
+uint64_t g_heldForMessages = 0;
+
 }  // namespace
 
 void zrSocket::HandOn(zrServer* server, const uint8_t* bytes, int32_t n) {
@@ -58,17 +61,53 @@ void zrSocket::HandOn(zrServer* server, const uint8_t* bytes, int32_t n) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Memory of messages under way
+
+NetworkBudget& Network_Budget() {
+  static NetworkBudget budget;
+  return budget;
+}
+
+uint64_t Network_HeldForMessages() { return g_heldForMessages; }
+
+bool zrSocket::ReserveMessage(uint64_t size) {
+  if (size <= kCreatedReceiveSize || size <= reservedForMessage) return true;
+  const uint64_t more = size - reservedForMessage;
+  if (g_heldForMessages + more > Network_Budget().messages) return false;
+  g_heldForMessages += more;
+  reservedForMessage = size;
+  return true;
+}
+
+void zrSocket::ReleaseMessage() {
+  g_heldForMessages -= reservedForMessage;
+  reservedForMessage = 0;
+}
+
+void zrSocket::ShrinkReceiveBuffer() {
+  if (receiveBuffer.size() > kCreatedReceiveSize && size_t(received) <= kCreatedReceiveSize) {
+    std::vector<uint8_t> first(kCreatedReceiveSize);
+    std::memcpy(first.data(), receiveBuffer.data(), size_t(received));
+    receiveBuffer.swap(first);
+  }
+  if (receiveBuffer.size() <= kCreatedReceiveSize) ReleaseMessage();
+}
+
 bool zrSocket::ReceiveStream(zrServer* server) {
   if (receiveBuffer.empty()) receiveBuffer.resize(kCreatedReceiveSize);
   bool ended = false;
+  size_t taken = 0;  // bytes read in this poll
   while (!ended && handle >= 0) {
-    // Read all that has arrived, or until the buffer is full. A read that
-    // leaves room has taken everything there was: no second call to learn so.
-    while (size_t(received) < receiveBuffer.size()) {
-      const size_t room = receiveBuffer.size() - size_t(received);
+    // Read all that has arrived, until the buffer is full or this poll's
+    // slice is taken. A read that leaves room has taken everything there
+    // was: no second call to learn so.
+    while (size_t(received) < receiveBuffer.size() && taken < kReceiveSlice) {
+      const size_t room = std::min(receiveBuffer.size() - size_t(received), kReceiveSlice - taken);
       const ssize_t n = recv(handle, receiveBuffer.data() + received, room, 0);
       if (n > 0) {
         received += int32_t(n);
+        taken += size_t(n);
         if (size_t(n) < room) break;
         continue;
       }
@@ -120,10 +159,13 @@ bool zrSocket::ReceiveStream(zrServer* server) {
       std::memmove(receiveBuffer.data(), receiveBuffer.data() + at, size_t(received) - at);
       received -= int32_t(at);
     }
-    if (!full) break;
+    if (needed <= kCreatedReceiveSize) ShrinkReceiveBuffer();
+    if (!full || taken >= kReceiveSlice) break;
     // The buffer was full: make room for the message under way (doubling, so
-    // memory follows the bytes that really came) and read on.
+    // memory follows the bytes that really came) and read on; a message the
+    // budget cannot hold now waits in the kernel.
     if (size_t(received) == receiveBuffer.size() && needed > receiveBuffer.size()) {
+      if (!ReserveMessage(needed)) break;
       receiveBuffer.resize(std::min<uint64_t>(needed, uint64_t(receiveBuffer.size()) * 2));
     }
     if (size_t(received) == receiveBuffer.size()) break;

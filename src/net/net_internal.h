@@ -61,6 +61,26 @@ inline constexpr int32_t kCreatedReceiveSize = 65536;
 // send that would grow it beyond this fails instead.
 inline constexpr size_t kMaxOutbox = 64u << 20;
 
+// What a poll reads from one stream socket at most: a peer sending without
+// pause cannot hold the frame loop, whatever the size of its messages.
+inline constexpr size_t kReceiveSlice = 1u << 20;
+
+// Memory every connection together may hold beyond its own first buffer
+// (kCreatedReceiveSize): messages under way that are larger, and stream bytes
+// waiting in outboxes. A message under way takes its whole size from the
+// budget before its buffer grows past the first; while the budget cannot
+// give it, its bytes wait in the kernel (the peer is slowed down, nothing is
+// lost) until a message that holds budget has been handed on. A send whose
+// bytes would pass the outboxes' budget fails as one past kMaxOutbox does.
+struct NetworkBudget {
+  uint64_t messages = uint64_t(256) << 20;
+  uint64_t outboxes = uint64_t(256) << 20;
+};
+NetworkBudget& Network_Budget();
+// What is held now against each budget.
+uint64_t Network_HeldForMessages();
+uint64_t Network_HeldInOutboxes();
+
 // One handle of the game's networking. A table socket, a server's listening
 // socket, or a client a server accepted.
 class zrSocket {
@@ -133,12 +153,20 @@ class zrSocket {
   int32_t sendTimeout = 120;
   // Stream bytes held at the start of the receive buffer, not yet handed on.
   int32_t received = 0;
+  // Taken from the messages' budget for the message under way (0: none).
+  uint64_t reservedForMessage = 0;
   // The largest message this socket takes; a larger one closes it.
   uint32_t maxMessage = kMaxFramePayload;
 
  private:
   // 0 failed, 1 going on, 2 done.
   int32_t HandshakeStep();
+  // Takes `size` bytes for the message under way from the budget (false when
+  // the budget cannot give them now); gives them back.
+  bool ReserveMessage(uint64_t size);
+  void ReleaseMessage();
+  // Back to the first buffer once no large message is under way.
+  void ShrinkReceiveBuffer();
   void FailConnect();
   // Header and payload, one after the other in the send buffer.
   const uint8_t* FrameInSendBuffer(const uint8_t* payload, int32_t n);

@@ -17,7 +17,9 @@ namespace {
 // 1023 clients.
 constexpr size_t kMaxHandles = 1024;
 constexpr int32_t kServerBufferSize = 65536;
-constexpr int32_t kListenBacklog = 5;
+// As many waiting connects as the system allows: a burst of clients is taken
+// whole by the next poll rather than refused and retried a second later.
+constexpr int32_t kListenBacklog = SOMAXCONN;
 
 bool Contains(const std::vector<int>& sorted, int handle) {
   return std::binary_search(sorted.begin(), sorted.end(), handle);

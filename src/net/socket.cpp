@@ -17,6 +17,7 @@ namespace {
 
 // Sends every queued byte it can; false when the connection failed.
 bool FlushOutbox(zrSocket& s);
+void EmptyOutbox(zrSocket& s);
 
 int OpenHandle(int32_t kind) {
   const bool datagram = Kind_IsDatagram(kind);
@@ -48,11 +49,15 @@ sockaddr_in MakeAddress(const in_addr& address, int32_t port) {
   return sa;
 }
 
+// Unsent stream bytes of every socket together.
+uint64_t g_heldInOutboxes = 0;
+
 // Sends on a stream socket without ever raising SIGPIPE; bytes the kernel
 // cannot take now wait in the outbox and leave, in order, in later frames.
 int32_t StreamSend(zrSocket& s, const uint8_t* bytes, int32_t n) {
   if (s.handle < 0 || n < 0) return -1;
   if (s.outbox.size() - s.outboxSent + size_t(n) > kMaxOutbox) return -1;
+  if (g_heldInOutboxes + uint64_t(n) > Network_Budget().outboxes) return -1;
   if (s.outbox.size() == s.outboxSent && !s.connecting && !s.handshaking) {
     const ssize_t sent = send(s.handle, bytes, size_t(n), MSG_NOSIGNAL);
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
@@ -62,7 +67,16 @@ int32_t StreamSend(zrSocket& s, const uint8_t* bytes, int32_t n) {
     n -= done;
   }
   s.outbox.insert(s.outbox.end(), bytes, bytes + n);
+  g_heldInOutboxes += uint64_t(n);
   return int32_t(n);
+}
+
+// Forgets what the outbox holds; a large one gives its memory back.
+void EmptyOutbox(zrSocket& s) {
+  g_heldInOutboxes -= s.outbox.size() - s.outboxSent;
+  if (s.outbox.capacity() > size_t(kCreatedReceiveSize)) std::vector<uint8_t>().swap(s.outbox);
+  s.outbox.clear();
+  s.outboxSent = 0;
 }
 
 bool FlushOutbox(zrSocket& s) {
@@ -71,13 +85,15 @@ bool FlushOutbox(zrSocket& s) {
         send(s.handle, s.outbox.data() + s.outboxSent, s.outbox.size() - s.outboxSent, MSG_NOSIGNAL);
     if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     s.outboxSent += size_t(sent);
+    g_heldInOutboxes -= uint64_t(sent);
   }
-  s.outbox.clear();
-  s.outboxSent = 0;
+  EmptyOutbox(s);
   return true;
 }
 
 }  // namespace
+
+uint64_t Network_HeldInOutboxes() { return g_heldInOutboxes; }
 
 zrSocket::zrSocket(int32_t kind_, int handle_) : handle(handle_), kind(kind_) {
   if (handle_ >= 0) receiveBuffer.resize(kAcceptedReceiveSize);
@@ -159,8 +175,9 @@ void zrSocket::Close() {
   shutdown(handle, SHUT_RDWR);
   close(handle);
   handle = -1;
-  outbox.clear();
-  outboxSent = 0;
+  EmptyOutbox(*this);
+  received = 0;
+  ShrinkReceiveBuffer();
 }
 
 void zrSocket::ReadPeerAddress() {
