@@ -4,10 +4,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +44,7 @@ struct HttpRequest final : HTTP_REQ_CONTEXT {
   std::string headers;
   std::string body;
   std::string error;   // the transfer's failure text, empty on success
+  std::string server;   // scheme, host and port: what the per-server limit counts
   bool failed = false;  // no complete response
   int32_t bufferId = -1;
   AsyncCompleteFunc ownerComplete = nullptr;  // LoadSave_HttpGet's caller
@@ -51,6 +54,7 @@ struct HttpState {
   std::mutex lock;
   std::condition_variable wake;
   std::deque<HttpRequest*> waiting;  // oldest first
+  std::map<std::string, int> running;  // transfers under way, by server
   std::vector<std::thread> workers;
   int idle = 0;
   bool stopping = false;
@@ -245,6 +249,41 @@ void Perform(HttpRequest* r) {
   curl_easy_cleanup(curl);
 }
 
+// Scheme, host and port of a URL (the URL itself when it does not parse).
+std::string ServerOf(const std::string& url) {
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return url;
+  std::string server = url;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    server = std::string(scheme) + "://" + host + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parts);
+  return server;
+}
+
+// The oldest waiting request whose server is below its limit (under the lock).
+std::deque<HttpRequest*>::iterator NextToStart(HttpState& s) {
+  return std::find_if(s.waiting.begin(), s.waiting.end(),
+                      [&](const HttpRequest* r) { return s.running[r->server] < kHttpWorkersPerServer; });
+}
+
+int StartableCount(HttpState& s) {
+  std::map<std::string, int> running = s.running;
+  int count = 0;
+  for (const HttpRequest* r : s.waiting)
+    if (running[r->server]++ < kHttpWorkersPerServer) ++count;
+  return count;
+}
+
 void WorkerLoop() {
   HttpState& s = State();
   for (;;) {
@@ -252,14 +291,23 @@ void WorkerLoop() {
     {
       std::unique_lock<std::mutex> hold(s.lock);
       ++s.idle;
-      s.wake.wait(hold, [&] { return s.stopping || !s.waiting.empty(); });
+      s.wake.wait(hold, [&] { return s.stopping || NextToStart(s) != s.waiting.end(); });
       --s.idle;
       if (s.stopping) return;
-      r = s.waiting.front();
-      s.waiting.pop_front();
+      const auto next = NextToStart(s);
+      r = *next;
+      s.waiting.erase(next);
+      ++s.running[r->server];
     }
     SetStatus(r, HTTP_STATUS_CREATED);
+    const std::string server = r->server;
     Perform(r);
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (--s.running[server] == 0) s.running.erase(server);
+    }
+    // A request that waited for this server's limit may start now.
+    s.wake.notify_one();
     SetStatus(r, HTTP_STATUS_COMPLETE);  // the worker's last touch of the request
   }
 }
@@ -273,10 +321,13 @@ int32_t Start(HttpRequest* r) {
   SetStatus(r, r->kind == HttpKind::Post ? HTTP_STATUS_WAITING_POST
                 : r->kind == HttpKind::Get ? HTTP_STATUS_WAITING_GET
                                            : HTTP_STATUS_WAITING_REQUEST);
+  r->server = ServerOf(Http_TransferUrl(r->url));
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.stopping) return id;  // never started; it stays waiting
   s.waiting.push_back(r);
-  if (s.idle < int(s.waiting.size()) && int(s.workers.size()) < kHttpWorkers) s.workers.emplace_back(WorkerLoop);
+  // A worker more when a request could start and no worker is free for it:
+  // requests to a slow server never hold back those to another.
+  if (s.idle < StartableCount(s) && int(s.workers.size()) < kHttpWorkersMost) s.workers.emplace_back(WorkerLoop);
   s.wake.notify_one();
   return id;
 }

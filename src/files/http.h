@@ -1,14 +1,17 @@
 // HTTP requests on worker threads through libcurl, with certificate checks
-// on. At most kHttpWorkers transfers run at once; further requests wait
-// (statuses 8 POST, 9 GET, 10 general) and start oldest first. A finished
-// worker marks its request complete (7); the asynchronous-request pass turns
-// it into an HTTP event.
+// on. At most kHttpWorkersPerServer transfers run at once to one server
+// (scheme, host and port), and at most kHttpWorkersMost in all; further
+// requests wait (statuses 8 POST, 9 GET, 10 general) and start oldest first
+// as their server allows, so requests to a slow server never hold back those
+// to another. A finished worker marks its request complete (7); the
+// asynchronous-request pass turns it into an HTTP event.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-inline constexpr int kHttpWorkers = 8;
+inline constexpr int kHttpWorkersPerServer = 8;
+inline constexpr int kHttpWorkersMost = 32;
 
 // How long a transfer may go on: it fails (status -1, HTTP status 0) when
 // less than one byte a second arrives for `stalledSeconds` (default 60), or

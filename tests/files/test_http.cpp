@@ -290,6 +290,26 @@ TEST_F(HttpTest, NineRequestsFollowTheWorkerLimit) {
   for (double id : ids) EXPECT_EQ(Str(EventOf(id), "result"), "held");
 }
 
+// Eight requests stalled at one server hold none of the workers another
+// server's requests need: the ninth, to another server, completes at once
+// (it once waited for the stall limit, a minute).
+TEST_F(HttpTest, ASlowServerDoesNotHoldBackRequestsToAnother) {
+  std::vector<double> stalled;
+  for (int i = 0; i < 8; ++i) stalled.push_back(Call("http_get", {S(Url(plain_, "/silent"))}).Real());
+  const double other = Call("http_get", {S(Url(tls_, "/hello", true))}).Real();
+  // Bounded well below the stalls (the server ends them after 20 s).
+  for (int i = 0; i < 500 && g_events.empty(); ++i) {
+    Async_ProcessRequests();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(Num(EventOf(other), "status"), 0);
+  EXPECT_EQ(Str(EventOf(other), "result"), "hello body");
+  WriteAll(work_ / "release", "go");
+  Deliver(9);
+  for (double id : stalled) EXPECT_EQ(Num(EventOf(id), "status"), -1) << id;
+}
+
 TEST_F(HttpTest, FileDownloadAndShutdownInFlight) {
   const double file = Call("http_get_file", {S(Url(plain_, "/hello")), S("dl/hello.txt")}).Real();
   Deliver(1);
