@@ -13,6 +13,8 @@ import struct
 import sys
 import zlib
 
+import media_seeds
+
 REAL, STRING, ARRAY, INT32, INT64 = 0, 1, 2, 7, 10
 
 
@@ -152,6 +154,9 @@ def main(root):
     saves = os.path.join(root, "fuzz_saved_games")
     write(saves, "room", saved_game())
     write(saves, "no_room", saved_game(False))
+
+    for name, data in media_seeds.seeds().items():
+        write(os.path.join(root, "fuzz_media"), name, data)
 
 
 if __name__ == "__main__":

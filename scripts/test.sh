@@ -21,5 +21,6 @@ cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
 # Each fuzz target (the loader, the text, INI and binary readers, the
-# bytecode interpreter) runs briefly on every run.
+# bytecode interpreter, the media decoders and the mixer) runs briefly on
+# every run.
 bash scripts/fuzz.sh 20
