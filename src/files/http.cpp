@@ -270,13 +270,20 @@ std::string ServerOf(const std::string& url) {
   return server;
 }
 
+// Transfers under way to `server` (under the lock).
+int RunningTo(const HttpState& s, const std::string& server) {
+  const auto it = s.running.find(server);
+  return it != s.running.end() ? it->second : 0;
+}
+
 // The oldest waiting request whose server is below its limit (under the lock).
 std::deque<HttpRequest*>::iterator NextToStart(HttpState& s) {
   return std::find_if(s.waiting.begin(), s.waiting.end(),
-                      [&](const HttpRequest* r) { return s.running[r->server] < kHttpWorkersPerServer; });
+                      [&](const HttpRequest* r) { return RunningTo(s, r->server) < kHttpWorkersPerServer; });
 }
 
-int StartableCount(HttpState& s) {
+// How many waiting requests could start now, each server's limit kept.
+int StartableCount(const HttpState& s) {
   std::map<std::string, int> running = s.running;
   int count = 0;
   for (const HttpRequest* r : s.waiting)

@@ -53,7 +53,8 @@ TEST(HostileContainers, ValuesNoGameCanHaveAreRefusedWithAMessage) {
                                   {"name": "obj_hero"}])"),
        "the parents of object obj_a form a cycle"},
       {"first room missing", SmallGame(R"(, "header": {"bytecode_version": 15, "room_order": [5]})"),
-       "its first room (5) is not in the game file"},
+       "chunk GEN8: room order entry 0 names room 5, which the file does not have"},
+      {"no rooms at all", SmallGame("", "[]"), "its first room (0) is not in the game file"},
       {"huge window", SmallGame(R"(, "header": {"bytecode_version": 15, "window_width": 1000000, "window_height": 240})"),
        "window size 1000000 x 240 is outside 0 to 16384"},
       // The first word becomes "FORX".
