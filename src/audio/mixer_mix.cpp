@@ -69,11 +69,14 @@ int32_t Resample(float* out, int32_t wanted, const MixerBuffer* buffer, const Mi
     while (frame >= b->frameCount) {
       if (source->looping) {
         frame = b->loopStart + (frame - b->frameCount);
-      } else if (b->queueNext != nullptr) {
+      } else if (b->queueNext != nullptr && Mixer_FormatChannels(b->queueNext->format) == Channels &&
+                 Mixer_FormatBytes(b->queueNext->format) == Bytes) {
         frame = frame - b->frameCount;
         b = b->queueNext;
         frame += b->loopStart;
       } else {
+        // The end of the queue, or a buffer of another layout than this
+        // resampler reads: nothing more this period.
         return i;
       }
     }
@@ -97,8 +100,10 @@ Resampler FindResampler(int32_t channels, int32_t bytes) {
   }
 }
 
+// A buffer without frames gives nothing to mix.
 bool Selected(const MixerSource* s, const ALCdevice_struct* device) {
-  return s->state == AL_PLAYING && s->currentBuffer != nullptr && (s->listenerMask & device->deviceMask) != 0;
+  return s->state == AL_PLAYING && s->currentBuffer != nullptr && s->currentBuffer->frameCount > 0 &&
+         (s->listenerMask & device->deviceMask) != 0;
 }
 
 void Grow(std::vector<float>& v, size_t n) {
@@ -229,7 +234,12 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, int32_t frames) {
     s->fraction = uint32_t(t & kFractionMask);
     while (b != nullptr && position >= b->frameCount) {
       if (s->looping) {
-        position = b->loopStart + (position - b->frameCount) % std::max<uint32_t>(1, b->frameCount - b->loopStart);
+        // A loop without frames stays at its start.
+        if (b->frameCount <= b->loopStart) {
+          position = b->loopStart;
+          break;
+        }
+        position = b->loopStart + (position - b->frameCount) % (b->frameCount - b->loopStart);
       } else if (s->queueHead != nullptr) {
         position -= b->frameCount;
         b = b->queueNext;

@@ -102,18 +102,16 @@ void alDeleteSources(int32_t count, const ALuint* names) {
 
 bool Mixer_SourceHolds(const MixerSource* source, const MixerBuffer* buffer) {
   if (source->currentBuffer == buffer) return true;
-  // At most `queued` links: a buffer queued twice can close its queue into a ring.
-  const MixerBuffer* b = source->queueHead;
-  for (int32_t i = 0; b != nullptr && i < source->queued; ++i, b = b->queueNext)
+  for (const MixerBuffer* b = source->queueHead; b != nullptr; b = b->queueNext)
     if (b == buffer) return true;
   return false;
 }
 
 void Mixer_ReleaseBuffers(MixerSource* s) {
-  MixerBuffer* b = s->queueHead;
-  for (int32_t i = 0; b != nullptr && i < s->queued; ++i) {
+  for (MixerBuffer* b = s->queueHead; b != nullptr;) {
     MixerBuffer* next = b->queueNext;
     b->queueNext = b->queuePrevious = nullptr;
+    b->queued = false;
     b = next;
   }
   s->queueHead = s->queueTail = nullptr;
@@ -161,6 +159,12 @@ void alSourceQueueBuffers(ALuint name, int32_t count, const ALuint* buffers) {
     for (int32_t i = 0; i < count; ++i) {
       MixerBuffer* b = Mixer_FindBuffer(&context, buffers[i]);
       if (b == nullptr) continue;
+      // Queued twice, its links would close a queue into a ring.
+      if (b->queued) {
+        Mixer_SetError(AL_INVALID_VALUE);
+        continue;
+      }
+      b->queued = true;
       b->queueNext = nullptr;
       b->queuePrevious = s.queueTail;
       if (s.queueTail != nullptr) s.queueTail->queueNext = b; else s.queueHead = b;
@@ -180,6 +184,7 @@ void alSourceUnqueueBuffers(ALuint name, int32_t count, ALuint* buffers) {
       if (s.queueHead != nullptr) s.queueHead->queuePrevious = nullptr; else s.queueTail = nullptr;
       buffers[i] = b->name;
       b->queueNext = b->queuePrevious = nullptr;
+      b->queued = false;
       if (s.currentBuffer == b) s.currentBuffer = nullptr;
       --s.queued;
       --s.processed;

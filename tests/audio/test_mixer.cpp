@@ -292,6 +292,54 @@ TEST_F(MixerTest, DeletingABufferASourceHoldsStopsThatSource) {
   EXPECT_NE(Render(100).At(50, 0), 0);
 }
 
+// A buffer waits on one queue at a time (queued twice, its links would close
+// the queue into a ring the mixer walks for ever); a looping source on a
+// buffer without frames mixes nothing and lets the period end.
+TEST_F(MixerTest, ABufferWaitsOnOneQueueAndAnEmptyLoopEndsThePeriod) {
+  const std::vector<int16_t> tone(480, 8000);
+  const ALuint buffer = MakeBuffer(tone);
+  const ALuint q = QueueOnNewSource(&buffer, 1);
+  alSourceQueueBuffers(q, 1, &buffer);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  const ALuint other = QueueOnNewSource(&buffer, 1);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  ALint queued = -1;
+  alGetSourcei(q, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 1);
+  alGetSourcei(other, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 0);
+  // Played to its end and unqueued, it may be queued again.
+  alSourcePlay(q);
+  Render(1000);
+  ALuint taken = 0;
+  alSourceUnqueueBuffers(q, 1, &taken);
+  EXPECT_EQ(taken, buffer);
+  alSourceQueueBuffers(other, 1, &buffer);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+
+  ALuint empty = 0;
+  alGenBuffers(1, &empty);
+  const ALuint s = PlayBuffer(empty, 1.0f, true);
+  EXPECT_EQ(Render(100).At(50, 0), 0);
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_PLAYING);
+}
+
+// A queue whose buffers differ in layout: each is read as its own layout, so
+// a stereo read never runs past the end of the mono buffer after it.
+TEST_F(MixerTest, AQueueOfBuffersOfTwoLayoutsIsReadWithinEach) {
+  const std::vector<int16_t> stereo(2 * 100, 4000), mono(100, 4000);
+  const ALuint buffers[2] = {MakeBuffer(stereo, AL_FORMAT_STEREO16), MakeBuffer(mono)};
+  const ALuint s = QueueOnNewSource(buffers, 2);
+  alSourcePlay(s);
+  Render(150);
+  Render(150);
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_STOPPED);
+}
+
 // Rates and pitch that the resampling step could not hold are refused or
 // clamped where they are set, and the step itself never leaves 32 bits.
 TEST_F(MixerTest, RatesAndPitchStayWithinWhatTheMixerCanStep) {
