@@ -329,11 +329,11 @@ TEST_F(MixerTest, ABufferWaitsOnOneQueueAndAnEmptyLoopEndsThePeriod) {
 // A queue whose buffers differ in layout: each is read as its own layout, so
 // a stereo read never runs past the end of the mono buffer after it.
 TEST_F(MixerTest, AQueueOfBuffersOfTwoLayoutsIsReadWithinEach) {
-  const std::vector<int16_t> stereo(2 * 100, 4000), mono(100, 4000);
+  const std::vector<int16_t> stereo(2 * 10, 4000), mono(100, 4000);
   const ALuint buffers[2] = {MakeBuffer(stereo, AL_FORMAT_STEREO16), MakeBuffer(mono)};
   const ALuint s = QueueOnNewSource(buffers, 2);
   alSourcePlay(s);
-  Render(150);
+  Render(150);  // both buffers, to the mono one's last frame, in one period
   Render(150);
   ALint state = 0;
   alGetSourcei(s, AL_SOURCE_STATE, &state);
