@@ -7,14 +7,16 @@ The first byte of each seed picks the target's reader: 0 images, 1 WAVE,
 (looping, pitch and the order of deletion) before the file.
 """
 
-import io
 import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
-import wave
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from containerwriter.sounds import wav  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # PNG
@@ -172,16 +174,6 @@ def raw(width, height):
 
 # ---------------------------------------------------------------------------
 # Sounds
-
-
-def wav(rate, channels, bits, frames):
-    out = io.BytesIO()
-    with wave.open(out, "wb") as w:
-        w.setnchannels(channels)
-        w.setsampwidth(bits // 8)
-        w.setframerate(rate)
-        w.writeframes(frames)
-    return out.getvalue()
 
 
 def sound_seeds():

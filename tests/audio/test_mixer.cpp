@@ -232,6 +232,22 @@ TEST_F(MixerTest, BufferDataIsChecked) {
   EXPECT_EQ(alIsBuffer(0), 0);
 }
 
+// A source's state, whether it has a current buffer, and its queue's length.
+struct Holding {
+  ALint state = 0, buffer = -1, queued = -1;
+  bool operator==(const Holding&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Holding& h) {
+  return out << "state " << h.state << ", buffer " << h.buffer << ", queued " << h.queued;
+}
+Holding HoldingOf(ALuint source) {
+  Holding h;
+  alGetSourcei(source, AL_SOURCE_STATE, &h.state);
+  alGetSourcei(source, AL_BUFFER, &h.buffer);
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &h.queued);
+  return h;
+}
+
 // A deleted source lets go of its buffers: the buffer may then be freed, and
 // the record, generated again, never reads it.
 TEST_F(MixerTest, ADeletedSourceLetsGoOfItsBuffers) {
@@ -246,13 +262,7 @@ TEST_F(MixerTest, ADeletedSourceLetsGoOfItsBuffers) {
   ASSERT_EQ(again, s);  // the same record
   Capture c = Render(100);
   EXPECT_EQ(c.At(50, 0), 0);
-  ALint state = 0, buffer = -1, queued = -1;
-  alGetSourcei(again, AL_SOURCE_STATE, &state);
-  alGetSourcei(again, AL_BUFFER, &buffer);
-  alGetSourcei(again, AL_BUFFERS_QUEUED, &queued);
-  EXPECT_EQ(state, AL_INITIAL);
-  EXPECT_EQ(buffer, 0);
-  EXPECT_EQ(queued, 0);
+  EXPECT_EQ(HoldingOf(again), (Holding{AL_INITIAL, 0, 0}));
   // It plays a new buffer as a new source would.
   const ALuint second = MakeBuffer(low);
   alSourcei(again, AL_BUFFER, ALint(second));
@@ -277,15 +287,7 @@ TEST_F(MixerTest, DeletingABufferASourceHoldsStopsThatSource) {
   alDeleteBuffers(1, &queuedBuffers[1]);  // the second of the queue, not yet played
   const Capture c = Render(100);
   EXPECT_EQ(c.At(50, 0), 0);
-  for (ALuint source : {s, q}) {
-    ALint state = 0, queued = -1, buffer = -1;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(source, AL_BUFFER, &buffer);
-    EXPECT_EQ(state, AL_STOPPED);
-    EXPECT_EQ(queued, 0);
-    EXPECT_EQ(buffer, 0);
-  }
+  for (ALuint source : {s, q}) EXPECT_EQ(HoldingOf(source), (Holding{AL_STOPPED, 0, 0})) << source;
   // The buffer it let go of can be queued again elsewhere.
   const ALuint r = QueueOnNewSource(&queuedBuffers[0], 1);
   alSourcePlay(r);

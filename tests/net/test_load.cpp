@@ -7,33 +7,13 @@
 #include <thread>
 
 #include "net_fixture.h"
+#include "support/loopback.h"
 
 namespace nettest {
 namespace {
 
-// A blocking loopback connection to `port`; -1 when it fails.
-int ConnectBlocking(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(uint16_t(port));
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    close(s);
-    return -1;
-  }
-  return s;
-}
-
-bool SendAll(int s, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const ssize_t sent = send(s, p, n, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    p += sent;
-    n -= size_t(sent);
-  }
-  return true;
-}
+using testing_support::Loopback_Connect;
+using testing_support::Loopback_SendAll;
 
 // A framed message of `size` payload bytes, byte i being i % 251.
 std::vector<uint8_t> Frame(size_t size) {
@@ -102,9 +82,9 @@ TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
   ASSERT_GE(server, 0);
   std::thread sender([port] {
-    const int s = ConnectBlocking(port);
+    const int s = Loopback_Connect(port);
     const std::vector<uint8_t> frame = Frame(kSize);
-    SendAll(s, frame.data(), frame.size());
+    Loopback_SendAll(s, frame.data(), frame.size());
     char byte;
     recv(s, &byte, 1, 0);  // until the test ends the connection
     close(s);
@@ -148,9 +128,9 @@ TEST_F(Load, MessagesUnderWayShareOneBudget) {
   std::vector<std::thread> senders;
   for (int i = 0; i < kPeers; ++i) {
     senders.emplace_back([port] {
-      const int s = ConnectBlocking(port);
+      const int s = Loopback_Connect(port);
       const std::vector<uint8_t> frame = Frame(kSize);
-      SendAll(s, frame.data(), frame.size());
+      Loopback_SendAll(s, frame.data(), frame.size());
       char byte;
       recv(s, &byte, 1, 0);
       close(s);
