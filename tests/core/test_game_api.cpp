@@ -56,34 +56,30 @@ void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 static game::Builtin test_concat{"test_concat"};
 static game::Builtin test_set_var{"test_set_var"};
 static game::Builtin test_where{"test_where"};
-static game::Builtin join_all{"join_all"};  // a script, called by name
 static game::Var hp{"hp"};
 static game::Var score{"score"};
 static game::Var hp_elsewhere{"hp"};
 
 // join_all(a, b, ...): the text of every argument, in order.
-GAME_SCRIPT(qel_Script_join_all) {
-  UNIT_TRACE("qel_Script_join_all");
+GAME_SCRIPT(join_all) {
   UNIT_LINE(1);
   game::Value text = "";
-  for (int i = 0; i < argc; ++i) {
+  for (int i = 0; i < args.count(); ++i) {
     UNIT_LINE(3);
-    text = test_concat(text, game::Arg(argc, args, i));
+    text = test_concat(text, args[i]);
   }
   UNIT_LINE(5);
   test_where();
-  game::Return(result, text);
+  return text;
 }
 
 // greet(name): "Hello, " + name + "!" through join_all.
-GAME_SCRIPT(qel_Script_greet) {
-  UNIT_TRACE("qel_Script_greet");
+GAME_SCRIPT(greet) {
   UNIT_LINE(2);
-  game::Return(result, join_all("Hello, ", game::Arg(argc, args, 0), "!"));
+  return join_all("Hello, ", args[0], "!");
 }
 
-GAME_EVENT(qel_Object_obj_hero_Create_0) {
-  UNIT_TRACE("qel_Object_obj_hero_Create_0");
+GAME_EVENT(obj_hero, Create, 0) {
   UNIT_LINE(1);
   test_set_var(hp.Id(), 100);
   UNIT_LINE(7);
@@ -148,7 +144,6 @@ TEST_F(GameApi, UnitsAreNumberedByName) {
 TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {
   EXPECT_EQ(test_concat.Slot(), 0);
   EXPECT_EQ(test_where.Slot(), 2);
-  EXPECT_EQ(join_all.Slot(), CALLABLE_SCRIPT_BASE + 1);  // the script wins over any builtin
   EXPECT_EQ(hp.Id(), 100000);
   EXPECT_EQ(score.Id(), 100001);
   EXPECT_EQ(hp_elsewhere.Id(), hp.Id());
