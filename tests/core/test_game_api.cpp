@@ -204,7 +204,7 @@ TEST_F(GameApi, ErrorInsideAUnitUnwindsItsFrame) {
 }
 
 TEST(GameValue, CopiesShareAndReleaseStrings) {
-  game::Value a = "text";
+  game::Value a = std::string("text");
   StringRef* record = a.Raw()->str;
   {
     game::Value b = a;
@@ -219,6 +219,43 @@ TEST(GameValue, CopiesShareAndReleaseStrings) {
   EXPECT_STREQ(a.Text(), "text");
   EXPECT_EQ(game::Value(2.5).Real(), 2.5);
   EXPECT_STREQ(game::Value(2.5).Text(), "");
+}
+
+// A text in the source is made into a string once; a character array whose
+// contents changed since gets a string of its own.
+TEST(GameValue, SourceTextsAreSharedAndCheckedAgainstTheirText) {
+  auto text = [] { return game::Value("shared"); };
+  game::Value a = text(), b = text();
+  EXPECT_EQ(a.Raw()->str, b.Raw()->str);
+  char buffer[] = "abc";
+  game::Value first = buffer;
+  buffer[0] = 'x';
+  game::Value second = buffer;
+  EXPECT_STREQ(first.Text(), "abc");
+  EXPECT_STREQ(second.Text(), "xbc");
+}
+
+TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
+  using game::Value;
+  EXPECT_EQ((Value(7) + 3).Real(), 10);
+  EXPECT_EQ((Value(7) % 3).Real(), 1);
+  EXPECT_EQ(game::div(Value(-7), 2).Real(), -3);
+  EXPECT_STREQ((Value("ab") + "cd").Text(), "abcd");
+  EXPECT_TRUE(Value(2.00000000001) == 2);   // within the maths epsilon
+  EXPECT_FALSE(Value(2.0001) == 2);
+  EXPECT_FALSE(Value(1) == "1");           // a number never equals a text
+  EXPECT_TRUE(Value() == Value());         // undefined equals undefined
+  EXPECT_TRUE(Value("abc") < "abd");
+  EXPECT_TRUE(Value(0.6));                 // true above 0.5
+  EXPECT_FALSE(Value(0.5));
+  Value n = 1;
+  n += 2;
+  n *= 4;
+  EXPECT_EQ(n.Real(), 12);
+  Value array;
+  RValue seven = RValue_MakeReal(7);
+  RValue_SetIndexed(array.Raw(), &seven, 1 * ARRAY_ROW_STRIDE + 2);
+  EXPECT_EQ(array.at(1, 2).Real(), 7);
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ class GameClient:
         commands_read, self._commands = os.pipe()
         self._answers, answers_write = os.pipe()
         environment = dict(os.environ, VESK_PROBE_FDS="%d,%d" % (commands_read, answers_write),
-                           SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+                           SDL_AUDIODRIVER="dummy")
         environment.update(env or {})
+        if environment.get("VESK_WINDOW") != "sdl":
+            environment["SDL_VIDEODRIVER"] = "dummy"
         self.folder = tempfile.TemporaryDirectory(prefix="vesk_game_")
         self._log = open(os.path.join(self.folder.name, "probe.log"), "w+b")
         self.process = subprocess.Popen([PROBE, "-game", CONTAINER, *arguments], pass_fds=(commands_read, answers_write),
@@ -95,6 +97,14 @@ class GameClient:
 
     def unstub(self, builtin):
         self.command("unstub " + builtin)
+
+    def on_draw(self, place, name, *arguments):
+        """Calls a script or builtin at the end of the next drawn frame."""
+        self.command("ondraw %s %s %s" % (place, name, json.dumps(list(arguments))))
+
+    def screenshot(self, path):
+        """The next drawn frame as a PNG (run with env={"VESK_WINDOW": "sdl"} under Xvfb)."""
+        self.command("screenshot " + path)
 
     def frame_us(self, microseconds):
         self.command("frame_us %d" % microseconds)

@@ -23,6 +23,10 @@
 //   press B / release B            mouse button B (1 left, 2 right, 3 middle)
 //   keydown K / keyup K            the key of Windows virtual-key code K
 //   type TEXT                      typed text
+//   ondraw PLACE NAME JSON_ARGS    calls NAME at the end of the next drawn frame
+//                                  (after the GUI pass), with self = PLACE
+//   screenshot PATH                writes the next drawn frame as a PNG (a
+//                                  window's device only: run with VESK_WINDOW=sdl)
 //   room                           the current room's name
 //   frame_us N                     each later frame takes N microseconds
 //
@@ -56,7 +60,10 @@
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "files/json.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
 #include "graphics/surface.h"
+#include "images/image_decode.h"
 #include "net/net_internal.h"
 #include "particles/particles.h"
 #include "platform/window.h"
@@ -270,6 +277,54 @@ bool Count(const std::string& what, int32_t* n) {
 }
 
 // ---------------------------------------------------------------------------
+// Drawing at the end of a frame
+
+struct QueuedCall {
+  int32_t target;  // -4: no instance
+  int32_t callable;
+  std::vector<game::Value> arguments;
+};
+std::vector<QueuedCall> g_onDraw;
+std::string g_screenshot;
+void (*g_endGraphicsFrame)(bool present) = nullptr;
+
+bool SaveScreenshot(const std::string& path) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  GR_Batch_Flush();
+  int32_t w = 0, h = 0;
+  device->GetBackBufferSize(&w, &h);
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  if (w <= 0 || h <= 0 || !device->ReadPixels(0, 0, w, h, argb.data())) return false;
+  std::vector<uint8_t> rgba;
+  rgba.reserve(argb.size() * 4);
+  for (uint32_t p : argb) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+  std::vector<uint8_t> png;
+  if (!PNG_Encode(rgba.data(), w, h, &png)) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+  return true;
+}
+
+void EndGraphicsFrame(bool present) {
+  for (QueuedCall& call : g_onDraw) {
+    std::vector<RValue*> pointers;
+    for (game::Value& v : call.arguments) pointers.push_back(v.Raw());
+    pointers.push_back(nullptr);
+    CInstance* self = call.target >= 0 ? FirstInstance(call.target) : nullptr;
+    RValue result = RValue_MakeUndefined();
+    Callable_Call(self, self, result, int(call.arguments.size()), call.callable, pointers.data());
+    RValue_Destruct(&result);
+  }
+  g_onDraw.clear();
+  if (!g_screenshot.empty() && !SaveScreenshot(g_screenshot)) std::fprintf(stderr, "probe: no screenshot\n");
+  g_screenshot.clear();
+  if (g_endGraphicsFrame != nullptr) g_endGraphicsFrame(present);
+}
+
+// ---------------------------------------------------------------------------
 // Commands
 
 std::vector<std::string> Words(const std::string& line, size_t count) {
@@ -431,6 +486,26 @@ bool Run(const std::string& line) {
     Answer("null");
     return false;
   }
+  if (verb == "ondraw") {
+    std::vector<std::string> w = Words(rest, 3);
+    Place place;
+    int32_t callable = 0;
+    if (w.size() < 2 || !ParsePlace(w[0], &place) || !Callable_Resolve(w[1].c_str(), &callable))
+      return AnswerError("usage: ondraw PLACE NAME [JSON_ARGS]"), false;
+    QueuedCall call{place.kind == Place::Target ? place.target : -4, callable, {}};
+    json_object* list = ParseJson(w.size() > 2 ? w[2] : "[]");
+    for (size_t i = 0; list != nullptr && i < json_object_array_length(list); ++i)
+      call.arguments.push_back(FromJson(json_object_array_get_idx(list, i)));
+    json_object_put(list);
+    g_onDraw.push_back(std::move(call));
+    Answer("null");
+    return false;
+  }
+  if (verb == "screenshot") {
+    g_screenshot = rest;
+    Answer("null");
+    return false;
+  }
   if (verb == "room") {
     const char* name = Room_Name(Room_CurrentIndex());
     json_object* s = json_object_new_string(name != nullptr ? name : "");
@@ -452,6 +527,11 @@ bool Run(const std::string& line) {
 // the next command that runs frames.
 void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(g_frameMicroseconds > 0 ? g_frameMicroseconds : wait);
+  // The runner's wiring has bound the frame's services by now.
+  if (Frame_Services().endGraphicsFrame != EndGraphicsFrame) {
+    g_endGraphicsFrame = Frame_Services().endGraphicsFrame;
+    Frame_Services().endGraphicsFrame = EndGraphicsFrame;
+  }
   if (g_in == nullptr) {
     // "--frames N": no test at the other end; the run ends after N frames.
     if (g_framesToRun-- <= 0) Runner_State().runState = 0;
@@ -486,7 +566,7 @@ int main(int argc, char** argv) {
     argv[1] = argv[0];
     return Runner_Main(argc - 1, argv + 1);
   }
-  setenv("VESK_WINDOW", "dummy", 1);
+  setenv("VESK_WINDOW", "dummy", 0);  // a test may ask for "sdl" (screenshots under Xvfb)
   AudioOutput_Select(AudioOutputKind::Null);
   Frame_Services().now = [] { return g_clock; };
   Frame_Services().wait = AtFrameStart;
