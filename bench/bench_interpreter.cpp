@@ -76,9 +76,11 @@ struct FibGame {
     file = std::make_unique<Container>(bytes);
     VM_Install();
     Bytecode_Reset();
+    const CodeRange code{0, uint32_t(bytes.size())};  // the file is the code alone
     for (size_t k = 0; k < 2 && k < offsets.size(); ++k)
-      Bytecode_ResolveFunctionChain(*file, uint32_t(offsets[k]), 1, CALLABLE_SCRIPT_BASE, "fib");
-    for (size_t k = 2; k < offsets.size(); ++k) Bytecode_ResolveVariableChain(*file, uint32_t(offsets[k]), 1, 0, "n", true);
+      Bytecode_ResolveFunctionChain(*file, code, uint32_t(offsets[k]), 1, CALLABLE_SCRIPT_BASE, "fib");
+    for (size_t k = 2; k < offsets.size(); ++k)
+      Bytecode_ResolveVariableChain(*file, code, uint32_t(offsets[k]), 1, 0, "n", true);
     // One script, "fib", running these bytes.
     table = {1, 0, 0, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 'f', 'i', 'b', 0};
     Script_Load(table.data(), 16, table.data());
