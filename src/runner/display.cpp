@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/console.h"
 #include "graphics/batch.h"
@@ -104,7 +105,12 @@ void ReleaseAtExit() {
 void FinishDrawing() {
   if (g_device != nullptr) g_device->Finish();
 }
+// A run started with "-noerrors" has no one to answer a dialog (a test, a
+// scripted run): once the option reset has turned the code-error dialog back
+// on, its reports go to standard error and are answered Ignore (Abort when a
+// fatal report offers nothing else), never to a box that waits for a click.
 DialogChoice CodeErrorOverGame(std::string_view report, bool fatal) {
+  if (Runner_Options().noErrors) return Dialog_Headless().showCodeError(report, fatal);
   FinishDrawing();
   return Dialog_SDL().showCodeError(report, fatal);
 }
@@ -147,7 +153,11 @@ bool Runner_CreateWindow() {
     OutputConsole()->Output("Failed to create mainwindow\n");
     return false;
   }
-  Dialog_SetBackend(&kDialogsOverGame);
+  // $VESK_DIALOG=headless keeps every dialog on standard error (tests on a
+  // real window, where no one is there to answer).
+  const char* dialogs = std::getenv("VESK_DIALOG");
+  const bool headlessDialogs = dialogs != nullptr && std::string_view(dialogs) == "headless";
+  Dialog_SetBackend(headlessDialogs ? nullptr : &kDialogsOverGame);
   return true;
 }
 
