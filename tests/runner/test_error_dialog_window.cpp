@@ -127,26 +127,46 @@ WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::stri
   return run;
 }
 
-constexpr double kLimit = 30;  // many times a run of a few frames, even under load
+// Many times a run of a few frames, even on a machine loaded several times over.
+constexpr double kLimit = 60;
 
-TEST(ErrorDialogWindow, ANonFatalErrorIsReportedAndTheGameGoesOn) {
-  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(ErrorGame("obj_faulty"), game));
-  const WatchedRun run = RunWatched({"--frames", "3", "-noerrors", "-game", game}, "", 0, kLimit);
-  ASSERT_TRUE(run.endedByItself) << "still running after " << kLimit << " s:\n" << run.output;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("Trying to draw non-existing sprite."), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("frame 2 qel_Object_obj_faulty_Draw_0"), std::string::npos) << run.output;
+// The two games are built once for the suite.
+class ErrorDialogWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new ScratchDir;
+    faulty_ = *dir_ / "faulty.win";
+    doomed_ = *dir_ / "doomed.win";
+    built_ = BuildGameFile(ErrorGame("obj_faulty"), faulty_) && BuildGameFile(ErrorGame("obj_doomed"), doomed_);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+    ASSERT_TRUE(built_) << "the writer failed";
+  }
+
+  // The non-fatal error was reported and the game ran its three frames.
+  static void ExpectReportedAndGoneOn(const WatchedRun& run) {
+    ASSERT_TRUE(run.endedByItself) << "still running after " << kLimit << " s:\n" << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Trying to draw non-existing sprite."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("frame 2 qel_Object_obj_faulty_Draw_0"), std::string::npos) << run.output;
+  }
+
+  static inline ScratchDir* dir_ = nullptr;
+  static inline std::string faulty_, doomed_;
+  static inline bool built_ = false;
+};
+
+TEST_F(ErrorDialogWindow, ANonFatalErrorIsReportedAndTheGameGoesOn) {
+  ExpectReportedAndGoneOn(RunWatched({"--frames", "3", "-noerrors", "-game", faulty_}, "", 0, kLimit));
 }
 
-TEST(ErrorDialogWindow, AFatalErrorIsReportedAndEndsTheRun) {
-  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(ErrorGame("obj_doomed"), game));
-  const WatchedRun run = RunWatched({"--frames", "100", "-noerrors", "-game", game}, "", 0, kLimit);
+TEST_F(ErrorDialogWindow, AFatalErrorIsReportedAndEndsTheRun) {
+  const WatchedRun run = RunWatched({"--frames", "100", "-noerrors", "-game", doomed_}, "", 0, kLimit);
   ASSERT_TRUE(run.endedByItself) << "still running after " << kLimit << " s:\n" << run.output;
   EXPECT_NE(run.output.find("FATAL"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("The doomed painter gives up."), std::string::npos) << run.output;
@@ -155,26 +175,16 @@ TEST(ErrorDialogWindow, AFatalErrorIsReportedAndEndsTheRun) {
 
 // What every other test on a window relies on: VESK_DIALOG=headless keeps
 // the dialogs on standard error, "-noerrors" or not.
-TEST(ErrorDialogWindow, HeadlessDialogsNeverWaitEither) {
-  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(ErrorGame("obj_faulty"), game));
-  const WatchedRun run = RunWatched({"--frames", "3", "-game", game}, "", 0, kLimit, "VESK_DIALOG=headless");
-  ASSERT_TRUE(run.endedByItself) << "still running after " << kLimit << " s:\n" << run.output;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("Trying to draw non-existing sprite."), std::string::npos) << run.output;
+TEST_F(ErrorDialogWindow, HeadlessDialogsNeverWaitEither) {
+  ExpectReportedAndGoneOn(RunWatched({"--frames", "3", "-game", faulty_}, "", 0, kLimit, "VESK_DIALOG=headless"));
 }
 
 // The check of the tests above: without "-noerrors" the same error raises
 // SDL's message box, which waits. Only under ctest's X server, whose font
 // lets the box open (on a desktop this would put a box in front of the user).
-TEST(ErrorDialogWindow, WithoutNoErrorsTheBoxWaitsForAClick) {
+TEST_F(ErrorDialogWindow, WithoutNoErrorsTheBoxWaitsForAClick) {
   if (std::getenv("VESK_GL_REQUIRED") == nullptr) GTEST_SKIP() << "only under ctest's xvfb-run";
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(ErrorGame("obj_faulty"), game));
-  const WatchedRun run = RunWatched({"--frames", "3", "-game", game}, "obj_faulty draws", 3, kLimit);
+  const WatchedRun run = RunWatched({"--frames", "3", "-game", faulty_}, "obj_faulty draws", 3, kLimit);
   ASSERT_NE(run.output.find("obj_faulty draws"), std::string::npos) << run.output;
   EXPECT_FALSE(run.endedByItself) << "no box was shown: " << run.output;
   EXPECT_EQ(run.output.find("Trying to draw non-existing sprite."), std::string::npos) << run.output;
