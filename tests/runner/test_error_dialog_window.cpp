@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/game_file.h"
+#include "window_shot.h"
 
 extern char** environ;
 
@@ -23,8 +25,6 @@ namespace {
 
 using namespace testing_support;
 using Clock = std::chrono::steady_clock;
-
-bool DisplayOrSkip() { return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr; }
 
 // One room holding one instance of `object`, whose Draw event fails.
 std::string ErrorGame(const std::string& object) {
