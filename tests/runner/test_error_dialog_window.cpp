@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 #include "window_shot.h"
 
@@ -26,17 +27,8 @@ namespace {
 using namespace testing_support;
 using Clock = std::chrono::steady_clock;
 
-// One room holding one instance of `object`, whose Draw event fails.
-std::string ErrorGame(const std::string& object) {
-  return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_errors", "display_name": "Vesk errors",
-               "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": ")" + object + R"(",
-                 "events": [{"type": 8, "subtype": 0, "code": "qel_Object_)" + object + R"(_Draw_0"}]}],
-    "rooms": [{"name": "rm_errors", "instances": [{"x": 0, "y": 0, "object": ")" + object + R"("}]}]
-  })";
-}
+// A game whose one instance fails in its Draw event.
+std::string ErrorGame(const std::string& object) { return OneObjectGame(object, "", {8, 0, "Draw"}); }
 
 struct WatchedRun {
   bool endedByItself = false;
