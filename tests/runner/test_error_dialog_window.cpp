@@ -126,6 +126,7 @@ constexpr double kLimit = 60;
 class ErrorDialogWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (!DisplayOrSkip()) return;  // every test skips
     dir_ = new ScratchDir;
     faulty_ = *dir_ / "faulty.win";
     doomed_ = *dir_ / "doomed.win";
