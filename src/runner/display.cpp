@@ -153,11 +153,13 @@ bool Runner_CreateWindow() {
     OutputConsole()->Output("Failed to create mainwindow\n");
     return false;
   }
-  // $VESK_DIALOG=headless keeps every dialog on standard error (tests on a
-  // real window, where no one is there to answer).
+  // A window with nothing native under it (the dummy back end tests choose)
+  // has no screen to show a dialog on, and $VESK_DIALOG=headless says no one
+  // is there to answer one (tests on a real window): dialogs answer as
+  // headless ones.
   const char* dialogs = std::getenv("VESK_DIALOG");
-  const bool headlessDialogs = dialogs != nullptr && std::string_view(dialogs) == "headless";
-  Dialog_SetBackend(headlessDialogs ? nullptr : &kDialogsOverGame);
+  const bool noOneToAnswer = dialogs != nullptr && std::string_view(dialogs) == "headless";
+  Dialog_SetBackend(Window_Native() != nullptr && !noOneToAnswer ? &kDialogsOverGame : nullptr);
   return true;
 }
 
@@ -172,8 +174,10 @@ bool Runner_InitGraphics() {
   }
   int32_t width = config.header.windowWidth, height = config.header.windowHeight;
   void* window = Window_Native();
-  if (window == nullptr && !Runner_Options().headless) {
-    // A run on the desktop without its window would show nothing.
+  if (window == nullptr && !Runner_Options().headless && !Window_Exists()) {
+    // A run on the desktop without its window would show nothing. A window
+    // with nothing native under it (the dummy back end) draws into the
+    // recording device, as a headless run does.
     Display_MessageBox("Failed to create mainwindow");
     return false;
   }

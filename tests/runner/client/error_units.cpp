@@ -13,15 +13,13 @@ game::Builtin show_error{"show_error"};
 }  // namespace
 
 // The game has no sprite 5: reported, and the game goes on.
-GAME_EVENT(qel_Object_obj_faulty_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_faulty_Draw_0");
+GAME_EVENT(obj_faulty, Draw, 0) {
   std::fputs("obj_faulty draws\n", stderr);
   draw_sprite(5, 0, 0, 0);
 }
 
 // A fatal error: the run ends.
-GAME_EVENT(qel_Object_obj_doomed_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_doomed_Draw_0");
+GAME_EVENT(obj_doomed, Draw, 0) {
   std::fputs("obj_doomed draws\n", stderr);
   show_error("The doomed painter gives up.", true);
 }
