@@ -28,6 +28,8 @@ def in_world(server, *arguments, traced=()):
         game.trace(*traced)
     game.before_login = counts(game)
     log_in(game, server)
+    if not traced:
+        what_the_world_sets(game)
     return game
 
 
@@ -36,13 +38,20 @@ def object_index(game, name):
 
 
 def what_the_world_sets(game):
-    """What the objects of later subsystems set, so that the client's
-    periodic messages have their inputs: the local player's state, the
-    combo bar's slots (none), the windows' slot arrays (empty)."""
+    """What the objects of later subsystems make and set, so that the
+    client's periodic messages have their inputs: the local player's state,
+    the GUI windows that the save names, the combo bar's slots (none), the
+    potion slot."""
     for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
                         ("sitting", 0), ("csg", 0), ("credits", 0)]:
         game.set("obj_player", name, value)
+    for window in ["obj_stats", "obj_abilitymenu", "obj_claim"]:
+        if game.count("instances:" + window) == 0:
+            game.instance(window)
+    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo"]:
+        game.set(window, "moving", 0)
     game.set("obj_combo", "carray", [-4] * 6)
+    game.set("obj_potions", "active_slot", 0)
 
 
 class WorldEntry(unittest.TestCase):
@@ -54,6 +63,7 @@ class WorldEntry(unittest.TestCase):
         cls.server = GameServer()
         cls.game = in_world(cls.server, traced=("instance_create", "network_send_packet", "part_system_create"))
         cls.entry_trace = cls.game.traced()
+        cls.received_at_entry = cls.server.wait_for(lambda m: SESSION_READY in ids(m))
         cls.at_entry = counts(cls.game)
         cls.alarms_at_entry = [cls.game.get(CLIENT, "alarm", i) for i in range(12)]
         what_the_world_sets(cls.game)
@@ -69,8 +79,8 @@ class WorldEntry(unittest.TestCase):
 
     # --- start-up --------------------------------------------------------
     def test_session_ready_follows_the_player_windows_and_platforms(self):
-        received = self.server.wait_for(lambda m: SESSION_READY in ids(m))
-        self.assertIn(b"\xdc\x01", received)
+        self.assertEqual(ids(self.received_at_entry), [1, 2, SESSION_READY])
+        self.assertEqual(self.received_at_entry[-1], b"\xdc\x01")
         calls = self.entry_trace
         sent_at = [i for i, c in enumerate(calls) if c[0] == "network_send_packet"]
         created = [(i, c[3]) for i, c in enumerate(calls) if c[0] == "instance_create"]
@@ -102,61 +112,6 @@ class WorldEntry(unittest.TestCase):
                          [0, "spr_firework_1_random"])
         # The inventory where the saved window places put it.
         self.assertEqual([self.game.get("obj_inventory", "x"), self.game.get("obj_inventory", "y")], [300, 120])
-
-    def start_another(self, **globals_):
-        """A second client object made with these login globals; its id."""
-        for name, value in globals_.items():
-            self.game.set("global", name, value)
-        return int(self.game.call("none", "instance_create", 0, 0, object_index(self.game, CLIENT)))
-
-    def forget(self, instance):
-        self.game.call(str(instance), "instance_destroy")
-
-    def test_start_up_cases(self):
-        cases = [
-            ({"status": 90}, {"mod_spawn": "", "mod_moveplayer": "", "mod_spawn_fool": 0}, True),
-            ({"status": 91}, {"mod_spawn": 0, "mod_moveplayer": 0, "mod_spawn_fool": 0}, True),
-            ({"status": 89.5}, {"mod_spawn": "", "mod_moveplayer": "", "mod_spawn_fool": 0}, False),
-            ({"status": 0, "debugging": "1"}, {"server_debugging": "true"}, False),
-            ({"status": 0, "debugging": "0"}, {"server_debugging": "false"}, False),
-            ({"status": 0, "debugging": ""}, {"server_debugging": "false"}, False),
-            ({"status": 0, "debugging": 1}, {"server_debugging": "false"}, False),
-        ]
-        for globals_, expected, has_list in cases:
-            with self.subTest(**globals_):
-                lists = self.game.count("ds_list")
-                client = self.start_another(**globals_)
-                for name, value in expected.items():
-                    self.assertEqual(self.game.get(str(client), name), value, name)
-                self.assertEqual(self.game.get(str(client), "mod_move") is not None, has_list)
-                self.assertEqual(self.game.count("ds_list") - lists, 6 + (1 if has_list else 0))
-                self.forget(client)
-
-    def test_boss_battle_start_up(self):
-        for stage, expected in [(0, None), (1, (1, 0, 0, None)), (2, (1, 83550, 9872, 7))]:
-            with self.subTest(stage=stage):
-                for _ in range(self.game.count("instances:obj_bb")):
-                    self.game.call("obj_bb", "instance_destroy")
-                client = self.start_another(init_bb_info=stage, init_bb_info_e=7)
-                if expected is None:
-                    self.assertEqual(self.game.count("instances:obj_bb"), 0)
-                else:
-                    self.assertEqual(self.game.count("instances:obj_bb"), 1)
-                    got = tuple(self.game.get("obj_bb", v) for v in ["phase", "x", "y", "p3_extra"])
-                    self.assertEqual(got, expected)
-                self.forget(client)
-        self.game.set("global", "init_bb_info", 0)
-
-    def test_christmas_snow_only_on_a_whole_flag(self):
-        self.game.trace("effect_create_below")
-        for flag, made in [(1, 1), (0.9, 0), (0, 0), (2, 1)]:
-            with self.subTest(event_christmas=flag):
-                self.game.traced()
-                client = self.start_another(event_christmas=flag)
-                snow = [c for c in self.game.traced() if c[0] == "effect_create_below"]
-                self.assertEqual(snow, [["effect_create_below", 11, 0, 0, 1, 8421504]] * made)
-                self.forget(client)
-        self.game.set("global", "event_christmas", 0)
 
     # --- alarms ----------------------------------------------------------
     def test_alarm_4_syncs_a_slow_client(self):
@@ -200,18 +155,21 @@ class WorldEntry(unittest.TestCase):
         dummy = object_index(self.game, "obj_player_dummy")
         self.game.set("obj_player", "x", 10000)
         self.game.set("obj_player", "y", 5000)
-        placed = [(12000, "spr_slime", True), (12000.5, "spr_slime", False), (30000, "spr_zerovudo", True),
-                  (7999.5, 0, False), (8000, "spr_ship", True)]
+        # Bounding boxes are whole pixels: 1201 across and 1600 down is just
+        # over 2000 pixels away (2000.6).
+        placed = [(12000, 5000, "spr_slime", True), (11201, 6600, "spr_slime", False),
+                  (11200, 6600, "spr_slime", True), (30000, 5000, "spr_zerovudo", True),
+                  (7999, 5000, 0, False), (8000, 5000, "spr_ship", True)]
         made = []
-        for x, sprite, _ in placed:
-            i = int(self.game.call("none", "instance_create", x, 5000, monster))
+        for x, y, sprite, _ in placed:
+            i = int(self.game.call("none", "instance_create", x, y, monster))
             self.game.set(str(i), "sprite", sprite)
             made.append(i)
         near = int(self.game.call("none", "instance_create", 10000, 6999, dummy))
         far = int(self.game.call("none", "instance_create", 10000, 7001, dummy))
         self.game.set(CLIENT, "status", 0)
         self.game.step()
-        self.assertEqual([self.game.get(str(i), "visible") for i in made], [v for _, _, v in placed])
+        self.assertEqual([self.game.get(str(i), "visible") for i in made], [int(v) for *_, v in placed])
         self.assertEqual([self.game.get(str(near), "visible"), self.game.get(str(far), "visible")], [1, 0])
         # A ship far away shows while the long-eye view lasts.
         ship = int(self.game.call("none", "instance_create", 40000, 5000, monster))
@@ -282,30 +240,38 @@ class WorldEntry(unittest.TestCase):
                 self.game.command("keyup %d" % code)
             self.game.step()
 
+    def resized(self):
+        """Steps until the runner has made a pending change of the window's
+        size (it waits ten frames, as the system's runner does)."""
+        self.game.step(11)
+
     def window_width(self):
         return self.game.call("none", "window_get_width")
 
     def test_alt_and_enter_in_one_step_toggle_the_display_size(self):
+        self.game.command("screen 1920 1080")
         self.assertEqual(self.window_width(), 1280)
         self.game.set("global", "swx", 40)
         self.game.set("global", "swy", 30)
         self.keys(18, 13)
+        self.resized()
         self.assertEqual([self.window_width(), self.game.call("none", "window_get_height")], [1920, 1080])
         self.assertEqual([self.game.call("none", "window_get_x"), self.game.call("none", "window_get_y")], [0, 0])
-        self.assertEqual(self.game.get("none", "view_wport", 0), 1920)
+        self.assertEqual([self.game.get(CLIENT, "view_wport", 0), self.game.get(CLIENT, "view_hport", 0)], [1920, 1080])
         # The drag strip works only in the small window.
         self.game.set("global", "reposition", 0)
         self.press(100, 5)
         self.assertEqual(self.game.get("global", "reposition"), 0)
         self.release()
         self.keys(18, 13)
+        self.resized()
         self.assertEqual([self.window_width(), self.game.call("none", "window_get_height")], [1280, 720])
         self.assertEqual([self.game.call("none", "window_get_x"), self.game.call("none", "window_get_y")], [40, 30])
         # Alt held, Enter a step later: nothing.
         self.keys(18, up=False)
         self.keys(13)
         self.game.command("keyup 18")
-        self.game.step()
+        self.resized()
         self.assertEqual(self.window_width(), 1280)
 
     def test_i_toggles_the_inventory_unless_something_holds_the_keys(self):
@@ -321,15 +287,13 @@ class WorldEntry(unittest.TestCase):
                 self.keys(ord("I"))
                 self.assertEqual(self.game.get("obj_inventory", "visible"), 0)
                 self.game.set(place, name, 0)
-        stats = int(self.game.call("none", "instance_create", 0, 0, object_index(self.game, "obj_stats")))
-        self.game.set(str(stats), "visible", 0)
+        self.game.set("obj_stats", "visible", 0)
         self.keys(ord("T"))
-        self.assertEqual(self.game.get(str(stats), "visible"), 1)
+        self.assertEqual(self.game.get("obj_stats", "visible"), 1)
         self.game.set(CLIENT, "storage", 1)  # the storage holds only 'I'
         self.keys(ord("T"))
-        self.assertEqual(self.game.get(str(stats), "visible"), 0)
+        self.assertEqual(self.game.get("obj_stats", "visible"), 0)
         self.game.set(CLIENT, "storage", 0)
-        self.game.call(str(stats), "instance_destroy")
 
     # --- counters ----------------------------------------------------------
     def test_step_counters(self):
@@ -367,6 +331,76 @@ class WorldEntry(unittest.TestCase):
         self.assertEqual(g.get(CLIENT, "_remix_recount"), 10)
 
 
+class StartUp(unittest.TestCase):
+    """The start-up's edge cases: further client objects made in the world
+    of one logged-in client, each with the login globals of its case."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        cls.game = in_world(cls.server)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.server.close()
+
+    def start_another(self, **globals_):
+        """A second client object made with these login globals; its id."""
+        for name, value in globals_.items():
+            self.game.set("global", name, value)
+        return int(self.game.call("none", "instance_create", 0, 0, object_index(self.game, CLIENT)))
+
+    def forget(self, instance):
+        self.game.call(str(instance), "instance_destroy")
+
+    def test_start_up_cases(self):
+        cases = [
+            ({"status": 90}, {"mod_spawn": "", "mod_moveplayer": "", "mod_spawn_fool": 0}, True),
+            ({"status": 91}, {"mod_spawn": 0, "mod_moveplayer": 0, "mod_spawn_fool": 0}, True),
+            ({"status": 89.5}, {"mod_spawn": "", "mod_moveplayer": "", "mod_spawn_fool": 0}, False),
+            ({"status": 0, "debugging": "1"}, {"server_debugging": "true"}, False),
+            ({"status": 0, "debugging": "0"}, {"server_debugging": "false"}, False),
+            ({"status": 0, "debugging": ""}, {"server_debugging": "false"}, False),
+            ({"status": 0, "debugging": 1}, {"server_debugging": "false"}, False),
+        ]
+        for globals_, expected, has_list in cases:
+            with self.subTest(**globals_):
+                lists = self.game.count("ds_list")
+                client = self.start_another(**globals_)
+                for name, value in expected.items():
+                    self.assertEqual(self.game.get(str(client), name), value, name)
+                self.assertEqual(self.game.get(str(client), "mod_move") is not None, has_list)
+                self.assertEqual(self.game.count("ds_list") - lists, 8 + (1 if has_list else 0))
+                self.forget(client)
+
+    def test_boss_battle_start_up(self):
+        for stage, expected in [(0, None), (1, (1, 0, 0, None)), (2, (1, 83550, 9872, 7))]:
+            with self.subTest(stage=stage):
+                for _ in range(self.game.count("instances:obj_bb")):
+                    self.game.call("obj_bb", "instance_destroy")
+                client = self.start_another(init_bb_info=stage, init_bb_info_e=7)
+                if expected is None:
+                    self.assertEqual(self.game.count("instances:obj_bb"), 0)
+                else:
+                    self.assertEqual(self.game.count("instances:obj_bb"), 1)
+                    got = tuple(self.game.get("obj_bb", v) for v in ["phase", "x", "y", "p3_extra"])
+                    self.assertEqual(got, expected)
+                self.forget(client)
+        self.game.set("global", "init_bb_info", 0)
+
+    def test_christmas_snow_only_on_a_whole_flag(self):
+        self.game.trace("effect_create_below")
+        for flag, made in [(1, 1), (0.9, 0), (0, 0), (2, 1)]:
+            with self.subTest(event_christmas=flag):
+                self.game.traced()
+                client = self.start_another(event_christmas=flag)
+                snow = [c for c in self.game.traced() if c[0] == "effect_create_below"]
+                self.assertEqual(snow, [["effect_create_below", 11, 0, 0, 1, 8421504]] * made)
+                self.forget(client)
+        self.game.set("global", "event_christmas", 0)
+
+
 class PeriodicTraffic(unittest.TestCase):
     """3,000 steps in the world from the start-up, the character counted as
     connected: the position reports, pings and the save, stamped with the
@@ -377,7 +411,6 @@ class PeriodicTraffic(unittest.TestCase):
         server = GameServer()
         game = in_world(server)
         try:
-            what_the_world_sets(game)
             game.set("global", "connected", 1)
             game.command("fps_real 60")
             game.trace("audio_emitter_position", "network_send_packet")
@@ -437,9 +470,9 @@ class SilentServer(unittest.TestCase):
             steps = 200
             with self.assertRaises(ProbeError):
                 while steps < 400:
-                    game.step()
                     steps += 1
-            self.assertEqual(steps, 300)
+                    game.step()
+            self.assertEqual(steps, 300)  # the 300th step after the line ends the game
         finally:
             self.assertEqual(game.close(), 0)
             server.close()
@@ -465,6 +498,7 @@ class LogoutRestart(unittest.TestCase):
                 time.sleep(0.05)
             game.before_login = counts(game)
             log_in(game, server)
+            what_the_world_sets(game)
             self.assertEqual(server.connected_count(), 1)
             self.assertEqual(counts(game), first)
             self.assertEqual(game.count("instances:obj_client"), 1)

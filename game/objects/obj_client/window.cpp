@@ -46,22 +46,29 @@ void DragWindow(Me) {
   }
 }
 
+namespace {
+
+// The view's port, the surface the room is drawn to and the window take
+// one size.
+void SizeWindow(Me me, const Value& width, const Value& height) {
+  me[view_wport][0] = width;
+  me[view_hport][0] = height;
+  // A runner that draws the room straight into the window has no such
+  // surface to resize.
+  if (surface_exists(me[application_surface])) surface_resize(me[application_surface], width, height);
+  window_set_size(width, height);
+}
+
+}  // namespace
+
 void ToggleDisplaySize(Me me) {
   // Both keys must go down in this step: Alt merely held does not count.
   if (!keyboard_check_pressed(vk_alt) || !keyboard_check_pressed(vk_enter)) return;
   if (window_get_width() == kWindowWidth) {
-    const Value width = display_get_width();
-    const Value height = display_get_height();
-    me[view_wport][0] = width;
-    me[view_hport][0] = height;
-    surface_resize(me[application_surface], width, height);
-    window_set_size(width, height);
+    SizeWindow(me, display_get_width(), display_get_height());
     window_set_position(0, 0);
   } else {
-    me[view_wport][0] = kWindowWidth;
-    me[view_hport][0] = kWindowHeight;
-    surface_resize(me[application_surface], kWindowWidth, kWindowHeight);
-    window_set_size(kWindowWidth, kWindowHeight);
+    SizeWindow(me, kWindowWidth, kWindowHeight);
     window_set_position(global[swx], global[swy]);
   }
 }

@@ -131,7 +131,8 @@ json_object* ToJson(const RValue* v) {
     return rows;
   }
   if (v->IsString()) return json_object_new_string(RValue_StringText(v));
-  if (v->IsUndefined()) return nullptr;
+  // Undefined, and a variable that was never set: null.
+  if (v->IsUndefined() || v->Kind() == VALUE_UNSET) return nullptr;
   RValue copy = *v;
   return json_object_new_double(RValue_ToReal(&copy));
 }
@@ -370,6 +371,17 @@ std::vector<std::string> Words(const std::string& line, size_t count) {
 
 json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
 
+// True when the whole text is one JSON value (blanks around it allowed).
+bool WholeJson(const std::string& text) {
+  json_tokener* tokener = json_tokener_new();
+  json_object* value = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
+  const bool whole = value != nullptr && json_tokener_get_error(tokener) == json_tokener_success &&
+                     text.find_first_not_of(" \t", json_tokener_get_parse_end(tokener)) == std::string::npos;
+  json_object_put(value);
+  json_tokener_free(tokener);
+  return whole;
+}
+
 // Runs one command; true when it asked for frames.
 bool Run(const std::string& line) {
   const std::vector<std::string> head = Words(line, 2);
@@ -392,12 +404,10 @@ bool Run(const std::string& line) {
     if (verb == "set") {
       // "set PLACE VAR JSON [INDEX]": an index, when given, follows the value.
       const size_t space = valueText.rfind(' ');
-      json_object* probe = ParseJson(valueText);
-      if (probe == nullptr && space != std::string::npos) {
+      if (!WholeJson(valueText) && space != std::string::npos) {
         index = std::atoi(valueText.c_str() + space + 1);
         valueText.resize(space);
       }
-      json_object_put(probe);
     } else if (!valueText.empty()) {
       index = std::atoi(valueText.c_str());
     }
