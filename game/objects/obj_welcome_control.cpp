@@ -184,8 +184,8 @@ bool Answered(const Value& httpStatus) { return httpStatus >= 200 && httpStatus 
 // is a version: a failed or empty one tells nothing, and an outdated client
 // still logs in (the server refuses it with "Game client outdated.").
 void VersionReply(Me me, const Value& result, const Value& status, const Value& httpStatus) {
-  if (status != 0) return;  // a progress report
-  if (!Answered(httpStatus) || !result.IsString() || *result.Text() == '\0') {
+  if (status > 0) return;  // a progress report
+  if (status < 0 || !Answered(httpStatus) || !result.IsString() || *result.Text() == '\0') {
     show_debug_message("The client version check got no answer (HTTP status " + string(httpStatus) + ")");
     return;
   }
