@@ -1,0 +1,56 @@
+"""The scripted game server started by hand as a small local server
+("python3 tests/net/peer/game_server.py --serve", as the README says) and a
+client pointed at it through its endpoint settings: the login is accepted
+and the client enters the world."""
+import os
+import socket
+import subprocess
+import sys
+import unittest
+
+from session import ACTION_BUTTON, start_client
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net", "peer", "game_server.py")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class LocalServer(unittest.TestCase):
+    def test_a_client_pointed_at_the_local_server_logs_in(self):
+        port = free_port()
+        server = subprocess.Popen([sys.executable, SERVER, "--serve", "--port", str(port)], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        self.assertIn("Serving the game on 127.0.0.1:%d" % port, server.stdout.readline())
+
+        class Endpoint:  # what start_client needs of a server
+            pass
+        endpoint = Endpoint()
+        endpoint.port = port
+        game = start_client(endpoint)
+        self.addCleanup(game.close)
+        game.set("global", "character", "Tester")
+        game.set("global", "password", "anything")
+        game.set("global", "focus", "none")
+        # Play, as soon as the screen is up: the request leaves once the
+        # connection is made.
+        game.command("mouse %d %d" % (ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10))
+        game.step()
+        game.command("press 1")
+        game.step()
+        game.command("release 1")
+        replies = []
+        game.step_until(lambda: replies.append(game.get("obj_welcome_control", "info")) or game.room() == "rm_world",
+                        limit=300)
+        self.assertIn("Successful login.", replies)
+        self.assertEqual(game.count("instances:obj_player"), 1)
+        self.assertEqual(game.get("global", "spawn_room"), "rm_world")
+
+
+if __name__ == "__main__":
+    unittest.main()
