@@ -53,13 +53,19 @@ def connected(game, server):
     game.step(2)
 
 
-def press_action_button(game):
-    game.command("mouse %d %d" % (ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10))
+def click(game, x, y):
+    """The pointer moves to (x, y) of the window; a step later the left
+    button goes down, and a step after that up again."""
+    game.command("mouse %d %d" % (x, y))
     game.step()
     game.command("press 1")
     game.step()
     game.command("release 1")
     game.step()
+
+
+def press_action_button(game):
+    click(game, ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10)
 
 
 def log_in(game, server, name="Tester", password="secret"):
@@ -75,11 +81,6 @@ def log_in(game, server, name="Tester", password="secret"):
 
 def ids(messages):
     return [m[0] for m in messages if m]
-
-
-def strings_of(payload):
-    """The zero-ended texts of a message after its id."""
-    return [t.decode("utf-8") for t in payload[1:].split(b"\x00")[:-1]]
 
 
 def u8_message(message_id, value):

@@ -331,6 +331,31 @@ class WorldEntry(unittest.TestCase):
         self.assertEqual(g.get(CLIENT, "_remix_recount"), 10)
 
 
+    # --- the world room ----------------------------------------------------
+    def test_placed_flags_and_shops_carry_their_names(self):
+        flags = [self.game.get(str(i), "name") for i in [100132, 100133, 100134, 100136, 100137, 100139, 100140,
+                                                         100142, 100143]]
+        self.assertEqual(flags, ["1", 3, 2, 4, 5, 6, 7, 8, 9])
+        shops = [(self.game.get(str(i), "name"), self.game.get(str(i), "shop_desc")) for i in [100135, 100138, 100141]]
+        self.assertEqual([name for name, _ in shops], ["First Stop Shop", "Willy", "Zudir"])
+        self.assertEqual(shops[2][1], "Nothing costs more than 0 gold!")
+
+    def test_z_the_world_is_built_once(self):
+        # The last of the class: the player goes to the second map and back.
+        self.game.trace("display_reset")
+        self.game.traced()
+        flags = self.game.count("instances:obj_flag")
+        self.game.call(CLIENT, "room_goto", self.game.call("none", "asset_get_index", "rm_squared_1"))
+        self.game.step(2)
+        self.assertEqual(self.game.room(), "rm_squared_1")
+        self.game.call(CLIENT, "room_goto", self.game.call("none", "asset_get_index", "rm_world"))
+        self.game.step(2)
+        self.assertEqual(self.game.room(), "rm_world")
+        self.assertEqual(self.game.traced(), [["display_reset", 0, 1]])  # rm_squared_1's creation code only
+        self.assertEqual(self.game.count("instances:obj_flag"), flags)
+        self.assertEqual(self.game.count("instances:obj_client"), 1)
+
+
 class StartUp(unittest.TestCase):
     """The start-up's edge cases: further client objects made in the world
     of one logged-in client, each with the login globals of its case."""

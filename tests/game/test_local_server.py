@@ -8,7 +8,7 @@ import subprocess
 import sys
 import unittest
 
-from session import ACTION_BUTTON, start_client
+from session import press_action_button, start_client
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net", "peer", "game_server.py")
 
@@ -39,11 +39,7 @@ class LocalServer(unittest.TestCase):
         game.set("global", "focus", "none")
         # Play, as soon as the screen is up: the request leaves once the
         # connection is made.
-        game.command("mouse %d %d" % (ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10))
-        game.step()
-        game.command("press 1")
-        game.step()
-        game.command("release 1")
+        press_action_button(game)
         replies = []
         game.step_until(lambda: replies.append(game.get("obj_welcome_control", "info")) or game.room() == "rm_world",
                         limit=300)

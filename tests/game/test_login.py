@@ -13,8 +13,7 @@ import time
 import unittest
 
 from gameprobe import ProbeError
-from session import (GameServer, connected, ids, press_action_button, session_start, start_client, strings_of,
-                     u8_message)
+from session import GameServer, click, connected, ids, press_action_button, session_start, start_client, u8_message
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 
@@ -124,6 +123,7 @@ class LoginExchange(unittest.TestCase):
         press_action_button(self.game)
         sent = self.server.wait_for(lambda m: LOGIN_CHARACTER in ids(m))
         (payload,) = [m for m in sent if m[0] == LOGIN_CHARACTER]
+        self.assertEqual(struct.unpack_from("<B", payload), (1,))
         fields = payload[1:].split(b"\x00")
         self.assertEqual(fields[-1], b"")  # every text ends with its zero byte
         # COMPUTERNAME and USERNAME are unset: their base64 forms are empty.
@@ -193,9 +193,10 @@ class LoginExchange(unittest.TestCase):
         self.game.set("global", "spawn_room", "unchanged")
         self.game.set("global", "password", "secret")
         self.reply(payload)
-        self.assertEqual(self.server.wait_for(lambda m: m), [b"\xdc\x00"])
+        self.server.wait_for(lambda m: m)
         self.game.step(5)
-        self.assertEqual(self.server.received(), [b"\xdc\x00"])  # exactly one
+        # Exactly one SESSION_READY, with 0.
+        self.assertEqual([struct.unpack("<BB", m) for m in self.server.received()], [(SESSION_READY, 0)])
         self.assertEqual(self.info(), "Logging in..")
         self.assertEqual(self.game.get("global", "password"), "")
         self.assertEqual(self.game.get("global", "data_five"), record)  # stored whole, not split
@@ -211,6 +212,9 @@ class LoginExchange(unittest.TestCase):
                 self.assertEqual(self.game.room(), "rm_welcome")
                 self.assertEqual(self.game.get("global", "spawn_room"), room)
                 self.assertIn("The server named no room to spawn in: " + room, self.game.log())
+        # A record without a spawn field names no room either.
+        self.reply(session_start(data_one=""))
+        self.assertEqual([self.game.room(), self.game.get("global", "spawn_room")], ["rm_welcome", "0"])
         self.assertEqual(self.game.traced(), [])
 
     def test_a_session_start_splits_the_character_data(self):
@@ -293,12 +297,7 @@ class LoginScreen(unittest.TestCase):
 
     # --- input -----------------------------------------------------------
     def click(self, x, y):
-        self.game.command("mouse %d %d" % (x, y))
-        self.game.step()
-        self.game.command("press 1")
-        self.game.step()
-        self.game.command("release 1")
-        self.game.step()
+        click(self.game, x, y)
 
     def key(self, code, text=None, hold=False):
         self.game.command("keydown %d" % code)
@@ -508,11 +507,7 @@ class LoginScreen(unittest.TestCase):
         self.game.step(5)
         self.game.command("release 1")
         self.game.step()
-        self.game.command("mouse 510 150")
-        self.game.command("press 1")
-        self.game.step()
-        self.game.command("release 1")
-        self.game.step()
+        self.click(510, 150)  # beside the logo
         opened = [c for c in self.game.traced() if c[0] == "url_open"]
         self.assertEqual(opened, [["url_open", "http://127.0.0.1:9/"]])
 
@@ -521,6 +516,18 @@ class LoginScreen(unittest.TestCase):
         with self.assertRaises(ProbeError):
             self.game.step(2)
         self.assertEqual(self.game.close(), 0)
+
+
+class WelcomeRoom(unittest.TestCase):
+    def test_the_view_port_takes_the_display_size(self):
+        server = GameServer()
+        self.addCleanup(server.close)
+        game = start_client(server, "skip_http_version_check", env={"VESK_PROBE_SCREEN": "1920x1080"})
+        self.addCleanup(game.close)
+        view = [game.get(SCREEN, name, 0) for name in ["view_wview", "view_hview", "view_wport", "view_hport"]]
+        self.assertEqual(view, [1280, 720, 1920, 1080])
+        self.assertEqual(game.count("instances:obj_welcome_control"), 1)
+        self.assertEqual(game.count("instances:obj_option_action"), 1)
 
 
 class Updater(unittest.TestCase):
@@ -552,6 +559,8 @@ class Updater(unittest.TestCase):
         path = os.path.join(folder.name, "VeskClient.exe")
         game = self.start(WebSite("1.4.0:VeskClient.exe", client_size=2000000, hold_after=500000), pick=path)
         game.step_until(lambda: game.get(SCREEN, "version_downloaded") == 500000, limit=600)
+        # The save dialog proposed the reply's name.
+        self.assertIn(["get_save_filename", "", "VeskClient.exe"], game.traced())
         self.assertEqual(game.get(SCREEN, "version_update"), 1)
         self.assertEqual(game.get(SCREEN, "updating"), 1)
         self.assertEqual(game.get(SCREEN, "file_whereto"), path)
