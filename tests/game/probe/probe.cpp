@@ -633,13 +633,6 @@ void AtFrameStart(int64_t wait) {
 void TestClient_DumpResourcesAtFirstFrame();  // tests/runner/client/resource_dump.cpp
 
 int main(int argc, char** argv) {
-  // "--dump-resources" first: print the loaded resource tables and end
-  // before the first frame, as the test client does.
-  if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
-    TestClient_DumpResourcesAtFirstFrame();
-    argv[1] = argv[0];
-    return Runner_Main(argc - 1, argv + 1);
-  }
   setenv("VESK_WINDOW", "dummy", 0);  // a test may ask for "sdl" (screenshots under Xvfb)
   if (const char* screen = std::getenv("VESK_PROBE_SCREEN")) {
     int width = 0, height = 0;
@@ -647,6 +640,13 @@ int main(int argc, char** argv) {
       Window_Dummy_SetScreen(width, height, 0);
   }
   AudioOutput_Select(AudioOutputKind::Null);
+  // "--dump-resources" first: print the loaded resource tables and end
+  // before the first frame, as the test client does.
+  if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
+    TestClient_DumpResourcesAtFirstFrame();
+    argv[1] = argv[0];
+    return Runner_Main(argc - 1, argv + 1);
+  }
   Frame_Services().now = [] { return g_clock; };
   Frame_Services().wait = AtFrameStart;
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
