@@ -377,9 +377,9 @@ void SplitSession(const Value& rates, const Value& settings) {
   global[weapon] = Text(record, 5, 62);
   global[hat] = Text(record, 6, 62);
 
-  static const Var* const skins[] = {&skin_sit,   &skin_mount,   &skin_weapon,       &skin_hat,
-                                            &skin_trail, &skin_air,     &skin_hit,          &skin_gui,
-                                            &skin_balloon, &skin_platform, &skin_weaponeffect, &skin_finisher};
+  static const Var* const skins[] = {&skin_sit,   &skin_mount,   &skin_weapon,  &skin_hat,
+                                     &skin_trail, &skin_air,     &skin_hit,     &skin_gui,
+                                     &skin_balloon, &skin_platform, &skin_weaponeffect, &skin_finisher};
   for (int i = 0; i < 12; ++i) global[*skins[i]] = Text(global[data_skins], i + 1, 58);
 
   global[islots] = Number(record, 8, 62);

@@ -314,7 +314,11 @@ class WorldEntry(unittest.TestCase):
 
     def test_the_timed_event_counts_down_every_eleventh_step(self):
         g = self.game
+        # The clock stands still: what the countdown shows depends on the
+        # steps alone, not on how fast they run.
         now = g.call("none", "date_current_datetime")
+        g.stub("date_current_datetime", now)
+        self.addCleanup(g.unstub, "date_current_datetime")
         g.set(CLIENT, "_remix_end_datetime", now + 65.5 / 86400)
         g.set(CLIENT, "_remix_recount", 0)
         g.set(CLIENT, "_remix_active", 1)
@@ -329,7 +333,6 @@ class WorldEntry(unittest.TestCase):
         g.set(CLIENT, "_remix_active", 0)
         g.step(3)
         self.assertEqual(g.get(CLIENT, "_remix_recount"), 10)
-
 
     # --- the world room ----------------------------------------------------
     def test_placed_flags_and_shops_carry_their_names(self):
