@@ -40,10 +40,11 @@ class LocalServer(unittest.TestCase):
         # Play, as soon as the screen is up: the request leaves once the
         # connection is made.
         press_action_button(game)
-        replies = []
-        game.step_until(lambda: replies.append(game.get("obj_welcome_control", "info")) or game.room() == "rm_world",
-                        limit=300)
-        self.assertIn("Successful login.", replies)
+        game.step_until(lambda: game.room() == "rm_world", limit=300)
+        # The login reply was taken (its text "ok;Tester:1"); on loopback
+        # the world may follow within the button's own steps, so the login
+        # screen's passing "Successful login." is not looked for.
+        self.assertEqual(game.get("global", "login_data"), "Tester:1")
         self.assertEqual(game.count("instances:obj_player"), 1)
         self.assertEqual(game.get("global", "spawn_room"), "rm_world")
 
