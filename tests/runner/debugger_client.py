@@ -685,19 +685,22 @@ def session_lines(port):
 
     count = lambda: dbg.instances([100001])[100001]["variables"][100000]
 
-    def steps_in_half_a_second():
+    def steps_in_a_second():
         before = count()
-        time.sleep(0.5)
+        time.sleep(1)
         return count() - before
 
-    check(steps_in_half_a_second() <= 45, "paced at the room's 60 frames a second")
+    # The room runs at 5 frames a second; unpaced, a frame of this small game
+    # takes a few milliseconds, some tens on a busy machine.
+    check(steps_in_a_second() <= 7, "paced at the room's speed")
     dbg.request(FRAME_STATUS, struct.pack("<Ii", 1, 2))
-    check(steps_in_half_a_second() > 90, "with the display flag cleared the game runs unpaced")
+    unpaced = steps_in_a_second()
+    check(unpaced > 20, "with the display flag cleared the game runs unpaced (%d steps a second)" % unpaced)
     dbg.close()
     dbg = connect(port)
     check(dbg.frame_status() == 0, "a new link")
     time.sleep(0.1)
-    check(steps_in_half_a_second() <= 45, "the debugger's leaving set the display flag again")
+    check(steps_in_a_second() <= 7, "the debugger's leaving set the display flag again")
     dbg.close()
 
 

@@ -253,7 +253,7 @@ std::string SourcedGame() {
                   "entries": [{"name": "count", "kind": -1, "id": 0}, {"name": "total", "kind": -1, "id": 1}]},
     "objects": [{"name": "obj_src", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_src_Create_0"},
                                                {"type": 3, "subtype": 0, "code": "gml_Object_obj_src_Step_0"}]}],
-    "rooms": [{"name": "rm_src", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_src", "id": 100001}]}],
+    "rooms": [{"name": "rm_src", "speed": 5, "instances": [{"x": 0, "y": 0, "object": "obj_src", "id": 100001}]}],
     "debug_side": {"code": [{"code": "gml_Object_obj_src_Step_0", "lines": [[0, 0], [32, 19]],
                              "source": "count = count + 1;\ntotal = count * 2;\n"}],
                    "instances": ["inst_src"]}
