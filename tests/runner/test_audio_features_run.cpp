@@ -299,6 +299,23 @@ TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
   EXPECT_LE(worst, 2);
 }
 
+// audio_sync_group_debug draws the group's own overlay over the frame: its
+// title, its queued buffers and its sound.
+TEST(AudioFeaturesRun, TheSyncGroupOverlayShowsTheChosenGroup) {
+  ScratchDir dir;
+  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
+  WriteBytes(dir / "music.ogg", ogg.bytes);
+  const std::string json = Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
+                                R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
+                                   "audio": [{"wav_file": "music.ogg"}])");
+  const ClientRun r = RunGame(dir, json, 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
+  ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
+  EXPECT_TRUE(r.Says("overlay text Audio Sync Count 1 Debug 0, 1 channels, 0 fails\n")) << r.run.output;
+  EXPECT_TRUE(r.Says("overlay text 2 buffers queued\n")) << r.run.output;
+  EXPECT_TRUE(r.Says("overlay text Channel 0 : snd_stem")) << r.run.output;
+  EXPECT_FALSE(r.Says("overlay text Audio Debug!")) << r.run.output;  // not the mixer's overlay
+}
+
 TEST(AudioFeaturesRun, WithoutCaptureDevicesRecordingFails) {
   ScratchDir dir;
   const ClientRun r = RunGame(dir, Game("obj_recorder", Event("obj_recorder", 0, 0, "Create_0"), ""), 2);

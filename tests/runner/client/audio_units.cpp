@@ -182,6 +182,7 @@ game::Builtin audio_create_sync_group{"audio_create_sync_group"};
 game::Builtin audio_play_in_sync_group{"audio_play_in_sync_group"};
 game::Builtin audio_start_sync_group{"audio_start_sync_group"};
 game::Builtin audio_sync_group_is_playing{"audio_sync_group_is_playing"};
+game::Builtin audio_sync_group_debug{"audio_sync_group_debug"};
 }  // namespace
 GAME_EVENT(qel_Object_obj_syncer_Create_0) {
   UNIT_TRACE("qel_Object_obj_syncer_Create_0");
@@ -191,4 +192,5 @@ GAME_EVENT(qel_Object_obj_syncer_Create_0) {
   for (int i = 0; i < stems; ++i) Print("slot", audio_play_in_sync_group(group, 0, 0, 0));
   audio_start_sync_group(group);
   Print("sync playing", audio_sync_group_is_playing(group));
+  if (std::strcmp(Env("VESK_TEST_SYNC_DEBUG"), "1") == 0) audio_sync_group_debug(group);
 }
