@@ -55,6 +55,16 @@ class ParticleKindTest : public PhysicsTest {
     return e;
   }
 
+  // Instance B's body: a box of 20 pixels, density 0.5 (2 kilograms), at
+  // (300, 100).
+  b2Body* Box() {
+    const double f = Call("physics_fixture_create", {});
+    Call("physics_fixture_set_box_shape", {f, 10, 10});
+    Call("physics_fixture_set_density", {f, 0.5});
+    Call("physics_fixture_bind", {f, double(B()->id)});
+    return Body_Of(B())->body;
+  }
+
   // The fastest particle of a group, in metres per second.
   float TopSpeedOf(int32_t slot) {
     float top = 0;
@@ -178,11 +188,7 @@ TEST_F(ParticleKindTest, ColourMixingConvergesToTheMean) {
 // together is what the particles had.
 TEST_F(ParticleKindTest, ParticlesHittingABodyMoveIt) {
   StartScene(0, false);
-  const double f = Call("physics_fixture_create", {});
-  Call("physics_fixture_set_box_shape", {f, 10, 10});
-  Call("physics_fixture_set_density", {f, 0.5});
-  Call("physics_fixture_bind", {f, double(B()->id)});
-  b2Body* box = Body_Of(B())->body;
+  b2Body* box = Box();
   Group(0, 240, 100, 8, 6, 60);
   PhysicsParticles& particles = *World()->particles;
   auto momentum = [&] {
@@ -202,11 +208,7 @@ TEST_F(ParticleKindTest, ParticlesHittingABodyMoveIt) {
 // for it with its own momentum.
 TEST_F(ParticleKindTest, ABodyThrownIntoParticlesPushesThem) {
   StartScene(0, false);
-  const double f = Call("physics_fixture_create", {});
-  Call("physics_fixture_set_box_shape", {f, 10, 10});
-  Call("physics_fixture_set_density", {f, 0.5});
-  Call("physics_fixture_bind", {f, double(B()->id)});
-  b2Body* box = Body_Of(B())->body;
+  b2Body* box = Box();
   box->SetLinearVelocity(b2Vec2(8, 0));
   Group(0, 340, 100, 8, 12);
   PhysicsParticles& particles = *World()->particles;

@@ -279,15 +279,21 @@ TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndMp3Music) {
   EXPECT_NEAR(Frequency(r, 26400, 34800), 660.0, 1.0);
 }
 
+// A game whose unit plays an Ogg stem (written to `dir`) in a sync group,
+// VESK_TEST_STEMS times over.
+std::string SyncGame(const ScratchDir& dir) {
+  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
+  WriteBytes(dir / "music.ogg", ogg.bytes);
+  return Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
+              R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
+                 "audio": [{"wav_file": "music.ogg"}])");
+}
+
 // Two copies of a stem in a sync group sum to twice the stem alone, sample
 // for sample: the group decodes them for the same stretch of time.
 TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
   ScratchDir dir;
-  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
-  WriteBytes(dir / "music.ogg", ogg.bytes);
-  const std::string json = Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
-                                R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
-                                   "audio": [{"wav_file": "music.ogg"}])");
+  const std::string json = SyncGame(dir);
   const ClientRun one = RunGame(dir, json, 40, "VESK_TEST_STEMS=1");
   const ClientRun two = RunGame(dir, json, 40, "VESK_TEST_STEMS=2");
   ASSERT_EQ(two.run.exitCode, 0) << two.run.output << two.log;
@@ -303,12 +309,7 @@ TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
 // title, its queued buffers and its sound.
 TEST(AudioFeaturesRun, TheSyncGroupOverlayShowsTheChosenGroup) {
   ScratchDir dir;
-  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
-  WriteBytes(dir / "music.ogg", ogg.bytes);
-  const std::string json = Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
-                                R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
-                                   "audio": [{"wav_file": "music.ogg"}])");
-  const ClientRun r = RunGame(dir, json, 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
+  const ClientRun r = RunGame(dir, SyncGame(dir), 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("overlay text Audio Sync Count 1 Debug 0, 1 channels, 0 fails\n")) << r.run.output;
   EXPECT_TRUE(r.Says("overlay text 2 buffers queued\n")) << r.run.output;
