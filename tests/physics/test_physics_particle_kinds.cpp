@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "physics/physics_particles.h"
 #include "physics_fixture_test.h"
@@ -180,6 +182,41 @@ TEST_F(ParticleKindTest, ColourMixingConvergesToTheMean) {
   for (int32_t i = 0; i < particles.Count(); ++i) {
     EXPECT_NEAR(particles.At(i)->red, before.first / n, 1.0) << i;
     EXPECT_NEAR(particles.At(i)->blue, before.second / n, 1.0) << i;
+  }
+}
+
+// Bonds name particles by index: they follow their particles when others
+// are deleted (and go with the deleted ones), and joining two groups bonds
+// them where they meet.
+TEST_F(ParticleKindTest, BondsFollowTheirParticlesThroughDeletionAndJoining) {
+  StartScene(0, false);
+  const int32_t left = Group(kParticleSpring, 285, 100, 12, 6);
+  const int32_t right = Group(kParticleSpring, 312, 100, 12, 6);
+  PhysicsParticles& particles = *World()->particles;
+  const size_t separate = particles.Pairs().size();
+  Call("physics_particle_group_join", {double(left), double(right)});
+  ASSERT_GT(particles.Pairs().size(), separate);
+  // Where each pair's ends are, before a few particles go.
+  auto ends = [&](const ParticlePair& pair) {
+    return std::make_pair(particles.At(pair.a)->position, particles.At(pair.b)->position);
+  };
+  std::vector<std::pair<b2Vec2, b2Vec2>> before;
+  for (const ParticlePair& pair : particles.Pairs()) {
+    EXPECT_NEAR(b2Distance(ends(pair).first, ends(pair).second), pair.distance, 1e-4f);
+    before.push_back(ends(pair));
+  }
+  const int32_t count = particles.Count();
+  Call("physics_particle_delete_region_circle", {285, 100, 4});
+  Step();  // the deleted particles leave; the others barely move
+  ASSERT_LT(particles.Count(), count);
+  ASSERT_LT(particles.Pairs().size(), before.size());
+  for (const ParticlePair& pair : particles.Pairs()) {
+    ASSERT_LT(std::max(pair.a, pair.b), particles.Count());
+    const auto now = ends(pair);
+    const bool found = std::any_of(before.begin(), before.end(), [&](const auto& was) {
+      return b2Distance(was.first, now.first) < 0.01f && b2Distance(was.second, now.second) < 0.01f;
+    });
+    EXPECT_TRUE(found) << pair.a << " " << pair.b;
   }
 }
 
