@@ -178,7 +178,11 @@ void MpegDevice::State::Apply(const Requests& r) {
       alSourcePlay(source);
       mode = PlayState::Playing;
     } else if (mode == PlayState::Stopped) {
-      if (lengthFrames > 0 && decodeFrame >= lengthFrames && !repeat) return;  // at the end: nothing to play
+      // At the end there is nothing to play, unless the play repeats.
+      if (exhausted || (lengthFrames > 0 && decodeFrame >= lengthFrames)) {
+        if (!repeat) return;
+        SeekTo(0);
+      }
       QueueAll();
       if (!queued.empty()) {
         alSourcePlay(source);
