@@ -88,14 +88,17 @@ TEST_F(LegacySoundTest, AFadeReachesPlayingCopiesFrameByFrame) {
 // and logged, and the game goes on. There is no CD drive.
 TEST_F(LegacySoundTest, MissingMusicIsLoggedAndThereIsNoCdDrive) {
   LoadSave_Places().gameDirectory = "/games/vesk";
+  // The alias numbers go on through the process (a file that played out
+  // keeps its number): each play takes the next.
+  const int32_t before = MP3_AliasNumber();
   Play(1);
-  EXPECT_EQ(MP3_AliasNumber(), 1);
+  EXPECT_EQ(MP3_AliasNumber(), before + 1);
   EXPECT_NE(console_.Output().find("error opening mp3 file /games/vesk/theme.mp3 - Cannot find the specified file."),
             std::string::npos)
       << console_.Output();
   Play(3);  // MIDI names play the MP3 of the same name
   EXPECT_NE(console_.Output().find("/games/vesk/song.mp3"), std::string::npos);
-  EXPECT_EQ(MP3_AliasNumber(), 2);
+  EXPECT_EQ(MP3_AliasNumber(), before + 2);
   EXPECT_FALSE(Sound_HwIsPlaying("song.mid", Entry(3)));
   EXPECT_NE(console_.Output().find("error setting mp3 volume to 1(1000) - The specified device is not open or is not "
                                    "recognized by MCI."),
@@ -142,7 +145,7 @@ TEST_F(LegacySoundTest, MusicPlaysAnMp3OfTheGamesFolderThroughTheMixer) {
   ASSERT_EQ(MakeMp3(dir / "theme.mp3", 440, 0.5), 24000) << "lame is needed";
   LoadSave_Places().gameDirectory = dir / "";
   Play(1);
-  EXPECT_EQ(MP3_AliasNumber(), 1);
+  EXPECT_GT(MP3_AliasNumber(), 0);
   EXPECT_TRUE(Sound_HwIsPlaying("theme.mp3", Entry(1)));
   const Capture first = RenderFrames(12000);
   EXPECT_NEAR(first.Frequency(0), 440.0, 0.5);
@@ -186,11 +189,12 @@ TEST_F(LegacySoundTest, TheNextMusicClosesOneThatPlayedOut) {
   testing_support::ScratchDir dir;
   ASSERT_GT(MakeMp3(dir / "theme.mp3", 440, 0.1), 0) << "lame is needed";
   LoadSave_Places().gameDirectory = dir / "";
+  const int32_t before = MP3_AliasNumber();
   for (int i = 1; i <= 3; ++i) {
     Play(1);
     RenderFrames(9600);
     EXPECT_FALSE(Sound_HwIsPlaying("theme.mp3", Entry(1)));
-    EXPECT_EQ(MP3_AliasNumber(), i);
+    EXPECT_EQ(MP3_AliasNumber(), before + i);
     EXPECT_EQ(Mci_OpenCount(), 1);
   }
 }
@@ -248,6 +252,16 @@ TEST_F(LegacySoundTest, MciCommandsOfAnMpegDevice) {
   char reply[64] = "";
   Mci_SendString("status again position", reply, sizeof reply);
   EXPECT_NEAR(std::atof(reply), 600, 1);
+  // Played to its end it stops; played again with repeat it starts over.
+  RenderFrames(48000);
+  Mci_SendString("status again mode", reply, sizeof reply);
+  EXPECT_STREQ(reply, "stopped");
+  ASSERT_EQ(Mci_SendString("play again", nullptr, 0), 0u);
+  EXPECT_EQ(RenderFrames(4800).Rms(0), 0.0);  // from the end: nothing to play
+  ASSERT_EQ(Mci_SendString("play again repeat", nullptr, 0), 0u);
+  EXPECT_GT(RenderFrames(48000 + 4800).Rms(0), 0.1);
+  Mci_SendString("status again mode", reply, sizeof reply);
+  EXPECT_STREQ(reply, "playing");
   Mci_SendString("close all", nullptr, 0);
   EXPECT_EQ(Mci_OpenCount(), 0);
   char text[128];
