@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <cstdio>
 #include <deque>
 
 #include "audio/mci.h"
@@ -49,11 +49,19 @@ struct MpegDevice::State {
   Mutex lock{"MpegMutex"};
   Requests requests;
   bool leave = false;
+  // Set by the worker as it plays, pauses and stops; read by the main thread.
   std::atomic<PlayState> mode{PlayState::Stopped};
 
   WorkerLog log;
   WorkerCycle cycle;
   CThread thread;
+
+  // Frees the decoder, the source and its buffers (the worker has ended).
+  ~State() {
+    if (buffers[0] != 0) alDeleteBuffers(kBufferCount, buffers);
+    if (source != 0) alDeleteSources(1, &source);
+    if (decoder != nullptr) mpg123_delete(decoder);
+  }
 
   int32_t FrameBytes() const { return channels * 2; }
   ALenum Format() const { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
@@ -222,32 +230,25 @@ int MpegDevice::State::Run(CThread* self) {
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<MpegDevice> MpegDevice::Open(const std::string& path, uint32_t* error) {
-  if (alcGetCurrentContext() == nullptr) {
-    *error = kMciErrorHardware;
-    return nullptr;
-  }
+  *error = kMciErrorHardware;
+  if (alcGetCurrentContext() == nullptr) return nullptr;
   auto s = std::make_unique<State>();
-  int code = MPG123_OK;
   mpg123_init();  // needed by older libraries, harmless in newer ones
+  int code = MPG123_OK;
   s->decoder = mpg123_new(nullptr, &code);
-  if (s->decoder == nullptr) {
-    *error = kMciErrorHardware;
-    return nullptr;
-  }
+  if (s->decoder == nullptr) return nullptr;
   mpg123_param(s->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  long rate = 0;
-  int channels = 0, encoding = 0;
-  FILE* probe = std::fopen(path.c_str(), "rb");
-  if (probe == nullptr) {
-    mpg123_delete(s->decoder);
+  if (FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
     *error = kMciErrorFileNotFound;
     return nullptr;
   }
-  std::fclose(probe);
+  long rate = 0;
+  int channels = 0, encoding = 0;
   if (mpg123_open_fixed(s->decoder, path.c_str(), MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
       mpg123_getformat(s->decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
       (channels != 1 && channels != 2)) {
-    mpg123_delete(s->decoder);
     *error = kMciErrorInvalidFile;
     return nullptr;
   }
@@ -256,27 +257,18 @@ std::unique_ptr<MpegDevice> MpegDevice::Open(const std::string& path, uint32_t* 
   const off_t length = mpg123_length(s->decoder);
   s->lengthFrames = length > 0 ? int64_t(length) : 0;
   s->memory.reset(new uint8_t[size_t(kBufferCount) * kBufferBytes]());
+  alGetError();  // what others left
   alGenSources(1, &s->source);
   alGenBuffers(kBufferCount, s->buffers);
   // Music is heard as it is: no distance, no panning.
   alSourcei(s->source, AL_DISTANCE_MODEL, AL_NONE);
   alSourcei(s->source, AL_SOURCE_UNPANNED, 1);
   alSourcei(s->source, AL_LOOPING, 0);
-  if (alGetError() != AL_NO_ERROR) {
-    alDeleteBuffers(kBufferCount, s->buffers);
-    alDeleteSources(1, &s->source);
-    mpg123_delete(s->decoder);
-    *error = kMciErrorHardware;
-    return nullptr;
-  }
+  if (alGetError() != AL_NO_ERROR) return nullptr;
   State* state = s.get();
   state->cycle.Attach();
   if (!state->thread.Start(State::Run, state, 2)) {
     state->cycle.Detach();
-    alDeleteBuffers(kBufferCount, state->buffers);
-    alDeleteSources(1, &state->source);
-    mpg123_delete(state->decoder);
-    *error = kMciErrorHardware;
     return nullptr;
   }
   *error = 0;
@@ -294,9 +286,6 @@ MpegDevice::~MpegDevice() {
   s.cycle.Release();
   s.thread.WaitForExit();
   s.cycle.Detach();
-  alDeleteBuffers(kBufferCount, s.buffers);
-  alDeleteSources(1, &s.source);
-  mpg123_delete(s.decoder);
 }
 
 void MpegDevice::Play(bool repeat, int64_t fromMs) {
