@@ -66,8 +66,7 @@ game::Var x{"x"};
 game::Var phy_speed_x{"phy_speed_x"};
 int g_pushedSteps = 0;
 }  // namespace
-GAME_EVENT(qel_Object_obj_pground_Create_0) {
-  UNIT_TRACE("qel_Object_obj_pground_Create_0");
+GAME_EVENT(obj_pground, Create, 0) {
   physics_world_gravity(0, 0);
   physics_particle_set_radius(2);
   physics_particle_group_begin(0, 0, 100, 100, 0, 120, 0, 0, 0xFF8000, 1, 1, 0);
@@ -75,7 +74,6 @@ GAME_EVENT(qel_Object_obj_pground_Create_0) {
   physics_particle_group_end();
   std::printf("particles %d\n", physics_particle_count().Int());
 }
-GAME_EVENT(qel_Object_obj_pball_Step_0) {
-  UNIT_TRACE("qel_Object_obj_pball_Step_0");
+GAME_EVENT(obj_pball, Step, 0) {
   std::printf("ball %d %.3f %.3f\n", ++g_pushedSteps, game::Get(x, self).Real(), game::Get(phy_speed_x, self).Real());
 }
