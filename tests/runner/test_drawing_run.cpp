@@ -46,4 +46,28 @@ TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
   EXPECT_NE(out.find(expected), std::string::npos) << out;
 }
 
+// A path is drawn as one line strip in the draw colour, a vertex about every
+// 4 pixels of its length, from its start to its end: moved so that it starts
+// at the point given, or where it stands; a closed path back to its start.
+TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string paths = R"(,
+    "paths": [{"name": "pth_open", "points": [[10, 10, 100], [50, 10, 100]]},
+              {"name": "pth_closed", "closed": true, "points": [[0, 0, 100], [30, 0, 100], [0, 40, 100]]}])";
+  ASSERT_TRUE(BuildGameFile(SmallGame(paths, R"([{"name": "rm_paths", "creation_code": "qel_Room_rm_paths_Create"}])"),
+                            game));
+  const std::string log = dir / "output.log";
+  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -output " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string out = run.output + ReadFile(log);
+  // Vertices carry the lines' primitive offset (1, 1), as draw_line's do.
+  const std::string expected =
+      "strip type 3 vertices 11 from 101 101 to 141 101 colour ff00ff00\n"  // 40 pixels: 10 segments
+      "strip type 3 vertices 11 from 11 11 to 51 11 colour ff00ff00\n"      // where it stands
+      "strip type 3 vertices 31 from 201 51 to 201 51 colour ff00ff00\n";   // 120 pixels, round
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_NE(out.find("Trying to drawn non-existing path."), std::string::npos) << out;
+}
+
 }  // namespace
