@@ -112,7 +112,8 @@ extern const WindowBackend g_windowDummy;
 const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront};
+                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront,
+                                  nullptr,     nullptr,      nullptr};  // the client keeps its own clipboard
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;
