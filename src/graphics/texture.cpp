@@ -71,11 +71,17 @@ bool DecodeImage(const uint8_t* bytes, size_t length, int32_t scale, DecodedImag
                                                         : Image_Decode(bytes, length, image, message);
 }
 
-// The record's memory image from its source; false (memory left empty) when
-// the source no longer decodes to the size the record was made for.
+// The record's memory image from its source. An image whose header read
+// well but whose pixels do not decode is said once and dropped: the record
+// stays without pixels, as a page the device could not load.
 bool DecodeSource(TextureD3D* texture) {
   DecodedImage image;
-  if (!DecodeImage(texture->source.data(), texture->source.size(), texture->sourceScale, &image, nullptr)) return false;
+  std::string message;
+  if (!DecodeImage(texture->source.data(), texture->source.size(), texture->sourceScale, &image, &message)) {
+    ErrorConsole()->Output("A texture made on demand could not be read: %s\n", message.c_str());
+    std::vector<uint8_t>().swap(texture->source);
+    return false;
+  }
   texture->memory.assign(size_t(texture->width) * texture->height, 0);
   const int32_t rows = std::min(image.height, texture->height), columns = std::min(image.width, texture->width);
   for (int32_t y = 0; y < rows; ++y)

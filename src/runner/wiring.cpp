@@ -972,6 +972,9 @@ const HookCheck kHooks[] = {
     {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
     // Files.
     {"files.parameters", nullptr, File_ParameterSourceBound},
+    // Drawing: what the drawing builtins read of paths and fonts.
+    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
+    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
     // Display and window.
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},

@@ -317,6 +317,20 @@ TEST_F(Textures, OnDemandRawPagesAndBrokenImages) {
   raw.resize(18);
   EXPECT_EQ(GR_Texture_LoadFromMemory(raw.data(), raw.size(), &error), -1);
   EXPECT_NE(error.find("RAW"), std::string::npos) << error;
+
+  // Pixels that do not decode are found when first used: said once (on the
+  // error console), and the page draws transparent from then on.
+  std::vector<uint8_t> png = GradientPng(5, 3);
+  png.resize(png.size() - 20);  // the compressed pixels cut short
+  const int32_t broken = GR_Texture_LoadFromMemory(png.data(), png.size());
+  ASSERT_GE(broken, 0);
+  TextureD3D* record = GR_Texture_GetD3D(broken);
+  EXPECT_FALSE(GR_Texture_MakeDeviceCopy(record));
+  EXPECT_TRUE(record->source.empty());
+  ASSERT_TRUE(GR_Texture_Draw(broken, 0, 0));
+  GR_Batch_Flush();
+  ASSERT_NE(record->device, 0u);
+  EXPECT_EQ((*device->TexturePixels(record->device))[0], 0u);
 }
 
 // Made whole, a texture keeps its device copy: the flushes are for textures

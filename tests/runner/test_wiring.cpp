@@ -124,15 +124,18 @@ TEST(WiringShutDown, AnOpenBinaryFileIsWrittenBackOnEveryExit) {
 }
 
 // A runtime error leaves full screen first, so that its dialog shows over
-// the desktop (the dialog itself is switched off here).
-TEST(WiringErrors, AnErrorLeavesFullScreenBeforeItsDialog) {
+// the desktop (the dialog itself is switched off here). Headless runs show
+// no dialog and leave nothing: this needs a window.
+TEST(ErrorsWindow, AnErrorLeavesFullScreenBeforeItsDialog) {
+  if (std::getenv("VESK_GL_REQUIRED") == nullptr && std::getenv("DISPLAY") == nullptr)
+    GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(UnitsGame({"obj_full_error"}), game));
   const std::string console = dir / "console.log";
-  // Not headless: a headless run shows no dialog and leaves nothing.
-  RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
-                                       " --frames 10 -noerrors -game " + Quote(game) + " -output " + Quote(console));
+  RunResult run = testing_support::Run("VESK_WINDOW=sdl XDG_DATA_HOME=" + Quote(dir / "data") + " " +
+                                       Quote(VESK_TEST_CLIENT) + " --frames 10 -noerrors -game " + Quote(game) +
+                                       " -output " + Quote(console));
   run.output += ReadFile(console);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("full screen before the error 1\n"), std::string::npos) << run.output;
