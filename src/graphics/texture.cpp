@@ -191,7 +191,6 @@ TextureD3D* RecordOfSource(const uint8_t* bytes, size_t length, TextureInfo* inf
 }  // namespace
 
 void GR_Texture_SetCreation(const GR_TextureCreation& creation) { g_creation = creation; }
-const GR_TextureCreation& GR_Texture_Creation() { return g_creation; }
 
 TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
   return NewRecord(width, height, renderTarget, format, false, false);
@@ -247,7 +246,7 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t height, const uint32_t* pixels) {
   if (texture == nullptr || pixels == nullptr) return false;
   // New pixels: the memory image is what the texture holds from now on.
-  texture->source.clear();
+  std::vector<uint8_t>().swap(texture->source);
   if (texture->memory.empty()) texture->memory.assign(size_t(texture->width) * texture->height, 0);
   const int32_t rows = std::min(height, texture->height), columns = std::min(width, texture->width);
   for (int32_t y = 0; y < rows; ++y)

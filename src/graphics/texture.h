@@ -82,7 +82,6 @@ struct GR_TextureCreation {
   bool compress = false;
 };
 void GR_Texture_SetCreation(const GR_TextureCreation& creation);
-const GR_TextureCreation& GR_Texture_Creation();
 // The device copy of a plain texture: made now from the memory copy or the
 // source when it is missing (prefetch, and any use; false when it cannot
 // be), or, on demand only, released until its next use (flush). Render
