@@ -11,8 +11,7 @@ game::Builtin draw_set_colour{"draw_set_colour"};
 }  // namespace
 
 // Path 0: open, (10, 10) to (50, 10). Path 1: closed, (0, 0), (30, 0), (0, 40).
-GAME_EVENT(qel_Room_rm_paths_Create) {
-  UNIT_TRACE("qel_Room_rm_paths_Create");
+GAME_ROOM_CODE(rm_paths) {
   draw_set_colour(0x00FF00);
   TestClient_PrintRecordedStrips();  // what the room's start drew is not ours
   draw_path(0, 100, 100, false);

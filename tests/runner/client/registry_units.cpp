@@ -25,15 +25,13 @@ game::Builtin test_main_thread_nice{"test_main_thread_nice"};
 
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_long_name_Create_0) {
-  UNIT_TRACE("qel_Object_obj_long_name_Create_0");
+GAME_EVENT(obj_long_name, Create, 0) {
   std::printf("long name answers %g\n", long_named(1, 2).Real());
 }
 
 // The clipboard (a text in and out, anything else refused, the empty text
 // empties it), the title beside the caption, the priority and the handles.
-GAME_EVENT(qel_Object_obj_services_Create_0) {
-  UNIT_TRACE("qel_Object_obj_services_Create_0");
+GAME_EVENT(obj_services, Create, 0) {
   const std::string text = "Vesk cl\xC3\xADpboard";
   clipboard_set_text(text);
   std::printf("clipboard holds %d \"%s\"\n", clipboard_has_text().Int(), clipboard_get_text().Text());

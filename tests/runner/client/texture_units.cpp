@@ -38,8 +38,7 @@ std::string Reals(game::Value array) {
 
 // Each count is the change of the textures alive on the device that one
 // step makes.
-GAME_EVENT(qel_Object_obj_textures_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_textures_Draw_0");
+GAME_EVENT(obj_textures, Draw, 0) {
   int before = Live();
   auto change = [&before] {
     const int now = Live(), made = now - before;
@@ -67,8 +66,7 @@ GAME_EVENT(qel_Object_obj_textures_Draw_0) {
 
 // The texture handles of background 0 and font 0 (both on page entries) and
 // their texture coordinates; a background and a font that do not exist.
-GAME_EVENT(qel_Object_obj_handles_Create_0) {
-  UNIT_TRACE("qel_Object_obj_handles_Create_0");
+GAME_EVENT(obj_handles, Create, 0) {
   const game::Value background = background_get_texture(0), font = font_get_texture(0);
   std::printf("handles %s %s\n", typeof_(background).Text(), typeof_(font).Text());
   std::printf("background uvs %s\n", Reals(background_get_uvs(0, 0)).c_str());

@@ -51,8 +51,7 @@ int g_map = -1;  // the drawer's map
 // The room holds the tile set "ts" of 16 x 16 tiles (tile 1 in four
 // coloured quadrants). A 200 x 200 map at (100, 20) on a layer moved to
 // (50, 30): cell (cx, cy) covers room pixels 150 + 16 cx .. and 50 + 16 cy ...
-GAME_EVENT(qel_Object_obj_cells_Create_0) {
-  UNIT_TRACE("qel_Object_obj_cells_Create_0");
+GAME_EVENT(obj_cells, Create, 0) {
   const int layer = layer_create(0, "Map").Int();
   layer_x(layer, 50);
   layer_y(layer, 30);
@@ -110,8 +109,7 @@ GAME_EVENT(qel_Object_obj_cells_Create_0) {
 // A 3 x 2 map of tile 1 turned three ways (plain, mirrored, rotated) over
 // empty cells, on a hidden layer: only the draw event draws it, at (40, 60);
 // then tile 1 flipped by itself at (200, 100).
-GAME_EVENT(qel_Object_obj_tile_drawer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_tile_drawer_Create_0");
+GAME_EVENT(obj_tile_drawer, Create, 0) {
   const int layer = layer_create(0, "Hidden").Int();
   layer_set_visible(layer, 0);
   g_map = layer_tilemap_create(layer, 0, 0, 0, 3, 2).Int();
@@ -120,8 +118,7 @@ GAME_EVENT(qel_Object_obj_tile_drawer_Create_0) {
   tilemap_set(g_map, tile_set_mirror(tile, 1), 1, 0);
   tilemap_set(g_map, tile_set_rotate(tile, 1), 2, 1);
 }
-GAME_EVENT(qel_Object_obj_tile_drawer_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_tile_drawer_Draw_0");
+GAME_EVENT(obj_tile_drawer, Draw, 0) {
   draw_tilemap(g_map, 40, 60);
   draw_tile(0, tile_set_flip(tile_set_index(0, 1), 1), 0, 200, 100);
 }

@@ -141,8 +141,7 @@ GAME_EVENT(obj_collected, Step, 0) {
 
 // Full screen asked for, then a runtime error that is not fatal: the error
 // leaves full screen before its dialog would show.
-GAME_EVENT(qel_Object_obj_full_error_Step_0) {
-  UNIT_TRACE("qel_Object_obj_full_error_Step_0");
+GAME_EVENT(obj_full_error, Step, 0) {
   if (++g_fullScreenSteps == 1) window_set_fullscreen(1);
   if (g_fullScreenSteps != 3) return;
   Say("full screen before the error " + Text(window_get_fullscreen()));
