@@ -54,7 +54,8 @@ TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
   const std::string game = dir / "game.win";
   const std::string paths = R"(,
     "paths": [{"name": "pth_open", "points": [[10, 10, 100], [50, 10, 100]]},
-              {"name": "pth_closed", "closed": true, "points": [[0, 0, 100], [30, 0, 100], [0, 40, 100]]}])";
+              {"name": "pth_closed", "closed": true, "points": [[0, 0, 100], [30, 0, 100], [0, 40, 100]]},
+              {"name": "pth_long", "points": [[0, 0, 100], [40000, 0, 100]]}])";
   ASSERT_TRUE(BuildGameFile(SmallGame(paths, R"([{"name": "rm_paths", "creation_code": "qel_Room_rm_paths_Create"}])"),
                             game));
   const std::string log = dir / "output.log";
@@ -65,7 +66,11 @@ TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
   const std::string expected =
       "strip type 3 vertices 11 from 101 101 to 141 101 colour ff00ff00\n"  // 40 pixels: 10 segments
       "strip type 3 vertices 11 from 11 11 to 51 11 colour ff00ff00\n"      // where it stands
-      "strip type 3 vertices 31 from 201 51 to 201 51 colour ff00ff00\n";   // 120 pixels, round
+      "strip type 3 vertices 31 from 201 51 to 201 51 colour ff00ff00\n"    // 120 pixels, round
+      // 10000 segments in pieces, each starting where the last one ended.
+      "strip type 3 vertices 4096 from 1 1 to 16381 1 colour ff00ff00\n"
+      "strip type 3 vertices 4096 from 16381 1 to 32761 1 colour ff00ff00\n"
+      "strip type 3 vertices 1811 from 32761 1 to 40001 1 colour ff00ff00\n";
   EXPECT_NE(out.find(expected), std::string::npos) << out;
   EXPECT_NE(out.find("Trying to drawn non-existing path."), std::string::npos) << out;
 }

@@ -11,6 +11,7 @@ game::Builtin draw_set_colour{"draw_set_colour"};
 }  // namespace
 
 // Path 0: open, (10, 10) to (50, 10). Path 1: closed, (0, 0), (30, 0), (0, 40).
+// Path 2: open, (0, 0) to (40000, 0), longer than one piece of the strip.
 GAME_ROOM_CODE(rm_paths) {
   draw_set_colour(0x00FF00);
   TestClient_PrintRecordedStrips();  // what the room's start drew is not ours
@@ -19,6 +20,8 @@ GAME_ROOM_CODE(rm_paths) {
   draw_path(0, 100, 100, true);
   TestClient_PrintRecordedStrips();
   draw_path(1, 200, 50, false);
+  TestClient_PrintRecordedStrips();
+  draw_path(2, 0, 0, true);
   TestClient_PrintRecordedStrips();
   draw_path(7, 0, 0, false);
   TestClient_PrintRecordedStrips();
