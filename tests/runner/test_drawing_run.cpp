@@ -12,9 +12,23 @@ namespace {
 
 using namespace testing_support;
 
-TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
+// One frame of a small game whose one room runs its creation code; what the
+// client printed and what it wrote to the log its option names.
+std::string RunOneFrame(const std::string& extra, const std::string& room, const char* logOption) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
+  const std::string rooms = R"([{"name": ")" + room + R"(", "creation_code": "qel_Room_)" + room + R"(_Create"}])";
+  if (!BuildGameFile(SmallGame(extra, rooms), game)) {
+    ADD_FAILURE() << "the game was not written";
+    return "";
+  }
+  const std::string log = dir / "client.log";
+  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " " + logOption + " " + Quote(log));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  return run.output + ReadFile(log);
+}
+
+TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
   // Page 0 is a broken PNG: its load fails with a message and the game goes on.
   const std::string extra = R"(,
     "textures": [{"hex": "89504e470d0a1a0a0000000d49484452"},
@@ -23,12 +37,7 @@ TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
                        "target_width": 16, "target_height": 16, "bound_width": 20, "bound_height": 20,
                        "page": 1}],
     "sprites": [{"name": "spr_box", "width": 20, "height": 20, "frames": [0]}])";
-  ASSERT_TRUE(BuildGameFile(SmallGame(extra, R"([{"name": "rm_draw", "creation_code": "qel_Room_rm_draw_Create"}])"),
-                            game));
-  const std::string log = dir / "debug.log";
-  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -debugoutput " + Quote(log));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string out = run.output + ReadFile(log);
+  const std::string out = RunOneFrame(extra, "rm_draw", "-debugoutput");
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   EXPECT_NE(out.find("Texture page 0 could not be read"), std::string::npos) << out;
   // The frame's page entry: source (16, 8) to (32, 24) on a 64 x 32 page.
@@ -50,18 +59,11 @@ TEST(DrawingRun, PrimitivesAndATexturedPrimitiveReachTheDevice) {
 // 4 pixels of its length, from its start to its end: moved so that it starts
 // at the point given, or where it stands; a closed path back to its start.
 TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
-  ScratchDir dir;
-  const std::string game = dir / "game.win";
   const std::string paths = R"(,
     "paths": [{"name": "pth_open", "points": [[10, 10, 100], [50, 10, 100]]},
               {"name": "pth_closed", "closed": true, "points": [[0, 0, 100], [30, 0, 100], [0, 40, 100]]},
               {"name": "pth_long", "points": [[0, 0, 100], [40000, 0, 100]]}])";
-  ASSERT_TRUE(BuildGameFile(SmallGame(paths, R"([{"name": "rm_paths", "creation_code": "qel_Room_rm_paths_Create"}])"),
-                            game));
-  const std::string log = dir / "output.log";
-  const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -output " + Quote(log));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string out = run.output + ReadFile(log);
+  const std::string out = RunOneFrame(paths, "rm_paths", "-output");
   // Vertices carry the lines' primitive offset (1, 1), as draw_line's do.
   const std::string expected =
       "strip type 3 vertices 11 from 101 101 to 141 101 colour ff00ff00\n"  // 40 pixels: 10 segments
