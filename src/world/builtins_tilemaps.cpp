@@ -171,8 +171,9 @@ bool CellAtPixel(const char* name, RValue* args, int xArg, PixelCell* out) {
   }
   const double originX = double(m.x) + double(layer->x), originY = double(m.y) + double(layer->y);
   const float px = float(double(ZRGF(args, xArg)) - originX), py = float(double(ZRGF(args, xArg + 1)) - originY);
-  if (px < 0 || px >= float(set->tileWidth) * float(m.width) || py < 0 ||
-      py >= float(set->tileHeight) * float(m.height))
+  // Written so that a point that is not a number misses the map too.
+  if (!(px >= 0 && px < float(set->tileWidth) * float(m.width) && py >= 0 &&
+        py < float(set->tileHeight) * float(m.height)))
     return false;
   const float rx = 1.0f / float(set->tileWidth), ry = 1.0f / float(set->tileHeight);
   out->element = e;

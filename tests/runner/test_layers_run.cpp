@@ -101,6 +101,7 @@ TEST(LayersRun, TilemapPixelsAndCellsRoundTrip) {
   // Every seventh row and third column (29 x 67 cells), four corners each.
   EXPECT_NE(run.output.find("cell to pixel: corners read 7772\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("edges 0 -1 199 -1 -1 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("not a number -1 -1 0 -1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("moved to 0: cell 1 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("frame 0\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("index past the set 0\n"), std::string::npos) << run.output;

@@ -2,6 +2,7 @@
 // cell of a 200 x 200 tilemap through the pixel and cell builtins and feeds
 // them bad input; one that draws a tilemap and single tiles with the
 // drawing builtins where its draw event says.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -92,6 +93,11 @@ GAME_EVENT(obj_cells, Create, 0) {
               tilemap_get_cell_x_at_pixel(map, 149.9, 60).Int(), tilemap_get_cell_x_at_pixel(map, 3349.9, 60).Int(),
               tilemap_get_cell_x_at_pixel(map, 3350, 60).Int(), tilemap_get_at_pixel(map, 200, 49).Int(),
               tilemap_set_at_pixel(map, 1, 140, 60).Bool());
+  // A point that is not a number lies on no cell: nothing read or written.
+  const double nan = std::nan("");
+  std::printf("not a number %d %d %d %d\n", tilemap_get_cell_x_at_pixel(map, nan, 60).Int(),
+              tilemap_get_cell_y_at_pixel(map, 160, nan).Int(), tilemap_set_at_pixel(map, 1, nan, nan).Bool(),
+              tilemap_get_at_pixel(map, nan, 60).Int());
   // Moving the map moves its cells.
   tilemap_x(map, 0);
   tilemap_y(map, 0);
