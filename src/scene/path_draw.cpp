@@ -19,11 +19,16 @@ bool Scene_DrawPath(int32_t index, float x, float y, bool absolute) {
     dx = x - firstX, dy = y - firstY;
   }
   const double steps = std::nearbyint(double(path->Length()) / 4);  // halves to even
-  if (!(steps >= 1)) return true;
+  // A path of no length draws nothing, and neither does one that reaches
+  // past every number (its positions are not numbers either).
+  if (!(steps >= 1) || std::isinf(steps)) return true;
   // The strip runs from fraction 0 to 1: an open path is drawn to its end
   // as a closed one is drawn back to its start. Long paths go in pieces
-  // that share their end points, so no piece needs more than a small buffer.
-  const int64_t n = int64_t(std::min(steps, double(INT32_MAX - 1)));
+  // that share their end points, so no piece needs more than a small buffer;
+  // a path millions of pixels long has its vertices further apart, so that
+  // drawing it takes a frame and not minutes.
+  constexpr double kMostSegments = 1 << 20;
+  const int64_t n = int64_t(std::min(steps, kMostSegments));
   constexpr int64_t kPiece = 4096;
   std::vector<float> xy;
   xy.reserve(size_t(2 * kPiece));

@@ -62,7 +62,9 @@ TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
   const std::string paths = R"(,
     "paths": [{"name": "pth_open", "points": [[10, 10, 100], [50, 10, 100]]},
               {"name": "pth_closed", "closed": true, "points": [[0, 0, 100], [30, 0, 100], [0, 40, 100]]},
-              {"name": "pth_long", "points": [[0, 0, 100], [40000, 0, 100]]}])";
+              {"name": "pth_long", "points": [[0, 0, 100], [40000, 0, 100]]},
+              {"name": "pth_huge", "points": [[0, 0, 100], [1e15, 0, 100]]},
+              {"name": "pth_endless", "points": [[0, 0, 100], [1e30, 0, 100]]}])";
   const std::string out = RunOneFrame(paths, "rm_paths", "-output");
   // Vertices carry the lines' primitive offset (1, 1), as draw_line's do.
   const std::string expected =
@@ -72,8 +74,16 @@ TEST(DrawingRun, PathsAreDrawnAsLineStripsFromStartToEnd) {
       // 10000 segments in pieces, each starting where the last one ended.
       "strip type 3 vertices 4096 from 1 1 to 16381 1 colour ff00ff00\n"
       "strip type 3 vertices 4096 from 16381 1 to 32761 1 colour ff00ff00\n"
-      "strip type 3 vertices 1811 from 32761 1 to 40001 1 colour ff00ff00\n";
+      "strip type 3 vertices 1811 from 32761 1 to 40001 1 colour ff00ff00\n"
+      // However long the path, 2^20 segments at the most: 257 pieces.
+      "strip type 3 vertices 4096 from 1 1 to 3.9053e+12 1 colour ff00ff00\n";
   EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_NE(out.find("strip type 3 vertices 257 from 9.99756e+14 1 to 1e+15 1 colour ff00ff00\n"), std::string::npos)
+      << out;
+  // A path whose length overflows draws nothing.
+  size_t strips = 0;
+  for (size_t at = out.find("strip type"); at != std::string::npos; at = out.find("strip type", at + 1)) ++strips;
+  EXPECT_EQ(strips, 3u + 3u + 257u);
   EXPECT_NE(out.find("Trying to drawn non-existing path."), std::string::npos) << out;
 }
 
