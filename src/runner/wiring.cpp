@@ -350,6 +350,7 @@ void BindDialogs() {
   DialogServices& dialogs = Dialog_Services();
   dialogs.caption = Display_WindowCaption;
   dialogs.leaveFullscreen = Display_LeaveFullscreen;
+  Error_Names().leaveFullScreen = Display_LeaveFullscreen;  // the code-error dialog too
   HighScore_Init();
   // draw_highscore: the current font, colour and alignment, default line
   // separation, no wrapping.
@@ -470,7 +471,7 @@ void BindDebugOverlay() {
     *major = Runner_Config().options.versionMajor;
     *minor = Runner_Config().options.versionMinor;
   };
-  sources.drawAudio = [](int32_t) {
+  sources.drawAudio = [](int32_t view) {
     AudioDebugDrawer drawer;
     drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
       Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
@@ -479,7 +480,8 @@ void BindDebugOverlay() {
     drawer.textWidth = [](const char* text) {
       return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
     };
-    Audio_DrawDebug(drawer);
+    if (view == 2) Audio_DrawSyncDebug(drawer);
+    else Audio_DrawDebug(drawer);
   };
 }
 
@@ -505,11 +507,12 @@ void BindGraphics() {
 
 // ---------------------------------------------------------------------------
 // Text and fonts: whether "#" breaks lines (first-generation games); font
-// names as constants
+// textures for the texture builtins; font names as constants
 // ---------------------------------------------------------------------------
 
 void BindText() {
   Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
+  Graphics_WorldSource().fontTexture = Font_TextureHandle;
   Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
 
@@ -535,6 +538,7 @@ void BindScene() {
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
   world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
 
@@ -931,7 +935,7 @@ const HookCheck kHooks[] = {
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
     {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
     {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
-    {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
+    {"error.leaveFullScreen", nullptr, [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
     {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
@@ -975,6 +979,9 @@ const HookCheck kHooks[] = {
     {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
     // Files.
     {"files.parameters", nullptr, File_ParameterSourceBound},
+    // Drawing: what the drawing builtins read of paths and fonts.
+    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
+    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
     // Display and window.
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},
