@@ -121,6 +121,15 @@ int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns) {
   return id;
 }
 
+int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size) {
+  const int32_t id = Buffer_AllocSlot();
+  auto* b = new Buffer_Standard(block, offset + size, buffer_fixed, 1, true);
+  b->m_Data = block + offset;
+  b->m_Size = b->m_UsedSize = size;
+  StoreSlot(id, b);
+  return id;
+}
+
 // The one place where a buffer id becomes a buffer.
 IBuffer* Buffer_GetFromIndex(int32_t id) {
   const SlotArray* a = Table().current.load(std::memory_order_acquire);

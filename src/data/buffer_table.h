@@ -20,6 +20,10 @@ int32_t Buffer_AllocSlot();
 int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment);
 // A fixed buffer over `data` (alignment 1), owning it when `owns` is set.
 int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns);
+// A fixed buffer (alignment 1) of the `size` bytes at `block` + `offset`,
+// owning the managed-heap `block`: bytes already in memory become a buffer
+// without being copied.
+int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size);
 // The buffer of an id, or null for a negative, too large, empty or reserved id.
 IBuffer* Buffer_GetFromIndex(int32_t id);
 void Buffer_Free(int32_t id);

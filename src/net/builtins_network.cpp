@@ -28,7 +28,7 @@ int32_t CreateSocket(int32_t kind, bool bound, int32_t port) {
   SocketSlot* slot = Network_Slot(id);
   slot->socket = socket;
   socket->id = id;
-  socket->receiveBuffer.resize(kCreatedReceiveSize);
+  socket->receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   if (!bound) {
     if (Kind_IsDatagram(kind) && !socket->CreateOsSocket()) {
       Network_Destroy(id);

@@ -87,15 +87,13 @@ void zrSocket::ReleaseMessage() {
 
 void zrSocket::ShrinkReceiveBuffer() {
   if (receiveBuffer.size() > kCreatedReceiveSize && size_t(received) <= kCreatedReceiveSize) {
-    std::vector<uint8_t> first(kCreatedReceiveSize);
-    std::memcpy(first.data(), receiveBuffer.data(), size_t(received));
-    receiveBuffer.swap(first);
+    receiveBuffer.Reallocate(kCreatedReceiveSize, size_t(received));
   }
   if (receiveBuffer.size() <= kCreatedReceiveSize) ReleaseMessage();
 }
 
 bool zrSocket::ReceiveStream(zrServer* server) {
-  if (receiveBuffer.empty()) receiveBuffer.resize(kCreatedReceiveSize);
+  if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   bool ended = false;
   size_t taken = 0;  // bytes read in this poll
   while (!ended && handle >= 0) {
@@ -155,18 +153,24 @@ bool zrSocket::ReceiveStream(zrServer* server) {
       HandOn(server, p, int32_t(total));
     }
     if (handle < 0) return true;  // closed while its message was handled
-    if (at > 0) {
+    if (receiveBuffer.empty()) {
+      // The message that filled the buffer went to the game with it.
+      received = 0;
+      receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
+    } else if (at > 0) {
       std::memmove(receiveBuffer.data(), receiveBuffer.data() + at, size_t(received) - at);
       received -= int32_t(at);
     }
     if (needed <= kCreatedReceiveSize) ShrinkReceiveBuffer();
     if (!full || taken >= kReceiveSlice) break;
-    // The buffer was full: make room for the message under way (doubling, so
-    // memory follows the bytes that really came) and read on; a message the
-    // budget cannot hold now waits in the kernel.
+    // The buffer was full: make room for the whole message under way at once
+    // and read on; a message the budget cannot hold now waits in the kernel.
+    // The room is not cleared, so memory still follows the bytes that really
+    // came (a page is taken when the first byte lands in it), and the message
+    // fills the room exactly, so the game can take it whole (Deliver).
     if (size_t(received) == receiveBuffer.size() && needed > receiveBuffer.size()) {
       if (!ReserveMessage(needed)) break;
-      receiveBuffer.resize(std::min<uint64_t>(needed, uint64_t(receiveBuffer.size()) * 2));
+      receiveBuffer.Reallocate(size_t(needed), size_t(received));
     }
     if (size_t(received) == receiveBuffer.size()) break;
   }
@@ -190,10 +194,17 @@ void zrSocket::Deliver(const uint8_t* bytes, int32_t n) {
     // Never beyond the bytes received, whatever the header says.
     size = int32_t(std::min<uint32_t>(ReadU32(bytes + 8), uint32_t(n) - kFrameHeaderSize));
   }
-  const int32_t bufferId = Buffer_Create(size, buffer_fixed, 1);
+  int32_t bufferId = -1;
+  if (bytes == receiveBuffer.data() && size_t(n) == receiveBuffer.size() && receiveBuffer.size() > kCreatedReceiveSize) {
+    // A large message fills the receive buffer grown for it: the game's
+    // buffer takes that memory as it stands instead of a copy.
+    bufferId = Buffer_AdoptBlock(receiveBuffer.Release(), int32_t(payload - bytes), size);
+  } else {
+    bufferId = Buffer_Create(size, buffer_fixed, 1);
+  }
   IBuffer* buffer = Buffer_GetFromIndex(bufferId);
   if (buffer == nullptr) return;
-  if (size > 0) std::memcpy(buffer->GetData(), payload, size_t(size));
+  if (size > 0 && buffer->GetData() != payload) std::memcpy(buffer->GetData(), payload, size_t(size));
   const uint64_t serial = buffer->m_Serial;
   Network_PostDataEvent(id, bufferId, size, address, port);
   // The game may have deleted it during the event, and the id may even hold

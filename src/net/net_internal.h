@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/receive_storage.h"
+
 class zrServer;
 
 // ---------------------------------------------------------------------------
@@ -141,7 +143,7 @@ class zrSocket {
   int32_t handshakeStep = 0;
   uint64_t handshakeStart = 0;
   uint64_t connectStart = 0;
-  std::vector<uint8_t> receiveBuffer;  // capacity = size()
+  ReceiveStorage receiveBuffer;
   std::vector<uint8_t> sendBuffer;
   std::vector<uint8_t> outbox;  // queued stream bytes, sent from outboxSent on
   size_t outboxSent = 0;

@@ -96,7 +96,7 @@ bool FlushOutbox(zrSocket& s) {
 uint64_t Network_HeldInOutboxes() { return g_heldInOutboxes; }
 
 zrSocket::zrSocket(int32_t kind_, int handle_) : handle(handle_), kind(kind_) {
-  if (handle_ >= 0) receiveBuffer.resize(kAcceptedReceiveSize);
+  if (handle_ >= 0) receiveBuffer.Reallocate(kAcceptedReceiveSize, 0);
 }
 
 zrSocket::~zrSocket() {
@@ -216,7 +216,7 @@ int32_t zrSocket::Connect(const char* host, int32_t remotePort, bool handshake) 
   handshaking = false;
   state = STATE_IDLE;
   received = 0;
-  if (receiveBuffer.empty()) receiveBuffer.resize(kCreatedReceiveSize);
+  if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   return 0;
 }
 
@@ -336,7 +336,7 @@ int32_t zrSocket::SendBroadcast(int32_t toPort, const uint8_t* bytes, int32_t n)
 // Datagrams
 
 void zrSocket::ReceiveDatagrams() {
-  if (receiveBuffer.empty()) receiveBuffer.resize(kCreatedReceiveSize);
+  if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   while (handle >= 0) {
     sockaddr_in from{};
     socklen_t length = sizeof from;

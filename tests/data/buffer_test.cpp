@@ -247,6 +247,27 @@ TEST_F(BufferTest, ResizeRefusesNegativeAndHuge) {
   EXPECT_EQ(Buffer_GetFromIndex(id)->m_Size, 4);
 }
 
+// A buffer over a block adopted past its first bytes (a received message
+// behind its header) reads only its own bytes, refuses writes past its end,
+// and keeps them when it moves to a block of its own; the block is freed
+// with it (LeakSanitizer sees to that).
+TEST_F(BufferTest, AdoptedBlockIsTheBufferPastItsOffset) {
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(12 + 4));
+  memcpy(block, "headerheader\x01\x02\x03\x04", 16);
+  const int32_t id = Buffer_AdoptBlock(block, 12, 4);
+  IBuffer* b = Buffer_GetFromIndex(id);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetData(), block + 12);
+  EXPECT_EQ(Call(F_buffer_get_size, {Num(id)}).real, 4);
+  EXPECT_EQ(Call(F_buffer_get_type, {Num(id)}).real, buffer_fixed);
+  EXPECT_EQ(Bytes(*b), "01020304");
+  EXPECT_EQ(Call(F_buffer_read, {Num(id), Num(buffer_u32)}).real, 0x04030201);
+  EXPECT_EQ(Call(F_buffer_write, {Num(id), Num(buffer_u8), Num(9)}).real, -2);
+  Call(F_buffer_resize, {Num(id), Num(6)});
+  EXPECT_EQ(Bytes(*b), "010203040000");
+  Buffer_Free(Buffer_AdoptBlock(static_cast<uint8_t*>(MEM_ALLOC(8)), 8, 0));
+}
+
 TEST_F(BufferTest, TruncatedReadReportsAndGivesZero) {
   const RValue id = Call(F_buffer_create, {Num(2), Num(buffer_fixed), Num(1)});
   Call(F_buffer_write, {id, Num(buffer_u16), Num(0xABCD)});

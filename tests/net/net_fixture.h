@@ -56,6 +56,7 @@ struct NetEvent {
   int buffer = -1;
   std::string ip;
   std::string bytes;  // hex of the event buffer's bytes
+  const uint8_t* data = nullptr;  // where the event buffer's bytes were
 };
 
 inline std::vector<NetEvent>& Events() {
@@ -93,6 +94,7 @@ inline void RecordEvent(int32_t subtype) {
     if (buffer != nullptr) {
       EXPECT_EQ(buffer->m_Size, e.size);
       e.bytes = Hex(buffer->GetData(), size_t(buffer->m_Size));
+      e.data = buffer->GetData();
     }
   }
   Events().push_back(e);

@@ -93,12 +93,14 @@ TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
   zrSocket* client = Network_Slot(Events()[0].socket)->socket;
   size_t polls = 0, widest = 0;
   int32_t before = client->received;
+  const uint8_t* underWay = nullptr;  // the buffer the message is read into
   for (int frame = 0; frame < 20000 && CountOfType(3) == 0; ++frame) {
     Network_Poll();
     ++polls;
     if (CountOfType(3) == 0) {
       widest = std::max(widest, size_t(std::max(0, client->received - before)));
       before = client->received;
+      if (client->receiveBuffer.size() > size_t(kCreatedReceiveSize)) underWay = client->receiveBuffer.data();
     }
     usleep(200);
   }
@@ -107,6 +109,9 @@ TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
   EXPECT_GE(polls, kSize / kReceiveSlice);
   EXPECT_EQ(size_t(Events().back().size), kSize);
   EXPECT_TRUE(Events().back().bytes == FramePayloadHex(kSize));
+  // The game's buffer is the memory the message was read into, not a copy of
+  // it (copying 60 MiB once made the poll completing such a message stall).
+  EXPECT_EQ(Events().back().data, underWay + kFrameHeaderSize);
   // The message handed on, the client's buffer is back to its first size.
   EXPECT_LE(client->receiveBuffer.size(), size_t(kCreatedReceiveSize));
   EXPECT_EQ(Network_HeldForMessages(), 0u);
