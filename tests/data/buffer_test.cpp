@@ -261,7 +261,8 @@ TEST_F(BufferTest, AdoptedBlockIsTheBufferPastItsOffset) {
   EXPECT_EQ(Call(F_buffer_get_size, {Num(id)}).real, 4);
   EXPECT_EQ(Call(F_buffer_get_type, {Num(id)}).real, buffer_fixed);
   EXPECT_EQ(Bytes(*b), "01020304");
-  EXPECT_EQ(Call(F_buffer_read, {Num(id), Num(buffer_u32)}).real, 0x04030201);
+  RValue word = Call(F_buffer_read, {Num(id), Num(buffer_u32)});
+  EXPECT_EQ(RValue_ToReal(&word), 0x04030201);
   EXPECT_EQ(Call(F_buffer_write, {Num(id), Num(buffer_u8), Num(9)}).real, -2);
   Call(F_buffer_resize, {Num(id), Num(6)});
   EXPECT_EQ(Bytes(*b), "010203040000");
