@@ -9,6 +9,7 @@
   X(application_surface)          \
   X(argument_count)               \
   X(async_load)                   \
+  X(background_visible)           \
   X(depth)                        \
   X(direction)                    \
   X(fps)                          \
@@ -37,6 +38,7 @@
   X(speed)                        \
   X(sprite_index)                 \
   X(view_hview)                   \
+  X(view_visible)                 \
   X(view_wview)                   \
   X(view_xview)                   \
   X(view_yview)                   \

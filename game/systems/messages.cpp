@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "systems/builtins.h"
+#include "systems/message_layout.h"
 #include "systems/constants.h"
 #include "systems/vars.h"
 #include "world/unit_world.h"
@@ -91,5 +92,42 @@ Value Incoming::str() {
   at_ += text.size() + 1;
   return Value(text);
 }
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
+  LayoutWalk walk(bytes_, at_);
+  switch (walk.Sequence(layout)) {
+    case LayoutFit::Whole:
+      return walk.at();
+    case LayoutFit::Short:
+      *problem = "it ends before its fields do";
+      break;
+    case LayoutFit::Unended:
+      *problem = "a text in it has no end";
+      break;
+    case LayoutFit::BadLayout:
+      *problem = "its layout \"" + std::string(layout) + "\" is not a layout";
+      break;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Server message names
+
+namespace from_server {
+const char* name(int id) {
+  switch (id) {
+#define GAME_SERVER_MESSAGE_NAME_(id, name) \
+  case id:                                  \
+    return #name;
+    GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_NAME_)
+#undef GAME_SERVER_MESSAGE_NAME_
+  }
+  return "";
+}
+}  // namespace from_server
 
 }  // namespace game

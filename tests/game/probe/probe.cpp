@@ -28,6 +28,12 @@
 //   screenshot PATH                writes the next drawn frame as a PNG (a
 //                                  window's device only: run with VESK_WINDOW=sdl)
 //   room                           the current room's name
+//   inject JSON                    delivers a message to the client object's
+//                                  networking event as the network poll does:
+//                                  {"hex": payload, "socket": id (the global
+//                                  client), "size": n (the payload's), "type": 3,
+//                                  "ip": "127.0.0.1", "port": 6510}; answers
+//                                  {"kept": whether the buffer outlived the event}
 //   frame_us N                     each later frame takes N microseconds
 //
 // "--dump-resources" as the first argument prints the resource tables the
@@ -57,6 +63,7 @@
 #include "core/game_api.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
+#include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "files/json.h"
@@ -71,6 +78,8 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "world/event_names.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
 #include "world/object.h"
@@ -343,6 +352,71 @@ std::vector<std::string> Words(const std::string& line, size_t count) {
 
 json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
 
+// A message injected into the client object's networking event: runs the
+// networking event of the first obj_client instance on a data event made as
+// the network poll makes one: a fixed buffer of the payload
+// and the networking map, with async_load holding it during the event. The
+// buffer then goes as the poll lets it go. Answers whether it outlived the
+// event (the client deletes the buffers of messages it does not handle).
+bool Inject(const std::string& jsonText) {
+  json_object* json = ParseJson(jsonText);
+  if (json == nullptr || !json_object_is_type(json, json_type_object)) {
+    json_object_put(json);
+    return AnswerError("usage: inject {\"hex\": ...}"), false;
+  }
+  auto field = [&](const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(json, key, &v) ? v : nullptr;
+  };
+  std::vector<uint8_t> payload;
+  const char* hex = field("hex") != nullptr ? json_object_get_string(field("hex")) : "";
+  for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
+    payload.push_back(uint8_t(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
+  }
+  const int32_t client = Object_Find("obj_client");
+  CInstance* self = client >= 0 ? FirstInstance(client) : nullptr;
+  if (self == nullptr) {
+    json_object_put(json);
+    return AnswerError("no obj_client instance"), false;
+  }
+  double socket = -1;
+  if (field("socket") != nullptr) {
+    socket = json_object_get_double(field("socket"));
+  } else {
+    RValue global = RValue_MakeUndefined();
+    Variable_GetGlobal(VariableId("client"), ARRAY_INDEX_NONE, &global);
+    socket = RValue_ToReal(&global);
+    RValue_Destruct(&global);
+  }
+  const int32_t size = field("size") != nullptr ? json_object_get_int(field("size")) : int32_t(payload.size());
+  const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
+  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
+  if (!payload.empty()) std::memcpy(buffer->GetData(), payload.data(), payload.size());
+  const uint64_t serial = buffer->m_Serial;
+
+  const int32_t map = DS_MapCreate();
+  DS_MapInsertReal(map, "type", field("type") != nullptr ? json_object_get_int(field("type")) : 3);
+  DS_MapInsertReal(map, "id", socket);
+  DS_MapInsertReal(map, "buffer", bufferId);
+  DS_MapInsertReal(map, "size", size);
+  DS_MapInsertString(map, "ip", field("ip") != nullptr ? json_object_get_string(field("ip")) : "127.0.0.1");
+  DS_MapInsertReal(map, "port", field("port") != nullptr ? json_object_get_int(field("port")) : 6510);
+  json_object_put(json);
+
+  Async_SetLoadMapId(map);
+  const int32_t saved = Async_Load();
+  Async_Load() = map;
+  Instance_PerformEvent(self, self, EVENT_OTHER, OTHER_ASYNC_NETWORKING);
+  Async_Load() = saved;
+  Async_SetLoadMapId(-1);
+  DS_MapDestroy(map);
+  const IBuffer* now = Buffer_GetFromIndex(bufferId);
+  const bool kept = now != nullptr && now->m_Serial == serial;
+  if (kept) Buffer_Free(bufferId);
+  Answer(kept ? "{\"kept\": true}" : "{\"kept\": false}");
+  return false;
+}
+
 // Runs one command; true when it asked for frames.
 bool Run(const std::string& line) {
   const std::vector<std::string> head = Words(line, 2);
@@ -513,6 +587,7 @@ bool Run(const std::string& line) {
     json_object_put(s);
     return false;
   }
+  if (verb == "inject") return Inject(rest);
   if (verb == "frame_us") {
     g_frameMicroseconds = std::atoll(rest.c_str());
     Answer("null");
