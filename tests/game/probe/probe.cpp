@@ -125,7 +125,7 @@ json_object* ToJson(const RValue* v) {
     return rows;
   }
   if (v->IsString()) return json_object_new_string(RValue_StringText(v));
-  if (v->IsUndefined()) return nullptr;
+  if (v->IsUndefined() || v->Kind() == VALUE_UNSET) return nullptr;  // never set: null too
   RValue copy = *v;
   return json_object_new_double(RValue_ToReal(&copy));
 }
@@ -350,7 +350,21 @@ std::vector<std::string> Words(const std::string& line, size_t count) {
   return words;
 }
 
-json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
+// The JSON value that is the whole text (blanks around it aside); nullptr
+// for JSON null, or for a text that is not one JSON value.
+json_object* ParseJson(const std::string& text) {
+  json_tokener* tokener = json_tokener_new();
+  json_object* json = json_tokener_parse_ex(tokener, text.c_str(), -1);
+  size_t end = json_tokener_get_parse_end(tokener);
+  const bool whole = json_tokener_get_error(tokener) == json_tokener_success;
+  json_tokener_free(tokener);
+  while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+  if (!whole || end != text.size()) {
+    json_object_put(json);
+    return nullptr;
+  }
+  return json;
+}
 
 // A message injected into the client object's networking event: runs the
 // networking event of the first obj_client instance on a data event made as
