@@ -13,11 +13,11 @@ namespace {
 using namespace from_server;
 
 // Messages about the world, which wait until the player is in it.
-constexpr int kGated[] = {PLAYER_KEY,        MONSTER_SPAWN,      MONSTER_ACTION,        PLAYER_AIR,
-                          CHAT_MESSAGE,      PLAYER_ATTACK,      MONSTER_HIT,           MONSTER_REMOVED,
-                          PLAYER_HURT,       MONSTER_SYNC,       PVP_HIT,               PLAYER_DIED,
-                          PLAYER_LOGGED_OUT, FIREWORK,           BALLOON_USED,          PLAYER_HIT_BY_MONSTER,
-                          HAT_STATE,         BALLOON_MERCHANT,   MERCHANT_GONE,         BALLOON_RELEASED_F,
+constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, PLAYER_AIR,
+                          CHAT_MESSAGE,       PLAYER_ATTACK,    MONSTER_HIT,    MONSTER_REMOVED,
+                          PLAYER_HURT,        MONSTER_SYNC,     PVP_HIT,        PLAYER_DIED,
+                          PLAYER_LOGGED_OUT,  FIREWORK,         BALLOON_USED,   PLAYER_HIT_BY_MONSTER,
+                          HAT_STATE,          BALLOON_MERCHANT, MERCHANT_GONE,  BALLOON_RELEASED_F,
                           BALLOON_RELEASED_P, MONSTER_MOVE};
 
 struct Handled {

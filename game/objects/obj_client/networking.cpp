@@ -24,16 +24,20 @@ GAME_EVENT(obj_client, Other, 68) {
 
   // The counters count every data event, whatever becomes of it.
   me[timesincelast] = 0;
-  me[buff] = ds_map_find_value(map, "buffer");
-  Incoming in(me[buff].Int(), buffer_get_size(me[buff]).Int());
-  me[event] = in.u8();
-  if (me[event] != from_server::PLAYER_VITALS && me[event] != from_server::MONSTER_SYNC) me[showthisevent] = me[event];
+  const Value buffer = ds_map_find_value(map, "buffer");
+  me[buff] = buffer;
+  const Value bufferSize = buffer_get_size(buffer);
+  Incoming in(buffer.Int(), bufferSize.Int());
+  const Value messageId = in.u8();
+  me[event] = messageId;
+  if (messageId != from_server::PLAYER_VITALS && messageId != from_server::MONSTER_SYNC) me[showthisevent] = messageId;
   me[howmanyevents] += 1;
-  me[packet_size] = ds_map_find_value(map, "size");
+  const Value size = ds_map_find_value(map, "size");
+  me[packet_size] = size;
   me[packet_count] += 1;
-  if (me[packet_size] != buffer_get_size(me[buff]) || !(me[event] > 0)) return;
+  if (size != bufferSize || !(messageId > 0)) return;
 
-  const int id = me[event].Int();
+  const int id = messageId.Int();
   const ServerMessage& message = server_message(id);
   if (message.handler != nullptr && (!message.gated || all_whole({global[connected]}))) {
     std::string problem;
@@ -45,14 +49,13 @@ GAME_EVENT(obj_client, Other, 68) {
     message.handler(self, other, me, in);
     if (in.position() != *end) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + "): its handler read " +
-                         std::to_string(in.position()) + " bytes of the " + std::to_string(*end) +
-                         " its layout gives");
+                         std::to_string(in.position()) + " bytes of the " + std::to_string(*end) + " its layout gives");
     }
     // A handled message ends the event; the runner deletes its buffer after
     // it. Only the inventory snapshot goes on, to the deletion below.
     if (id != from_server::JUST_CONNECTED_INFO) return;
   }
-  buffer_delete(me[buff]);
+  buffer_delete(buffer);
 }
 
 }  // namespace game

@@ -16,14 +16,14 @@ namespace game {
 // variables its message names, and applies them. It never rewinds or deletes
 // the message's buffer.
 using MessageHandler = void (*)(CInstance*& self, CInstance*& other, Me me, Incoming& in);
-#define SERVER_MESSAGE(handler)                                                          \
-  void handler([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other, \
-               [[maybe_unused]] ::game::Me me, [[maybe_unused]] ::game::Incoming& in)
+#define SERVER_MESSAGE(handler)                                                                                       \
+  void handler([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other, [[maybe_unused]] ::game::Me me, \
+               [[maybe_unused]] ::game::Incoming& in)
 
 struct ServerMessage {
-  const char* name = "";           // "" for an id the server never sends
-  const char* layout = nullptr;    // the fields after the id
-  bool gated = false;              // handled only while `connected` (cut to a whole number) is at least 1
+  const char* name = "";             // "" for an id the client does not know
+  const char* layout = nullptr;      // the fields after the id
+  bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
   MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer
 };
 

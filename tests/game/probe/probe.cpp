@@ -63,7 +63,6 @@
 #include "core/game_api.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
-#include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "files/json.h"
@@ -78,8 +77,7 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
-#include "world/event_names.h"
-#include "world/events.h"
+#include "support/network_event.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
 #include "world/object.h"
@@ -366,12 +364,10 @@ json_object* ParseJson(const std::string& text) {
   return json;
 }
 
-// A message injected into the client object's networking event: runs the
-// networking event of the first obj_client instance on a data event made as
-// the network poll makes one: a fixed buffer of the payload
-// and the networking map, with async_load holding it during the event. The
-// buffer then goes as the poll lets it go. Answers whether it outlived the
-// event (the client deletes the buffers of messages it does not handle).
+// A message delivered to the first obj_client instance's networking event
+// as the network poll delivers what the game's connection receives. Answers
+// whether its buffer outlived the event (the client deletes the buffers of
+// messages it does not handle).
 bool Inject(const std::string& jsonText) {
   json_object* json = ParseJson(jsonText);
   if (json == nullptr || !json_object_is_type(json, json_type_object)) {
@@ -387,47 +383,24 @@ bool Inject(const std::string& jsonText) {
   for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
     payload.push_back(uint8_t(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
   }
-  const int32_t client = Object_Find("obj_client");
-  CInstance* self = client >= 0 ? FirstInstance(client) : nullptr;
-  if (self == nullptr) {
-    json_object_put(json);
-    return AnswerError("no obj_client instance"), false;
-  }
-  double socket = -1;
+  testing_support::NetworkDataEvent event;
+  if (field("type") != nullptr) event.type = json_object_get_int(field("type"));
+  if (field("size") != nullptr) event.size = json_object_get_int(field("size"));
+  if (field("ip") != nullptr) event.ip = json_object_get_string(field("ip"));
+  if (field("port") != nullptr) event.port = json_object_get_int(field("port"));
   if (field("socket") != nullptr) {
-    socket = json_object_get_double(field("socket"));
+    event.socket = json_object_get_double(field("socket"));
   } else {
     RValue global = RValue_MakeUndefined();
     Variable_GetGlobal(VariableId("client"), ARRAY_INDEX_NONE, &global);
-    socket = RValue_ToReal(&global);
+    event.socket = RValue_ToReal(&global);
     RValue_Destruct(&global);
   }
-  const int32_t size = field("size") != nullptr ? json_object_get_int(field("size")) : int32_t(payload.size());
-  const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
-  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
-  if (!payload.empty()) std::memcpy(buffer->GetData(), payload.data(), payload.size());
-  const uint64_t serial = buffer->m_Serial;
-
-  const int32_t map = DS_MapCreate();
-  DS_MapInsertReal(map, "type", field("type") != nullptr ? json_object_get_int(field("type")) : 3);
-  DS_MapInsertReal(map, "id", socket);
-  DS_MapInsertReal(map, "buffer", bufferId);
-  DS_MapInsertReal(map, "size", size);
-  DS_MapInsertString(map, "ip", field("ip") != nullptr ? json_object_get_string(field("ip")) : "127.0.0.1");
-  DS_MapInsertReal(map, "port", field("port") != nullptr ? json_object_get_int(field("port")) : 6510);
   json_object_put(json);
-
-  Async_SetLoadMapId(map);
-  const int32_t saved = Async_Load();
-  Async_Load() = map;
-  Instance_PerformEvent(self, self, EVENT_OTHER, OTHER_ASYNC_NETWORKING);
-  Async_Load() = saved;
-  Async_SetLoadMapId(-1);
-  DS_MapDestroy(map);
-  const IBuffer* now = Buffer_GetFromIndex(bufferId);
-  const bool kept = now != nullptr && now->m_Serial == serial;
-  if (kept) Buffer_Free(bufferId);
-  Answer(kept ? "{\"kept\": true}" : "{\"kept\": false}");
+  const int32_t client = Object_Find("obj_client");
+  CInstance* self = client >= 0 ? FirstInstance(client) : nullptr;
+  if (self == nullptr) return AnswerError("no obj_client instance"), false;
+  Answer(testing_support::RaiseNetworkData(self, payload, event) ? "{\"kept\": true}" : "{\"kept\": false}");
   return false;
 }
 
