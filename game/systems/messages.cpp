@@ -114,20 +114,4 @@ std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string*
   return std::nullopt;
 }
 
-// ---------------------------------------------------------------------------
-// Server message names
-
-namespace from_server {
-const char* name(int id) {
-  switch (id) {
-#define GAME_SERVER_MESSAGE_NAME_(id, name) \
-  case id:                                  \
-    return #name;
-    GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_NAME_)
-#undef GAME_SERVER_MESSAGE_NAME_
-  }
-  return "";
-}
-}  // namespace from_server
-
 }  // namespace game

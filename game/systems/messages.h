@@ -13,8 +13,8 @@
 
 #include "core/game_api.h"
 
-// Ids of the messages the server sends (every id of the client's dispatch), as
-// X(id, NAME): from_server::PONG, and from_server::name(42) for debug lines.
+// Ids of the messages the server sends (every id of the client's dispatch),
+// as X(id, NAME): from_server::PONG.
 // clang-format off
 #define GAME_SERVER_MESSAGES(X) \
   X(3, JUST_CONNECTED_INFO) X(4, ITEM_DEFINITION) X(5, PLAYER_VITALS) X(6, PLAYER_KEY) X(7, PLAYER_SPAWN) \
@@ -86,8 +86,6 @@ namespace from_server {
 #define GAME_SERVER_MESSAGE_ID_(id, name) inline constexpr int name = id;
 GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ID_)
 #undef GAME_SERVER_MESSAGE_ID_
-// The name of a server message id; "" for an id the client does not know.
-const char* name(int id);
 }  // namespace from_server
 
 // A client message, built in a new growing buffer of the runner (as the

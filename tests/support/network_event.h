@@ -12,7 +12,6 @@
 
 #include "data/buffer.h"
 #include "data/buffer_table.h"
-#include "ds/async.h"
 #include "ds/ds.h"
 #include "world/event_names.h"
 #include "world/events.h"
