@@ -16,6 +16,18 @@ Value TwoDigits(const Value& v) {
   return string_length(text) == 1 ? "0" + text : text;
 }
 
+// A span of game steps (30 a second) in whole hours, minutes and seconds.
+struct Clock {
+  Value hours, minutes, seconds;
+};
+Clock ClockOf(const Value& steps) {
+  const Value total = floor(steps / 30);
+  const Value hours = floor(total / 3600);
+  const Value rest = total - hours * 3600;
+  const Value minutes = floor(rest / 60);
+  return {hours, minutes, rest - minutes * 60};
+}
+
 // " 1 Day " / " 2 Days ": a part that is zero or less adds nothing.
 std::string Part(const Value& amount, const char* one, const char* many) {
   if (amount > 1) return std::string(string(amount).Text()) + many;
@@ -36,12 +48,8 @@ GAME_SCRIPT(format_commas) {
 }
 
 GAME_SCRIPT(format_time) {
-  const Value total = floor(args[0] / 30);
-  const Value hours = floor(total / 3600);
-  const Value rest = total - hours * 3600;
-  const Value minutes = floor(rest / 60);
-  const Value seconds = rest - minutes * 60;
-  return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+  const Clock c = ClockOf(args[0]);
+  return TwoDigits(c.hours) + ":" + TwoDigits(c.minutes) + ":" + TwoDigits(c.seconds);
 }
 
 GAME_SCRIPT(format_timetil) {
@@ -54,12 +62,8 @@ GAME_SCRIPT(format_timetil) {
 }
 
 GAME_SCRIPT(time_format) {
-  const Value total = floor(args[0] / 30);
-  const Value hours = floor(total / 3600);
-  const Value rest = total - hours * 3600;
-  const Value minutes = floor(rest / 60);
-  const Value seconds = rest - minutes * 60;
-  return string(string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds));
+  const Clock c = ClockOf(args[0]);
+  return string(string(c.hours) + ":" + TwoDigits(c.minutes) + ":" + TwoDigits(c.seconds));
 }
 
 GAME_SCRIPT(minsec) {

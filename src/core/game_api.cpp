@@ -154,13 +154,22 @@ Builtin::Builtin(const char* name) : entry_{name, CALLABLE_NONE} {
   }
 }
 
-Value Builtin::Call(int argc, RValue** args) const {
+namespace {
+
+// The self and other of the running unit; none outside units.
+struct Caller {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  if (UnitFrame* frame = UnitFrame::Current()) {
-    self = frame->self;
-    other = frame->other;
-  }
+};
+Caller CurrentCaller() {
+  const UnitFrame* frame = UnitFrame::Current();
+  return frame != nullptr ? Caller{frame->self, frame->other} : Caller{};
+}
+
+}  // namespace
+
+Value Builtin::Call(int argc, RValue** args) const {
+  const auto [self, other] = CurrentCaller();
   // The builtin writes straight into the returned value: a copy out of a
   // local would reload the result word by word just after the builtin stored it.
   Value result;
@@ -169,12 +178,7 @@ Value Builtin::Call(int argc, RValue** args) const {
 }
 
 Value Script::Call(int argc, RValue** args) const {
-  CInstance* self = nullptr;
-  CInstance* other = nullptr;
-  if (UnitFrame* frame = UnitFrame::Current()) {
-    self = frame->self;
-    other = frame->other;
-  }
+  const auto [self, other] = CurrentCaller();
   Value result;
   int32_t id = CALLABLE_NONE;
   if (CallProfile_Sampling() && Callable_Resolve(name_, &id) && id >= CALLABLE_SCRIPT_BASE) {

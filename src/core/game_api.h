@@ -215,6 +215,16 @@ class UnitFrame {
 // ---------------------------------------------------------------------------
 // Builtins and scripts
 
+// Calls `callable` with its arguments made into values that live for the
+// call; the result comes back as an owned Value.
+template <typename Callable, typename... A>
+Value CallWithValues(const Callable& callable, const A&... args) {
+  std::array<Value, sizeof...(A)> values{Value(args)...};
+  std::array<RValue*, sizeof...(A) + 1> pointers{};
+  for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
+  return callable.Call(int(sizeof...(A)), pointers.data());
+}
+
 // A builtin (or any callable of the container) by name; its slot is resolved at load
 // (an unknown name fails the load). Declare it at namespace scope and call
 // it like a function: arguments are converted to values that live for the
@@ -231,10 +241,7 @@ class Builtin {
 
   template <typename... A>
   Value operator()(const A&... args) const {
-    std::array<Value, sizeof...(A)> values{Value(args)...};
-    std::array<RValue*, sizeof...(A) + 1> pointers{};
-    for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
-    return Call(int(sizeof...(A)), pointers.data());
+    return CallWithValues(*this, args...);
   }
 
   // Calls with raw argument pointers (the caller keeps them alive).
@@ -259,10 +266,7 @@ class Script {
 
   template <typename... A>
   Value operator()(const A&... args) const {
-    std::array<Value, sizeof...(A)> values{Value(args)...};
-    std::array<RValue*, sizeof...(A) + 1> pointers{};
-    for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
-    return Call(int(sizeof...(A)), pointers.data());
+    return CallWithValues(*this, args...);
   }
   Value Call(int argc, RValue** args) const;
 

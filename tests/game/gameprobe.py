@@ -27,7 +27,7 @@ class ProbeError(Exception):
 
 
 class GameClient:
-    def __init__(self, *arguments, env=None, seed=1):
+    def __init__(self, *arguments, env=None, seed=1, container=None):
         if not PROBE or not CONTAINER:
             raise ProbeError("VESK_GAME_PROBE and VESK_GAME_CONTAINER name the probe and the game's container")
         commands_read, self._commands = os.pipe()
@@ -39,16 +39,20 @@ class GameClient:
             environment["SDL_VIDEODRIVER"] = "dummy"
         self.folder = tempfile.TemporaryDirectory(prefix="vesk_game_")
         self._log = open(os.path.join(self.folder.name, "probe.log"), "w+b")
-        self.process = subprocess.Popen([PROBE, "-game", CONTAINER, *arguments], pass_fds=(commands_read, answers_write),
+        self.process = subprocess.Popen([PROBE, "-game", container or CONTAINER, *arguments], pass_fds=(commands_read, answers_write),
                                         env=environment, cwd=self.folder.name, stdout=self._log,
                                         stderr=subprocess.STDOUT)
         os.close(commands_read)
         os.close(answers_write)
         self._out = os.fdopen(self._commands, "w", buffering=1)
         self._in = os.fdopen(self._answers, "r")
-        first = self._read()
-        if not (isinstance(first, dict) and first.get("ready")):
-            raise ProbeError("the probe did not start: %r\n%s" % (first, self.log()))
+        try:
+            first = self._read()
+            if not (isinstance(first, dict) and first.get("ready")):
+                raise ProbeError("the probe did not start: %r\n%s" % (first, self.log()))
+        except Exception:
+            self.close()
+            raise
         if seed is not None:
             self.call("none", "random_set_seed", seed)
 
@@ -167,6 +171,8 @@ class GameClient:
                 self.process.kill()
                 self.process.wait()
         self._in.close()
+        if not self._out.closed:
+            self._out.close()
         code = self.process.returncode
         self._log.close()
         self.folder.cleanup()

@@ -1,10 +1,18 @@
 """The game kit's shared scripts in the whole client: fields of delimited
 texts, number and time formats, the chat log, outlined text, the name
 lists, the prompt, and every request message, decoded by Python's struct."""
+import json
+import os
+import shutil
 import struct
+import subprocess
+import sys
+import tempfile
 import unittest
 
-from gameprobe import GameClient, GameServer
+from gameprobe import GameClient, GameServer, ProbeError
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run scripts on
 
@@ -315,6 +323,32 @@ class Requests(unittest.TestCase):
             game.step(3)
             self.assertEqual(server.received(), [])
         server.close()
+
+
+class LoadCheck(unittest.TestCase):
+    """The client checks the game's built-in resource indexes against the
+    container it loads: a container built from another manifest fails."""
+
+    def test_a_container_with_other_indexes_is_refused_naming_each_mismatch(self):
+        with tempfile.TemporaryDirectory() as folder:
+            assets = os.path.join(folder, "assets")
+            shutil.copytree(os.path.join(ROOT, "game", "assets"), assets)
+            with open(os.path.join(assets, "objects.json")) as f:
+                objects = json.load(f)
+            for o in objects:   # two objects change places
+                if o["name"] in ("obj_input_character", "obj_input_password"):
+                    o["index"] = 3 - o["index"]
+            with open(os.path.join(assets, "objects.json"), "w") as f:
+                json.dump(objects, f)
+            container = os.path.join(folder, "other.win")
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "gameassets", "__main__.py"), assets,
+                            os.path.join(ROOT, "game"), container], check=True)
+            with self.assertRaises(ProbeError) as refused:
+                GameClient(container=container)
+        text = str(refused.exception)
+        self.assertIn("The game's resource obj_input_character is 1; the container has it at 2", text)
+        self.assertIn("The game's resource obj_input_password is 2; the container has it at 1", text)
+        self.assertIn("The game's names do not match its container", text)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ import tempfile
 import unittest
 
 from gameprobe import GameClient
-from png_pixels import read_png
+from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 

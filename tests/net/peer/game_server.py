@@ -32,20 +32,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from vesk_peer import ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING, frame  # noqa: E402
+from vesk_peer import (ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING, frame,  # noqa: E402
+                       read_exact)
 
 # Never more than this per frame: a client that announces more is cut off.
 MOST_PAYLOAD = 64 << 20
-
-
-def read_exact(conn, n):
-    data = b""
-    while len(data) < n:
-        chunk = conn.recv(n - len(data))
-        if not chunk:
-            raise EOFError("the client closed after %d of %d bytes" % (len(data), n))
-        data += chunk
-    return data
 
 
 def pack_message(message_id, *fields):

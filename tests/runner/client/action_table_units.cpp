@@ -74,7 +74,7 @@ constexpr int kMade = 1, kAny = 2;  // object indexes in the container: obj_act_
 GAME_SCRIPT(act_sum) {
   double sum = 0;
   for (int i = 0; i < args.count(); ++i) sum += args[i].Real();
-  std::printf("case script args.count() %d\n", args.count());
+  std::printf("case script argc %d\n", args.count());
   return game::Value(sum);
 }
 

@@ -55,7 +55,7 @@ std::string Text(const game::Value& value) {
 
 // Counts its arguments: argc and argument_count must agree.
 GAME_SCRIPT(scr_count) {
-  Say("script args.count() " + std::to_string(args.count()) + " argument_count " + Text(game::Get(argument_count, self)) +
+  Say("script argc " + std::to_string(args.count()) + " argument_count " + Text(game::Get(argument_count, self)) +
       " last " + Text(args[args.count() - 1]));
   return args.count() * 10;
 }

@@ -1,5 +1,6 @@
 """Pixels of the PNG files the client writes, read by Python's struct and
-zlib alone."""
+zlib alone: the oracle for what the runner writes. Used by the Python tests
+and, through `python3 -c`, by the C++ ones (support/python_png.h)."""
 import struct
 import zlib
 
@@ -14,7 +15,8 @@ def read_png(path):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 6, "an 8-bit RGBA picture"
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
@@ -40,3 +42,7 @@ def read_png(path):
         rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
         previous = line
     return width, height, rows
+
+
+def pixel_text(pixel):
+    return "%d,%d,%d,%d" % pixel
