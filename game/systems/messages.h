@@ -76,6 +76,7 @@ inline constexpr int SEND_CLEAN_REQUEST = 98;
 inline constexpr int SEND_GUILOCK = 148;
 inline constexpr int SEND_COMMAND = 149;
 inline constexpr int SAVE_STATE_SECOND = 163;
+inline constexpr int SESSION_READY = 220;
 inline constexpr int SESSION_LOADED = 221;
 inline constexpr int SEND_UDP_POS = 222;
 inline constexpr int PROMPT_RESPONSE = 239;
@@ -83,6 +84,13 @@ inline constexpr int PROMPT_RESPONSE = 239;
 
 // Ids of the messages the server sends.
 namespace from_server {
+// The welcome room's: the login's replies and the session's start.
+inline constexpr int REGISTER_RESULT = 0;
+inline constexpr int LOGIN_RESULT = 1;
+inline constexpr int CHARACTER_INFO = 2;
+inline constexpr int SESSION_START = 220;
+// The world's, dispatched by the client object (every id of
+// GAME_SERVER_MESSAGES).
 #define GAME_SERVER_MESSAGE_ID_(id, name) inline constexpr int name = id;
 GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ID_)
 #undef GAME_SERVER_MESSAGE_ID_

@@ -244,6 +244,16 @@ std::vector<WindowDisplayMode> Window_DisplayModes() {
 void Window_BringToFront() {
   if (g_window.backend != nullptr) g_window.backend->bringToFront();
 }
+bool Window_Flash(WindowFlash how) {
+  if (g_window.backend == nullptr) return false;
+  g_window.backend->flash(how);
+  return true;
+}
+bool Window_Minimise() {
+  if (g_window.backend == nullptr) return false;
+  g_window.backend->minimise();
+  return true;
+}
 std::vector<WindowRect> Window_Monitors() {
   std::vector<WindowRect> rects(16);
   const int32_t n = g_window.backend != nullptr ? g_window.backend->monitors(rects.data(), 16) : 0;

@@ -18,6 +18,8 @@ struct DummyWindow {
   std::deque<WindowEvent> events;
   std::vector<WindowDisplayMode> modes;  // empty: the screen's own mode
   int32_t raises = 0;
+  int32_t flashes = 0;
+  int32_t minimises = 0;
   int32_t cursor = -1;
 };
 
@@ -34,6 +36,8 @@ bool Create(const WindowDef& def) {
   d.captured = false;
   d.events.clear();
   d.raises = 0;
+  d.flashes = 0;
+  d.minimises = 0;
   d.cursor = -1;
   return true;
 }
@@ -105,6 +109,10 @@ int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
   return n;
 }
 void BringToFront() { ++Dummy().raises; }
+void Flash(WindowFlash how) {
+  if (how != WindowFlash::Stop) ++Dummy().flashes;
+}
+void Minimise() { ++Dummy().minimises; }
 
 }  // namespace
 
@@ -112,7 +120,8 @@ extern const WindowBackend g_windowDummy;
 const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront};
+                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront,
+                                  Flash,       Minimise};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;
@@ -126,4 +135,6 @@ bool Window_Dummy_CursorShown() { return Dummy().cursorShown; }
 
 void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes) { Dummy().modes = modes; }
 int32_t Window_Dummy_RaiseCount() { return Dummy().raises; }
+int32_t Window_Dummy_FlashCount() { return Dummy().flashes; }
+int32_t Window_Dummy_MinimiseCount() { return Dummy().minimises; }
 int32_t Window_Dummy_SystemCursor() { return Dummy().cursor; }

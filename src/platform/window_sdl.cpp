@@ -240,6 +240,15 @@ void BringToFront() {
   SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_TRUE);
   SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_FALSE);
 }
+void Flash(WindowFlash how) {
+  if (g_sdlWindow == nullptr) return;
+  SDL_FlashWindow(g_sdlWindow, how == WindowFlash::Stop           ? SDL_FLASH_CANCEL
+                               : how == WindowFlash::UntilFocused ? SDL_FLASH_UNTIL_FOCUSED
+                                                                  : SDL_FLASH_BRIEFLY);
+}
+void Minimise() {
+  if (g_sdlWindow != nullptr) SDL_MinimizeWindow(g_sdlWindow);
+}
 int32_t Monitors(WindowRect* out, int32_t max) {
   if (!StartVideo()) return 0;
   int32_t n = 0;
@@ -274,4 +283,5 @@ extern const WindowBackend g_windowSDL;
 const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront};
+                                DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront,
+                                Flash,       Minimise};

@@ -4,20 +4,19 @@ for their fields), and the messages of the connection, of the log-in data
 and reference tables, and the player's vitals. Messages are built with
 Python's struct from each id's layout and delivered into the event as the
 network poll delivers them (GameClient.inject), or sent by the scripted
-server over the real connection.
-
-Until the client object's own creation exists, the tests set what it sets."""
+server over the real connection. Every client has logged in to a local
+session and stands in the world, as a player's does."""
 import re
 import struct
 import unittest
 
-from gameprobe import GameClient, GameServer
+from session import GameServer, log_in, serve_locally, start_client
 
-# What the client object's creation gives the frame and these handlers.
-CREATION = [("howmanyevents", 0), ("_packet_count", 0), ("showthisevent", 0), ("timesincelast", 0),
-            ("__clean_init", 0), ("info_end", ""), ("online", 0), ("ping", 0), ("_current_claims", ""),
-            ("item_to_array", 0), ("monster_to_array", 0), ("chat", -1), ("chat_start", 0), ("chatnew", 0),
-            ("chat_dim_timer", 0), ("chat_dim_timer_setting", 300)] + [("info_%d" % n, "") for n in range(190, 198)]
+# What the client object's creation set that the frame and these handlers
+# change: each test starts from it again.
+CREATED = ["howmanyevents", "_packet_count", "showthisevent", "timesincelast", "__clean_init", "info_end", "online",
+           "ping", "_current_claims", "item_to_array", "monster_to_array", "got221"] + \
+          ["info_%d" % n for n in range(190, 198)]
 
 ROW = 32000  # a 2-D array's element (row, column) as one index: row * ROW + column
 
@@ -71,19 +70,35 @@ def message(message_id, layout="", *values):
     return bytes([message_id]) + encode(layout, values)
 
 
+def in_world(server):
+    """A client logged in to a local session of `server`, standing in the
+    world. The client object's timed traffic (save, sync, position, ping)
+    is held, so that what the client sends is only its answers."""
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    for alarm in range(12):
+        game.set("obj_client", "alarm", -1, alarm)
+    return game
+
+
+def first(game, object_name):
+    """The first instance of an object, made when there is none."""
+    found = game.call("none", "instance_find", game.call("none", "asset_get_index", object_name), 0)
+    return found if found >= 100000 else game.instance(object_name)
+
+
 class ClientCase(unittest.TestCase):
-    """One client, its client object made by the test, connected to the
-    scripted server (so replies travel on the real connection)."""
+    """One client in the world of a local session (so replies travel on
+    the real connection)."""
 
     @classmethod
     def setUpClass(cls):
         cls.server = GameServer()
-        cls.game = GameClient()
-        cls.client = cls.game.instance("obj_client")
-        cls.socket = cls.game.connect(cls.server)
-        cls.player = cls.game.instance("obj_player")
-        cls.game.set(str(cls.player), "ready", 0)  # as the player's creation sets it
-        cls.game.set("global", "event_halloween", 0)  # as the log-in reply sets it
+        cls.game = in_world(cls.server)
+        cls.socket = cls.game.get("global", "client")
+        cls.player = first(cls.game, "obj_player")
+        cls.created = [(name, cls.game.get("obj_client", name)) for name in CREATED]
 
     @classmethod
     def tearDownClass(cls):
@@ -91,13 +106,21 @@ class ClientCase(unittest.TestCase):
         cls.server.close()
 
     def setUp(self):
-        for name, value in CREATION:
+        for name, value in self.created:
             self.game.set("obj_client", name, value)
+        self.game.set(str(self.player), "ready", 0)
+        self.game.set("global", "event_halloween", 0)
         self.game.set("global", "connected", 0)
         self.server.clear()
+        self.chat_at_start = len(self.game.chat())
 
     def var(self, name, index=None):
         return self.game.get("obj_client", name, index)
+
+    def chat_since(self, count=None):
+        """The chat lines (channel, name, text) after the first `count` (by
+        default: since the test started)."""
+        return [row[1:] for row in self.game.chat()[self.chat_at_start if count is None else count:]]
 
     def debug_lines(self, text):
         return sum(1 for line in self.game.log().splitlines() if text in line)
@@ -126,7 +149,7 @@ class Frame(ClientCase):
                 self.assertEqual(self.counters(), [before[0] + 1, before[1] + 1, shown, 0])
                 self.assertEqual(self.var("packet_size"), size)
                 self.assertEqual(self.var("pingr"), None)  # PONG never ran
-        self.assertEqual(self.game.chat(), [])
+        self.assertEqual(self.chat_since(), [])
 
     def test_vitals_and_monster_sync_keep_the_shown_id(self):
         self.game.set("global", "connected", 1)
@@ -146,7 +169,7 @@ class Frame(ClientCase):
                 self.assertFalse(self.game.inject(payload))
                 shown = before[2] if payload[0] == 29 else payload[0]
                 self.assertEqual(self.counters(), [before[0] + 1, before[1] + 1, shown, 0])
-        self.assertEqual(self.game.chat(), [])
+        self.assertEqual(self.chat_since(), [])
 
     def test_every_id_without_a_handler_is_dropped_by_deleting_its_buffer(self):
         handled = {3, 4, 5, 16, 17, 19, 20, 33, 38, 42, 43, 55, 63, 64, 66, 137, 147, 151, 163, 221, 250, 251,
@@ -155,7 +178,7 @@ class Frame(ClientCase):
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)
         self.assertEqual(self.var("howmanyevents"), 255 - len(handled))
-        self.assertEqual(self.game.chat(), [])
+        self.assertEqual(self.chat_since(), [])
         self.assertEqual(self.server.received(), [])
 
     def test_only_data_from_the_games_own_connection_is_heard(self):
@@ -175,7 +198,7 @@ class Frame(ClientCase):
                 self.assertEqual(self.counters(), before[:3] + [9])
                 self.assertEqual([self.var("eventid"), self.var("type"), self.var("port")],
                                  [event.get("socket", self.socket), event["type"], 5000 + n])
-        self.assertEqual(self.game.chat(), [])
+        self.assertEqual(self.chat_since(), [])
         # A datagram from the server's address on a socket of the game is heard.
         self.game.inject(message(43, "u16", 5), socket=900, ip="127.0.0.1")
         self.assertEqual(self.var("nplay"), 5)
@@ -196,11 +219,8 @@ class Frame(ClientCase):
 
 
 class Handlers(ClientCase):
-    def chat_since(self, count):
-        return [row[1:] for row in self.game.chat()[count:]]
-
     def test_the_loading_steps_are_echoed_until_the_last_one(self):
-        combo = self.game.instance("obj_combo")
+        combo = first(self.game, "obj_combo")
         self.game.set(str(combo), "visible", 0)
         for n in range(190, 198):
             self.game.inject(bytes([n]))
@@ -244,14 +264,14 @@ class Handlers(ClientCase):
                 self.assertEqual(self.chat_since(lines), expected)
 
     def test_the_inventory_snapshot(self):
-        inventory = self.game.instance("obj_inventory")
+        inventory = first(self.game, "obj_inventory")
         slots = [self.game.instance("obj_islot") for _ in range(20)]
         table = list(slots)
-        table[5] = 0  # holds no slot (0 is an object, whose instances must not be written)
+        # Holds no slot: the slots' object, whose every instance a write through it would reach.
+        table[5] = self.game.call("none", "asset_get_index", "obj_islot")
         self.game.set(str(inventory), "iarray", table)
         for s in slots:
             self.game.set(str(s), "count", -1)
-        self.game.set("obj_welcome_control", "count", -1)
         lines = self.debug_lines("names no slot")
         inv = "spr_a:3:12:907:1;spr_b:2:99:0:0;spr_c:1:5:0:0;spr_d:4:-1:0:0;spr_e:9:2.7:0:0;spr_f:8:3:0:1"
         self.assertFalse(self.game.inject(message(3, "s u16 u16 u32 u8", inv, 812, 400, 70000, 6)))
@@ -259,7 +279,6 @@ class Handlers(ClientCase):
         self.assertEqual([self.game.get(str(slots[2]), n) for n in ("sprite", "count", "locked")], ["spr_e", 9, 0])
         # The entry without its ";" is lost; slots 99, 5 (no slot) and -1 are skipped.
         self.assertEqual([self.game.get(str(s), "count") for n, s in enumerate(slots) if n not in (2, 12)], [-1] * 18)
-        self.assertEqual(self.game.get("obj_welcome_control", "count"), -1)
         self.assertEqual(self.debug_lines("names no slot"), lines + 3)
         self.assertEqual(self.var("tot_items"), 5)
         self.assertEqual([self.game.get(str(self.player), n) for n in ("hpmax", "nrgmax", "xpmax", "statpoints")],
@@ -272,6 +291,8 @@ class Handlers(ClientCase):
         self.game.inject(message(3, "s u16 u16 u32 u8", "spr_a:1:1:0:0;", 1, 2, 3, 5))
         self.assertEqual(self.game.get(str(slots[1]), "count"), -1)
         self.assertEqual(self.game.get(str(self.player), "statpoints"), 5)
+        for s in slots:
+            self.game.call(str(s), "instance_destroy")
 
     def test_item_rows(self):
         for column in (0, 30, 32):
@@ -299,9 +320,9 @@ class Handlers(ClientCase):
         """Each handled id once: what it is given, its bytes, then what it
         leaves, the chat lines it adds and the replies it sends."""
         player = str(self.player)
-        inventory = self.game.instance("obj_inventory")
+        inventory = first(self.game, "obj_inventory")
         slot = self.game.instance("obj_islot")
-        combo = self.game.instance("obj_combo")
+        combo = first(self.game, "obj_combo")
         given = [(str(inventory), "iarray", [0, slot]), (str(inventory), "iarray3", [0]),
                  (str(inventory), "iarray4", [0]), (player, "ready", 0), ("obj_client", "view_visible", 0, 0),
                  ("obj_client", "view_visible", 1, 1), ("global", "settings_motd", "Hello"), ("global", "pcnt", 2),
@@ -367,8 +388,7 @@ class Handlers(ClientCase):
                     self.game.step()
                     self.assertEqual(self.server.received(), [])
         self.assertEqual([self.var("view_visible", i) for i in (0, 1)], [1, 0])
-        for instance in (inventory, slot, combo):
-            self.game.call(str(instance), "instance_destroy")
+        self.game.call(str(slot), "instance_destroy")
 
     def test_the_same_claims_twice_are_applied_once(self):
         self.game.inject(message(64, "s", "a~b|"))
@@ -471,17 +491,17 @@ def other_values(layout, values):
 
 
 class StartOfPlay(unittest.TestCase):
-    def test_the_server_s_start_of_play_over_the_connection(self):
+    def test_after_the_login_the_start_of_play_is_answered_and_greets(self):
+        """From the welcome room through the login into the world; then the
+        server's start of play over the connection: the loading steps and
+        the end of the initial data answered, the tables stored, the
+        greeting shown."""
         server = GameServer()
-        with GameClient() as game:
-            game.instance("obj_client")
-            for name, value in CREATION:
-                game.set("obj_client", name, value)
-            player = game.instance("obj_player")
-            game.set(str(player), "ready", 0)
-            game.set("global", "event_halloween", 0)
-            game.instance("obj_combo")
-            game.connect(server)
+        game = in_world(server)
+        try:
+            server.clear()
+            events = game.get("obj_client", "howmanyevents")
+            chat = len(game.chat())
             start = [bytes([n]) for n in range(190, 198)] + [
                 message(16, "6*s u16", "1", "1", "1", "1", "1", "Be kind", 3),
                 message(4, "u16[35*s]", 1, *["x%d" % n for n in range(35)]),
@@ -497,13 +517,17 @@ class StartOfPlay(unittest.TestCase):
                 server.send(payload)
             game.step_until(lambda: game.get("obj_client", "got221") == 1)
             self.assertEqual(server.wait_for(lambda m: len(m) >= 9), [bytes([n]) for n in range(190, 198)] + [b"\xdd"])
-            self.assertEqual(game.get("obj_client", "howmanyevents"), len(start))
-            self.assertEqual(game.get(str(player), "hpmax"), 100)
+            self.assertEqual(game.get("obj_client", "howmanyevents"), events + len(start))
+            self.assertEqual(game.get("obj_client", "info_end"), "sent final 221")
+            self.assertEqual(game.get("obj_player", "hpmax"), 100)
             self.assertEqual(game.get("global", "items")[1], "x1")
-            self.assertEqual([row[1:] for row in game.chat()],
+            self.assertEqual([row[1:] for row in game.chat()[chat:]],
                              [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
                               ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
-        server.close()
+            self.assertEqual(game.room(), "rm_world")
+        finally:
+            game.close()
+            server.close()
 
 
 if __name__ == "__main__":
