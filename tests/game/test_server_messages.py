@@ -70,6 +70,10 @@ def message(message_id, layout="", *values):
     return bytes([message_id]) + encode(layout, values)
 
 
+# Per ping id: the step count when it went and when its answer came.
+PINGS = {42: (94, 100), 55: (300, 304)}
+
+
 def in_world(server):
     """A client logged in to a local session of `server`, standing in the
     world. The client object's timed traffic (save, sync, position, ping)
@@ -77,6 +81,7 @@ def in_world(server):
     serve_locally(server)
     game = start_client(server)
     log_in(game, server)
+    game.set("obj_player", "ready", 0)  # as the player's creation sets it
     for alarm in range(12):
         game.set("obj_client", "alarm", -1, alarm)
     return game
@@ -103,6 +108,7 @@ class ClientCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.game.close()
+        cls.game.settings.cleanup()
         cls.server.close()
 
     def setUp(self):
@@ -326,8 +332,7 @@ class Handlers(ClientCase):
         given = [(str(inventory), "iarray", [0, slot]), (str(inventory), "iarray3", [0]),
                  (str(inventory), "iarray4", [0]), (player, "ready", 0), ("obj_client", "view_visible", 0, 0),
                  ("obj_client", "view_visible", 1, 1), ("global", "settings_motd", "Hello"), ("global", "pcnt", 2),
-                 ("global", "items", 0), ("global", "monsters", 0), ("obj_client", "online", 100),
-                 ("obj_client", "ping", 94), (player, "csg", 7), ("global", "shops", "stock"),
+                 ("global", "items", 0), ("global", "monsters", 0), (player, "csg", 7), ("global", "shops", "stock"),
                  (str(combo), "visible", 0)]
         for place, name, value, *index in given:
             self.game.set(place, name, value, *index)
@@ -373,9 +378,11 @@ class Handlers(ClientCase):
         for payload, state, lines, replies in cases:
             with self.subTest(id=payload[0]):
                 self.game.set("global", "connected", 1 if payload[0] == 163 else 0)
-                if payload[0] == 55:
-                    self.game.set("obj_client", "ping", 300)
-                    self.game.set("obj_client", "online", 304)
+                # The pings' answers: the step count (`online`, which the client's
+                # step advances) against the count when the ping went.
+                if payload[0] in PINGS:
+                    self.game.set("obj_client", "ping", PINGS[payload[0]][0])
+                    self.game.set("obj_client", "online", PINGS[payload[0]][1])
                 self.server.clear()
                 chat = len(self.game.chat())
                 self.assertEqual(self.game.inject(payload), payload[0] != 3)
@@ -527,6 +534,7 @@ class StartOfPlay(unittest.TestCase):
             self.assertEqual(game.room(), "rm_world")
         finally:
             game.close()
+            game.settings.cleanup()
             server.close()
 
 
