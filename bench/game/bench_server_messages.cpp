@@ -33,6 +33,7 @@
 #include "support/network_event.h"
 #include "world/builtins_instance.h"
 #include "world/instance.h"
+#include "world/instance_iterator.h"
 #include "world/object.h"
 #include "world/variable_access.h"
 
@@ -103,19 +104,27 @@ double Number(CInstance* instance, const char* name) {
 
 CInstance* Create(const char* object) { return Instance_Find(Instance_Create(0, 0, Object_Find(object))); }
 
-// The client object and what its creation, the player's and the inventory
-// window's would have set.
+// The first instance of an object, made when there is none.
+CInstance* First(const char* object) {
+  CInstanceIterator it;
+  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+    if (it.Current()->IsActive()) return it.Current();
+  }
+  return Create(object);
+}
+
+// The client object, made as the world room makes it (its creation makes
+// the local player and the windows), with what the player's creation and
+// the inventory window would set.
 void MakeTheClient() {
-  g_client = Create("obj_client");
-  for (const char* counter : {"howmanyevents", "_packet_count", "showthisevent", "timesincelast", "online", "ping"})
-    SetVariable(g_client, counter, RValue_MakeReal(0));
-  SetVariable(g_client, "_current_claims", RValue_MakeReal(0));
-  g_player = Create("obj_player");
-  SetVariable(g_player, "ready", RValue_MakeReal(0));
-  CInstance* inventory = Create("obj_inventory");
-  for (int i = 0; i < 3; ++i) SetVariable(inventory, "iarray", RValue_MakeReal(Create("obj_islot")->id), i);
   RValue client = RValue_MakeReal(1);
   Variable_SetGlobal(Code_Variable_Find("client"), ARRAY_INDEX_NONE, &client);
+  g_client = Create("obj_client");
+  for (const char* counter : {"online", "ping"}) SetVariable(g_client, counter, RValue_MakeReal(0));
+  g_player = First("obj_player");
+  SetVariable(g_player, "ready", RValue_MakeReal(0));
+  CInstance* inventory = First("obj_inventory");
+  for (int i = 0; i < 3; ++i) SetVariable(inventory, "iarray", RValue_MakeReal(Create("obj_islot")->id), i);
 }
 
 void BM_ServerMessages_ThroughTheClient(benchmark::State& state) {
