@@ -464,7 +464,7 @@ void BindDebugOverlay() {
     *major = Runner_Config().options.versionMajor;
     *minor = Runner_Config().options.versionMinor;
   };
-  sources.drawAudio = [](int32_t) {
+  sources.drawAudio = [](int32_t view) {
     AudioDebugDrawer drawer;
     drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
       Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
@@ -473,7 +473,8 @@ void BindDebugOverlay() {
     drawer.textWidth = [](const char* text) {
       return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
     };
-    Audio_DrawDebug(drawer);
+    if (view == 2) Audio_DrawSyncDebug(drawer);
+    else Audio_DrawDebug(drawer);
   };
 }
 

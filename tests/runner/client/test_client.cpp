@@ -228,10 +228,26 @@ void TestClient_RegisterMouseBuiltins();      // mouse_builtins.cpp
 
 // With $VESK_TEST_PRINT_OVERLAY set, what the recording device received is
 // printed as each debug overlay ends (the log restarts when a frame is
-// presented, right after); on a window's device the frame with its overlay
-// goes to $VESK_TEST_SCREENSHOT.
+// presented, right after), and each text the overlay draws as it is drawn
+// ("overlay text ..."); on a window's device the frame with its overlay goes
+// to $VESK_TEST_SCREENSHOT.
+float (*g_overlayText)(float, float, uint32_t, const char*) = nullptr;
+float PrintOverlayText(float x, float y, uint32_t colour, const char* text) {
+  std::printf("overlay text %s\n", text);
+  return g_overlayText != nullptr ? g_overlayText(x, y, colour, text) : 0.0f;
+}
+
 void PrintOverlayDraws() {
   static const DebugOverlayDraw graphics = DebugOverlay_GraphicsDraw();
+  // The runner binds its text drawing at start-up: it is wrapped when the
+  // first overlay begins.
+  DebugOverlay_Draw().begin = [](int32_t width, int32_t height) {
+    graphics.begin(width, height);
+    if (Debug_TextHooks().draw != PrintOverlayText) {
+      g_overlayText = Debug_TextHooks().draw;
+      Debug_TextHooks().draw = PrintOverlayText;
+    }
+  };
   DebugOverlay_Draw().end = [] {
     graphics.end();
     std::printf("overlay drawn\n");
