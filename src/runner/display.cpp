@@ -12,6 +12,7 @@
 #include "graphics/frame.h"
 #include "graphics/render_thread.h"
 #include "graphics/render_state.h"
+#include "graphics/texture.h"
 #include "platform/dialog.h"
 #include "platform/timing.h"
 #include "platform/window.h"
@@ -91,6 +92,17 @@ void ApplyVertexBufferOptions() {
     DebugConsole()->Output("Switching to manual clears\n");
     GR_Batch_SetManualClears(true);
   }
+}
+
+// Textures on demand ("options.ini") and compressed ("-compresstextures",
+// where the driver offers S3TC; else the log says they are not).
+void ApplyTextureOptions() {
+  GR_TextureCreation creation;
+  creation.onDemand = Runner_WindowsOptions().createTexturesOnDemand;
+  creation.compress = Runner_Options().compressTextures && g_device->OffersCompressedTextures();
+  if (Runner_Options().compressTextures && !creation.compress)
+    OutputConsole()->Output("The graphics driver offers no S3TC compression: textures stay uncompressed\n");
+  GR_Texture_SetCreation(creation);
 }
 
 void ReleaseAtExit() {
@@ -235,6 +247,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
   GR_Graphics_Init(g_device.get());
   ApplyVertexBufferOptions();
+  ApplyTextureOptions();
   GR_State_ApplyDefaults();
   GR_SetTextureInterpolation((headerFlags & header_flags::kInterpolate) != 0);
   g_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);

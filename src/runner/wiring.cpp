@@ -344,6 +344,7 @@ void BindDialogs() {
   DialogServices& dialogs = Dialog_Services();
   dialogs.caption = Display_WindowCaption;
   dialogs.leaveFullscreen = Display_LeaveFullscreen;
+  Error_Names().leaveFullScreen = Display_LeaveFullscreen;  // the code-error dialog too
   HighScore_Init();
   // draw_highscore: the current font, colour and alignment, default line
   // separation, no wrapping.
@@ -500,11 +501,12 @@ void BindGraphics() {
 
 // ---------------------------------------------------------------------------
 // Text and fonts: whether "#" breaks lines (first-generation games); font
-// names as constants
+// textures for the texture builtins; font names as constants
 // ---------------------------------------------------------------------------
 
 void BindText() {
   Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
+  Graphics_WorldSource().fontTexture = Font_TextureHandle;
   Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
 
@@ -530,6 +532,7 @@ void BindScene() {
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
   world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
 
@@ -926,7 +929,7 @@ const HookCheck kHooks[] = {
     {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
     {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
     {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
-    {"error.leaveFullScreen", "full-screen display", [] { return Set(Error_Names().leaveFullScreen); }},
+    {"error.leaveFullScreen", nullptr, [] { return Set(Error_Names().leaveFullScreen); }},
     {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
     {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
     {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
@@ -970,6 +973,9 @@ const HookCheck kHooks[] = {
     {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
     // Files.
     {"files.parameters", nullptr, File_ParameterSourceBound},
+    // Drawing: what the drawing builtins read of paths and fonts.
+    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
+    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
     // Display and window.
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},

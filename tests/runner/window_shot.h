@@ -28,16 +28,18 @@ inline bool DisplayOrSkip() {
   return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
 }
 
-// VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at.
+// VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at; `options` go to
+// the runner's command line.
 inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame* frame, std::string* output,
-                                            int frames = 2) {
+                                            int frames = 2, const std::string& options = "") {
   const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");
   const std::string keep = kept != nullptr ? kept : "";
   ScratchDir dir;
   const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
   const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
+                            " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " +
+                            Quote(game));
   if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
   if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
