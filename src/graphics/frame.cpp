@@ -50,6 +50,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_RenderStates().Init();
   GR_Textures_Start(device);
   GR_Surfaces_Start();
+  GR_AppSurface_Reset(g_frame.screenWidth, g_frame.screenHeight);
   Shaders_Start();
   VertexBuffers_Start();
   GR_Draw_InitPrimitives();
