@@ -29,7 +29,6 @@ struct FrameState {
   GR_Rect visible{0, 0, 0, 0};
   GR_Rect bounds{0, 0, 0, 0};
   bool boundsStale = true;
-  bool interpolation = true;
   GR_ViewRect lastView;
 };
 
@@ -111,7 +110,8 @@ void GR_State_ApplyDefaults() {
   uint32_t engineColour = ((fog.colour & 0xFF) << 16) | (fog.colour & 0xFF00) | ((fog.colour >> 16) & 0xFF);
   GR_SetFog(fog.enabled, engineColour, static_cast<int16_t>(fog.start), static_cast<int16_t>(fog.end));
   device->SetTexture(0, 0);
-  GR_SetTextureInterpolation(g_frame.interpolation);
+  // A reset keeps the game's interpolation setting.
+  GR_SetTextureInterpolation(GR_GetTextureInterpolation());
   GR_Batch_Flush();
   GR_D3D_SetStageBlending(true);
   GR_SetTextureRepeat(GR_GetTextureRepeat());

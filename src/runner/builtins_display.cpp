@@ -242,11 +242,11 @@ DISPLAY_BUILTIN(F_WindowGetCursor) {
 
 DISPLAY_BUILTIN(F_WindowSetColour) {
   (void)argc, (void)result;
-  Runner_Config().options.windowColour = uint32_t(ZRGI32(args, 0)) & 0xFFFFFF;
+  Display_SetWindowColour(uint32_t(ZRGI32(args, 0)));
 }
 DISPLAY_BUILTIN(F_WindowGetColour) {
   UNUSED_ARGS;
-  ResultReal(result, Runner_Config().options.windowColour & 0xFFFFFF);
+  ResultReal(result, Display_WindowColour());
 }
 
 #define WINDOW_LIMIT(fn, field)                    \

@@ -32,6 +32,7 @@ namespace {
 
 DisplayState g_display;
 std::unique_ptr<GraphicsDevice> g_device;
+uint32_t g_windowColour = 0;
 
 const char kDefaultCaption[] = "Made with Korvidane: Vantre";
 
@@ -378,9 +379,12 @@ bool Runner_BeginFrame() {
   // not kept, so every frame starts from it.
   GR_D3D_StartFrame();
   GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-  GR_D3D_Clear(0xFF000000u | (Runner_Config().options.windowColour & 0xFFFFFFu), 1.0f, 7);
+  GR_D3D_Clear(0xFF000000u | g_windowColour, 1.0f, 7);
   return true;
 }
+
+uint32_t Display_WindowColour() { return g_windowColour; }
+void Display_SetWindowColour(uint32_t colour) { g_windowColour = colour & 0xFFFFFFu; }
 
 void Display_DrawVirtualKeys() {
   const std::vector<VirtualKeyRect> keys = VirtualKey_Shown();

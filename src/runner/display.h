@@ -126,6 +126,11 @@ void Display_SetVSync(bool on);
 // without a device).
 uint32_t Display_MultisampleLevels();
 
+// The window's colour (0xBBGGRR): behind the room and in the letterbox's
+// bars. Black until the game's options or window_set_colour give one.
+uint32_t Display_WindowColour();
+void Display_SetWindowColour(uint32_t colour);
+
 // The shown virtual keys as white rectangles over the finished frame, their
 // GUI rectangles mapped onto the letterbox.
 void Display_DrawVirtualKeys();

@@ -521,7 +521,7 @@ void BindScene() {
     *w = Display_State().clientWidth;
     *h = Display_State().clientHeight;
   };
-  window.windowColour = [] { return Runner_Config().options.windowColour; };
+  window.windowColour = Display_WindowColour;
   window.mouse = [](int32_t* x, int32_t* y) {
     *x = Window_State().mouseX;
     *y = Window_State().mouseY;

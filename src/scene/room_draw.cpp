@@ -434,7 +434,10 @@ void Scene_PortScale(float* sx, float* sy) {
 
 void GR_Views_Update() {
   CRoom* room = Room_Current();
-  if (room == nullptr) return;
+  if (room == nullptr) {
+    g_sx = g_sy = 1.0f;
+    return;
+  }
   if (room->viewsEnabled && CameraPath()) {
     for (const RoomView& v : room->views) {
       if (!v.visible) continue;

@@ -63,7 +63,7 @@ class DisplayTest : public ::testing::Test {
     header.windowWidth = 800;
     header.windowHeight = 600;
     header.flags = header_flags::kKeepAspect | header_flags::kVsync | header_flags::kSizeable;
-    Runner_Config().options.windowColour = 0x204060;  // blue 0x20, green 0x40, red 0x60
+    Display_SetWindowColour(0x204060);  // blue 0x20, green 0x40, red 0x60
     // What the runner's wiring binds at start-up.
     Window_SetHooks(&Display_WindowHooks());
   }
@@ -88,6 +88,20 @@ TEST_F(DisplayTest, HeadlessInitMakesTheRecordingDeviceAtTheHeaderSize) {
   EXPECT_EQ(GR_GetViewport().width, 800);
   EXPECT_EQ(GR_GetViewport().height, 600);
   EXPECT_TRUE(Display_State().keepAspect);
+}
+
+// A reset of the device (a window resize) keeps the header's interpolation
+// setting, either way.
+TEST_F(DisplayTest, AResetKeepsTheInterpolationSetting) {
+  for (bool interpolate : {false, true}) {
+    Runner_Config().header.flags = interpolate ? header_flags::kInterpolate : 0;
+    ASSERT_TRUE(Runner_InitGraphics());
+    EXPECT_EQ(GR_GetTextureInterpolation(), interpolate);
+    ASSERT_TRUE(Display_Reset(1000, 600));
+    EXPECT_EQ(GR_GetTextureInterpolation(), interpolate);
+    EXPECT_EQ(Device()->samplerStates[0][D3DSAMP_MAGFILTER], interpolate ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+    Runner_ShutdownDisplay();
+  }
 }
 
 TEST_F(DisplayTest, WithoutVsyncFramesGoOutAtOnce) {

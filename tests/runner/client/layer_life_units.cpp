@@ -119,8 +119,8 @@ GAME_EVENT(qel_Object_obj_home_Other_4) {
 
 // --- Scrolling and animation, draw passes ----------------------------------
 
-// Step 3 sees what two ends of step did to the "Scroll" layer (hspeed 2)
-// and its background (two frames, half a frame a step).
+// Step 3 sees the "Scroll" layer (hspeed 2) and its background (two
+// frames, one and a half a step) as three steps left them.
 GAME_EVENT(qel_Object_obj_scroll_Step_0) {
   UNIT_TRACE("qel_Object_obj_scroll_Step_0");
   if (++g_steps != 3) return;
