@@ -40,8 +40,6 @@ class FramePassOrder : public FrameTest {
     s.collisionEvents = [] { Mark("collision"); };
     s.particles = [] { Mark("particles"); };
     s.drawRoom = [] { Mark("draw"); };
-    s.usageReport = [] { Mark("usage report"); };
-    s.drawVirtualKeys = [] { Mark("virtual keys"); };
     self_ = this;
   }
   static void Mark(const char* pass) { self_->trace.push_back(pass); }
@@ -49,6 +47,9 @@ class FramePassOrder : public FrameTest {
 };
 
 TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
+  // The usage report ends the step's drawing; the virtual keys go over the frame.
+  Frame_Services().usageReport = [] { Mark("usage report"); };
+  Frame_Services().drawVirtualKeys = [] { Mark("virtual keys"); };
   Start({0});
   CInstance* a = Room_ActiveList().head;
   ASSERT_NE(a, nullptr);
