@@ -22,8 +22,10 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include\s*([<"])([^>"]+)[>"]', re.M)
-UNIT_MARK = re.compile(r'\bGAME_(EVENT|SCRIPT)\s*\(')
+UNIT_MARK = re.compile(r'\bGAME_(EVENT|SCRIPT|ROOM_CODE|INSTANCE_CODE)\s*\(')
 GAME_API = {"core/game_api.h", "world/unit_world.h"}
+# Headers the build generates from the game's own data (its resource indexes).
+GAME_GENERATED = {"game_assets.h"}
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inc")
 
 
@@ -91,7 +93,7 @@ def check_game_file(root, rules, game_root, path, problems):
                 problems.append(f"{where}: a game unit includes <{header}>; "
                                 f"game units include only core/game_api.h, world/unit_world.h and standard headers")
             continue
-        if header in GAME_API:
+        if header in GAME_API or (game_root and header in GAME_GENERATED):
             continue
         local = [os.path.join(os.path.dirname(path), header)]
         if game_root:

@@ -26,18 +26,18 @@ double Random01() {
 }
 }  // namespace
 
-GAME_EVENT(qel_Room_rm_bunnies_Create) {
+GAME_ROOM_CODE(rm_bunnies) {
   for (int i = 0; i < Bunnymark_Count(); ++i) {
     instance_create_depth(Random01() * (kWidth - kSize), Random01() * (kHeight - kSize), 0, 0);
   }
 }
 
-GAME_EVENT(qel_Object_obj_bunny_Create_0) {
+GAME_EVENT(obj_bunny, Create, 0) {
   game::Set(hspeed, self, game::Value(Random01() * 8 - 4));
   game::Set(vspeed, self, game::Value(Random01() * 8 - 4));
 }
 
-GAME_EVENT(qel_Object_obj_bunny_Step_0) {
+GAME_EVENT(obj_bunny, Step, 0) {
   const double px = game::Get(x, self).Real(), py = game::Get(y, self).Real();
   if (px < 0 || px > kWidth - kSize) game::Set(hspeed, self, game::Value(-game::Get(hspeed, self).Real()));
   if (py < 0 || py > kHeight - kSize) game::Set(vspeed, self, game::Value(-game::Get(vspeed, self).Real()));

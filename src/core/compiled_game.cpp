@@ -65,4 +65,9 @@ bool CompiledGame_BindBuiltinSlots() {
   return true;
 }
 
+bool CompiledGame_RunLoadCheck() {
+  if (g_info == nullptr || g_info->loadCheck == nullptr || g_info->loadCheck()) return true;
+  return FailLoad("Error on load\nThe game's names do not match its container%s\n", "");
+}
+
 bool CompiledGame_SlotsBound() { return g_slotsBound; }

@@ -47,6 +47,9 @@ struct CompiledGameInfo {
   BuiltinSlotEntry** builtinSlots; // null-terminated
   const CompiledUnitEntry* units;  // the compiled-code table
   StackTraceRecord** callStackHead;
+  // Run once the names are bound: the game checks its own tables against
+  // the container's and the runner's (null: nothing to check).
+  bool (*loadCheck)();
 };
 
 // Installs the record (null removes it). A record with a unit table puts game
@@ -68,5 +71,8 @@ bool CompiledGame_BindVariables(int32_t (*lookup)(const char* name));
 bool CompiledGame_BindBuiltinSlots();
 // Binds one slot made after the load bound the others (same failure).
 bool CompiledGame_BindSlot(BuiltinSlotEntry* entry);
+// Runs the record's load check; one that fails fails the load as above with
+// "Error on load\nThe game's names do not match its container\n".
+bool CompiledGame_RunLoadCheck();
 // True once CompiledGame_BindBuiltinSlots has run for the installed record.
 bool CompiledGame_SlotsBound();

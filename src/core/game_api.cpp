@@ -1,10 +1,18 @@
 #include "core/game_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "core/array_ref.h"
+#include "core/call_profile.h"
+#include "core/constants.h"
+#include "core/error.h"
+#include "core/operators.h"
+#include "core/variables.h"
 #include "platform/process.h"
 
 namespace {
@@ -13,6 +21,7 @@ struct Registry {
   std::vector<CompiledUnitEntry> units;
   std::vector<BuiltinSlotEntry*> slots;
   std::vector<VariableNameEntry*> variables;
+  std::vector<bool (*)()> checks;
 };
 
 // Function-local: units register from static initialisers in any order.
@@ -27,6 +36,115 @@ bool NameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
 namespace game {
 
+// ---------------------------------------------------------------------------
+// Values
+
+bool Value::IsNumber() const {
+  switch (v_.Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const RValue* Value::ConstantText(const char* text, size_t length) {
+  // Kept for the whole run (never released): the strings outlive every unit.
+  static auto& strings = *new std::unordered_map<const char*, RValue>();
+  RValue& shared = strings[text];
+  const char* held = RValue_StringText(&shared);
+  if (held == nullptr || std::strlen(held) != length || std::memcmp(held, text, length) != 0) {
+    RValue_Destruct(&shared);
+    shared = RValue_MakeUndefined();
+    RValue_CreateString(&shared, text);
+  }
+  return &shared;
+}
+
+Value Value::at(int32_t i) const { return at(0, i); }
+
+Value Value::at(int32_t row, int32_t column) const {
+  Value element;
+  g_ArrayIndexError.pending = false;
+  if (!RValue_GetIndexed(element.Raw(), const_cast<RValue*>(&v_), row * ARRAY_ROW_STRIDE + column)) {
+    ReportIndexError();
+  }
+  return element;
+}
+
+void ReportIndexError() {
+  if (!g_ArrayIndexError.pending) return;
+  g_ArrayIndexError.pending = false;
+  const ArrayIndexError& e = g_ArrayIndexError;
+  if (e.rowLength < 0) {
+    RuntimeError("first index out of bounds request %d maximum size is %d", e.row, e.rowCount);
+  } else if (e.row == 0) {
+    RuntimeError("first index out of bounds request %d maximum size is %d", e.column, e.rowLength);
+  } else {
+    RuntimeError("second index out of bounds request %d,%d maximum size is %d", e.row, e.column, e.rowLength);
+  }
+}
+
+Value& Value::operator+=(const Value& b) {
+  RValue_AddAssign(&v_, const_cast<RValue*>(b.Raw()));
+  return *this;
+}
+Value& Value::operator-=(const Value& b) {
+  RValue_SubAssign(&v_, const_cast<RValue*>(b.Raw()));
+  return *this;
+}
+Value& Value::operator*=(const Value& b) {
+  RValue_MulAssign(&v_, const_cast<RValue*>(b.Raw()));
+  return *this;
+}
+Value& Value::operator/=(const Value& b) {
+  RValue_DivAssign(&v_, const_cast<RValue*>(b.Raw()));
+  return *this;
+}
+
+Value operator+(const Value& a, const Value& b) {
+  Value r = a;
+  return r += b;
+}
+Value operator-(const Value& a, const Value& b) {
+  Value r = a;
+  return r -= b;
+}
+Value operator*(const Value& a, const Value& b) {
+  Value r = a;
+  return r *= b;
+}
+Value operator/(const Value& a, const Value& b) {
+  Value r = a;
+  return r /= b;
+}
+Value operator%(const Value& a, const Value& b) {
+  Value r = a;
+  RValue_ModAssign(r.Raw(), const_cast<RValue*>(b.Raw()));
+  return r;
+}
+Value operator-(const Value& a) { return Value(0) - a; }
+
+Value div(const Value& a, const Value& b) {
+  // Checked as the runner's integer operators check: a report, and 0.
+  const int64_t d = b.Int64();
+  const int64_t n = a.Int64();
+  if (d == 0 || (d == -1 && n == INT64_MIN)) {
+    RuntimeWarning(d == 0 ? "DoDiv :: Divide by zero" : "DoDiv :: Integer overflow");
+    return Value(0);
+  }
+  return Value(double(n / d));
+}
+
+bool operator==(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
+bool operator<(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
+
+// ---------------------------------------------------------------------------
+// Builtins, variables, checks and units
+
 Builtin::Builtin(const char* name) : entry_{name, CALLABLE_NONE} {
   // A builtin first declared after the load (a function-local static) binds itself.
   if (CompiledGame_SlotsBound()) {
@@ -36,17 +154,38 @@ Builtin::Builtin(const char* name) : entry_{name, CALLABLE_NONE} {
   }
 }
 
-Value Builtin::Call(int argc, RValue** args) const {
+namespace {
+
+// The self and other of the running unit; none outside units.
+struct Caller {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  if (UnitFrame* frame = UnitFrame::Current()) {
-    self = frame->self;
-    other = frame->other;
-  }
+};
+Caller CurrentCaller() {
+  const UnitFrame* frame = UnitFrame::Current();
+  return frame != nullptr ? Caller{frame->self, frame->other} : Caller{};
+}
+
+}  // namespace
+
+Value Builtin::Call(int argc, RValue** args) const {
+  const auto [self, other] = CurrentCaller();
   // The builtin writes straight into the returned value: a copy out of a
   // local would reload the result word by word just after the builtin stored it.
   Value result;
   if (entry_.slot != CALLABLE_NONE) Callable_Call(self, other, *result.Raw(), argc, entry_.slot, args);
+  return result;
+}
+
+Value Script::Call(int argc, RValue** args) const {
+  const auto [self, other] = CurrentCaller();
+  Value result;
+  int32_t id = CALLABLE_NONE;
+  if (CallProfile_Sampling() && Callable_Resolve(name_, &id) && id >= CALLABLE_SCRIPT_BASE) {
+    Callable_Call(self, other, *result.Raw(), argc, id, args);
+  } else {
+    unit_(self, other, *result.Raw(), argc, args);
+  }
   return result;
 }
 
@@ -59,6 +198,17 @@ int32_t UnitFrame::Catch(Value* caught) {
 }
 
 Var::Var(const char* name) : entry_{name, -1} { TheRegistry().variables.push_back(&entry_); }
+
+bool Var::IsBuiltin() const { return entry_.id >= 0 && entry_.id < VARIABLE_ID_BASE; }
+
+bool RunnerConstant(const char* name, double* value) {
+  const RValue* found = Code_Constant_Find(name);
+  if (found == nullptr) return false;
+  *value = RValue_ToReal(const_cast<RValue*>(found));
+  return true;
+}
+
+LoadCheck::LoadCheck(bool (*check)()) { TheRegistry().checks.push_back(check); }
 
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {
   TheRegistry().units.push_back({name, event, nullptr});
@@ -121,6 +271,14 @@ CompiledGameInfo* GameUnits_Info() {
   info.builtinSlots = slots.data();
   info.units = units.data();
   info.callStackHead = &CallStack_Head();
+  info.loadCheck = nullptr;
+  if (!registry.checks.empty()) {
+    info.loadCheck = [] {
+      bool passed = true;
+      for (bool (*check)() : TheRegistry().checks) passed = check() && passed;
+      return passed;
+    };
+  }
   return &info;
 }
 

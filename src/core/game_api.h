@@ -1,25 +1,27 @@
 // The interface the game's units are written in.
 //
 // A unit is a native function in the compiled-code table: an event runs on
-// (self, other); a script also takes (result, argc, args). Units join the
-// table through GAME_EVENT / GAME_SCRIPT; the table is ordered by unit name
-// (bytewise), and that position is the unit's code index, which the container
-// writer assigns the same way. Builtins are called through slots that are
-// resolved by name once, at load; variables are named in the source and get
-// their ids at load. See docs/GAME_CODE.md.
+// (self, other); a script also takes its arguments and gives a result. Units
+// join the table through the macros at the end of this file, which build the
+// unit's name from its parts, open its frame (so builtins it calls see its
+// self and other, and error reports name it) and register it. The table is
+// ordered by unit name (bytewise); that position is the unit's code index,
+// which the container writer assigns the same way. Builtins and scripts are
+// called through slots resolved by name once, at load; variables are named in
+// the source and get their ids at load. See docs/GAME_CODE.md.
 //
-//   static game::Builtin string_upper{"string_upper"};
+//   static const game::Builtin string_upper{"string_upper"};
 //
-//   GAME_SCRIPT(qel_Script_greet) {
-//     UNIT_TRACE("qel_Script_greet");
-//     UNIT_LINE(2);
-//     game::Return(result, string_upper(game::Arg(argc, args, 0)));
+//   GAME_SCRIPT(shout) {                      // the unit qel_Script_shout
+//     return string_upper(args[0]) + "!";
 //   }
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "core/call_stack.h"
 #include "core/callable.h"
@@ -41,8 +43,20 @@ class Value {
   Value() : v_(RValue_MakeUndefined()) {}
   Value(double x) : v_(RValue_MakeReal(x)) {}
   Value(int x) : v_(RValue_MakeReal(x)) {}
+  Value(int64_t x) : v_(RValue_MakeReal(double(x))) {}
   Value(bool b) : v_(RValue_MakeBool(b)) {}
-  Value(const char* text) : v_(RValue_MakeUndefined()) { RValue_CreateString(&v_, text); }
+  // A text in the source (a character array) is made into a string once and
+  // shared from then on; any other text is copied on each conversion.
+  template <size_t N>
+  Value(const char (&text)[N]) : v_(RValue_MakeUndefined()) {
+    RValue_Assign(&v_, ConstantText(text, N - 1));
+  }
+  template <size_t N>
+  Value(char (&text)[N]) : Value(static_cast<const char*>(text)) {}
+  template <typename T, typename = std::enable_if_t<std::is_same_v<T, const char*> || std::is_same_v<T, char*>>>
+  Value(T text) : v_(RValue_MakeUndefined()) {
+    RValue_CreateString(&v_, text != nullptr ? text : "");
+  }
   Value(const std::string& text) : Value(text.c_str()) {}
   Value(const Value& other) : v_(RValue_MakeUndefined()) { RValue_Assign(&v_, &other.v_); }
   Value(Value&& other) noexcept : v_(other.v_) { other.v_ = RValue_MakeUndefined(); }
@@ -78,24 +92,79 @@ class Value {
   const RValue* Raw() const { return &v_; }
   bool IsUndefined() const { return v_.IsUndefined(); }
   bool IsString() const { return v_.IsString(); }
+  bool IsNumber() const;  // a real, integer or bool
+  bool IsArray() const { return v_.Kind() == VALUE_ARRAY; }
   double Real() const { return RValue_AsReal(const_cast<RValue*>(&v_)); }
   int32_t Int() const { return RValue_ToInt32(const_cast<RValue*>(&v_)); }
+  int64_t Int64() const { return RValue_ToInt64(const_cast<RValue*>(&v_)); }
+  // The runner's truth: a number is true above 0.5.
   bool Bool() const { return RValue_ToBool(const_cast<RValue*>(&v_)); }
+  explicit operator bool() const { return Bool(); }
   // The text of a string value; "" for other kinds.
   const char* Text() const {
     const char* text = RValue_StringText(&v_);
     return text != nullptr ? text : "";
   }
 
+  // Array elements, read: a missing element is a runtime error, as in any
+  // script. at(i) is element i of row 0; at(i, j) element j of row i.
+  Value at(int32_t i) const;
+  Value at(int32_t row, int32_t column) const;
+  Value operator[](int32_t i) const { return at(i); }
+
+  // Compound operators with the runner's rules (see the free operators).
+  Value& operator+=(const Value& b);
+  Value& operator-=(const Value& b);
+  Value& operator*=(const Value& b);
+  Value& operator/=(const Value& b);
+
  private:
+  // The shared string of a source text; checked against the text on every
+  // use, so a character array whose contents changed gets a new string.
+  static const RValue* ConstantText(const char* text, size_t length);
   RValue v_;
 };
 
-// Argument `i` of a script (undefined when not given), as a copy.
-inline Value Arg(int argc, RValue** args, int i) {
-  return i >= 0 && i < argc ? Value::CopyOf(*args[i]) : Value();
-}
-// Sets a script's result.
+// Arithmetic with the runner's rules: numbers compute as doubles, two
+// strings joined by + concatenate, other mixes are runtime errors.
+Value operator+(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+Value operator%(const Value& a, const Value& b);  // the remainder, as fmod
+Value operator-(const Value& a);
+// Integer division: both sides truncated to 64-bit integers.
+Value div(const Value& a, const Value& b);
+
+// Comparisons with the runner's rules: numbers equal within the maths
+// epsilon (1e-10 unless the game sets another), strings byte by byte, a
+// number never equals a string, undefined equals undefined.
+bool operator==(const Value& a, const Value& b);
+bool operator<(const Value& a, const Value& b);
+inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+inline bool operator>(const Value& a, const Value& b) { return b < a; }
+inline bool operator<=(const Value& a, const Value& b) { return !(b < a); }
+inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
+
+// Reports the runner's error for an element read that missed (an index past
+// the end), if the last read missed.
+void ReportIndexError();
+
+// A script's arguments: args[i] is a copy of argument i, undefined when
+// the caller gave fewer; args.count() is the number given.
+class Args {
+ public:
+  Args(int argc, RValue** argv) : argc_(argc), argv_(argv) {}
+  Value operator[](int i) const { return i >= 0 && i < argc_ ? Value::CopyOf(*argv_[i]) : Value(); }
+  int count() const { return argc_; }
+  RValue** raw() const { return argv_; }
+
+ private:
+  int argc_;
+  RValue** argv_;
+};
+
+// Sets a raw script result.
 inline void Return(RValue& result, const Value& value) { RValue_Assign(&result, value.Raw()); }
 
 // ---------------------------------------------------------------------------
@@ -103,7 +172,8 @@ inline void Return(RValue& result, const Value& value) { RValue_Assign(&result, 
 
 // The frame of a running unit: its call-stack record (name and line, for
 // error reports) and its self and other, which builtin calls and `with`
-// use. Frames nest; the innermost is current.
+// use. Frames nest; the innermost is current. The unit macros open one for
+// every unit, so no unit can run with its caller's self.
 class UnitFrame {
  public:
   UnitFrame(const char* name, CInstance*& self, CInstance*& other)
@@ -119,6 +189,7 @@ class UnitFrame {
   UnitFrame& operator=(const UnitFrame&) = delete;
 
   void Line(int32_t line) { record_.line = line; }
+  const char* Name() const { return record_.name; }
   static UnitFrame* Current() { return current_; }
 
   // Object-script exceptions. After each call a unit asks Throwing(): while
@@ -138,17 +209,27 @@ class UnitFrame {
   static inline UnitFrame* current_ = nullptr;
 };
 
-#define UNIT_TRACE(name) ::game::UnitFrame unit_frame_((name), self, other)
+// The current line of the running unit, for error reports.
 #define UNIT_LINE(n) unit_frame_.Line(n)
 
 // ---------------------------------------------------------------------------
-// Builtins
+// Builtins and scripts
 
-// A builtin (or any callable) by name; its slot is resolved at load. Declare
-// it at file scope (one declared later binds itself when first made) and call it like a
-// function: arguments are converted to values that live for the call, the
-// result comes back as an owned Value. Before load, or outside a unit, a call
-// runs with no instance.
+// Calls `callable` with its arguments made into values that live for the
+// call; the result comes back as an owned Value.
+template <typename Callable, typename... A>
+Value CallWithValues(const Callable& callable, const A&... args) {
+  std::array<Value, sizeof...(A)> values{Value(args)...};
+  std::array<RValue*, sizeof...(A) + 1> pointers{};
+  for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
+  return callable.Call(int(sizeof...(A)), pointers.data());
+}
+
+// A builtin (or any callable of the container) by name; its slot is resolved at load
+// (an unknown name fails the load). Declare it at namespace scope and call
+// it like a function: arguments are converted to values that live for the
+// call, the result comes back as an owned Value. The call runs with the
+// current unit's self and other.
 class Builtin {
  public:
   explicit Builtin(const char* name);
@@ -160,10 +241,7 @@ class Builtin {
 
   template <typename... A>
   Value operator()(const A&... args) const {
-    std::array<Value, sizeof...(A)> values{Value(args)...};
-    std::array<RValue*, sizeof...(A) + 1> pointers{};
-    for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
-    return Call(int(sizeof...(A)), pointers.data());
+    return CallWithValues(*this, args...);
   }
 
   // Calls with raw argument pointers (the caller keeps them alive).
@@ -173,10 +251,34 @@ class Builtin {
   BuiltinSlotEntry entry_;
 };
 
+// A game script of this executable, called like a builtin: `get_word(t, 2, 58)`.
+// It runs the script's unit directly, with the current unit's self and
+// other (a script runs on its caller's instance), so it needs no slot and
+// works in any container (under the profiler it is counted as the
+// container's script of that name).
+class Script {
+ public:
+  Script(const char* name, CompiledScriptFunction unit) : name_(name), unit_(unit) {}
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
+  const char* Name() const { return name_; }
+
+  template <typename... A>
+  Value operator()(const A&... args) const {
+    return CallWithValues(*this, args...);
+  }
+  Value Call(int argc, RValue** args) const;
+
+ private:
+  const char* name_;
+  CompiledScriptFunction unit_;
+};
+
 // ---------------------------------------------------------------------------
 // Variables
 
-// A game variable by name; its id is resolved at load.
+// A game variable (or a builtin variable) by name; its id is resolved at load.
 class Var {
  public:
   explicit Var(const char* name);
@@ -184,9 +286,37 @@ class Var {
   Var& operator=(const Var&) = delete;
   int32_t Id() const { return entry_.id; }
   const char* Name() const { return entry_.name; }
+  // Bound to one of the runner's builtin variables.
+  bool IsBuiltin() const;
 
  private:
   VariableNameEntry entry_;
+};
+
+// The variables of the running instance: `me[hp]` (world/unit_world.h gives
+// the references). It follows `self` through GAME_WITH.
+class VarRef;
+class Me {
+ public:
+  explicit Me(CInstance*& self) : self_(self) {}
+  VarRef operator[](const Var& var) const;
+  CInstance* instance() const { return self_; }
+
+ private:
+  CInstance*& self_;
+};
+
+// ---------------------------------------------------------------------------
+// Checks made once the container is loaded
+
+// The value of a named constant of the runner, false when it has none.
+bool RunnerConstant(const char* name, double* value);
+
+// A check the game runs right after the load has bound its names (its
+// resource indexes and constants against the container's and the runner's).
+// A check that fails has reported why on standard error; the load then fails.
+struct LoadCheck {
+  explicit LoadCheck(bool (*check)());
 };
 
 // ---------------------------------------------------------------------------
@@ -200,24 +330,61 @@ struct UnitRegistration {
 
 }  // namespace game
 
-#define GAME_EVENT(name)                                                    \
-  static void name(CInstance* self, CInstance* other);                     \
-  static const ::game::UnitRegistration name##_registration{#name, name}; \
-  static void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other)
+// The unit macros. Every unit's body sees `self` and `other` (rebound inside
+// GAME_WITH), `me` (the variables of self) and `unit_frame_`; a script's body
+// also sees `args` and returns its result (return 0 where the game's script
+// gives none).
+//
+//   GAME_EVENT(obj_client, Create, 0) { ... }     // qel_Object_obj_client_Create_0
+//   GAME_SCRIPT(get_word) { ...; return word; }   // qel_Script_get_word, and the
+//                                                 // callable `get_word` (a Script)
+//   GAME_ROOM_CODE(rm_world) { ... }              // qel_Room_rm_world_Create
+//   GAME_INSTANCE_CODE(rm_world, 620) { ... }     // qel_RoomCC_rm_world_620_Create
+//   GAME_EVENT(qel_Object_obj_a_Collision_obj_b)  // any other name, given whole
 
-#define GAME_SCRIPT(name)                                                                      \
-  static void name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args); \
-  static const ::game::UnitRegistration name##_registration{#name, name};                    \
-  static void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,          \
-                   [[maybe_unused]] RValue& result, [[maybe_unused]] int argc,                   \
-                   [[maybe_unused]] RValue** args)
+#define GAME_UNIT_EVENT_NAMED_(unit, name)                                                               \
+  static void unit##_body(CInstance*& self, CInstance*& other, ::game::UnitFrame& unit_frame_, ::game::Me me); \
+  static void unit(CInstance* self, CInstance* other) {                                                \
+    ::game::UnitFrame unit_frame_(name, self, other);                                                  \
+    unit##_body(self, other, unit_frame_, ::game::Me(self));                                           \
+  }                                                                                                    \
+  static const ::game::UnitRegistration unit##_registration{name, unit};                              \
+  static void unit##_body([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,      \
+                          [[maybe_unused]] ::game::UnitFrame& unit_frame_, [[maybe_unused]] ::game::Me me)
+
+#define GAME_EVENT_1_(unit) GAME_UNIT_EVENT_NAMED_(unit, #unit)
+#define GAME_EVENT_3_(object, event, subtype) \
+  GAME_UNIT_EVENT_NAMED_(qel_Object_##object##_##event##_##subtype, "qel_Object_" #object "_" #event "_" #subtype)
+#define GAME_EVENT_PICK_(a, b, c, name, ...) name
+#define GAME_EVENT(...) GAME_EVENT_PICK_(__VA_ARGS__, GAME_EVENT_3_, GAME_EVENT_2_, GAME_EVENT_1_, )(__VA_ARGS__)
+
+#define GAME_ROOM_CODE(room) GAME_UNIT_EVENT_NAMED_(qel_Room_##room##_Create, "qel_Room_" #room "_Create")
+#define GAME_INSTANCE_CODE(room, number) \
+  GAME_UNIT_EVENT_NAMED_(qel_RoomCC_##room##_##number##_Create, "qel_RoomCC_" #room "_" #number "_Create")
+
+#define GAME_SCRIPT(script)                                                                                   \
+  static ::game::Value qel_Script_##script##_body(CInstance*& self, CInstance*& other, const ::game::Args& args, \
+                                                  ::game::UnitFrame& unit_frame_, ::game::Me me);              \
+  static void qel_Script_##script(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {  \
+    ::game::UnitFrame unit_frame_("qel_Script_" #script, self, other);                                        \
+    ::game::Return(result, qel_Script_##script##_body(self, other, ::game::Args(argc, argv), unit_frame_,     \
+                                                      ::game::Me(self)));                                     \
+  }                                                                                                           \
+  static const ::game::UnitRegistration qel_Script_##script##_registration{"qel_Script_" #script,             \
+                                                                           qel_Script_##script};              \
+  const ::game::Script script{#script, qel_Script_##script};                                                  \
+  static ::game::Value qel_Script_##script##_body(                                                            \
+      [[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,                                   \
+      [[maybe_unused]] const ::game::Args& args, [[maybe_unused]] ::game::UnitFrame& unit_frame_,              \
+      [[maybe_unused]] ::game::Me me)
 
 // ---------------------------------------------------------------------------
 // The table the loader binds
 
-// The compiled-game record built from every registered unit, builtin slot and
-// variable: units sorted by name (the code index is the position), one
-// variable entry per distinct name first. Built once; later calls return it.
+// The compiled-game record built from every registered unit, builtin slot,
+// variable and load check: units sorted by name (the code index is the
+// position), one variable entry per distinct name first. Built once; later
+// calls return it.
 CompiledGameInfo* GameUnits_Info();
 // The code index of a unit name, -1 when none.
 int32_t GameUnits_CodeIndex(const char* name);

@@ -152,7 +152,9 @@ bool Runner_CreateWindow() {
     OutputConsole()->Output("Failed to create mainwindow\n");
     return false;
   }
-  Dialog_SetBackend(&kDialogsOverGame);
+  // A window with nothing native under it (the dummy back end tests choose)
+  // has no screen to show a dialog on: dialogs answer as headless ones.
+  Dialog_SetBackend(Window_Native() != nullptr ? &kDialogsOverGame : nullptr);
   return true;
 }
 
@@ -176,8 +178,10 @@ bool Runner_InitGraphics() {
                        bounds.top + (bounds.bottom - bounds.top - Window_State().height) / 2);
   }
   void* window = Window_Native();
-  if (window == nullptr && !Runner_Options().headless) {
-    // A run on the desktop without its window would show nothing.
+  if (window == nullptr && !Runner_Options().headless && !Window_Exists()) {
+    // A run on the desktop without its window would show nothing. A window
+    // with nothing native under it (the dummy back end) draws into the
+    // recording device, as a headless run does.
     Display_MessageBox("Failed to create mainwindow");
     return false;
   }

@@ -59,13 +59,20 @@ void RequireRecords(const ChunkView& body, uint32_t count, uint64_t listAt, uint
   throw ContainerError{text};
 }
 
+// Whether the file being loaded names units of this executable: its code
+// entries were matched against the unit table.
+bool g_fileNamesUnits = false;
+
 // A game file is built for one table of game units: its code entries name
 // them in code-index order. A file built for another table would run each
 // event with its neighbour's unit, so the first entry that differs ends the load.
 void RequireUnitNamed(uint32_t index, const char* name) {
   if (!GameCode_Mode().compiled) return;
   const CompiledUnitEntry* unit = CompiledGame_Unit(int32_t(index));
-  if (unit != nullptr && unit->name != nullptr && std::strcmp(unit->name, name) == 0) return;
+  if (unit != nullptr && unit->name != nullptr && std::strcmp(unit->name, name) == 0) {
+    g_fileNamesUnits = true;
+    return;
+  }
   throw ContainerError{"code entry " + std::to_string(index) + " is " + name + " in the game file but " +
                        (unit != nullptr && unit->name != nullptr ? std::string(unit->name) : std::string("missing")) +
                        " in this executable: the game file was built for other game units"};
@@ -377,5 +384,8 @@ void Loader_FinishChunks() {
   if (CompiledGame_Info() == nullptr) return;
   // Names the compiled code uses, resolved now that every table is loaded.
   CompiledGame_BindVariables([](const char* name) { return Code_Variable_Find(name); });
-  CompiledGame_BindBuiltinSlots();
+  // The game's own check of its names applies to a file built for its units,
+  // not to another game's file (one without code runs none of them).
+  if (CompiledGame_BindBuiltinSlots() && g_fileNamesUnits) CompiledGame_RunLoadCheck();
+  g_fileNamesUnits = false;
 }

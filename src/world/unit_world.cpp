@@ -1,6 +1,7 @@
 #include "world/unit_world.h"
 
 #include "core/variables.h"
+#include "data/buffer_table.h"
 #include "world/variable_access.h"
 
 namespace game {
@@ -24,6 +25,57 @@ Value GetGlobal(const Var& var, int32_t arrayIndex) {
 
 void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex) {
   Variable_SetGlobal(var.Id(), arrayIndex, Writable(value));
+}
+
+// A game's own variable by target goes through its slot, as compiled code
+// reaches it (a write to no instance does nothing); a builtin one through
+// its getter and setter.
+Value VarRef::get() const {
+  Value result;
+  const int32_t id = var_.Id();
+  g_ArrayIndexError.pending = false;
+  switch (place_.kind) {
+    case Place::Kind::Instance:
+      if (place_.instance != nullptr) Variable_GetOnInstance(place_.instance, id, index_, result.Raw());
+      break;
+    case Place::Kind::Target:
+      if (id >= VARIABLE_ID_BASE) {
+        Variable_GetSlotOnTarget(place_.target, id - VARIABLE_ID_BASE, index_, result.Raw());
+      } else {
+        Variable_GetOnTarget(place_.target, id, index_, result.Raw());
+      }
+      break;
+    case Place::Kind::Global:
+      Variable_GetGlobal(id, index_, result.Raw());
+      break;
+  }
+  if (index_ != ARRAY_INDEX_NONE) ReportIndexError();
+  return result;
+}
+
+void VarRef::set(const Value& value) const {
+  const int32_t id = var_.Id();
+  switch (place_.kind) {
+    case Place::Kind::Instance:
+      if (place_.instance != nullptr) Variable_SetOnInstance(place_.instance, id, index_, Writable(value));
+      break;
+    case Place::Kind::Target:
+      if (id >= VARIABLE_ID_BASE) {
+        Variable_SetSlotOnTarget(place_.target, id - VARIABLE_ID_BASE, index_, Writable(value));
+      } else {
+        Variable_SetOnTarget(place_.target, id, index_, Writable(value));
+      }
+      break;
+    case Place::Kind::Global:
+      Variable_SetGlobal(id, index_, Writable(value));
+      break;
+  }
+}
+
+std::span<const uint8_t> BufferBytes(int32_t buffer) {
+  IBuffer* b = Buffer_GetFromIndex(buffer);
+  if (b == nullptr || b->GetData() == nullptr || b->m_Size <= 0) return {};
+  return {b->GetData(), size_t(b->m_Size)};
 }
 
 }  // namespace game

@@ -1,19 +1,20 @@
 // The world half of the game-unit vocabulary (core/game_api.h is the other):
-// variables on instances, targets and the global object, and the
-// with-statement.
+// variables on instances, targets and the global object, the
+// with-statement, and the bytes of a buffer.
 //
-//   static game::Var hp{"hp"};
+//   static const game::Var hp{"hp"};
 //
-//   GAME_EVENT(qel_Object_obj_hero_Step_0) {
-//     UNIT_TRACE("qel_Object_obj_hero_Step_0");
-//     game::Set(hp, self, game::Get(hp, self) - 1);
+//   GAME_EVENT(obj_hero, Step, 0) {
+//     me[hp] -= 1;                    // this instance's hp
+//     game::of(obj_client)[hp] = 0;   // every obj_client's hp (read: the first's)
 //     GAME_WITH(obj_enemy_index) {
-//       game::Set(hp, self, 0);       // self is each enemy in turn
+//       me[hp] = 0;                   // self is each enemy in turn
 //     }
 //   }
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/array_ref.h"
 #include "core/game_api.h"
@@ -43,6 +44,87 @@ void SetOn(const Var& var, int32_t target, const Value& value, int32_t arrayInde
 // A global variable.
 Value GetGlobal(const Var& var, int32_t arrayIndex = ARRAY_INDEX_NONE);
 void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE);
+
+// ---------------------------------------------------------------------------
+// Variable references
+
+// Where a variable is read and written: one instance, a target (an object
+// index, an instance id or all, -3: reads take the first instance found,
+// writes go to every one), or the global object.
+struct Place {
+  enum class Kind : uint8_t { Instance, Target, Global } kind;
+  CInstance* instance = nullptr;
+  int32_t target = 0;
+};
+
+// A variable (or one element of it) at a place. Reads and writes go through
+// the runner's variable access, so arrays are copied on write and grow as
+// in any script; a read of a target with no instance gives undefined.
+class VarRef {
+ public:
+  VarRef(Place place, const Var& var, int32_t index = ARRAY_INDEX_NONE) : place_(place), var_(var), index_(index) {}
+
+  Value get() const;
+  void set(const Value& value) const;
+  operator Value() const { return get(); }
+  const VarRef& operator=(const Value& value) const {
+    set(value);
+    return *this;
+  }
+  // Assigning one reference to another copies the value, never the reference.
+  const VarRef& operator=(const VarRef& other) const {
+    set(other.get());
+    return *this;
+  }
+  VarRef(const VarRef&) = default;
+
+  // Element i of row 0, and element (row, column), of the array held.
+  VarRef operator[](int32_t i) const { return VarRef(place_, var_, i); }
+  VarRef operator()(int32_t row, int32_t column) const {
+    return VarRef(place_, var_, row * ARRAY_ROW_STRIDE + column);
+  }
+
+  const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
+  const VarRef& operator-=(const Value& v) const { return *this = get() - v; }
+  const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
+  const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
+
+  explicit operator bool() const { return get().Bool(); }
+  double Real() const { return get().Real(); }
+  int32_t Int() const { return get().Int(); }
+  bool IsUndefined() const { return get().IsUndefined(); }
+  bool IsString() const { return get().IsString(); }
+  Value at(int32_t i) const { return get().at(i); }
+
+ private:
+  Place place_;
+  const Var& var_;
+  int32_t index_;
+};
+
+inline VarRef Me::operator[](const Var& var) const { return VarRef({Place::Kind::Instance, instance(), 0}, var); }
+
+// The variables of one instance, or of a target: `of(obj_client)[online]`.
+class Of {
+ public:
+  explicit Of(Place place) : place_(place) {}
+  VarRef operator[](const Var& var) const { return VarRef(place_, var); }
+
+ private:
+  Place place_;
+};
+inline Of of(CInstance* instance) { return Of({Place::Kind::Instance, instance, 0}); }
+inline Of of(int32_t target) { return Of({Place::Kind::Target, nullptr, target}); }
+inline Of of(const Value& target) { return of(target.Int()); }
+
+// The global variables: `global[connected]`.
+inline constexpr struct GlobalPlace {
+  VarRef operator[](const Var& var) const { return VarRef({Place::Kind::Global, nullptr, 0}, var); }
+} global{};
+
+// The bytes of a buffer, valid until the buffer changes; empty for an id
+// that names no buffer.
+std::span<const uint8_t> BufferBytes(int32_t buffer);
 
 // The with-statement as a scoped loop: each turn rebinds `self` (and `other`
 // to the old self); both are restored when the loop ends, on every exit.

@@ -56,34 +56,30 @@ void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 static game::Builtin test_concat{"test_concat"};
 static game::Builtin test_set_var{"test_set_var"};
 static game::Builtin test_where{"test_where"};
-static game::Builtin join_all{"join_all"};  // a script, called by name
 static game::Var hp{"hp"};
 static game::Var score{"score"};
 static game::Var hp_elsewhere{"hp"};
 
 // join_all(a, b, ...): the text of every argument, in order.
-GAME_SCRIPT(qel_Script_join_all) {
-  UNIT_TRACE("qel_Script_join_all");
+GAME_SCRIPT(join_all) {
   UNIT_LINE(1);
   game::Value text = "";
-  for (int i = 0; i < argc; ++i) {
+  for (int i = 0; i < args.count(); ++i) {
     UNIT_LINE(3);
-    text = test_concat(text, game::Arg(argc, args, i));
+    text = test_concat(text, args[i]);
   }
   UNIT_LINE(5);
   test_where();
-  game::Return(result, text);
+  return text;
 }
 
 // greet(name): "Hello, " + name + "!" through join_all.
-GAME_SCRIPT(qel_Script_greet) {
-  UNIT_TRACE("qel_Script_greet");
+GAME_SCRIPT(greet) {
   UNIT_LINE(2);
-  game::Return(result, join_all("Hello, ", game::Arg(argc, args, 0), "!"));
+  return join_all("Hello, ", args[0], "!");
 }
 
-GAME_EVENT(qel_Object_obj_hero_Create_0) {
-  UNIT_TRACE("qel_Object_obj_hero_Create_0");
+GAME_EVENT(obj_hero, Create, 0) {
   UNIT_LINE(1);
   test_set_var(hp.Id(), 100);
   UNIT_LINE(7);
@@ -148,7 +144,6 @@ TEST_F(GameApi, UnitsAreNumberedByName) {
 TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {
   EXPECT_EQ(test_concat.Slot(), 0);
   EXPECT_EQ(test_where.Slot(), 2);
-  EXPECT_EQ(join_all.Slot(), CALLABLE_SCRIPT_BASE + 1);  // the script wins over any builtin
   EXPECT_EQ(hp.Id(), 100000);
   EXPECT_EQ(score.Id(), 100001);
   EXPECT_EQ(hp_elsewhere.Id(), hp.Id());
@@ -209,7 +204,7 @@ TEST_F(GameApi, ErrorInsideAUnitUnwindsItsFrame) {
 }
 
 TEST(GameValue, CopiesShareAndReleaseStrings) {
-  game::Value a = "text";
+  game::Value a = std::string("text");
   StringRef* record = a.Raw()->str;
   {
     game::Value b = a;
@@ -224,6 +219,43 @@ TEST(GameValue, CopiesShareAndReleaseStrings) {
   EXPECT_STREQ(a.Text(), "text");
   EXPECT_EQ(game::Value(2.5).Real(), 2.5);
   EXPECT_STREQ(game::Value(2.5).Text(), "");
+}
+
+// A text in the source is made into a string once; a character array whose
+// contents changed since gets a string of its own.
+TEST(GameValue, SourceTextsAreSharedAndCheckedAgainstTheirText) {
+  auto text = [] { return game::Value("shared"); };
+  game::Value a = text(), b = text();
+  EXPECT_EQ(a.Raw()->str, b.Raw()->str);
+  char buffer[] = "abc";
+  game::Value first = buffer;
+  buffer[0] = 'x';
+  game::Value second = buffer;
+  EXPECT_STREQ(first.Text(), "abc");
+  EXPECT_STREQ(second.Text(), "xbc");
+}
+
+TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
+  using game::Value;
+  EXPECT_EQ((Value(7) + 3).Real(), 10);
+  EXPECT_EQ((Value(7) % 3).Real(), 1);
+  EXPECT_EQ(game::div(Value(-7), 2).Real(), -3);
+  EXPECT_STREQ((Value("ab") + "cd").Text(), "abcd");
+  EXPECT_TRUE(Value(2.00000000001) == 2);   // within the maths epsilon
+  EXPECT_FALSE(Value(2.0001) == 2);
+  EXPECT_FALSE(Value(1) == "1");           // a number never equals a text
+  EXPECT_TRUE(Value() == Value());         // undefined equals undefined
+  EXPECT_TRUE(Value("abc") < "abd");
+  EXPECT_TRUE(Value(0.6));                 // true above 0.5
+  EXPECT_FALSE(Value(0.5));
+  Value n = 1;
+  n += 2;
+  n *= 4;
+  EXPECT_EQ(n.Real(), 12);
+  Value array;
+  RValue seven = RValue_MakeReal(7);
+  RValue_SetIndexed(array.Raw(), &seven, 1 * ARRAY_ROW_STRIDE + 2);
+  EXPECT_EQ(array.at(1, 2).Real(), 7);
 }
 
 }  // namespace

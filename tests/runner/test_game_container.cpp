@@ -26,9 +26,11 @@ std::vector<std::string> Lines(const std::string& text, bool onlyTables) {
   return lines;
 }
 
-// What the client holds after loading the game's container.
+// What the client (with the game's own units) holds after loading the
+// game's container.
 std::vector<std::string> LoadedTables() {
-  const RunResult run = RunClient("--dump-resources -headless -game " + Quote(VESK_GAME_CONTAINER));
+  const RunResult run = testing_support::Run(Quote(VESK_GAME_PROBE) + " --dump-resources -headless -game " +
+                                             Quote(VESK_GAME_CONTAINER));
   EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
   return Lines(run.output, true);
 }
@@ -84,8 +86,8 @@ TEST(GameContainer, HasTheThreeRoomsWithTheirSettingsAndPlacedInstances) {
 TEST(GameContainer, RunsHeadlessForFramesAndEndsCleanly) {
   ScratchDir dir;
   const std::string log = dir / "debug.log";
-  const RunResult run =
-      RunClient("--frames 40 -headless -game " + Quote(VESK_GAME_CONTAINER) + " -debugoutput " + Quote(log));
+  const RunResult run = testing_support::Run(Quote(VESK_GAME_PROBE) + " --frames 40 -game " +
+                                             Quote(VESK_GAME_CONTAINER) + " -debugoutput " + Quote(log));
   EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
   const std::string text = ReadFile(log);
   EXPECT_NE(text.find("Preparing 111 objects:"), std::string::npos) << text.substr(0, 4000);

@@ -7,52 +7,14 @@
 
 #include "one_object_game.h"
 #include "support/python.h"
+#include "support/python_png.h"
 
 namespace {
 
 using namespace testing_support;
 
-// The PNG's size and its pixels as "r,g,b,a" words, decoded by Python alone
-// (8-bit RGBA, filter bytes undone).
-std::string DecodePng(const std::string& path) {
-  return RunPythonProgram(R"(
-import struct, zlib
-data = open()" + std::string("'") + path + R"(', 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n'
-pos, idat, w, h = 8, b'', 0, 0
-while pos < len(data):
-    n, tag = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if tag == b'IHDR':
-        w, h, depth, kind = struct.unpack('>IIBB', body[:10])
-        assert depth == 8 and kind == 6
-    if tag == b'IDAT':
-        idat += body
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = w * 4
-rows, prev = [], bytearray(stride)
-for y in range(h):
-    f = raw[y * (stride + 1)]
-    line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - 4] if i >= 4 else 0
-        b = prev[i]
-        c = prev[i - 4] if i >= 4 else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-print(w, h)
-for line in rows:
-    print(' '.join('%d,%d,%d,%d' % tuple(line[i:i + 4]) for i in range(0, stride, 4)))
-)");
-}
+// The PNG's size and its pixels as "r,g,b,a" words, decoded by Python alone.
+std::string DecodePng(const std::string& path) { return PngRowsByPython(path); }
 
 // The decoded image's distinct pixels, in order of first appearance.
 std::string DistinctPixels(const std::string& decoded) {

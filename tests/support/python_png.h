@@ -8,6 +8,12 @@
 
 namespace testing_support {
 
+// The import of the PNG reader (support/png_pixels.py) for a program.
+inline std::string PngModule() {
+  return "import sys\nsys.path.insert(0, '" + std::string(VESK_TESTS_DIR) +
+         "/support')\nfrom png_pixels import read_png, pixel_text\n";
+}
+
 // A w x h 8-bit RGBA PNG whose pixel (x, y) is red x, green y (both modulo
 // 256), blue 7, opaque.
 inline void WriteGradientPngWithPython(const std::string& path, int w, int h) {
@@ -23,31 +29,15 @@ inline void WriteGradientPngWithPython(const std::string& path, int w, int h) {
 // The 8-bit RGBA PNG's "width height", then "r,g,b,a" of each pixel asked
 // for; `points` is a Python list body of (x, y) pairs: "(0, 0), (3, 1)".
 inline std::string PngPixelsByPython(const std::string& path, const std::string& points) {
-  return RunPythonProgram(
-      "import struct, zlib\n"
-      "data = open('" + path + "', 'rb').read()\n"
-      "assert data[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
-      "pos, idat = 8, b''\n"
-      "while pos < len(data):\n"
-      "    n, tag = struct.unpack('>I4s', data[pos:pos + 8])\n"
-      "    if tag == b'IHDR': w, h = struct.unpack('>II', data[pos + 8:pos + 16])\n"
-      "    if tag == b'IDAT': idat += data[pos + 8:pos + 8 + n]\n"
-      "    pos += 12 + n\n"
-      "raw = zlib.decompress(idat)\n"
-      "rows, prev = [], bytearray(w * 4)\n"
-      "for y in range(h):\n"
-      "    f = raw[y * (w * 4 + 1)]\n"
-      "    line = bytearray(raw[y * (w * 4 + 1) + 1:(y + 1) * (w * 4 + 1)])\n"
-      "    for i in range(w * 4):\n"
-      "        a = line[i - 4] if i >= 4 else 0\n"
-      "        b = prev[i]\n"
-      "        c = prev[i - 4] if i >= 4 else 0\n"
-      "        p = a + b - c\n"
-      "        pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c\n"
-      "        line[i] = (line[i] + [0, a, b, (a + b) // 2, pr][f]) & 255\n"
-      "    rows.append(line)\n"
-      "    prev = line\n"
-      "print(w, h, ' '.join('%d,%d,%d,%d' % tuple(rows[y][x * 4:x * 4 + 4]) for x, y in [" + points + "]))\n");
+  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path + "')\n"
+                          "print(w, h, ' '.join(pixel_text(rows[y][x]) for x, y in [" + points + "]))\n");
+}
+
+// The PNG's "width height" line, then one line of "r,g,b,a" words a row.
+inline std::string PngRowsByPython(const std::string& path) {
+  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path + "')\n"
+                          "print(w, h)\n"
+                          "for row in rows: print(' '.join(pixel_text(p) for p in row))\n");
 }
 
 }  // namespace testing_support

@@ -6,7 +6,9 @@ rest of the entry is in the writer's JSON form. Resources refer to each
 other by name (an object's sprite, a room's backgrounds and followed
 objects); names are turned into indices here. Code is named by unit: a room
 or instance creation code that names a unit the game does not define yet is
-left out, so the container never names code that does not exist.
+left out, so the container never names code that does not exist. An
+object's events and the game's scripts are not listed: they follow from the
+units' names (qel_Object_<object>_<event>_<number>, qel_Script_<script>).
 """
 
 from __future__ import annotations
@@ -59,14 +61,30 @@ def place_by_index(entries: list, kind: str) -> list:
     return slots
 
 
+# The unit macros (core/game_api.h) and the names they give their units.
+_UNIT_MACROS = [
+    (re.compile(rb"\bGAME_EVENT\(\s*(\w+)\s*\)"), "{0}"),
+    (re.compile(rb"\bGAME_EVENT\(\s*(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*\)"), "qel_Object_{0}_{1}_{2}"),
+    (re.compile(rb"\bGAME_SCRIPT\(\s*(\w+)\s*\)"), "qel_Script_{0}"),
+    (re.compile(rb"\bGAME_ROOM_CODE\(\s*(\w+)\s*\)"), "qel_Room_{0}_Create"),
+    (re.compile(rb"\bGAME_INSTANCE_CODE\(\s*(\w+)\s*,\s*(\w+)\s*\)"), "qel_RoomCC_{0}_{1}_Create"),
+]
+
+# Event names in unit names, and their event types.
+EVENT_TYPES = {"Create": 0, "Destroy": 1, "Alarm": 2, "Step": 3, "Collision": 4, "Keyboard": 5, "Mouse": 6,
+               "Other": 7, "Draw": 8, "KeyPress": 9, "KeyRelease": 10, "CleanUp": 12, "Gesture": 13,
+               "PreCreate": 14}
+_EVENT_UNIT = re.compile(r"^qel_Object_(\w+)_(" + "|".join(EVENT_TYPES) + r")_(\d+)$")
+
+
 def game_units(units_dir: str) -> list[str]:
-    """The names of the game's units (GAME_EVENT and GAME_SCRIPT), in code
-    index order: bytewise by name."""
-    pattern = re.compile(rb"\bGAME_(?:EVENT|SCRIPT)\(\s*(\w+)\s*\)")
+    """The names of the game's units, in code index order: bytewise by name."""
     names = set()
     for path in glob.glob(os.path.join(units_dir, "**", "*.cpp"), recursive=True):
         with open(path, "rb") as f:
-            names.update(m.group(1).decode() for m in pattern.finditer(f.read()))
+            text = f.read()
+        for pattern, form in _UNIT_MACROS:
+            names.update(form.format(*(g.decode() for g in m.groups())) for m in pattern.finditer(text))
     return sorted(names, key=lambda n: n.encode())
 
 
@@ -79,6 +97,7 @@ class Manifest:
         self.units = units
         self._unit_index = {n: i for i, n in enumerate(units)}
         self._index = {k: {s["name"]: i for i, s in enumerate(v) if s is not None} for k, v in self.lists.items()}
+        self._events_by_object = self._object_events()
 
     def index_of(self, kind: str, ref, where: str) -> int:
         """The index of a resource named by `ref` (a name, an index, or None
@@ -107,10 +126,29 @@ class Manifest:
             o["sprite"] = self.index_of("sprites", o.get("sprite"), where)
             o["mask"] = self.index_of("sprites", o.get("mask"), where)
             o["parent"] = None if o.get("parent") is None else self.index_of("objects", o["parent"], where)
-            o["events"] = [{"type": e["type"], "subtype": e["subtype"], "code": self.unit(e["unit"])}
-                           for e in o.pop("events", []) if self.unit(e.get("unit")) is not None]
+            o["events"] = self._events_by_object.get(o["name"], [])
             out.append(o)
         return out
+
+    def _object_events(self) -> dict:
+        """Each object's events, from the units named after them."""
+        events: dict = {}
+        for code, name in enumerate(self.units):
+            m = _EVENT_UNIT.match(name)
+            if not m and name.startswith("qel_Object_"):
+                raise ManifestError(f"unit {name}: not an object event name")
+            if not m:
+                continue
+            obj, event, subtype = m.groups()
+            if obj not in self._index["objects"]:
+                raise ManifestError(f"unit {name}: no object named {obj!r}")
+            events.setdefault(obj, []).append({"type": EVENT_TYPES[event], "subtype": int(subtype), "code": code})
+        return events
+
+    def scripts(self) -> list:
+        """The game's scripts, one per script unit, in the units' order."""
+        return [{"name": n[len("qel_Script_"):], "code": code}
+                for code, n in enumerate(self.units) if n.startswith("qel_Script_")]
 
     def rooms(self) -> list:
         out = []
@@ -202,6 +240,7 @@ class Manifest:
         d = dict(self.header)
         atlas = Atlas()
         d["code"] = [{"name": n} for n in self.units]
+        d["scripts"] = self.scripts()
         d["objects"] = self.objects()
         d["rooms"] = self.rooms()
         d["sprites"] = self.sprites(atlas)

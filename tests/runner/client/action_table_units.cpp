@@ -71,16 +71,14 @@ constexpr int kMade = 1, kAny = 2;  // object indexes in the container: obj_act_
 
 }  // namespace
 
-GAME_SCRIPT(qel_Script_act_sum) {
-  UNIT_TRACE("qel_Script_act_sum");
+GAME_SCRIPT(act_sum) {
   double sum = 0;
-  for (int i = 0; i < argc; ++i) sum += game::Arg(argc, args, i).Real();
-  std::printf("case script argc %d\n", argc);
-  game::Return(result, game::Value(sum));
+  for (int i = 0; i < args.count(); ++i) sum += args[i].Real();
+  std::printf("case script argc %d\n", args.count());
+  return game::Value(sum);
 }
 
-GAME_EVENT(qel_Object_obj_act_table_Create_0) {
-  UNIT_TRACE("qel_Object_obj_act_table_Create_0");
+GAME_EVENT(obj_act_table, Create, 0) {
   // Motion: the keypad centre stops; a text not 9 long is refused.
   game::Set(speed, self, 4);
   action_move("000010000", 7);
@@ -134,8 +132,7 @@ GAME_EVENT(qel_Object_obj_act_table_Create_0) {
   action_set_life(0);
 }
 
-GAME_EVENT(qel_Object_obj_act_table_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_act_table_Draw_0");
+GAME_EVENT(obj_act_table, Draw, 0) {
   struct Case {
     const char* name;
     void (*draw)();
@@ -164,18 +161,15 @@ GAME_EVENT(qel_Object_obj_act_table_Draw_0) {
   test_screen_save();  // on a window's device, for a look at the frame
 }
 
-GAME_EVENT(qel_Object_obj_act_made_Create_0) {
-  UNIT_TRACE("qel_Object_obj_act_made_Create_0");
+GAME_EVENT(obj_act_made, Create, 0) {
   std::printf("case made create speed %g direction %g\n", RealOf(speed, self), RealOf(direction, self));
 }
 
-GAME_EVENT(qel_Object_obj_act_parent_Create_0) {
-  UNIT_TRACE("qel_Object_obj_act_parent_Create_0");
+GAME_EVENT(obj_act_parent, Create, 0) {
   std::printf("case inherited parent\n");
 }
 
-GAME_EVENT(qel_Object_obj_act_child_Create_0) {
-  UNIT_TRACE("qel_Object_obj_act_child_Create_0");
+GAME_EVENT(obj_act_child, Create, 0) {
   action_inherited();
   std::printf("case inherited child\n");
 }

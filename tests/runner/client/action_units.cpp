@@ -23,8 +23,7 @@ game::Builtin action_partemit_burst{"action_partemit_burst"};
 game::Builtin part_particles_count{"part_particles_count"};
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_actions_Create_0) {
-  UNIT_TRACE("qel_Object_obj_actions_Create_0");
+GAME_EVENT(obj_actions, Create, 0) {
   action_set_relative(1);
   action_set_hspeed(2);
   action_set_hspeed(2);
@@ -40,13 +39,11 @@ GAME_EVENT(qel_Object_obj_actions_Create_0) {
   std::printf("action lives %d particles %d\n", action_if_life(-1, 0).Int(), part_particles_count(0).Int());
 }
 
-GAME_EVENT(qel_Object_obj_actions_Other_6) {
-  UNIT_TRACE("qel_Object_obj_actions_Other_6");
+GAME_EVENT(obj_actions, Other, 6) {
   std::printf("action no more lives\n");
 }
 
-GAME_EVENT(qel_Object_obj_actions_Step_0) {
-  UNIT_TRACE("qel_Object_obj_actions_Step_0");
+GAME_EVENT(obj_actions, Step, 0) {
   action_set_score(10);  // the flag is clear in a new event: the score is set, not added to
   std::printf("action score %d number %d\n", action_if_score(10, 0).Int(), action_if_number(0, 1, 0).Int());
 }

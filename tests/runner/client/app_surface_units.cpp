@@ -31,11 +31,11 @@ constexpr int kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 }  // namespace
 
 // The window grows to 800 x 480 (applied ten frames later).
-GAME_EVENT(qel_Object_obj_grower_Create_0) { window_set_size(800, 480); }
+GAME_EVENT(obj_grower, Create, 0) { window_set_size(800, 480); }
 
 // A green square and a one-pixel line across the room; drawn through the
 // surface scaled twice, the line shows two pixels thick.
-GAME_EVENT(qel_Object_obj_liner_Draw_0) {
+GAME_EVENT(obj_liner, Draw, 0) {
   draw_set_colour(kGreen);
   draw_rectangle(20, 20, 39, 39, false);
   draw_line(0, 100.5, 320, 100.5);
@@ -43,7 +43,7 @@ GAME_EVENT(qel_Object_obj_liner_Draw_0) {
 
 // The GUI's magenta square at GUI (10, 10) - (19, 19), and what the game can
 // ask of the surface.
-GAME_EVENT(qel_Object_obj_gui_square_Draw_64) {
+GAME_EVENT(obj_gui_square, Draw, 64) {
   draw_set_colour(kMagenta);
   draw_rectangle(10, 10, 19, 19, false);
   const game::Value surface = game::Get(application_surface, self);
@@ -51,21 +51,21 @@ GAME_EVENT(qel_Object_obj_gui_square_Draw_64) {
               surface_get_width(surface).Int(), window_get_width().Int());
 }
 
-GAME_EVENT(qel_Object_obj_gui_small_Create_0) { display_set_gui_size(160, 120); }
-GAME_EVENT(qel_Object_obj_gui_max_Create_0) { display_set_gui_maximise(); }
-GAME_EVENT(qel_Object_obj_surface_off_Create_0) { application_surface_enable(false); }
+GAME_EVENT(obj_gui_small, Create, 0) { display_set_gui_size(160, 120); }
+GAME_EVENT(obj_gui_max, Create, 0) { display_set_gui_maximise(); }
+GAME_EVENT(obj_surface_off, Create, 0) { application_surface_enable(false); }
 
 // The cursor is sprite 0; the pointer moves along a scripted path, one
 // point a step, once the window has its size.
-GAME_EVENT(qel_Object_obj_pointer_Create_0) { action_set_cursor(0, 0); }
-GAME_EVENT(qel_Object_obj_pointer_Step_0) {
+GAME_EVENT(obj_pointer, Create, 0) { action_set_cursor(0, 0); }
+GAME_EVENT(obj_pointer, Step, 0) {
   const int step = ++g_pointerSteps;
   if (step >= 12) window_mouse_set(100 + 20 * (step - 12), 60 + 10 * (step - 12));
   std::printf("pointer %d %d %d\n", step, window_mouse_get_x().Int(), window_mouse_get_y().Int());
 }
 
 // Two keys in the units of a 320 x 240 GUI; the second one shown.
-GAME_EVENT(qel_Object_obj_keys_Create_0) {
+GAME_EVENT(obj_keys, Create, 0) {
   display_set_gui_size(320, 240);
   virtual_key_add(16, 16, 32, 16, 65);
   const game::Value shown = virtual_key_add(160, 120, 40, 20, 66);

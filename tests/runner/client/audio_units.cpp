@@ -63,15 +63,13 @@ const char* Env(const char* name) {
 }  // namespace
 
 // Plays the container's first sound, looping.
-GAME_EVENT(qel_Object_obj_looper_Create_0) {
-  UNIT_TRACE("qel_Object_obj_looper_Create_0");
+GAME_EVENT(obj_looper, Create, 0) {
   Print("voice", audio_play_sound(0, 1, true));
 }
 
 // A buffer sound of 44,100 bytes at 44,100 frames a second, as u8 mono,
 // s16 mono or s16 stereo (VESK_TEST_BUFFER_KIND), played once.
-GAME_EVENT(qel_Object_obj_buffer_sound_Create_0) {
-  UNIT_TRACE("qel_Object_obj_buffer_sound_Create_0");
+GAME_EVENT(obj_buffer_sound, Create, 0) {
   const std::string kind = Env("VESK_TEST_BUFFER_KIND");
   const bool u8 = kind == "u8mono";
   const game::Value buffer = FilledBuffer(44100, u8 ? 1 : 4, u8 ? 255 : 16384);
@@ -84,8 +82,7 @@ GAME_EVENT(qel_Object_obj_buffer_sound_Create_0) {
 
 // Three half-second buffers queued and played; with VESK_TEST_QUEUE_FREE the
 // queue is freed at frame 40, while two are left.
-GAME_EVENT(qel_Object_obj_queue_Create_0) {
-  UNIT_TRACE("qel_Object_obj_queue_Create_0");
+GAME_EVENT(obj_queue, Create, 0) {
   g_queue = audio_create_play_queue(4, 48000, 0).Real();
   Print("queue", game::Value(g_queue));
   for (int i = 0; i < 3; ++i) {
@@ -95,14 +92,12 @@ GAME_EVENT(qel_Object_obj_queue_Create_0) {
   }
   Print("voice", audio_play_sound(g_queue, 1, false));
 }
-GAME_EVENT(qel_Object_obj_queue_Step_0) {
-  UNIT_TRACE("qel_Object_obj_queue_Step_0");
+GAME_EVENT(obj_queue, Step, 0) {
   if (++g_frame == 40 && std::strcmp(Env("VESK_TEST_QUEUE_FREE"), "1") == 0) {
     Print("freed", audio_free_play_queue(g_queue));
   }
 }
-GAME_EVENT(qel_Object_obj_queue_Other_74) {
-  UNIT_TRACE("qel_Object_obj_queue_Other_74");
+GAME_EVENT(obj_queue, Other, 74) {
   const int32_t map = game::Get(async_load, self).Int();
   std::printf("playback frame %d queue %d buffer %d shutdown %d\n", g_frame, ds_map_find_value(map, "queue_id").Int(),
               ds_map_find_value(map, "buffer_id").Int(), ds_map_find_value(map, "queue_shutdown").Int());
@@ -112,16 +107,14 @@ GAME_EVENT(qel_Object_obj_queue_Other_74) {
 // frames later while it plays, and ends the game 10 frames after that. The
 // group loads on its own thread, so every step is counted from the frame the
 // loaded event came in, never from a fixed frame.
-GAME_EVENT(qel_Object_obj_grouper_Create_0) {
-  UNIT_TRACE("qel_Object_obj_grouper_Create_0");
+GAME_EVENT(obj_grouper, Create, 0) {
   std::printf("group name %s\n", audio_group_name(1).Text());
   Print("progress", audio_group_load_progress(1));
   Print("before load", audio_play_sound(0, 1, true));
   Print("load", audio_group_load(1));
   Print("load again", audio_group_load(1));
 }
-GAME_EVENT(qel_Object_obj_grouper_Step_0) {
-  UNIT_TRACE("qel_Object_obj_grouper_Step_0");
+GAME_EVENT(obj_grouper, Step, 0) {
   ++g_frame;
   Print("progress", audio_group_load_progress(1));
   if (g_groupLoadedAt < 0) return;
@@ -132,8 +125,7 @@ GAME_EVENT(qel_Object_obj_grouper_Step_0) {
   if (g_frame == g_groupLoadedAt + 25) Print("loaded", audio_group_is_loaded(1));
   if (g_frame == g_groupLoadedAt + 30) game_end();
 }
-GAME_EVENT(qel_Object_obj_grouper_Other_72) {
-  UNIT_TRACE("qel_Object_obj_grouper_Other_72");
+GAME_EVENT(obj_grouper, Other, 72) {
   const int32_t map = game::Get(async_load, self).Int();
   std::printf("group event %s %d\n", ds_map_find_value(map, "type").Text(), ds_map_find_value(map, "group_id").Int());
   Print("loaded", audio_group_is_loaded(1));
@@ -144,21 +136,18 @@ GAME_EVENT(qel_Object_obj_grouper_Other_72) {
 
 // Streams "music.ogg" from the game's folder, looping; destroys the stream at
 // frame 30.
-GAME_EVENT(qel_Object_obj_streamer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_streamer_Create_0");
+GAME_EVENT(obj_streamer, Create, 0) {
   g_stream = audio_create_stream("music.ogg").Real();
   Print("stream", game::Value(g_stream));
   Print("missing", audio_create_stream("missing.ogg"));
   Print("voice", audio_play_sound(g_stream, 1, true));
 }
-GAME_EVENT(qel_Object_obj_streamer_Step_0) {
-  UNIT_TRACE("qel_Object_obj_streamer_Step_0");
+GAME_EVENT(obj_streamer, Step, 0) {
   if (++g_frame == 30) Print("destroyed", audio_destroy_stream(g_stream));
 }
 
 // The older sound system: the first sound plays; a missing one is reported.
-GAME_EVENT(qel_Object_obj_legacy_Create_0) {
-  UNIT_TRACE("qel_Object_obj_legacy_Create_0");
+GAME_EVENT(obj_legacy, Create, 0) {
   sound_play(0);
   Print("playing", sound_isplaying(0));
   sound_play(1);  // music through the media control interface
@@ -169,8 +158,7 @@ GAME_EVENT(qel_Object_obj_legacy_Create_0) {
 }
 
 // Recording without capture devices.
-GAME_EVENT(qel_Object_obj_recorder_Create_0) {
-  UNIT_TRACE("qel_Object_obj_recorder_Create_0");
+GAME_EVENT(obj_recorder, Create, 0) {
   Print("recorders", audio_get_recorder_count());
   Print("start", audio_start_recording(0));
   Print("info", audio_get_recorder_info(0));
@@ -183,8 +171,7 @@ game::Builtin audio_play_in_sync_group{"audio_play_in_sync_group"};
 game::Builtin audio_start_sync_group{"audio_start_sync_group"};
 game::Builtin audio_sync_group_is_playing{"audio_sync_group_is_playing"};
 }  // namespace
-GAME_EVENT(qel_Object_obj_syncer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_syncer_Create_0");
+GAME_EVENT(obj_syncer, Create, 0) {
   const game::Value group = audio_create_sync_group(1);
   Print("group", group);
   const int stems = std::atoi(Env("VESK_TEST_STEMS"));

@@ -26,8 +26,7 @@ void Cull(bool on) {
 // In each view: the room's top row in yellow; with counter-clockwise faces
 // culled, a clockwise triangle (drawn) and a counter-clockwise one; shader 0
 // (colour from gl_FragCoord) over the bottom left.
-GAME_EVENT(qel_Object_obj_frame_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_frame_Draw_0");
+GAME_EVENT(obj_frame, Draw, 0) {
   draw_set_colour(0x00FFFF);
   draw_rectangle(0, 0, 319, 0, 0);
   draw_set_colour(0xFF0000);
@@ -43,7 +42,6 @@ GAME_EVENT(qel_Object_obj_frame_Draw_0) {
 
 // Multisampling from the next frame on: the back buffer can no longer be
 // the window's.
-GAME_EVENT(qel_Object_obj_multisampler_Create_0) {
-  UNIT_TRACE("qel_Object_obj_multisampler_Create_0");
+GAME_EVENT(obj_multisampler, Create, 0) {
   display_reset(4, 0);
 }

@@ -41,13 +41,12 @@ void PrintMatrix(const char* label, const game::Value& matrix) {
 }  // namespace
 
 // The update script of the scripted camera: it moves the camera to (5, 7).
-GAME_SCRIPT(qel_Script_cam_update) {
-  UNIT_TRACE("qel_Script_cam_update");
+GAME_SCRIPT(cam_update) {
   camera_set_view_pos(g_scripted, 5, 7);
+  return 0;
 }
 
-GAME_EVENT(qel_Object_obj_cam_Create_0) {
-  UNIT_TRACE("qel_Object_obj_cam_Create_0");
+GAME_EVENT(obj_cam, Create, 0) {
   std::printf("first free camera %d\n", camera_create().Int());
   const int plain = camera_create_view(0, 0, 640, 480).Int();
   PrintMatrix("plain view", camera_get_view_mat(plain));
@@ -78,8 +77,7 @@ GAME_EVENT(qel_Object_obj_cam_Create_0) {
               view_get_camera(1).Int() == g_scripted, view_get_wport(0).Int());
 }
 
-GAME_EVENT(qel_Object_obj_cam_Step_0) {
-  UNIT_TRACE("qel_Object_obj_cam_Step_0");
+GAME_EVENT(obj_cam, Step, 0) {
   std::printf("following %g %g scripted %g %g\n", camera_get_view_x(g_following).Real(),
               camera_get_view_y(g_following).Real(), camera_get_view_x(g_scripted).Real(),
               camera_get_view_y(g_scripted).Real());

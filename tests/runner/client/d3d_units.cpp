@@ -37,8 +37,7 @@ double Element(game::Value array, int i) {
 // area, loaded and drawn twice (recorded once); a file of the wrong version;
 // a light index out of range; the world stack popped empty; the matrix
 // builtins; the generation's registrations.
-GAME_EVENT(qel_Object_obj_d3d_Step_0) {
-  UNIT_TRACE("qel_Object_obj_d3d_Step_0");
+GAME_EVENT(obj_d3d, Step, 0) {
   static int frame = 0;
   if (frame++ != 0) return;
   D3D("d3d_set_fog", 1, 0xFFFFFF, 0, 0);
@@ -76,8 +75,7 @@ GAME_EVENT(qel_Object_obj_d3d_Step_0) {
 
 // A new-style game: no d3d group, the matrix stack and the draw_light
 // builtins; its draw colour starts white.
-GAME_EVENT(qel_Object_obj_d3d_new_Step_0) {
-  UNIT_TRACE("qel_Object_obj_d3d_new_Step_0");
+GAME_EVENT(obj_d3d_new, Step, 0) {
   static int frame = 0;
   if (frame++ != 0) return;
   std::printf("new d3d_start %.0f\n", Real(test_call_builtin("d3d_start")));

@@ -13,8 +13,7 @@ game::Builtin test_device_draw_calls{"test_device_draw_calls"};
 game::Builtin game_end{"game_end"};
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_vbmethod_Step_0) {
-  UNIT_TRACE("qel_Object_obj_vbmethod_Step_0");
+GAME_EVENT(obj_vbmethod, Step, 0) {
   const int before[2] = {test_device_draw_calls(0).Int(), test_device_draw_calls(1).Int()};
   draw_rectangle(4, 4, 60, 40, 0);
   const int after[2] = {test_device_draw_calls(0).Int(), test_device_draw_calls(1).Int()};

@@ -33,16 +33,14 @@ void Report(CInstance* self, const char* kind) {
 
 // Long enough that the run's own speed never matters. The gesture builtins
 // exist in second-generation games only: they are found when this runs.
-GAME_EVENT(qel_Object_obj_touch_Create_0) {
-  UNIT_TRACE("qel_Object_obj_touch_Create_0");
+GAME_EVENT(obj_touch, Create, 0) {
   static game::Builtin gesture_double_tap_time{"gesture_double_tap_time"};
   static game::Builtin gesture_drag_time{"gesture_drag_time"};
   gesture_double_tap_time(30);
   gesture_drag_time(30);
 }
 
-GAME_EVENT(qel_Object_obj_touch_Step_0) {
-  UNIT_TRACE("qel_Object_obj_touch_Step_0");
+GAME_EVENT(obj_touch, Step, 0) {
   ++g_step;
   // Two taps at (50, 60), then a drag from (200, 100) to the right.
   switch (g_step) {
@@ -59,23 +57,18 @@ GAME_EVENT(qel_Object_obj_touch_Step_0) {
   }
 }
 
-GAME_EVENT(qel_Object_obj_touch_Gesture_64) {
-  UNIT_TRACE("qel_Object_obj_touch_Gesture_64");
+GAME_EVENT(obj_touch, Gesture, 64) {
   Report(self, "tap");
 }
-GAME_EVENT(qel_Object_obj_touch_Gesture_65) {
-  UNIT_TRACE("qel_Object_obj_touch_Gesture_65");
+GAME_EVENT(obj_touch, Gesture, 65) {
   Report(self, "double tap");
 }
-GAME_EVENT(qel_Object_obj_touch_Gesture_66) {
-  UNIT_TRACE("qel_Object_obj_touch_Gesture_66");
+GAME_EVENT(obj_touch, Gesture, 66) {
   Report(self, "drag start");
 }
-GAME_EVENT(qel_Object_obj_touch_Gesture_67) {
-  UNIT_TRACE("qel_Object_obj_touch_Gesture_67");
+GAME_EVENT(obj_touch, Gesture, 67) {
   Report(self, "dragging");
 }
-GAME_EVENT(qel_Object_obj_touch_Gesture_68) {
-  UNIT_TRACE("qel_Object_obj_touch_Gesture_68");
+GAME_EVENT(obj_touch, Gesture, 68) {
   Report(self, "drag end");
 }

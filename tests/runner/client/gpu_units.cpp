@@ -38,8 +38,7 @@ std::string Compare(int a, int b, int* same) {
 }
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_gpu_Create_0) {
-  UNIT_TRACE("qel_Object_obj_gpu_Create_0");
+GAME_EVENT(obj_gpu, Create, 0) {
   // New-style games only have these: bound when first reached, not at load.
   static game::Builtin gpu_get_state{"gpu_get_state"};
   static game::Builtin gpu_set_state{"gpu_set_state"};

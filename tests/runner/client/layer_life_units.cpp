@@ -74,8 +74,7 @@ std::string Kinds(const game::Value& layer) {
 // In the persistent room rm_home: on the first step a layer, a sprite on it
 // and two particle systems on it (one kept, one for this room only); then
 // off to rm_away.
-GAME_EVENT(qel_Object_obj_home_Step_0) {
-  UNIT_TRACE("qel_Object_obj_home_Step_0");
+GAME_EVENT(obj_home, Step, 0) {
   if (++g_steps != 1) return;
   g_made = layer_create(50, "made").Int();
   g_sprite = layer_sprite_create(g_made, 12, 34, 0).Int();
@@ -89,8 +88,7 @@ GAME_EVENT(qel_Object_obj_home_Step_0) {
 
 // In rm_away: the system made for rm_home is gone, the kept one lives on a
 // layer here; then back home.
-GAME_EVENT(qel_Object_obj_away_Create_0) {
-  UNIT_TRACE("qel_Object_obj_away_Create_0");
+GAME_EVENT(obj_away, Create, 0) {
   std::printf("away: temp exists %d keep exists %d keep layer %d\n", part_system_exists(g_temp).Int(),
               part_system_exists(g_keep).Int(), PartSystemGetLayer()(g_keep).Int() == g_made);
   std::printf("away: made here %d\n", layer_exists(g_made).Int());
@@ -98,8 +96,7 @@ GAME_EVENT(qel_Object_obj_away_Create_0) {
 }
 
 // Each time rm_home starts: what the room kept.
-GAME_EVENT(qel_Object_obj_home_Other_4) {
-  UNIT_TRACE("qel_Object_obj_home_Other_4");
+GAME_EVENT(obj_home, Other, 4) {
   if (++g_visits == 1) return;
   std::printf("home again: made %d sprite x %g kinds %s\n", layer_exists(g_made).Int(),
               layer_sprite_get_x(g_sprite).Real(), Kinds(g_made).c_str());
@@ -121,44 +118,39 @@ GAME_EVENT(qel_Object_obj_home_Other_4) {
 
 // Step 3 sees the "Scroll" layer (hspeed 2) and its background (two
 // frames, one and a half a step) as three steps left them.
-GAME_EVENT(qel_Object_obj_scroll_Step_0) {
-  UNIT_TRACE("qel_Object_obj_scroll_Step_0");
+GAME_EVENT(obj_scroll, Step, 0) {
   if (++g_steps != 3) return;
   std::printf("scroll x %g index %g\n", layer_get_x("Scroll").Real(),
               layer_background_get_index(layer_background_get_id("Scroll")).Real());
 }
 
-GAME_SCRIPT(qel_Script_lay_begin) {
-  UNIT_TRACE("qel_Script_lay_begin");
-  if (g_steps >= 1) return;
+GAME_SCRIPT(lay_begin) {
+  if (g_steps >= 1) return 0;
   std::printf("pass %d %d: layer begin\n", game::Get(event_type, self).Int(), game::Get(event_number, self).Int());
+  return 0;
 }
 
-GAME_SCRIPT(qel_Script_lay_end) {
-  UNIT_TRACE("qel_Script_lay_end");
-  if (g_steps >= 1) return;
+GAME_SCRIPT(lay_end) {
+  if (g_steps >= 1) return 0;
   std::printf("pass %d %d: layer end\n", game::Get(event_type, self).Int(), game::Get(event_number, self).Int());
+  return 0;
 }
 
-GAME_EVENT(qel_Object_obj_pass_Create_0) {
-  UNIT_TRACE("qel_Object_obj_pass_Create_0");
+GAME_EVENT(obj_pass, Create, 0) {
   if (game::Get(y, self).Int() != 100) return;
   layer_script_begin("Far", 0);
   layer_script_end("Far", 1);
 }
 
-GAME_EVENT(qel_Object_obj_pass_Draw_72) {
-  UNIT_TRACE("qel_Object_obj_pass_Draw_72");
+GAME_EVENT(obj_pass, Draw, 72) {
   if (g_steps < 1) std::printf("pass 8 72: draw begin y %d\n", game::Get(y, self).Int());
 }
 
-GAME_EVENT(qel_Object_obj_pass_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_pass_Draw_0");
+GAME_EVENT(obj_pass, Draw, 0) {
   if (g_steps < 1) std::printf("pass 8 0: draw y %d\n", game::Get(y, self).Int());
 }
 
-GAME_EVENT(qel_Object_obj_pass_Draw_73) {
-  UNIT_TRACE("qel_Object_obj_pass_Draw_73");
+GAME_EVENT(obj_pass, Draw, 73) {
   if (g_steps < 1) std::printf("pass 8 73: draw end y %d\n", game::Get(y, self).Int());
   if (game::Get(y, self).Int() == 0) ++g_steps;  // the nearer one ends the frame's pass
 }
@@ -167,8 +159,7 @@ GAME_EVENT(qel_Object_obj_pass_Draw_73) {
 
 // A blue square particle on the "Parts" layer, over the scrolling row; the
 // "Tinted" layer drawn through the game's shader 0.
-GAME_EVENT(qel_Object_obj_sparks_Create_0) {
-  UNIT_TRACE("qel_Object_obj_sparks_Create_0");
+GAME_EVENT(obj_sparks, Create, 0) {
   layer_shader("Tinted", 0);
   const game::Value square = part_type_create();
   part_type_shape(square, 2);

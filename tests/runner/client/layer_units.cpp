@@ -60,8 +60,7 @@ std::string List(const game::Value& array) {
 
 // In the room of the order test: layers from the room data (ids 5 and 9),
 // the instances layer listing 100001, 100002, 100003.
-GAME_EVENT(qel_Object_obj_layers_Create_0) {
-  UNIT_TRACE("qel_Object_obj_layers_Create_0");
+GAME_EVENT(obj_layers, Create, 0) {
   static bool done = false;  // the first of the room's instances runs the test
   if (done) return;
   done = true;
@@ -121,8 +120,7 @@ GAME_EVENT(qel_Object_obj_layers_Create_0) {
 // Eight tiles of tile 1 along row 0 of the room's tilemap, one for each
 // combination of mirror (bit 0 of the column), flip (bit 1) and rotate (bit 2),
 // a column apart.
-GAME_EVENT(qel_Object_obj_flags_Create_0) {
-  UNIT_TRACE("qel_Object_obj_flags_Create_0");
+GAME_EVENT(obj_flags, Create, 0) {
   const int map = layer_tilemap_get_id("Tiles").Int();
   for (int combination = 0; combination < 8; ++combination) {
     int word = tile_set_index(0, 1).Int();

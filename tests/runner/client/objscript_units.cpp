@@ -23,41 +23,40 @@ void Say(const std::string& text) { show_debug_message(text); }
 }  // namespace
 
 // js_thrower(): throw "boom".
-GAME_SCRIPT(qel_Script_js_thrower) {
-  UNIT_TRACE("qel_Script_js_thrower");
+GAME_SCRIPT(js_thrower) {
   throw_value("boom");
-  if (game::UnitFrame::Throwing()) return;
+  if (game::UnitFrame::Throwing()) return 0;
   Say("thrower went on");
+  return 0;
 }
 
 // js_middle(): try { js_thrower() } finally { say "finally ran" }.
-GAME_SCRIPT(qel_Script_js_middle) {
-  UNIT_TRACE("qel_Script_js_middle");
+GAME_SCRIPT(js_middle) {
   // Scripts of this game only: bound when first reached, not at every load.
   static game::Builtin js_thrower{"js_thrower"};
   try_hook(-1, 2);
   js_thrower();
   if (game::UnitFrame::Throwing()) {
-    if (unit_frame_.Catch(nullptr) != 2) return;
+    if (unit_frame_.Catch(nullptr) != 2) return 0;
     try_unhook();
     Say("finally ran");
     finish_finally();
-    if (game::UnitFrame::Throwing()) return;
+    if (game::UnitFrame::Throwing()) return 0;
   }
   Say("middle went on");
+  return 0;
 }
 
 // js_point(x): a constructor; `this` is the object being made.
-GAME_SCRIPT(qel_Script_js_point) {
-  UNIT_TRACE("qel_Script_js_point");
-  Say("js_point runs on an " + std::string(type_of(this_object()).Text()) + " with " + std::to_string(argc) +
+GAME_SCRIPT(js_point) {
+  Say("js_point runs on an " + std::string(type_of(this_object()).Text()) + " with " + std::to_string(args.count()) +
       " argument");
+  return 0;
 }
 
 // The room of the object-script game: the standard objects exist, and a
 // throw two calls deep reaches this unit's catch block.
-GAME_EVENT(qel_Room_rm_objscript_Create) {
-  UNIT_TRACE("qel_Room_rm_objscript_Create");
+GAME_ROOM_CODE(rm_objscript) {
   static game::Builtin js_middle{"js_middle"};
   static game::Builtin script_execute{"script_execute"};
   // A function value is called by the runtime, in a game that has it.
@@ -89,8 +88,7 @@ GAME_EVENT(qel_Room_rm_objscript_Create) {
 }
 
 // A throw that no try block handles ends the run as fatal errors do.
-GAME_EVENT(qel_Room_rm_objscript_unhandled_Create) {
-  UNIT_TRACE("qel_Room_rm_objscript_unhandled_Create");
+GAME_ROOM_CODE(rm_objscript_unhandled) {
   throw_value("lost");
   if (game::UnitFrame::Throwing()) return;
   Say("went on after the throw");

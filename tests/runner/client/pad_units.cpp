@@ -40,13 +40,11 @@ std::string Text(const game::Value& value) {
 
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_pads_Create_0) {
-  UNIT_TRACE("qel_Object_obj_pads_Create_0");
+GAME_EVENT(obj_pads, Create, 0) {
   show_debug_message("plugged " + Text(test_pad_plug()));
 }
 
-GAME_EVENT(qel_Object_obj_pads_Step_0) {
-  UNIT_TRACE("qel_Object_obj_pads_Step_0");
+GAME_EVENT(obj_pads, Step, 0) {
   ++g_step;
   show_debug_message("step " + std::to_string(g_step) + " connected " + Text(gamepad_is_connected(0)) + " up " +
                      Text(gamepad_axis_value(0, kAxisLV)) + " a " + Text(gamepad_button_check(0, kFace1)) +
@@ -64,8 +62,7 @@ GAME_EVENT(qel_Object_obj_pads_Step_0) {
   if (g_step == 8) game_end();
 }
 
-GAME_EVENT(qel_Object_obj_pads_Other_75) {
-  UNIT_TRACE("qel_Object_obj_pads_Other_75");
+GAME_EVENT(obj_pads, Other, 75) {
   const game::Value map = game::Get(async_load, self);
   show_debug_message("system event " + Text(ds_map_find_value(map, "event_type")) + " pad " +
                      Text(ds_map_find_value(map, "pad_index")) + " " + Text(gamepad_get_description(0)));

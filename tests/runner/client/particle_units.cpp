@@ -31,8 +31,7 @@ game::Builtin draw_rectangle{"draw_rectangle"};
 int g_behind = -1, g_front = -1, g_runaway = -1, g_frames = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_partdraw_Create_0) {
-  UNIT_TRACE("qel_Object_obj_partdraw_Create_0");
+GAME_EVENT(obj_partdraw, Create, 0) {
   const game::Value square = part_type_create();
   part_type_shape(square, 2);
   part_type_life(square, 100, 100);
@@ -53,8 +52,7 @@ GAME_EVENT(qel_Object_obj_partdraw_Create_0) {
   std::printf("exists %d %d\n", part_system_exists(1000).Int(), part_type_exists(-1).Int());
 }
 
-GAME_EVENT(qel_Object_obj_partflood_Create_0) {
-  UNIT_TRACE("qel_Object_obj_partflood_Create_0");
+GAME_EVENT(obj_partflood, Create, 0) {
   const game::Value loop = part_type_create();
   part_type_life(loop, 0, 0);
   part_type_death(loop, 1, loop);
@@ -66,13 +64,11 @@ GAME_EVENT(qel_Object_obj_partflood_Create_0) {
   part_emitter_stream(g_runaway, em, flood, 1000000000);
 }
 
-GAME_EVENT(qel_Object_obj_partdraw_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_partdraw_Draw_0");
+GAME_EVENT(obj_partdraw, Draw, 0) {
   draw_rectangle(0, 0, 10, 10, false);
 }
 
-GAME_EVENT(qel_Object_obj_partdraw_Draw_64) {
-  UNIT_TRACE("qel_Object_obj_partdraw_Draw_64");
+GAME_EVENT(obj_partdraw, Draw, 64) {
   std::printf("particles %d %d %d %d\n", g_frames++, part_particles_count(g_behind).Int(),
               part_particles_count(g_front).Int(), part_particles_count(g_runaway).Int());
   TestClient_PrintRecordedDraws();
@@ -85,12 +81,10 @@ game::Builtin effect_create_below{"effect_create_below"};
 game::Builtin room_goto{"room_goto"};
 int g_effectSteps = 0;
 }  // namespace
-GAME_EVENT(qel_Object_obj_partroom_Create_0) {
-  UNIT_TRACE("qel_Object_obj_partroom_Create_0");
+GAME_EVENT(obj_partroom, Create, 0) {
   if (g_effectSteps == 0) effect_create_below(3, 100, 100, 0, 0xFFFFFF);  // a small firework: 75
 }
-GAME_EVENT(qel_Object_obj_partroom_Step_0) {
-  UNIT_TRACE("qel_Object_obj_partroom_Step_0");
+GAME_EVENT(obj_partroom, Step, 0) {
   std::printf("effects %d %d\n", g_effectSteps, part_particles_count(0).Int());
   if (g_effectSteps++ == 0) room_goto(1);
 }

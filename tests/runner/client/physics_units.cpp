@@ -16,26 +16,22 @@ int g_ballSteps = 0;
 }  // namespace
 
 // A falling ball: "fall <step> <y> <phy_position_y> <phy_speed_y>".
-GAME_EVENT(qel_Object_obj_pball_Step_2) {
-  UNIT_TRACE("qel_Object_obj_pball_Step_2");
+GAME_EVENT(obj_pball, Step, 2) {
   std::printf("fall %d %.6f %.6f %.6f\n", ++g_ballSteps, game::Get(y, self).Real(), game::Get(phy_position_y, self).Real(),
               game::Get(phy_speed_y, self).Real());
 }
 
 // Four sub-steps a frame at 30 frames a second.
-GAME_EVENT(qel_Object_obj_pball_Create_0) {
-  UNIT_TRACE("qel_Object_obj_pball_Create_0");
+GAME_EVENT(obj_pball, Create, 0) {
   physics_world_update_speed(120);
 }
 
 GAME_EVENT(qel_Object_obj_pball_Collision_obj_pground) {
-  UNIT_TRACE("qel_Object_obj_pball_Collision_obj_pground");
   std::printf("points %d\n", game::Get(phy_collision_points, self).Int());
 }
 GAME_EVENT(qel_Object_obj_pground_Collision_obj_pball) {
-  UNIT_TRACE("qel_Object_obj_pground_Collision_obj_pball");
 }
-GAME_EVENT(qel_Object_obj_pkind_Collision) { UNIT_TRACE("qel_Object_obj_pkind_Collision"); }
+GAME_EVENT(qel_Object_obj_pkind_Collision) {}
 
 // Physics particles drawn with the first sprite's last frame (sub-image -1),
 // then the draws the recording device received.
@@ -46,8 +42,7 @@ game::Builtin physics_particle_create{"physics_particle_create"};
 game::Builtin physics_particle_draw{"physics_particle_draw"};
 game::Builtin physics_particle_count{"physics_particle_count"};
 }  // namespace
-GAME_EVENT(qel_Room_rm_pdraw_Create) {
-  UNIT_TRACE("qel_Room_rm_pdraw_Create");
+GAME_ROOM_CODE(rm_pdraw) {
   physics_world_create(0.1);
   physics_particle_create(0, 10, 10, 0, 0, 0x0000FF, 1, 1);
   physics_particle_create(0, 40, 10, 0, 0, 0x00FF00, 1, 2);

@@ -35,8 +35,7 @@ int g_platformSteps = 0;
 
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_platform_Create_0) {
-  UNIT_TRACE("qel_Object_obj_platform_Create_0");
+GAME_EVENT(obj_platform, Create, 0) {
   // The package's functions, found by name once the game is loaded.
   static game::Builtin ext_add{"ext_add"};
   static game::Builtin ext_greet{"ext_greet"};
@@ -61,13 +60,11 @@ GAME_EVENT(qel_Object_obj_platform_Create_0) {
   Say("iap activating " + Text(iap_status()));
 }
 
-GAME_EVENT(qel_Object_obj_platform_Step_0) {
-  UNIT_TRACE("qel_Object_obj_platform_Step_0");
+GAME_EVENT(obj_platform, Step, 0) {
   if (++g_platformSteps > 5) game_end();
 }
 
-GAME_EVENT(qel_Object_obj_platform_Other_66) {
-  UNIT_TRACE("qel_Object_obj_platform_Other_66");
+GAME_EVENT(obj_platform, Other, 66) {
   const game::Value map = game::Get(iap_data, self);
   Say("iap event type " + Text(ds_map_find_value(map, "type")) + " status " +
       Text(ds_map_find_value(map, "status")) + " store " + Text(iap_status()));
@@ -75,8 +72,7 @@ GAME_EVENT(qel_Object_obj_platform_Other_66) {
 
 // Named as the finalisation function of the platform game's package: a
 // script of that name runs in its place when the game ends.
-GAME_SCRIPT(qel_Script_platform_final) {
-  UNIT_TRACE("qel_Script_platform_final");
+GAME_SCRIPT(platform_final) {
   Say("package finalised");
-  game::Return(result, game::Value(0));
+  return game::Value(0);
 }

@@ -16,19 +16,16 @@ game::Builtin action_message{"action_message"};
 game::Builtin test_debugger_connect{"test_debugger_connect"};
 }  // namespace
 
-GAME_SCRIPT(qel_Script_prof_work) {
-  UNIT_TRACE("qel_Script_prof_work");
-  game::Return(result, game::Value(argc));
+GAME_SCRIPT(prof_work) {
+  return game::Value(args.count());
 }
 
-GAME_EVENT(qel_Object_obj_prof_Step_0) {
-  UNIT_TRACE("qel_Object_obj_prof_Step_0");
+GAME_EVENT(obj_prof, Step, 0) {
   for (int i = 0; i < 3; ++i) abs_(-i);
   script_execute(0);  // prof_work, the game's only script
 }
 
-GAME_EVENT(qel_Object_obj_dbg_Create_0) {
-  UNIT_TRACE("qel_Object_obj_dbg_Create_0");
+GAME_EVENT(obj_dbg, Create, 0) {
   show_message("alone");
   test_debugger_connect(1);
   show_message("served");

@@ -41,8 +41,7 @@ void MixedMaximum() {
 }
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_release_Step_0) {
-  UNIT_TRACE("qel_Object_obj_release_Step_0");
+GAME_EVENT(obj_release, Step, 0) {
   void* checked[kCount];
   void* released[kCount];
   void* again[kCount];

@@ -54,17 +54,15 @@ std::string Text(const game::Value& value) {
 }  // namespace
 
 // Counts its arguments: argc and argument_count must agree.
-GAME_SCRIPT(qel_Script_scr_count) {
-  UNIT_TRACE("qel_Script_scr_count");
-  Say("script argc " + std::to_string(argc) + " argument_count " + Text(game::Get(argument_count, self)) +
-      " last " + Text(game::Arg(argc, args, argc - 1)));
-  game::Return(result, argc * 10);
+GAME_SCRIPT(scr_count) {
+  Say("script argc " + std::to_string(args.count()) + " argument_count " + Text(game::Get(argument_count, self)) +
+      " last " + Text(args[args.count() - 1]));
+  return args.count() * 10;
 }
 
 // Sprites from files, the container and a surface; copies, merges and PNG
 // files; downloads from $VESK_TEST_URL (a missing file and a strip).
-GAME_EVENT(qel_Object_obj_resources_Create_0) {
-  UNIT_TRACE("qel_Object_obj_resources_Create_0");
+GAME_EVENT(obj_resources, Create, 0) {
   const game::Value strip = sprite_add("strip.png", 3, 0, 0, 0, 0);
   Say("strip " + Text(strip) + " frames " + Text(sprite_get_number(strip)) + " size " + Text(sprite_get_width(strip)) +
       "x" + Text(sprite_get_height(strip)) + " name " + Text(sprite_get_name(strip)));
@@ -103,8 +101,7 @@ GAME_EVENT(qel_Object_obj_resources_Create_0) {
 }
 
 // The surface is drawn into inside a frame: at the first step.
-GAME_EVENT(qel_Object_obj_resources_Step_0) {
-  UNIT_TRACE("qel_Object_obj_resources_Step_0");
+GAME_EVENT(obj_resources, Step, 0) {
   if (g_resourceSteps == 0) {
     const game::Value surface = surface_create(8, 4);
     surface_set_target(surface);
@@ -125,13 +122,11 @@ GAME_EVENT(qel_Object_obj_resources_Step_0) {
   if (g_imageEvents >= 2 || ++g_resourceSteps > 600) game_end();
 }
 
-GAME_EVENT(qel_Object_obj_resources_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_resources_Draw_0");
+GAME_EVENT(obj_resources, Draw, 0) {
   draw_sprite(asset_get_index("spr_half"), 0, 10, 10);
 }
 
-GAME_EVENT(qel_Object_obj_resources_Other_60) {
-  UNIT_TRACE("qel_Object_obj_resources_Other_60");
+GAME_EVENT(obj_resources, Other, 60) {
   const game::Value map = game::Get(async_load, self);
   const game::Value sprite = ds_map_find_value(map, "id");
   Say("image event id " + Text(sprite) + " http_status " + Text(ds_map_find_value(map, "http_status")) +

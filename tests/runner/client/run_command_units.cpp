@@ -26,8 +26,7 @@ game::Var room_width{"room_width"};
 int g_steps = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_runcmd_Step_0) {
-  UNIT_TRACE("qel_Object_obj_runcmd_Step_0");
+GAME_EVENT(obj_runcmd, Step, 0) {
   if (g_steps++ == 0) {
     const game::Value made = room_add();
     room_set_width(made, 500);
@@ -54,8 +53,7 @@ game::Builtin display_set_size{"display_set_size"};
 game::Var display_aa{"display_aa"};
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_displaymodes_Step_0) {
-  UNIT_TRACE("qel_Object_obj_displaymodes_Step_0");
+GAME_EVENT(obj_displaymodes, Step, 0) {
   std::printf("display_aa %d test %d set %d\n", game::Get(display_aa, self).Int(),
               display_test_all(1024, 768, 0, 32).Int(), display_set_size(1024, 768).Int());
   game_end();

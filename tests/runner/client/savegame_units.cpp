@@ -100,8 +100,7 @@ void Disturb(CInstance* self) {
 }
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_saver_Create_0) {
-  UNIT_TRACE("qel_Object_obj_saver_Create_0");
+GAME_EVENT(obj_saver, Create, 0) {
   game::Set(hp, self, game::Value(5.5));
   game::Set(title, self, game::Value("hero"));
   game::Value items = array_create(2);
@@ -115,14 +114,12 @@ GAME_EVENT(qel_Object_obj_saver_Create_0) {
   motion_set(0, 2);
 }
 
-GAME_EVENT(qel_Object_obj_saver_Step_0) {
-  UNIT_TRACE("qel_Object_obj_saver_Step_0");
+GAME_EVENT(obj_saver, Step, 0) {
   game::Set(steps, self, game::Value(game::Get(steps, self).Real() + 1));
   Dump(self);
 }
 
-GAME_EVENT(qel_Object_obj_saver_Step_2) {
-  UNIT_TRACE("qel_Object_obj_saver_Step_2");
+GAME_EVENT(obj_saver, Step, 2) {
   if (game::Get(steps, self).Real() != 2) return;
   const std::string mode = Mode();
   if (mode == "buffer") {
@@ -145,14 +142,12 @@ GAME_EVENT(qel_Object_obj_saver_Step_2) {
 
 // The alarm makes a new instance: its id shows whether the id counter came
 // back with the save.
-GAME_EVENT(qel_Object_obj_saver_Alarm_0) {
-  UNIT_TRACE("qel_Object_obj_saver_Alarm_0");
+GAME_EVENT(obj_saver, Alarm, 0) {
   const game::Value made = instance_create_depth(0, 0, 0, 2);
   std::printf("alarm made %s\n", Text(made).c_str());
 }
 
-GAME_EVENT(qel_Object_obj_visitor_Step_0) {
-  UNIT_TRACE("qel_Object_obj_visitor_Step_0");
+GAME_EVENT(obj_visitor, Step, 0) {
   if (std::strcmp(Mode(), "damaged") == 0) {
     static int tried = 0;
     const char* count = std::getenv("VESK_SAVE_BAD");

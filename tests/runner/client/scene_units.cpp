@@ -32,8 +32,7 @@ int g_sizerSteps = 0;
 
 // Sprite 0 is a 32 x 16 bar with its origin in the middle; sprite 1 has three
 // frames (green, blue, white).
-GAME_EVENT(qel_Object_obj_painter_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_painter_Draw_0");
+GAME_EVENT(obj_painter, Draw, 0) {
   draw_sprite_ext(0, 0, 200, 100, 1, 1, 90, 0xFFFFFF, 1);  // stands upright
   draw_sprite(1, 7, 240, 20);                               // frame 7 of 3: blue
   draw_sprite_ext(1, 2, 260, 20, 2, 2, 0, 0x0000FF, 1);     // white tinted red, twice the size
@@ -47,35 +46,32 @@ GAME_EVENT(qel_Object_obj_painter_Draw_0) {
 }
 
 // A magenta square at the top-left of the GUI.
-GAME_EVENT(qel_Object_obj_gui_Draw_64) {
-  UNIT_TRACE("qel_Object_obj_gui_Draw_64");
+GAME_EVENT(obj_gui, Draw, 64) {
   draw_set_colour(0xFF00FF);
   draw_rectangle(0, 0, 9, 9, false);
 }
 
-GAME_EVENT(qel_Object_obj_passes_Draw_76) { UNIT_TRACE("qel_Object_obj_passes_Draw_76"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_72) { UNIT_TRACE("qel_Object_obj_passes_Draw_72"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_0) { UNIT_TRACE("qel_Object_obj_passes_Draw_0"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_73) { UNIT_TRACE("qel_Object_obj_passes_Draw_73"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_77) { UNIT_TRACE("qel_Object_obj_passes_Draw_77"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_74) { UNIT_TRACE("qel_Object_obj_passes_Draw_74"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_64) { UNIT_TRACE("qel_Object_obj_passes_Draw_64"); }
-GAME_EVENT(qel_Object_obj_passes_Draw_75) { UNIT_TRACE("qel_Object_obj_passes_Draw_75"); }
+GAME_EVENT(obj_passes, Draw, 76) {}
+GAME_EVENT(obj_passes, Draw, 72) {}
+GAME_EVENT(obj_passes, Draw, 0) {}
+GAME_EVENT(obj_passes, Draw, 73) {}
+GAME_EVENT(obj_passes, Draw, 77) {}
+GAME_EVENT(obj_passes, Draw, 74) {}
+GAME_EVENT(obj_passes, Draw, 64) {}
+GAME_EVENT(obj_passes, Draw, 75) {}
 
 // Widens the window to 1000 x 600 at once; ten frames later, when the new
 // size is in force, puts the pointer at (600, 300).
-GAME_EVENT(qel_Object_obj_sizer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_sizer_Create_0");
+GAME_EVENT(obj_sizer, Create, 0) {
   window_set_size(1000, 600);
 }
-GAME_EVENT(qel_Object_obj_sizer_Step_0) {
+GAME_EVENT(obj_sizer, Step, 0) {
   if (++g_sizerSteps == 12) window_mouse_set(600, 300);
 }
 
 // Two overlapping tiles at one depth: ids in order, the nearer centre found,
 // a right edge outside the box, the second tile first after the first goes.
-GAME_EVENT(qel_Object_obj_tiler_Create_0) {
-  UNIT_TRACE("qel_Object_obj_tiler_Create_0");
+GAME_EVENT(obj_tiler, Create, 0) {
   const int a = tile_add(1, 0, 0, 16, 16, 0, 0, 5).Int();
   const int b = tile_add(1, 0, 0, 16, 16, 10, 10, 5).Int();
   const bool nearer = tile_layer_find(5, 12, 12).Int() == a;
@@ -85,8 +81,7 @@ GAME_EVENT(qel_Object_obj_tiler_Create_0) {
 }
 
 // Saves the finished frame (everything but the cursor is drawn by now).
-GAME_EVENT(qel_Object_obj_shooter_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_shooter_Draw_75");
+GAME_EVENT(obj_shooter, Draw, 75) {
   std::printf("window %d mouse %d view0 %d view1 %d views %d\n", window_get_width().Int(), window_mouse_get_x().Int(),
               window_view_mouse_get_x(0).Int(), window_view_mouse_get_x(1).Int(), window_views_mouse_get_x().Int());
   std::printf("screenshot %d\n", test_screen_save().Int());
@@ -95,6 +90,6 @@ GAME_EVENT(qel_Object_obj_shooter_Draw_75) {
 // Code in the middle of the room's drawing: the restorer (drawn first) makes
 // sprite 0 the bar again, the changer (drawn between two boxes) makes it the
 // green square; the flusher takes the bar's page off the device.
-GAME_EVENT(qel_Object_obj_restorer_Draw_0) { sprite_assign(0, 2); }
-GAME_EVENT(qel_Object_obj_changer_Draw_0) { sprite_assign(0, 3); }
-GAME_EVENT(qel_Object_obj_flusher_Draw_0) { background_flush(2); }
+GAME_EVENT(obj_restorer, Draw, 0) { sprite_assign(0, 2); }
+GAME_EVENT(obj_changer, Draw, 0) { sprite_assign(0, 3); }
+GAME_EVENT(obj_flusher, Draw, 0) { background_flush(2); }

@@ -52,8 +52,7 @@ std::string Table(int count) {
 
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_dialogs_Create_0) {
-  UNIT_TRACE("qel_Object_obj_dialogs_Create_0");
+GAME_EVENT(obj_dialogs, Create, 0) {
   Say("table at start " + Table(3));
   // A message box is not scripted: it has only OK. Modal dialogs take the
   // first scripted answers at once.
@@ -102,8 +101,7 @@ GAME_EVENT(qel_Object_obj_dialogs_Create_0) {
   Say("outside [" + Text(highscore_name(11)) + "] " + Text(highscore_value(0)));
 }
 
-GAME_EVENT(qel_Object_obj_dialogs_Other_63) {
-  UNIT_TRACE("qel_Object_obj_dialogs_Other_63");
+GAME_EVENT(obj_dialogs, Other, 63) {
   const game::Value map = game::Get(async_load, self);
   std::string line = "dialog id " + Text(ds_map_find_value(map, "id")) + " status " +
                      Text(ds_map_find_value(map, "status"));
@@ -114,8 +112,7 @@ GAME_EVENT(qel_Object_obj_dialogs_Other_63) {
   Say(line + " asks " + Text(test_dialog_asks()));
 }
 
-GAME_EVENT(qel_Object_obj_dialogs_Step_0) {
-  UNIT_TRACE("qel_Object_obj_dialogs_Step_0");
+GAME_EVENT(obj_dialogs, Step, 0) {
   if (++g_dialogSteps > 10) game_end();
 }
 
@@ -126,8 +123,7 @@ game::Builtin file_exists{"file_exists"};
 int g_usageSteps = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_usage_Step_0) {
-  UNIT_TRACE("qel_Object_obj_usage_Step_0");
+GAME_EVENT(obj_usage, Step, 0) {
   ++g_usageSteps;
   if (file_exists("report_received").Real() != 0 || g_usageSteps > 2000000) {
     Say("usage steps ran out " + std::string(g_usageSteps > 2000000 ? "yes" : "no"));
@@ -140,7 +136,6 @@ namespace {
 int g_overlayDraws = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_overlay_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_overlay_Draw_0");
+GAME_EVENT(obj_overlay, Draw, 0) {
   if (++g_overlayDraws == 4) game_end();
 }

@@ -24,8 +24,7 @@ void PrintReal(const char* what, game::Value value) {
 
 // Frame 0: looks the container's shaders over, draws with the tint and
 // resets. Frame 1: sets the broken shader, which ends the run.
-GAME_EVENT(qel_Object_obj_shaded_Step_0) {
-  UNIT_TRACE("qel_Object_obj_shaded_Step_0");
+GAME_EVENT(obj_shaded, Step, 0) {
   if (g_shaderFrame++ == 0) {
     PrintReal("supported", shaders_are_supported());
     for (int i = 0; i < 3; ++i) {

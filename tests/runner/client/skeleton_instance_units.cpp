@@ -53,13 +53,11 @@ bool g_switched[2] = {false, false};
 
 // --- The walker: its box, its collisions and its image count follow the walk.
 
-GAME_EVENT(qel_Object_obj_skwalker_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skwalker_Create_0");
+GAME_EVENT(obj_skwalker, Create, 0) {
   std::printf("walker image_number %d\n", game::Get(image_number, self).Int());
 }
 
-GAME_EVENT(qel_Object_obj_skwalker_Step_0) {
-  UNIT_TRACE("qel_Object_obj_skwalker_Step_0");
+GAME_EVENT(obj_skwalker, Step, 0) {
   ++g_walkerSteps;
   const int image = Image(self);
   const double hip = game::Get(x_var, self).Real() + image;
@@ -69,22 +67,19 @@ GAME_EVENT(qel_Object_obj_skwalker_Step_0) {
               collision_point(hip + 15, 100, kWalker, true, false).Int() != kNoone);
 }
 
-GAME_EVENT(qel_Object_obj_skwalker_Collision_1) {
-  UNIT_TRACE("qel_Object_obj_skwalker_Collision_1");
+GAME_EVENT(obj_skwalker, Collision, 1) {
   std::printf("walker hit step %d image %d bbox_right %d\n", g_walkerSteps, Image(self),
               game::Get(bbox_right, self).Int());
 }
 
-GAME_EVENT(qel_Object_obj_skwalker_Other_7) {
-  UNIT_TRACE("qel_Object_obj_skwalker_Other_7");
+GAME_EVENT(obj_skwalker, Other, 7) {
   std::printf("walker animation end step %d\n", g_walkerSteps);
 }
 
 // --- The copier: a copy carries its skeleton; a change into another object
 // of the same sprite starts it afresh.
 
-GAME_EVENT(qel_Object_obj_skcopier_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skcopier_Create_0");
+GAME_EVENT(obj_skcopier, Create, 0) {
   skeleton_animation_set("idle");
   skeleton_attachment_create("gem", kBlockSprite, 0, 0, 0, 2, 2, 0);
   skeleton_attachment_set("body", "gem");
@@ -96,8 +91,7 @@ GAME_EVENT(qel_Object_obj_skcopier_Create_0) {
   }
 }
 
-GAME_EVENT(qel_Object_obj_skcopier_Step_0) {
-  UNIT_TRACE("qel_Object_obj_skcopier_Step_0");
+GAME_EVENT(obj_skcopier, Step, 0) {
   instance_change(kChanged, false);
   std::printf("changed anim %s frames %d attach %s\n", skeleton_animation_get().Text(),
               game::Get(image_number, self).Int(), skeleton_attachment_get("body", 0).Text());
@@ -121,38 +115,31 @@ void PrintHip(const char* name, int which) {
 }
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_skmixer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skmixer_Create_0");
+GAME_EVENT(obj_skmixer, Create, 0) {
   skeleton_animation_mix("walk", "idle", 1.0);
 }
-GAME_EVENT(qel_Object_obj_skmixer_Step_0) {
-  UNIT_TRACE("qel_Object_obj_skmixer_Step_0");
+GAME_EVENT(obj_skmixer, Step, 0) {
   SwitchAtFrameTen(self, 0);
 }
-GAME_EVENT(qel_Object_obj_skmixer_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_skmixer_Draw_75");
+GAME_EVENT(obj_skmixer, Draw, 75) {
   PrintHip("mixed", 0);
 }
-GAME_EVENT(qel_Object_obj_skplain_Step_0) {
-  UNIT_TRACE("qel_Object_obj_skplain_Step_0");
+GAME_EVENT(obj_skplain, Step, 0) {
   SwitchAtFrameTen(self, 1);
 }
-GAME_EVENT(qel_Object_obj_skplain_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_skplain_Draw_75");
+GAME_EVENT(obj_skplain, Draw, 75) {
   PrintHip("plain", 1);
 }
 
 // --- Drawing: a skeleton at two times, an instance's skeleton with its
 // attachment made from a sprite, and the collision shapes.
 
-GAME_EVENT(qel_Object_obj_skgem_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skgem_Create_0");
+GAME_EVENT(obj_skgem, Create, 0) {
   skeleton_attachment_create("gem", kBlockSprite, 0, 0, 0, 2, 2, 0);
   skeleton_attachment_set("body", "gem");
 }
 
-GAME_EVENT(qel_Object_obj_skdrawer_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_skdrawer_Draw_0");
+GAME_EVENT(obj_skdrawer, Draw, 0) {
   const int white = 0xFFFFFF;
   draw_skeleton_time(kSkeletonSprite, "walk", "", 0.5, 40, 60, 1, 1, 0, white, 1);
   draw_skeleton_time(kSkeletonSprite, "walk", "", 0.0, 40, 130, 1, 1, 0, white, 1);
@@ -165,15 +152,13 @@ GAME_EVENT(qel_Object_obj_skdrawer_Draw_0) {
   draw_skeleton_collision(kSkeletonSprite, "walk", 15, 240, 60, 1, 1, 0, 0x00FFFF);
 }
 
-GAME_EVENT(qel_Object_obj_skdrawer_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_skdrawer_Draw_75");
+GAME_EVENT(obj_skdrawer, Draw, 75) {
   std::printf("screenshot %d\n", test_screen_save().Int());
 }
 
 // --- Game code that changes the sprite while its skeleton is being posed.
 
-GAME_EVENT(qel_Object_obj_skswapper_Other_58) {
-  UNIT_TRACE("qel_Object_obj_skswapper_Other_58");
+GAME_EVENT(obj_skswapper, Other, 58) {
   game::Set(sprite_index, self, kBlockSprite);
   std::printf("swapped to the block: %d\n", game::Get(sprite_index, self).Int());
 }

@@ -18,8 +18,7 @@ game::Builtin test_screen_save{"test_screen_save"};
 game::Var image_index{"image_index"};
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_arm_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_arm_Draw_75");
+GAME_EVENT(obj_arm, Draw, 75) {
   const game::Value m = ds_map_create();
   std::string line = "arm " + std::to_string(int(std::floor(game::Get(image_index, self).Real())));
   for (const char* bone : {"hand", "target", "lower"}) {
@@ -33,7 +32,6 @@ GAME_EVENT(qel_Object_obj_arm_Draw_75) {
   std::printf("%s\n", line.c_str());
 }
 
-GAME_EVENT(qel_Object_obj_mesh_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_mesh_Draw_75");
+GAME_EVENT(obj_mesh, Draw, 75) {
   std::printf("screenshot %d\n", test_screen_save().Int());
 }

@@ -55,8 +55,7 @@ std::string ListText(const game::Value& list) {
 int g_updates = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_skel_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skel_Create_0");
+GAME_EVENT(obj_skel, Create, 0) {
   std::printf("skeleton anim %s frames %d duration %s skin %s attach %s missing %d\n",
               skeleton_animation_get().Text(), skeleton_animation_get_frames("walk").Int(),
               Str(skeleton_animation_get_duration("walk")).c_str(), skeleton_skin_get(0, 0).Text(),
@@ -88,17 +87,15 @@ GAME_EVENT(qel_Object_obj_skel_Create_0) {
 }
 
 // Shows the other skin, and no box in the hand.
-GAME_EVENT(qel_Object_obj_skel_blue_Create_0) {
-  UNIT_TRACE("qel_Object_obj_skel_blue_Create_0");
+GAME_EVENT(obj_skel_blue, Create, 0) {
   skeleton_skin_set("blue", 0);
   skeleton_attachment_set("hand", -5);
   std::printf("blue skin %s hand '%s'\n", skeleton_skin_get(0, 0).Text(), skeleton_attachment_get("hand", 0).Text());
 }
 
-GAME_EVENT(qel_Object_obj_skel_Other_58) { ++g_updates; }
+GAME_EVENT(obj_skel, Other, 58) { ++g_updates; }
 
-GAME_EVENT(qel_Object_obj_skel_Other_59) {
-  UNIT_TRACE("qel_Object_obj_skel_Other_59");
+GAME_EVENT(obj_skel, Other, 59) {
   const game::Value map = game::Get(event_data, self);
   std::printf("anim event %s %s %s %s %s frame %d\n", Str(ds_map_find_value(map, "name")).c_str(),
               Str(ds_map_find_value(map, "track")).c_str(), Str(ds_map_find_value(map, "integer")).c_str(),
@@ -107,8 +104,7 @@ GAME_EVENT(qel_Object_obj_skel_Other_59) {
 }
 
 // After the room is drawn: the pose of this frame, bone by bone, and the box.
-GAME_EVENT(qel_Object_obj_skel_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_skel_Draw_75");
+GAME_EVENT(obj_skel, Draw, 75) {
   const game::Value m = ds_map_create();
   std::string line = "pose " + std::to_string(int(std::floor(game::Get(image_index, self).Real())));
   for (const char* bone : {"hip", "arm"}) {

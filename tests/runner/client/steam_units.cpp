@@ -34,8 +34,7 @@ int g_steamSteps = 0;
 
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_steam_Create_0) {
-  UNIT_TRACE("qel_Object_obj_steam_Create_0");
+GAME_EVENT(obj_steam, Create, 0) {
   Ask("steam_initialised");
   Ask("steam_get_persona_name");
   Ask("steam_get_user_steam_id");
@@ -51,15 +50,13 @@ GAME_EVENT(qel_Object_obj_steam_Create_0) {
   Ask("steam_ugc_start_item_update", 480, 1);
 }
 
-GAME_EVENT(qel_Object_obj_steam_Step_0) {
-  UNIT_TRACE("qel_Object_obj_steam_Step_0");
+GAME_EVENT(obj_steam, Step, 0) {
   if (++g_steamSteps > 5) {
     Say("steam done");
     game_end();
   }
 }
 
-GAME_EVENT(qel_Object_obj_steam_Other_69) {
-  UNIT_TRACE("qel_Object_obj_steam_Other_69");
+GAME_EVENT(obj_steam, Other, 69) {
   Say("steam event " + Text(ds_map_find_value(game::Get(async_load, self), "event_type")));
 }

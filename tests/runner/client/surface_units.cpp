@@ -43,8 +43,7 @@ void Print(const char* what, game::Value value) {
 // by buffer, written through a buffer, saved; the back buffer filled and
 // saved. Frame 1 leaves a target set; frame 2 finds the stack recovered,
 // then asks for a surface without width.
-GAME_EVENT(qel_Object_obj_surfacer_Step_0) {
-  UNIT_TRACE("qel_Object_obj_surfacer_Step_0");
+GAME_EVENT(obj_surfacer, Step, 0) {
   const int frame = g_surfaceFrame++;
   if (frame == 0) {
     const game::Value s = surface_create(16, 8);

@@ -39,8 +39,7 @@ void Print(const char* what, game::Value value) {
 // font is added from the game's folder, measured and drawn; the built-in font
 // draws when none is selected; a missing font file still gives a font. The
 // draws reaching the device are printed, then the added font is deleted.
-GAME_EVENT(qel_Object_obj_writer_Step_0) {
-  UNIT_TRACE("qel_Object_obj_writer_Step_0");
+GAME_EVENT(obj_writer, Step, 0) {
   if (g_writerFrame++ != 0) return;
   Print("exists", font_exists(0));
   Print("name", font_get_name(0));

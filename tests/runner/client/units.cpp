@@ -21,18 +21,16 @@ game::Builtin room_goto{"room_goto"};
 game::Builtin instance_destroy{"instance_destroy"};
 }  // namespace
 
-GAME_EVENT(qel_Room_rm_first_Create) {
-  UNIT_TRACE("qel_Room_rm_first_Create");
+GAME_ROOM_CODE(rm_first) {
   show_debug_message("room creation code ran");
 }
 
 // Crashes on purpose: headless runs report the running units and exit 1.
-GAME_EVENT(qel_Room_rm_crash_Create) {
-  UNIT_TRACE("qel_Room_rm_crash_Create");
+GAME_ROOM_CODE(rm_crash) {
   std::raise(SIGSEGV);
 }
 
-GAME_EVENT(qel_Object_obj_hero_Create_0) { UNIT_TRACE("qel_Object_obj_hero_Create_0"); }
+GAME_EVENT(obj_hero, Create, 0) {}
 
 // Plays the container's first sound at half gain and prints the voice id
 // ("undefined" when the builtin left its result alone, as under "-noaudio").
@@ -40,37 +38,33 @@ namespace {
 game::Builtin audio_play_sound{"audio_play_sound"};
 game::Builtin audio_sound_gain{"audio_sound_gain"};
 }  // namespace
-GAME_EVENT(qel_Object_obj_speaker_Create_0) {
-  UNIT_TRACE("qel_Object_obj_speaker_Create_0");
+GAME_EVENT(obj_speaker, Create, 0) {
   game::Value voice = audio_play_sound(0, 1, false);
   audio_sound_gain(voice, 0.5, 0);
   if (voice.IsUndefined()) std::printf("voice undefined\n");
   else std::printf("voice %.0f\n", RValue_ToReal(voice.Raw()));
 }
 
-GAME_SCRIPT(qel_Script_hello) {
-  UNIT_TRACE("qel_Script_hello");
-  game::Return(result, game::Value("hello"));
+GAME_SCRIPT(hello) {
+  return game::Value("hello");
 }
 
 // A walker: its Create starts alarm 0; every step pass shows in the trace;
 // the alarm creates a second walker, which is first stepped a frame later.
-GAME_EVENT(qel_Object_obj_walker_Create_0) {
-  UNIT_TRACE("qel_Object_obj_walker_Create_0");
+GAME_EVENT(obj_walker, Create, 0) {
   alarm_set(0, 1);
 }
-GAME_EVENT(qel_Object_obj_walker_Step_1) { UNIT_TRACE("qel_Object_obj_walker_Step_1"); }
-GAME_EVENT(qel_Object_obj_walker_Alarm_0) {
-  UNIT_TRACE("qel_Object_obj_walker_Alarm_0");
+GAME_EVENT(obj_walker, Step, 1) {}
+GAME_EVENT(obj_walker, Alarm, 0) {
   instance_create_depth(0, 0, 0, game::Get(object_index, self));
 }
-GAME_EVENT(qel_Object_obj_walker_Step_0) { UNIT_TRACE("qel_Object_obj_walker_Step_0"); }
-GAME_EVENT(qel_Object_obj_walker_Step_2) { UNIT_TRACE("qel_Object_obj_walker_Step_2"); }
+GAME_EVENT(obj_walker, Step, 0) {}
+GAME_EVENT(obj_walker, Step, 2) {}
 
 // Two boxes that overlap from the start, each with a collision event against
 // the other's object: the trace shows the order the collision pass runs them.
-GAME_EVENT(qel_Object_obj_left_Collision_obj_right) { UNIT_TRACE("qel_Object_obj_left_Collision_obj_right"); }
-GAME_EVENT(qel_Object_obj_right_Collision_obj_left) { UNIT_TRACE("qel_Object_obj_right_Collision_obj_left"); }
+GAME_EVENT(qel_Object_obj_left_Collision_obj_right) {}
+GAME_EVENT(qel_Object_obj_right_Collision_obj_left) {}
 
 namespace {
 game::Builtin draw_set_colour{"draw_set_colour"};
@@ -90,8 +84,7 @@ game::Builtin draw_primitive_end{"draw_primitive_end"};
 
 // Draws the primitives and a textured primitive from the first sprite's
 // frame, then prints each draw the recording device received.
-GAME_EVENT(qel_Room_rm_draw_Create) {
-  UNIT_TRACE("qel_Room_rm_draw_Create");
+GAME_ROOM_CODE(rm_draw) {
   draw_set_colour(0x0000FF);
   for (int i = 0; i < 10; ++i) draw_rectangle(10 + i * 20, 10, 20 + i * 20, 20, false);
   draw_line(0, 0, 100, 100);
@@ -119,21 +112,20 @@ GAME_EVENT(qel_Room_rm_draw_Create) {
 // A room change asked for in a step: the mover asks for room 1 and destroys
 // the victim; the keeper is persistent. The trace shows which events still
 // run while the change is pending and which run in the next room.
-GAME_EVENT(qel_Object_obj_zmover_Step_0) {
-  UNIT_TRACE("qel_Object_obj_zmover_Step_0");
+GAME_EVENT(obj_zmover, Step, 0) {
   room_goto(1);
   instance_destroy(100002);
 }
-GAME_EVENT(qel_Object_obj_zvictim_Destroy_0) { UNIT_TRACE("qel_Object_obj_zvictim_Destroy_0"); }
-GAME_EVENT(qel_Object_obj_zvictim_CleanUp_0) { UNIT_TRACE("qel_Object_obj_zvictim_CleanUp_0"); }
-GAME_EVENT(qel_Object_obj_zvictim_Step_0) { UNIT_TRACE("qel_Object_obj_zvictim_Step_0"); }
-GAME_EVENT(qel_Object_obj_zkeeper_Step_0) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_0"); }
-GAME_EVENT(qel_Object_obj_zkeeper_Step_2) { UNIT_TRACE("qel_Object_obj_zkeeper_Step_2"); }
+GAME_EVENT(obj_zvictim, Destroy, 0) {}
+GAME_EVENT(obj_zvictim, CleanUp, 0) {}
+GAME_EVENT(obj_zvictim, Step, 0) {}
+GAME_EVENT(obj_zkeeper, Step, 0) {}
+GAME_EVENT(obj_zkeeper, Step, 2) {}
 
 // Reacts to the key A.
-GAME_EVENT(qel_Object_obj_keyer_Keyboard_65) { UNIT_TRACE("qel_Object_obj_keyer_Keyboard_65"); }
-GAME_EVENT(qel_Object_obj_keyer_KeyPress_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyPress_65"); }
-GAME_EVENT(qel_Object_obj_keyer_KeyRelease_65) { UNIT_TRACE("qel_Object_obj_keyer_KeyRelease_65"); }
+GAME_EVENT(obj_keyer, Keyboard, 65) {}
+GAME_EVENT(obj_keyer, KeyPress, 65) {}
+GAME_EVENT(obj_keyer, KeyRelease, 65) {}
 
 // A networking client: connects to the scripted peer whose port is in
 // VESK_TEST_PEER_PORT and prints every networking event as
@@ -154,16 +146,14 @@ double g_netSocket = -1;
 int g_netData = 0;
 }  // namespace
 
-GAME_EVENT(qel_Object_obj_net_Create_0) {
-  UNIT_TRACE("qel_Object_obj_net_Create_0");
+GAME_EVENT(obj_net, Create, 0) {
   const char* port = std::getenv("VESK_TEST_PEER_PORT");
   g_netSocket = network_create_socket(0).Real();
   network_set_config(1, true);
   network_connect(g_netSocket, "127.0.0.1", port != nullptr ? std::atoi(port) : 0);
 }
 
-GAME_EVENT(qel_Object_obj_net_Other_68) {
-  UNIT_TRACE("qel_Object_obj_net_Other_68");
+GAME_EVENT(obj_net, Other, 68) {
   const int32_t map = game::Get(async_load, self).Int();
   const int type = ds_map_find_value(map, "type").Int();
   const int size = type == 3 ? ds_map_find_value(map, "size").Int() : 0;

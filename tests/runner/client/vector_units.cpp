@@ -22,8 +22,7 @@ game::Builtin test_screen_save{"test_screen_save"};
 // Sprite 0: a 20 x 20 red square with a blue 10 x 10 square over its lower
 // right quarter. Sprite 1: a green square masked to its left half by a
 // clip-depth object, then a yellow square deeper than the mask.
-GAME_EVENT(qel_Object_obj_vector_Draw_0) {
-  UNIT_TRACE("qel_Object_obj_vector_Draw_0");
+GAME_EVENT(obj_vector, Draw, 0) {
   draw_sprite(0, 0, 20, 20);
   draw_sprite_ext(0, 0, 100, 20, 2, 2, 0, 0xFFFFFF, 1);  // twice the size
   draw_sprite_ext(0, 0, 200, 60, 2, 2, 90, 0xFFFFFF, 1);  // turned a quarter
@@ -32,8 +31,7 @@ GAME_EVENT(qel_Object_obj_vector_Draw_0) {
   draw_shape(0, 1, 1, 0, 260, 140, 0.5, 0.5, 0, 0xFFFFFF, 0, 1);
 }
 
-GAME_EVENT(qel_Object_obj_vector_Create_0) {
-  UNIT_TRACE("qel_Object_obj_vector_Create_0");
+GAME_EVENT(obj_vector, Create, 0) {
   std::printf("vector size %d %d frames %d bbox right %d\n", sprite_get_width(0).Int(), sprite_get_height(0).Int(),
               sprite_get_number(0).Int(), sprite_get_bbox_right(0).Int());
   // The shape at (0, 0) scale 1: inside at (5, 5), outside at (25, 5); turned a
@@ -45,13 +43,11 @@ GAME_EVENT(qel_Object_obj_vector_Create_0) {
 
 // Precise collisions with the sprite's run-length mask: the instance of
 // obj_masked stands at (300, 200); its mask is solid only on the left half.
-GAME_EVENT(qel_Object_obj_vector_Step_0) {
-  UNIT_TRACE("qel_Object_obj_vector_Step_0");
+GAME_EVENT(obj_vector, Step, 0) {
   std::printf("mask hits %d %d\n", collision_point(302, 205, 1, true, false).Int() >= 0,
               collision_point(315, 205, 1, true, false).Int() >= 0);
 }
 
-GAME_EVENT(qel_Object_obj_vector_Draw_75) {
-  UNIT_TRACE("qel_Object_obj_vector_Draw_75");
+GAME_EVENT(obj_vector, Draw, 75) {
   std::printf("screenshot %d\n", test_screen_save().Int());
 }

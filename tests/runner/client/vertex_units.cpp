@@ -34,8 +34,7 @@ double Real(game::Value v) { return v.IsUndefined() ? -99.0 : RValue_ToReal(v.Ra
 // 300 vertices drawn as a list, then frozen and drawn again; its bytes as a
 // binary buffer. Frame 1: a buffer whose last vertex is not whole is ended,
 // which ends the run.
-GAME_EVENT(qel_Object_obj_vertexer_Step_0) {
-  UNIT_TRACE("qel_Object_obj_vertexer_Step_0");
+GAME_EVENT(obj_vertexer, Step, 0) {
   static int frame = 0;
   vertex_format_begin();
   vertex_format_add_position();

@@ -48,30 +48,26 @@ int g_restarts = 0;
 }  // namespace
 
 // A binary file written and never closed: shut-down must write it back.
-GAME_EVENT(qel_Object_obj_writer_Create_0) {
-  UNIT_TRACE("qel_Object_obj_writer_Create_0");
+GAME_EVENT(obj_writer, Create, 0) {
   const game::Value file = file_bin_open("wiring_out.bin", 1);
   for (int i = 0; i < kFileBytes; ++i) file_bin_write_byte(file, i % 251);
   Say("writer wrote " + std::to_string(kFileBytes));
 }
 
 // Ends the game at its first step.
-GAME_EVENT(qel_Object_obj_ender_Step_0) {
-  UNIT_TRACE("qel_Object_obj_ender_Step_0");
+GAME_EVENT(obj_ender, Step, 0) {
   game_end();
 }
 
 // A fatal error at the first step: a write to a buffer that does not exist.
-GAME_EVENT(qel_Object_obj_fatal_Step_0) {
-  UNIT_TRACE("qel_Object_obj_fatal_Step_0");
+GAME_EVENT(obj_fatal, Step, 0) {
   buffer_write(12345, 1, 1);
 }
 
 // First game: makes two lists, a map, a buffer and a motion grid, then
 // restarts. Second game: none of them is left, and new ones start again
 // from the first id.
-GAME_EVENT(qel_Object_obj_restarter_Create_0) {
-  UNIT_TRACE("qel_Object_obj_restarter_Create_0");
+GAME_EVENT(obj_restarter, Create, 0) {
   if (g_restarts++ == 0) {
     ds_list_create();
     ds_list_create();
@@ -89,20 +85,17 @@ GAME_EVENT(qel_Object_obj_restarter_Create_0) {
 }
 
 // Starts an HTTP request (to $VESK_TEST_URL) and an asynchronous buffer save.
-GAME_EVENT(qel_Object_obj_async_Create_0) {
-  UNIT_TRACE("qel_Object_obj_async_Create_0");
+GAME_EVENT(obj_async, Create, 0) {
   const game::Value url = environment_get_variable("VESK_TEST_URL");
   Say("http request " + Text(http_get(url)));
   const game::Value buffer = buffer_create(4, 0, 1);
   for (int i = 0; i < 4; ++i) buffer_write(buffer, 1, 65 + i);
   Say("save request " + Text(buffer_save_async(buffer, "async_out.bin", 0, 4)));
 }
-GAME_EVENT(qel_Object_obj_async_Step_0) {
-  UNIT_TRACE("qel_Object_obj_async_Step_0");
+GAME_EVENT(obj_async, Step, 0) {
   if (g_asyncSeen >= 2 || ++g_asyncSteps > 600) game_end();
 }
-GAME_EVENT(qel_Object_obj_async_Other_62) {
-  UNIT_TRACE("qel_Object_obj_async_Other_62");
+GAME_EVENT(obj_async, Other, 62) {
   const game::Value map = game::Get(async_load, self);
   const game::Value status = ds_map_find_value(map, "status");
   if (status.Int() == 1) return;  // progress
@@ -111,8 +104,7 @@ GAME_EVENT(qel_Object_obj_async_Other_62) {
       " url " + Text(ds_map_find_value(map, "url")));
   ++g_asyncSeen;
 }
-GAME_EVENT(qel_Object_obj_async_Other_72) {
-  UNIT_TRACE("qel_Object_obj_async_Other_72");
+GAME_EVENT(obj_async, Other, 72) {
   const game::Value map = game::Get(async_load, self);
   Say("save event id " + Text(ds_map_find_value(map, "id")) + " status " +
       Text(ds_map_find_value(map, "status")));
@@ -120,27 +112,24 @@ GAME_EVENT(qel_Object_obj_async_Other_72) {
 }
 
 // A time line whose moment 2 names the script "tick".
-GAME_EVENT(qel_Object_obj_timed_Create_0) {
-  UNIT_TRACE("qel_Object_obj_timed_Create_0");
+GAME_EVENT(obj_timed, Create, 0) {
   game::Set(timeline_index, self, test_timeline_add_script("tick", 2));
   game::Set(timeline_running, self, true);
 }
-GAME_SCRIPT(qel_Script_tick) {
-  UNIT_TRACE("qel_Script_tick");
+GAME_SCRIPT(tick) {
   Say("time line script ran on " + Text(game::Get(id, self)));
   game_end();
+  return 0;
 }
 
 // Two objects of object scripts: one kept in an instance variable, one
 // reachable from nothing. The collector runs at every step.
-GAME_EVENT(qel_Object_obj_collected_Create_0) {
-  UNIT_TRACE("qel_Object_obj_collected_Create_0");
+GAME_EVENT(obj_collected, Create, 0) {
   game::Set(kept, self, test_object_new());
   test_object_new();
   Say("objects after making two: " + Text(test_object_count()));
 }
-GAME_EVENT(qel_Object_obj_collected_Step_0) {
-  UNIT_TRACE("qel_Object_obj_collected_Step_0");
+GAME_EVENT(obj_collected, Step, 0) {
   Say("objects at the step: " + Text(test_object_count()) + ", kept one is an object: " +
       Text(game::Value(game::Get(kept, self).Raw()->kind == VALUE_OBJECT)));
   game_end();

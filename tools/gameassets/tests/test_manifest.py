@@ -50,9 +50,7 @@ class SmallManifest(unittest.TestCase):
                       "origin": [300, 10]},
                      {"index": 0, "name": "spr_block", "width": 4, "height": 2, "collision_kind": 1}],
             backgrounds=[{"index": 1, "name": "bg_sky"}],
-            objects=[{"index": 1, "name": "obj_a", "sprite": "spr_big", "mask": "spr_block",
-                      "events": [{"type": 0, "subtype": 0, "unit": "qel_Object_obj_a_Create_0"},
-                                 {"type": 3, "subtype": 0, "unit": "qel_Object_obj_a_Step_0"}]}],
+            objects=[{"index": 1, "name": "obj_a", "sprite": "spr_big", "mask": "spr_block"}],
             rooms=[{"index": 0, "name": "rm_a", "creation_code_unit": "qel_Room_rm_a_Create",
                     "backgrounds": [{"visible": True, "index": "bg_sky"}],
                     "views": [{"visible": True, "follow": "obj_a"}],
@@ -64,18 +62,34 @@ class SmallManifest(unittest.TestCase):
         self.dir.cleanup()
 
     def test_names_become_indices_and_missing_units_are_left_out(self):
-        units = ["qel_Object_obj_a_Step_0", "qel_Room_rm_a_Create"]
+        units = ["qel_Object_obj_a_Collision_1", "qel_Object_obj_a_Step_0", "qel_Room_rm_a_Create",
+                 "qel_Script_get_word"]
         d = Manifest(self.assets, units).description()
         obj = d["objects"][1]
         self.assertIsNone(d["objects"][0])
         self.assertEqual((obj["sprite"], obj["mask"]), (3, 0))
-        self.assertEqual(obj["events"], [{"type": 3, "subtype": 0, "code": 0}])
+        self.assertEqual(obj["events"], [{"type": 4, "subtype": 1, "code": 0}, {"type": 3, "subtype": 0, "code": 1}])
+        self.assertEqual(d["scripts"], [{"name": "get_word", "code": 3}])
         room = d["rooms"][0]
-        self.assertEqual(room["creation_code"], 1)
+        self.assertEqual(room["creation_code"], 2)
         self.assertEqual(room["backgrounds"][0]["index"], 1)
         self.assertEqual(room["views"][0]["follow"], 1)
         self.assertEqual(room["instances"][0]["object"], 1)
         self.assertIsNone(room["instances"][0]["creation_code"])
+
+    def test_an_event_unit_of_no_object_is_an_error(self):
+        for unit in ("qel_Object_obj_none_Create_0", "qel_Object_obj_a_Jump_0"):
+            with self.assertRaises(ManifestError):
+                Manifest(self.assets, [unit]).description()
+
+    def test_every_unit_macro_names_its_unit(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "units.cpp"), "w") as f:
+                f.write("GAME_EVENT(obj_a, Step, 2) {}\nGAME_EVENT(qel_Object_obj_a_Collision_1) {}\n"
+                        "GAME_SCRIPT(get_word) {}\nGAME_ROOM_CODE(rm_a) {}\nGAME_INSTANCE_CODE(rm_a, 620) {}\n")
+            self.assertEqual(game_units(folder), ["qel_Object_obj_a_Collision_1", "qel_Object_obj_a_Step_2",
+                                                  "qel_RoomCC_rm_a_620_Create", "qel_Room_rm_a_Create",
+                                                  "qel_Script_get_word"])
 
     def test_an_unknown_name_is_an_error(self):
         write_manifest(self.assets, objects=[{"index": 0, "name": "obj_a", "sprite": "spr_none"}])

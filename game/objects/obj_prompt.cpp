@@ -1,0 +1,101 @@
+// The prompt dialog's one instance: its record, its countdown, its drawing
+// (the prompt_drawgui script) and user event 0, which carries the answer out
+// according to `calling` and clears the dialog for the next question.
+#include "scripts/prompt.h"
+#include "scripts/requests.h"
+#include "scripts/save_messages.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width, text, text_alt, active, width,
+          height, startx, starty, calling, input_text, extra_info_one, extra_info_two, button_text_ok,
+          color_background, color_input_background, color_input_highlight, color_input_text,
+          color_button_background, color_button_text, color_button_hover, answer, timer_remaining,
+          timer_remaining_percent, storage);
+
+GAME_EVENT(obj_prompt, Create, 0) {
+  me[type] = "yesno";
+  me[auto_close] = 0;
+  me[auto_timer] = 0;
+  me[auto_action] = 0;
+  me[auto_count] = 0;
+  me[timer_bar_width] = 0;
+  me[text] = "";
+  me[text_alt] = "";
+  me[active] = 0;
+  me[depth] = -9999999;
+  me[width] = 0;
+  me[height] = 0;
+  me[startx] = 0;
+  me[starty] = 0;
+  me[calling] = 0;
+  me[input_text] = "";
+  me[extra_info_one] = "";
+  me[extra_info_two] = "";
+  me[button_text_ok] = "OK";
+  me[color_background] = make_colour_rgb(174, 229, 254);
+  me[color_input_background] = make_colour_rgb(244, 245, 247);
+  me[color_input_highlight] = make_colour_rgb(190, 202, 214);
+  me[color_input_text] = make_colour_rgb(0, 0, 0);
+  me[color_button_background] = make_colour_rgb(174, 229, 254);
+  me[color_button_text] = make_colour_rgb(0, 0, 0);
+  me[color_button_hover] = make_colour_rgb(142, 202, 251);
+  me[answer] = "";
+}
+
+// The countdown: a question of S seconds answers itself with `auto_action`
+// in the (30 S + 1)-th step it spends open.
+GAME_EVENT(obj_prompt, Step, 0) {
+  if (!all_whole({me[auto_close], me[active]})) return;
+  me[timer_remaining] = me[auto_timer] - me[auto_count];
+  me[timer_remaining_percent] = me[timer_remaining] / me[auto_timer];
+  me[timer_bar_width] = floor(me[timer_remaining_percent] * me[width]);
+  if (me[auto_count] < me[auto_timer]) {
+    me[auto_count] += 1;
+  } else {
+    me[answer] = me[auto_action];
+    event_user(0);
+  }
+}
+
+GAME_EVENT(obj_prompt, Draw, 64) { prompt_drawgui(); }
+
+// The answer. A yes is `answer` above 0.5.
+GAME_EVENT(obj_prompt, Other, 10) {
+  const Value question = me[calling];
+  const bool yes = me[answer].Real() > 0.5;
+  if (question == "circlecreatesecond") {
+    prompt_response("create", yes ? 1 : 0);
+  } else if (question == "circleinvited") {
+    prompt_response("invite", yes ? 1 : 0);
+  } else if (question == "storageexit1") {
+    if (yes) {
+      of(obj_client)[storage] = 0;
+      of(obj_inventory)[visible] = 0;
+      save_state();
+    } else {
+      of(obj_inventory)[visible] = 1;
+    }
+  } else if (question == "replay1") {
+    if (yes) {
+      send_replay();
+    } else {
+      of(obj_inventory)[visible] = 1;
+    }
+  }
+  me[active] = 0;
+  me[type] = "";
+  me[text] = "";
+  me[text_alt] = "";
+  me[auto_close] = 0;
+  me[auto_timer] = 0;
+  me[auto_action] = 0;
+  me[answer] = "";
+  me[calling] = 0;
+  me[auto_count] = 0;
+  me[extra_info_one] = "";
+  me[extra_info_two] = "";
+}
+
+}  // namespace game

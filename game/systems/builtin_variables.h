@@ -1,0 +1,56 @@
+// The runner's builtin variables that the game reads and writes, declared
+// once: `me[x]`, `me[alarm][0] = 30`, `of(obj_player)[y]`. Keep the list sorted.
+#pragma once
+
+#include "core/game_api.h"
+
+#define GAME_BUILTIN_VARIABLES(X) \
+  X(alarm)                        \
+  X(application_surface)          \
+  X(argument_count)               \
+  X(async_load)                   \
+  X(depth)                        \
+  X(direction)                    \
+  X(fps)                          \
+  X(fps_real)                     \
+  X(friction)                     \
+  X(gravity)                      \
+  X(hspeed)                       \
+  X(id)                           \
+  X(image_alpha)                  \
+  X(image_angle)                  \
+  X(image_blend)                  \
+  X(image_index)                  \
+  X(image_speed)                  \
+  X(image_xscale)                 \
+  X(image_yscale)                 \
+  X(keyboard_lastchar)            \
+  X(keyboard_lastkey)             \
+  X(keyboard_string)              \
+  X(mask_index)                   \
+  X(mouse_x)                      \
+  X(mouse_y)                      \
+  X(object_index)                 \
+  X(persistent)                   \
+  X(room)                         \
+  X(solid)                        \
+  X(speed)                        \
+  X(sprite_index)                 \
+  X(view_hview)                   \
+  X(view_wview)                   \
+  X(view_xview)                   \
+  X(view_yview)                   \
+  X(visible)                      \
+  X(vspeed)                       \
+  X(x)                            \
+  X(xprevious)                    \
+  X(xstart)                       \
+  X(y)                            \
+  X(yprevious)                    \
+  X(ystart)
+
+namespace game {
+#define GAME_BUILTIN_VARIABLE_DECLARE_(name) extern const Var name;
+GAME_BUILTIN_VARIABLES(GAME_BUILTIN_VARIABLE_DECLARE_)
+#undef GAME_BUILTIN_VARIABLE_DECLARE_
+}  // namespace game

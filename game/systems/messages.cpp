@@ -1,0 +1,95 @@
+#include "systems/messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "systems/builtins.h"
+#include "systems/constants.h"
+#include "systems/vars.h"
+#include "world/unit_world.h"
+
+namespace game {
+
+GAME_VARS(client);
+
+// ---------------------------------------------------------------------------
+// Outgoing
+
+Outgoing::Outgoing(int id, int initialSize) : buffer_(buffer_create(initialSize, buffer_grow, 1)) {
+  buffer_seek(buffer_, buffer_seek_start, 0);
+  u8(id);
+}
+
+Outgoing::~Outgoing() {
+  if (!sent_) buffer_delete(buffer_);
+}
+
+Outgoing& Outgoing::Write(int type, const Value& v) {
+  buffer_write(buffer_, type, v);
+  return *this;
+}
+
+Value Outgoing::send() {
+  Value result = network_send_packet(global[client], buffer_, buffer_tell(buffer_));
+  buffer_delete(buffer_);
+  sent_ = true;
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Incoming
+
+Incoming::Incoming(int32_t buffer, int32_t size) : bytes_(BufferBytes(buffer)) {
+  if (size >= 0 && size_t(size) < bytes_.size()) bytes_ = bytes_.first(size_t(size));
+}
+
+bool Incoming::Take(size_t width) {
+  if (at_ + width <= bytes_.size()) return true;
+  if (!short_) {
+    show_debug_message("Server message " + std::to_string(bytes_.empty() ? -1 : int(bytes_[0])) + " ends after " +
+                       std::to_string(bytes_.size()) + " bytes; its missing fields read as 0");
+  }
+  short_ = true;
+  at_ = bytes_.size();
+  return false;
+}
+
+Value Incoming::Number(size_t width, bool isSigned) {
+  if (!Take(width)) return Value(0);
+  uint64_t bits = 0;
+  for (size_t i = 0; i < width; ++i) bits |= uint64_t(bytes_[at_ + i]) << (8 * i);
+  at_ += width;
+  if (isSigned && width < 8 && (bits >> (8 * width - 1)) != 0) return Value(double(int64_t(bits) - (int64_t(1) << (8 * width))));
+  return Value(double(bits));
+}
+
+Value Incoming::f32() {
+  if (!Take(4)) return Value(0);
+  float f = 0;
+  std::memcpy(&f, bytes_.data() + at_, 4);
+  at_ += 4;
+  return Value(double(f));
+}
+
+Value Incoming::f64() {
+  if (!Take(8)) return Value(0);
+  double d = 0;
+  std::memcpy(&d, bytes_.data() + at_, 8);
+  at_ += 8;
+  return Value(d);
+}
+
+Value Incoming::str() {
+  const auto* begin = bytes_.data() + at_;
+  const auto* end = bytes_.data() + bytes_.size();
+  const auto* zero = std::find(begin, end, uint8_t(0));
+  if (zero == end) {
+    Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
+    return Value("");
+  }
+  std::string text(reinterpret_cast<const char*>(begin), size_t(zero - begin));
+  at_ += text.size() + 1;
+  return Value(text);
+}
+
+}  // namespace game

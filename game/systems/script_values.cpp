@@ -1,0 +1,22 @@
+#include "systems/script_values.h"
+
+namespace game {
+
+Value join(const char* separator, std::initializer_list<Value> parts) {
+  std::string text;
+  bool first = true;
+  for (const Value& part : parts) {
+    if (!first) text += separator;
+    first = false;
+    if (part.IsString()) text += part.Text();
+  }
+  return Value(text);
+}
+
+std::string repeat(const char* text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// The game's rules for values that no single part of the game owns.
+//
+// A value alone is true above 0.5 (`if (value)`, Value::Bool); a few tests of
+// the game instead cut each value to a whole number and want at least 1
+// (`all_whole(a, b)`). Numbers compare equal within the maths epsilon and a
+// number never equals a text (Value's operators). Texts are joined without
+// converting: a part that is not a text adds nothing (`join`).
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "core/game_api.h"
+#include "world/unit_world.h"
+
+namespace game {
+
+// The whole-number part of a value, as a number.
+inline double whole(const Value& v) { return std::trunc(v.Real()); }
+
+// True when every value, cut to a whole number, is at least 1.
+inline bool all_whole(std::initializer_list<Value> values) {
+  for (const Value& v : values) {
+    if (whole(v) < 1) return false;
+  }
+  return true;
+}
+
+// The texts among `parts`, each followed by `separator` except the last
+// (non-texts add nothing but keep their separators).
+Value join(const char* separator, std::initializer_list<Value> parts);
+
+// A text of `count` copies of `text`.
+std::string repeat(const char* text, int count);
+
+}  // namespace game

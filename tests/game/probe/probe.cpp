@@ -1,0 +1,588 @@
+// The game probe: the whole client (the runner with the game's units) that a
+// test drives frame by frame over two pipes. It runs without a window or a
+// sound card: the dummy window back end draws into the recording device,
+// dialogs answer as headless ones do, sound goes to the null device, and the
+// clock is fake (one frame of the room's speed passes per frame).
+//
+// $VESK_PROBE_FDS is "<read fd>,<write fd>". At the start of every frame the
+// probe reads commands, one a line, and answers each with one line of JSON,
+// until a command runs frames:
+//
+//   step N                         run N frames; answers {"frame": <frames run>}
+//   get PLACE VAR [INDEX]          a variable's value
+//   set PLACE VAR JSON [INDEX]     sets it; answers null
+//   call PLACE NAME JSON_ARGS      calls a script or builtin with self = PLACE
+//   count WHAT                     instances:<object>, ds_map, ds_list, ds_grid,
+//                                  particle_systems, particle_types, emitters,
+//                                  surfaces, buffers, sockets, audio_emitters
+//   trace NAME[,NAME...]           logs every call of these builtins from now on
+//   traced                         the calls logged since the last "traced"
+//   stub NAME JSON                 the builtin does nothing and answers JSON
+//                                  (logged as a traced call); "unstub NAME" undoes it
+//   mouse X Y                      the pointer moves to (X, Y) of the window
+//   press B / release B            mouse button B (1 left, 2 right, 3 middle)
+//   keydown K / keyup K            the key of Windows virtual-key code K
+//   type TEXT                      typed text
+//   ondraw PLACE NAME JSON_ARGS    calls NAME at the end of the next drawn frame
+//                                  (after the GUI pass), with self = PLACE
+//   screenshot PATH                writes the next drawn frame as a PNG (a
+//                                  window's device only: run with VESK_WINDOW=sdl)
+//   room                           the current room's name
+//   frame_us N                     each later frame takes N microseconds
+//
+// "--dump-resources" as the first argument prints the resource tables the
+// client loaded (as the test client does) and ends before the first frame;
+// "--frames N" runs N frames with no test at the other end.
+//
+// PLACE is "global", "none" (no instance), an object name (reads take the first
+// instance, writes go to every one), or an instance id. Values are JSON:
+// numbers, strings, null for undefined, arrays (one row: a list; more: a
+// list of rows). A command the probe cannot do answers {"error": "..."}.
+// When the game ends the pipe closes.
+#include <json-c/json.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "audio/audio_engine.h"
+#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/callable.h"
+#include "core/game_api.h"
+#include "core/string_ref.h"
+#include "core/variables.h"
+#include "data/buffer_table.h"
+#include "ds/ds.h"
+#include "files/json.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "graphics/surface.h"
+#include "images/image_decode.h"
+#include "net/net_internal.h"
+#include "particles/particles.h"
+#include "platform/window.h"
+#include "runner/display.h"
+#include "runner/frame.h"
+#include "runner/process_entry.h"
+#include "runner/runner_state.h"
+#include "world/instance.h"
+#include "world/instance_iterator.h"
+#include "world/object.h"
+#include "world/room.h"
+#include "world/variable_access.h"
+
+namespace {
+
+FILE* g_in = nullptr;
+FILE* g_out = nullptr;
+int64_t g_framesToRun = 0;
+int64_t g_framesRun = 0;
+uint64_t g_clock = 1000000;
+int64_t g_frameMicroseconds = 0;  // 0: the room's speed
+
+void Answer(const std::string& json) {
+  std::fputs(json.c_str(), g_out);
+  std::fputc('\n', g_out);
+  std::fflush(g_out);
+}
+void AnswerError(const std::string& text) {
+  json_object* o = json_object_new_object();
+  json_object_object_add(o, "error", json_object_new_string(text.c_str()));
+  Answer(json_object_to_json_string_ext(o, JSON_C_TO_STRING_PLAIN));
+  json_object_put(o);
+}
+
+// ---------------------------------------------------------------------------
+// Values as JSON
+
+json_object* ToJson(const RValue* v) {
+  if (v->IsArray()) {
+    const ArrayRef* array = v->arr;
+    auto row = [](const ArrayRow& r) {
+      json_object* list = json_object_new_array();
+      for (int32_t i = 0; i < r.length; ++i) json_object_array_add(list, ToJson(&r.items[i]));
+      return list;
+    };
+    if (array == nullptr || array->rowCount == 0) return json_object_new_array();
+    if (array->rowCount == 1) return row(array->rows[0]);
+    json_object* rows = json_object_new_array();
+    for (int32_t i = 0; i < array->rowCount; ++i) json_object_array_add(rows, row(array->rows[i]));
+    return rows;
+  }
+  if (v->IsString()) return json_object_new_string(RValue_StringText(v));
+  if (v->IsUndefined()) return nullptr;
+  RValue copy = *v;
+  return json_object_new_double(RValue_ToReal(&copy));
+}
+
+std::string JsonText(const RValue* v) {
+  json_object* json = ToJson(v);
+  std::string text = json != nullptr ? json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN) : "null";
+  json_object_put(json);
+  return text;
+}
+
+// A JSON value as a script value (arrays: one row).
+game::Value FromJson(json_object* json) {
+  if (json_object_is_type(json, json_type_array)) {
+    game::Value array;
+    const int n = int(json_object_array_length(json));
+    for (int i = n - 1; i >= 0; --i) {
+      game::Value element = FromJson(json_object_array_get_idx(json, i));
+      RValue_SetIndexed(array.Raw(), element.Raw(), i);
+    }
+    return array;
+  }
+  if (json == nullptr || json_object_is_type(json, json_type_null)) return game::Value();
+  RValue raw = RValue_MakeUndefined();
+  JSON_ValueToRValue(json, &raw);
+  return game::Value::Adopt(raw);
+}
+
+// ---------------------------------------------------------------------------
+// Places
+
+struct Place {
+  enum { Global, None, Target } kind = None;
+  int32_t target = 0;
+};
+
+bool ParsePlace(const std::string& text, Place* place) {
+  if (text == "global") {
+    place->kind = Place::Global;
+  } else if (text == "none") {
+    place->kind = Place::None;
+  } else if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+    place->kind = Place::Target;
+    place->target = std::atoi(text.c_str());
+  } else {
+    const int32_t object = Object_Find(text.c_str());
+    if (object < 0) return false;
+    place->kind = Place::Target;
+    place->target = object;
+  }
+  return true;
+}
+
+CInstance* FirstInstance(int32_t target) {
+  CInstanceIterator it;
+  for (it.Begin(target, nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+    if (it.Current()->IsActive()) return it.Current();
+  }
+  return nullptr;
+}
+
+// A variable's id by name; -1 for a name the game never uses.
+int32_t VariableId(const std::string& name) {
+  const int32_t builtin = BuiltinVariable_Find(name.c_str());
+  if (builtin >= 0) return builtin;
+  const int32_t id = Code_Variable_Find(name.c_str());
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// Builtin calls, logged
+
+std::map<std::string, BuiltinFunction> g_traced;  // the original of each logged builtin
+std::map<std::string, game::Value> g_stubs;        // the answer of each stubbed builtin
+json_object* g_calls = nullptr;
+
+void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  const char* name = Builtin_RunningName();
+  json_object* call = json_object_new_array();
+  json_object_array_add(call, json_object_new_string(name));
+  for (int i = 0; i < argc; ++i) json_object_array_add(call, ToJson(&args[i]));
+  json_object_array_add(g_calls, call);
+  auto stub = g_stubs.find(name);
+  if (stub != g_stubs.end()) {
+    RValue_Assign(&result, stub->second.Raw());
+    return;
+  }
+  auto original = g_traced.find(name);
+  if (original != g_traced.end()) original->second(result, self, other, argc, args);
+}
+
+// Logs the builtin's calls from now on; false for a name the runner lacks.
+bool Trace(const std::string& name) {
+  const int32_t index = Builtin_Find(name.c_str());
+  if (index < 0) return false;
+  if (g_traced.count(name) != 0) return true;
+  BuiltinFunction fn = nullptr;
+  Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
+  g_traced[name] = fn;
+  Builtin_Rebind(name.c_str(), LogCall);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Counts
+
+int32_t CountIn(int32_t limit, bool (*exists)(int32_t)) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < limit; ++i) n += exists(i) ? 1 : 0;
+  return n;
+}
+template <typename T>
+int32_t CountTable(T** (*table)(int32_t*)) {
+  int32_t size = 0;
+  T** entries = table(&size);
+  int32_t n = 0;
+  for (int32_t i = 0; i < size; ++i) n += entries[i] != nullptr ? 1 : 0;
+  return n;
+}
+
+bool Count(const std::string& what, int32_t* n) {
+  constexpr int32_t kIdLimit = 100000;
+  if (what.rfind("instances:", 0) == 0) {
+    const int32_t object = Object_Find(what.c_str() + 10);
+    if (object < 0) return false;
+    *n = 0;
+    CInstanceIterator it;
+    for (it.Begin(object, nullptr, nullptr, false); it.Current() != nullptr; it.Advance())
+      *n += it.Current()->IsActive() ? 1 : 0;
+  } else if (what == "ds_map") {
+    *n = CountTable(DS_GetMapTable);
+  } else if (what == "ds_list") {
+    *n = CountTable(DS_GetListTable);
+  } else if (what == "ds_grid") {
+    *n = CountTable(DS_GetGridTable);
+  } else if (what == "particle_systems") {
+    *n = CountIn(kIdLimit, ParticleSystem_Exists);
+  } else if (what == "particle_types") {
+    *n = CountIn(kIdLimit, ParticleType_Exists);
+  } else if (what == "emitters") {
+    *n = 0;
+    for (int32_t system = 0; system < kIdLimit; ++system) {
+      if (!ParticleSystem_Exists(system)) continue;
+      for (int32_t e = 0; e < 4096; ++e) *n += ParticleEmitter_Exists(system, e) ? 1 : 0;
+    }
+  } else if (what == "surfaces") {
+    *n = GR_Surface_Count();
+  } else if (what == "buffers") {
+    *n = CountIn(Buffer_TableCount(), [](int32_t id) { return Buffer_GetFromIndex(id) != nullptr; });
+  } else if (what == "sockets") {
+    *n = CountIn(kSocketTableSize, [](int32_t id) { return Network_Slot(id) != nullptr && Network_Slot(id)->inUse; });
+  } else if (what == "audio_emitters") {
+    *n = CountIn(kIdLimit, Audio_EmitterExists);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing at the end of a frame
+
+struct QueuedCall {
+  int32_t target;  // -4: no instance
+  int32_t callable;
+  std::vector<game::Value> arguments;
+};
+std::vector<QueuedCall> g_onDraw;
+std::string g_screenshot;
+void (*g_endGraphicsFrame)(bool present) = nullptr;
+
+bool SaveScreenshot(const std::string& path) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  GR_Batch_Flush();
+  int32_t w = 0, h = 0;
+  device->GetBackBufferSize(&w, &h);
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  if (w <= 0 || h <= 0 || !device->ReadPixels(0, 0, w, h, argb.data())) return false;
+  std::vector<uint8_t> rgba;
+  rgba.reserve(argb.size() * 4);
+  for (uint32_t p : argb) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+  std::vector<uint8_t> png;
+  if (!PNG_Encode(rgba.data(), w, h, &png)) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+  return true;
+}
+
+void EndGraphicsFrame(bool present) {
+  for (QueuedCall& call : g_onDraw) {
+    std::vector<RValue*> pointers;
+    for (game::Value& v : call.arguments) pointers.push_back(v.Raw());
+    pointers.push_back(nullptr);
+    CInstance* self = call.target >= 0 ? FirstInstance(call.target) : nullptr;
+    RValue result = RValue_MakeUndefined();
+    Callable_Call(self, self, result, int(call.arguments.size()), call.callable, pointers.data());
+    RValue_Destruct(&result);
+  }
+  g_onDraw.clear();
+  if (!g_screenshot.empty() && !SaveScreenshot(g_screenshot)) std::fprintf(stderr, "probe: no screenshot\n");
+  g_screenshot.clear();
+  if (g_endGraphicsFrame != nullptr) g_endGraphicsFrame(present);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+std::vector<std::string> Words(const std::string& line, size_t count) {
+  // The first `count - 1` words split at spaces; the last takes the rest.
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < line.size() && words.size() + 1 < count) {
+    const size_t space = line.find(' ', at);
+    if (space == std::string::npos) break;
+    words.push_back(line.substr(at, space - at));
+    at = space + 1;
+  }
+  if (at < line.size()) words.push_back(line.substr(at));
+  return words;
+}
+
+json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
+
+// Runs one command; true when it asked for frames.
+bool Run(const std::string& line) {
+  const std::vector<std::string> head = Words(line, 2);
+  const std::string verb = head.empty() ? "" : head[0];
+  const std::string rest = head.size() > 1 ? head[1] : "";
+
+  if (verb == "step") {
+    g_framesToRun = std::max<int64_t>(1, std::atoll(rest.c_str()));
+    return true;
+  }
+  if (verb == "get" || verb == "set") {
+    std::vector<std::string> w = Words(rest, verb == "get" ? 3 : 3);
+    if (w.size() < 2) return AnswerError("usage: " + verb + " PLACE VAR ..."), false;
+    Place place;
+    if (!ParsePlace(w[0], &place)) return AnswerError("no place " + w[0]), false;
+    const int32_t id = VariableId(w[1]);
+    if (id < 0) return AnswerError("no variable " + w[1]), false;
+    int32_t index = ARRAY_INDEX_NONE;
+    std::string valueText = w.size() > 2 ? w[2] : "";
+    if (verb == "set") {
+      // "set PLACE VAR JSON [INDEX]": an index, when given, follows the value.
+      const size_t space = valueText.rfind(' ');
+      json_object* probe = ParseJson(valueText);
+      if (probe == nullptr && space != std::string::npos) {
+        index = std::atoi(valueText.c_str() + space + 1);
+        valueText.resize(space);
+      }
+      json_object_put(probe);
+    } else if (!valueText.empty()) {
+      index = std::atoi(valueText.c_str());
+    }
+    RValue value = RValue_MakeUndefined();
+    if (verb == "get") {
+      if (place.kind == Place::Global) {
+        Variable_GetGlobal(id, index, &value);
+      } else if (place.kind == Place::Target) {
+        if (id >= VARIABLE_ID_BASE) {
+          Variable_GetSlotOnTarget(place.target, id - VARIABLE_ID_BASE, index, &value);
+        } else {
+          Variable_GetOnTarget(place.target, id, index, &value);
+        }
+      }
+      Answer(JsonText(&value));
+      RValue_Destruct(&value);
+      return false;
+    }
+    json_object* json = ParseJson(valueText);
+    game::Value v = FromJson(json);
+    json_object_put(json);
+    if (place.kind == Place::Global) {
+      Variable_SetGlobal(id, index, v.Raw());
+    } else if (place.kind == Place::Target) {
+      if (id >= VARIABLE_ID_BASE) {
+        Variable_SetSlotOnTarget(place.target, id - VARIABLE_ID_BASE, index, v.Raw());
+      } else {
+        Variable_SetOnTarget(place.target, id, index, v.Raw());
+      }
+    }
+    Answer("null");
+    return false;
+  }
+  if (verb == "call") {
+    std::vector<std::string> w = Words(rest, 3);
+    if (w.size() < 2) return AnswerError("usage: call PLACE NAME [JSON_ARGS]"), false;
+    Place place;
+    if (!ParsePlace(w[0], &place)) return AnswerError("no place " + w[0]), false;
+    int32_t callable = 0;
+    if (!Callable_Resolve(w[1].c_str(), &callable)) return AnswerError("no script or builtin " + w[1]), false;
+    json_object* list = ParseJson(w.size() > 2 ? w[2] : "[]");
+    std::vector<game::Value> values;
+    for (size_t i = 0; list != nullptr && i < json_object_array_length(list); ++i)
+      values.push_back(FromJson(json_object_array_get_idx(list, i)));
+    json_object_put(list);
+    std::vector<RValue*> pointers;
+    for (game::Value& v : values) pointers.push_back(v.Raw());
+    pointers.push_back(nullptr);
+    CInstance* self = place.kind == Place::Target ? FirstInstance(place.target) : nullptr;
+    if (place.kind == Place::Target && self == nullptr) return AnswerError("no instance at " + w[0]), false;
+    RValue result = RValue_MakeUndefined();
+    Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
+    Answer(JsonText(&result));
+    RValue_Destruct(&result);
+    return false;
+  }
+  if (verb == "count") {
+    int32_t n = 0;
+    if (!Count(rest, &n)) return AnswerError("cannot count " + rest), false;
+    Answer(std::to_string(n));
+    return false;
+  }
+  if (verb == "trace") {
+    size_t at = 0;
+    while (at <= rest.size()) {
+      const size_t comma = std::min(rest.find(',', at), rest.size());
+      const std::string name = rest.substr(at, comma - at);
+      at = comma + 1;
+      if (!Trace(name)) return AnswerError("no builtin " + name), false;
+    }
+    Answer("null");
+    return false;
+  }
+  if (verb == "stub" || verb == "unstub") {
+    std::vector<std::string> w = Words(rest, 2);
+    if (w.empty() || !Trace(w[0])) return AnswerError("no builtin " + (w.empty() ? "" : w[0])), false;
+    if (verb == "unstub") {
+      g_stubs.erase(w[0]);
+    } else {
+      json_object* json = ParseJson(w.size() > 1 ? w[1] : "null");
+      g_stubs[w[0]] = FromJson(json);
+      json_object_put(json);
+    }
+    Answer("null");
+    return false;
+  }
+  if (verb == "traced") {
+    Answer(json_object_to_json_string_ext(g_calls, JSON_C_TO_STRING_PLAIN));
+    json_object_put(g_calls);
+    g_calls = json_object_new_array();
+    return false;
+  }
+  if (verb == "mouse" || verb == "press" || verb == "release" || verb == "keydown" || verb == "keyup" ||
+      verb == "type") {
+    // Through the window's message pump, as a user's input arrives; the
+    // frame that runs next sees it.
+    WindowEvent event;
+    if (verb == "mouse") {
+      event.kind = WindowEventKind::MouseMove;
+      std::sscanf(rest.c_str(), "%d %d", &event.x, &event.y);
+    } else if (verb == "press" || verb == "release") {
+      event.kind = verb == "press" ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
+      event.button = std::atoi(rest.c_str());
+    } else if (verb == "type") {
+      event.kind = WindowEventKind::Text;
+      std::snprintf(event.text, sizeof event.text, "%s", rest.c_str());
+    } else {
+      event.kind = verb == "keydown" ? WindowEventKind::KeyDown : WindowEventKind::KeyUp;
+      event.key = std::atoi(rest.c_str());
+    }
+    Window_Dummy_Push(event);
+    Runner_ProcessMessages();
+    Answer("null");
+    return false;
+  }
+  if (verb == "ondraw") {
+    std::vector<std::string> w = Words(rest, 3);
+    Place place;
+    int32_t callable = 0;
+    if (w.size() < 2 || !ParsePlace(w[0], &place) || !Callable_Resolve(w[1].c_str(), &callable))
+      return AnswerError("usage: ondraw PLACE NAME [JSON_ARGS]"), false;
+    QueuedCall call{place.kind == Place::Target ? place.target : -4, callable, {}};
+    json_object* list = ParseJson(w.size() > 2 ? w[2] : "[]");
+    for (size_t i = 0; list != nullptr && i < json_object_array_length(list); ++i)
+      call.arguments.push_back(FromJson(json_object_array_get_idx(list, i)));
+    json_object_put(list);
+    g_onDraw.push_back(std::move(call));
+    Answer("null");
+    return false;
+  }
+  if (verb == "screenshot") {
+    g_screenshot = rest;
+    Answer("null");
+    return false;
+  }
+  if (verb == "room") {
+    const char* name = Room_Name(Room_CurrentIndex());
+    json_object* s = json_object_new_string(name != nullptr ? name : "");
+    Answer(json_object_to_json_string_ext(s, JSON_C_TO_STRING_PLAIN));
+    json_object_put(s);
+    return false;
+  }
+  if (verb == "frame_us") {
+    g_frameMicroseconds = std::atoll(rest.c_str());
+    Answer("null");
+    return false;
+  }
+  AnswerError("unknown command " + verb);
+  return false;
+}
+
+// The wait that starts every frame: the fake clock moves on by one frame,
+// then, when the frames asked for have run, the probe answers and waits for
+// the next command that runs frames.
+void AtFrameStart(int64_t wait) {
+  g_clock += uint64_t(g_frameMicroseconds > 0 ? g_frameMicroseconds : wait);
+  // The runner's wiring has bound the frame's services by now.
+  if (Frame_Services().endGraphicsFrame != EndGraphicsFrame) {
+    g_endGraphicsFrame = Frame_Services().endGraphicsFrame;
+    Frame_Services().endGraphicsFrame = EndGraphicsFrame;
+  }
+  if (g_in == nullptr) {
+    // "--frames N": no test at the other end; the run ends after N frames.
+    if (g_framesToRun-- <= 0) Runner_State().runState = 0;
+    return;
+  }
+  if (g_framesToRun > 0) {
+    ++g_framesRun;
+    if (--g_framesToRun > 0) return;
+    Answer("{\"frame\": " + std::to_string(g_framesRun) + "}");
+  } else {
+    Answer("{\"ready\": true}");
+  }
+  char line[1 << 16];
+  while (std::fgets(line, sizeof line, g_in) != nullptr) {
+    std::string command(line);
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
+    if (Run(command)) return;
+  }
+  // The test has gone: the run ends after this frame's wait, in order.
+  Runner_State().runState = 0;
+}
+
+}  // namespace
+
+void TestClient_DumpResourcesAtFirstFrame();  // tests/runner/client/resource_dump.cpp
+
+int main(int argc, char** argv) {
+  // "--dump-resources" first: print the loaded resource tables and end
+  // before the first frame, as the test client does.
+  if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
+    TestClient_DumpResourcesAtFirstFrame();
+    argv[1] = argv[0];
+    return Runner_Main(argc - 1, argv + 1);
+  }
+  setenv("VESK_WINDOW", "dummy", 0);  // a test may ask for "sdl" (screenshots under Xvfb)
+  AudioOutput_Select(AudioOutputKind::Null);
+  Frame_Services().now = [] { return g_clock; };
+  Frame_Services().wait = AtFrameStart;
+  if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
+    g_framesToRun = std::atoll(argv[2]);
+    argv[2] = argv[0];
+    return Runner_Main(argc - 2, argv + 2);
+  }
+  const char* fds = std::getenv("VESK_PROBE_FDS");
+  int in = -1, out = -1;
+  if (fds == nullptr || std::sscanf(fds, "%d,%d", &in, &out) != 2) {
+    std::fprintf(stderr, "the probe needs $VESK_PROBE_FDS=<read fd>,<write fd> (or --frames N)\n");
+    return 2;
+  }
+  g_in = fdopen(in, "r");
+  g_out = fdopen(out, "w");
+  g_calls = json_object_new_array();
+  return Runner_Main(argc, argv);
+}

@@ -1,0 +1,355 @@
+"""The game kit's shared scripts in the whole client: fields of delimited
+texts, number and time formats, the chat log, outlined text, the name
+lists, the prompt, and every request message, decoded by Python's struct."""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from gameprobe import GameClient, GameServer, ProbeError
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run scripts on
+
+
+class Words(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = GameClient()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+
+    def word(self, text, n, code=58):
+        return self.game.call(WORLD_CALLER, "get_word", text, n, code)
+
+    def test_get_word_fields(self):
+        cases = [
+            ("a:b:c", 1, "a"), ("a:b:c", 2, "b"), ("a:b:c", 3, "c"), ("a:b:c", 4, 0), ("a:b:c", 0, 0),
+            ("a:b:c", -1, 0), ("abc", 7, "abc"), ("", 1, 0), ("a::b", 2, ""), (":a", 1, ""), ("a:b:", 3, ""),
+            ("a:b:", 4, 0), (1234, 1, "1234"), ("a:b:c", 2.00000000001, "b"), ("a:b:c", 1.5, 0),
+            ("é:ü:ß", 2, "ü"), ("one two", 2, "two"),
+        ]
+        for text, n, expected in cases:
+            code = 32 if text == "one two" else 58
+            with self.subTest(text=text, n=n):
+                self.assertEqual(self.word(text, n, code), expected)
+
+    def test_get_word_leaves_its_position_in_the_caller(self):
+        self.game.set(WORLD_CALLER, "s", -5)
+        self.word("ab:cd:ef", 2)
+        self.assertEqual(self.game.get(WORLD_CALLER, "s"), 6)
+        self.word("ab:cd", 5)
+        self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
+        self.word("abc", 1)
+        self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
+
+    def test_get_word_range(self):
+        cases = [((1, 1), " a b"), ((2, 9), " b c d"), ((3, 1), ""), ((0, 0), "  a")]
+        for (first, last), expected in cases:
+            with self.subTest(first=first, last=last):
+                self.assertEqual(self.game.call(WORLD_CALLER, "get_word_range", "a b c d", first, last), expected)
+
+    def test_trim_text_is_pythons_strip_of_the_blanks(self):
+        texts = ["  a b\t", "   ", "", "a", "\n\r\x0b\x0cx y\t\t", "\xa0a\xa0", " é ", "\x08a\x08", "x  "]
+        for text in texts:
+            with self.subTest(text=repr(text)):
+                self.assertEqual(self.game.call("none", "trim_text", text), text.strip(" \t\n\v\f\r"))
+
+    def test_formats(self):
+        cases = [
+            ("to_roman", 1994, "MCMXCIV"), ("to_roman", 4000, "MMMM"), ("to_roman", 4, "IV"), ("to_roman", 3.7, "III"),
+            ("to_roman", 0, ""), ("to_roman", -5, ""), ("to_roman", 5000, "MMMMM"),
+            ("format_commas", 0, "0"), ("format_commas", 999, "999"), ("format_commas", 1000, "1,000"),
+            ("format_commas", 100000, "100,000"), ("format_commas", 1234567, "1,234,567"),
+            ("format_commas", "5000", "5,000"),
+            ("format_time", 0, "00:00:00"), ("format_time", 29, "00:00:00"), ("format_time", 30, "00:00:01"),
+            ("format_time", 1800, "00:01:00"), ("format_time", 108000, "01:00:00"), ("format_time", 113430, "01:03:01"),
+            ("format_timetil", 0, ""), ("format_timetil", 1, "1 Minute"), ("format_timetil", 2, "2 Minutes"),
+            ("format_timetil", 61, "1 Hour 1 Minute"), ("format_timetil", 90.5, "1 Hour 30 Minutes"),
+            ("format_timetil", 1500, "1 Day 1 Hour "), ("format_timetil", 2880, "2 Days "),
+            ("time_format", 30 * 125, "0:02:05"), ("time_format", 30 * 3600, "1:00:00"), ("time_format", 29, "0:00:00"),
+            ("time_format", 1800, "0:01:00"),
+            ("minsec", 65, "01:05"), ("minsec", 0, "00:00"), ("minsec", 59.9, "00:59"), ("minsec", 3600, "60:00"),
+            ("minsec", 6000, "100:00"),
+        ]
+        for script, argument, expected in cases:
+            with self.subTest(script=script, argument=argument):
+                self.assertEqual(self.game.call("none", script, argument), expected)
+
+
+class ChatLog(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = GameClient()
+        cls.game.instance("obj_client")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+
+    def setUp(self):
+        # What the client object's creation sets (an empty log is -1).
+        for name, value in [("online", 7), ("chat", -1), ("chat_start", 0), ("chatnew", 0), ("chat_dim_timer", 5),
+                            ("chat_dim_timer_setting", 300)]:
+            self.game.set("obj_client", name, value)
+
+    def chat(self, name, channel, text):
+        self.game.call(WORLD_CALLER, "display_chat", name, channel, text)
+
+    def test_a_long_message_is_cut_every_fifty_characters_in_arrival_order(self):
+        text = "".join(chr(ord("a") + i % 26) for i in range(120))
+        self.chat("Bob", 5, 12)
+        self.chat("Ann", 2, text)
+        rows = self.game.chat()
+        self.assertEqual(rows[0], [7, "5", "Bob", "12"])
+        self.assertEqual([r[3] for r in rows[1:]], [text[:50], text[50:100], text[100:]])
+        self.assertEqual({(r[0], r[1], r[2]) for r in rows[1:]}, {(7, "2", "Ann")})
+        self.assertEqual(self.game.get("obj_client", "chat_dim_timer"), 300)
+
+    def test_the_view_follows_the_newest_rows_unless_scrolled_away(self):
+        for n in range(3):
+            self.chat("", 0, "line %d" % n)
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 0)
+        self.assertEqual(self.game.get("obj_client", "chat_dim_timer"), 5)  # no sender: no reset
+        for n in range(3, 12):
+            self.chat("", 0, "line %d" % n)
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 2)
+        self.assertEqual(self.game.get("obj_client", "chatnew"), 0)
+        self.game.set("obj_client", "chat_start", 0)   # scrolled up
+        self.chat("", 0, "while away")
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 0)
+        self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
+
+    def test_level_zero_closes_the_connection_instead(self):
+        self.game.set("global", "client", -1)
+        self.chat("", 4, "You are now level 0")
+        self.assertEqual(self.game.chat(), [[7, "5", "", "Level error detected. Disconnecting."]])
+
+    def test_channel_colours(self):
+        expected = [16777215, 8421376, 65280, 16711935, 202 * 65536 + 149 * 256 + 96, 255, 4235519, 32768, 65535,
+                    16776960, 12632256]
+        for channel, colour in enumerate(expected):
+            with self.subTest(channel=channel):
+                self.assertEqual(self.game.call("none", "get_chat_color", channel), colour)
+                self.assertEqual(self.game.call("none", "get_chat_color", str(channel)), colour)
+        for channel in (11, -1):
+            self.assertEqual(self.game.call("none", "get_chat_color", channel), 0)
+
+    def test_chat_lines_break_at_three_hundred_pixels_of_the_chat_font(self):
+        text = " ".join("word%d" % n for n in range(60))
+        lines = []
+        n = 1
+        while True:
+            line = self.game.call(WORLD_CALLER, "get_chat_line", n, text)
+            if line == 0:
+                break
+            lines.append(line)
+            n += 1
+        self.assertGreater(len(lines), 2)
+        # Whole words in order, each line from where the last one stopped.
+        self.assertTrue(text.startswith(" ".join(l.strip() for l in lines)))
+        self.assertTrue(all(l.startswith(" ") for l in lines))
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        for line in lines:
+            self.assertLessEqual(self.game.call("none", "string_width", line), 300)
+        self.assertEqual(self.game.call(WORLD_CALLER, "get_chat_line", 1, ""), 0)
+        self.assertEqual(self.game.call(WORLD_CALLER, "get_chat_line", 1, "short text"), " short text")
+        self.assertEqual(self.game.call(WORLD_CALLER, "get_chat_line", 2, "short text"), 0)
+
+
+class OutlinedText(unittest.TestCase):
+    def test_the_outline_passes_then_the_text_in_the_callers_colour(self):
+        with GameClient() as game:
+            game.trace("draw_text", "draw_set_colour")
+            game.call("none", "draw_set_colour", 65280)
+            game.traced()
+            game.call(WORLD_CALLER, "draw_text_outline", 10, 20, "Hi")
+            calls = game.traced()
+            texts = [c[1:3] for c in calls if c[0] == "draw_text"]
+            self.assertEqual(texts, [[10 + dx, 20 + dy] for dx, dy in
+                                     [(-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)]] + [[10, 20]])
+            self.assertEqual([c[1] for c in calls if c[0] == "draw_set_colour"], [0, 65280])
+            self.assertEqual(game.get(WORLD_CALLER, "c1"), 0)
+            game.call(WORLD_CALLER, "draw_text_outline_bold", 0, 0, "Hi", 255)
+            calls = game.traced()
+            self.assertEqual(len([c for c in calls if c[0] == "draw_text"]), 33)
+            self.assertEqual(game.get(WORLD_CALLER, "c1"), 255)
+
+    def test_a_ring_draws_whole_segments_only(self):
+        with GameClient() as game:
+            game.trace("draw_vertex", "surface_create")
+            for value, maximum in [(0, 100), (1, 100), (5, 0)]:
+                game.call(WORLD_CALLER, "draw_donut", 50, 50, value, maximum, 255, 20, 1, 4, 90)
+            self.assertEqual(game.traced(), [])
+            game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 1, 255, 20, 1, 4, 0)
+            self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 65)
+            game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 2, 255, 20, 1, 4, 90)
+            self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 33)
+
+
+class NameLists(unittest.TestCase):
+    def test_lists_lookups_and_players_by_name(self):
+        with GameClient() as game:
+            cases = [("Alice:bob:", ["alice", "bob"]), ("alice:bob", ["alice"]), (":", []), ("::", ["", ""])]
+            for text, names in cases:
+                game.set("global", "friendlist_data", text)
+                game.set("global", "friendlist", "")
+                game.call(WORLD_CALLER, "init_friendlist")
+                lst = game.get("global", "friendlist")
+                size = int(game.call("none", "ds_list_size", lst))
+                self.assertEqual([game.call("none", "ds_list_find_value", lst, i) for i in range(size)], names, text)
+            game.set("global", "blocklist_data", "")
+            game.set("global", "blocklist", "")
+            game.call(WORLD_CALLER, "init_blocklist")
+            self.assertNotEqual(game.get("global", "blocklist"), game.get("global", "friendlist"))
+            game.set("global", "friendlist_data", "alice:")
+            game.call(WORLD_CALLER, "init_friendlist")
+            self.assertEqual(game.call(WORLD_CALLER, "is_friend", "ALICE"), 1)
+            self.assertEqual(game.call(WORLD_CALLER, "is_blocked", "alice"), 0)
+
+            self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), "--")
+            self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 0)
+            bob = game.instance("obj_player_dummy")
+            game.set(str(bob), "character", "BOB")
+            self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), bob)
+            self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 1)
+
+
+class Prompt(unittest.TestCase):
+    def setUp(self):
+        self.server = GameServer()
+        self.game = GameClient()
+        self.game.connect(self.server)
+        for window in ("obj_client", "obj_player", "obj_prompt", "obj_inventory", "obj_stats", "obj_abilitymenu",
+                       "obj_claim", "obj_mycircle", "obj_circleshop", "obj_hatfuse", "obj_weaponfuse",
+                       "obj_circlecomp", "obj_collection"):
+            self.game.instance(window)
+        self.game.set("obj_client", "online", 0)
+        self.game.set("obj_client", "chat", -1)
+        self.game.set("obj_client", "chat_start", 0)
+
+    def tearDown(self):
+        self.assertEqual(self.game.close(), 0)
+        self.server.close()
+
+    def open(self, *arguments):
+        self.game.call(WORLD_CALLER, "prompt", *arguments)
+
+    def test_a_timed_prompt_answers_itself_with_its_default(self):
+        self.game.set("obj_client", "typing", 1)
+        self.game.set("obj_client", "u_string", "half a line")
+        self.open("yesno", "Purchasing (Server) hat for 5 credits", "Are you sure?", 1, 1, 0, "circleinvited", 0, 0)
+        self.assertEqual(self.game.get("obj_client", "typing"), 0)
+        self.assertEqual(self.game.get("obj_client", "u_string"), "")
+        self.assertEqual(self.game.get("obj_inventory", "visible"), 0)
+        self.assertEqual(self.game.get("obj_prompt", "auto_timer"), 30)
+        self.open("yesno", "second", "", 0, 0, 0, "replay1", 0, 0)
+        self.assertEqual(self.game.chat()[-1][3], "Already waiting for a response...")
+        self.assertEqual(self.game.get("obj_prompt", "calling"), "circleinvited")
+        self.game.step(30)
+        self.assertEqual(self.game.get("obj_prompt", "active"), 1)
+        self.game.step(1)   # the 31st step of a one-second question answers it
+        self.assertEqual(self.game.get("obj_prompt", "active"), 0)
+        self.assertEqual(self.game.get("obj_prompt", "calling"), 0)
+        messages = self.server.wait_for(lambda m: any(p[0] == 239 for p in m))
+        self.assertEqual([p for p in messages if p[0] == 239], [b"\xefinvite\x000\x00"])
+
+    def test_a_yes_click_on_an_invitation_reaches_the_server(self):
+        self.open("yesno", "Ann is inviting you to join Fox", "Join?", 0, 0, 0, "circleinvited", 0, 0)
+        self.game.step()   # the GUI draw lays the window out
+        x = self.game.get("obj_prompt", "startx") + self.game.get("obj_prompt", "width") // 2 - 100
+        y = self.game.get("obj_prompt", "starty") + self.game.get("obj_prompt", "height") - 30
+        self.game.command("mouse %d %d" % (x, y))
+        self.game.command("press 1")
+        self.game.step()
+        messages = self.server.wait_for(lambda m: any(p[0] == 239 for p in m))
+        self.assertEqual([p for p in messages if p[0] == 239], [b"\xefinvite\x001\x00"])
+        self.assertEqual(self.game.get("obj_prompt", "active"), 0)
+
+
+class Requests(unittest.TestCase):
+    """Every request message of the kit, as the server receives it."""
+
+    def test_every_sender(self):
+        server = GameServer()
+        with GameClient() as game:
+            game.connect(server)
+            game.set("global", "sec_cn", "Q04=")
+            game.set("global", "sec_un", "VVNS")
+            player = game.instance("obj_player", 1234, 567)
+            game.set("global", "grey", 0)
+            cases = [
+                (("send_chat", "Ann", 2, "hello"), bytes.fromhex("0D416E6E000268656C6C6F00")),
+                (("send_guilock", 1), bytes.fromhex("9401")),
+                (("send_guilock", 0), bytes.fromhex("9400")),
+                (("send_key", 40, 1, 0, -1), bytes.fromhex("06280001D2040000370200") + b"-1\x00"),
+                (("send_key", "X", 1, 0, 1), struct.pack("<BHBIHB", 6, 88, 1, 1234, 567, 0) + b"1\x00"),
+                (("send_key", "", 1, 0, 1), struct.pack("<BHBIHB", 6, 0, 1, 1234, 567, 0) + b"1\x00"),
+                (("send_action", 4), bytes.fromhex("4304")),
+                (("server_sync",), struct.pack("<BII", 92, 1234, 567)),
+                (("send_udp_pos", "Ann", 10, 20, 1.5, 3, 0, -1, 0),
+                 struct.pack("<B", 222) + b"Ann\x00" + struct.pack("<II", 10, 20) + b"1.50\x003\x000\x00-1\x000\x00"),
+                (("send_command", "/guilock"), b"\x95/guilock\x00"),
+                (("login_character", "Ann", "secret1", "1.3.11"), b"\x01Ann\x00secret1\x001.3.11\x00Q04=\x00VVNS\x00"),
+                (("register_character", "Annie", "secret"), b"\x00Annie\x00secret\x00Q04=\x00VVNS\x00"),
+                (("character_data", 42), b"\x0242\x00"),
+                (("get_just_connected_info", "Ann"), b"\x03Ann\x00"),
+                (("auto_ping",), b"\x37"),
+                (("banplayer", "bob"), b"\x56bob\x00"),
+                (("kickplayer", "bob"), b"\x55bob\x00"),
+                (("moveplayer", "bob", 1200.7, 300.2), b"\x46bob\x00" + bytes([176, 4, 0, 0, 44, 1])),
+                (("movetoplayer", ""), b"\x47\x00"),
+                (("send_clean_request",), b"\x62"),
+                (("send_replay",), b"\x5b"),
+                (("prompt_response", "invite", 1), b"\xefinvite\x001\x00"),
+            ]
+            for call, payload in cases:
+                with self.subTest(call=call):
+                    server.clear()
+                    game.call(str(player), *call)
+                    game.step()
+                    self.assertEqual(server.wait_for(lambda m: len(m) >= 1), [payload])
+            # Grey: keys are dropped until the player's first end step.
+            server.clear()
+            game.set("global", "grey", 1)
+            game.call(str(player), "send_key", 40, 1, 0, -1)
+            game.step(3)
+            self.assertEqual(server.received(), [])
+        server.close()
+
+
+class LoadCheck(unittest.TestCase):
+    """The client checks the game's built-in resource indexes against the
+    container it loads: a container built from another manifest fails."""
+
+    def test_a_container_with_other_indexes_is_refused_naming_each_mismatch(self):
+        with tempfile.TemporaryDirectory() as folder:
+            assets = os.path.join(folder, "assets")
+            shutil.copytree(os.path.join(ROOT, "game", "assets"), assets)
+            with open(os.path.join(assets, "objects.json")) as f:
+                objects = json.load(f)
+            for o in objects:   # two objects change places
+                if o["name"] in ("obj_input_character", "obj_input_password"):
+                    o["index"] = 3 - o["index"]
+            with open(os.path.join(assets, "objects.json"), "w") as f:
+                json.dump(objects, f)
+            container = os.path.join(folder, "other.win")
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "gameassets", "__main__.py"), assets,
+                            os.path.join(ROOT, "game"), container], check=True)
+            with self.assertRaises(ProbeError) as refused:
+                GameClient(container=container)
+        text = str(refused.exception)
+        self.assertIn("The game's resource obj_input_character is 1; the container has it at 2", text)
+        self.assertIn("The game's resource obj_input_password is 2; the container has it at 1", text)
+        self.assertIn("The game's names do not match its container", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
