@@ -5,9 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh >/dev/null
+bash scripts/install-deps.sh
+# Only what a run needs: the client and the game's container beside it (not
+# the tests and benchmarks the preset also builds), with the build's progress
+# shown, since a first build takes minutes.
+echo "Building the client in build/release ..."
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release --target vesk game_container
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec ./build/release/vesk "$@"
 elif command -v xvfb-run >/dev/null; then

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console.h"
@@ -109,7 +110,12 @@ void ReleaseAtExit() {
 void FinishDrawing() {
   if (g_device != nullptr) g_device->Finish();
 }
+// A run started with "-noerrors" has no one to answer a dialog (a test, a
+// scripted run): once the option reset has turned the code-error dialog back
+// on, its reports go to standard error and are answered Ignore (Abort when a
+// fatal report offers nothing else), never to a box that waits for a click.
 DialogChoice CodeErrorOverGame(std::string_view report, bool fatal) {
+  if (Runner_Options().noErrors) return Dialog_Headless().showCodeError(report, fatal);
   FinishDrawing();
   return Dialog_SDL().showCodeError(report, fatal);
 }
@@ -153,8 +159,12 @@ bool Runner_CreateWindow() {
     return false;
   }
   // A window with nothing native under it (the dummy back end tests choose)
-  // has no screen to show a dialog on: dialogs answer as headless ones.
-  Dialog_SetBackend(Window_Native() != nullptr ? &kDialogsOverGame : nullptr);
+  // has no screen to show a dialog on, and $VESK_DIALOG=headless says no one
+  // is there to answer one (tests on a real window): dialogs answer as
+  // headless ones.
+  const char* dialogs = std::getenv("VESK_DIALOG");
+  const bool noOneToAnswer = dialogs != nullptr && std::string_view(dialogs) == "headless";
+  Dialog_SetBackend(Window_Native() != nullptr && !noOneToAnswer ? &kDialogsOverGame : nullptr);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// A game of one room holding one instance of one object whose step event is
-// a unit of the test client, and a headless run of it whose every output
+// A game of one room holding one instance of one object whose event (a step
+// event unless told otherwise) is a unit of the test client, and a headless run of it whose every output
 // (standard output, debug log, output console) is gathered in one text.
 #pragma once
 
@@ -9,14 +9,24 @@
 
 namespace testing_support {
 
+// The object's one event, whose unit is qel_Object_<object>_<name>_<subtype>.
+struct OneObjectEvent {
+  int type = 3;
+  int subtype = 0;
+  const char* name = "Step";
+};
+
 // `extra` adds keys to the description (it starts with a comma).
-inline std::string OneObjectGame(const std::string& object, const std::string& extra = "") {
+inline std::string OneObjectGame(const std::string& object, const std::string& extra = "",
+                                 const OneObjectEvent& event = {}) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
                "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries() + extra + R"(,
     "objects": [{"name": ")" + object + R"(",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_)" + object + R"(_Step_0"}]}],
+                 "events": [{"type": )" + std::to_string(event.type) + R"(, "subtype": )" +
+         std::to_string(event.subtype) + R"(, "code": "qel_Object_)" + object + "_" + event.name + "_" +
+         std::to_string(event.subtype) + R"("}]}],
     "rooms": [{"name": "rm_one", "instances": [{"x": 0, "y": 0, "object": ")" + object + R"(", "id": 100001}]}]
   })";
 }
