@@ -36,7 +36,9 @@
   X(solid)                        \
   X(speed)                        \
   X(sprite_index)                 \
+  X(view_hport)                   \
   X(view_hview)                   \
+  X(view_wport)                   \
   X(view_wview)                   \
   X(view_xview)                   \
   X(view_yview)                   \

@@ -14,9 +14,13 @@
   X(asset_get_index)             \
   X(audio_emitter_create)        \
   X(audio_emitter_exists)        \
+  X(audio_emitter_falloff)       \
   X(audio_emitter_free)          \
+  X(audio_emitter_position)      \
+  X(audio_falloff_set_model)     \
   X(audio_play_sound)            \
   X(audio_play_sound_on)         \
+  X(base64_decode)               \
   X(base64_encode)               \
   X(buffer_create)               \
   X(buffer_delete)               \
@@ -35,6 +39,10 @@
   X(display_get_gui_width)       \
   X(display_get_height)          \
   X(display_get_width)           \
+  X(display_mouse_get_x)         \
+  X(display_mouse_get_y)         \
+  X(display_reset)               \
+  X(distance_to_object)          \
   X(draw_circle)                 \
   X(draw_clear_alpha)            \
   X(draw_get_alpha)              \
@@ -45,8 +53,10 @@
   X(draw_rectangle)              \
   X(draw_rectangle_colour)       \
   X(draw_roundrect_ext)          \
+  X(draw_self)                   \
   X(draw_set_alpha)              \
   X(draw_set_blend_mode)         \
+  X(draw_set_circle_precision)   \
   X(draw_set_colour)             \
   X(draw_set_font)               \
   X(draw_set_halign)             \
@@ -86,12 +96,22 @@
   X(ds_map_find_value)           \
   X(ds_map_replace)              \
   X(ds_map_size)                 \
+  X(effect_create_below)         \
   X(environment_get_variable)    \
   X(event_user)                  \
   X(floor)                       \
   X(game_end)                    \
   X(game_restart)                \
+  X(gamepad_get_device_count)    \
+  X(gamepad_is_connected)        \
+  X(gamepad_set_vibration)       \
   X(get_save_filename)           \
+  X(http_get)                    \
+  X(http_get_file)               \
+  X(ini_close)                   \
+  X(ini_open)                    \
+  X(ini_read_real)               \
+  X(ini_read_string)             \
   X(instance_create)             \
   X(instance_destroy)            \
   X(instance_exists)             \
@@ -118,6 +138,7 @@
   X(network_connect)             \
   X(network_create_server)       \
   X(network_create_socket)       \
+  X(network_create_socket_ext)   \
   X(network_destroy)             \
   X(network_send_packet)         \
   X(ord)                         \
@@ -126,16 +147,38 @@
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_system_create)          \
+  X(part_system_depth)           \
   X(part_system_destroy)         \
   X(part_system_exists)          \
+  X(part_type_alpha1)            \
+  X(part_type_alpha3)            \
+  X(part_type_blend)             \
+  X(part_type_color1)            \
+  X(part_type_color2)            \
   X(part_type_create)            \
   X(part_type_destroy)           \
+  X(part_type_direction)         \
+  X(part_type_gravity)           \
+  X(part_type_life)              \
+  X(part_type_orientation)       \
+  X(part_type_scale)             \
+  X(part_type_shape)             \
+  X(part_type_size)              \
+  X(part_type_speed)             \
+  X(part_type_sprite)            \
+  X(part_type_step)              \
+  X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \
+  X(randomize)                   \
   X(real)                        \
+  X(room_exists)                 \
+  X(room_get_name)               \
   X(room_goto)                   \
   X(round)                       \
   X(show_debug_message)          \
+  X(sprite_get_height)           \
+  X(sprite_get_width)            \
   X(string)                      \
   X(string_char_at)              \
   X(string_copy)                 \
@@ -146,8 +189,10 @@
   X(string_insert)               \
   X(string_length)               \
   X(string_letters)              \
+  X(string_lettersdigits)        \
   X(string_lower)                \
   X(string_pos)                  \
+  X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
   X(string_upper)                \
@@ -158,7 +203,9 @@
   X(surface_get_height)          \
   X(surface_get_width)           \
   X(surface_reset_target)        \
+  X(surface_resize)              \
   X(surface_set_target)          \
+  X(url_open)                    \
   X(window_get_height)           \
   X(window_get_width)            \
   X(window_get_x)                \
@@ -166,7 +213,8 @@
   X(window_mouse_get_x)          \
   X(window_mouse_get_y)          \
   X(window_set_cursor)           \
-  X(window_set_position)
+  X(window_set_position)         \
+  X(window_set_size)            
 
 namespace game {
 #define GAME_BUILTIN_DECLARE_(name) extern const Builtin name;

@@ -34,9 +34,18 @@ inline constexpr int SEND_CLEAN_REQUEST = 98;
 inline constexpr int SEND_GUILOCK = 148;
 inline constexpr int SEND_COMMAND = 149;
 inline constexpr int SAVE_STATE_SECOND = 163;
+inline constexpr int SESSION_READY = 220;
 inline constexpr int SEND_UDP_POS = 222;
 inline constexpr int PROMPT_RESPONSE = 239;
 }  // namespace to_server
+
+// Ids of the messages the server sends.
+namespace from_server {
+inline constexpr int REGISTER_RESULT = 0;
+inline constexpr int LOGIN_RESULT = 1;
+inline constexpr int CHARACTER_INFO = 2;
+inline constexpr int SESSION_START = 220;
+}  // namespace from_server
 
 // A client message, built in a new growing buffer of the runner (as the
 // game's scripts build theirs, so buffer ids are taken as they would be) and

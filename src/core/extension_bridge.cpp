@@ -43,6 +43,14 @@ void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction) {
   if (id >= 0 && size_t(id) < Functions().size()) Functions()[size_t(id)].dllFunction = dllFunction;
 }
 
+void Extension_SetNativeFunction(int32_t id, ExtensionNativeFunction native) {
+  if (id < 0 || size_t(id) >= Functions().size()) return;
+  CExtensionFunction& function = Functions()[size_t(id)];
+  function.kind = 2;
+  function.dllFunction = -1;
+  function.native = native;
+}
+
 int32_t Extension_FunctionCount() { return int32_t(Functions().size()); }
 
 void Extension_ClearFunctions() {

@@ -29,6 +29,9 @@ int32_t Extension_AddFunction(const CExtensionFunction& function);
 void Extension_PlaceFunction(int32_t id, const CExtensionFunction& function);
 // Binds the library function definition that index `id` calls.
 void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction);
+// Makes index `id` call a native function of the runner in place of a
+// library's.
+void Extension_SetNativeFunction(int32_t id, ExtensionNativeFunction native);
 int32_t Extension_FunctionCount();
 // Empties the table (shut-down, a new container).
 void Extension_ClearFunctions();

@@ -253,6 +253,16 @@ bool Window_SetFullscreenMode(const WindowDisplayMode* mode) {
 void Window_BringToFront() {
   if (g_window.backend != nullptr) g_window.backend->bringToFront();
 }
+bool Window_Flash(WindowFlash how) {
+  if (g_window.backend == nullptr) return false;
+  g_window.backend->flash(how);
+  return true;
+}
+bool Window_Minimise() {
+  if (g_window.backend == nullptr) return false;
+  g_window.backend->minimise();
+  return true;
+}
 std::vector<WindowRect> Window_Monitors() {
   std::vector<WindowRect> rects;
   for (const WindowDisplay& display : Window_Displays()) rects.push_back(display.bounds);

@@ -65,6 +65,10 @@ enum WindowFlags : uint32_t {
   WINDOW_KEEP_ASPECT = 1u << 4,
 };
 
+// How long a window flashes for attention: a few times, until the user
+// turns to it, or no more.
+enum class WindowFlash : uint8_t { Briefly, UntilFocused, Stop };
+
 struct WindowDisplayMode {
   int32_t width = 0, height = 0, refreshRate = 0, bitsPerPixel = 0;
 };
@@ -123,6 +127,10 @@ struct WindowBackend {
   bool (*setFullscreenMode)(const WindowDisplayMode* mode);
   // Shows the window, raises it above the others and gives it the focus.
   void (*bringToFront)();
+  // Draws the user's attention to the window (its taskbar entry flashes).
+  void (*flash)(WindowFlash how);
+  // Shrinks the window to its taskbar entry.
+  void (*minimise)();
 };
 std::span<const WindowBackend* const> Window_Backends();
 
@@ -148,6 +156,10 @@ void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes);
 void Window_Dummy_SetSecondDisplay(int32_t width, int32_t height);
 // Times the window was brought to the front since it was made.
 int32_t Window_Dummy_RaiseCount();
+// Times the window flashed (a stop not counted) and was minimised since it
+// was made.
+int32_t Window_Dummy_FlashCount();
+int32_t Window_Dummy_MinimiseCount();
 // The system cursor last set (-1: none since the window was made).
 int32_t Window_Dummy_SystemCursor();
 
@@ -231,6 +243,9 @@ bool Window_SetFullscreenMode(const WindowDisplayMode* mode);
 // Shows the window and brings it to the top with the focus, without leaving
 // it always on top.
 void Window_BringToFront();
+// Flashes or minimises the window; false when there is no window.
+bool Window_Flash(WindowFlash how);
+bool Window_Minimise();
 void Window_SetSystemCursor(int32_t index);
 
 // The system's key state as the window's messages left it (what Windows'

@@ -20,6 +20,8 @@ struct DummyWindow {
   std::vector<WindowDisplayMode> modes;  // empty: the screen's own mode
   int32_t secondWidth = 0, secondHeight = 0;
   int32_t raises = 0;
+  int32_t flashes = 0;
+  int32_t minimises = 0;
   int32_t cursor = -1;
   bool fullscreen = false;
   bool exclusive = false;              // full screen in `fullscreenMode`
@@ -39,6 +41,8 @@ bool Create(const WindowDef& def) {
   d.captured = false;
   d.events.clear();
   d.raises = 0;
+  d.flashes = 0;
+  d.minimises = 0;
   d.cursor = -1;
   d.fullscreen = (def.flags & WINDOW_FULLSCREEN) != 0;
   d.exclusive = false;
@@ -155,6 +159,10 @@ bool SetFullscreenMode(const WindowDisplayMode* mode) {
   return false;
 }
 void BringToFront() { ++Dummy().raises; }
+void Flash(WindowFlash how) {
+  if (how != WindowFlash::Stop) ++Dummy().flashes;
+}
+void Minimise() { ++Dummy().minimises; }
 
 }  // namespace
 
@@ -163,7 +171,7 @@ const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,   
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
                                   DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
-                                  BringToFront};
+                                  BringToFront, Flash,       Minimise};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;
@@ -181,4 +189,6 @@ void Window_Dummy_SetSecondDisplay(int32_t width, int32_t height) {
   Dummy().secondHeight = height;
 }
 int32_t Window_Dummy_RaiseCount() { return Dummy().raises; }
+int32_t Window_Dummy_FlashCount() { return Dummy().flashes; }
+int32_t Window_Dummy_MinimiseCount() { return Dummy().minimises; }
 int32_t Window_Dummy_SystemCursor() { return Dummy().cursor; }

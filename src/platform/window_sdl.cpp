@@ -268,6 +268,15 @@ void BringToFront() {
   SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_TRUE);
   SDL_SetWindowAlwaysOnTop(g_sdlWindow, SDL_FALSE);
 }
+void Flash(WindowFlash how) {
+  if (g_sdlWindow == nullptr) return;
+  SDL_FlashWindow(g_sdlWindow, how == WindowFlash::Stop           ? SDL_FLASH_CANCEL
+                               : how == WindowFlash::UntilFocused ? SDL_FLASH_UNTIL_FOCUSED
+                                                                  : SDL_FLASH_BRIEFLY);
+}
+void Minimise() {
+  if (g_sdlWindow != nullptr) SDL_MinimizeWindow(g_sdlWindow);
+}
 int32_t Displays(WindowDisplay* out, int32_t max) {
   if (!StartVideo()) return 0;
   int32_t n = 0;
@@ -308,4 +317,4 @@ const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,    
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
                                 DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
-                                BringToFront};
+                                BringToFront, Flash,       Minimise};

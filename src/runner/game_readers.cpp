@@ -375,8 +375,17 @@ void Loader_CreateGlobalObject() {
   Variable_CreateGlobalObject(slots);
 }
 
+// A file that names none of the game's units (one without code) runs none
+// of them: its code entries, which name units by index only, keep nothing
+// to run.
+void UnbindUnitsOfAnotherFile() {
+  if (!GameCode_Mode().compiled || g_fileNamesUnits) return;
+  for (CCode* code = Code_ListHead(); code != nullptr; code = code->next) code->compiled = nullptr;
+}
+
 void Loader_FinishChunks() {
   RequireUnitsForCode();
+  UnbindUnitsOfAnotherFile();
   const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
   if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
   // Fixed for the run before any room is entered or any box computed.

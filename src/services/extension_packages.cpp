@@ -11,6 +11,7 @@
 #include "core/extension_bridge.h"
 #include "core/script.h"
 #include "core/value.h"
+#include "services/window_libraries.h"
 #include "world/instance.h"
 
 namespace {
@@ -182,6 +183,11 @@ bool Extension_Prepare() {
     if (!package) continue;
     for (const auto& file : package->files) {
       for (const auto& function : file->functions) {
+        if (ExtensionNativeFunction standIn =
+                WindowLibrary_StandIn(file->fileName, function->externalName, function->argc)) {
+          Extension_SetNativeFunction(function->id, standIn);
+          continue;
+        }
         const int32_t dllId =
             DLL_Define(file->fileName.c_str(), function->externalName.c_str(), function->kind != 12 ? 1 : 0,
                        function->argc, function->argumentKinds, function->resultKind == kKindString);

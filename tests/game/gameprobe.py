@@ -99,6 +99,19 @@ class GameClient:
         """The builtin does nothing and answers `answer` (its calls are traced)."""
         self.command("stub %s %s" % (builtin, json.dumps(answer)))
 
+    def stub_by_first_argument(self, builtin, answers, otherwise):
+        """The builtin answers answers[first argument] (keys: numbers), else `otherwise`."""
+        table = {"%g" % key: value for key, value in answers.items()}
+        self.stub(builtin, {"by_first_argument": table, "otherwise": otherwise})
+
+    def pick_file(self, path=None):
+        """The next file dialog picks `path` (None: the player cancels)."""
+        self.command("pickfile" + ("" if path is None else " " + path))
+
+    def window(self):
+        """What the window was asked to do: {"flashes": N, "minimises": N}."""
+        return self.command("window")
+
     def unstub(self, builtin):
         self.command("unstub " + builtin)
 

@@ -17,6 +17,14 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run scripts on
 
 
+def client_object(game):
+    """The world's client object, made where the login would put the
+    player; its start-up makes the player, the prompt and the windows."""
+    game.set("global", "spawn_x", 0)
+    game.set("global", "spawn_y", 0)
+    return game.instance("obj_client")
+
+
 class Words(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -88,7 +96,7 @@ class ChatLog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.game = GameClient()
-        cls.game.instance("obj_client")
+        client_object(cls.game)
 
     @classmethod
     def tearDownClass(cls):
@@ -227,9 +235,8 @@ class Prompt(unittest.TestCase):
         self.server = GameServer()
         self.game = GameClient()
         self.game.connect(self.server)
-        for window in ("obj_client", "obj_player", "obj_prompt", "obj_inventory", "obj_stats", "obj_abilitymenu",
-                       "obj_claim", "obj_mycircle", "obj_circleshop", "obj_hatfuse", "obj_weaponfuse",
-                       "obj_circlecomp", "obj_collection"):
+        client_object(self.game)
+        for window in ("obj_stats", "obj_abilitymenu", "obj_claim", "obj_mycircle"):
             self.game.instance(window)
         self.game.set("obj_client", "online", 0)
         self.game.set("obj_client", "chat", -1)

@@ -27,9 +27,11 @@ std::vector<std::string> Lines(const std::string& text, bool onlyTables) {
 }
 
 // What the client (with the game's own units) holds after loading the
-// game's container.
+// game's container. Not headless: a headless run ends with the first room's
+// creation code, before the first frame, where the tables are printed (the
+// probe's window is a dummy one).
 std::vector<std::string> LoadedTables() {
-  const RunResult run = testing_support::Run(Quote(VESK_GAME_PROBE) + " --dump-resources -headless -game " +
+  const RunResult run = testing_support::Run(Quote(VESK_GAME_PROBE) + " --dump-resources -game " +
                                              Quote(VESK_GAME_CONTAINER));
   EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
   return Lines(run.output, true);

@@ -9,6 +9,7 @@
 #include "core/callable.h"
 #include "core/container.h"
 #include "core/extension_bridge.h"
+#include "platform/window.h"
 #include "services/extensions.h"
 #include "services_fixture.h"
 #include "support/error_capture.h"
@@ -106,6 +107,59 @@ TEST_F(ExtensionPackages, AMissingLibraryLeavesItsFunctionsCallingNothing) {
   Extension_Prepare();
   EXPECT_TRUE(Logged("LoadLibraryA failed with error code 126"));
   EXPECT_EQ(RValue_ToReal(CallByName("gone_fn", {Value(1.0)}).get()), 0.0);
+}
+
+// The two window libraries of our game, declared as the game declares them.
+const char* kWindowLibraries = R"({"extensions": [
+  {"name": "window_command_hook", "files": [{"filename": "window_command_hook.dll",
+     "final": "window_command_cleanup", "functions": [
+        {"name": "window_command_run_raw", "id": 1, "args": [1, 2, 2]},
+        {"name": "window_command_cleanup", "id": 2, "args": []},
+        {"name": "window_command_unhook_raw", "id": 6, "args": [2]},
+        {"name": "window_set_topmost_raw", "id": 10, "args": [1, 2]}]}]},
+  {"name": "window_flash", "files": [{"filename": "Window_Flash.DLL", "functions": [
+        {"name": "window_flash_raw", "id": 11, "args": [1, 2, 2, 2]}]}]}
+]})";
+
+TEST_F(ExtensionPackages, TheWindowLibrariesAreAnsweredByTheRunnerThroughItsWindow) {
+  Load(kWindowLibraries);
+  Extension_Prepare();
+  EXPECT_FALSE(Logged("LoadLibraryA failed"));  // no library is looked for
+
+  // No window (a headless run): nothing to flash or minimise.
+  EXPECT_EQ(RValue_ToReal(CallByName("window_flash_raw", {Value(0.0), Value(2.0), Value(5.0), Value(100.0)}).get()), 0);
+  EXPECT_EQ(RValue_ToReal(CallByName("window_command_run_raw", {Value(0.0), Value(61472.0), Value(0.0)}).get()), 0);
+
+  WindowDef def = Window_DefaultDef();
+  def.backend = "dummy";
+  def.width = 640;
+  def.height = 480;
+  ASSERT_TRUE(Window_Create(def));
+  const struct {
+    const char* function;
+    std::vector<double> arguments;
+    double result;
+    int32_t flashes, minimises;
+  } cases[] = {
+      {"window_flash_raw", {0, 2, 5, 100}, 1, 1, 0},
+      {"window_flash_raw", {0, 0, 0, 0}, 1, 1, 0},          // flags 0 stops a flash
+      {"window_flash_raw", {0, 2, 5}, 0, 1, 0},             // another count reaches nothing
+      {"window_command_run_raw", {0, 61472, 0}, 1, 1, 1},   // SC_MINIMIZE
+      {"window_command_run_raw", {0, 61728, 0}, 0, 1, 1},   // other commands do nothing
+      {"window_command_unhook_raw", {0, 61472}, 0, 1, 1},   // declared with one argument
+      {"window_set_topmost_raw", {0, 1}, 0, 1, 1},
+      {"window_command_cleanup", {}, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    std::vector<Value> arguments;
+    for (double a : c.arguments) arguments.emplace_back(a);
+    EXPECT_EQ(RValue_ToReal(CallByName(c.function, arguments).get()), c.result);
+    EXPECT_EQ(Window_Dummy_FlashCount(), c.flashes);
+    EXPECT_EQ(Window_Dummy_MinimiseCount(), c.minimises);
+  }
+  EXPECT_TRUE(Extension_RunFinalFunctions());  // the clean-up function is one of them
+  Window_Destroy();
 }
 
 TEST_F(ExtensionPackages, CountsAndOffsetsOutsideTheFileAreRefused) {

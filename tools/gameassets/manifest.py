@@ -94,6 +94,8 @@ class Manifest:
         self.rasteriser = rasteriser  # fonts are left out without one
         self.header = _load(os.path.join(assets_dir, "header.json"), {})
         self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
+        # Extension packages are kept in the manifest's order.
+        self.extensions = _load(os.path.join(assets_dir, "extensions.json"), [])
         self.units = units
         self._unit_index = {n: i for i, n in enumerate(units)}
         self._index = {k: {s["name"]: i for i, s in enumerate(v) if s is not None} for k, v in self.lists.items()}
@@ -251,6 +253,8 @@ class Manifest:
             d["fonts"] = self.fonts(atlas, self.rasteriser)
         if any(self.lists["sounds"]):
             d["sounds"], d["audio"] = self.sounds()
+        if self.extensions:
+            d["extensions"] = self.extensions
         d["texture_pages"] = atlas.entries
         d["textures"] = atlas.textures()
         return d

@@ -18,7 +18,13 @@
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
 //   traced                         the calls logged since the last "traced"
 //   stub NAME JSON                 the builtin does nothing and answers JSON
-//                                  (logged as a traced call); "unstub NAME" undoes it
+//                                  (logged as a traced call); "unstub NAME" undoes it.
+//                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
+//                                  depends on the call's first argument (a number)
+//   pickfile [PATH]                the next file dialog picks PATH (none: cancelled)
+//   screen W H                     the dummy window's screen is W x H from now on
+//   window                         what the window was asked to do since it was made:
+//                                  {"flashes": N, "minimises": N}
 //   mouse X Y                      the pointer moves to (X, Y) of the window
 //   press B / release B            mouse button B (1 left, 2 right, 3 middle)
 //   keydown K / keyup K            the key of Windows virtual-key code K
@@ -29,6 +35,11 @@
 //                                  window's device only: run with VESK_WINDOW=sdl)
 //   room                           the current room's name
 //   frame_us N                     each later frame takes N microseconds
+//   fps_real X                     each later frame's step reads fps_real X
+//                                  (below 0: the measured rate again)
+//
+// $VESK_PROBE_SCREEN ("1280x720") sets the size of the dummy window's
+// screen (1920x1080 by default).
 //
 // "--dump-resources" as the first argument prints the resource tables the
 // client loaded (as the test client does) and ends before the first frame;
@@ -46,6 +57,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,11 +78,13 @@
 #include "images/image_decode.h"
 #include "net/net_internal.h"
 #include "particles/particles.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
 #include "world/object.h"
@@ -85,6 +99,7 @@ int64_t g_framesToRun = 0;
 int64_t g_framesRun = 0;
 uint64_t g_clock = 1000000;
 int64_t g_frameMicroseconds = 0;  // 0: the room's speed
+double g_fpsReal = -1;            // below 0: as measured
 
 void Answer(const std::string& json) {
   std::fputs(json.c_str(), g_out);
@@ -116,7 +131,8 @@ json_object* ToJson(const RValue* v) {
     return rows;
   }
   if (v->IsString()) return json_object_new_string(RValue_StringText(v));
-  if (v->IsUndefined()) return nullptr;
+  // Undefined, and a variable that was never set: null.
+  if (v->IsUndefined() || v->Kind() == VALUE_UNSET) return nullptr;
   RValue copy = *v;
   return json_object_new_double(RValue_ToReal(&copy));
 }
@@ -190,7 +206,12 @@ int32_t VariableId(const std::string& name) {
 // Builtin calls, logged
 
 std::map<std::string, BuiltinFunction> g_traced;  // the original of each logged builtin
-std::map<std::string, game::Value> g_stubs;        // the answer of each stubbed builtin
+// The answer of a stubbed builtin: one value, or one for each first argument.
+struct StubAnswer {
+  game::Value otherwise;
+  std::map<std::string, game::Value> byFirstArgument;
+};
+std::map<std::string, StubAnswer> g_stubs;
 json_object* g_calls = nullptr;
 
 void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -201,7 +222,14 @@ void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue
   json_object_array_add(g_calls, call);
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
-    RValue_Assign(&result, stub->second.Raw());
+    const game::Value* answer = &stub->second.otherwise;
+    if (argc > 0 && !stub->second.byFirstArgument.empty()) {
+      char key[64];
+      std::snprintf(key, sizeof key, "%g", RValue_ToReal(&args[0]));
+      auto it = stub->second.byFirstArgument.find(key);
+      if (it != stub->second.byFirstArgument.end()) answer = &it->second;
+    }
+    RValue_Assign(&result, answer->Raw());
     return;
   }
   auto original = g_traced.find(name);
@@ -343,6 +371,17 @@ std::vector<std::string> Words(const std::string& line, size_t count) {
 
 json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
 
+// True when the whole text is one JSON value (blanks around it allowed).
+bool WholeJson(const std::string& text) {
+  json_tokener* tokener = json_tokener_new();
+  json_object* value = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
+  const bool whole = value != nullptr && json_tokener_get_error(tokener) == json_tokener_success &&
+                     text.find_first_not_of(" \t", json_tokener_get_parse_end(tokener)) == std::string::npos;
+  json_object_put(value);
+  json_tokener_free(tokener);
+  return whole;
+}
+
 // Runs one command; true when it asked for frames.
 bool Run(const std::string& line) {
   const std::vector<std::string> head = Words(line, 2);
@@ -365,12 +404,10 @@ bool Run(const std::string& line) {
     if (verb == "set") {
       // "set PLACE VAR JSON [INDEX]": an index, when given, follows the value.
       const size_t space = valueText.rfind(' ');
-      json_object* probe = ParseJson(valueText);
-      if (probe == nullptr && space != std::string::npos) {
+      if (!WholeJson(valueText) && space != std::string::npos) {
         index = std::atoi(valueText.c_str() + space + 1);
         valueText.resize(space);
       }
-      json_object_put(probe);
     } else if (!valueText.empty()) {
       index = std::atoi(valueText.c_str());
     }
@@ -451,7 +488,17 @@ bool Run(const std::string& line) {
       g_stubs.erase(w[0]);
     } else {
       json_object* json = ParseJson(w.size() > 1 ? w[1] : "null");
-      g_stubs[w[0]] = FromJson(json);
+      StubAnswer answer;
+      json_object* table = nullptr;
+      if (json_object_is_type(json, json_type_object) &&
+          json_object_object_get_ex(json, "by_first_argument", &table)) {
+        json_object_object_foreach(table, key, value) { answer.byFirstArgument[key] = FromJson(value); }
+        json_object* otherwise = nullptr;
+        if (json_object_object_get_ex(json, "otherwise", &otherwise)) answer.otherwise = FromJson(otherwise);
+      } else {
+        answer.otherwise = FromJson(json);
+      }
+      g_stubs[w[0]] = std::move(answer);
       json_object_put(json);
     }
     Answer("null");
@@ -513,6 +560,29 @@ bool Run(const std::string& line) {
     json_object_put(s);
     return false;
   }
+  if (verb == "pickfile") {
+    Dialog_HeadlessQueueFile(rest.empty() ? std::nullopt : std::optional<std::string>(rest));
+    Answer("null");
+    return false;
+  }
+  if (verb == "screen") {
+    int width = 0, height = 0;
+    if (std::sscanf(rest.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
+      return AnswerError("usage: screen W H"), false;
+    Window_Dummy_SetScreen(width, height, 0);
+    Answer("null");
+    return false;
+  }
+  if (verb == "window") {
+    Answer("{\"flashes\": " + std::to_string(Window_Dummy_FlashCount()) +
+           ", \"minimises\": " + std::to_string(Window_Dummy_MinimiseCount()) + "}");
+    return false;
+  }
+  if (verb == "fps_real") {
+    g_fpsReal = std::atof(rest.c_str());
+    Answer("null");
+    return false;
+  }
   if (verb == "frame_us") {
     g_frameMicroseconds = std::atoll(rest.c_str());
     Answer("null");
@@ -527,6 +597,7 @@ bool Run(const std::string& line) {
 // the next command that runs frames.
 void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(g_frameMicroseconds > 0 ? g_frameMicroseconds : wait);
+  if (g_fpsReal >= 0) Global_State().fpsReal = float(g_fpsReal);
   // The runner's wiring has bound the frame's services by now.
   if (Frame_Services().endGraphicsFrame != EndGraphicsFrame) {
     g_endGraphicsFrame = Frame_Services().endGraphicsFrame;
@@ -548,7 +619,10 @@ void AtFrameStart(int64_t wait) {
   while (std::fgets(line, sizeof line, g_in) != nullptr) {
     std::string command(line);
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
-    if (Run(command)) return;
+    if (Run(command)) {
+      if (g_fpsReal >= 0) Global_State().fpsReal = float(g_fpsReal);
+      return;
+    }
   }
   // The test has gone: the run ends after this frame's wait, in order.
   Runner_State().runState = 0;
@@ -559,6 +633,13 @@ void AtFrameStart(int64_t wait) {
 void TestClient_DumpResourcesAtFirstFrame();  // tests/runner/client/resource_dump.cpp
 
 int main(int argc, char** argv) {
+  setenv("VESK_WINDOW", "dummy", 0);  // a test may ask for "sdl" (screenshots under Xvfb)
+  if (const char* screen = std::getenv("VESK_PROBE_SCREEN")) {
+    int width = 0, height = 0;
+    if (std::sscanf(screen, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+      Window_Dummy_SetScreen(width, height, 0);
+  }
+  AudioOutput_Select(AudioOutputKind::Null);
   // "--dump-resources" first: print the loaded resource tables and end
   // before the first frame, as the test client does.
   if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
@@ -566,8 +647,6 @@ int main(int argc, char** argv) {
     argv[1] = argv[0];
     return Runner_Main(argc - 1, argv + 1);
   }
-  setenv("VESK_WINDOW", "dummy", 0);  // a test may ask for "sdl" (screenshots under Xvfb)
-  AudioOutput_Select(AudioOutputKind::Null);
   Frame_Services().now = [] { return g_clock; };
   Frame_Services().wait = AtFrameStart;
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {

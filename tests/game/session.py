@@ -1,0 +1,87 @@
+"""Starting the game as a player does: a client whose endpoint settings
+("options.ini" in its save area) point at the scripted game server on
+loopback, and the login through the welcome room into the world.
+
+    server = GameServer()
+    serve_locally(server)                     # any login, a test character
+    game = start_client(server)
+    log_in(game, server)                      # now in rm_world
+"""
+import os
+import struct
+import tempfile
+
+from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
+from net.peer.local_server import serve_locally, session_start  # noqa: F401
+
+# The action button of the login screen (its top-left corner), and a point
+# inside it: the room is drawn 1:1 into the window on the login screen.
+ACTION_BUTTON = (672, 320)
+
+
+def settings_folder(server_port, web_host=None):
+    """A save area whose "options.ini" points the client at the server on
+    loopback (and at `web_host` for the version check; none: a web host
+    nobody answers)."""
+    folder = tempfile.TemporaryDirectory(prefix="vesk_settings_")
+    save_area = os.path.join(folder.name, "vesk")
+    os.makedirs(save_area)
+    with open(os.path.join(save_area, "options.ini"), "w") as f:
+        f.write("[Endpoints]\n")
+        f.write("ServerHost=127.0.0.1\nServerPort=%d\n" % server_port)
+        f.write("WebHost=%s\n" % (web_host or "http://127.0.0.1:9"))
+    return folder
+
+
+def start_client(server, *arguments, web_host=None, env=None):
+    """A client started with its settings pointing at `server`; its save
+    area (a temporary folder) is `game.settings.name + "/vesk"`. Its screen
+    is as large as the game's window: the login screen's view port takes
+    the screen's size, and the room then maps 1:1 to the window."""
+    settings = settings_folder(server.port, web_host)
+    environment = {"XDG_DATA_HOME": settings.name, "COMPUTERNAME": "", "USERNAME": "",
+                   "VESK_PROBE_SCREEN": "1280x720"}
+    environment.update(env or {})
+    game = GameClient(*arguments, env=environment)
+    game.settings = settings
+    return game
+
+
+def connected(game, server):
+    """Steps until the client's connection has reached the server."""
+    game.step_until(lambda: server.connected_count() > 0)
+    game.step(2)
+
+
+def click(game, x, y):
+    """The pointer moves to (x, y) of the window; a step later the left
+    button goes down, and a step after that up again."""
+    game.command("mouse %d %d" % (x, y))
+    game.step()
+    game.command("press 1")
+    game.step()
+    game.command("release 1")
+    game.step()
+
+
+def press_action_button(game):
+    click(game, ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10)
+
+
+def log_in(game, server, name="Tester", password="secret"):
+    """The whole login: the name and password typed as the globals the
+    fields fill, the Play button, the server's replies; steps until the
+    client stands in the world."""
+    connected(game, server)
+    game.set("global", "character", name)
+    game.set("global", "password", password)
+    press_action_button(game)
+    game.step_until(lambda: game.room() == "rm_world", limit=300)
+
+
+def ids(messages):
+    return [m[0] for m in messages if m]
+
+
+def u8_message(message_id, value):
+    return struct.pack("<BB", message_id, value)
