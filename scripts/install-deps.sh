@@ -17,8 +17,9 @@ PACKAGES=(
   libjson-c-dev libpcre3-dev libzip-dev
   # the face the game's placeholder fonts are rendered from
   fonts-dejavu-core
-  # audio decoding (and Debian's Vorbis encoder, which the tests make Ogg files with)
-  libvorbisidec-dev libogg-dev vorbis-tools
+  # audio decoding (and Debian's Vorbis and MP3 encoders, which the tests make
+  # Ogg and MP3 files with)
+  libvorbisidec-dev libogg-dev vorbis-tools libmpg123-dev lame
   # physics
   libbox2d-dev
   # HTTP and hashing

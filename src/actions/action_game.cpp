@@ -123,7 +123,6 @@ void F_CurrentRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Command_Room
 void F_AnotherRoom(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(ZRGI32(args, 0)); }
 void F_EndGame(RValue&, CInstance*, CInstance*, int, RValue*) { Command_GameEnd(); }
 void F_RestartGame(RValue&, CInstance*, CInstance*, int, RValue*) { Command_GameRestart(); }
-void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_ScreenSave(ZRGS(args, 0)); }
 
 void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
@@ -135,7 +134,6 @@ const BuiltinSpec kActionGame[] = {
     {"action_end_game", F_EndGame, 0, false},
     {"action_restart_game", F_RestartGame, 0, false},
     {"action_set_caption", F_SetCaption, 6, false},
-    {"action_snapshot", F_Snapshot, 1, true},
     {"action_if_empty", F_IfEmpty, 3, false},
     {"action_if_collision", F_IfCollision, 3, false},
     {"action_if_object", F_IfObject, 3, false},

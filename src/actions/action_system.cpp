@@ -21,6 +21,7 @@
 #include "services/dialogs.h"
 #include "world/builtins_misc_world.h"
 #include "world/builtins_motion.h"
+#include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/room.h"
 
@@ -134,13 +135,8 @@ void F_SetCursor(RValue&, CInstance* self, CInstance* other, int, RValue* args) 
 void F_Webpage(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (!Process_SpawnDetached({"xdg-open", Action_Text(args, 0)})) Error_Report("Failed to open the webpage.", false);
 }
-void F_Snapshot(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const std::string file = Action_Text(args, 0);
-  if (file.empty()) {
-    Error_Report("Trying to save screen to empty image file name.", false);
-    return;
-  }
-  Action_CallBuiltin("screen_save", self, other, {file});
+void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Command_ScreenSave(Action_Text(args, 0).c_str());
 }
 void F_Effect(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   Effect_Create(ZRGB(args, 5), ZRGI32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self),

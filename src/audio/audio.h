@@ -88,3 +88,6 @@ struct AudioDebugDrawer {
 };
 // The mixer overlay: every source with its buffers.
 void Audio_DrawDebug(const AudioDebugDrawer& draw);
+// The sync-group overlay: the group audio_sync_group_debug chose, with its
+// queued buffers and the sounds added to it.
+void Audio_DrawSyncDebug(const AudioDebugDrawer& draw);

@@ -241,8 +241,9 @@ void Sound_Quit() {
   }
   Sound_FreeAll();
   Audio_Shutdown();
-  AudioOutput_Stop();
   MP3_Close();
+  Mci_CloseAll();  // their sources go before the mixer
+  AudioOutput_Stop();
   E().hardwareStarted = false;
   E().emitters.clear();
   E().listener.reset();

@@ -5,6 +5,7 @@
 #include "audio/audio_engine.h"
 #include "audio/audio_groups.h"
 #include "audio/legacy_sound.h"
+#include "audio/mci.h"
 #include "audio/ogg_audio.h"
 #include "core/console.h"
 #include "platform/timing.h"
@@ -172,6 +173,7 @@ void Audio_Tick() {
 void Sound_Tick() {
   if (E().noAudio) return;
   Mixer_FlushThreadLog();
+  Mci_Tick();
   SoundHardware_Tick();
   Audio_Tick();
 }

@@ -1,5 +1,6 @@
 // MP3 background music of the legacy sound system and the CD audio builtins,
-// both spoken to the media control interface (mci.h).
+// both spoken to the media control interface (mci.h): the music plays, the
+// CD drive is never there.
 #include <strings.h>
 
 #include <cstdio>
@@ -54,6 +55,10 @@ double g_musicVolume = 1.0;
 void MP3_Play(const char* name, bool loop) {
   std::string path = name;
   if (name[0] != '\\' && name[0] != '/') path = LoadSave_Places().gameDirectory + "/" + name;
+  // A file that played out on its own is still open (stopping leaves it);
+  // it is closed here rather than kept, with its decoder, for the rest of
+  // the run. The numbering goes on as before.
+  if (g_alias != 0) Mci_SendString(Format("close MediaFile%d", g_alias).c_str(), nullptr, 0);
   ++g_alias;
   const std::string open = "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(g_alias);
   Send(open.c_str(), "error opening mp3 file %s - %s\n", path.c_str());

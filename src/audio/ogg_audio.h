@@ -53,7 +53,10 @@ struct SOggChannel {
   int32_t seekMs = 0;
   float seekSeconds = 0.0f;
   float lastGain = 1.0f;
-  int64_t streamLength = INT64_MAX;
+  // Samples in the stream (INT64_MAX when it does not tell); the debug
+  // overlay reads it while the thread plays.
+  std::atomic<int64_t> streamLength{INT64_MAX};
+  std::atomic<int64_t> totalSamples{0};  // as the decoder tells, 0 when closed
 
   // Makes the two buffers and the decode memory; `source` 0 for none.
   void Init(ALuint source, int32_t id, WorkerLog* log);

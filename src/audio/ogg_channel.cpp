@@ -107,14 +107,16 @@ bool SOggChannel::Open(CSoundAsset* what, WorkerLog* log) {
     Close();
     return false;
   }
-  streamLength = ov_pcm_total(&decoder, -1);
-  if (streamLength <= 0) streamLength = INT64_MAX;
+  const int64_t total = ov_pcm_total(&decoder, -1);
+  totalSamples = total > 0 ? total : 0;
+  streamLength = total > 0 ? total : INT64_MAX;
   return true;
 }
 
 void SOggChannel::Close() {
   if (decoderOpen) ov_clear(&decoder);
   decoderOpen = false;
+  totalSamples = 0;
   info = nullptr;
   state = kOggIdle;
   refillCount = 0;

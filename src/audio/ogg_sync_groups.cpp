@@ -4,8 +4,10 @@
 // own length). One thread per group.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "audio/audio_engine.h"
 #include "audio/ogg_audio.h"
 #include "audio/worker_cycle.h"
@@ -27,8 +29,9 @@ struct SyncGroup {
   int32_t soundCount = 0;
   int32_t id = 0;
   std::atomic<int64_t> syncPosition{0};  // read by the main thread
-  int64_t queuedTotal = 0;
-  int32_t refillFailures = 0;
+  // Written by the thread, read by the debug overlay.
+  std::atomic<int64_t> queuedTotal{0};
+  std::atomic<int32_t> refillFailures{0};
   std::vector<uint8_t> pending;
   Mutex lock{"OggMutex"};
   CThread thread;
@@ -147,13 +150,13 @@ void Play(SyncGroup& g) {
   g.stretch = kOggHalfBytes / (first.Channels() * 2);
   alBufferData(g.buffers[0], g.format, g.mix[0], kOggHalfBytes, g.rate);
   g.queuedTotal += g.stretch;
-  g.syncPosition = g.queuedTotal;
+  g.syncPosition = g.queuedTotal.load();
   g.nextBuffer = 1;
   FillPass(g, g.stretch);
   alBufferData(g.buffers[1], g.format, g.mix[1], kOggHalfBytes, g.rate);
   g.queuedTotal += g.stretch;
   alSourceQueueBuffers(g.source, 2, g.buffers);
-  g.syncPosition = g.queuedTotal;
+  g.syncPosition = g.queuedTotal.load();
   alSourcePlay(g.source);
   alSourcef(g.source, AL_GAIN, 1.0f);
   g.nextBuffer = 0;
@@ -367,6 +370,63 @@ double OggAudio_GetSyncGroupTrackPosition(int32_t id) {
 }
 
 void OggAudio_SetDebugSyncGroup(int32_t id) { g_debugGroup = id; }
+
+// ---------------------------------------------------------------------------
+// The sync-group overlay: the chosen group's queued buffers with the play
+// marker, then one line per sound added to it. The thread's counters are
+// read without its lock: they are only shown.
+
+void Audio_DrawSyncDebug(const AudioDebugDrawer& draw) {
+  if (draw.text == nullptr || draw.rectangle == nullptr || g_debugGroup == -1) return;
+  constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFF0000FF;
+  const float line = draw.lineHeight;
+  int32_t inUse = 0;
+  for (const auto& group : Groups()) inUse += group != nullptr ? 1 : 0;
+  char text[512];
+  SyncGroup* g = Find(g_debugGroup);
+  if (g == nullptr) {
+    std::snprintf(text, sizeof text, "Audio Sync Count %d", inUse);
+    draw.text(10, 100, kBlack, kWhite, text);
+    return;
+  }
+  float y = 100;
+  std::snprintf(text, sizeof text, "Audio Sync Count %d Debug %d, %d channels, %d fails", inUse, g->id,
+                g->soundCount, g->refillFailures.load());
+  draw.text(10, y, kBlack, kWhite, text);
+
+  y += 2 * line;
+  ALint queued = 0, offset = 0, state = AL_INITIAL;
+  alGetSourcei(g->source, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(g->source, AL_SAMPLE_OFFSET, &offset);
+  alGetSourcei(g->source, AL_SOURCE_STATE, &state);
+  const CSoundAsset* first = g->channels[0]->pendingSound;
+  const int32_t firstChannels = first != nullptr ? first->channels : 1;
+  for (ALint i = 0; i < queued; ++i) draw.rectangle(10 + 105 * float(i), y, 100, line, kWhite);
+  if (queued > 0) {
+    const float marker = 10 + float(offset) * 100 * 2 * float(firstChannels) / float(kOggHalfBytes);
+    draw.rectangle(marker, y, 1, line, kRed);
+  }
+  std::snprintf(text, sizeof text, "%d buffers queued", int(queued));
+  draw.text(10, y, kBlack, kWhite, text);
+
+  y += 2 * line;
+  for (int32_t c = 0; c < g->soundCount && c < int32_t(g->channels.size()); ++c, y += line) {
+    const SOggChannel& channel = *g->channels[size_t(c)];
+    CSoundAsset* sound = channel.pendingSound;
+    if (sound != nullptr && sound->sampleRate <= 0) OggAudio_GetStreamInfo(sound);
+    const int64_t length = channel.streamLength;
+    const long long total = state == AL_INITIAL ? 0 : (long long)channel.totalSamples.load();
+    std::snprintf(text, sizeof text, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", c,
+                  sound != nullptr ? sound->fileName.c_str() : "NULL", total, sound != nullptr ? sound->channels : 1,
+                  sound != nullptr && sound->sampleRate > 0 ? sound->sampleRate : 44100, (long long)length,
+                  (long long)(g->queuedTotal % length));
+    uint32_t colour = sound != nullptr && sound->gain > kAudible ? 0xFF00FF00 : kRed;
+    if (state == AL_INITIAL) colour = 0xFF00FFFF;
+    else if (state == AL_PAUSED) colour = 0xFFFF0000;
+    else if (state == AL_STOPPED) colour = 0xFFFF00FF;
+    draw.text(10, y, kBlack, colour, text);
+  }
+}
 
 void OggSyncGroup_TickAll() {
   for (size_t i = 0; i < Groups().size(); ++i) {

@@ -23,6 +23,11 @@ inline void ResultBool(RValue& result, bool b) {
   result.real = b ? 1.0 : 0.0;
   result.kind = VALUE_BOOL;
 }
+inline void ResultPointer(RValue& result, void* pointer) {
+  ResultClear(result);
+  result.ptr = pointer;
+  result.kind = VALUE_PTR;
+}
 inline void ResultUndefined(RValue& result) {
   ResultClear(result);
   result.kind = VALUE_UNDEFINED;

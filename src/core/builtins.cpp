@@ -40,9 +40,13 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
         MEM_REALLOC(g_table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
   }
   BuiltinFunctionEntry& entry = g_table[g_count++];
-  std::memset(entry.name, 0, sizeof entry.name);
-  // A longer name is cut to fit rather than written past the entry.
-  if (name != nullptr) std::strncpy(entry.name, name, sizeof entry.name - 1);
+  // Names are copied whole: the platform stubs include names of 64
+  // characters and more, and a cut name could never be found.
+  const size_t length = name != nullptr ? std::strlen(name) : 0;
+  char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
+  if (length > 0) std::memcpy(copy, name, length);
+  copy[length] = '\0';
+  entry.name = copy;
   entry.fn = fn;
   entry.argc = argc;
   entry.flag = flag;
@@ -75,6 +79,7 @@ int32_t Builtin_Count() { return g_count; }
 int32_t Builtin_Capacity() { return g_capacity; }
 
 void Builtin_Free() {
+  for (int32_t i = 0; i < g_count; ++i) MEM_FREE(const_cast<char*>(g_table[i].name));
   MEM_FREE(g_table);
   g_table = nullptr;
   g_count = 0;

@@ -14,7 +14,7 @@ struct CInstance;
 using BuiltinFunction = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 struct BuiltinFunctionEntry {
-  char name[64];
+  const char* name;  // a copy of the registered name, whatever its length
   BuiltinFunction fn;
   int32_t argc;  // -1: any count
   bool flag;

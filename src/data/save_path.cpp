@@ -21,10 +21,14 @@ namespace {
 
 constexpr size_t kMaxPath = 4096;
 
+struct WhitelistEntry {
+  std::string path;  // letter case folded
+  FileWhitelistEntry kind;
+};
 struct Whitelists {
   std::mutex lock;
-  std::vector<std::string> save;
-  std::vector<std::string> bundle;
+  std::vector<WhitelistEntry> save;
+  std::vector<WhitelistEntry> bundle;
 };
 Whitelists& Lists() {
   static Whitelists w;
@@ -122,12 +126,15 @@ std::string FoldCase(const std::string& text) {
   return folded;
 }
 
-// Whitelist entries grant the path they name and everything below it,
-// whatever the letter case of either.
-bool ListContains(const std::vector<std::string>& list, const std::string& path) {
+// An exact entry grants the path it names, a prefix entry that path and
+// everything below it (whole folder names only: "/x/ab" is not below
+// "/x/a"), whatever the letter case.
+bool ListContains(const std::vector<WhitelistEntry>& list, const std::string& path) {
   const std::string foldedPath = FoldCase(path);
-  for (const std::string& entry : list)
-    if (Within(FoldCase(entry), foldedPath)) return true;
+  for (const WhitelistEntry& entry : list) {
+    if (entry.kind == FileWhitelistEntry::Exact ? entry.path == foldedPath : Within(entry.path, foldedPath))
+      return true;
+  }
   return false;
 }
 
@@ -189,11 +196,11 @@ std::string LoadSave_SaveAreaFor(const char* gameName) {
   return FullPath("/", (base + "/" + gameName).c_str());
 }
 
-void FileWhitelist_Add(FileWhitelistKind list, const char* path) {
+void FileWhitelist_Add(FileWhitelistKind list, const char* path, FileWhitelistEntry kind) {
   if (!path || path[0] != '/') return;
   Whitelists& w = Lists();
   std::lock_guard<std::mutex> hold(w.lock);
-  (list == FileSaveWhitelist ? w.save : w.bundle).push_back(FullPath("/", path));
+  (list == FileSaveWhitelist ? w.save : w.bundle).push_back({FoldCase(FullPath("/", path)), kind});
 }
 
 bool FileWhitelist_Contains(FileWhitelistKind list, const char* path) {

@@ -37,9 +37,13 @@ SavePathPlaces& LoadSave_Places();
 // longer than 255 bytes) or no home is known.
 std::string LoadSave_SaveAreaFor(const char* gameName);
 
-// Lists of full paths (or folder prefixes) the user chose in file dialogs.
+// Lists of paths the rules accept outside their places: files the user chose
+// in file dialogs (exact entries: that path alone) and folders granted whole
+// (prefix entries: the folder and everything below it). Paths compare
+// without regard to letter case.
 enum FileWhitelistKind { FileSaveWhitelist, FileBundleWhitelist };
-void FileWhitelist_Add(FileWhitelistKind list, const char* path);
+enum class FileWhitelistEntry { Exact, Prefix };
+void FileWhitelist_Add(FileWhitelistKind list, const char* path, FileWhitelistEntry kind);
 bool FileWhitelist_Contains(FileWhitelistKind list, const char* path);
 void FileWhitelist_Clear(FileWhitelistKind list);
 

@@ -47,6 +47,13 @@ struct DebuggerServices {
   // false when it cannot be read. `textureId` receives the texture's id.
   bool (*readImage)(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height,
                     std::vector<uint8_t>* rgba) = nullptr;
+  // The debug side file read beside the game file, sent whole when the
+  // debugger asks for the debug information; `size` 0 when there is none.
+  void (*debugSideFile)(const uint8_t** data, size_t* size) = nullptr;
+  // The frame loop's display flag: cleared by a frame-status request with
+  // bit 1 of its flags set, set again by one without it and when the
+  // debugger leaves.
+  void (*setDisplayFlag)(bool on) = nullptr;
 };
 DebuggerServices& Debugger_Services();
 

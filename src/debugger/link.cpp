@@ -45,6 +45,7 @@ void OnDisconnected() {
   VM_StepState() = StepState{};
   Identity_Reset();
   SuspendProfiler(false);
+  if (Debugger_Services().setDisplayFlag != nullptr) Debugger_Services().setDisplayFlag(true);
   if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
 }
 

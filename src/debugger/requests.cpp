@@ -91,8 +91,10 @@ void FrameStatus(RequestReader& in, DebugWriter& out) {
   link.tagOverflowLogged = false;
   out.String(link.output.c_str());
   link.output.clear();
-  // Bit 0 switches the profiler on; then the profile since the last answer.
+  // Bit 0 switches the profiler on, bit 1 clears the display flag; then the
+  // profile since the last answer.
   if (services.profilerEnable != nullptr) services.profilerEnable((flags & 1) != 0);
+  if (services.setDisplayFlag != nullptr) services.setDisplayFlag((flags & 2) == 0);
   if (services.profilerCapture != nullptr) {
     const std::vector<uint8_t> capture = services.profilerCapture();
     out.Bytes(capture.data(), capture.size());
@@ -500,12 +502,17 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
       Link().quitRequested = true;
       break;
     case CMD_DEBUG_INFO: {
-      // No debug-information file is read beside the game: an empty one.
+      // The side file as it was read, or a 0 word without one; the packet
+      // has no command word.
       DebugWriter& out = Link().reply;
       out.Clear();
       out.U32(kDebugMagic);
       out.U32(0);
-      out.U32(0);
+      const uint8_t* side = nullptr;
+      size_t size = 0;
+      if (Debugger_Services().debugSideFile != nullptr) Debugger_Services().debugSideFile(&side, &size);
+      if (size > 0) out.Bytes(side, size);
+      else out.U32(0);
       Debug_SendReply();
       DebugConsole()->Output("Debug_SendZRDebug: packet size %d\n", int(out.Size()));
       break;

@@ -200,7 +200,7 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
     g_pending.showDialog = ZRGB(args, 1);
     ResultReal(result, 1);
   } else if (option == "temprloc") {
-    FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1));
+    FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1), FileWhitelistEntry::Prefix);
   } else if (option == "savepadindex") {
     g_pending.savePadIndex = ZRGI32(args, 1);
   } else if (option == "saveslotsize") {

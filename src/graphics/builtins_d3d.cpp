@@ -6,6 +6,7 @@
 #include "core/args.h"
 #include "graphics/batch.h"
 #include "graphics/builtins_internal.h"
+#include "graphics/texture.h"
 #include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/lights.h"
@@ -237,9 +238,12 @@ GRAPHICS_BUILTIN(F_DrawFlush) {
 }
 // Textures are never created on demand here, so there are no device copies
 // to give back: the flush is all that is left to do.
+// Textures made on demand give their device copies back (the batch is drawn
+// first); they are made again when next drawn.
 GRAPHICS_BUILTIN(F_DrawTextureFlush) {
   GRAPHICS_NEED(0);
   GR_Batch_Flush();
+  GR_Texture_ReleaseAllDeviceCopies(false);
   ResultReal(result, 0);
 }
 

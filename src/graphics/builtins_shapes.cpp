@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/colour.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 
 namespace {
@@ -103,6 +104,16 @@ GRAPHICS_BUILTIN(F_DrawHealthbar) {
                     Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, ZRGI32(args, 8),
                     ZRGB(args, 9), ZRGB(args, 10));
 }
+// The path itself belongs to the world: the scene draws it.
+GRAPHICS_BUILTIN(F_DrawPath) {
+  GRAPHICS_NEED(4);
+  const int32_t path = ZRGI32(args, 0);
+  const bool absolute = ZRGB(args, 3);
+  const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
+  const GraphicsWorldSource& world = Graphics_WorldSource();
+  if (world.drawPath == nullptr || !world.drawPath(path, x, y, absolute))
+    Error_Report("Trying to drawn non-existing path.", false);
+}
 GRAPHICS_BUILTIN(F_DrawSetCirclePrecision) {
   GRAPHICS_NEED(1);
   GR_Draw_SetCirclePrecision(ZRGI32(args, 0));
@@ -161,6 +172,7 @@ static const BuiltinSpec kShapes[] = {
     {"draw_ellipse_color", F_DrawEllipseColour, 7, true},  {"draw_ellipse_colour", F_DrawEllipseColour, 7, true},
     {"draw_arrow", F_DrawArrow, 5, false},                 {"draw_button", F_DrawButton, 5, false},
     {"draw_healthbar", F_DrawHealthbar, 11, false},
+    {"draw_path", F_DrawPath, 4, false},
     {"draw_set_circle_precision", F_DrawSetCirclePrecision, 1, true},
     {"draw_primitive_begin", F_DrawPrimitiveBegin, 1, true},
     {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2, true},

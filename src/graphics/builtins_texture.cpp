@@ -5,6 +5,7 @@
 
 #include "core/array_ref.h"
 #include "core/error.h"
+#include "assets/background.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
@@ -16,8 +17,9 @@ namespace {
 
 float (*g_imageIndexOf)(CInstance* self) = nullptr;
 
-// [left, top, right, bottom, x offset, y offset, x ratio, y ratio].
-void ReturnUVs(RValue& result, int64_t handle) {
+// [left, top, right, bottom, x offset, y offset, x ratio, y ratio], or the
+// first four alone.
+void ReturnUVs(RValue& result, int64_t handle, int count = 8) {
   double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
   const GR_TextureRef ref = GR_TextureHandle_Resolve(handle);
   if (ref.kind == GR_TextureRef::Entry) {
@@ -34,7 +36,7 @@ void ReturnUVs(RValue& result, int64_t handle) {
     uvs[6] = e.boundingWidth != 0 ? double(e.sourceWidth) / e.boundingWidth : 1.0;
     uvs[7] = e.boundingHeight != 0 ? double(e.sourceHeight) / e.boundingHeight : 1.0;
   }
-  Graphics_ReturnRealArray(result, 8, uvs);
+  Graphics_ReturnRealArray(result, count, uvs);
 }
 
 // The sprite of a builtin's first argument and the frame of its second (a
@@ -50,11 +52,7 @@ const CSprite* SpriteAndFrame(RValue* args, CInstance* self, int32_t* frame) {
   return sprite;
 }
 
-void ResultHandle(RValue& result, int32_t handle) {
-  ResultClear(result);
-  result.kind = VALUE_PTR;
-  result.ptr = reinterpret_cast<void*>(intptr_t(handle));
-}
+void ResultHandle(RValue& result, int32_t handle) { ResultPointer(result, reinterpret_cast<void*>(intptr_t(handle))); }
 
 GRAPHICS_BUILTIN(F_SpriteGetTexture) {
   GRAPHICS_NEED(2);
@@ -81,6 +79,45 @@ GRAPHICS_BUILTIN(F_SpriteGetUVs) {
     return;
   }
   ReturnUVs(result, GR_SpriteFrame_Handle(*sprite, frame));
+}
+
+// The handle of a background's image; false after the report when there
+// is no such background.
+bool BackgroundHandle(RValue* args, int32_t* handle) {
+  const CBackground* background = Background_Get(ZRGI32(args, 0));
+  if (background == nullptr) {
+    Error_Report("Trying to get texture from non-existing background.", false);
+    return false;
+  }
+  *handle = GR_Image_Handle(background->pageEntry, background->ownTexture);
+  return true;
+}
+// The same for a font (the text area knows fonts).
+bool FontHandle(RValue* args, int32_t* handle) {
+  const GraphicsWorldSource& world = Graphics_WorldSource();
+  if (world.fontTexture == nullptr || !world.fontTexture(ZRGI32(args, 0), handle)) {
+    Error_Report("trying to get texture from non-existing font", false);
+    return false;
+  }
+  return true;
+}
+
+GRAPHICS_BUILTIN(F_BackgroundGetTexture) {
+  GRAPHICS_NEED(1);
+  if (int32_t handle = -1; BackgroundHandle(args, &handle)) ResultHandle(result, handle);
+}
+GRAPHICS_BUILTIN(F_FontGetTexture) {
+  GRAPHICS_NEED(1);
+  if (int32_t handle = -1; FontHandle(args, &handle)) ResultHandle(result, handle);
+}
+// The second arguments of these two are not read.
+GRAPHICS_BUILTIN(F_BackgroundGetUVs) {
+  GRAPHICS_NEED(2);
+  if (int32_t handle = -1; BackgroundHandle(args, &handle)) ReturnUVs(result, handle);
+}
+GRAPHICS_BUILTIN(F_FontGetUVs) {
+  GRAPHICS_NEED(2);
+  if (int32_t handle = -1; FontHandle(args, &handle)) ReturnUVs(result, handle, 4);
 }
 
 GRAPHICS_BUILTIN(F_TextureGetUVs) {
@@ -143,7 +180,11 @@ GRAPHICS_BUILTIN(F_ShaderEnableCornerId) {
 
 static const BuiltinSpec kTexture[] = {
     {"sprite_get_texture", F_SpriteGetTexture, 2, true},
+    {"background_get_texture", F_BackgroundGetTexture, 1, true},
+    {"font_get_texture", F_FontGetTexture, 1, true},
     {"sprite_get_uvs", F_SpriteGetUVs, 2, true},
+    {"background_get_uvs", F_BackgroundGetUVs, 2, true},
+    {"font_get_uvs", F_FontGetUVs, 2, true},
     {"texture_get_uvs", F_TextureGetUVs, 1, true},
     {"texture_exists", F_TextureExists, 1, true},
     {"texture_get_width", F_TextureGetWidth, 1, true},

@@ -134,6 +134,7 @@ using GR_Texture = uint32_t;
 enum GR_TextureUsage : uint32_t {
   GR_TEXTURE_PLAIN = 0,         // filled through LockRect / UnlockRect
   GR_TEXTURE_RENDERTARGET = 1,  // can also be drawn into (SetRenderTarget)
+  GR_TEXTURE_COMPRESSED = 2,    // as plain, kept DXT5-compressed (where OffersCompressedTextures)
 };
 
 // The memory of a locked texture: rows top to bottom, pitch bytes apart,
@@ -340,6 +341,9 @@ class GraphicsDevice {
                            const GR_DeviceRect& to, uint32_t filter) = 0;
 
   virtual uint32_t RasterCaps() = 0;
+  // Whether textures can be kept compressed (S3TC, as DXT5): the driver
+  // compresses what is written into a GR_TEXTURE_COMPRESSED texture.
+  virtual bool OffersCompressedTextures() { return false; }
   // The multisample counts the driver offers for the back buffer, as a bit
   // set of 2, 4, 8 and 16; 0 when it offers none.
   virtual uint32_t MultisampleLevels() { return 0; }

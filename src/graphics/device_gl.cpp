@@ -49,6 +49,10 @@ struct GLDepthStencil {
   bool owned = false;  // made with a target, released with it
 };
 
+GLint InternalFormat(const GLTexture& t) {
+  return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA8;
+}
+
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
 
 GLenum BlendOf(uint32_t d3d) {
@@ -174,6 +178,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
                    uint32_t filter) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
   uint32_t MultisampleLevels() override;
+  bool OffersCompressedTextures() override;
   void SetMultisampleType(uint32_t samples) override { samplesWanted_ = samples; }
   uint32_t MultisampleType() override { return uint32_t(samples_); }
   std::string AdapterDescription() override;
@@ -274,6 +279,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool inWindow_ = false;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
+  int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
   GR_GLProgram smooth_, flat_, plain_;
   bool flatShading_ = false;
@@ -807,6 +813,7 @@ void GR_OpenGLDevice::PrepareLights() {
 // ---------------------------------------------------------------------------
 
 GR_Texture GR_OpenGLDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
+  if (usage == GR_TEXTURE_COMPRESSED && !OffersCompressedTextures()) usage = GR_TEXTURE_PLAIN;
   return AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
 }
 
@@ -831,7 +838,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+  glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(t), width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                t.memory.empty() ? nullptr : t.memory.data());
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
@@ -950,7 +957,13 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
   if (t == nullptr || t->id == 0 || t->memory.empty()) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->id);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+  // A compressed texture is given its image again whole: the driver
+  // compresses it (a part would have to fall on 4 x 4 blocks).
+  if (t->usage == GR_TEXTURE_COMPRESSED)
+    glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(*t), t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 t->memory.data());
+  else
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
   RebindStage0();
 }
 
@@ -1282,6 +1295,18 @@ std::string GR_OpenGLDevice::AdapterDescription() {
     return std::string(s != nullptr ? s : "");
   };
   return text(GL_VENDOR) + " " + text(GL_RENDERER);
+}
+
+bool GR_OpenGLDevice::OffersCompressedTextures() {
+  if (s3tc_ >= 0) return s3tc_ == 1;
+  s3tc_ = 0;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name != nullptr && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) s3tc_ = 1;
+  }
+  return s3tc_ == 1;
 }
 
 uint32_t GR_OpenGLDevice::MultisampleLevels() {

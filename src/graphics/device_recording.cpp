@@ -96,6 +96,7 @@ GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_T
       AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
   if (t != 0)
     calls.push_back({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  if (t != 0 && usage == GR_TEXTURE_COMPRESSED) ++compressedMade;
   return t;
 }
 
@@ -553,5 +554,6 @@ std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def
   auto device = std::make_unique<GR_RecordingDevice>(def.width, def.height);
   // Tests name the adapter a whole run sees.
   if (const char* adapter = std::getenv("VESK_RECORDING_ADAPTER")) device->adapterDescription = adapter;
+  if (const char* s3tc = std::getenv("VESK_RECORDING_S3TC")) device->compressedTextures = std::strcmp(s3tc, "1") == 0;
   return device;
 }

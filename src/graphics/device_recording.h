@@ -92,6 +92,7 @@ class GR_RecordingDevice : public GraphicsDevice {
                    uint32_t filter) override;
   uint32_t RasterCaps() override { return rasterCaps; }
   uint32_t MultisampleLevels() override { return multisampleLevels; }
+  bool OffersCompressedTextures() override { return compressedTextures; }
   void SetMultisampleType(uint32_t samples) override;
   uint32_t MultisampleType() override { return samples_; }
   std::string AdapterDescription() override { return adapterDescription; }
@@ -133,6 +134,7 @@ class GR_RecordingDevice : public GraphicsDevice {
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
   uint32_t multisampleLevels = 0;  // no multisampling to offer
+  bool compressedTextures = false;  // $VESK_RECORDING_S3TC=1 offers them (kept uncompressed here)
   std::string adapterDescription = "Vesk recording device";  // $VESK_RECORDING_ADAPTER when set
   GR_TexturePool resourcePool = GR_POOL_MANAGED;
   GR_Material material;
@@ -151,6 +153,9 @@ class GR_RecordingDevice : public GraphicsDevice {
   std::vector<ConstantWrite> constantWrites;
 
   size_t CountCalls(GR_DeviceOp op) const;
+  // Textures alive now (every pool), and compressed ones made since the start.
+  size_t LiveTextures() const { return textures_.Count(); }
+  int32_t compressedMade = 0;
   // The pixels a texture holds, whatever its pool (null for an unknown one).
   const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
   void ClearLog() { calls.clear(); draws.clear(); }

@@ -19,10 +19,11 @@ struct CInstance;
 // Where the builtins read an instance's image_index (frames of -1 and below).
 void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self));
 
-// What the sprite drawing builtins read of the world: the calling instance's
-// image (draw_self, frames of -1 and below), the room's size (the tiled
-// builtins) and whether the game uses the newer layout (backgrounds are then
-// sprites). Unset members read as nothing: no image, a 0 x 0 room, old layout.
+// What the drawing builtins read of the world: the calling instance's image
+// (draw_self, frames of -1 and below), the room's size (the tiled builtins),
+// whether the game uses the newer layout (backgrounds are then sprites),
+// paths and fonts. Unset members read as nothing: no image, a 0 x 0 room,
+// old layout, no paths, no fonts.
 struct GR_InstanceImage {
   int32_t sprite = -1;
   float imageIndex = 0, x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
@@ -33,6 +34,12 @@ struct GraphicsWorldSource {
   bool (*instanceImage)(CInstance* self, GR_InstanceImage* out) = nullptr;
   void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
   bool (*newLayout)() = nullptr;
+  // draw_path: draws the path at its own place (absolute) or moved so that
+  // it starts at (x, y); false when there is no such path.
+  bool (*drawPath)(int32_t path, float x, float y, bool absolute) = nullptr;
+  // font_get_texture: the texture handle of a font's image; false when there
+  // is no such font.
+  bool (*fontTexture)(int32_t font, int32_t* handle) = nullptr;
 };
 GraphicsWorldSource& Graphics_WorldSource();
 

@@ -2,6 +2,7 @@
 // so a freed slot's old handle never finds the object that reuses the slot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,8 @@ class GR_HandleTable {
     free_.push_back(index);
     return true;
   }
+
+  size_t Count() const { return slots_.size() - free_.size(); }
 
   template <typename F>
   void ForEach(F&& f) {

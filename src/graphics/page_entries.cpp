@@ -89,6 +89,14 @@ GR_TextureRef GR_TextureHandle_Resolve(int64_t handle) {
   return ref;
 }
 
+int32_t GR_Image_Handle(uint32_t pageEntryOffset, int32_t ownTexture) {
+  if (pageEntryOffset != 0) {
+    const int32_t index = GR_PageEntry_IndexOfOffset(pageEntryOffset);
+    return index >= 0 ? GR_PageEntry_Handle(index) : -1;
+  }
+  return ownTexture >= 0 && ownTexture < GR_PAGE_ENTRY_HANDLE ? ownTexture : -1;
+}
+
 int32_t GR_SpriteFrame_Handle(const CSprite& sprite, int32_t frame) {
   if (sprite.kind == SPRITE_KIND_VECTOR || sprite.numFrames <= 0) return -1;
   const bool onPages = sprite.bitmaps.empty() && !sprite.ownsPageEntries;

@@ -184,6 +184,20 @@ void GR_Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1
   Put(v[1], x2 + o.x, y2 + o.y, WithDrawAlpha(colour2));
 }
 
+void GR_Draw_Polyline(const float* xy, int32_t count) {
+  if (xy == nullptr || count < 2) return;
+  const Offset o = PrimitiveOffset();
+  const uint32_t c = GR_Draw_ColourARGB();
+  // A strip longer than the batch holds goes in runs that share their ends.
+  const int32_t most = std::max(GR_Batch_MaxVertices(), 2);
+  for (int32_t first = 0; first < count - 1; first += most - 1) {
+    const int32_t n = std::min(most, count - first);
+    GR_VertexColour* v = AllocColour(D3DPT_LINESTRIP, n);
+    if (v == nullptr) return;
+    for (int32_t i = 0; i < n; ++i) Put(v[i], xy[2 * (first + i)] + o.x, xy[2 * (first + i) + 1] + o.y, c);
+  }
+}
+
 void GR_Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
   const uint32_t c = GR_Draw_GetColour() & 0xFFFFFFu;
   GR_Draw_LineWidthColour(x1, y1, x2, y2, width, c, c);

@@ -176,6 +176,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   // What the device is: read once, before it moved.
   uint32_t RasterCaps() override { return rasterCaps_; }
   uint32_t MultisampleLevels() override { return multisampleLevels_; }
+  bool OffersCompressedTextures() override { return compressedTextures_; }
   std::string AdapterDescription() override { return adapter_; }
 
   // Shaders and vertex layouts: made by the thread.
@@ -225,7 +226,9 @@ class GR_ThreadedDevice final : public GraphicsDevice {
 
   const char* name_;
   std::string adapter_;
-  uint32_t rasterCaps_, multisampleLevels_, samples_;
+  uint32_t rasterCaps_, multisampleLevels_;
+  bool compressedTextures_;
+  uint32_t samples_;
   GR_TexturePool resourcePool_;
   GR_Texture backBuffer_;
   int32_t backWidth_ = 0, backHeight_ = 0;
@@ -247,6 +250,7 @@ GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
       adapter_(device_->AdapterDescription()),
       rasterCaps_(device_->RasterCaps()),
       multisampleLevels_(device_->MultisampleLevels()),
+      compressedTextures_(device_->OffersCompressedTextures()),
       samples_(device_->MultisampleType()),
       resourcePool_(device_->ResourcePool()),
       backBuffer_(device_->GetBackBuffer()) {

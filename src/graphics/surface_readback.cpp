@@ -55,6 +55,7 @@ std::unique_ptr<uint32_t[]> GR_Texture_ReadPixels(TextureD3D* texture, int32_t x
     for (int32_t row = 0; row < m; ++row)
       std::memcpy(block.get() + size_t(row) * w, inside.get() + size_t(row) * n, size_t(n) * 4);
   } else {
+    if (!GR_Texture_EnsureMemory(texture, false)) return nullptr;
     for (int32_t row = 0; row < m; ++row)
       std::memcpy(block.get() + size_t(row) * w, &texture->memory[size_t(y + row) * texture->width + x],
                   size_t(n) * 4);
@@ -93,6 +94,7 @@ void GR_Texture_WritePixels(const uint32_t* pixels, TextureD3D* texture, int32_t
       std::memcpy(rect.bits + size_t(y + row) * rect.pitch + size_t(x) * 4, pixels + size_t(row) * w, size_t(n) * 4);
     device->UnlockRect(texture->device);
   } else {
+    if (!GR_Texture_EnsureMemory(texture, true)) return;
     for (int32_t row = 0; row < m; ++row)
       std::memcpy(&texture->memory[size_t(y + row) * texture->width + x], pixels + size_t(row) * w, size_t(n) * 4);
     GR_Texture_UploadRegion(texture, x, y, n, m);
@@ -112,7 +114,8 @@ void GR_Texture_CopyRegion(TextureD3D* destination, int32_t dx, int32_t dy, Text
   w = std::min({w, destination->width - dx, source->width - sx});
   h = std::min({h, destination->height - dy, source->height - sy});
   if (w <= 0 || h <= 0) return;
-  if (device->StretchRect(source->device, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination->device,
-                          GR_DeviceRect{dx, dy, dx + w, dy + h}, D3DTEXF_LINEAR))
+  if (device->StretchRect(GR_Texture_DeviceHandle(source), GR_DeviceRect{sx, sy, sx + w, sy + h},
+                          GR_Texture_DeviceHandle(destination), GR_DeviceRect{dx, dy, dx + w, dy + h},
+                          D3DTEXF_LINEAR))
     destination->flags |= GR_TEXTURE_NEEDS_RESOLVE;
 }

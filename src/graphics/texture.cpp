@@ -22,6 +22,7 @@ struct TextureState {
   GR_Texture lastBound = 0;
 };
 TextureState g_textures;
+GR_TextureCreation g_creation;  // kept across graphics starts
 
 int32_t RoundSide(int32_t requested) {
   const int32_t max = GR_Texture_MaxSize();
@@ -50,10 +51,62 @@ int32_t SlotFor(TextureD3D* texture, int32_t width, int32_t height, int32_t texe
   return id;
 }
 
-// A plain device texture in the pool the device keeps the runner's textures in.
-GR_Texture NewDeviceTexture(GraphicsDevice* device, int32_t width, int32_t height) {
-  return device->ResourcePool() == GR_POOL_DEFAULT ? device->CreatePoolTexture(width, height, GR_POOL_DEFAULT)
-                                                   : device->CreateTexture(width, height, GR_TEXTURE_PLAIN);
+// A plain device texture in the pool the device keeps the runner's textures
+// in; a compressed one is always lockable (the device compresses what is
+// written into it).
+GR_Texture NewDeviceTexture(GraphicsDevice* device, const TextureD3D& texture) {
+  if (texture.compressed) return device->CreateTexture(texture.width, texture.height, GR_TEXTURE_COMPRESSED);
+  return device->ResourcePool() == GR_POOL_DEFAULT
+             ? device->CreatePoolTexture(texture.width, texture.height, GR_POOL_DEFAULT)
+             : device->CreateTexture(texture.width, texture.height, GR_TEXTURE_PLAIN);
+}
+bool LockedDirectly(GraphicsDevice* device, const TextureD3D& texture) {
+  return texture.renderTarget || texture.compressed || device->ResourcePool() != GR_POOL_DEFAULT;
+}
+
+// An encoded image ("RAW ", PNG at a texture scale, or anything the
+// decoders read).
+bool DecodeImage(const uint8_t* bytes, size_t length, int32_t scale, DecodedImage* image, std::string* message) {
+  return Image_Sniff(bytes, length) == ImageFormat::PNG ? PNG_Load(bytes, length, image, scale, message)
+                                                        : Image_Decode(bytes, length, image, message);
+}
+
+// The record's memory image from its source. An image whose header read
+// well but whose pixels do not decode is said once and dropped: the record
+// stays without pixels, as a page the device could not load.
+bool DecodeSource(TextureD3D* texture) {
+  DecodedImage image;
+  std::string message;
+  if (!DecodeImage(texture->source.data(), texture->source.size(), texture->sourceScale, &image, &message)) {
+    ErrorConsole()->Output("A texture made on demand could not be read: %s\n", message.c_str());
+    std::vector<uint8_t>().swap(texture->source);
+    return false;
+  }
+  texture->memory.assign(size_t(texture->width) * texture->height, 0);
+  const int32_t rows = std::min(image.height, texture->height), columns = std::min(image.width, texture->width);
+  for (int32_t y = 0; y < rows; ++y)
+    std::memcpy(&texture->memory[size_t(y) * texture->width], &image.pixels[size_t(y) * image.width],
+                size_t(columns) * 4);
+  return true;
+}
+
+// The size (and bits per pixel) of an encoded image without keeping its
+// pixels: from the header where the format has one that says it.
+bool ImageSize(const uint8_t* bytes, size_t length, int32_t scale, int32_t* width, int32_t* height, int32_t* bits,
+               std::string* message) {
+  const ImageFormat kind = Image_Sniff(bytes, length);
+  *bits = 32;
+  if (kind == ImageFormat::PNG) return PNG_GetSize(bytes, length, width, height, scale, message);
+  if (kind == ImageFormat::RAW) {
+    RawImageHeader header;
+    if (!RawImage_ReadHeader(bytes, length, &header, message)) return false;
+    *width = int32_t(header.width), *height = int32_t(header.height), *bits = header.kind == 1 ? 16 : 32;
+    return true;
+  }
+  DecodedImage image;
+  if (!Image_Decode(bytes, length, &image, message)) return false;
+  *width = image.width, *height = image.height;
+  return true;
 }
 
 // A default-pool texture cannot be locked: its pixels come from a
@@ -82,9 +135,12 @@ bool UploadThroughStaging(GraphicsDevice* device, const TextureD3D* texture) {
 int32_t GR_Texture_MaxSize() { return 8192; }
 int32_t GR_Texture_SwapCount() { return g_textures.swaps; }
 
-TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
-  // Ordinary textures are capped at the maximum size; render targets keep
-  // theirs and must fit it.
+namespace {
+
+// A record of the rounded size (render targets keep theirs and must fit the
+// maximum); a memory image and a device copy unless made from a source.
+TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t format, bool fromSource,
+                      bool compressed) {
   if (width < 1 || height < 1) return nullptr;
   if (renderTarget && (width > GR_Texture_MaxSize() || height > GR_Texture_MaxSize())) return nullptr;
   auto record = std::make_unique<TextureD3D>();
@@ -92,10 +148,15 @@ TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, 
   record->height = renderTarget ? height : RoundSide(height);
   record->format = format;
   record->renderTarget = renderTarget;
+  record->compressed = compressed;
+  if (fromSource) {
+    g_textures.records.push_back(std::move(record));
+    return g_textures.records.back().get();
+  }
   record->memory.assign(size_t(record->width) * record->height, 0);
   if (GraphicsDevice* device = GR_D3D_Device()) {
     record->device = renderTarget ? device->CreateTexture(record->width, record->height, GR_TEXTURE_RENDERTARGET)
-                                  : NewDeviceTexture(device, record->width, record->height);
+                                  : NewDeviceTexture(device, *record);
     if (record->device == 0) {
       OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
       return nullptr;
@@ -103,6 +164,36 @@ TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, 
   }
   g_textures.records.push_back(std::move(record));
   return g_textures.records.back().get();
+}
+
+// Made on demand: the size from the image's header, the bytes kept.
+TextureD3D* RecordOfSource(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format, bool compressed,
+                           std::string* error) {
+  int32_t width = 0, height = 0, bits = 32;
+  std::string message;
+  if (!ImageSize(bytes, length, g_textures.scale, &width, &height, &bits, &message)) {
+    if (error != nullptr) *error = message;
+    return nullptr;
+  }
+  const bool raw = Image_Sniff(bytes, length) == ImageFormat::RAW;
+  const int32_t recordFormat = bits == 16 ? GR_FORMAT_A4R4G4B4 : GR_FORMAT_A8R8G8B8;
+  TextureD3D* record = NewRecord(width, height, false, recordFormat, true, compressed);
+  if (record == nullptr) {
+    if (error != nullptr) *error = "the image is larger than a texture can be";
+    return nullptr;
+  }
+  record->source.assign(bytes, bytes + length);
+  record->sourceScale = g_textures.scale;
+  if (info != nullptr) *info = TextureInfo{width, height, bits, 0, raw ? recordFormat : format, -1, recordFormat};
+  return record;
+}
+
+}  // namespace
+
+void GR_Texture_SetCreation(const GR_TextureCreation& creation) { g_creation = creation; }
+
+TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
+  return NewRecord(width, height, renderTarget, format, false, false);
 }
 
 TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureInfo* info) {
@@ -115,14 +206,18 @@ TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, i
 
 TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format,
                                        std::string* error) {
-  DecodedImage image;
-  std::string message;
   const ImageFormat kind = Image_Sniff(bytes, length);
   const bool raw = kind == ImageFormat::RAW;
+  // The runner fills "RAW " pages itself; the others may be compressed.
+  GraphicsDevice* device = GR_D3D_Device();
+  const bool compressed = g_creation.compress && !raw && kind != ImageFormat::Unknown && device != nullptr &&
+                          device->OffersCompressedTextures();
+  if (g_creation.onDemand && kind != ImageFormat::Unknown)
+    return RecordOfSource(bytes, length, info, format, compressed, error);
+  DecodedImage image;
+  std::string message;
   // PNG pages honour the global texture scale.
-  const bool ok = kind == ImageFormat::PNG ? PNG_Load(bytes, length, &image, g_textures.scale, &message)
-                                           : Image_Decode(bytes, length, &image, &message);
-  if (!ok) {
+  if (!DecodeImage(bytes, length, g_textures.scale, &image, &message)) {
     if (error != nullptr) *error = message;
     return nullptr;
   }
@@ -133,7 +228,7 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
     RawImage_ReadHeader(bytes, length, &header);
     if (header.kind == 1) bits = 16, recordFormat = GR_FORMAT_A4R4G4B4;
   }
-  TextureD3D* record = GR_Texture_Create(image.width, image.height, false, recordFormat);
+  TextureD3D* record = NewRecord(image.width, image.height, false, recordFormat, false, compressed);
   if (record == nullptr) {
     if (error != nullptr) *error = "the device could not make the texture";
     return nullptr;
@@ -150,6 +245,9 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
 
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t height, const uint32_t* pixels) {
   if (texture == nullptr || pixels == nullptr) return false;
+  // New pixels: the memory image is what the texture holds from now on.
+  std::vector<uint8_t>().swap(texture->source);
+  if (texture->memory.empty()) texture->memory.assign(size_t(texture->width) * texture->height, 0);
   const int32_t rows = std::min(height, texture->height), columns = std::min(width, texture->width);
   for (int32_t y = 0; y < rows; ++y)
     std::memcpy(&texture->memory[size_t(y) * texture->width], pixels + size_t(y) * width, size_t(columns) * 4);
@@ -165,7 +263,7 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || texture->device == 0) return true;
   if (flushFirst) GR_Batch_Flush();  // a batch drawn later must not see the new texels early
-  if (device->ResourcePool() == GR_POOL_DEFAULT && !texture->renderTarget) return UploadThroughStaging(device, texture);
+  if (!LockedDirectly(device, *texture)) return UploadThroughStaging(device, texture);
   GR_LockedRect rect;
   if (!device->LockRect(texture->device, &rect)) return false;
   for (int32_t row = y; row < bottom; ++row)
@@ -197,9 +295,21 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   if (texture == nullptr || device == nullptr) return false;
   if (texture->device != 0) return true;
   if (texture->renderTarget) return false;  // its pixels live on the device alone
-  texture->device = NewDeviceTexture(device, texture->width, texture->height);
-  if (texture->device == 0) return false;
-  return GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height);
+  const bool fromSource = !texture->source.empty();
+  if (fromSource && texture->memory.empty() && !DecodeSource(texture)) return false;
+  texture->device = NewDeviceTexture(device, *texture);
+  // A new device texture: nothing queued can read it yet.
+  const bool uploaded = texture->device != 0 && GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height,
+                                                                        false);
+  if (fromSource) std::vector<uint32_t>().swap(texture->memory);  // the source keeps the image
+  return uploaded;
+}
+
+bool GR_Texture_EnsureMemory(TextureD3D* texture, bool forWriting) {
+  if (texture == nullptr) return false;
+  if (texture->memory.empty() && !texture->source.empty() && !DecodeSource(texture)) return false;
+  if (forWriting) std::vector<uint8_t>().swap(texture->source);
+  return !texture->memory.empty() || texture->renderTarget;
 }
 
 GR_Texture GR_Texture_DeviceHandle(TextureD3D* texture) {
@@ -210,12 +320,21 @@ GR_Texture GR_Texture_DeviceHandle(TextureD3D* texture) {
 
 void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
-  if (texture == nullptr || device == nullptr || texture->device == 0 || texture->renderTarget) return;
+  if (!g_creation.onDemand || texture == nullptr || device == nullptr || texture->device == 0 || texture->renderTarget)
+    return;
   if (GR_RenderTargets_Holds(texture)) return;
   GR_Batch_Flush();
   device->ReleaseTexture(texture->device);
   if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
   texture->device = 0;
+  if (!texture->source.empty()) std::vector<uint32_t>().swap(texture->memory);
+}
+
+void GR_Texture_ReleaseAllDeviceCopies(bool force) {
+  if (!g_creation.onDemand) return;
+  GR_Batch_Flush();
+  for (const auto& record : g_textures.records)
+    if (force || (record->flags & GR_TEXTURE_KEEP) == 0) GR_Texture_ReleaseDeviceCopy(record.get());
 }
 
 void GR_D3D_SetTexture(uint32_t stage, TextureD3D* texture) {

@@ -27,13 +27,19 @@ enum : uint32_t {
 };
 
 struct TextureD3D {
-  GR_Texture device = 0;  // 0 while there is no device
+  GR_Texture device = 0;  // 0 while there is no device copy
   int32_t width = 0;      // size of the device texture (power-of-two rounded)
   int32_t height = 0;
   int32_t format = GR_FORMAT_A8R8G8B8;
   uint32_t flags = 0;
   bool renderTarget = false;
+  bool compressed = false;       // kept compressed (DXT5) on the device
   std::vector<uint32_t> memory;  // width x height A8R8G8B8 words
+  // Textures made on demand keep the encoded image they came from instead of
+  // its pixels: the device copy is made from it at the first use, and a
+  // flush drops the copy (memory stays empty while the source stands).
+  std::vector<uint8_t> source;
+  int32_t sourceScale = 1;  // the texture scale the source is decoded at
 };
 
 struct TextureSlot {
@@ -66,11 +72,29 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
 // False (after "Cannot free this surface ..." through the error report) and
 // nothing freed while a saved render-target level holds the record.
 bool GR_Texture_Destroy(TextureD3D* texture);
-// The device copy of a plain texture: made now from the memory copy when it
-// is missing (prefetch; false when it cannot be), or released until its next
-// use (flush). Render targets keep theirs.
+// How textures are made, from "options.ini" and the command line: on demand
+// ("CreateTexturesOnDemand": images keep their encoded bytes until first
+// drawn, and the flush builtins drop device copies again) and compressed
+// ("-compresstextures", where the device offers it: the game file's images,
+// "RAW " pages excepted, live on the device as DXT5).
+struct GR_TextureCreation {
+  bool onDemand = false;
+  bool compress = false;
+};
+void GR_Texture_SetCreation(const GR_TextureCreation& creation);
+// The device copy of a plain texture: made now from the memory copy or the
+// source when it is missing (prefetch, and any use; false when it cannot
+// be), or, on demand only, released until its next use (flush). Render
+// targets keep theirs: what was drawn into them lives nowhere else.
 bool GR_Texture_MakeDeviceCopy(TextureD3D* texture);
 void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture);
+// draw_texture_flush: every device copy released as above, those marked
+// GR_TEXTURE_KEEP only when forced.
+void GR_Texture_ReleaseAllDeviceCopies(bool force);
+// The memory image of a record made from a source, decoded when missing
+// (false when it cannot be). A writer then owns the pixels: the source is
+// dropped, so a flush keeps what was written.
+bool GR_Texture_EnsureMemory(TextureD3D* texture, bool forWriting);
 // The device texture a draw binds (0 for none); a released copy is made again.
 GR_Texture GR_Texture_DeviceHandle(TextureD3D* texture);
 // Binds a record (or none) to a stage, counting texture swaps; a record
@@ -157,6 +181,10 @@ struct GR_TextureRef {
 // else (-1, other negatives, free slots, 0x7FFFFFFF) is None.
 GR_TextureRef GR_TextureHandle_Resolve(int64_t handle);
 
+// The texture handle of an image that lies on a page of the game file (the
+// file offset of its page entry) or, without one (0), in a texture of its own
+// (its id); -1 for neither. Backgrounds and fonts are such images.
+int32_t GR_Image_Handle(uint32_t pageEntryOffset, int32_t ownTexture);
 // The texture handle of a sprite frame (the frame wraps into the count):
 // a page-entry handle for frames on the game file's pages, a texture id for
 // frames made at run time; -1 for vector sprites and sprites without frames.

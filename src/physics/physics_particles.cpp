@@ -2,33 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "core/value.h"
 #include "data/buffer.h"
 #include "graphics/primitives.h"
 #include "physics/physics_fixture.h"
+#include "physics/physics_particle_grid.h"
 #include "physics/physics_world.h"
 
 namespace {
 
-// Pressure pushes overlapping particles apart by this share of their
-// overlap per step; the library's default pressure strength.
-constexpr float kPressure = 0.05f;
-
-struct ClosestHit : b2RayCastCallback {
-  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-    if (fixture->IsSensor()) return -1;
-    hit = true;
-    where = point;
-    towards = normal;
-    return fraction;
-  }
-  bool hit = false;
-  b2Vec2 where{0, 0}, towards{0, 0};
-};
-
-uint64_t CellKey(int32_t x, int32_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+// Bonds reach this far (in diameters): a grid's diagonal neighbours make
+// triangles, the next row does not.
+constexpr float kTriadReach = 1.1f;
 
 }  // namespace
 
@@ -61,11 +47,70 @@ void PhysicsParticles::SetCategoryFlags(int32_t category, uint32_t flags) {
 
 // Destroyed particles leave; groups left without particles free their slot.
 void PhysicsParticles::Compact() {
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const PhysicsParticle& p) { return (p.flags & kParticleZombie) != 0; }),
-                   particles_.end());
+  std::vector<int32_t> newIndexOf(particles_.size(), -1);
+  int32_t kept = 0;
+  bool any = false;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    if ((particles_[i].flags & kParticleZombie) != 0) any = true;
+    else newIndexOf[i] = kept++;
+  }
+  if (any) Reorder(newIndexOf);
   for (size_t slot = 0; slot < groups_.size(); ++slot) {
     if (groups_[slot].used && GroupCount(int32_t(slot)) == 0) groups_[slot] = ParticleGroup{};
+  }
+}
+
+void PhysicsParticles::Reorder(const std::vector<int32_t>& newIndexOf) {
+  int32_t count = 0;
+  for (int32_t to : newIndexOf) count = std::max(count, to + 1);
+  std::vector<PhysicsParticle> moved(static_cast<size_t>(count));
+  for (size_t i = 0; i < newIndexOf.size(); ++i) {
+    if (newIndexOf[i] >= 0) moved[size_t(newIndexOf[i])] = particles_[i];
+  }
+  particles_.swap(moved);
+  auto to = [&](int32_t& index) { return (index = newIndexOf[size_t(index)]) >= 0; };
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [&](ParticlePair& p) { return !(to(p.a) & to(p.b)); }),
+               pairs_.end());
+  triads_.erase(std::remove_if(triads_.begin(), triads_.end(),
+                               [&](ParticleTriad& t) { return !(to(t.a) & to(t.b) & to(t.c)); }),
+                triads_.end());
+}
+
+void PhysicsParticles::Bond(const std::vector<int32_t>& members, const std::vector<uint8_t>* side, float strength) {
+  const float reach = kTriadReach * 2 * radius;
+  const float pairReach = 2 * radius;
+  auto flags = [&](size_t k) { return particles_[size_t(members[k])].flags; };
+  auto at = [&](size_t k) { return particles_[size_t(members[k])].position; };
+  auto mixed = [&](std::initializer_list<size_t> ks) {
+    if (side == nullptr) return true;
+    bool one = false, zero = false;
+    for (size_t k : ks) ((*side)[k] != 0 ? one : zero) = true;
+    return one && zero;
+  };
+  // The neighbours of each member within reach, later members only.
+  std::vector<b2Vec2> points(members.size());
+  for (size_t k = 0; k < members.size(); ++k) points[k] = at(k);
+  std::vector<std::vector<size_t>> near(members.size());
+  ParticleGrid_ForEachPair(points, reach, [&](int32_t i, int32_t j, float) { near[size_t(i)].push_back(size_t(j)); });
+  for (auto& list : near) std::sort(list.begin(), list.end());
+  for (size_t a = 0; a < members.size(); ++a) {
+    for (size_t b : near[a]) {
+      const float d = b2Distance(at(a), at(b));
+      if ((flags(a) & flags(b) & kParticleSpring) != 0 && d < pairReach && mixed({a, b})) {
+        pairs_.push_back({members[a], members[b], d, strength});
+      }
+      if ((flags(a) & flags(b) & kParticleElastic) == 0) continue;
+      for (size_t c : near[b]) {
+        if ((flags(c) & kParticleElastic) == 0 || !std::binary_search(near[a].begin(), near[a].end(), c)) continue;
+        if (!mixed({a, b, c})) continue;
+        ParticleTriad t{members[a], members[b], members[c], strength, at(a), at(b), at(c)};
+        // A triangle with (almost) no area holds no shape.
+        if (std::fabs(b2Cross(t.pb - t.pa, t.pc - t.pa)) < 0.01f * pairReach * pairReach) continue;
+        const b2Vec2 centre = (1.0f / 3.0f) * (t.pa + t.pb + t.pc);
+        t.pa -= centre, t.pb -= centre, t.pc -= centre;
+        triads_.push_back(t);
+      }
+    }
   }
 }
 
@@ -99,7 +144,7 @@ int32_t PhysicsParticles::CreateGroup(const ParticleGroupDef& def) {
     const size_t n = groups_.size();
     groups_.resize((3 * n + 3) / 2);
   }
-  groups_[size_t(slot)] = ParticleGroup{true, def.groupFlags, def.position, def.angle};
+  groups_[size_t(slot)] = ParticleGroup{true, def.groupFlags, def.position, def.angle, def.strength};
 
   // Particles on a grid of three quarters of a diameter over the shape.
   const float stride = 0.75f * 2 * radius;
@@ -107,6 +152,7 @@ int32_t PhysicsParticles::CreateGroup(const ParticleGroupDef& def) {
   shape->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
   const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
   const b2Rot rotation(def.angle);
+  std::vector<int32_t> members;
   for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride) {
     for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride) {
       const b2Vec2 local(x, y);
@@ -119,9 +165,12 @@ int32_t PhysicsParticles::CreateGroup(const ParticleGroupDef& def) {
       p.red = def.red, p.green = def.green, p.blue = def.blue, p.alpha = def.alpha;
       p.category = def.category;
       p.group = slot;
-      if (Create(p) < 0) break;
+      const int32_t index = Create(p);
+      if (index < 0) break;
+      members.push_back(index);
     }
   }
+  Bond(members, nullptr, def.strength);
   return slot;
 }
 
@@ -145,25 +194,34 @@ int32_t PhysicsParticles::GroupCount(int32_t slot) const {
 }
 
 // Joining keeps a group's particles consecutive: b's particles move to just
-// after a's.
+// after a's. Where the two meet, their particles are bonded.
 void PhysicsParticles::JoinGroups(int32_t a, int32_t b) {
   if (Group(a) == nullptr || Group(b) == nullptr || a == b) return;
   int32_t first = 0, end = 0;
   GroupRange(a, &first, &end);
-  std::vector<PhysicsParticle> joined;
-  std::vector<PhysicsParticle> moved;
-  joined.reserve(particles_.size());
-  for (const PhysicsParticle& p : particles_) {
-    if (p.group == b) moved.push_back(p);
-  }
-  for (auto& p : moved) p.group = a;
+  std::vector<int32_t> order;  // old indices in their new order
+  order.reserve(particles_.size());
   for (int32_t i = 0; i < Count(); ++i) {
-    const PhysicsParticle& p = particles_[size_t(i)];
-    if (p.group != b) joined.push_back(p);
-    if (i == end - 1) joined.insert(joined.end(), moved.begin(), moved.end());
+    if (particles_[size_t(i)].group != b) order.push_back(i);
+    if (i == end - 1 || (end == 0 && i == Count() - 1)) {
+      for (int32_t j = 0; j < Count(); ++j) {
+        if (particles_[size_t(j)].group == b) order.push_back(j);
+      }
+    }
   }
-  if (end == 0) joined.insert(joined.end(), moved.begin(), moved.end());
-  particles_.swap(joined);
+  std::vector<int32_t> newIndexOf(particles_.size(), -1);
+  for (size_t k = 0; k < order.size(); ++k) newIndexOf[size_t(order[k])] = int32_t(k);
+  Reorder(newIndexOf);
+  std::vector<int32_t> members;
+  std::vector<uint8_t> side;
+  for (int32_t i = 0; i < Count(); ++i) {
+    PhysicsParticle& p = particles_[size_t(i)];
+    if (p.group != a && p.group != b) continue;
+    members.push_back(i);
+    side.push_back(p.group == b ? 1 : 0);
+    p.group = a;
+  }
+  Bond(members, &side, std::min(groups_[size_t(a)].strength, groups_[size_t(b)].strength));
   groups_[size_t(b)] = ParticleGroup{};
 }
 
@@ -210,88 +268,6 @@ float PhysicsParticles::GroupAngularVelocity(int32_t slot) const {
     if (p.group == slot) momentum += ParticleMass() * b2Cross(p.position - c, p.velocity - v);
   }
   return momentum / inertia;
-}
-
-// ---------------------------------------------------------------------------
-// The solver
-// ---------------------------------------------------------------------------
-
-void PhysicsParticles::Step(PhysicsWorld& world, float dt) {
-  Compact();
-  if (particles_.empty() || !(dt > 0)) return;
-  const b2Vec2 gravity = gravityScale * world.world->GetGravity();
-  for (PhysicsParticle& p : particles_) {
-    if ((p.flags & kParticleWall) == 0) p.velocity += dt * gravity;
-  }
-
-  // Pairs closer than a diameter, found through a grid of diameter cells.
-  const float diameter = 2 * radius;
-  std::unordered_map<uint64_t, std::vector<int32_t>> cells;
-  auto cellOf = [diameter](float v) { return int32_t(std::floor(v / diameter)); };
-  for (int32_t i = 0; i < Count(); ++i) {
-    const b2Vec2 p = particles_[size_t(i)].position;
-    cells[CellKey(cellOf(p.x), cellOf(p.y))].push_back(i);
-  }
-  for (int32_t i = 0; i < Count(); ++i) {
-    PhysicsParticle& a = particles_[size_t(i)];
-    const int32_t cx = cellOf(a.position.x), cy = cellOf(a.position.y);
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        auto it = cells.find(CellKey(cx + dx, cy + dy));
-        if (it == cells.end()) continue;
-        for (int32_t j : it->second) {
-          if (j <= i) continue;
-          PhysicsParticle& b = particles_[size_t(j)];
-          const b2Vec2 d = b.position - a.position;
-          const float distance = d.Length();
-          if (distance >= diameter || !(distance > b2_epsilon)) continue;
-          const b2Vec2 n = (1.0f / distance) * d;
-          const float w = 1.0f - distance / diameter;
-          b2Vec2 push = (0.5f * kPressure * w * diameter / dt) * n;
-          const float closing = b2Dot(b.velocity - a.velocity, n);
-          if (closing < 0) push -= (0.5f * std::min(damping * w, 0.5f) * closing) * n;
-          if ((a.flags & kParticleWall) == 0) a.velocity -= push;
-          if ((b.flags & kParticleWall) == 0) b.velocity += push;
-        }
-      }
-    }
-  }
-
-  MoveRigidGroups(dt);
-
-  // Moves along each path, stopping at the first fixture met.
-  for (PhysicsParticle& p : particles_) {
-    if (p.flags & kParticleWall) continue;
-    const b2Vec2 target = p.position + dt * p.velocity;
-    if (b2DistanceSquared(target, p.position) > b2_epsilon * b2_epsilon) {
-      ClosestHit hit;
-      world.world->RayCast(&hit, p.position, target);
-      if (hit.hit) {
-        p.position = hit.where + b2_linearSlop * hit.towards;
-        const float into = b2Dot(p.velocity, hit.towards);
-        if (into < 0) p.velocity -= into * hit.towards;
-        continue;
-      }
-    }
-    p.position = target;
-  }
-}
-
-// A rigid group moves as one body: its particles take the group's mean
-// velocity and spin, and the group's position and angle follow.
-void PhysicsParticles::MoveRigidGroups(float dt) {
-  for (size_t slot = 0; slot < groups_.size(); ++slot) {
-    ParticleGroup& group = groups_[slot];
-    if (!group.used || (group.groupFlags & kParticleGroupRigid) == 0) continue;
-    const int32_t s = int32_t(slot);
-    const b2Vec2 centre = GroupCentre(s), velocity = GroupVelocity(s);
-    const float spin = GroupAngularVelocity(s);
-    for (PhysicsParticle& p : particles_) {
-      if (p.group == s) p.velocity = velocity + b2Cross(spin, p.position - centre);
-    }
-    group.position += dt * velocity;
-    group.angle += dt * spin;
-  }
 }
 
 void PhysicsParticles::DrawDebug(PhysicsWorld& world, uint32_t drawFlags) {

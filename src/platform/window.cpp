@@ -208,6 +208,21 @@ void Window_SetClientSize(int32_t width, int32_t height) {
   if (g_window.backend != nullptr && width > 0 && height > 0) g_window.backend->setClientSize(width, height);
 }
 
+namespace {
+// The clipboard of a client without the desktop's.
+std::string g_ownClipboard;
+bool DesktopClipboard() { return g_window.backend != nullptr && g_window.backend->clipboardText != nullptr; }
+}  // namespace
+
+bool Window_HasClipboardText() {
+  return DesktopClipboard() ? g_window.backend->hasClipboardText() : !g_ownClipboard.empty();
+}
+std::string Window_ClipboardText() { return DesktopClipboard() ? g_window.backend->clipboardText() : g_ownClipboard; }
+void Window_SetClipboardText(const char* utf8) {
+  if (DesktopClipboard()) g_window.backend->setClipboardText(utf8);
+  else g_ownClipboard = utf8 != nullptr ? utf8 : "";
+}
+
 void Window_SetCaption(const char* utf8) {
   if (g_window.backend != nullptr) g_window.backend->setTitle(utf8 != nullptr ? utf8 : "");
 }

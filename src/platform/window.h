@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -127,6 +128,12 @@ struct WindowBackend {
   bool (*setFullscreenMode)(const WindowDisplayMode* mode);
   // Shows the window, raises it above the others and gives it the focus.
   void (*bringToFront)();
+  // The system clipboard's text, UTF-8: whether it holds any, the text (""
+  // for none), and replacing it (an empty text empties it). Null: the back
+  // end has no clipboard, and the client keeps one of its own.
+  bool (*hasClipboardText)();
+  std::string (*clipboardText)();
+  void (*setClipboardText)(const char* utf8);
   // Draws the user's attention to the window (its taskbar entry flashes).
   void (*flash)(WindowFlash how);
   // Shrinks the window to its taskbar entry.
@@ -247,6 +254,11 @@ void Window_BringToFront();
 bool Window_Flash(WindowFlash how);
 bool Window_Minimise();
 void Window_SetSystemCursor(int32_t index);
+// The clipboard: the desktop's through the window, else the client's own
+// (headless runs, the dummy window).
+bool Window_HasClipboardText();
+std::string Window_ClipboardText();
+void Window_SetClipboardText(const char* utf8);
 
 // The system's key state as the window's messages left it (what Windows'
 // GetKeyState answers): keys 0-255, with the side keys of Shift, Control

@@ -171,7 +171,8 @@ const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,   
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
                                   DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
-                                  BringToFront, Flash,       Minimise};
+                                  BringToFront, nullptr,     nullptr,      nullptr,  // the client keeps its own clipboard
+                                  Flash,       Minimise};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;

@@ -310,6 +310,20 @@ void SetSystemCursor(int32_t index) {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
+// SDL owns the selection while the runner holds the text, and answers
+// other programs' requests for it from the event pump.
+bool HasClipboardText() { return g_videoStarted && SDL_HasClipboardText() == SDL_TRUE; }
+std::string ClipboardText() {
+  if (!g_videoStarted) return "";
+  char* text = SDL_GetClipboardText();
+  std::string copy = text != nullptr ? text : "";
+  SDL_free(text);
+  return copy;
+}
+void SetClipboardText(const char* utf8) {
+  if (g_videoStarted) SDL_SetClipboardText(utf8 != nullptr ? utf8 : "");
+}
+
 }  // namespace
 
 extern const WindowBackend g_windowSDL;
@@ -317,4 +331,5 @@ const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,    
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
                                 DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
-                                BringToFront, Flash,       Minimise};
+                                BringToFront, HasClipboardText, ClipboardText, SetClipboardText,
+                                Flash,       Minimise};

@@ -3,7 +3,8 @@
 // carries what a source-level debugger needs: per-code-entry debug
 // information ("DBGI"), script-to-code information ("SCPT") and instance
 // names ("INST"). The loader locates the three chunks and keeps the file for
-// the run; nothing here interprets their records.
+// the run; the interpreter reads the line tables and source texts of the
+// code entries (vm/vm.h), and the debugger is sent the file whole.
 #pragma once
 
 #include <cstdint>

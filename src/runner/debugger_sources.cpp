@@ -1,5 +1,6 @@
 // The debugger's views of the graphics layer (render states, surfaces,
-// texture pixels), of the profiler and of the header's detailed mode.
+// texture pixels), of the profiler, of the header's detailed mode and of the
+// debug side file, and its hold on the frame loop's display flag.
 #include "runner/debugger_sources.h"
 
 #include "core/debug_writer.h"
@@ -10,7 +11,9 @@
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "platform/window.h"
+#include "runner/frame.h"
 #include "runner/game_header.h"
+#include "runner/loader.h"
 #include "services/profiler.h"
 
 namespace {
@@ -70,4 +73,12 @@ void Debugger_BindSources(DebuggerServices& services) {
   services.writeGraphicsState = WriteGraphicsState;
   services.writeSurfaceList = WriteSurfaceList;
   services.readImage = ReadImage;
+  services.debugSideFile = [](const uint8_t** data, size_t* size) {
+    const Container& side = Loader_State().debugSide.data;
+    *data = side.Base();
+    *size = side.Size();
+  };
+  // The display flag is the frame loop's pacing: a debugger that clears it
+  // has the game run as fast as it can (while it profiles, say).
+  services.setDisplayFlag = Runner_SetFramePacing;
 }

@@ -15,6 +15,7 @@
 #include "graphics/render_thread.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/timing.h"
@@ -96,6 +97,17 @@ void ApplyVertexBufferOptions() {
     DebugConsole()->Output("Switching to manual clears\n");
     GR_Batch_SetManualClears(true);
   }
+}
+
+// Textures on demand ("options.ini") and compressed ("-compresstextures",
+// where the driver offers S3TC; else the log says they are not).
+void ApplyTextureOptions() {
+  GR_TextureCreation creation;
+  creation.onDemand = Runner_WindowsOptions().createTexturesOnDemand;
+  creation.compress = Runner_Options().compressTextures && g_device->OffersCompressedTextures();
+  if (Runner_Options().compressTextures && !creation.compress)
+    OutputConsole()->Output("The graphics driver offers no S3TC compression: textures stay uncompressed\n");
+  GR_Texture_SetCreation(creation);
 }
 
 void ReleaseAtExit() {
@@ -259,6 +271,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   // The application surface starts at the size asked for.
   GR_AppSurface_Reset(width, height);
   ApplyVertexBufferOptions();
+  ApplyTextureOptions();
   GR_State_ApplyDefaults();
   GR_SetTextureInterpolation((headerFlags & header_flags::kInterpolate) != 0);
   g_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);

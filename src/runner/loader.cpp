@@ -202,6 +202,17 @@ bool Runner_GetHeaderInformation() {
   bytecode.stringListOffset = loader.stringListOffset;
   bytecode.version = Runner_Config().header.bytecodeVersion;
   Bytecode_SetSource(bytecode);
+  // The code entries' line tables and source texts, from the side file.
+  const DebugSideFile& side = loader.debugSide;
+  if (!side.data.Empty()) {
+    BytecodeDebugRecords records;
+    records.file = &side.data;
+    records.lineTables = side.debugInfoOffset;
+    records.lineTablesLength = side.debugInfoLength;
+    records.sources = side.scriptInfoOffset;
+    records.sourcesLength = side.scriptInfoLength;
+    Bytecode_SetDebugRecords(records);
+  }
   return true;
 }
 

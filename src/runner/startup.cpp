@@ -18,6 +18,7 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "runner/builtins_display.h"
+#include "runner/builtins_window_services.h"
 #include "scene/camera.h"
 #include "world/layers.h"
 #include "scene/scene.h"
@@ -61,11 +62,13 @@ namespace {
 // builtins.
 void RegisterGameFamily() {
   InitMotionAndCollisionFunctions();
-  InitGameFunctions();
+  InitGameFunctions(Runner_Config().header.secondGeneration);
 }
 
-// The graphics family: drawing, the tile builtins, then the display and
-// window builtins.
+// The graphics family: drawing, the tile builtins, the display and window
+// builtins, skeletons, text, cameras, then the layers with their tilemaps
+// (the two tilemap drawing builtins stand between the tilemap and the
+// tile-word builtins).
 void RegisterGraphicsFamily() {
   InitGraphicsFunctions();
   InitTileFunctions();
@@ -74,6 +77,8 @@ void RegisterGraphicsFamily() {
   InitTextFunctions();
   InitCameraFunctions();
   InitLayerFunctions();
+  InitTilemapDrawFunctions();
+  Layer_RegisterTileWordFunctions();
   if (Runner_Config().header.secondGeneration) InitGpuFunctions();
 }
 
@@ -109,7 +114,10 @@ const BuiltinFamily kFamilies[] = {
     {"Action..", InitActionFunctions},
     {"File..", InitFileFunctions},
     {"Resource..", RegisterResourceFamily},    {"Interaction..", RegisterInteractionFamily},
-    {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},        {"Particle..", [] { InitParticleFunctions(Runner_Config().header.secondGeneration); }}, {"Misc..", [] { InitMiscWorldFunctions(); VM_RegisterBuiltins(); }}, {"DS..", InitDataStructureFunctions},
+    {"3D..", [] { Function_D3D_Init(Runner_Config().header.secondGeneration); }},
+    {"Particle..", [] { InitParticleFunctions(Runner_Config().header.secondGeneration); }},
+    {"Misc..", [] { InitMiscWorldFunctions(); InitWindowServiceFunctions(); VM_RegisterBuiltins(); }},
+    {"DS..", InitDataStructureFunctions},
     {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.

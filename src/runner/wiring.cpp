@@ -463,7 +463,7 @@ void BindDebugOverlay() {
     *major = Runner_Config().options.versionMajor;
     *minor = Runner_Config().options.versionMinor;
   };
-  sources.drawAudio = [](int32_t) {
+  sources.drawAudio = [](int32_t view) {
     AudioDebugDrawer drawer;
     drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
       Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
@@ -472,7 +472,8 @@ void BindDebugOverlay() {
     drawer.textWidth = [](const char* text) {
       return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
     };
-    Audio_DrawDebug(drawer);
+    if (view == 2) Audio_DrawSyncDebug(drawer);
+    else Audio_DrawDebug(drawer);
   };
 }
 
@@ -499,11 +500,12 @@ void BindGraphics() {
 
 // ---------------------------------------------------------------------------
 // Text and fonts: whether "#" breaks lines (first-generation games); font
-// names as constants
+// textures for the texture builtins; font names as constants
 // ---------------------------------------------------------------------------
 
 void BindText() {
   Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
+  Graphics_WorldSource().fontTexture = Font_TextureHandle;
   Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
 
@@ -530,6 +532,7 @@ void BindScene() {
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
   world.newLayout = [] { return Runner_Config().header.secondGeneration; };
+  world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
 
@@ -973,6 +976,9 @@ const HookCheck kHooks[] = {
     {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
     // Files.
     {"files.parameters", nullptr, File_ParameterSourceBound},
+    // Drawing: what the drawing builtins read of paths and fonts.
+    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
+    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
     // Display and window.
     {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
     {"window.input", nullptr, [] { return Set(Window_Input()); }},

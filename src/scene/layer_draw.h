@@ -28,5 +28,3 @@ void GR_Layer_ResetShader(int32_t shader);
 // through the walk's sprite run (forgotten after any code ran).
 class GR_SpriteRun;
 void Scene_DrawInstance(CInstance* instance, GR_SpriteRun& run);
-// The tilemap drawing builtins.
-void InitTilemapDrawFunctions();

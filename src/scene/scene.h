@@ -25,6 +25,9 @@ void Scene_PortScale(float* sx, float* sy);
 bool Scene_InstanceImage(CInstance* instance, GR_InstanceImage* out);
 // The current room's size; 0 x 0 without one.
 void Scene_RoomSize(int32_t* width, int32_t* height);
+// A path as draw_path draws it: at its own place (absolute), else moved so
+// that it starts at (x, y); false when there is no such path.
+bool Scene_DrawPath(int32_t path, float x, float y, bool absolute);
 
 // The window services room drawing reads, bound by the runner: the drawing
 // area of the application surface in the window (the letterbox), the
@@ -39,3 +42,6 @@ SceneWindow& Scene_Window();
 
 // The legacy tile builtins.
 void InitTileFunctions();
+// The tilemap drawing builtins (draw_tilemap, draw_tile), registered between
+// the layer area's tilemap and tile-word builtins.
+void InitTilemapDrawFunctions();

@@ -51,7 +51,7 @@ struct DebugOverlaySources {
   const char* (*gameName)() = nullptr;       // null: no game loaded
   void (*gameVersion)(int32_t* major, int32_t* minor) = nullptr;
   bool (*objectFlag)() = nullptr;            // the menu's marker character
-  void (*drawAudio)(int32_t view) = nullptr; // 1 the mixer, 2 the second view
+  void (*drawAudio)(int32_t view) = nullptr; // 1 the mixer, 2 the chosen sync group
 };
 DebugOverlaySources& DebugOverlay_Sources();
 

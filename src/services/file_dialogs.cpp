@@ -30,7 +30,7 @@ std::optional<std::string> Pick(bool save, const char* filter, const char* defau
     const std::string name = picked->substr(slash == std::string::npos ? 0 : slash + 1);
     if (!extension.empty() && name.find('.') == std::string::npos) *picked += "." + extension;
   }
-  FileWhitelist_Add(save ? FileSaveWhitelist : FileBundleWhitelist, picked->c_str());
+  FileWhitelist_Add(save ? FileSaveWhitelist : FileBundleWhitelist, picked->c_str(), FileWhitelistEntry::Exact);
   return picked;
 }
 

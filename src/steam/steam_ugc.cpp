@@ -41,7 +41,7 @@ void WhitelistItem(uint64_t item) {
   }
   if (path.empty() || FileWhitelist_Contains(FileBundleWhitelist, path.c_str())) return;
   DebugConsole()->Output("Adding Workshop Item to whitelist: %s\n", path.c_str());
-  FileWhitelist_Add(FileBundleWhitelist, path.c_str());
+  FileWhitelist_Add(FileBundleWhitelist, path.c_str(), FileWhitelistEntry::Prefix);
 }
 
 void AddItemKeys(int32_t map, const UGCDetails& d) {

@@ -76,6 +76,15 @@ const TexturePageEntry* CFontKD::PageEntry() const {
   return pageEntryOffset != 0 ? GR_PageEntry_AtOffset(pageEntryOffset) : nullptr;
 }
 
+bool Font_TextureHandle(int32_t index, int32_t* handle) {
+  const CFontKD* font = Font_Get(index);
+  if (font == nullptr) return false;
+  // The built-in font's entry covers its whole texture: the texture stands for it.
+  *handle = font->ownEntry != nullptr ? font->ownEntry->texturePage
+                                      : GR_Image_Handle(font->pageEntryOffset, font->ownTexture);
+  return true;
+}
+
 void CFontKD::CreateTexture() {
   FreeTexture();
   if (IsSpriteFont() || fontName.empty() || textureWidth <= 0 || textureHeight <= 0) return;

@@ -102,6 +102,9 @@ void Font_Load(const ChunkView& body);
 int32_t Font_GetCount();
 bool Font_Exists(int32_t index);
 CFontKD* Font_Get(int32_t index);       // null for an invalid index
+// The texture handle of a font's image (font_get_texture): its page entry,
+// else its own texture, -1 for neither (sprite fonts); false for no font.
+bool Font_TextureHandle(int32_t index, int32_t* handle);
 const char* Font_GetName(int32_t index);  // "<undefined>" for an invalid index
 int32_t Font_Find(const char* name);    // first valid exact match, -1
 

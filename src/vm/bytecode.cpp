@@ -92,6 +92,7 @@ void Bytecode_SetSource(const BytecodeSource& source) { g_source = source; }
 
 void Bytecode_Reset() {
   g_source = BytecodeSource{};
+  Bytecode_ResetDebugRecords();
   g_patches.clear();
   g_patchesSorted = true;
 }
@@ -318,6 +319,7 @@ VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {
     buffer->size = int32_t(length);
     buffer->fileOffset = uint32_t(start);
     buffer->fileCode = bytes;
+    Bytecode_AttachDebugRecords(code, buffer, index);
     return buffer;
   } catch (const ContainerError&) {
     return nullptr;

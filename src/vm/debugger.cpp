@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/code.h"
 #include "core/memory.h"
@@ -39,20 +40,27 @@ size_t BytePosition(const char* text, int32_t n) {
 
 }  // namespace
 
-void VM_SetDebugInfo(CCode* code, const int32_t* pairs, int32_t pairCount, const char* source) {
-  VMBuffer* buffer = code != nullptr ? code->buffer : nullptr;
-  if (buffer == nullptr) return;
+void VMBuffer_SetDebugInfo(VMBuffer* buffer, const DebugEntry* entries, int32_t count, const char* source) {
   MEM_FREE(buffer->debugEntries);
   MEM_FREE(buffer->source);
   buffer->debugEntries = nullptr;
   buffer->debugCount = 0;
   buffer->source = nullptr;
-  if (pairCount > 0) {
-    buffer->debugEntries = static_cast<DebugEntry*>(MEM_ALLOC(sizeof(DebugEntry) * size_t(pairCount)));
-    for (int32_t i = 0; i < pairCount; ++i) buffer->debugEntries[i] = {pairs[2 * i], pairs[2 * i + 1]};
-    buffer->debugCount = pairCount;
+  if (count > 0) {
+    buffer->debugEntries = static_cast<DebugEntry*>(MEM_ALLOC(sizeof(DebugEntry) * size_t(count)));
+    std::memcpy(buffer->debugEntries, entries, sizeof(DebugEntry) * size_t(count));
+    buffer->debugCount = count;
   }
   buffer->source = source != nullptr ? VM_StringCopy(source) : nullptr;
+}
+
+void VM_SetDebugInfo(CCode* code, const int32_t* pairs, int32_t pairCount, const char* source) {
+  VMBuffer* buffer = code != nullptr ? code->buffer : nullptr;
+  if (buffer == nullptr) return;
+  std::vector<DebugEntry> entries;
+  for (int32_t i = 0; i < pairCount; ++i) entries.push_back({pairs[2 * i], pairs[2 * i + 1]});
+  VMBuffer_SetDebugInfo(buffer, entries.data(), pairCount, source);
+  code->text = buffer->source != nullptr ? buffer->source : "";
 }
 
 const DebugEntry* DebugInfo_FindEntry(const DebugEntry* entries, int32_t count, int32_t offset) {

@@ -236,6 +236,13 @@ inline bool VM_CanPop(VMExecFrame* frame, const uint8_t* stack, int32_t bytes) {
 
 // The string of the container's string table at `index`, null when none.
 const char* Bytecode_String(int32_t index);
+// Gives a newly loaded entry of code index `index` its line table and source
+// text from the debug records, when they hold them.
+void Bytecode_AttachDebugRecords(CCode* code, VMBuffer* buffer, int32_t index);
+void Bytecode_ResetDebugRecords();
+// Replaces a buffer's debug information: `count` {code offset, source
+// position} pairs and the source text (both copied; either may be empty).
+void VMBuffer_SetDebugInfo(VMBuffer* buffer, const DebugEntry* entries, int32_t count, const char* source);
 // The name an occurrence chain gave the operand at `fileOffset`, or null.
 const char* Bytecode_OperandName(uint32_t fileOffset);
 

@@ -27,8 +27,26 @@ struct BytecodeSource {
   int32_t version = 0;  // bytecode version of the header
 };
 void Bytecode_SetSource(const BytecodeSource& source);
-// Forgets the source and every resolved occurrence (a new container).
+// Forgets the source, the debug records and every resolved occurrence (a new
+// container).
 void Bytecode_Reset();
+
+// The debug records of the code entries, from the debug side file beside the
+// game file (`file` lives as long as the game's data). Each list holds one
+// u32 per code index (as far as its length reaches): an offset into `file`,
+// 0 for none.
+// - Line tables ("DBGI"): a u32 byte size, then that many bytes of
+//   {i32 code offset, i32 source position} in ascending code offset; the
+//   position counts characters of the entry's source text.
+// - Source texts ("SCPT"): the entry's source text, ending with a zero byte.
+// An entry made for a code index takes both when the lists give them; a
+// record that does not fit the file is left out.
+struct BytecodeDebugRecords {
+  const Container* file = nullptr;
+  uint32_t lineTables = 0, lineTablesLength = 0;
+  uint32_t sources = 0, sourcesLength = 0;
+};
+void Bytecode_SetDebugRecords(const BytecodeDebugRecords& records);
 
 // Whether CODE record `index` carries bytecode.
 bool Bytecode_EntryHasCode(int32_t index);

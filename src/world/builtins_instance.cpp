@@ -417,7 +417,7 @@ bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, floa
   return s >= 0 && t >= 0 && s + t < 1;
 }
 
-void InitInstanceAndRoomFunctions() {
+void InitInstanceAndRoomFunctions(bool secondGeneration) {
   static const BuiltinSpec kCollisionListBuiltins[] = {
       {"collision_point_list", F_CollisionPointList, 7, false},
       {"collision_rectangle_list", F_CollisionRectangleList, 9, false},
@@ -433,7 +433,7 @@ void InitInstanceAndRoomFunctions() {
   Builtin_RegisterTable(kCollisionListBuiltins);
   // Second-generation games create instances on a depth or a layer only.
   static const BuiltinSpec kFirstGenerationBuiltins[] = {{"instance_create", F_InstanceCreate, 3, false}};
-  if (!World_Settings().secondGeneration) Builtin_RegisterTable(kFirstGenerationBuiltins);
+  if (!secondGeneration) Builtin_RegisterTable(kFirstGenerationBuiltins);
   static const BuiltinSpec kInstanceBuiltins[] = {
       {"instance_create_depth", F_InstanceCreateDepth, 4, false},
       {"instance_create_layer", F_InstanceCreateLayer, 4, false},
@@ -490,4 +490,4 @@ bool Game_LoadFromFile(const char* name) {
 
 // The motion and collision half of the family registers itself where it is
 // built; until then the game family is the instance and room builtins.
-void InitGameFunctions() { InitInstanceAndRoomFunctions(); }
+void InitGameFunctions(bool secondGeneration) { InitInstanceAndRoomFunctions(secondGeneration); }

@@ -9,10 +9,12 @@
 
 struct CInstance;
 
-// Registers the family's instance and room builtins.
-void InitInstanceAndRoomFunctions();
+// Registers the family's instance and room builtins; instance_create only
+// for games of the first generation (the header says which, and it is read
+// before the world's settings are filled).
+void InitInstanceAndRoomFunctions(bool secondGeneration);
 // The game family: these and, when present, the motion and collision ones.
-void InitGameFunctions();
+void InitGameFunctions(bool secondGeneration);
 
 // The instances a target selects (-1 self, -2 other, -3 all, an instance id,
 // an object with its descendants) that are neither marked deleted nor

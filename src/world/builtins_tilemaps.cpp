@@ -1,6 +1,8 @@
 // The tilemap and tile-word builtins, and the builtins that create and
 // destroy single layer elements. A tilemap is named by its element id in
 // the target room; texts ending in a line break go to the debug console.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "assets/background.h"
@@ -71,6 +73,48 @@ LAYER_BUILTIN(F_LayerTilemapGetId) {
   if (e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP) ResultReal(result, e->id);
 }
 
+LAYER_BUILTIN(F_LayerTilemapExists) {
+  ResultReal(result, -1);
+  if (!Count("layer_tilemap_exists", argc, 2)) return;
+  const CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
+  if (layer == nullptr) return Console("layer_tilemap_exists() - specified tilemap not found\n");
+  const int32_t id = ZRGI32(args, 1);
+  const CLayerElement* e = layer->first;
+  while (e != nullptr && e->id != id) e = e->next;
+  ResultReal(result, e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
+}
+
+// The setters of a tilemap's tile set and position: silent when not found.
+LAYER_BUILTIN(F_TilemapTileset) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_tileset", argc, 2)) return;
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.tileSet = ZRGI32(args, 1);
+}
+LAYER_BUILTIN(F_TilemapX) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_x", argc, 2)) return;
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.x = ZRGF(args, 1);
+}
+LAYER_BUILTIN(F_TilemapY) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_y", argc, 2)) return;
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.y = ZRGF(args, 1);
+}
+
+// The size of a tilemap's tiles, from its tile set.
+void TileSide(const char* name, bool width, RValue& result, int argc, RValue* args) {
+  ResultReal(result, -1);
+  if (!Count(name, argc, 1)) return;
+  const CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return;
+  const CBackground* set = Background_Get(e->tilemap.tileSet);
+  if (set == nullptr)
+    return Error_Show((std::string(name) + "() - could not find tileset for this map").c_str(), false);
+  ResultReal(result, width ? set->tileWidth : set->tileHeight);
+}
+LAYER_BUILTIN(F_TilemapGetTileWidth) { TileSide("tilemap_get_tile_width", true, result, argc, args); }
+LAYER_BUILTIN(F_TilemapGetTileHeight) { TileSide("tilemap_get_tile_height", false, result, argc, args); }
+
 LAYER_BUILTIN(F_TilemapSet) {
   ResultBool(result, false);
   if (argc != 4) return Error_Show("tilemap_set() - wrong number of arguments\n", false);
@@ -98,6 +142,82 @@ LAYER_BUILTIN(F_TilemapGet) {
   const int32_t cx = ZRGI32(args, 1), cy = ZRGI32(args, 2);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   ResultReal(result, double(m.cells[size_t(cy) * size_t(m.width) + size_t(cx)]));
+}
+
+// A room point on a tilemap: the cell under it, or false (after the
+// builtin's report where there is one) when the point misses the map. The
+// setter's runtime errors end in a line break, the readers' do not.
+struct PixelCell {
+  CLayerElement* element = nullptr;
+  int32_t column = 0, row = 0;
+};
+bool CellAtPixel(const char* name, RValue* args, int xArg, PixelCell* out) {
+  CLayer* layer = nullptr;
+  CLayerElement* e = Tilemap(args, &layer);
+  if (e == nullptr || layer == nullptr) {
+    Console((std::string(name) + "() - couldn't find specified tilemap\n").c_str());
+    return false;
+  }
+  const char* end = xArg == 2 ? "\n" : "";
+  const LayerTilemapData& m = e->tilemap;
+  if (m.cells.empty()) {
+    Error_Show((std::string(name) + "() - tilemap element corrupted" + end).c_str(), false);
+    return false;
+  }
+  const CBackground* set = Background_Get(m.tileSet);
+  if (set == nullptr) {
+    Error_Show((std::string(name) + "() - could not find tileset for this map" + end).c_str(), false);
+    return false;
+  }
+  const double originX = double(m.x) + double(layer->x), originY = double(m.y) + double(layer->y);
+  const float px = float(double(ZRGF(args, xArg)) - originX), py = float(double(ZRGF(args, xArg + 1)) - originY);
+  // Written so that a point that is not a number misses the map too.
+  if (!(px >= 0 && px < float(set->tileWidth) * float(m.width) && py >= 0 &&
+        py < float(set->tileHeight) * float(m.height)))
+    return false;
+  const float rx = 1.0f / float(set->tileWidth), ry = 1.0f / float(set->tileHeight);
+  out->element = e;
+  out->column = int32_t(std::floor(px * rx));
+  out->row = int32_t(std::floor(py * ry));
+  return true;
+}
+// The word of the cell a point found, the cell brought inside the grid.
+uint32_t& CellWord(const PixelCell& at) {
+  LayerTilemapData& m = at.element->tilemap;
+  const int32_t column = std::clamp(at.column, 0, m.width - 1), row = std::clamp(at.row, 0, m.height - 1);
+  return m.cells[size_t(row) * size_t(m.width) + size_t(column)];
+}
+
+LAYER_BUILTIN(F_TilemapSetAtPixel) {
+  ResultBool(result, false);
+  if (!Count("tilemap_set_at_pixel", argc, 4)) return;
+  PixelCell at;
+  if (!CellAtPixel("tilemap_set_at_pixel", args, 2, &at)) return;
+  const uint32_t word = ZRGU32(args, 1);
+  const CBackground* set = Background_Get(at.element->tilemap.tileSet);
+  if (int64_t(EffectiveIndex(*at.element, word)) >= set->tileCount)
+    return Console("tilemap_set_at_pixel() - tile index outside tile set count\n");
+  CellWord(at) = word;
+  ResultBool(result, true);
+}
+
+LAYER_BUILTIN(F_TilemapGetAtPixel) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get_at_pixel", argc, 3)) return;
+  PixelCell at;
+  if (CellAtPixel("tilemap_get_at_pixel", args, 1, &at)) ResultReal(result, double(CellWord(at)));
+}
+LAYER_BUILTIN(F_TilemapGetCellXAtPixel) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get_cell_x_at_pixel", argc, 3)) return;
+  PixelCell at;
+  if (CellAtPixel("tilemap_get_cell_x_at_pixel", args, 1, &at)) ResultReal(result, at.column);
+}
+LAYER_BUILTIN(F_TilemapGetCellYAtPixel) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get_cell_y_at_pixel", argc, 3)) return;
+  PixelCell at;
+  if (CellAtPixel("tilemap_get_cell_y_at_pixel", args, 1, &at)) ResultReal(result, at.row);
 }
 
 LAYER_BUILTIN(F_TilemapClear) {
@@ -146,6 +266,13 @@ LAYER_BUILTIN(F_TilemapSetHeight) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_height", argc, 2)) return;
   if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, ZRGI32(args, 1));
+}
+LAYER_BUILTIN(F_TilemapGetFrame) {
+  ResultReal(result, -1);
+  if (!Count("tilemap_get_frame", argc, 1)) return;
+  const CLayerElement* e = Tilemap(args);
+  if (e == nullptr) return Console("tilemap_get_frame() - couldn't find specified tilemap\n");
+  ResultReal(result, e->tilemap.frame);
 }
 LAYER_BUILTIN(F_TilemapSetGlobalMask) {
   ResultReal(result, -1);
@@ -239,11 +366,19 @@ LAYER_BUILTIN(F_LayerInstanceGetInstance) {
   if (e != nullptr && e->kind == LAYER_ELEMENT_INSTANCE) ResultReal(result, e->instanceId);
 }
 
+// The tilemaps up to the two drawing builtins, which the room's drawing
+// registers in their place (Layer_RegisterTilemapWordFunctions follows).
 const BuiltinSpec kTilemapBuiltins[] = {
     {"layer_tilemap_create", F_LayerTilemapCreate, 6},
     {"layer_tilemap_destroy", F_LayerTilemapDestroy, 1},
     {"layer_tilemap_get_id", F_LayerTilemapGetId, 1},
+    {"layer_tilemap_exists", F_LayerTilemapExists, 2},
+    {"tilemap_tileset", F_TilemapTileset, 2},
+    {"tilemap_x", F_TilemapX, 2},
+    {"tilemap_y", F_TilemapY, 2},
     {"tilemap_get_tileset", F_TilemapGetTileset, 1},
+    {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1},
+    {"tilemap_get_tile_height", F_TilemapGetTileHeight, 1},
     {"tilemap_get_width", F_TilemapGetWidth, 1},
     {"tilemap_get_height", F_TilemapGetHeight, 1},
     {"tilemap_set_width", F_TilemapSetWidth, 1},
@@ -251,12 +386,19 @@ const BuiltinSpec kTilemapBuiltins[] = {
     {"tilemap_get_x", F_TilemapGetX, 1},
     {"tilemap_get_y", F_TilemapGetY, 1},
     {"tilemap_set", F_TilemapSet, 4},
+    {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
     {"tilemap_get", F_TilemapGet, 3},
+    {"tilemap_get_at_pixel", F_TilemapGetAtPixel, 3},
+    {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3},
+    {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3},
     {"tilemap_clear", F_TilemapClear, 2},
+};
+const BuiltinSpec kTileWordBuiltins[] = {
     {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1},
     {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},
     {"tilemap_set_mask", F_TilemapSetMask, 2},
     {"tilemap_get_mask", F_TilemapGetMask, 1},
+    {"tilemap_get_frame", F_TilemapGetFrame, 1},
     {"tile_set_empty", F_TileSetEmpty, 1},
     {"tile_set_index", F_TileSetIndex, 2},
     {"tile_set_mirror", F_TileSetMirror, 2},
@@ -279,3 +421,4 @@ const BuiltinSpec kTilemapBuiltins[] = {
 }  // namespace
 
 void Layer_RegisterTilemapFunctions() { Builtin_RegisterTable(kTilemapBuiltins); }
+void Layer_RegisterTileWordFunctions() { Builtin_RegisterTable(kTileWordBuiltins); }

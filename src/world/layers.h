@@ -259,7 +259,10 @@ bool Layer_ReadBackground(LayerBackgroundData* data, IBuffer* buffer);
 // The largest layer id the room data holds; run-time ids stay above it.
 int32_t& Layer_LargestDataLayerId();
 
-// The layer builtins (layers, elements, tilemaps and tile words).
+// The layer builtins: layers, elements and tilemaps; the tile-word builtins
+// (masks, frames and the tile_* words) are registered after the two tilemap
+// drawing builtins, which the room's drawing registers.
 void InitLayerFunctions();
 void Layer_RegisterTilemapFunctions();
+void Layer_RegisterTileWordFunctions();
 void Layer_RegisterElementFunctions();

@@ -262,14 +262,12 @@ void CPath::GetPosition(float f, float* x, float* y, float* speed) const {
     *x = p->x, *y = p->y, *speed = p->speed;
     return;
   }
+  // The segment ends at the first point whose distance is beyond t (the
+  // distances only grow along the path); the last segment when none is.
   const float t = length_ * f;
-  int32_t i = m - 2;
-  for (int32_t k = 0; k <= m - 2; ++k) {
-    if (t < computed_[k + 1].distance) {
-      i = k;
-      break;
-    }
-  }
+  const auto end = std::upper_bound(computed_.begin() + 1, computed_.end(), t,
+                                    [](float at, const PathComputedPoint& p) { return at < p.distance; });
+  const int32_t i = end == computed_.end() ? m - 2 : int32_t(end - computed_.begin()) - 1;
   const PathComputedPoint& a = computed_[i];
   const PathComputedPoint& b = computed_[i + 1];
   const float span = b.distance - a.distance;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "audio/ogg_audio.h"
 #include "engine_fixture.h"
@@ -185,6 +188,73 @@ TEST_F(OggTest, ASyncGroupHoldsAsManySoundsAsAStreamThreadHasChannels) {
   EXPECT_FALSE(OggAudio_IsSyncGroupPlaying(group));
   RenderFrames(2);
   EXPECT_LT(RenderFrames(2).Rms(0), 1e-6);
+}
+
+// The sync-group overlay: the chosen group's title line with the slots in
+// use, its queued buffers with the play marker in the first, and a line per
+// sound added, green while it is heard; a group that is gone leaves only the
+// slot count.
+TEST_F(OggTest, TheSyncOverlayShowsTheChosenGroupsBuffersAndSounds) {
+  struct Drawn {
+    char kind;
+    float x, y;
+    uint32_t colour;
+    std::string text;
+  };
+  static std::vector<Drawn> drawn;
+  AudioDebugDrawer d;
+  d.text = [](float x, float y, uint32_t, uint32_t colour, const char* text) { drawn.push_back({'t', x, y, colour, text}); };
+  d.rectangle = [](float x, float y, float, float, uint32_t colour) { drawn.push_back({'r', x, y, colour, ""}); };
+  d.textWidth = [](const char* text) { return 8.0f * float(std::strlen(text)); };
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const Drawn& x : drawn) {
+      if (x.kind == 't') out.push_back(x.text);
+    }
+    return out;
+  };
+
+  const int32_t other = Audio_CreateSyncGroup(false);
+  const int32_t group = Audio_CreateSyncGroup(true);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, kStreamed), 0);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, kStreamed), 1);
+  Audio_SetSoundGain(kStreamed, 0.0f, 0);
+  OggAudio_SetDebugSyncGroup(group);
+  drawn.clear();
+  Audio_DrawSyncDebug(d);  // before it plays: its source is still new
+  ASSERT_EQ(texts().size(), 4u);
+  EXPECT_EQ(texts()[0], "Audio Sync Count 2 Debug 1, 2 channels, 0 fails");
+  EXPECT_EQ(texts()[1], "0 buffers queued");
+  const std::string fileName = Audio_GetAsset(kStreamed)->fileName;
+  const long long length = Set().loop.frames;
+  EXPECT_EQ(texts()[2], "Channel 0 : " + fileName + " : 0 bytes 1 channels 48000 hz synclen " +
+                            std::to_string(INT64_MAX) + " (0)");
+  EXPECT_EQ(drawn.back().colour, 0xFF00FFFFu);
+
+  OggAudio_PlaySyncGroup(group);
+  RenderFrames(3);
+  drawn.clear();
+  Audio_DrawSyncDebug(d);
+  const std::vector<std::string> lines = texts();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "2 buffers queued");
+  const std::string channel = "Channel 1 : " + fileName + " : " + std::to_string(length) + " bytes 1 channels 48000 hz synclen " +
+                              std::to_string(length) + " (";
+  EXPECT_EQ(lines[3].rfind(channel, 0), 0u) << lines[3];
+  EXPECT_EQ(drawn.back().colour, 0xFF0000FFu);  // its gain is 0: not heard
+  int boxes = 0, markers = 0;
+  for (const Drawn& x : drawn) {
+    boxes += x.kind == 'r' && x.colour == 0xFFFFFFFFu;
+    markers += x.kind == 'r' && x.colour == 0xFF0000FFu;
+  }
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(markers, 1);
+
+  OggAudio_DestroySyncGroup(group);
+  drawn.clear();
+  Audio_DrawSyncDebug(d);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Audio Sync Count 1"});
+  OggAudio_DestroySyncGroup(other);
 }
 
 }  // namespace

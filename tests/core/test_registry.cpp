@@ -77,14 +77,26 @@ TEST_F(Registry, DuplicatesFindTheFirstAndRebindReplacesIt) {
   EXPECT_EQ(second, &Nop);
 }
 
-TEST_F(Registry, LongNameIsCutToFitItsEntry) {
-  const std::string longName(100, 'x');
-  Builtin_Register(longName.c_str(), Nop, 0);
+// Names are held whole, however long: a name of 64 characters or more is
+// found, called by index and named in reports as registered.
+TEST_F(Registry, LongNamesAreHeldWholeAndFound) {
+  const std::string sixtyFour(64, 'x');
+  const std::string longer(300, 'y');
+  Builtin_Register(sixtyFour.c_str(), Nop, 0);
+  Builtin_Register(longer.c_str(), Nop, 1);
+  Builtin_Register((sixtyFour + "z").c_str(), Nop, 2);
   Builtin_Register("after", Nop, 0);
   const char* name = nullptr;
   Builtin_GetEntry(0, &name, nullptr, nullptr, nullptr);
-  EXPECT_EQ(std::string(name), std::string(63, 'x'));
-  EXPECT_EQ(Builtin_Find("after"), 1);
+  EXPECT_EQ(std::string(name), sixtyFour);
+  EXPECT_EQ(Builtin_Find(sixtyFour.c_str()), 0);
+  EXPECT_EQ(Builtin_Find(longer.c_str()), 1);
+  EXPECT_EQ(Builtin_Find((sixtyFour + "z").c_str()), 2);
+  EXPECT_EQ(Builtin_Find(sixtyFour.substr(0, 63).c_str()), -1);
+  EXPECT_EQ(Builtin_Find("after"), 3);
+  int32_t id = -7;
+  EXPECT_TRUE(Callable_Resolve(longer.c_str(), &id));
+  EXPECT_EQ(id, 1);
 }
 
 TEST_F(Registry, ResolvePrefersScriptThenExtensionThenBuiltin) {

@@ -146,17 +146,20 @@ TEST_F(SavePathTest, VeryLongNamesAreRefusedNotCut) {
 TEST_F(SavePathTest, WhitelistAllowsPickedPathsOnly) {
   const std::string picked = outside + "/picked.sav";
   EXPECT_EQ(MapSave(picked), "");
-  FileWhitelist_Add(FileSaveWhitelist, picked.c_str());
+  FileWhitelist_Add(FileSaveWhitelist, picked.c_str(), FileWhitelistEntry::Exact);
   EXPECT_EQ(MapSave(picked), picked);
   EXPECT_EQ(MapSave(outside + "/picked.sav2"), "");  // a look-alike of the entry
-  FileWhitelist_Add(FileSaveWhitelist, (game + "/x.sav").c_str());
+  EXPECT_EQ(MapSave(picked + "/below"), "");         // an exact entry grants nothing below it
+  FileWhitelist_Add(FileSaveWhitelist, (game + "/x.sav").c_str(), FileWhitelistEntry::Exact);
   EXPECT_EQ(MapSave(game + "/x.sav"), save + "/x.sav");  // still redirected
 }
 
-// Entries match without regard to letter case, ASCII or not, and an entry
-// still grants only itself and what lies below it.
+// Entries match without regard to letter case, ASCII or not; a folder
+// entry grants itself and what lies below it, a file entry itself alone.
 TEST_F(SavePathTest, WhitelistIgnoresLetterCase) {
-  FileWhitelist_Add(FileSaveWhitelist, (outside + "/Saves/\xC3\x89t\xC3\xA9").c_str());  // Saves/Été
+  FileWhitelist_Add(FileSaveWhitelist, (outside + "/Saves/\xC3\x89t\xC3\xA9").c_str(),  // Saves/Été
+                    FileWhitelistEntry::Prefix);
+  FileWhitelist_Add(FileSaveWhitelist, (outside + "/Picked/File.SAV").c_str(), FileWhitelistEntry::Exact);
   struct Case {
     std::string path;
     bool granted;
@@ -165,7 +168,11 @@ TEST_F(SavePathTest, WhitelistIgnoresLetterCase) {
                         Case{outside + "/SAVES/\xC3\xA9T\xC3\xA9/a.sav", true},
                         Case{outside + "/saves/\xC3\xA9t\xC3\xA9", true},
                         Case{outside + "/saves/\xC3\xA9t\xC3\xA9x/a.sav", false},
-                        Case{outside + "/saves/ete/a.sav", false}}) {
+                        Case{outside + "/saves/ete/a.sav", false},
+                        Case{outside + "/picked/file.sav", true},
+                        Case{outside + "/PICKED/FILE.sav", true},
+                        Case{outside + "/picked/file.sav/a", false},
+                        Case{outside + "/picked/other.sav", false}}) {
     EXPECT_EQ(FileWhitelist_Contains(FileSaveWhitelist, c.path.c_str()), c.granted) << c.path;
   }
 }

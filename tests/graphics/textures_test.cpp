@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "core/array_ref.h"
 #include "graphics/embedded_images.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/python_png.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ class Textures : public RecordingTest {
   void TearDown() override {
     GR_PageEntries_Clear();
     EmbeddedImages_Clear();
+    GR_Texture_SetCreation({});
     RecordingTest::TearDown();
   }
 
@@ -239,6 +245,122 @@ TEST_F(Textures, GlobalScaleMustBeAPowerOfTwo) {
   CallBuiltinReal("texture_global_scale", std::vector<double>{4});
   EXPECT_EQ(GR_Texture_GlobalScale(), 4);
   GR_Texture_SetGlobalScale(1);
+}
+
+// A w x h PNG (pixel (x, y): red x, green y, blue 7) written by Python, as bytes.
+std::vector<uint8_t> GradientPng(int w, int h) {
+  testing_support::ScratchDir dir;
+  testing_support::WriteGradientPngWithPython(dir / "page.png", w, h);
+  std::ifstream file(dir / "page.png", std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+uint32_t Gradient(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 7u; }
+
+// On demand, a page keeps its encoded bytes: the device copy is made when
+// it is first drawn, from those bytes, and a flush gives it back.
+TEST_F(Textures, OnDemandPagesReachTheDeviceWhenDrawnAndLeaveItWhenFlushed) {
+  GR_Texture_SetCreation({.onDemand = true});
+  const std::vector<uint8_t> png = GradientPng(5, 3);
+  const size_t before = device->LiveTextures();
+  const int32_t id = GR_Texture_LoadFromMemory(png.data(), png.size());
+  ASSERT_GE(id, 0);
+  const TextureSlot* slot = GR_Texture_GetSlot(id);
+  EXPECT_EQ(slot->width, 5);
+  EXPECT_EQ(slot->height, 3);
+  TextureD3D* page = slot->texture;
+  EXPECT_EQ(page->width, 8);
+  EXPECT_EQ(page->height, 4);
+  EXPECT_EQ(page->device, 0u);
+  EXPECT_TRUE(page->memory.empty());
+  EXPECT_EQ(device->LiveTextures(), before);
+
+  ASSERT_TRUE(GR_Texture_Draw(id, 0, 0));
+  GR_Batch_Flush();
+  ASSERT_NE(page->device, 0u);
+  EXPECT_EQ(device->draws.back().texture, page->device);
+  const std::vector<uint32_t>& pixels = *device->TexturePixels(page->device);
+  for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {2, 1}, {4, 2}}) EXPECT_EQ(pixels[size_t(y) * 8 + x], Gradient(x, y));
+  EXPECT_TRUE(page->memory.empty()) << "the bytes stand for the pixels";
+
+  // A flush of all gives back every copy but those kept (the white
+  // texture the shapes use); drawing makes the page's again.
+  const TextureD3D* white = GR_Texture_GetD3D(GR_Texture_White());
+  GR_Texture_ReleaseAllDeviceCopies(false);
+  EXPECT_EQ(page->device, 0u);
+  EXPECT_NE(white->device, 0u);
+  EXPECT_EQ(device->LiveTextures(), before);
+  std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(page, 4, 2, 1, 1);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read[0], Gradient(4, 2));
+
+  // Pixels written into it are its own from then on: a flush keeps them.
+  const uint32_t red = 0xFFFF0000u;
+  GR_Texture_WritePixels(&red, page, 1, 1, 1, 1);
+  GR_Texture_ReleaseAllDeviceCopies(false);
+  ASSERT_TRUE(GR_Texture_MakeDeviceCopy(page));
+  EXPECT_EQ((*device->TexturePixels(page->device))[8 + 1], red);
+  EXPECT_EQ((*device->TexturePixels(page->device))[8 + 2], Gradient(2, 1));
+}
+
+TEST_F(Textures, OnDemandRawPagesAndBrokenImages) {
+  GR_Texture_SetCreation({.onDemand = true});
+  std::vector<uint8_t> raw = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x20, 0x30, 0x40};
+  const int32_t id = GR_Texture_LoadFromMemory(raw.data(), raw.size());
+  ASSERT_GE(id, 0);
+  TextureD3D* page = GR_Texture_GetD3D(id);
+  EXPECT_EQ(page->device, 0u);
+  ASSERT_TRUE(GR_Texture_MakeDeviceCopy(page));
+  EXPECT_EQ((*device->TexturePixels(page->device))[0], 0x40102030u);
+  // A header that promises more than the bytes hold is refused at once.
+  std::string error;
+  raw.resize(18);
+  EXPECT_EQ(GR_Texture_LoadFromMemory(raw.data(), raw.size(), &error), -1);
+  EXPECT_NE(error.find("RAW"), std::string::npos) << error;
+
+  // Pixels that do not decode are found when first used: said once (on the
+  // error console), and the page draws transparent from then on.
+  std::vector<uint8_t> png = GradientPng(5, 3);
+  png.resize(png.size() - 20);  // the compressed pixels cut short
+  const int32_t broken = GR_Texture_LoadFromMemory(png.data(), png.size());
+  ASSERT_GE(broken, 0);
+  TextureD3D* record = GR_Texture_GetD3D(broken);
+  EXPECT_FALSE(GR_Texture_MakeDeviceCopy(record));
+  EXPECT_TRUE(record->source.empty());
+  ASSERT_TRUE(GR_Texture_Draw(broken, 0, 0));
+  GR_Batch_Flush();
+  ASSERT_NE(record->device, 0u);
+  EXPECT_EQ((*device->TexturePixels(record->device))[0], 0u);
+}
+
+// Made whole, a texture keeps its device copy: the flushes are for textures
+// made on demand.
+TEST_F(Textures, FlushesLeaveTexturesMadeWholeAlone) {
+  const std::vector<uint8_t> png = GradientPng(5, 3);
+  const int32_t id = GR_Texture_LoadFromMemory(png.data(), png.size());
+  ASSERT_GE(id, 0);
+  TextureD3D* page = GR_Texture_GetD3D(id);
+  ASSERT_NE(page->device, 0u);
+  GR_Texture_ReleaseAllDeviceCopies(false);
+  GR_Texture_ReleaseDeviceCopy(page);
+  EXPECT_NE(page->device, 0u);
+}
+
+// Compressed where the device offers it: images of the game file, not the
+// pages the runner fills itself.
+TEST_F(Textures, CompressedTexturesAreAskedForImagesWhereOffered) {
+  const std::vector<uint8_t> png = GradientPng(5, 3);
+  std::vector<uint8_t> raw = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x20, 0x30, 0x40};
+  GR_Texture_SetCreation({.compress = true});
+  EXPECT_FALSE(GR_Texture_GetD3D(GR_Texture_LoadFromMemory(png.data(), png.size()))->compressed);  // not offered
+  device->compressedTextures = true;
+  const int32_t id = GR_Texture_LoadFromMemory(png.data(), png.size());
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(GR_Texture_GetD3D(id)->compressed);
+  EXPECT_EQ(device->compressedMade, 1);
+  EXPECT_FALSE(GR_Texture_GetD3D(GR_Texture_LoadFromMemory(raw.data(), raw.size()))->compressed);
+  EXPECT_FALSE(GR_Texture_GetD3D(Solid(4, 4))->compressed);
+  EXPECT_EQ(device->compressedMade, 1);
 }
 
 }  // namespace

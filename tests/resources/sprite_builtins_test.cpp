@@ -56,6 +56,7 @@ class SpriteBuiltins : public ::testing::Test {
     Console_Settings().remoteSink = nullptr;
     Sprite_ResetTable();
     GR_Graphics_Init(nullptr);
+    GR_Texture_SetCreation({});
   }
 
   // A w x h PNG in the game's folder whose pixel (x, y) is red x, green y,
@@ -306,9 +307,14 @@ TEST_F(SpriteBuiltins, PrefetchAndFlushAnswerForEachKindOfReference) {
   EXPECT_NE(Output().find("sprite_prefetch: Sprite id 77 not found\n"), std::string::npos);
   EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(skeletonSprite)}), -1);
 
-  // A flushed texture loses its device copy and gets it back on use.
+  // Textures made whole keep their device copies through a flush.
   TextureD3D* texture = GR_Texture_GetD3D(Sprite_Get(bitmap)->textureIds[0]);
   ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(CallBuiltinReal("sprite_flush", {R(bitmap)}), 0);
+  EXPECT_NE(texture->device, 0u);
+
+  // On demand, a flushed texture loses its device copy and gets it back on use.
+  GR_Texture_SetCreation({.onDemand = true});
   EXPECT_EQ(CallBuiltinReal("sprite_flush", {R(bitmap)}), 0);
   EXPECT_EQ(texture->device, 0u);
   EXPECT_EQ(CallBuiltinReal("sprite_prefetch", {R(bitmap)}), 0);

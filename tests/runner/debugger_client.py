@@ -25,7 +25,7 @@ PATIENCE = 60.0
 # Request commands.
 FRAME_STATUS, GAME_STRUCTURE, PAUSE, RESUME, STEP = 1, 2, 3, 4, 6
 INSTANCES, BREAKPOINTS, WATCHES, CALL_STACK, DATA_STRUCTURES = 7, 9, 10, 11, 13
-RESTART, PICKED, BUFFERS, SET_VALUE, IMAGES, BATCH, QUIT = 14, 15, 16, 17, 18, 19, 20
+RESTART, PICKED, BUFFERS, SET_VALUE, IMAGES, BATCH, QUIT, DEBUG_INFO = 14, 15, 16, 17, 18, 19, 20, 21
 DS_LIST, DS_MAP = 0, 1
 # State flags: instance list, graphics state, surfaces, globals, call stack.
 STATE_INSTANCES, STATE_GRAPHICS, STATE_SURFACES, STATE_GLOBALS, STATE_STACK = 1, 2, 4, 8, 64
@@ -655,12 +655,64 @@ def session_physics(port):
     dbg.close()
 
 
+def session_lines(port):
+    """A game with the debug side file beside it: the debugger is sent the
+    file whole, steps go from source line to source line, and the frame
+    status's display flag takes the game off its pacing and back."""
+    dbg = connect(port)
+    dbg.send(DEBUG_INFO)
+    magic, length = struct.unpack("<II", dbg.exactly(8))
+    with open(os.path.splitext(GAME)[0] + ".zrdebug", "rb") as f:
+        side = f.read()
+    check(magic == DEBUG_MAGIC and dbg.exactly(length - 8) == side, "the debug information is the side file")
+
+    code = game_structure(dbg)
+    step_identity = (code["gml_Object_obj_src_Step_0"][0] + 1) << 32
+    dbg.breakpoint(step_identity, True)
+    state = wait_for("the breakpoint", lambda: (lambda s: s if s["paused"] else None)(dbg.state()))
+    check((state["code"], state["pc"]) == (step_identity, 0), "stopped on the first line")
+    dbg.breakpoint(step_identity, False)
+    # Over the first line's four instructions to the second line's first.
+    dbg.send(STEP, struct.pack("<I", 1))
+    state = wait_for("the step over", lambda: (lambda s: s if s["paused"] and s.get("pc") else None)(dbg.state()))
+    check((state["code"], state["pc"]) == (step_identity, 32), "a step goes to the next line: %r" % state.get("pc"))
+    # The event ends on its second line: the next line run is its first,
+    # one frame later.
+    dbg.send(STEP, struct.pack("<I", 0))
+    state = wait_for("the step into", lambda: (lambda s: s if s["paused"] and s.get("pc") == 0 else None)(dbg.state()))
+    check(state["code"] == step_identity, "the next frame's first line")
+    dbg.send(RESUME)
+
+    count = lambda: dbg.instances([100001])[100001]["variables"][100000]
+
+    def steps_in_a_second():
+        before = count()
+        time.sleep(1)
+        return count() - before
+
+    # The room runs at 5 frames a second; unpaced, a frame of this small game
+    # takes a few milliseconds, some tens on a busy machine.
+    check(steps_in_a_second() <= 7, "paced at the room's speed")
+    dbg.request(FRAME_STATUS, struct.pack("<Ii", 1, 2))
+    unpaced = steps_in_a_second()
+    check(unpaced > 20, "with the display flag cleared the game runs unpaced (%d steps a second)" % unpaced)
+    dbg.close()
+    dbg = connect(port)
+    check(dbg.frame_status() == 0, "a new link")
+    time.sleep(0.1)
+    check(steps_in_a_second() <= 7, "the debugger's leaving set the display flag again")
+    dbg.close()
+
+
 SESSIONS = {"full": session, "detailed": session_detailed, "wait": session_wait_at_start,
-            "physics": session_physics}
+            "physics": session_physics, "lines": session_lines}
+GAME = None
 
 
 def main():
+    global GAME
     client, game, output = sys.argv[1:4]
+    GAME = game
     mode = sys.argv[4] if len(sys.argv) > 4 else "full"
     port = free_port()
     env = dict(os.environ, VESK_DEBUGGER_TOKEN=TOKEN)

@@ -157,7 +157,7 @@ TEST(CursorAndKeysWindow, TheCursorSpriteFollowsThePointer) {
   for (int frames : {kFrames + 2, kFrames + 5}) {
     WindowFrame f;
     std::string output;
-    ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_pointer"}), &f, &output, frames, Shot::FinishedFrame));
+    ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_pointer"}), &f, &output, frames, "", Shot::FinishedFrame));
     int step = 0, x = 0, y = 0;
     ASSERT_TRUE(LastPointer(output, &step, &x, &y)) << output;
     // The pointer is on the scripted path (the window system reports a move
@@ -175,7 +175,7 @@ TEST(CursorAndKeysWindow, TheCursorSpriteFollowsThePointer) {
 TEST(CursorAndKeysWindow, ShownVirtualKeysAreDrawnOverTheFrame) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
-  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_keys"}), &f, nullptr, kFrames, Shot::FinishedFrame));
+  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_keys"}), &f, nullptr, kFrames, "", Shot::FinishedFrame));
   // The shown key, (160, 120) 40 x 20 in a 320 x 240 GUI, over the 640 x 480
   // letterbox: window (400, 240) - (480, 280).
   ExpectPixels(f, {{400, 240, kWhite}, {479, 279, kWhite}, {480, 280, kRoom}, {399, 239, kRoom}});

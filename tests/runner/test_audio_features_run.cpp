@@ -1,16 +1,18 @@
 // The whole client with the sound paths beyond container WAVE sounds: Ogg
 // streams looping seamlessly, buffer sounds and play queues with their event,
 // audio-group files written beside the game, streams from the game's folder,
-// the older sound system with its silent MCI music, and recording without
-// devices. Units are in client/audio_units.cpp.
+// the older sound system with its MP3 music, and recording without devices.
+// Units are in client/audio_units.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/mp3_fixture.h"
 #include "audio/ogg_fixture.h"
 #include "captured_sound.h"
 #include "support/game_file.h"
@@ -238,33 +240,60 @@ TEST(AudioFeaturesRun, AStreamPlaysAnOggFileOfTheGamesFolderUntilDestroyed) {
   EXPECT_EQ(Loud(r, 32 * 800, r.Frames()), 0u);
 }
 
-TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndItsMusicHasNoDevice) {
+// The frequency of the left channel over frames [from, to), from its rising
+// zero crossings.
+double Frequency(const ClientRun& r, size_t from, size_t to) {
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (size_t f = from + 1; f < std::min(to, r.Frames()); ++f) {
+    const double a = r.Left(f - 1), b = r.Left(f);
+    if (a < 0 && b >= 0) {
+      const double t = double(f - 1) + (-a) / (b - a);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0.0 : (crossings - 1) * 48000.0 / (last - first);
+}
+
+// The unit plays a WAVE sound of half a second and the music, an MP3 of
+// three quarters of a second beside the game (made by Debian's encoder):
+// both are heard, the music alone once the sound has ended.
+TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndMp3Music) {
   ScratchDir dir;
+  ASSERT_EQ(audio_test::MakeMp3(dir / "music.mp3", 660, 0.75), 36000) << "lame is needed";
   const ClientRun r = RunGame(dir,
                           Game("obj_legacy", Event("obj_legacy", 0, 0, "Create_0"),
                                R"(, "sounds": [{"name": "snd_beep", "flags": 0, "group": 1, "audio": 0},
                                                {"name": "snd_music", "flags": 1, "type": ".mp3", "file": "music.mp3"}],
                                   "audio": [{"sine": {"frequency": 440, "seconds": 0.5}}])",
                                false),
-                          40);
+                          60);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("playing 1\n")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("error opening mp3 file ")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("music.mp3 - The specified device is not open or is not recognized by MCI.\n")) << r.run.output << r.log;
+  EXPECT_FALSE(r.Logged("error")) << r.log;
   EXPECT_TRUE(r.Logged("Sound does not exist.")) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("cd present 0\ncd tracks 0\nmci []\n")) << r.run.output << r.log;
-  EXPECT_NEAR(double(Loud(r, 0, r.Frames())) / 48000.0, 0.5, 0.01);
+  EXPECT_NEAR(double(Loud(r, 0, r.Frames())) / 48000.0, 0.75, 0.01);
+  EXPECT_NEAR(Frequency(r, 26400, 34800), 660.0, 1.0);
+}
+
+// A game whose unit plays an Ogg stem (written to `dir`) in a sync group,
+// VESK_TEST_STEMS times over.
+std::string SyncGame(const ScratchDir& dir) {
+  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
+  WriteBytes(dir / "music.ogg", ogg.bytes);
+  return Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
+              R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
+                 "audio": [{"wav_file": "music.ogg"}])");
 }
 
 // Two copies of a stem in a sync group sum to twice the stem alone, sample
 // for sample: the group decodes them for the same stretch of time.
 TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
   ScratchDir dir;
-  const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
-  WriteBytes(dir / "music.ogg", ogg.bytes);
-  const std::string json = Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
-                                R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
-                                   "audio": [{"wav_file": "music.ogg"}])");
+  const std::string json = SyncGame(dir);
   const ClientRun one = RunGame(dir, json, 40, "VESK_TEST_STEMS=1");
   const ClientRun two = RunGame(dir, json, 40, "VESK_TEST_STEMS=2");
   ASSERT_EQ(two.run.exitCode, 0) << two.run.output << two.log;
@@ -274,6 +303,18 @@ TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
   int worst = 0;
   for (size_t f = 0; f < one.Frames(); ++f) worst = std::max(worst, std::abs(two.Left(f) - 2 * one.Left(f)));
   EXPECT_LE(worst, 2);
+}
+
+// audio_sync_group_debug draws the group's own overlay over the frame: its
+// title, its queued buffers and its sound.
+TEST(AudioFeaturesRun, TheSyncGroupOverlayShowsTheChosenGroup) {
+  ScratchDir dir;
+  const ClientRun r = RunGame(dir, SyncGame(dir), 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
+  ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
+  EXPECT_TRUE(r.Says("overlay text Audio Sync Count 1 Debug 0, 1 channels, 0 fails\n")) << r.run.output;
+  EXPECT_TRUE(r.Says("overlay text 2 buffers queued\n")) << r.run.output;
+  EXPECT_TRUE(r.Says("overlay text Channel 0 : snd_stem")) << r.run.output;
+  EXPECT_FALSE(r.Says("overlay text Audio Debug!")) << r.run.output;  // not the mixer's overlay
 }
 
 TEST(AudioFeaturesRun, WithoutCaptureDevicesRecordingFails) {

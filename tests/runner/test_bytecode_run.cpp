@@ -108,6 +108,23 @@ TEST(BytecodeRun, AnInterpreterErrorNamesTheCodeAndEndsTheProcess) {
   EXPECT_NE(report.find("DoDiv :: Divide by zero\nat gml_Room_rm_vm_Create\n"), std::string::npos) << report;
 }
 
+// With the debug side file beside the game, the code entries carry their
+// line tables and source texts: the report names the line and shows it.
+TEST(BytecodeRun, AnErrorNamesItsSourceLineFromTheDebugSideFile) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  std::string json = BytecodeGame(Json("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"));
+  json.insert(json.rfind('}'), R"(, "debug_side": {"code": [{"code": "gml_Room_rm_vm_Create",
+      "lines": [[0, 14], [8, 27]], "source": "#line rm_vm 4\nvar one = 1;\none = one / 0;\n"}]})");
+  ASSERT_TRUE(BuildGameFile(json, game));
+  const std::string output = dir / "output.log";
+  const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
+  EXPECT_EQ(run.exitCode, 255) << run.output;
+  const std::string report = ReadFile(output);
+  EXPECT_NE(report.find("DoDiv :: Divide by zero\n at rm_vm (line 5) - one = one / 0;\n"), std::string::npos)
+      << report;
+}
+
 TEST(BytecodeRun, MalformedBytecodeIsRefusedNotRun) {
   // A jump out of the code, and a number read as a string reference.
   const std::pair<const char*, const char*> cases[] = {

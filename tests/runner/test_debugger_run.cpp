@@ -232,6 +232,42 @@ TEST(DebuggerRun, AnInstanceBlockShowsThePhysicsBodyAsTheGameMovesIt) {
   EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
 }
 
+// A step event of two source lines, with its line table and source text in
+// the debug side file beside the game.
+std::string SourcedGame() {
+  return R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_debugger_lines", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Object_obj_src_Create_0", "asm": "push.d 0\npop.v.d self.count\n"},
+      {"name": "gml_Object_obj_src_Step_0", "asm": )" + Json(R"(
+        push.v self.count
+        push.d 1
+        add.d.v
+        pop.v.v self.count
+        push.v self.count
+        push.d 2
+        mul.d.v
+        pop.v.v self.total
+      )") + R"(}],
+    "variables": {"globals": 0, "instances": 2, "locals": 0,
+                  "entries": [{"name": "count", "kind": -1, "id": 0}, {"name": "total", "kind": -1, "id": 1}]},
+    "objects": [{"name": "obj_src", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_src_Create_0"},
+                                               {"type": 3, "subtype": 0, "code": "gml_Object_obj_src_Step_0"}]}],
+    "rooms": [{"name": "rm_src", "speed": 5, "instances": [{"x": 0, "y": 0, "object": "obj_src", "id": 100001}]}],
+    "debug_side": {"code": [{"code": "gml_Object_obj_src_Step_0", "lines": [[0, 0], [32, 19]],
+                             "source": "count = count + 1;\ntotal = count * 2;\n"}],
+                   "instances": ["inst_src"]}
+  })";
+}
+
+TEST(DebuggerRun, TheSideFilesLinesGuideStepsAndTheDisplayFlagTakesThePacing) {
+  ScratchDir dir;
+  const RunResult run = RunDebugger(dir, SourcedGame(), "lines");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Debug_SendZRDebug: packet size "), std::string::npos) << run.output;
+}
+
 TEST(DebuggerRun, WithoutTheOptionOrWithoutATokenNothingListens) {
   ScratchDir dir;
   const std::string game = dir / "game.win";

@@ -1,8 +1,9 @@
 // Room layers in a whole new-style client, from rooms our writer gives
 // layers: the order of layers and elements, instances bound to the layer
 // the room data names, bad input reported; under a display, the eight
-// tile-flag combinations of an asymmetric tile, and a layered room that
-// draws the same frame as the classic room describing the same scene.
+// tile-flag combinations of an asymmetric tile, a layered room that draws
+// the same frame as the classic room describing the same scene, and the
+// tilemap drawing builtins; the pixel and cell builtins of tilemaps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,7 +36,11 @@ std::string LayerGame(const std::string& rooms) {
                 {"name": "obj_flags", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_flags_Create_0"}]},
                 {"name": "obj_box", "sprite": 0},
                 {"name": "obj_shooter", "events": [{"type": 8, "subtype": 75,
-                                                    "code": "qel_Object_obj_shooter_Draw_75"}]}],
+                                                    "code": "qel_Object_obj_shooter_Draw_75"}]},
+                {"name": "obj_cells", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_cells_Create_0"}]},
+                {"name": "obj_tile_drawer",
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_tile_drawer_Create_0"},
+                            {"type": 8, "subtype": 0, "code": "qel_Object_obj_tile_drawer_Draw_0"}]}],
     "rooms": [)" + rooms + R"(]
   })";
 }
@@ -78,6 +83,36 @@ TEST(LayersRun, OrderOfLayersAndElementsAndBadInput) {
   EXPECT_NE(out.find("Specified layer does not exist"), std::string::npos) << out;
 }
 
+// Every cell of a 200 x 200 map written at a pixel and read back by cell and
+// by pixel, and the other way round; the map's edges; bad input reported.
+TEST(LayersRun, TilemapPixelsAndCellsRoundTrip) {
+  std::string out;
+  const RunResult run = RunHeadless(LayerGame(R"({"name": "rm_cells", "width": 320, "height": 240,
+      "layers": [{"id": 1, "name": "Instances", "type": "instances", "depth": 0, "instances": [100001]}],
+      "instances": [{"x": 0, "y": 0, "object": "obj_cells", "id": 100001}]})"),
+                                    1, &out);
+  ASSERT_EQ(run.exitCode, 0) << out;
+  EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
+  EXPECT_NE(run.output.find("exists 1 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tile size 16 16\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("pixel to cell: written 40000 read by cell 40000 by pixel 40000 as cell 40000\n"),
+            std::string::npos)
+      << run.output;
+  // Every seventh row and third column (29 x 67 cells), four corners each.
+  EXPECT_NE(run.output.find("cell to pixel: corners read 7772\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("edges 0 -1 199 -1 -1 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("not a number -1 -1 0 -1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("moved to 0: cell 1 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("frame 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("index past the set 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(out.find("tilemap_set_at_pixel() - tile index outside tile set count"), std::string::npos) << out;
+  EXPECT_NE(run.output.find("without a set -1 -1\n"), std::string::npos) << run.output;
+  EXPECT_NE(out.find("tilemap_get_at_pixel() - could not find tileset for this map"), std::string::npos) << out;
+  EXPECT_NE(out.find("tilemap_get_tile_width() - could not find tileset for this map"), std::string::npos) << out;
+  EXPECT_NE(run.output.find("missing map -1 -1\n"), std::string::npos) << run.output;
+  EXPECT_NE(out.find("tilemap_get_frame() - couldn't find specified tilemap"), std::string::npos) << out;
+}
+
 // ---------------------------------------------------------------------------
 // Pixels, under a display
 // ---------------------------------------------------------------------------
@@ -107,6 +142,34 @@ TEST(LayersWindow, EachTileFlagCombinationTurnsTheTile) {
     for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], expected[c][q]) << "combination " << c << " quadrant " << q;
   }
   EXPECT_EQ(f.At(16 + 4, 4), 0x404040u);  // the room's colour between tiles
+}
+
+// draw_tilemap draws a map from a hidden layer where the draw event says,
+// each cell turned by its flags, empty cells left alone; draw_tile one tile.
+TEST(LayersWindow, DrawTilemapAndDrawTileDrawWhereAsked) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  Frame f;
+  ASSERT_TRUE(Shoot(LayerGame(R"({"name": "rm_drawn", "width": 320, "height": 240, "colour": 4210752,
+      "layers": [{"id": 1, "name": "Instances", "type": "instances", "depth": 0, "instances": [100001, 100002]}],
+      "instances": [{"x": 0, "y": 0, "object": "obj_tile_drawer", "id": 100001},
+                    {"x": 0, "y": 0, "object": "obj_shooter", "id": 100002}]})"),
+                    &f));
+  ASSERT_EQ(f.image.width, 320);
+  const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, room = 0x404040;
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {44, 64, R, "cell (0, 0) top-left"},     {52, 72, W, "cell (0, 0) bottom-right"},
+      {60, 64, G, "mirrored: top-left"},       {68, 64, R, "mirrored: top-right"},
+      {76, 80, B, "rotated: top-left"},        {84, 80, R, "rotated: top-right"},
+      {76, 64, room, "empty cell (2, 0)"},     {44, 80, room, "empty cell (0, 1)"},
+      {36, 64, room, "left of the map"},       {90, 64, room, "right of the map"},
+      {204, 104, B, "flipped tile: top-left"}, {212, 112, G, "flipped tile: bottom-right"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(f.At(p.x, p.y), p.colour) << p.what;
 }
 
 TEST(LayersWindow, ALayeredRoomDrawsTheClassicRoomsFrame) {

@@ -179,4 +179,33 @@ TEST(PhysicsRun, ParticlesAreDrawnWithASpriteFrame) {
       << run.output;
 }
 
+// A block of water particles runs at a ball floating in a room without
+// gravity: the ball, at rest until they reach it, is pushed off the way they
+// ran.
+TEST(PhysicsRun, ParticlesRunningIntoABodyPushItAlong) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  const std::string json =
+      PhysicsGame(R"([{"type": 3, "subtype": 0, "code": "qel_Object_obj_pball_Step_0"}])",
+                  R"([{"type": 0, "subtype": 0, "code": "qel_Object_obj_pground_Create_0"}])",
+                  R"([{"x": 160, "y": 100, "object": "obj_pball"}, {"x": 160, "y": 400, "object": "obj_pground"}])");
+  ASSERT_TRUE(BuildGameFile(json, game));
+  const RunResult run = RunClient("--frames 60 -headless -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("particles "), std::string::npos) << run.output;
+  std::istringstream in(run.output);
+  std::vector<double> xs, speeds;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string word;
+    int step = 0;
+    double x = 0, speed = 0;
+    if (fields >> word && word == "ball" && fields >> step >> x >> speed) xs.push_back(x), speeds.push_back(speed);
+  }
+  ASSERT_GE(xs.size(), 50u) << run.output;
+  EXPECT_DOUBLE_EQ(xs[2], 160.0);  // the water is still on its way
+  EXPECT_GT(xs.back(), 165.0);
+  EXPECT_GT(speeds.back(), 0.5);
+}
+
 }  // namespace

@@ -63,7 +63,8 @@ std::string UnitsGame(const std::vector<std::string>& placed, const std::string&
   const std::string objects = "[" + object("obj_writer", {{0, 0}}) + ", " + object("obj_ender", {{3, 0}}) + ", " +
                               object("obj_fatal", {{3, 0}}) + ", " + object("obj_restarter", {{0, 0}}) + ", " +
                               object("obj_async", {{0, 0}, {3, 0}, {7, 62}, {7, 72}}) + ", " +
-                              object("obj_timed", {{0, 0}}) + ", " + object("obj_collected", {{0, 0}, {3, 0}}) + "]";
+                              object("obj_timed", {{0, 0}}) + ", " + object("obj_collected", {{0, 0}, {3, 0}}) + ", " +
+                              object("obj_full_error", {{3, 0}}) + "]";
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_wiring", "window_width": 320,
                         "window_height": 240, "flags": )" +
          std::to_string(headerFlags) + R"(},
@@ -120,6 +121,26 @@ TEST(WiringShutDown, AnOpenBinaryFileIsWrittenBackOnEveryExit) {
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
   }
+}
+
+// A runtime error leaves full screen first, so that its dialog shows over
+// the desktop (the dialog itself is switched off here). Headless runs show
+// no dialog and leave nothing: this needs a window.
+TEST(ErrorsWindow, AnErrorLeavesFullScreenBeforeItsDialog) {
+  if (std::getenv("VESK_GL_REQUIRED") == nullptr && std::getenv("DISPLAY") == nullptr)
+    GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(UnitsGame({"obj_full_error"}), game));
+  const std::string console = dir / "console.log";
+  RunResult run = testing_support::Run("VESK_WINDOW=sdl XDG_DATA_HOME=" + Quote(dir / "data") + " " +
+                                       Quote(VESK_TEST_CLIENT) + " --frames 10 -noerrors -game " + Quote(game) +
+                                       " -output " + Quote(console));
+  run.output += ReadFile(console);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("full screen before the error 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("an error that lets the game go on"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("full screen after the error 0\n"), std::string::npos) << run.output;
 }
 
 TEST(WiringShutDown, AGameRestartLeavesNoDataStructureBufferOrGridBehind) {

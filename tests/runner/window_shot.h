@@ -33,9 +33,11 @@ inline bool DisplayOrSkip() {
 // (the cursor sprite and the virtual keys drawn over it).
 enum class Shot { ByTheGame, FinishedFrame };
 
-// VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at.
+// VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at; `options` go to
+// the runner's command line.
 inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame* frame, std::string* output,
-                                            int frames = 2, Shot shot = Shot::ByTheGame) {
+                                            int frames = 2, const std::string& options = "",
+                                            Shot shot = Shot::ByTheGame) {
   const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");
   const std::string keep = kept != nullptr ? kept : "";
   ScratchDir dir;
@@ -43,7 +45,7 @@ inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
   const char* variable = shot == Shot::ByTheGame ? "VESK_TEST_SCREENSHOT=" : "VESK_TEST_FRAME_SCREENSHOT=";
   const RunResult run = Run("VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames " + std::to_string(frames) + " -noerrors -game " + Quote(game));
+                            " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " + Quote(game));
   if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
   const char* written = shot == Shot::ByTheGame ? "screenshot 1" : "final screenshot 1";

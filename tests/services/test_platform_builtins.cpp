@@ -204,15 +204,13 @@ TEST_F(PlatformBuiltins, EveryNameOfOtherPlatformsIsRegisteredAndAnswersMinusOne
   std::vector<const char*> names;
   for (const NamedCount& stub : kNotSupported) {
     SCOPED_TRACE(stub.name);
-    // The registry keeps 63 bytes of a name: longer names cannot be found.
-    if (std::strlen(stub.name) >= sizeof(BuiltinFunctionEntry::name)) continue;
     names.push_back(stub.name);
     EXPECT_EQ(Argc(stub.name), stub.argc);
     EXPECT_EQ(CallBuiltinReal(stub.name, std::vector<double>{}), -1.0);
     EXPECT_EQ(CallBuiltinReal(stub.name, std::vector<Value>{Value("x"), Value(1.0), Value(2.0)}), -1.0);
   }
   EXPECT_EQ(ConsoleText(), "");
-  EXPECT_EQ(names.size(), 277u);
+  EXPECT_EQ(names.size(), 278u);
   // The group is registered last of the family, in its order.
   ExpectRegisteredInOrder(names);
   EXPECT_LT(Builtin_Find("extension_stubfunc_string"), Builtin_Find("ps4_share_screenshot_enable"));

@@ -18,7 +18,7 @@ class InstanceBuiltins : public RoomTest {
  protected:
   void SetUp() override {
     RoomTest::SetUp();
-    InitInstanceAndRoomFunctions();
+    InitInstanceAndRoomFunctions(false);
   }
   void TearDown() override {
     World_Settings().objectScript = false;

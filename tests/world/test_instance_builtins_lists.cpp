@@ -34,7 +34,7 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
     AddObject(0, "rock")->spriteIndex = box10;
     AddObject(1, "pebble", 0)->spriteIndex = box10;  // a child of rock
     AddObject(2, "ghost")->spriteIndex = box10;
-    InitInstanceAndRoomFunctions();
+    InitInstanceAndRoomFunctions(false);
     list = DS_ListCreate();
   }
   void TearDown() override {
@@ -250,7 +250,7 @@ class SleepBuiltin : public ::testing::Test {
  protected:
   void SetUp() override {
     Timing_SetSource(&kFakeClock);
-    InitInstanceAndRoomFunctions();
+    InitInstanceAndRoomFunctions(false);
   }
   void TearDown() override {
     Builtin_Free();

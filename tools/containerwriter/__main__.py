@@ -14,7 +14,7 @@ if not __package__:
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     __package__ = "containerwriter"
 
-from containerwriter.description import DescriptionError, build_bytes, group_files  # noqa: E402
+from containerwriter.description import DescriptionError, build_bytes, debug_side_file, group_files  # noqa: E402
 from containerwriter.container import ContainerError  # noqa: E402
 
 
@@ -34,6 +34,7 @@ def main(argv=None) -> int:
             base = os.path.dirname(os.path.abspath(args.spec))
         data, layout = build_bytes(spec, base)
         groups = group_files(spec, base)
+        side = debug_side_file(spec)
     except (OSError, json.JSONDecodeError, DescriptionError, ContainerError, ValueError, KeyError) as e:
         print(f"containerwriter: {e}", file=sys.stderr)
         return 1
@@ -44,6 +45,10 @@ def main(argv=None) -> int:
     for name, group in groups.items():
         with open(os.path.join(os.path.dirname(os.path.abspath(args.out)), name), "wb") as f:
             f.write(group)
+    # The debug side file is named after the container, with ".zrdebug".
+    if side is not None:
+        with open(os.path.splitext(args.out)[0] + ".zrdebug", "wb") as f:
+            f.write(side)
     if args.layout:
         with open(args.layout, "w", encoding="utf-8") as f:
             json.dump({

@@ -8,7 +8,7 @@ import os
 
 from . import chunks as ch
 from . import images
-from . import audio_groups, sounds, vector
+from . import audio_groups, debug_side, sounds, vector
 from . import assembler
 from .container import Container
 
@@ -247,7 +247,8 @@ def _extensions(packages: list) -> ch.Extensions:
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
-            "background_images", "shaders", "audio_groups", "audio_group_files", "extensions"}
+            "background_images", "shaders", "audio_groups", "audio_group_files", "extensions",
+            "debug_side"}
 
 TOP_KEYS |= {"fonts"}
 
@@ -348,3 +349,26 @@ def group_files(spec: dict, base_dir: str = ".") -> dict:
 
 def from_json_text(text: str, base_dir: str = ".") -> Container:
     return from_json(json.loads(text), base_dir)
+
+
+def debug_side_file(spec: dict):
+    """The debug side file a description asks for, or None:
+    "debug_side": {"code": [{"code": name or index, "lines": [[offset, position], ...],
+    "source": text}], "instances": [names]}."""
+    side = spec.get("debug_side")
+    if side is None:
+        return None
+    if not isinstance(side, dict) or set(side) - {"code", "instances"}:
+        raise DescriptionError("debug_side: an object with code and instances")
+    names = [c.get("name") if isinstance(c, dict) else c for c in spec.get("code", [])]
+    entries = {}
+    for i, entry in enumerate(side.get("code", [])):
+        where = f"debug_side.code[{i}]"
+        if not isinstance(entry, dict) or set(entry) - {"code", "lines", "source"} or "code" not in entry:
+            raise DescriptionError(f"{where}: code, and lines or source")
+        code = entry["code"]
+        index = code if isinstance(code, int) else names.index(code) if code in names else None
+        if index is None or not 0 <= index < len(names):
+            raise DescriptionError(f"{where}: no code entry {code!r}")
+        entries[index] = entry
+    return debug_side.side_file(len(names), entries, list(side.get("instances", [])))

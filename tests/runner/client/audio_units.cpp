@@ -170,6 +170,7 @@ game::Builtin audio_create_sync_group{"audio_create_sync_group"};
 game::Builtin audio_play_in_sync_group{"audio_play_in_sync_group"};
 game::Builtin audio_start_sync_group{"audio_start_sync_group"};
 game::Builtin audio_sync_group_is_playing{"audio_sync_group_is_playing"};
+game::Builtin audio_sync_group_debug{"audio_sync_group_debug"};
 }  // namespace
 GAME_EVENT(obj_syncer, Create, 0) {
   const game::Value group = audio_create_sync_group(1);
@@ -178,4 +179,5 @@ GAME_EVENT(obj_syncer, Create, 0) {
   for (int i = 0; i < stems; ++i) Print("slot", audio_play_in_sync_group(group, 0, 0, 0));
   audio_start_sync_group(group);
   Print("sync playing", audio_sync_group_is_playing(group));
+  if (std::strcmp(Env("VESK_TEST_SYNC_DEBUG"), "1") == 0) audio_sync_group_debug(group);
 }

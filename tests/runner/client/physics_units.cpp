@@ -52,3 +52,28 @@ GAME_ROOM_CODE(rm_pdraw) {
   physics_particle_draw(1, 2, 0, 0);  // one
   TestClient_PrintRecordedDraws();
 }
+
+// The ground's creation makes a block of water particles, in a room without
+// gravity, running at the ball from the left; the ball says where it is
+// each step: "ball <step> <x> <phy_speed_x>".
+namespace {
+game::Builtin physics_world_gravity{"physics_world_gravity"};
+game::Builtin physics_particle_set_radius{"physics_particle_set_radius"};
+game::Builtin physics_particle_group_begin{"physics_particle_group_begin"};
+game::Builtin physics_particle_group_box{"physics_particle_group_box"};
+game::Builtin physics_particle_group_end{"physics_particle_group_end"};
+game::Var x{"x"};
+game::Var phy_speed_x{"phy_speed_x"};
+int g_pushedSteps = 0;
+}  // namespace
+GAME_EVENT(obj_pground, Create, 0) {
+  physics_world_gravity(0, 0);
+  physics_particle_set_radius(2);
+  physics_particle_group_begin(0, 0, 100, 100, 0, 120, 0, 0, 0xFF8000, 1, 1, 0);
+  physics_particle_group_box(12, 12);
+  physics_particle_group_end();
+  std::printf("particles %d\n", physics_particle_count().Int());
+}
+GAME_EVENT(obj_pball, Step, 0) {
+  std::printf("ball %d %.3f %.3f\n", ++g_pushedSteps, game::Get(x, self).Real(), game::Get(phy_speed_x, self).Real());
+}

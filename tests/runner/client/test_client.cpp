@@ -7,7 +7,8 @@
 // "--capture-audio FILE" (after those) opens the capture device and appends
 // each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
 // "--dump-resources" (before the runner's options) prints the loaded
-// resource tables and ends before the first frame (resource_dump.cpp).
+// resource tables and ends before the first frame (resource_dump.cpp);
+// "--dump-builtins" likewise prints the builtin registry (builtin_dump.cpp).
 #include <SDL.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "graphics/frame.h"
 #include "images/image_decode.h"
 #include "platform/dialog.h"
+#include "platform/priority.h"
 #include "platform/window.h"
 #include "runner/display.h"
 #include "runner/frame.h"
@@ -141,6 +143,30 @@ void F_TestDebuggerConnect(RValue& result, CInstance*, CInstance*, int, RValue* 
   result = RValue_MakeReal(0);
 }
 
+// The window's title as its back end shows it (what set_application_title
+// sets), and the main thread's nice value (set_program_priority).
+void F_TestWindowTitle(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  auto* window = static_cast<SDL_Window*>(Window_Native());
+  RValue_CreateString(&result, window != nullptr ? SDL_GetWindowTitle(window)
+                               : Window_Exists() ? Window_Dummy_Title()
+                                                 : "");
+}
+void F_TestMainThreadNice(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result = RValue_MakeReal(Priority_MainThreadNice());
+}
+
+// The recording device's textures: argument 0 counts those alive now, 1
+// the compressed ones made; -1 on another device.
+void F_TestDeviceTextures(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  if (device == nullptr) {
+    result = RValue_MakeReal(-1);
+    return;
+  }
+  result = RValue_MakeReal(RValue_ToReal(&args[0]) == 0 ? double(device->LiveTextures()) : device->compressedMade);
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
@@ -153,6 +179,9 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_recorded_draws", F_TestRecordedDraws, 0},
     {"test_debugger_connect", F_TestDebuggerConnect, 1},
     {"test_device_draw_calls", F_TestDeviceDrawCalls, 1},
+    {"test_window_title", F_TestWindowTitle, 0},
+    {"test_main_thread_nice", F_TestMainThreadNice, 0},
+    {"test_device_textures", F_TestDeviceTextures, 1},
 };
 
 int g_frames = 0;
@@ -240,16 +269,49 @@ void TestClient_PrintRecordedDraws() {
   }
 }
 
+// Each draw of 16-byte vertices as its type, vertex count, first and last
+// vertex (x y, colour as 0xAARRGGBB), then the log restarts.
+void TestClient_PrintRecordedStrips() {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  if (device == nullptr) return;
+  for (const GR_RecordedDraw& d : device->draws) {
+    if (d.stride != sizeof(GR_VertexColour) || d.vertices.size() < sizeof(GR_VertexColour)) continue;
+    std::vector<GR_VertexColour> v(d.vertices.size() / sizeof(GR_VertexColour));
+    std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(GR_VertexColour));
+    std::printf("strip type %u vertices %zu from %g %g to %g %g colour %08x\n", d.type, v.size(), v.front().x,
+                v.front().y, v.back().x, v.back().y, v.front().colour);
+  }
+  device->ClearLog();
+}
+
 void TestClient_DumpResourcesAtFirstFrame();  // resource_dump.cpp
+void TestClient_DumpBuiltinsAtFirstFrame();   // builtin_dump.cpp
 void TestClient_RegisterPadBuiltins();        // pad_builtins.cpp
 void TestClient_RegisterMouseBuiltins();      // mouse_builtins.cpp
 
 // With $VESK_TEST_PRINT_OVERLAY set, what the recording device received is
 // printed as each debug overlay ends (the log restarts when a frame is
-// presented, right after); on a window's device the frame with its overlay
-// goes to $VESK_TEST_SCREENSHOT.
+// presented, right after), and each text the overlay draws as it is drawn
+// ("overlay text ..."); on a window's device the frame with its overlay goes
+// to $VESK_TEST_SCREENSHOT.
+float (*g_overlayText)(float, float, uint32_t, const char*) = nullptr;
+float PrintOverlayText(float x, float y, uint32_t colour, const char* text) {
+  std::printf("overlay text %s\n", text);
+  return g_overlayText != nullptr ? g_overlayText(x, y, colour, text) : 0.0f;
+}
+
 void PrintOverlayDraws() {
   static const DebugOverlayDraw graphics = DebugOverlay_GraphicsDraw();
+  // The runner binds its text drawing at start-up: it is wrapped when the
+  // first overlay begins.
+  DebugOverlay_Draw().begin = [](int32_t width, int32_t height) {
+    graphics.begin(width, height);
+    if (Debug_TextHooks().draw != PrintOverlayText) {
+      g_overlayText = Debug_TextHooks().draw;
+      Debug_TextHooks().draw = PrintOverlayText;
+    }
+  };
   DebugOverlay_Draw().end = [] {
     graphics.end();
     std::printf("overlay drawn\n");
@@ -296,6 +358,11 @@ int main(int argc, char** argv) {
   }
   if (argc >= 2 && std::strcmp(argv[1], "--dump-resources") == 0) {
     TestClient_DumpResourcesAtFirstFrame();
+    argv[1] = argv[0];
+    return Runner_Main(argc - 1, argv + 1);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--dump-builtins") == 0) {
+    TestClient_DumpBuiltinsAtFirstFrame();
     argv[1] = argv[0];
     return Runner_Main(argc - 1, argv + 1);
   }

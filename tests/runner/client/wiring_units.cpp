@@ -28,6 +28,9 @@ game::Builtin environment_get_variable{"environment_get_variable"};
 game::Builtin test_timeline_add_script{"test_timeline_add_script"};
 game::Builtin test_object_new{"test_object_new"};
 game::Builtin test_object_count{"test_object_count"};
+game::Builtin window_set_fullscreen{"window_set_fullscreen"};
+game::Builtin window_get_fullscreen{"window_get_fullscreen"};
+game::Builtin show_error{"show_error"};
 game::Var async_load{"async_load"};
 game::Var timeline_index{"timeline_index"};
 game::Var timeline_running{"timeline_running"};
@@ -44,6 +47,7 @@ std::string Text(const game::Value& value) { return value.IsString() ? value.Tex
 int g_asyncSteps = 0;
 int g_asyncSeen = 0;
 int g_restarts = 0;
+int g_fullScreenSteps = 0;
 
 }  // namespace
 
@@ -132,5 +136,16 @@ GAME_EVENT(obj_collected, Create, 0) {
 GAME_EVENT(obj_collected, Step, 0) {
   Say("objects at the step: " + Text(test_object_count()) + ", kept one is an object: " +
       Text(game::Value(game::Get(kept, self).Raw()->kind == VALUE_OBJECT)));
+  game_end();
+}
+
+// Full screen asked for, then a runtime error that is not fatal: the error
+// leaves full screen before its dialog would show.
+GAME_EVENT(obj_full_error, Step, 0) {
+  if (++g_fullScreenSteps == 1) window_set_fullscreen(1);
+  if (g_fullScreenSteps != 3) return;
+  Say("full screen before the error " + Text(window_get_fullscreen()));
+  show_error("an error that lets the game go on", 0);
+  Say("full screen after the error " + Text(window_get_fullscreen()));
   game_end();
 }
