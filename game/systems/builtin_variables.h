@@ -9,6 +9,7 @@
   X(application_surface)          \
   X(argument_count)               \
   X(async_load)                   \
+  X(background_visible)           \
   X(depth)                        \
   X(direction)                    \
   X(fps)                          \
@@ -38,6 +39,7 @@
   X(sprite_index)                 \
   X(view_hport)                   \
   X(view_hview)                   \
+  X(view_visible)                 \
   X(view_wport)                   \
   X(view_wview)                   \
   X(view_xview)                   \

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "systems/builtins.h"
+#include "systems/message_layout.h"
 #include "systems/constants.h"
 #include "systems/vars.h"
 #include "world/unit_world.h"
@@ -90,6 +91,27 @@ Value Incoming::str() {
   std::string text(reinterpret_cast<const char*>(begin), size_t(zero - begin));
   at_ += text.size() + 1;
   return Value(text);
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
+  LayoutWalk walk(bytes_, at_);
+  switch (walk.Sequence(layout)) {
+    case LayoutFit::Whole:
+      return walk.at();
+    case LayoutFit::Short:
+      *problem = "it ends before its fields do";
+      break;
+    case LayoutFit::Unended:
+      *problem = "a text in it has no end";
+      break;
+    case LayoutFit::BadLayout:
+      *problem = "its layout \"" + std::string(layout) + "\" is not a layout";
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace game

@@ -6,10 +6,52 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/game_api.h"
+
+// Ids of the messages the server sends (every id of the client's dispatch),
+// as X(id, NAME): from_server::PONG.
+// clang-format off
+#define GAME_SERVER_MESSAGES(X) \
+  X(3, JUST_CONNECTED_INFO) X(4, ITEM_DEFINITION) X(5, PLAYER_VITALS) X(6, PLAYER_KEY) X(7, PLAYER_SPAWN) \
+  X(8, PLAYER_LOGGED_IN) X(9, MONSTER_SPAWN) X(11, MONSTER_ACTION) X(12, PLAYER_AIR) X(13, CHAT_MESSAGE) \
+  X(14, SERVER_EVENT) X(15, ITEM_DROP) X(16, PLAYERS_ONLINE_INFO) X(17, ITEM_LIST_END) X(18, PLAYER_ATTACK) \
+  X(19, MONSTER_DEFINITION) X(20, MONSTER_LIST_END) X(21, MONSTER_EXISTING) X(23, EFFECTIVE_STATS) \
+  X(24, MONSTER_HIT) X(25, MONSTER_REMOVED) X(26, XP_UPDATE) X(27, PLAYER_HURT) X(28, PLAYER_RESPAWN) \
+  X(29, MONSTER_SYNC) X(30, PVP_HIT) X(31, SPAWN_SAVED) X(32, PLAYER_DIED) X(33, SHOPS_DATA) \
+  X(35, ABILITY_USED) X(38, ABILITIES_DATA) X(40, STATS_RESET) X(41, PLAYER_LOGGED_OUT) X(42, PONG) \
+  X(43, ONLINE_COUNT) X(47, GLOBAL_MESSAGE) X(48, LEVEL_SET) X(49, WARP_PLAYER) X(50, NOTICE) \
+  X(51, PLAYER_KICKED) X(52, FIREWORK) X(53, BALLOON_USED) X(54, PLAYER_HIT_BY_MONSTER) X(55, AUTO_PONG) \
+  X(56, HAT_STATE) X(57, BALLOON_MERCHANT) X(58, MERCHANT_GONE) X(59, BALLOON_RELEASED_F) \
+  X(60, BALLOON_RELEASED_P) X(61, CREDITS_AT) X(62, MERCHANT_SPAWN) X(63, HOTBAR_DATA) X(64, CLAIMS_INIT) \
+  X(65, ITEM_SOLD) X(66, ACTIONS_DATA) X(70, PLAYER_MOVED) X(71, GUARD_TEXT) X(72, SIT_STATE) \
+  X(73, PLAYER_STATUS_FX) X(74, MOUNT_STATE) X(75, WEAPONSKIN_STATE) X(76, HATSKIN_STATE) \
+  X(77, TRAILSKIN_STATE) X(78, AIRSKIN_STATE) X(79, ITEM_CLAIM_LIST) X(80, CLAIMS_UPDATE) X(81, CURRENT_CLAIMS) \
+  X(82, HITSKIN_STATE) X(90, SECRET_FOUND) X(91, TITLE_SET) X(92, REPLAY_LEVEL) X(93, CIRCLE_SET) \
+  X(94, POSSESSED) X(95, PLAYER_KNOCKED) X(96, PVP_HIT_SKIN) X(97, POSSESSION_END) X(98, CONTENT) X(99, MORPH) \
+  X(100, MONSTER_MOVE) X(108, BALLOONSKIN_STATE) X(109, PLATFORMSKIN_STATE) X(110, WEAPONEFFECT_STATE) \
+  X(111, DROPRATE_BOOST) X(115, TRIHARD_RESULT) X(118, PLATFORM_PLACED) X(119, U16_119) \
+  X(120, CIRCLE_SHOP_LIST) X(122, CIRCLE_BUFF) X(123, CIRCLE_BUFF_TIMES) X(124, WAIT_CLEAR) X(129, DROP_AT) \
+  X(130, DOORBELL_RESPONSE) X(134, CHAT_NOTICE) X(137, LOOTBOXES_DATA) X(138, PRIZEWHEEL_BROADCAST) \
+  X(139, PRIZEWHEEL_RESULT) X(140, BOSS_MESSAGE) X(141, BOSS_TEXT) X(142, ABILITY_COOLDOWNS_RESET) \
+  X(144, MERCHANT_AT) X(145, MERCHANT_TO) X(146, PVP_FLAG) X(147, EMOTES_DATA) X(148, REMIX) \
+  X(151, DEFOPTION_SET) X(153, EMOTE) X(154, DOT_EFFECT) X(155, DAMAGE_TEXT) X(159, INVENTORY_ROW_ADDED) \
+  X(160, ROOM_CHANGE) X(161, POTION_USED) X(162, POTION_SETTINGS) X(163, SAVE_SECOND_ACK) \
+  X(167, HYBRID_BOOST_RESULT) X(168, HYBRID_MAXED) X(170, DEPLOYABLE_PLACED) X(171, DEPLOYABLE_REMOVED) \
+  X(172, NEWS) X(173, NPC_TEXT_173) X(174, NPC_STATUS) X(175, NPC_TEXT_175) X(181, COLLECTION_ITEM) \
+  X(190, ECHO_REQUEST_190) X(191, ECHO_REQUEST_191) X(192, ECHO_REQUEST_192) X(193, ECHO_REQUEST_193) \
+  X(194, ECHO_REQUEST_194) X(195, ECHO_REQUEST_195) X(196, ECHO_REQUEST_196) X(197, ECHO_REQUEST_197) \
+  X(200, LEVEL_UP) X(201, STATS_UPDATE) X(202, LEVEL_RESET) X(203, CURRENCY_REMOVED) X(209, CIRCLE_COMP_DATA) \
+  X(210, SPAWN_PARTY_FUND) X(217, UNOFFICIAL_HOST) X(221, SESSION_DATA_DONE) X(222, REMOTE_POSITION) \
+  X(229, ITEM_REMOVED) X(230, COMBO_RESULT) X(231, ENERGY_GAIN) X(232, DECOY_SPAWN) X(233, DECOY_MOVE) \
+  X(234, DECOY_HP) X(235, DECOY_REMOVED) X(236, CIRCLE_ROSTER) X(237, CIRCLE_ERROR) X(238, CIRCLE_FUNDS) \
+  X(239, CIRCLE_INVITE) X(240, CIRCLE_UNLOCK_MSG) X(241, CIRCLE_UNLOCKS) X(242, DECOY_AT) X(243, DART_SETTINGS) \
+  X(245, BOSS_POS) X(246, BOSS_PHASE) X(247, FOOL_SPAWN) X(250, ITEM_DATABASE) X(251, RESEND_SAVE)
+// clang-format on
 
 namespace game {
 
@@ -35,16 +77,23 @@ inline constexpr int SEND_GUILOCK = 148;
 inline constexpr int SEND_COMMAND = 149;
 inline constexpr int SAVE_STATE_SECOND = 163;
 inline constexpr int SESSION_READY = 220;
+inline constexpr int SESSION_LOADED = 221;
 inline constexpr int SEND_UDP_POS = 222;
 inline constexpr int PROMPT_RESPONSE = 239;
 }  // namespace to_server
 
 // Ids of the messages the server sends.
 namespace from_server {
+// The welcome room's: the login's replies and the session's start.
 inline constexpr int REGISTER_RESULT = 0;
 inline constexpr int LOGIN_RESULT = 1;
 inline constexpr int CHARACTER_INFO = 2;
 inline constexpr int SESSION_START = 220;
+// The world's, dispatched by the client object (every id of
+// GAME_SERVER_MESSAGES).
+#define GAME_SERVER_MESSAGE_ID_(id, name) inline constexpr int name = id;
+GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ID_)
+#undef GAME_SERVER_MESSAGE_ID_
 }  // namespace from_server
 
 // A client message, built in a new growing buffer of the runner (as the
@@ -109,6 +158,13 @@ class Incoming {
   size_t size() const { return bytes_.size(); }
   // A read went past the end of the message.
   bool short_read() const { return short_; }
+
+  // Before reading, a handler's frame asks whether the message holds every
+  // field of its layout (systems/message_layout.h) from the current
+  // position: the position where they end, or nothing, with `problem`
+  // saying what is missing (the message ends early, or a text has no end).
+  // Bytes after the last field are allowed.
+  std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
 
  private:
   Value Number(size_t width, bool isSigned);

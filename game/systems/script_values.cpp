@@ -1,5 +1,7 @@
 #include "systems/script_values.h"
 
+#include "systems/builtins.h"
+
 namespace game {
 
 Value join(const char* separator, std::initializer_list<Value> parts) {
@@ -18,5 +20,10 @@ std::string repeat(const char* text, int count) {
   for (int i = 0; i < count; ++i) out += text;
   return out;
 }
+
+// Instance ids start here; below it a number names an object.
+constexpr double kFirstInstanceId = 100000;
+
+bool is_instance(const Value& v) { return v.IsNumber() && v.Real() >= kFirstInstanceId && instance_exists(v).Bool(); }
 
 }  // namespace game

@@ -34,4 +34,8 @@ Value join(const char* separator, std::initializer_list<Value> parts);
 // A text of `count` copies of `text`.
 std::string repeat(const char* text, int count);
 
+// Whether `v` is the id of a live instance. An object index is not: a
+// write through it would reach every instance of that object.
+bool is_instance(const Value& v);
+
 }  // namespace game

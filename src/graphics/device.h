@@ -263,6 +263,15 @@ class GraphicsDevice {
   // texture that is not a render target.
   virtual bool SetRenderTarget(GR_Texture target) = 0;
   virtual GR_Texture GetRenderTarget() = 0;
+  // Extra colour targets drawn into together with the one SetRenderTarget
+  // set: slots 1-3 (0 empties a slot). Game shaders write each slot they
+  // have an output for; the built-in drawing writes the first target only;
+  // Clear clears them all. Only a render-target texture takes companions:
+  // false (and no change) for a slot outside 1-3, a texture that is not a
+  // render target, or the back buffer as the first target. Setting the back
+  // buffer as the first target empties the slots.
+  virtual bool SetRenderTargetAt(uint32_t slot, GR_Texture target) = 0;
+  virtual GR_Texture GetRenderTargetAt(uint32_t slot) = 0;
   // The back buffer as a render target: the handle every call taking a
   // render target reads as the back buffer (GR_BACK_BUFFER).
   virtual GR_Texture GetBackBuffer() { return GR_BACK_BUFFER; }

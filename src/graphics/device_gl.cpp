@@ -151,6 +151,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
   GR_Texture GetRenderTarget() override { return target_; }
+  bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
+  GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extras_[slot - 1] : 0; }
   GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override;
   uint32_t SetPriority(GR_Texture texture, uint32_t priority) override;
@@ -249,6 +251,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     GLTexture* current = TargetTexture();
     glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current != nullptr ? current : &backBuffer_));
   }
+  // The extra targets are attached to the current target's framebuffer
+  // only while it is current, as colour attachments 1-3.
+  void AttachExtras(const GLTexture& t, bool attach);
+  void DropExtras();
+  // The draw buffers of the current target: every attached one for a game
+  // shader and for clears, the first alone for the built-in drawing.
+  void SelectDrawBuffers(bool all);
   void RebindStage0() {
     GLTexture* stage0 = textures_.Find(bound_[0]);
     glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
@@ -298,6 +307,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
   GR_Texture target_ = 0;
+  GR_Texture extras_[3] = {};
+  GLsizei drawBuffers_ = 1;  // of the current target's framebuffer
   GR_HandleTable<GLDepthStencil> depthStencils_;
   GR_DepthStencil depth_ = 0;  // the current target's depth-stencil surface
   // Multisampling: the count asked for (taken up at a reset) and the back
@@ -537,7 +548,9 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   // single-sampled.
   if (ok && samplesWanted_ > 1 && std::has_single_bit(samplesWanted_) && (MultisampleLevels() & samplesWanted_) != 0)
     MakeMultisampledBackBuffer(GLsizei(samplesWanted_));
+  DropExtras();
   target_ = 0;
+  drawBuffers_ = 1;
   depth_ = backBuffer_.depth;
   viewport_ = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
   // The window's own buffers may take a while to follow a new size (the
@@ -916,6 +929,8 @@ void GR_OpenGLDevice::ReleaseTexture(GR_Texture texture) {
   GLTexture* t = textures_.Find(texture);
   if (t == nullptr) return;
   if (texture == target_) SetRenderTarget(0);
+  for (uint32_t slot = 1; slot <= 3; ++slot)
+    if (extras_[slot - 1] == texture) SetRenderTargetAt(slot, 0);
   for (uint32_t stage = 0; stage < 8; ++stage)
     if (bound_[stage] == texture) SetTexture(stage, 0);
   FreeGL(*t);
@@ -976,9 +991,59 @@ void GR_OpenGLDevice::SetTexture(uint32_t stage, GR_Texture texture) {
   }
 }
 
+void GR_OpenGLDevice::AttachExtras(const GLTexture& t, bool attach) {
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  for (uint32_t i = 0; i < 3; ++i) {
+    const GLTexture* extra = attach ? textures_.Find(extras_[i]) : nullptr;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + i, GL_TEXTURE_2D, extra != nullptr ? extra->id : 0, 0);
+  }
+  const GLenum first = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &first);
+  drawBuffers_ = 1;
+}
+
+// The current target's framebuffer without its companions, as every other
+// framebuffer is.
+void GR_OpenGLDevice::DropExtras() {
+  const bool any = extras_[0] != 0 || extras_[1] != 0 || extras_[2] != 0;
+  std::fill(std::begin(extras_), std::end(extras_), 0);
+  GLTexture* current = target_ != 0 ? textures_.Find(target_) : nullptr;
+  if (any && current != nullptr) AttachExtras(*current, false);
+}
+
+void GR_OpenGLDevice::SelectDrawBuffers(bool all) {
+  if (target_ == 0) return;
+  GLsizei count = 1;
+  if (all)
+    for (GLsizei i = 0; i < 3; ++i)
+      if (extras_[i] != 0) count = i + 2;
+  if (count == drawBuffers_) return;
+  GLenum buffers[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_NONE, GL_NONE};
+  for (GLsizei i = 1; i < count; ++i) buffers[i] = extras_[i - 1] != 0 ? GL_COLOR_ATTACHMENT0 + GLenum(i) : GL_NONE;
+  glDrawBuffers(count, buffers);
+  drawBuffers_ = count;
+}
+
+bool GR_OpenGLDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
+  GLTexture* current = target_ != 0 ? textures_.Find(target_) : nullptr;
+  if (slot < 1 || slot > 3 || current == nullptr) return false;
+  if (target != 0 && (target == target_ || RenderTargetOf(target) == nullptr)) return false;
+  extras_[slot - 1] = target;
+  AttachExtras(*current, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current));
+  return true;
+}
+
 bool GR_OpenGLDevice::SetRenderTarget(GR_Texture target) {
   GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
   if (t == nullptr || t->usage != GR_TEXTURE_RENDERTARGET) return false;
+  // The companions move to the new target; the back buffer takes none.
+  GLTexture* previous = target_ != 0 ? textures_.Find(target_) : nullptr;
+  const bool extras = extras_[0] != 0 || extras_[1] != 0 || extras_[2] != 0;
+  if (extras && previous != nullptr) AttachExtras(*previous, false);
+  if (target == 0) std::fill(std::begin(extras_), std::end(extras_), 0);
+  else if (extras) AttachExtras(*t, true);
+  drawBuffers_ = 1;
   target_ = target;
   if (t->attached != t->depth) AttachDepth(*t, t->depth);
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(t));
@@ -1090,7 +1155,9 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
   if (target_ == 0) msDrawn_ = true;
-  if (const GR_GLShaderProgram* game = shaders_.Find(shader_)) {
+  const GR_GLShaderProgram* game = shaders_.Find(shader_);
+  SelectDrawBuffers(game != nullptr);
+  if (game != nullptr) {
     glUseProgram(game->program);
     glUniform3f(game->clip, fixed_.pixel[0], fixed_.pixel[1], fixed_.mirrorY);
     if (game->fragCoord >= 0) {
@@ -1176,6 +1243,7 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
+  SelectDrawBuffers(true);  // a clear reaches every target
   glClear(mask);
   glDisable(GL_SCISSOR_TEST);
   uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];

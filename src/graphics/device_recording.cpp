@@ -160,7 +160,10 @@ void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
   if (texture == target_) {
     target_ = 0;
     depth_ = backBuffer_.depth;
+    std::fill(std::begin(extraTargets_), std::end(extraTargets_), 0);
   }
+  for (GR_Texture& t : extraTargets_)
+    if (t == texture) t = 0;
   for (GR_Texture& t : textures)
     if (t == texture) t = 0;
   textures_.Remove(texture);
@@ -198,6 +201,15 @@ bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
   if (s == nullptr) return false;
   target_ = target;
   depth_ = s->depth;
+  if (target == 0) std::fill(std::begin(extraTargets_), std::end(extraTargets_), 0);
+  return true;
+}
+
+bool GR_RecordingDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
+  calls.push_back({GR_DeviceOp::SetRenderTargetAt, slot, target});
+  if (slot < 1 || slot > 3 || target_ == 0) return false;
+  if (target != 0 && (target == target_ || RenderTarget(target) == nullptr)) return false;
+  extraTargets_[slot - 1] = target;
   return true;
 }
 
@@ -212,7 +224,8 @@ void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount,
 }
 
 void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
-  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}};
+  GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}, {target_}};
+  std::copy(std::begin(extraTargets_), std::end(extraTargets_), d.targets + 1);
   if (type != GR_PT_QUADLIST) {
     d.vertices.assign(data, data + size_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride);
   } else {
@@ -231,12 +244,16 @@ void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint
 void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t stencil) {
   calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
   if ((flags & D3DCLEAR_TARGET) == 0) return;
-  Surface* s = Target();
-  int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
-  int32_t x1 = std::min(s->width, viewport.x + viewport.width);
-  int32_t y1 = std::min(s->height, viewport.y + viewport.height);
-  for (int32_t y = y0; y < y1; ++y)
-    for (int32_t x = x0; x < x1; ++x) s->pixels[static_cast<size_t>(y) * s->width + x] = colour;
+  const auto fill = [&](Surface* s) {
+    int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
+    int32_t x1 = std::min(s->width, viewport.x + viewport.width);
+    int32_t y1 = std::min(s->height, viewport.y + viewport.height);
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x) s->pixels[static_cast<size_t>(y) * s->width + x] = colour;
+  };
+  fill(Target());
+  for (GR_Texture extra : extraTargets_)
+    if (Surface* s = extra != 0 ? RenderTarget(extra) : nullptr) fill(s);
 }
 
 bool GR_RecordingDevice::BeginScene() {
@@ -270,6 +287,7 @@ bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
   depthSurfaces_.Remove(backBuffer_.depth);
   backBuffer_.depth = depth_ = depthSurfaces_.Add(DepthSurface{width, height, samples_, true});
   target_ = 0;
+  std::fill(std::begin(extraTargets_), std::end(extraTargets_), 0);
   viewport = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
   return true;
 }

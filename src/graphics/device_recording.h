@@ -19,7 +19,7 @@ enum class GR_DeviceOp : uint8_t {
   CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
   ReadTexture,
   CreatePoolTexture, UpdateTexture, PreLoad, SetPriority, CreateDepthStencilSurface, ReleaseDepthStencilSurface,
-  SetDepthStencilSurface, StretchRect, SetMultisampleType,
+  SetDepthStencilSurface, StretchRect, SetMultisampleType, SetRenderTargetAt,
 };
 
 struct GR_DeviceCall {
@@ -36,6 +36,7 @@ struct GR_RecordedDraw {
   GR_Texture texture;  // bound on stage 0
   GR_VertexDecl declaration = 0;  // the layout set, 0 for the flexible format
   std::vector<uint8_t> vertices;
+  GR_Texture targets[4] = {};  // drawn into: the target (0 the back buffer) and the extra ones
 };
 
 class GR_RecordingDevice : public GraphicsDevice {
@@ -59,6 +60,8 @@ class GR_RecordingDevice : public GraphicsDevice {
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
   GR_Texture GetRenderTarget() override { return target_; }
+  bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
+  GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extraTargets_[slot - 1] : 0; }
   GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
   GR_TexturePool ResourcePool() override { return resourcePool; }
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override;
@@ -70,6 +73,7 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_DepthStencil GetDepthStencilSurface() override { return depth_; }
   void SetFVF(uint32_t fvf) override;
   void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+  // Fills the viewport of every target bound.
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
   bool BeginScene() override;
   bool EndScene() override;
@@ -186,6 +190,7 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_HandleTable<VertexData> vertexBuffers_;
   Surface backBuffer_;
   GR_Texture target_ = 0;
+  GR_Texture extraTargets_[3] = {};
   GR_HandleTable<DepthSurface> depthSurfaces_;
   GR_DepthStencil depth_ = 0;
   uint32_t samplesWanted_ = 0, samples_ = 0;

@@ -29,7 +29,6 @@ struct FrameState {
   GR_Rect visible{0, 0, 0, 0};
   GR_Rect bounds{0, 0, 0, 0};
   bool boundsStale = true;
-  bool interpolation = true;
   GR_ViewRect lastView;
 };
 
@@ -50,6 +49,7 @@ void GR_Graphics_Init(GraphicsDevice* device) {
   GR_RenderStates().Init();
   GR_Textures_Start(device);
   GR_Surfaces_Start();
+  GR_AppSurface_Reset(g_frame.screenWidth, g_frame.screenHeight);
   Shaders_Start();
   VertexBuffers_Start();
   GR_Draw_InitPrimitives();
@@ -110,7 +110,8 @@ void GR_State_ApplyDefaults() {
   uint32_t engineColour = ((fog.colour & 0xFF) << 16) | (fog.colour & 0xFF00) | ((fog.colour >> 16) & 0xFF);
   GR_SetFog(fog.enabled, engineColour, static_cast<int16_t>(fog.start), static_cast<int16_t>(fog.end));
   device->SetTexture(0, 0);
-  GR_SetTextureInterpolation(g_frame.interpolation);
+  // A reset keeps the game's interpolation setting.
+  GR_SetTextureInterpolation(GR_GetTextureInterpolation());
   GR_Batch_Flush();
   GR_D3D_SetStageBlending(true);
   GR_SetTextureRepeat(GR_GetTextureRepeat());

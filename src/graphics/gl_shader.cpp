@@ -38,6 +38,7 @@ std::string ReplaceWords(std::string_view source, bool vertex, bool legacy) {
     else if (legacy && (word == "texture2D" || word == "textureCube")) with = "texture";
     else if (legacy && word == "texture2DLod") with = "textureLod";
     else if (legacy && word == "gl_FragColor" && !vertex) with = "vesk_FragColor";
+    else if (legacy && word == "gl_FragData" && !vertex) with = "vesk_FragData";
     else if (!vertex && word == "gl_FragCoord") with = "vesk_FragCoord";
     else if (!vertex && word == "dFdy") with = "vesk_dFdy";
     out += with;
@@ -181,8 +182,12 @@ std::string GR_GLSL_ToCore(std::string_view source, bool vertex) {
   std::string head, body;
   if (legacy) {
     head = "#version 330 core\n";
-    if (!vertex) head += "out vec4 vesk_FragColor;\n";
     body = ReplaceWords(version > 0 ? source.substr(lineEnd) : source, vertex, true);
+    // One colour, or one for each of the four simultaneous targets.
+    if (!vertex) {
+      head += body.find("vesk_FragData") != std::string::npos ? "out vec4 vesk_FragData[4];\n"
+                                                               : "out vec4 vesk_FragColor;\n";
+    }
   } else {
     head = std::string(source.substr(0, lineEnd)) + "\n";
     body = ReplaceWords(source.substr(lineEnd), vertex, false);
@@ -213,6 +218,7 @@ bool GR_GL_BuildShader(const char* vertex, const char* fragment, GR_GLShaderProg
   glAttachShader(program, fs);
   for (const auto& a : kGR_GLAttributeNames) glBindAttribLocation(program, a.location, a.name);
   glBindFragDataLocation(program, 0, "vesk_FragColor");
+  glBindFragDataLocation(program, 0, "vesk_FragData");
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);

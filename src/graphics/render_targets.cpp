@@ -1,6 +1,6 @@
 // The device-level render-target stack beneath the surface stack: the
-// current target texture and up to 8 saved levels. The device draws into one
-// colour target at a time.
+// current targets (the colour target and up to three drawn into with it) and
+// up to 8 saved levels of them.
 #include <array>
 
 #include "core/error.h"
@@ -10,15 +10,19 @@
 namespace {
 
 constexpr int kMaxDepth = 8;
+constexpr int kSlots = 4;
 
 struct Level {
-  GR_Texture surface = 0;           // what the device drew into (0: the back buffer)
-  TextureD3D* texture = nullptr;    // the record, when it was one of ours
+  GR_Texture surface = 0;            // what the device drew into (0: the back buffer)
   GR_DepthStencil depthStencil = 0;  // the depth-stencil surface drawn with
+  // The records in each slot, when they were ours, and the extra slots'
+  // device textures.
+  std::array<TextureD3D*, kSlots> textures{};
+  std::array<GR_Texture, kSlots> extras{};
 };
 
 struct TargetStack {
-  TextureD3D* current = nullptr;
+  std::array<TextureD3D*, kSlots> current{};
   std::array<Level, kMaxDepth> levels{};
   int depth = 0;
 };
@@ -28,11 +32,12 @@ TargetStack g_targets;
 
 bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr || slot != 0 || texture == nullptr || !texture->renderTarget) return false;
+  if (device == nullptr || slot < 0 || slot >= kSlots || texture == nullptr || !texture->renderTarget) return false;
   GR_Batch_Flush();
-  const bool ok = device->SetRenderTarget(texture->device);
+  const bool ok = slot == 0 ? device->SetRenderTarget(texture->device)
+                            : device->SetRenderTargetAt(uint32_t(slot), texture->device);
   if (ok) {
-    g_targets.current = texture;
+    g_targets.current[size_t(slot)] = texture;
     texture->flags |= GR_TEXTURE_NEEDS_RESOLVE;
   }
   return ok;
@@ -41,8 +46,9 @@ bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
 bool GR_D3D_PushRenderTarget() {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || g_targets.depth >= kMaxDepth) return false;
-  g_targets.levels[size_t(g_targets.depth)] =
-      Level{device->GetRenderTarget(), g_targets.current, device->GetDepthStencilSurface()};
+  Level& level = g_targets.levels[size_t(g_targets.depth)];
+  level = Level{device->GetRenderTarget(), device->GetDepthStencilSurface(), g_targets.current, {}};
+  for (int slot = 1; slot < kSlots; ++slot) level.extras[size_t(slot)] = device->GetRenderTargetAt(uint32_t(slot));
   ++g_targets.depth;
   return true;
 }
@@ -58,8 +64,13 @@ bool GR_D3D_PopRenderTarget() {
   // The target comes back with its own depth-stencil surface; another one
   // set on it is put back (one gone since, with a reset, leaves its own).
   if (level.depthStencil != device->GetDepthStencilSurface()) device->SetDepthStencilSurface(level.depthStencil);
-  g_targets.current = level.texture;
-  if (level.texture != nullptr) level.texture->flags |= GR_TEXTURE_NEEDS_RESOLVE;
+  for (int slot = 1; slot < kSlots; ++slot) {
+    if (level.surface != 0 || level.extras[size_t(slot)] != 0)
+      device->SetRenderTargetAt(uint32_t(slot), level.extras[size_t(slot)]);
+  }
+  g_targets.current = level.textures;
+  for (TextureD3D* texture : level.textures)
+    if (texture != nullptr) texture->flags |= GR_TEXTURE_NEEDS_RESOLVE;
   return true;
 }
 
@@ -69,16 +80,18 @@ void GR_D3D_PopAllRenderTargets() {
 }
 
 int32_t GR_D3D_RenderTargetDepth() { return g_targets.depth; }
-TextureD3D* GR_D3D_CurrentRenderTarget() { return g_targets.current; }
+TextureD3D* GR_D3D_CurrentRenderTarget() { return g_targets.current[0]; }
 
 bool GR_RenderTargets_Holds(const TextureD3D* texture) {
   for (int i = 0; i < g_targets.depth; ++i)
-    if (g_targets.levels[size_t(i)].texture == texture) return true;
+    for (const TextureD3D* held : g_targets.levels[size_t(i)].textures)
+      if (held == texture) return true;
   return false;
 }
 
 void GR_RenderTargets_Forget(const TextureD3D* texture) {
-  if (g_targets.current == texture) g_targets.current = nullptr;
+  for (TextureD3D*& current : g_targets.current)
+    if (current == texture) current = nullptr;
 }
 
 void GR_RenderTargets_Reset() { g_targets = TargetStack{}; }

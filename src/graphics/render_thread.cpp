@@ -143,6 +143,8 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   }
   bool SetRenderTarget(GR_Texture target) override;
   GR_Texture GetRenderTarget() override { return target_; }
+  bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
+  GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extras_[slot - 1] : 0; }
   GR_Texture GetBackBuffer() override { return backBuffer_; }
   GR_TexturePool ResourcePool() override { return resourcePool_; }
   GR_DepthStencil CreateDepthStencilSurface(int32_t width, int32_t height) override {
@@ -236,6 +238,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   std::unordered_map<GR_Texture, TextureFacts> textures_;
   std::unordered_map<GR_VertexBuffer, VertexBufferFacts> vertexBuffers_;
   GR_Texture target_ = 0;
+  GR_Texture extras_[3] = {};
   GR_DepthStencil depth_ = 0;
   bool depthKnown_ = false;
   bool ownDepthInPlace_ = true;  // no other surface set on the target since it was set
@@ -343,7 +346,12 @@ void GR_ThreadedDevice::ReleaseTexture(GR_Texture texture) {
   worker_.Record([=](GraphicsDevice& d) { d.ReleaseTexture(texture); });
   if (textures_.erase(texture) == 0) return;
   // The device may move the target and surface; ask when next wanted.
-  if (target_ == texture) target_ = 0;
+  if (target_ == texture) {
+    target_ = 0;
+    std::fill(std::begin(extras_), std::end(extras_), 0);
+  }
+  for (GR_Texture& extra : extras_)
+    if (extra == texture) extra = 0;
   depthKnown_ = false;
   ownDepthInPlace_ = false;
 }
@@ -366,11 +374,25 @@ bool GR_ThreadedDevice::SetRenderTarget(GR_Texture target) {
   worker_.Record([=](GraphicsDevice& d) { d.SetRenderTarget(target); });
   const TextureFacts* facts = TargetFacts(target);
   if (facts == nullptr) return false;
-  // A target comes with its own depth-stencil surface.
+  // A target comes with its own depth-stencil surface; the back buffer
+  // takes no companions.
   target_ = target;
+  if (target == backBuffer_) std::fill(std::begin(extras_), std::end(extras_), 0);
   depth_ = facts->ownDepth;
   depthKnown_ = facts->ownDepthKnown;
   ownDepthInPlace_ = true;
+  return true;
+}
+
+// The device's own rules, known here.
+bool GR_ThreadedDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
+  worker_.Record([=](GraphicsDevice& d) { d.SetRenderTargetAt(slot, target); });
+  if (slot < 1 || slot > 3 || target_ == backBuffer_) return false;
+  if (target != 0) {
+    const TextureFacts* facts = target != target_ ? TargetFacts(target) : nullptr;
+    if (facts == nullptr || target == backBuffer_) return false;
+  }
+  extras_[slot - 1] = target;
   return true;
 }
 
@@ -411,6 +433,7 @@ void GR_ThreadedDevice::ReadTargetAndDepth() {
     return Answer{d.GetRenderTarget(), d.GetDepthStencilSurface()};
   });
   target_ = answer.target;
+  if (target_ == backBuffer_) std::fill(std::begin(extras_), std::end(extras_), 0);
   depth_ = answer.depth;
   depthKnown_ = true;
   ownDepthInPlace_ = false;

@@ -90,6 +90,11 @@ bool Release(int32_t id) {
 }  // namespace
 
 GR_AppSurfaceState& GR_AppSurface() { return g_app; }
+void GR_AppSurface_Reset(int32_t width, int32_t height) {
+  g_app = GR_AppSurfaceState{};
+  g_app.width = g_app.requestedWidth = width;
+  g_app.height = g_app.requestedHeight = height;
+}
 bool GR_IsAppSurface(int32_t id) { return g_app.id >= 0 && id == g_app.id; }
 GR_SurfaceHooks& GR_Surface_Hooks() { return g_hooks; }
 

@@ -29,21 +29,22 @@ inline constexpr int32_t GR_NO_APP_SURFACE = static_cast<int32_t>(0xFEEEDEADu);
 struct GR_AppSurfaceState {
   int32_t id = GR_NO_APP_SURFACE;
   int32_t width = 0, height = 0;  // cached size
+  // enabled: the room is drawn into it; drawEnabled: the room drawing then
+  // shows it in the window.
   bool enabled = true, enabledLastFrame = true, drawEnabled = true;
-  int32_t requestedWidth = 0, requestedHeight = 0;
+  int32_t requestedWidth = 0, requestedHeight = 0;  // the size it is made at when enabled again
   bool resizePending = false;
   int32_t pendingWidth = 0, pendingHeight = 0;
 };
 GR_AppSurfaceState& GR_AppSurface();
 bool GR_IsAppSurface(int32_t id);
+// The start of the graphics: enabled, shown, not made yet, at this size.
+void GR_AppSurface_Reset(int32_t width, int32_t height);
 
-// What the stack asks of the room renderer: whether the GUI pass is being
-// drawn and how to put its transforms back once the stack is empty.
-// The window and room facts the screen builtins need come from the runner;
-// without them the back buffer stands for the window and the room.
+// The window and room facts the screen builtins and the GUI layer need come
+// from the runner; without them the back buffer stands for the window and
+// the room.
 struct GR_SurfaceHooks {
-  bool (*inGUI)() = nullptr;
-  void (*applyGUI)() = nullptr;
   // Where the application surface is shown in the window: left, top, right, bottom.
   void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
   void (*windowSize)(int32_t* width, int32_t* height) = nullptr;

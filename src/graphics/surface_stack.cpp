@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "graphics/batch.h"
 #include "graphics/frame.h"
+#include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
@@ -58,8 +59,10 @@ bool GR_Surface_PushTarget(int32_t slot, int32_t id) {
 
   if (slot > 0) {
     if (!changes) return true;
+    // The slot holds the surface once the device has taken it.
+    if (!GR_D3D_SetRenderTarget(slot, texture)) return false;
     g_target.slots[size_t(slot)] = id;
-    return GR_D3D_SetRenderTarget(slot, texture);
+    return true;
   }
 
   g_target.stack.push_back(StackEntry{GR_GetViewport(), GR_LastViewRect(), GR_SkipViewCulling(), g_target.slots});
@@ -103,9 +106,8 @@ bool GR_Surface_ResetTarget() {
   g_target.stack.pop_back();
   g_target.slots = entry.slots;
   GR_SetSkipViewCulling(entry.skipViewCulling);
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.inGUI != nullptr && hooks.inGUI() && g_target.stack.empty()) {
-    if (hooks.applyGUI != nullptr) hooks.applyGUI();
+  if (Gui_Layer().drawing && g_target.stack.empty()) {
+    GR_GUI_SetProjection();
   } else if (changes) {
     GR_SetViewport(entry.viewport.x, entry.viewport.y, entry.viewport.width, entry.viewport.height);
     GR_SetViewProjection(entry.view.x, entry.view.y, entry.view.w, entry.view.h, entry.view.angle);

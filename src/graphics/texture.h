@@ -104,8 +104,9 @@ int32_t GR_Texture_SwapCount();
 int32_t GR_Texture_MaxSize();
 
 // --- Render targets ----------------------------------------------------------------
-// The device-level stack beneath the surface stack: up to 8 saved levels.
-// SetRenderTarget takes slot 0 only (the device has one colour target).
+// The device-level stack beneath the surface stack: up to 8 saved levels of
+// the four target slots. Slot 0 is the colour target; slots 1-3 are drawn
+// into with it, and only while slot 0 holds a surface.
 bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture);
 bool GR_D3D_PushRenderTarget();  // false at depth 8
 bool GR_D3D_PopRenderTarget();   // false at depth 0

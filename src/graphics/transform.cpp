@@ -126,6 +126,22 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
 
 void GR_Transform_SetChangeListener(void (*listener)()) { g_changeListener = listener; }
 
+void GR_Matrices_Save(GR_MatrixSnapshot* out) {
+  for (int i = 0; i < 5; ++i) out->slots[i] = g.slots[i];
+  out->projection = g.projection;
+}
+
+void GR_Matrices_Restore(const GR_MatrixSnapshot& snapshot) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  for (int i = 0; i < 5; ++i) g.slots[i] = snapshot.slots[i];
+  g.projection = snapshot.projection;
+  for (int slot = 0; slot < 3; ++slot) device->SetTransform(kDeviceTransform[slot], g.slots[slot].m);
+  GR_UpdateFogRange();
+  if (g_changeListener != nullptr) g_changeListener();
+}
+
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out) {
   if (slot >= 0 && slot < 5) out = g.slots[slot];
 }
@@ -238,6 +254,12 @@ bool GR_D3D_Set3DMode(bool on) {
     GR_SetZTest(on);
   }
   return true;
+}
+
+void GR_D3D_Set3DModeFlag(bool on) {
+  if (on == g.mode3d) return;
+  GR_Batch_Flush();
+  g.mode3d = on;
 }
 
 bool GR_D3D_Get3DMode() { return g.mode3d; }

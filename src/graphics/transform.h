@@ -35,6 +35,15 @@ const Matrix4x4* GR_D3D_Matrices();  // the five slots, contiguous
 // Called after every matrix change (the active shader's matrices follow).
 void GR_Transform_SetChangeListener(void (*listener)());
 
+// Every matrix slot and the projection facts as they stand, and put back as
+// they were (the projection is not shifted a second time).
+struct GR_MatrixSnapshot {
+  Matrix4x4 slots[5];
+  GR_ProjectionInfo projection;
+};
+void GR_Matrices_Save(GR_MatrixSnapshot* out);
+void GR_Matrices_Restore(const GR_MatrixSnapshot& snapshot);
+
 void GR_SetHalfPixelCorrection(bool on);
 bool GR_GetHalfPixelCorrection();
 // Offset the 2D primitives add to their coordinates.
@@ -72,6 +81,9 @@ bool GR_SkipViewCulling();
 void GR_SetSkipViewCulling(bool skip);
 
 bool GR_D3D_Set3DMode(bool on);
+// The flag alone, leaving perspective and the depth test as they are (room
+// drawing's passes in the window, which put it back after).
+void GR_D3D_Set3DModeFlag(bool on);
 bool GR_D3D_Get3DMode();
 // The game header's new-style flag (lets 2D drawing use depth).
 void GR_SetNewStyleGame(bool on);

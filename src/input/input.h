@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class IBuffer;
 class IniFile;
@@ -156,6 +157,12 @@ void VirtualKey_Free(int32_t slot);
 bool VirtualKey_InUse(int32_t slot);
 void VirtualKey_SetVisible(int32_t slot, bool visible);
 void VirtualKey_ClearAll();
+// The shown keys' rectangles in GUI coordinates (right and bottom
+// exclusive), in slot order: what the frame draws over the game.
+struct VirtualKeyRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<VirtualKeyRect> VirtualKey_Shown();
 // "IO_VIRTUAL_BUTTONS" and "IO_BUTTON_<n>" of "options.ini".
 void VirtualKey_ReadIni(const IniFile& ini);
 // The game-state block (marker 851); Load answers false, changing nothing,

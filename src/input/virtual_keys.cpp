@@ -121,6 +121,15 @@ void VirtualKey_ClearAll() {
   for (VirtualKey& k : g_keys) k.flags = 0;
 }
 
+std::vector<VirtualKeyRect> VirtualKey_Shown() {
+  std::vector<VirtualKeyRect> shown;
+  for (int32_t i = 0; i < g_count; ++i) {
+    const VirtualKey& k = g_keys[i];
+    if (k.flags & kVisible) shown.push_back(VirtualKeyRect{k.left, k.top, k.right, k.bottom});
+  }
+  return shown;
+}
+
 void VirtualKey_ReadIni(const IniFile& ini) {
   const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
   g_texture = ini.ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");

@@ -250,11 +250,20 @@ bool Window_DisplayMode(WindowDisplayMode* out) {
   *out = WindowDisplayMode{};
   return g_window.backend != nullptr && g_window.backend->displayMode(out);
 }
-std::vector<WindowDisplayMode> Window_DisplayModes() {
+std::vector<WindowDisplayMode> Window_DisplayModes(int32_t display) {
   std::vector<WindowDisplayMode> modes(256);
-  const int32_t n = g_window.backend != nullptr ? g_window.backend->displayModes(modes.data(), 256) : 0;
+  const int32_t n = g_window.backend != nullptr ? g_window.backend->displayModes(display, modes.data(), 256) : 0;
   modes.resize(size_t(n < 0 ? 0 : n));
   return modes;
+}
+std::vector<WindowDisplay> Window_Displays() {
+  std::vector<WindowDisplay> displays(16);
+  const int32_t n = g_window.backend != nullptr ? g_window.backend->displays(displays.data(), 16) : 0;
+  displays.resize(size_t(n < 0 ? 0 : n));
+  return displays;
+}
+bool Window_SetFullscreenMode(const WindowDisplayMode* mode) {
+  return g_window.backend != nullptr && g_window.backend->setFullscreenMode(mode);
 }
 void Window_BringToFront() {
   if (g_window.backend != nullptr) g_window.backend->bringToFront();
@@ -270,9 +279,8 @@ bool Window_Minimise() {
   return true;
 }
 std::vector<WindowRect> Window_Monitors() {
-  std::vector<WindowRect> rects(16);
-  const int32_t n = g_window.backend != nullptr ? g_window.backend->monitors(rects.data(), 16) : 0;
-  rects.resize(size_t(n < 0 ? 0 : n));
+  std::vector<WindowRect> rects;
+  for (const WindowDisplay& display : Window_Displays()) rects.push_back(display.bounds);
   return rects;
 }
 void Window_SetSystemCursor(int32_t index) {

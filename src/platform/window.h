@@ -76,6 +76,12 @@ struct WindowDisplayMode {
 struct WindowRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// One display (monitor) of the desktop.
+struct WindowDisplay {
+  char name[128] = {};  // as the system names it, UTF-8
+  WindowRect bounds;    // on the desktop
+  WindowDisplayMode mode;  // its current mode
+};
 // The system cursors, by index: arrow, none, cross, I-beam, size all, size
 // NE-SW, size N-S, size NW-SE, up arrow, wait, hand, not allowed,
 // application starting, help, size W-E.
@@ -111,10 +117,15 @@ struct WindowBackend {
   void (*warpMouse)(int32_t x, int32_t y);   // a client point
   void (*globalMouse)(int32_t* x, int32_t* y);
   bool (*displayMode)(WindowDisplayMode* out);  // the primary display's current mode
-  int32_t (*monitors)(WindowRect* out, int32_t max);  // screen rectangles, in order
+  int32_t (*displays)(WindowDisplay* out, int32_t max);  // the desktop's displays, in order
   void (*setSystemCursor)(int32_t index);  // WINDOW_CURSOR_ index
-  // Every mode the primary display offers (up to max); the count written.
-  int32_t (*displayModes)(WindowDisplayMode* out, int32_t max);
+  // Every mode a display offers (up to max); the count written.
+  int32_t (*displayModes)(int32_t display, WindowDisplayMode* out, int32_t max);
+  // The mode full screen takes the display to (one of the primary display's
+  // modes; null: full screen over the desktop in its own mode). It applies
+  // at once while the window is full screen. False when the display offers
+  // no such mode.
+  bool (*setFullscreenMode)(const WindowDisplayMode* mode);
   // Shows the window, raises it above the others and gives it the focus.
   void (*bringToFront)();
   // The system clipboard's text, UTF-8: whether it holds any, the text (""
@@ -145,8 +156,11 @@ bool Window_Dummy_Captured();
 const char* Window_Dummy_Title();
 bool Window_Dummy_CursorShown();
 // The dummy display's modes (by default one: the screen's size, 60 Hz, 32
-// bits); an empty list restores the default.
+// bits); an empty list restores the default. The desktop is in the first
+// until full screen takes another.
 void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes);
+// A second display of the given size to the right of the first (0 x 0: none).
+void Window_Dummy_SetSecondDisplay(int32_t width, int32_t height);
 // Times the window was brought to the front since it was made.
 int32_t Window_Dummy_RaiseCount();
 // Times the window flashed (a stop not counted) and was minimised since it
@@ -225,9 +239,14 @@ void Window_SetFullscreenNow(bool on);
 void Window_WarpMouse(int32_t x, int32_t y);
 void Window_GlobalMouse(int32_t* x, int32_t* y);
 bool Window_DisplayMode(WindowDisplayMode* out);
-// Every mode the primary display offers; empty without a window.
-std::vector<WindowDisplayMode> Window_DisplayModes();
-std::vector<WindowRect> Window_Monitors();
+// Every mode a display offers (the primary one by default); empty without a
+// window.
+std::vector<WindowDisplayMode> Window_DisplayModes(int32_t display = 0);
+std::vector<WindowDisplay> Window_Displays();
+std::vector<WindowRect> Window_Monitors();  // the displays' rectangles
+// The display mode full screen uses (null: the desktop's); see the back
+// end's setFullscreenMode.
+bool Window_SetFullscreenMode(const WindowDisplayMode* mode);
 // Shows the window and brings it to the top with the focus, without leaving
 // it always on top.
 void Window_BringToFront();

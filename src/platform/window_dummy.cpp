@@ -1,5 +1,6 @@
 // The window without a screen: sizes are remembered, events come from a
 // queue that tests fill.
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@ struct DummyWindow {
   std::string title;
   std::deque<WindowEvent> events;
   std::vector<WindowDisplayMode> modes;  // empty: the screen's own mode
+  int32_t secondWidth = 0, secondHeight = 0;
   int32_t raises = 0;
   int32_t flashes = 0;
   int32_t minimises = 0;
   int32_t cursor = -1;
+  bool fullscreen = false;
+  bool exclusive = false;              // full screen in `fullscreenMode`
+  WindowDisplayMode fullscreenMode;
 };
 
 DummyWindow& Dummy() {
@@ -39,6 +44,8 @@ bool Create(const WindowDef& def) {
   d.flashes = 0;
   d.minimises = 0;
   d.cursor = -1;
+  d.fullscreen = (def.flags & WINDOW_FULLSCREEN) != 0;
+  d.exclusive = false;
   return true;
 }
 void Destroy() {
@@ -58,7 +65,15 @@ void ScreenSize(int32_t* width, int32_t* height) {
   *height = Dummy().screenHeight;
 }
 int32_t Decoration(bool borderless) { return borderless ? 0 : Dummy().decoration; }
+bool DisplayMode(WindowDisplayMode* out);
+// Full screen covers the display.
 void ClientSize(int32_t* width, int32_t* height) {
+  WindowDisplayMode mode;
+  if (Dummy().fullscreen && DisplayMode(&mode)) {
+    *width = mode.width;
+    *height = mode.height;
+    return;
+  }
   *width = Dummy().width;
   *height = Dummy().height;
 }
@@ -78,27 +93,43 @@ void SetPosition(int32_t x, int32_t y) {
   Dummy().x = x;
   Dummy().y = y;
 }
-void SetFullscreen(bool) {}
+void SetFullscreen(bool on) { Dummy().fullscreen = on; }
 void WarpMouse(int32_t, int32_t) {}
 void GlobalMouse(int32_t* x, int32_t* y) { *x = *y = 0; }
+// The desktop's mode: the first listed (else the screen's), or the full
+// screen's own while it shows.
 bool DisplayMode(WindowDisplayMode* out) {
-  out->width = Dummy().screenWidth;
-  out->height = Dummy().screenHeight;
-  out->refreshRate = 60;
-  out->bitsPerPixel = 32;
+  const DummyWindow& d = Dummy();
+  if (d.fullscreen && d.exclusive) *out = d.fullscreenMode;
+  else if (!d.modes.empty()) *out = d.modes.front();
+  else *out = WindowDisplayMode{d.screenWidth, d.screenHeight, 60, 32};
   return true;
 }
-int32_t Monitors(WindowRect* out, int32_t max) {
-  if (max < 1) return 0;
-  out[0] = WindowRect{0, 0, Dummy().screenWidth, Dummy().screenHeight};
-  return 1;
-}
-void SetSystemCursor(int32_t index) { Dummy().cursor = index; }
-int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
+int32_t Displays(WindowDisplay* out, int32_t max) {
   const DummyWindow& d = Dummy();
   if (max < 1) return 0;
+  out[0] = WindowDisplay{};
+  std::snprintf(out[0].name, sizeof out[0].name, "dummy 0");
+  DisplayMode(&out[0].mode);
+  out[0].bounds = WindowRect{0, 0, out[0].mode.width, out[0].mode.height};
+  if (d.secondWidth <= 0 || max < 2) return 1;
+  out[1] = WindowDisplay{};
+  std::snprintf(out[1].name, sizeof out[1].name, "dummy 1");
+  out[1].mode = WindowDisplayMode{d.secondWidth, d.secondHeight, 60, 32};
+  out[1].bounds = WindowRect{out[0].bounds.right, 0, out[0].bounds.right + d.secondWidth, d.secondHeight};
+  return 2;
+}
+void SetSystemCursor(int32_t index) { Dummy().cursor = index; }
+int32_t DisplayModes(int32_t display, WindowDisplayMode* out, int32_t max) {
+  const DummyWindow& d = Dummy();
+  if (max < 1) return 0;
+  if (display == 1 && d.secondWidth > 0) {
+    out[0] = WindowDisplayMode{d.secondWidth, d.secondHeight, 60, 32};
+    return 1;
+  }
+  if (display != 0) return 0;
   if (d.modes.empty()) {
-    DisplayMode(out);
+    out[0] = WindowDisplayMode{d.screenWidth, d.screenHeight, 60, 32};
     return 1;
   }
   int32_t n = 0;
@@ -107,6 +138,25 @@ int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
     out[n++] = mode;
   }
   return n;
+}
+bool SetFullscreenMode(const WindowDisplayMode* mode) {
+  DummyWindow& d = Dummy();
+  if (mode == nullptr) {
+    d.exclusive = false;
+    return true;
+  }
+  WindowDisplayMode offered[256];
+  const int32_t count = DisplayModes(0, offered, 256);
+  for (int32_t i = 0; i < count; ++i) {
+    const WindowDisplayMode& m = offered[i];
+    if (m.width == mode->width && m.height == mode->height && m.refreshRate == mode->refreshRate &&
+        m.bitsPerPixel == mode->bitsPerPixel) {
+      d.exclusive = true;
+      d.fullscreenMode = m;
+      return true;
+    }
+  }
+  return false;
 }
 void BringToFront() { ++Dummy().raises; }
 void Flash(WindowFlash how) {
@@ -120,8 +170,8 @@ extern const WindowBackend g_windowDummy;
 const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                   ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                   Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                  DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront,
-                                  nullptr,     nullptr,      nullptr,  // the client keeps its own clipboard
+                                  DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
+                                  BringToFront, nullptr,     nullptr,      nullptr,  // the client keeps its own clipboard
                                   Flash,       Minimise};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
@@ -135,6 +185,10 @@ const char* Window_Dummy_Title() { return Dummy().title.c_str(); }
 bool Window_Dummy_CursorShown() { return Dummy().cursorShown; }
 
 void Window_Dummy_SetDisplayModes(const std::vector<WindowDisplayMode>& modes) { Dummy().modes = modes; }
+void Window_Dummy_SetSecondDisplay(int32_t width, int32_t height) {
+  Dummy().secondWidth = width;
+  Dummy().secondHeight = height;
+}
 int32_t Window_Dummy_RaiseCount() { return Dummy().raises; }
 int32_t Window_Dummy_FlashCount() { return Dummy().flashes; }
 int32_t Window_Dummy_MinimiseCount() { return Dummy().minimises; }

@@ -10,6 +10,9 @@ namespace {
 
 SDL_Window* g_sdlWindow = nullptr;
 bool g_videoStarted = false;
+// Full screen in a display mode of its own (SDL's exclusive full screen)
+// rather than over the desktop in the desktop's mode.
+bool g_exclusive = false;
 
 bool StartVideo() {
   if (g_videoStarted) return true;
@@ -62,6 +65,7 @@ bool Create(const WindowDef& def) {
 }
 
 void Destroy() {
+  g_exclusive = false;
   if (g_sdlWindow != nullptr) {
     SDL_DestroyWindow(g_sdlWindow);
     g_sdlWindow = nullptr;
@@ -200,8 +204,9 @@ void Position(int32_t* x, int32_t* y) {
 void SetPosition(int32_t x, int32_t y) {
   if (g_sdlWindow != nullptr) SDL_SetWindowPosition(g_sdlWindow, x, y);
 }
+Uint32 FullscreenFlag() { return g_exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP; }
 void SetFullscreen(bool on) {
-  if (g_sdlWindow != nullptr) SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (g_sdlWindow != nullptr) SDL_SetWindowFullscreen(g_sdlWindow, on ? FullscreenFlag() : 0);
 }
 void WarpMouse(int32_t x, int32_t y) {
   if (g_sdlWindow != nullptr) SDL_WarpMouseInWindow(g_sdlWindow, x, y);
@@ -221,15 +226,38 @@ bool DisplayMode(WindowDisplayMode* out) {
   *out = ModeOf(mode);
   return true;
 }
-int32_t DisplayModes(WindowDisplayMode* out, int32_t max) {
+int32_t DisplayModes(int32_t display, WindowDisplayMode* out, int32_t max) {
   if (!StartVideo()) return 0;
   int32_t n = 0;
-  const int32_t count = SDL_GetNumDisplayModes(0);
+  const int32_t count = SDL_GetNumDisplayModes(display);
   for (int32_t i = 0; i < count && n < max; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) == 0) out[n++] = ModeOf(mode);
+    if (SDL_GetDisplayMode(display, i, &mode) == 0) out[n++] = ModeOf(mode);
   }
   return n;
+}
+// The primary display's own mode that reads as `want`, for the window's
+// full screen.
+bool SetFullscreenMode(const WindowDisplayMode* want) {
+  if (g_sdlWindow == nullptr) return false;
+  if (want != nullptr) {
+    SDL_DisplayMode found{};
+    bool offered = false;
+    for (int32_t i = 0, count = SDL_GetNumDisplayModes(0); i < count && !offered; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+      const WindowDisplayMode m = ModeOf(mode);
+      offered = m.width == want->width && m.height == want->height && m.refreshRate == want->refreshRate &&
+                m.bitsPerPixel == want->bitsPerPixel;
+      if (offered) found = mode;
+    }
+    if (!offered || SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0) return false;
+  }
+  g_exclusive = want != nullptr;
+  // Already full screen: the new mode takes over at once.
+  if ((SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0)
+    return SDL_SetWindowFullscreen(g_sdlWindow, FullscreenFlag()) == 0;
+  return true;
 }
 // On top for a moment, so that it ends above the others but not topmost.
 void BringToFront() {
@@ -249,13 +277,18 @@ void Flash(WindowFlash how) {
 void Minimise() {
   if (g_sdlWindow != nullptr) SDL_MinimizeWindow(g_sdlWindow);
 }
-int32_t Monitors(WindowRect* out, int32_t max) {
+int32_t Displays(WindowDisplay* out, int32_t max) {
   if (!StartVideo()) return 0;
   int32_t n = 0;
   for (int32_t i = 0; i < SDL_GetNumVideoDisplays() && n < max; ++i) {
+    WindowDisplay& d = out[n++];
+    d = WindowDisplay{};
     SDL_Rect r{};
     if (SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{};
-    out[n++] = WindowRect{r.x, r.y, r.x + r.w, r.y + r.h};
+    d.bounds = WindowRect{r.x, r.y, r.x + r.w, r.y + r.h};
+    if (const char* name = SDL_GetDisplayName(i)) std::strncpy(d.name, name, sizeof d.name - 1);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(i, &mode) == 0) d.mode = ModeOf(mode);
   }
   return n;
 }
@@ -297,6 +330,6 @@ extern const WindowBackend g_windowSDL;
 const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                DisplayMode, Monitors,     SetSystemCursor, DisplayModes, BringToFront,
-                                HasClipboardText, ClipboardText, SetClipboardText,
+                                DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
+                                BringToFront, HasClipboardText, ClipboardText, SetClipboardText,
                                 Flash,       Minimise};

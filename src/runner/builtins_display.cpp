@@ -1,8 +1,7 @@
 // The display and window builtins: the screen, the main window, the pointer
 // and a few presentation options. Each is a thin wrapper over the window
-// layer (SDL2) and the runner's display state. The desktop's display mode is
-// never changed here: a mode setter answers 1 only when the display is in
-// that mode already, and resets the device as it would after a change.
+// layer (SDL2) and the runner's display state. A display mode the game sets
+// is the one full screen takes the display to.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
-#include "core/console.h"
 #include "graphics/batch.h"
 #include "graphics/graphics_array.h"
 #include "platform/timing.h"
@@ -30,7 +28,6 @@ struct WindowOptions {
   std::string caption;
   bool captionSet = false;
   int32_t cursor = 0;
-  bool fullscreen = false;
   int32_t minWidth = -1, maxWidth = -1, minHeight = -1, maxHeight = -1;
   int32_t requestedWidth = 0, requestedHeight = 0;
   bool keepPosition = false;
@@ -84,12 +81,12 @@ DISPLAY_BUILTIN(F_DisplayGetOrientation) {
 }
 
 // A mode change, then the device reset that follows any change, whether it
-// succeeded or not.
+// succeeded or not: in full screen the back buffer takes the new mode's size.
 void SetMode(RValue& result, int32_t width, int32_t height, int32_t frequency, int32_t bits) {
   const bool changed = Display_SetMode(width, height, frequency, bits);
-  if (!changed) DebugConsole()->Output("Display mode not changed: the desktop keeps its mode\n");
-  const DisplayState& d = Display_State();
-  Display_Reset(d.clientWidth, d.clientHeight);
+  int32_t w = 0, h = 0;
+  Display_WindowModeSize(&w, &h);
+  Display_Reset(w, h);
   ResultReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(F_DisplaySetSize) {
@@ -202,14 +199,11 @@ DISPLAY_BUILTIN(F_WindowGetVisible) {
 
 DISPLAY_BUILTIN(F_WindowSetFullscreen) {
   (void)argc, (void)result;
-  const bool on = ZRGB(args, 0);
-  if (on == g_options.fullscreen) return;
-  g_options.fullscreen = on;
-  Window_SetFullscreenNow(on);
+  Display_RequestFullscreen(ZRGB(args, 0));
 }
 DISPLAY_BUILTIN(F_WindowGetFullscreen) {
   UNUSED_ARGS;
-  ResultReal(result, g_options.fullscreen ? 1 : 0);
+  ResultReal(result, Display_State().fullscreen ? 1 : 0);
 }
 
 const std::string& Caption() {
@@ -248,11 +242,11 @@ DISPLAY_BUILTIN(F_WindowGetCursor) {
 
 DISPLAY_BUILTIN(F_WindowSetColour) {
   (void)argc, (void)result;
-  Runner_Config().options.windowColour = uint32_t(ZRGI32(args, 0)) & 0xFFFFFF;
+  Display_SetWindowColour(uint32_t(ZRGI32(args, 0)));
 }
 DISPLAY_BUILTIN(F_WindowGetColour) {
   UNUSED_ARGS;
-  ResultReal(result, Runner_Config().options.windowColour & 0xFFFFFF);
+  ResultReal(result, Display_WindowColour());
 }
 
 #define WINDOW_LIMIT(fn, field)                    \
@@ -277,7 +271,7 @@ void SetSize(int32_t w, int32_t h) {
   g_options.requestedWidth = w;
   g_options.requestedHeight = h;
   DisplayState& d = Display_State();
-  if ((w == d.clientWidth && h == d.clientHeight) || g_options.fullscreen) return;
+  if ((w == d.clientWidth && h == d.clientHeight) || d.fullscreen) return;
   d.pendingWidth = w;
   d.pendingHeight = h;
   if (d.windowModeCountdown != 1 && d.windowModeCountdown <= 10) d.windowModeCountdown = 10;
@@ -451,8 +445,3 @@ const char* Display_WindowCaption() {
   return caption.empty() ? "Made with Korvidane: Vantre" : caption.c_str();
 }
 
-void Display_LeaveFullscreen() {
-  if (!g_options.fullscreen) return;
-  g_options.fullscreen = false;
-  Window_SetFullscreenNow(false);
-}

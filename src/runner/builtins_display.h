@@ -5,5 +5,3 @@ void InitDisplayFunctions();
 // The window caption as the game set it (the game's display name until then);
 // dialogs take it as their title.
 const char* Display_WindowCaption();
-// Leaves full screen (dialogs show over the desktop).
-void Display_LeaveFullscreen();

@@ -5,14 +5,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/frame.h"
+#include "graphics/gui.h"
 #include "graphics/render_thread.h"
 #include "graphics/render_state.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/timing.h"
 #include "platform/window.h"
@@ -21,15 +25,16 @@
 #include "runner/game_header.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
+#include "scene/scene.h"
 #include "services/services.h"
 #include "text/font.h"
-#include "world/room.h"
 #include "world/world_state.h"
 
 namespace {
 
 DisplayState g_display;
 std::unique_ptr<GraphicsDevice> g_device;
+uint32_t g_windowColour = 0;
 
 const char kDefaultCaption[] = "Made with Korvidane: Vantre";
 
@@ -185,6 +190,15 @@ bool Runner_InitGraphics() {
                            options.depthCode, options.resolutionCode, options.frequencyCode);
   }
   int32_t width = config.header.windowWidth, height = config.header.windowHeight;
+  DebugConsole()->Output("Enumerate Adapters\n");
+  const std::vector<DisplayAdapter>& adapters = Display_EnumerateAdapters();
+  // The window goes to the display whose modes suit the game's size best.
+  const DisplayChoice choice = Display_ChooseMode(adapters, width, height);
+  if (choice.adapter > 0 && Window_Exists() && (Window_State().flags & WINDOW_FULLSCREEN) == 0) {
+    const WindowRect& bounds = adapters[size_t(choice.adapter)].bounds;
+    Window_SetPosition(bounds.left + (bounds.right - bounds.left - Window_State().width) / 2,
+                       bounds.top + (bounds.bottom - bounds.top - Window_State().height) / 2);
+  }
   void* window = Window_Native();
   if (window == nullptr && !Runner_Options().headless && !Window_Exists()) {
     // A run on the desktop without its window would show nothing. A window
@@ -198,8 +212,18 @@ bool Runner_InitGraphics() {
     width = window.width;
     height = window.height;
   }
+  const bool fullscreen = Window_Exists() && (Window_State().flags & WINDOW_FULLSCREEN) != 0;
+  // Full screen draws at the desktop's size.
+  if (fullscreen) Window_GetClientSize(&width, &height);
   DebugConsole()->Output("GR_D3D_Init()\n");
   if (!GR_D3D_Init(window, width, height, config.header.flags)) return false;
+  g_display.fullscreen = fullscreen;
+  g_display.windowedWidth = Window_State().width;
+  g_display.windowedHeight = Window_State().height;
+  // The room is drawn at the game's own size, whatever size the screen left
+  // the window.
+  if (config.header.windowWidth > 0 && config.header.windowHeight > 0)
+    GR_AppSurface_Reset(config.header.windowWidth, config.header.windowHeight);
   // Background and sprite textures are made as their chunks are read; fonts
   // already loaded (a later pass of the restart loop) get theirs here.
   DebugConsole()->Output("Background_InitTextures()\n");
@@ -222,8 +246,6 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   g_display = DisplayState{};
   g_display.vsync = (headerFlags & header_flags::kVsync) != 0;
   g_display.keepAspect = (headerFlags & header_flags::kKeepAspect) != 0;
-  g_display.surfaceWidth = width;
-  g_display.surfaceHeight = height;
 
   DebugConsole()->Output("Selected Resolution: %dx%d\n", width, height);
   GR_Graphics_Init(nullptr);
@@ -246,6 +268,8 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   }
   g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
   GR_Graphics_Init(g_device.get());
+  // The application surface starts at the size asked for.
+  GR_AppSurface_Reset(width, height);
   ApplyVertexBufferOptions();
   ApplyTextureOptions();
   GR_State_ApplyDefaults();
@@ -293,15 +317,45 @@ bool Display_Reset(int32_t width, int32_t height) {
 }
 
 void Window_ApplyPendingSize() {
-  if (g_display.pendingWidth <= 0 || g_display.pendingHeight <= 0) return;
-  // A size asked for by the game reaches the window first; in full screen the
-  // window keeps the screen's size.
-  const bool windowed = (Window_State().flags & WINDOW_FULLSCREEN) == 0;
-  int32_t w = 0, h = 0;
-  Window_GetClientSize(&w, &h);
-  if (windowed && Window_Exists() && (w != g_display.pendingWidth || h != g_display.pendingHeight))
-    Window_SetClientSize(g_display.pendingWidth, g_display.pendingHeight);
-  Display_Reset(g_display.pendingWidth, g_display.pendingHeight);
+  const bool fullscreen = (Window_State().flags & WINDOW_FULLSCREEN) != 0;
+  const bool modeChanges = Window_Exists() && fullscreen != g_display.fullscreen;
+  if (!modeChanges && (g_display.pendingWidth <= 0 || g_display.pendingHeight <= 0)) return;
+  if (modeChanges) {
+    Window_SetFullscreenNow(g_display.fullscreen);
+    // Back from full screen: the size the window had before.
+    if (!g_display.fullscreen && g_display.pendingWidth <= 0 && g_display.windowedWidth > 0) {
+      g_display.pendingWidth = g_display.windowedWidth;
+      g_display.pendingHeight = g_display.windowedHeight;
+    }
+  }
+  int32_t width = g_display.pendingWidth, height = g_display.pendingHeight;
+  if (g_display.fullscreen && Window_Exists()) {
+    Display_WindowModeSize(&width, &height);
+  } else if (Window_Exists() && width > 0 && height > 0) {
+    int32_t w = 0, h = 0;
+    Window_GetClientSize(&w, &h);
+    if (w != width || h != height) Window_SetClientSize(width, height);
+  }
+  if (width <= 0 || height <= 0) Display_WindowModeSize(&width, &height);
+  Display_Reset(width, height);
+  g_display.pendingWidth = g_display.pendingHeight = -1;
+}
+
+void Display_RequestFullscreen(bool on) {
+  if (on == g_display.fullscreen) return;
+  if (on) {
+    g_display.windowedWidth = g_display.clientWidth;
+    g_display.windowedHeight = g_display.clientHeight;
+  }
+  g_display.fullscreen = on;
+  g_display.windowModeCountdown = 1;
+}
+
+void Display_LeaveFullscreen() {
+  if (!g_display.fullscreen) return;
+  g_display.fullscreen = false;
+  if (g_display.windowModeCountdown == 1) g_display.windowModeCountdown = 0;
+  Window_ApplyPendingSize();
 }
 
 void GR_Window_Reapply() {
@@ -347,21 +401,41 @@ bool Runner_BeginFrame() {
     Window_ApplyPendingSize();
   }
 
+  // The window behind the room: its colour, which also fills the bars
+  // beside the letterbox. The back buffer's contents after a present are
+  // not kept, so every frame starts from it.
   GR_D3D_StartFrame();
+  GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
+  GR_D3D_Clear(0xFF000000u | g_windowColour, 1.0f, 7);
+  return true;
+}
+
+uint32_t Display_WindowColour() { return g_windowColour; }
+void Display_SetWindowColour(uint32_t colour) { g_windowColour = colour & 0xFFFFFFu; }
+
+void Display_DrawVirtualKeys() {
+  const std::vector<VirtualKeyRect> keys = VirtualKey_Shown();
+  if (keys.empty() || g_device == nullptr) return;
+  const GuiLayer& gui = Gui_Layer();
+  const int32_t w = g_display.clientWidth, h = g_display.clientHeight;
+  const float guiWidth = float(gui.width >= 0 ? gui.width : w), guiHeight = float(gui.height >= 0 ? gui.height : h);
+  if (guiWidth <= 0 || guiHeight <= 0) return;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Window_GetLetterbox(&left, &top, &right, &bottom);
-  const bool bars = left > 0 || top > 0 || right < g_display.clientWidth || bottom < g_display.clientHeight;
-  if (bars) {
-    GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-    GR_D3D_Clear(0xFF000000u, 1.0f, 7);
-    GR_SetViewport(left, top, right - left, bottom - top);
+  const auto mapX = [&](int32_t x) { return float(x) / guiWidth * float(w - 2 * left) + float(left); };
+  const auto mapY = [&](int32_t y) { return float(y) / guiHeight * float(h - 2 * top) + float(top); };
+  GR_WindowPixels saved;
+  GR_WindowPixels_Begin(&saved, w, h);
+  auto* v = static_cast<GR_VertexTextured*>(
+      GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_TEXTURED, int32_t(keys.size()) * 6));
+  if (v != nullptr) {
+    for (const VirtualKeyRect& k : keys) {
+      const float x0 = mapX(k.left), y0 = mapY(k.top), x1 = mapX(k.right), y1 = mapY(k.bottom);
+      const float xs[6] = {x0, x1, x1, x1, x0, x0}, ys[6] = {y0, y0, y1, y1, y1, y0};
+      for (int i = 0; i < 6; ++i) *v++ = GR_VertexTextured{xs[i], ys[i], 0.5f, 0xFFFFFFFFu, 0, 0};
+    }
   }
-  const CRoom* room = Room_Get(Runner_CurrentRoom());
-  const uint32_t colour = room != nullptr && room->showColour ? room->colour
-                                                              : Runner_Config().options.windowColour;
-  GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, 7);
-  if (bars) GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-  return true;
+  GR_WindowPixels_End(saved);
 }
 
 bool Runner_EndFrame(bool present) { return g_device != nullptr && GR_D3D_EndFrame(present); }
@@ -389,20 +463,25 @@ LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int
 }
 
 void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  const LetterboxRect r =
-      Display_Letterbox(g_display.surfaceWidth, g_display.surfaceHeight, g_display.clientWidth,
-                        g_display.clientHeight, g_display.keepAspect && g_display.surfaceEnabled);
+  const GR_AppSurfaceState& app = GR_AppSurface();
+  const LetterboxRect r = Display_Letterbox(app.width, app.height, g_display.clientWidth, g_display.clientHeight,
+                                            g_display.keepAspect && app.enabled);
   *left = r.left;
   *top = r.top;
   *right = r.right;
   *bottom = r.bottom;
 }
 
-void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
+void Display_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Window_GetLetterbox(&left, &top, &right, &bottom);
+  const GR_AppSurfaceState& app = GR_AppSurface();
+  // Without the surface the window itself is the drawing area.
+  const int32_t surfaceWidth = app.enabled ? app.width : g_display.clientWidth;
+  const int32_t surfaceHeight = app.enabled ? app.height : g_display.clientHeight;
   const int32_t areaWidth = g_display.clientWidth - 2 * left, areaHeight = g_display.clientHeight - 2 * top;
-  *px = areaWidth > 0 ? static_cast<int32_t>(static_cast<double>(g_display.surfaceWidth) / areaWidth * (wx - left)) : 0;
-  *py = areaHeight > 0 ? static_cast<int32_t>(static_cast<double>(g_display.surfaceHeight) / areaHeight * (wy - top))
-                       : 0;
+  float sx = 1, sy = 1;
+  Scene_PortScale(&sx, &sy);
+  *px = areaWidth > 0 ? int32_t(float(surfaceWidth) / float(areaWidth) / sx * float(wx - left)) : 0;
+  *py = areaHeight > 0 ? int32_t(float(surfaceHeight) / float(areaHeight) / sy * float(wy - top)) : 0;
 }

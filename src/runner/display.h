@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
 
 constexpr uint64_t kNoPresent = ~uint64_t{0};
 
@@ -15,9 +19,10 @@ struct DisplayState {
   int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
   int32_t windowModeCountdown = 0;                // frames until the resize is applied
   int32_t antialias = 0;  // samples asked of the next reset (2, 4, 8, 16; 0 none)
-  // The application surface the letterbox keeps the shape of.
-  bool surfaceEnabled = true;
-  int32_t surfaceWidth = 0, surfaceHeight = 0;
+  // Full screen as the game asked for it (applied when the countdown ends),
+  // and the size the window goes back to after it.
+  bool fullscreen = false;
+  int32_t windowedWidth = 0, windowedHeight = 0;
   // Pacing of the alternate sync mode: the last present (microseconds,
   // kNoPresent before the first) and how far presents ran ahead of their turn.
   uint64_t lastPresent = kNoPresent;
@@ -59,9 +64,16 @@ const WindowHooks& Display_WindowHooks();
 // multisample level the device does not offer is dropped.
 bool Display_Reset(int32_t width, int32_t height);
 
-// In windowed mode, gives the window's client area the pending size; then the
-// back buffer takes that size. Nothing without a pending size.
+// The window change a countdown waited for: full screen on or off as asked,
+// then, windowed, the window's client area takes the pending size (or, just
+// out of full screen, the size it had before); the back buffer takes the
+// window's size, in full screen the display mode's.
 void Window_ApplyPendingSize();
+// Asks for full screen (or windowed) at the next frame; entering it
+// remembers the windowed size.
+void Display_RequestFullscreen(bool on);
+// Leaves full screen now (dialogs show over the desktop).
+void Display_LeaveFullscreen();
 // While a display change counts down: the pending size goes to the window.
 void GR_Window_Reapply();
 // The alternate sync mode ("-manualvsync" or "AlternateSyncMethod") with
@@ -73,12 +85,39 @@ void Display_WaitForVBlank();
 // Display modes and presentation settings
 // ---------------------------------------------------------------------------
 
+// The displays ("adapters") as start-up found them: their position and
+// current mode, and the 16- and 32-bit modes each offers.
+struct DisplayAdapter {
+  enum : uint32_t { kPortrait = 1, kMaster = 2 };
+  uint32_t flags = 0;
+  std::string name;
+  WindowRect bounds;
+  WindowDisplayMode mode;
+  std::vector<WindowDisplayMode> modes;
+};
+// "Enumerate Adapters": reads them again from the window layer.
+const std::vector<DisplayAdapter>& Display_EnumerateAdapters();
+const std::vector<DisplayAdapter>& Display_Adapters();
+// The mode (and the adapter offering it) that best holds a w x h window:
+// the least height above h, narrowing to the least width above w; failing
+// that, the closest area (32 bits, then near 60 Hz, winning ties). An
+// adapter of -1 when none offers any mode.
+struct DisplayChoice {
+  WindowDisplayMode mode;
+  int32_t adapter = -1;
+};
+DisplayChoice Display_ChooseMode(const std::vector<DisplayAdapter>& adapters, int32_t width, int32_t height);
+
 // The cores of the display-mode builtins; only fields above 0 are asked for.
-// The desktop keeps its mode: a mode is tested against the 16- and 32-bit
-// modes the display offers, and setting one succeeds only when the display
-// is in that mode already.
+// TestMode looks for the mode among the first display's 16- and 32-bit
+// modes. SetMode makes that mode (the one of them that keeps most of the
+// current mode's other fields) the one full screen takes the display to,
+// at once while full screen; false when the display offers no such mode.
 bool Display_TestMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
 bool Display_SetMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+// The back buffer's size for the window mode: in full screen the display
+// mode's, else the window's client area.
+void Display_WindowModeSize(int32_t* width, int32_t* height);
 // Kept for the next reset: 2, 4, 8 or 16 samples (any other level: none),
 // and vertical sync.
 void Display_SetAntialias(int32_t level);
@@ -86,6 +125,15 @@ void Display_SetVSync(bool on);
 // The multisample counts the device offers, as bits 2, 4, 8 and 16 (0
 // without a device).
 uint32_t Display_MultisampleLevels();
+
+// The window's colour (0xBBGGRR): behind the room and in the letterbox's
+// bars. Black until the game's options or window_set_colour give one.
+uint32_t Display_WindowColour();
+void Display_SetWindowColour(uint32_t colour);
+
+// The shown virtual keys as white rectangles over the finished frame, their
+// GUI rectangles mapped onto the letterbox.
+void Display_DrawVirtualKeys();
 
 // Releases the device and destroys the window; safe to call again.
 void Runner_ShutdownDisplay();
@@ -101,7 +149,10 @@ struct LetterboxRect {
 // or, keeping the aspect, the largest centred rectangle of the surface's shape.
 LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int32_t width, int32_t height,
                                 bool keepAspect);
-// The letterbox of the application surface in the current back buffer.
+// The letterbox of the application surface in the current back buffer: the
+// whole back buffer unless the surface is on and the header keeps the aspect.
 void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
-// A window point as a pixel of the application surface (it may lie outside).
-void Display_WindowToSurface(int32_t wx, int32_t wy, int32_t* px, int32_t* py);
+// A window point in the units of the room's view ports: through the
+// letterbox into the application surface, then back through the scale the
+// ports were drawn at (it may lie outside every port).
+void Display_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py);

@@ -129,6 +129,8 @@ void Runner_Step() {
   const StepStart start = World_BeginStep();
   const bool anyTimeLine = start.anyTimeLine;
   const bool anyPath = start.anyPath;
+  // The room's layers move and animate with the instances, before any event.
+  if (CRoom* room = Room_Current(); room != nullptr && World_Settings().secondGeneration) room->AnimateLayers();
 
   HandleStep(STEP_BEGIN);
   if (Check()) return;
@@ -183,10 +185,8 @@ void Runner_Step() {
     }
     World_ApplyDeferred();
   }
-  if (CRoom* room = Room_Current()) {
-    room->ScrollBackgrounds();
-    if (World_Settings().secondGeneration) room->AnimateLayers();
-  }
+  if (g_services.usageReport != nullptr) g_services.usageReport();
+  if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
   World_ApplyDeferred();
   ++g_stepCount;
 }
@@ -229,6 +229,7 @@ int32_t Runner_Frame() {
   Profiler_BeginFrame();
   if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
   Runner_Step();
+  if (g_services.drawVirtualKeys != nullptr) g_services.drawVirtualKeys();
   if (g_services.soundTick != nullptr) {
     const ProfiledPhase phase(PHASE_SOUND_TICK);
     g_services.soundTick();

@@ -25,6 +25,8 @@ struct FrameServices {
   void (*gameEnd)() = nullptr;            // the game ends (sounds stop)
   bool (*beginGraphicsFrame)() = nullptr;
   void (*drawRoom)() = nullptr;           // the draw passes
+  void (*usageReport)() = nullptr;        // after the first step's drawing (it sends once)
+  void (*drawVirtualKeys)() = nullptr;    // over the frame, after the step
   void (*endGraphicsFrame)(bool present) = nullptr;
   // A game restart, between the end of the old game and the start of the new:
   // what the old game made and nothing frees at its end goes.

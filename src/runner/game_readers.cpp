@@ -23,6 +23,7 @@
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
+#include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/loader.h"
 #include "text/font.h"
@@ -120,6 +121,7 @@ void Reader_GEN8(const ChunkView& body) {
 void Reader_OPTN(const ChunkView& body) {
   GameOptions& options = Runner_Config().options;
   Runner_ReadOPTN(body, options, Runner_Config().header, Runner_Options().inAWindow);
+  Display_SetWindowColour(options.windowColour);
   Error_State().makeAllErrorsFatal = options.allErrorsFatal;
   // The chunk's margin replaces one set by "options.ini" or the command line.
   if (options.sleepMarginSet) Timing_SetSleepMargin(options.sleepMargin);

@@ -15,7 +15,8 @@ bool Eligible(const CRoom& room, int32_t slot) {
   return room.viewsEnabled && view.visible && view.surface == -1;
 }
 
-// The surface point (px, py) through one view; false for a port without area.
+// The point (px, py), in port units, through one view; false for a port
+// without area.
 bool ThroughView(const RoomView& view, int32_t px, int32_t py, int32_t* rx, int32_t* ry) {
   if (view.wport == 0 || view.hport == 0) return false;
   const float ex = float(px - view.xport) * view.wview / float(view.wport);
@@ -40,8 +41,8 @@ bool Inside(const RoomView& view, int32_t x, int32_t y) {
 
 namespace {
 
-// The view whose port holds the surface point: the highest eligible view
-// that maps it inside itself, else the lowest eligible one (-1 none).
+// The view whose port holds the point (in port units): the highest eligible
+// view that maps it inside itself, else the lowest eligible one (-1 none).
 // `inside` tells which of the two it is.
 int32_t ViewHolding(const CRoom* room, int32_t px, int32_t py, bool* inside) {
   *inside = false;
@@ -63,7 +64,7 @@ int32_t ViewHolding(const CRoom* room, int32_t px, int32_t py, bool* inside) {
 
 void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   int32_t px = 0, py = 0;
-  Display_WindowToSurface(wx, wy, &px, &py);
+  Display_WindowToPorts(wx, wy, &px, &py);
   const CRoom* room = Room_Current();
   bool inside = false;
   const int32_t view = ViewHolding(room, px, py, &inside);
@@ -86,7 +87,7 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
 
 int32_t Display_ViewAtPoint(int32_t wx, int32_t wy) {
   int32_t px = 0, py = 0;
-  Display_WindowToSurface(wx, wy, &px, &py);
+  Display_WindowToPorts(wx, wy, &px, &py);
   bool inside = false;
   const int32_t view = ViewHolding(Room_Current(), px, py, &inside);
   return inside ? view : -1;
@@ -96,7 +97,7 @@ void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* r
   const CRoom* room = Room_Current();
   if (room == nullptr || view < 0 || view >= kViewSlots) return;
   int32_t px = 0, py = 0;
-  Display_WindowToSurface(wx, wy, &px, &py);
+  Display_WindowToPorts(wx, wy, &px, &py);
   ThroughView(room->views[view], px, py, rx, ry);
 }
 

@@ -31,6 +31,7 @@
 #include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
+#include "graphics/gui.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
 #include "graphics/surface.h"
@@ -115,6 +116,8 @@ void BindErrors() {
   names.timelineName = TimeLine_Name;
   names.endGame = [](bool abort) { World_PendingRoom() = abort ? PENDING_ABORT : PENDING_END_GAME; };
   names.postQuit = [] { Runner_State().quitReceived = true; };
+  // The code-error dialog shows over the desktop.
+  names.leaveFullScreen = Display_LeaveFullscreen;
 }
 
 // Resource names that game code may use where a constant stands: every
@@ -197,6 +200,7 @@ void BindWorld() {
   variables.mouseX = Display_MouseRoomX;
   variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
+  variables.applicationSurface = [] { return GR_AppSurface().id; };
   variables.backgroundSize = BackgroundSize;
 }
 
@@ -264,8 +268,8 @@ void BindDisplay() {
     if (GR_D3D_InScene()) DebugOverlay_EndFrame();
     Global_State().fpsReal = DebugOverlay_FpsReal();
     Runner_EndFrame(present);
-    Runner_UsagePing();  // once, after the first drawn frame
   };
+  frame.drawVirtualKeys = Display_DrawVirtualKeys;
 }
 
 // ---------------------------------------------------------------------------
@@ -322,11 +326,6 @@ void BindPlatformServices() {
   platform.windowSize = Window_GetClientSize;
   platform.windowHasFocus = [] { return Window_State().focus; };
   platform.letterbox = Window_GetLetterbox;
-  platform.surfaceEnable = [](bool on) {
-    DisplayState& display = Display_State();
-    display.surfaceEnabled = on;
-  };
-  platform.surfaceEnabled = [] { return Display_State().surfaceEnabled; };
   platform.runScript = RunCallbackScript;
   platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
   InstanceVariables_SetIapDataSource(IAP_DataMapId);
@@ -350,7 +349,6 @@ void BindDialogs() {
   DialogServices& dialogs = Dialog_Services();
   dialogs.caption = Display_WindowCaption;
   dialogs.leaveFullscreen = Display_LeaveFullscreen;
-  Error_Names().leaveFullScreen = Display_LeaveFullscreen;  // the code-error dialog too
   HighScore_Init();
   // draw_highscore: the current font, colour and alignment, default line
   // separation, no wrapping.
@@ -443,8 +441,8 @@ void BindDebugOverlay() {
   Debug_TextHooks().width = DebugTextWidth;
   DebugOverlaySources& sources = DebugOverlay_Sources();
   sources.presentTime = GR_PresentTime;
-  sources.baseWidth = [] { return Display_State().surfaceWidth > 0 ? Display_State().surfaceWidth : 640; };
-  sources.baseHeight = [] { return Display_State().surfaceHeight > 0 ? Display_State().surfaceHeight : 480; };
+  sources.baseWidth = [] { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; };
+  sources.baseHeight = [] { return GR_AppSurface().height > 0 ? GR_AppSurface().height : 480; };
   sources.drawSize = [](int32_t* w, int32_t* h) {
     *w = Display_State().clientWidth;
     *h = Display_State().clientHeight;
@@ -488,6 +486,7 @@ void BindDebugOverlay() {
 // Bound again by each pass of the restart loop; the report still goes only
 // once in the process's life.
 void BindUsageReport() {
+  Frame_Services().usageReport = Runner_UsagePing;
   UsageReportSources& sources = UsageReport_Sources();
   sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
   sources.fill = FillUsageReport;
@@ -517,7 +516,8 @@ void BindText() {
 }
 
 // ---------------------------------------------------------------------------
-// Scene: the room drawn each frame into the window's letterbox; what the
+// Scene: the room drawn each frame into the application surface, shown in
+// the window's letterbox, with the cursor sprite at the pointer; what the
 // sprite drawing builtins read of instances and rooms
 // ---------------------------------------------------------------------------
 
@@ -525,15 +525,15 @@ void BindScene() {
   Frame_Services().drawRoom = GR_Room_Draw;
   SceneWindow& window = Scene_Window();
   window.letterbox = Window_GetLetterbox;
-  window.surfaceSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().surfaceWidth;
-    *h = Display_State().surfaceHeight;
-  };
   window.windowSize = [](int32_t* w, int32_t* h) {
     *w = Display_State().clientWidth;
     *h = Display_State().clientHeight;
   };
-  window.windowColour = [] { return Runner_Config().options.windowColour; };
+  window.windowColour = Display_WindowColour;
+  window.mouse = [](int32_t* x, int32_t* y) {
+    *x = Window_State().mouseX;
+    *y = Window_State().mouseY;
+  };
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
@@ -923,6 +923,8 @@ const HookCheck kHooks[] = {
     {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
     {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
     {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
+    {"frame.usageReport", nullptr, [] { return Set(Frame_Services().usageReport); }},
+    {"frame.drawVirtualKeys", nullptr, [] { return Set(Frame_Services().drawVirtualKeys); }},
     {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
     {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
@@ -968,6 +970,7 @@ const HookCheck kHooks[] = {
     {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
     {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
     {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
+    {"variables.applicationSurface", nullptr, [] { return Set(GlobalVariable_Services().applicationSurface); }},
     {"variables.physics", nullptr, [] { return Set(PhysicsVariable_Services().setRotation); }},
     {"physics.roomWorld", nullptr, [] { return Set(World_PhysicsHooks().createRoomWorld); }},
     {"physics.step", nullptr, [] { return Set(World_PhysicsHooks().step); }},

@@ -382,7 +382,7 @@ void GR_Layers_Draw(const GR_Rect& region) {
   GR_Batch_Flush();
 }
 
-void GR_Layers_EventPass(int32_t subtype) {
+void GR_Layers_EventPass(int32_t subtype, void (*beforeEvent)()) {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
   ForEachVisibleLayer(room, subtype, [&](CLayer* layer) {
@@ -398,6 +398,7 @@ void GR_Layers_EventPass(int32_t subtype) {
       // The event may free this element, the next one or the layer: go on
       // from what is still there, found by id.
       const int32_t id = e->id, nextId = e->next != nullptr ? e->next->id : -1;
+      if (beforeEvent != nullptr) beforeEvent();
       Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
       if (Layer_GetFromID(room, layerId) != layer) return;
       if (Layer_FindElement(room, id) == e && e->layer == layer) {

@@ -15,8 +15,9 @@ void GR_Tile_Draw(int32_t tileSet, uint32_t word, int32_t frame, float x, float 
 void GR_Tilemap_Draw(const GR_Rect& region, const CLayer* layer, const CLayerElement& element, float x, float y,
                      float z);
 // The draw event `subtype` on the instances of every visible layer, the
-// deepest layer first, inside each layer's shader and scripts.
-void GR_Layers_EventPass(int32_t subtype);
+// deepest layer first, inside each layer's shader and scripts;
+// `beforeEvent`, when given, runs before each instance's event.
+void GR_Layers_EventPass(int32_t subtype, void (*beforeEvent)() = nullptr);
 // Runs a layer's begin or end script (nothing for -1) as the layer's draw
 // event of the pass `subtype`.
 void Layer_RunScript(int32_t script, int32_t layerId, int32_t subtype);

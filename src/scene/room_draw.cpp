@@ -1,19 +1,26 @@
 // One frame of the current room. The order is fixed: the pre-draw pass over
-// the whole window; then for each visible view (or once for the whole room
-// without views) the room's colour, the draw-begin pass, the backgrounds, the
-// instances and tiles merged by depth, the foregrounds and the draw-end pass;
-// the post-draw pass over the whole window; then the GUI passes.
+// the whole window; then, into the application surface, for each visible
+// view (or once for the whole room without views) the room's colour, the
+// draw-begin pass, the backgrounds, the instances and tiles merged by depth,
+// the foregrounds and the draw-end pass; the post-draw pass over the whole
+// window; the application surface shown in the window's letterbox; then the
+// GUI passes and the cursor sprite.
 //
-// The application surface is the window's drawing area: ports are given in
-// its pixels and reach the window through the letterbox that keeps its shape.
+// Ports are given in the application surface's pixels, scaled so that the
+// ports' bounding box fills it. With the surface off the room is drawn
+// straight into the window, whose size then stands for the surface's.
 #include <algorithm>
 #include <cmath>
 
 #include "assets/background.h"
+#include "assets/sprite.h"
 #include "graphics/background_draw.h"
 #include "graphics/batch.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
+#include "graphics/gui.h"
+#include "graphics/render_state.h"
+#include "graphics/surface.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "particles/particles.h"
@@ -21,6 +28,7 @@
 #include "scene/layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
+#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"
@@ -40,44 +48,23 @@ constexpr float kAfterForegroundDepth = -13000.0f;
 // Window geometry
 // ---------------------------------------------------------------------------
 
-struct Area {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t surfaceWidth = 1, surfaceHeight = 1;
-};
-
 void WindowSize(int32_t* w, int32_t* h) {
   *w = *h = 0;
   if (g_window.windowSize != nullptr) g_window.windowSize(w, h);
   if (*w <= 0 || *h <= 0) GR_GetScreenSize(w, h);
 }
 
-Area DrawingArea() {
-  Area a;
-  int32_t w = 0, h = 0;
-  WindowSize(&w, &h);
-  a.right = w, a.bottom = h;
-  if (g_window.letterbox != nullptr) g_window.letterbox(&a.left, &a.top, &a.right, &a.bottom);
-  a.surfaceWidth = w, a.surfaceHeight = h;
-  if (g_window.surfaceSize != nullptr) g_window.surfaceSize(&a.surfaceWidth, &a.surfaceHeight);
-  a.surfaceWidth = std::max(a.surfaceWidth, 1);
-  a.surfaceHeight = std::max(a.surfaceHeight, 1);
-  return a;
+// The size the room is drawn at: the application surface's, or the
+// window's without one.
+void DrawingSize(int32_t* w, int32_t* h) {
+  const GR_AppSurfaceState& app = GR_AppSurface();
+  *w = std::max(app.width, 1);
+  *h = std::max(app.height, 1);
 }
 
-// A rectangle in application-surface pixels as the viewport of the window.
-void SetSurfaceViewport(const Area& a, float x, float y, float w, float h) {
-  const float fx = float(a.right - a.left) / float(a.surfaceWidth);
-  const float fy = float(a.bottom - a.top) / float(a.surfaceHeight);
-  const int32_t x0 = a.left + int32_t(x * fx), y0 = a.top + int32_t(y * fy);
-  const int32_t x1 = a.left + int32_t((x + w) * fx), y1 = a.top + int32_t((y + h) * fy);
-  GR_SetViewport(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-}
-
-void SetWholeWindow() {
-  int32_t w = 0, h = 0;
-  WindowSize(&w, &h);
-  GR_SetViewport(0, 0, w, h);
-  GR_SetViewProjection(0, 0, float(w), float(h), 0);
+void ClearToWindowColour() {
+  const uint32_t colour = g_window.windowColour != nullptr ? g_window.windowColour() : 0;
+  GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 }
 
 // ---------------------------------------------------------------------------
@@ -101,13 +88,16 @@ bool AnyObjectHasEvent(int32_t subtype) {
 }
 
 // The event on every drawable instance that has it, deepest first (in rooms
-// with layers, layer by layer, with the layers' own scripts).
-void DrawEventPass(const CRoom& room, int32_t subtype) {
+// with layers, layer by layer, with the layers' own scripts); `beforeEvent`,
+// when given, runs before each instance's event.
+void DrawEventPass(const CRoom& room, int32_t subtype, void (*beforeEvent)() = nullptr) {
   GR_ViewBounds_Invalidate();
-  if (room.layers.count > 0) return GR_Layers_EventPass(subtype);
+  if (room.layers.count > 0) return GR_Layers_EventPass(subtype, beforeEvent);
   if (!AnyObjectHasEvent(subtype)) return;
   for (CInstance* in = room.active.tail; in != nullptr; in = in->previous) {
-    if (Drawable(in) && HasEvent(in, subtype)) Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
+    if (!Drawable(in) || !HasEvent(in, subtype)) continue;
+    if (beforeEvent != nullptr) beforeEvent();
+    Instance_PerformEvent(in, in, EVENT_DRAW, subtype);
   }
 }
 
@@ -234,7 +224,12 @@ void DrawBackgrounds(const CRoom& room, bool foreground, const GR_Rect& r) {
 
 void DrawView(CRoom& room) {
   GR_ViewBounds_Invalidate();
-  if (room.showColour) GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, 7);
+  // The room's colour when it shows one; depth for drawing that uses it.
+  uint32_t clear = room.showColour ? uint32_t(D3DCLEAR_TARGET) : 0u;
+  if (GR_D3D_Get3DMode() || World_Settings().secondGeneration) clear |= D3DCLEAR_ZBUFFER;
+  if (clear != 0) {
+    GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, clear | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  }
   DrawEventPass(room, DRAW_BEGIN);
   const GR_Rect region = GR_View_VisibleRegion();
   if (room.layers.count > 0) {
@@ -316,9 +311,116 @@ void ComputePortScale(const CRoom& room) {
     bottom = std::max(bottom, v.yport + v.hport);
   }
   if (right <= left || bottom <= top) return;
-  const Area a = DrawingArea();
-  g_sx = float(a.surfaceWidth) / float(right - left);
-  g_sy = float(a.surfaceHeight) / float(bottom - top);
+  int32_t w = 0, h = 0;
+  DrawingSize(&w, &h);
+  g_sx = float(w) / float(right - left);
+  g_sy = float(h) / float(bottom - top);
+}
+
+// The whole window as viewport and view, for the passes drawn straight into it.
+void SetWholeWindow(bool camera) {
+  int32_t w = 0, h = 0;
+  WindowSize(&w, &h);
+  GR_SetViewport(0, 0, w, h);
+  if (camera) SetViewCamera(0, 0, float(w), float(h), 0);
+  else GR_SetViewProjection(0, 0, float(w), float(h), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The application surface
+// ---------------------------------------------------------------------------
+
+// Makes, resizes or frees the surface as the game's switches ask; true when
+// the room is drawn into it this frame.
+bool PrepareAppSurface() {
+  GR_AppSurfaceState& app = GR_AppSurface();
+  if (!app.enabled) {
+    int32_t w = 0, h = 0;
+    WindowSize(&w, &h);
+    app.width = w;
+    app.height = h;
+    if (app.id >= 0) GR_Surface_Free(app.id, true);
+    app.id = GR_NO_APP_SURFACE;
+    app.enabledLastFrame = false;
+    return false;
+  }
+  if (!app.enabledLastFrame) {
+    app.width = app.requestedWidth;
+    app.height = app.requestedHeight;
+  }
+  app.enabledLastFrame = true;
+  if (app.id < 0 || !GR_Surface_Exists(app.id)) {
+    app.id = GR_NO_APP_SURFACE;
+    // A surface the device cannot make leaves the room drawn into the window.
+    if (app.width > 0 && app.height > 0) app.id = GR_Surface_Create(app.width, app.height, -1);
+    if (app.id < 0) app.id = GR_NO_APP_SURFACE;
+    app.resizePending = false;
+  }
+  if (app.resizePending && app.id >= 0) {
+    app.resizePending = false;
+    GR_Surface_Resize(app.id, app.pendingWidth, app.pendingHeight);
+  }
+  return app.id >= 0 && GR_Surface_Exists(app.id);
+}
+
+// The surface into the window's letterbox, stretched, with the states that
+// would spoil a plain copy off; every state is sent again afterwards.
+void DrawAppSurfaceToWindow(int32_t id) {
+  GR_Batch_Flush();
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || GR_Surface_GetTexture(id) < 0) return;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  WindowSize(&right, &bottom);
+  if (g_window.letterbox != nullptr) g_window.letterbox(&left, &top, &right, &bottom);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  device->SetRenderState(D3DRS_LIGHTING, 0);
+  device->SetRenderState(D3DRS_FOGENABLE, 0);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+  device->SetRenderState(D3DRS_STENCILENABLE, 0);
+  GR_Surface_DrawStretched(id, float(left), float(top), float(right - left), float(bottom - top), 0xFFFFFF, 1.0f);
+  GR_Batch_Flush();
+  GR_RenderStates().ApplyAll();
+}
+
+// ---------------------------------------------------------------------------
+// The pre-draw clear: just before the first pre-draw event, or, when there
+// is none, before the post-draw pass
+// ---------------------------------------------------------------------------
+
+bool g_clearPending = false;
+void ClearIfPending() {
+  if (!g_clearPending) return;
+  g_clearPending = false;
+  ClearToWindowColour();
+}
+
+// ---------------------------------------------------------------------------
+// The cursor sprite, over everything at the pointer, in window pixels
+// ---------------------------------------------------------------------------
+
+int32_t g_cursorFrame = 0;
+
+void DrawCursor() {
+  const CSprite* sprite = Sprite_Get(Global_State().cursorSprite);
+  if (sprite == nullptr) return;
+  int32_t w = 0, h = 0, x = 0, y = 0;
+  WindowSize(&w, &h);
+  if (g_window.mouse != nullptr) g_window.mouse(&x, &y);
+  Matrix4x4 view;
+  Matrix_BuildIdentity(view);
+  view(3, 0) = -float(w) / 2;
+  view(3, 1) = -float(h) / 2;
+  view(3, 2) = 16000;
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+  const bool skip = GR_SkipViewCulling();
+  GR_SetSkipViewCulling(true);
+  // An animated cursor shows one frame a drawn frame.
+  const int32_t frame = g_cursorFrame % std::max(sprite->numFrames, 1);
+  g_cursorFrame = frame + 1;
+  GR_Sprite_Draw(*sprite, frame, float(x), float(y), 1, 1, 0, 0xFFFFFF, 1);
+  GR_SetSkipViewCulling(skip);
 }
 
 }  // namespace
@@ -332,7 +434,10 @@ void Scene_PortScale(float* sx, float* sy) {
 
 void GR_Views_Update() {
   CRoom* room = Room_Current();
-  if (room == nullptr) return;
+  if (room == nullptr) {
+    g_sx = g_sy = 1.0f;
+    return;
+  }
   if (room->viewsEnabled && CameraPath()) {
     for (const RoomView& v : room->views) {
       if (!v.visible) continue;
@@ -344,76 +449,124 @@ void GR_Views_Update() {
   ComputePortScale(*room);
 }
 
+namespace {
+
+// The views (or the whole room) into the current target: the application
+// surface, or the window without one.
+void DrawRoomContents(CRoom& room) {
+  GR_Views_Update();
+  const auto deeperFirst = [](const RoomTile& a, const RoomTile& b) { return a.depth > b.depth; };
+  if (room.layers.count == 0 && !std::is_sorted(room.tiles.begin(), room.tiles.end(), deeperFirst)) room.SortTiles();
+  if (!room.viewsEnabled) {
+    Global_State().viewCurrent = 0;
+    GR_Batch_Flush();
+    int32_t w = 0, h = 0;
+    DrawingSize(&w, &h);
+    GR_SetViewport(0, 0, w, h);
+    if (CameraPath()) SetViewCamera(0, 0, float(room.width), float(room.height), 0);
+    else GR_SetViewProjection(0, 0, float(room.width), float(room.height), 0);
+    DrawView(room);
+    Camera_Manager().SetActiveCamera(-1);
+    return;
+  }
+  if (room.clearWindow) ClearToWindowColour();
+  for (int32_t index = 0; index < int32_t(std::size(room.views)); ++index) {
+    const RoomView& v = room.views[index];
+    if (!v.visible) continue;
+    Global_State().viewCurrent = index;
+    // A view with a surface of its own is drawn into it, whole.
+    const int32_t surface = GR_Surface_Exists(v.surface) ? v.surface : -1;
+    if (surface >= 0) {
+      GR_Batch_Flush();
+      GR_Surface_SetTarget(surface);
+      GR_SetViewport(0, 0, GR_Surface_GetWidth(surface), GR_Surface_GetHeight(surface));
+    } else {
+      GR_Batch_Flush();
+      GR_SetViewport(int32_t(float(v.xport) * g_sx), int32_t(float(v.yport) * g_sy), int32_t(float(v.wport) * g_sx),
+                     int32_t(float(v.hport) * g_sy));
+    }
+    CCamera* camera = CameraPath() ? Camera_Manager().SetActiveCamera(v.camera) : nullptr;
+    if (camera != nullptr) {
+      camera->RunScript(camera->beginScript);
+      // The begin script may destroy cameras: look it up again.
+      camera = Camera_Manager().GetCamera(v.camera);
+      if (camera != nullptr) camera->Apply();
+    } else {
+      GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
+    }
+    DrawView(room);
+    if (surface >= 0) GR_Surface_ResetTarget();
+    if (CCamera* active = Camera_Manager().GetActiveCamera(); CameraPath() && active != nullptr) {
+      active->RunScript(active->endScript);
+    }
+    Camera_Manager().SetActiveCamera(-1);
+  }
+  GR_Batch_Flush();
+}
+
+// The GUI passes over the whole window, in the GUI layer's space.
+void DrawGui(const CRoom& room) {
+  Gui_Layer().drawing = true;
+  GR_GUI_SetProjection();
+  DrawEventPass(room, DRAW_GUI_BEGIN);
+  DrawEventPass(room, DRAW_GUI);
+  DrawEventPass(room, DRAW_GUI_END);
+  Gui_Layer().drawing = false;
+}
+
+}  // namespace
+
 void GR_Room_Draw() {
   CRoom* room = Room_Current();
   if (room == nullptr || !GR_D3D_InScene()) return;
+  const bool intoSurface = PrepareAppSurface();
+  const int32_t appSurface = GR_AppSurface().id;
   const bool mode3d = GR_D3D_Get3DMode();
+  const bool perspective = GR_GetPerspectiveEnabled();
   g_drawEvents = AnyObjectHasEvent(DRAW_NORMAL) ? DrawEvents::Some : DrawEvents::None;
 
-  SetWholeWindow();
-  DrawEventPass(*room, DRAW_PRE);
+  // Pre-draw, over the whole window; the window is cleared just before the
+  // first pre-draw event (the surface covers the rest).
+  if (CameraPath()) GR_D3D_Set3DModeFlag(false);
+  SetWholeWindow(CameraPath());
+  g_sx = g_sy = 1.0f;
+  g_clearPending = intoSurface && room->clearDisplayBuffer;
+  DrawEventPass(*room, DRAW_PRE, ClearIfPending);
+  GR_D3D_Set3DModeFlag(mode3d);
 
-  GR_Views_Update();
-  if (room->layers.count == 0 && !std::is_sorted(room->tiles.begin(), room->tiles.end(),
-                      [](const RoomTile& a, const RoomTile& b) { return a.depth > b.depth; })) {
-    room->SortTiles();
-  }
+  if (intoSurface) GR_Surface_SetTarget(appSurface);
+  DrawRoomContents(*room);
+  if (intoSurface) GR_Surface_ResetTarget();
 
-  const Area area = DrawingArea();
-  if (room->viewsEnabled) {
-    if (room->clearWindow) {
-      const uint32_t colour = g_window.windowColour != nullptr ? g_window.windowColour() : 0;
-      GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, 7);
-    }
-    for (const RoomView& v : room->views) {
-      if (!v.visible) continue;
-      GR_Batch_Flush();
-      SetSurfaceViewport(area, std::trunc(float(v.xport) * g_sx), std::trunc(float(v.yport) * g_sy),
-                         std::trunc(float(v.wport) * g_sx), std::trunc(float(v.hport) * g_sy));
-      CCamera* camera = CameraPath() ? Camera_Manager().SetActiveCamera(v.camera) : nullptr;
-      if (camera != nullptr) {
-        camera->RunScript(camera->beginScript);
-        // The begin script may destroy cameras: look it up again.
-        camera = Camera_Manager().GetCamera(v.camera);
-        if (camera != nullptr) camera->Apply();
-      } else {
-        GR_SetViewProjection(v.xview, v.yview, v.wview, v.hview, v.angle);
-      }
-      DrawView(*room);
-      if (CCamera* active = Camera_Manager().GetActiveCamera(); CameraPath() && active != nullptr) {
-        active->RunScript(active->endScript);
-      }
-      Camera_Manager().SetActiveCamera(-1);
-    }
-    GR_Batch_Flush();
-  } else {
-    GR_Batch_Flush();
-    SetSurfaceViewport(area, 0, 0, float(area.surfaceWidth), float(area.surfaceHeight));
-    if (CameraPath()) {
-      SetViewCamera(0, 0, float(room->width), float(room->height), 0);
-    } else {
-      GR_SetViewProjection(0, 0, float(room->width), float(room->height), 0);
-    }
-    DrawView(*room);
-    Camera_Manager().SetActiveCamera(-1);
-  }
-
-  GR_D3D_Set3DMode(false);
-  SetWholeWindow();
+  // Post-draw, over the whole window again.
+  GR_D3D_Set3DModeFlag(false);
+  SetWholeWindow(false);
+  const float sx = g_sx, sy = g_sy;
+  g_sx = g_sy = 1.0f;
+  ClearIfPending();
   DrawEventPass(*room, DRAW_POST);
-  GR_D3D_SetDepth(0);
-
-  // The GUI: application-surface pixels over the drawing area.
-  GR_Batch_Flush();
-  SetSurfaceViewport(area, 0, 0, float(area.surfaceWidth), float(area.surfaceHeight));
-  GR_SetViewProjection(0, 0, float(area.surfaceWidth), float(area.surfaceHeight), 0);
-  DrawEventPass(*room, DRAW_GUI_BEGIN);
-  DrawEventPass(*room, DRAW_GUI);
-  DrawEventPass(*room, DRAW_GUI_END);
-  GR_Batch_Flush();
-  GR_D3D_Set3DMode(mode3d);
-  SetWholeWindow();
   g_drawEvents = DrawEvents::Unknown;
+  // A surface left set by the game: the frame ends here, without the
+  // application surface, the GUI or the cursor.
+  if (GR_Surface_StackDepth() > 0) {
+    GR_SurfaceStack_EndFrame();
+    GR_D3D_Set3DModeFlag(mode3d);
+    Global_State().viewCurrent = 0;
+    return;
+  }
+  g_sx = sx, g_sy = sy;
+  if (CameraPath()) GR_D3D_SetDepth(0);
+  if (intoSurface && GR_AppSurface().drawEnabled) DrawAppSurfaceToWindow(appSurface);
+
+  // The GUI in 2D.
+  GR_D3D_Set3DModeFlag(mode3d);
+  GR_D3D_Set3DMode(false);
+  if (!CameraPath()) GR_D3D_SetDepth(0);
+  DrawGui(*room);
+  DrawCursor();
+  GR_D3D_Set3DMode(mode3d);
+  GR_SetPerspectiveEnabled(perspective);
+  Global_State().viewCurrent = 0;
 }
 
 bool Scene_InstanceImage(CInstance* in, GR_InstanceImage* out) {

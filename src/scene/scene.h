@@ -9,7 +9,9 @@
 struct CInstance;
 struct GR_InstanceImage;
 
-// One frame of the current room (nothing without one or without a device).
+// One frame of the current room (nothing without one or without a device):
+// drawn into the application surface, which is then shown in the window's
+// letterbox, then the GUI passes and the cursor sprite over it.
 void GR_Room_Draw();
 
 // Moves classic views to their follow targets and works out the factors from
@@ -29,12 +31,12 @@ bool Scene_DrawPath(int32_t path, float x, float y, bool absolute);
 
 // The window services room drawing reads, bound by the runner: the drawing
 // area of the application surface in the window (the letterbox), the
-// surface's size, the window's size and its colour.
+// window's size, its colour and the pointer's position in it.
 struct SceneWindow {
   void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  void (*surfaceSize)(int32_t* width, int32_t* height) = nullptr;
   void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
   uint32_t (*windowColour)() = nullptr;  // engine colour
+  void (*mouse)(int32_t* x, int32_t* y) = nullptr;
 };
 SceneWindow& Scene_Window();
 

@@ -7,6 +7,8 @@
 #include "core/builtin_result.h"
 #include "core/error.h"
 #include "graphics/graphics_array.h"
+#include "graphics/gui.h"
+#include "graphics/surface.h"
 #include "input/input.h"
 #include "platform/screen.h"
 #include "services/platform_builtins.h"
@@ -39,11 +41,6 @@ int32_t VirtualKeySlot(RValue* args) {
 
 }  // namespace
 
-GuiLayer& Gui_Layer() {
-  static GuiLayer layer;
-  return layer;
-}
-
 // The screen's density as the system reports it, else a desktop's usual one.
 void F_DisplayGetDpiX(RValue& r, CInstance*, CInstance*, int, RValue*) {
   float x = 0, y = 0;
@@ -61,6 +58,8 @@ void F_DisplaySetGuiSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   gui.offsetX = gui.offsetY = kGuiNoOffset;
   gui.maximise = false;
   gui.scaleX = gui.scaleY = 1.0f;
+  // Inside a GUI event the rest of the event draws at the new size.
+  if (gui.drawing) GR_GUI_SetView();
   ResultReal(r, 0);
 }
 
@@ -74,6 +73,7 @@ void F_DisplaySetGuiMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
   if (argc >= 2) gui.scaleY = ZRGF(args, 1);
   if (argc >= 3) gui.offsetX = ZRGF(args, 2);
   if (argc >= 4) gui.offsetY = ZRGF(args, 3);
+  if (gui.drawing) GR_GUI_SetView();
 }
 
 void F_DisplayGetGuiWidth(RValue& r, CInstance*, CInstance*, int, RValue*) {
@@ -87,16 +87,21 @@ void F_DisplayGetGuiHeight(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultReal(r, Gui_Layer().height >= 0 ? Gui_Layer().height : height);
 }
 
+// The room drawing takes the switches up at its next frame.
 void F_ApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Gui_Layer().surfaceAutoDraw = ZRGR(args, 0) > 0.5;
+  GR_AppSurface().drawEnabled = ZRGR(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const PlatformServices& services = Platform_Services();
-  if (services.surfaceEnable != nullptr) services.surfaceEnable(ZRGR(args, 0) > 0.5);
+  GR_AppSurfaceState& app = GR_AppSurface();
+  // Enabled again later, the surface is made at the size it has now.
+  if (app.enabled) {
+    app.requestedWidth = app.width;
+    app.requestedHeight = app.height;
+  }
+  app.enabled = ZRGR(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceIsEnabled(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const PlatformServices& services = Platform_Services();
-  ResultReal(r, services.surfaceEnabled != nullptr && services.surfaceEnabled() ? 1 : 0);
+  ResultReal(r, GR_AppSurface().enabled ? 1 : 0);
 }
 
 void F_ApplicationGetPosition(RValue& r, CInstance*, CInstance*, int, RValue*) {

@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "graphics/batch.h"
+#include "graphics/gui.h"
 #include "graphics/render_state.h"
 #include "graphics/transform.h"
 #include "platform/timing.h"
@@ -170,34 +171,10 @@ void DrawMenu() {
 // ---------------------------------------------------------------------------
 // The graphics layer's drawing
 
-Matrix4x4 g_savedView, g_savedProjection, g_savedWorld;
-bool g_savedZTest = false;
+GR_WindowPixels g_saved;
 
-void GraphicsBegin(int32_t w, int32_t h) {
-  GR_D3D_GetMatrix(GR_MATRIX_VIEW, g_savedView);
-  GR_D3D_GetMatrix(GR_MATRIX_PROJECTION, g_savedProjection);
-  GR_D3D_GetMatrix(GR_MATRIX_WORLD, g_savedWorld);
-  g_savedZTest = GR_GetZTestRequest();
-  GR_SetZTest(false);
-  Matrix4x4 projection, view, world;
-  Matrix_BuildOrtho(projection, float(w), float(-h), 1.0f, 32000.0f);
-  Matrix_BuildIdentity(view);
-  view.m[12] = float(int32_t(-w / 2)) - 1.0f / float(w);
-  view.m[13] = float(int32_t(-h / 2)) + 1.0f / float(h);
-  view.m[14] = 16000.0f;
-  Matrix_BuildIdentity(world);
-  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
-  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
-  GR_D3D_SetMatrix(GR_MATRIX_WORLD, world);
-}
-
-void GraphicsEnd() {
-  GR_Batch_Flush();
-  GR_D3D_SetMatrix(GR_MATRIX_VIEW, g_savedView);
-  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, g_savedProjection);
-  GR_D3D_SetMatrix(GR_MATRIX_WORLD, g_savedWorld);
-  GR_SetZTest(g_savedZTest);
-}
+void GraphicsBegin(int32_t w, int32_t h) { GR_WindowPixels_Begin(&g_saved, w, h); }
+void GraphicsEnd() { GR_WindowPixels_End(g_saved); }
 
 // Two triangles, untextured.
 void GraphicsRectangle(float x1, float y1, float x2, float y2, float z, uint32_t colour) {

@@ -22,30 +22,12 @@ struct PlatformServices {
   bool (*windowHasFocus)() = nullptr;
   // The window rectangle the application surface is shown in.
   void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  // The application surface: switched on or off, and whether it is on.
-  void (*surfaceEnable)(bool on) = nullptr;
-  bool (*surfaceEnabled)() = nullptr;
   // Runs script `index` with no instances; false when it left an error.
   bool (*runScript)(int32_t index, int32_t argc, RValue* args) = nullptr;
   // Raises the asynchronous "Other" event `subtype` for every instance.
   void (*raiseAsyncEvent)(int32_t subtype) = nullptr;
 };
 PlatformServices& Platform_Services();
-
-// The GUI layer's coordinate space, as the display builtins set it: a size
-// of -1 follows the window; the offset marker centres the layer.
-inline constexpr float kGuiNoOffset = 2147483648.0f;
-struct GuiLayer {
-  int32_t width = -1, height = -1;
-  float offsetX = kGuiNoOffset, offsetY = kGuiNoOffset;
-  bool maximise = false;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  // Window to GUI coordinates (row-vector form): gx = m[0]x + m[4]y + m[12],
-  // gy = m[1]x + m[5]y + m[13]. The identity until drawing sets it.
-  float windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  bool surfaceAutoDraw = true;
-};
-GuiLayer& Gui_Layer();
 
 // Registration, in the order the runner's family table calls them.
 void InitPushFunctions();

@@ -358,7 +358,9 @@ SETTER(error_last) {
   Error_State().lastText = v->str;
   return true;
 }
-GETTER(application_surface) { return Real(r, G().applicationSurface); }
+GETTER(application_surface) {
+  return Real(r, S().applicationSurface != nullptr ? S().applicationSurface() : int32_t(0xFEEEDEADu));
+}
 GETTER(font_texture_page_size) { return Real(r, G().fontTexturePageSize); }
 SETTER(font_texture_page_size) {
   const double d = Number(v);

@@ -24,7 +24,6 @@ struct GlobalGameState {
   std::string workingDirectory;
   bool workingDirectorySet = false;
   std::string saveArea, tempDirectory, programDirectory;
-  int32_t applicationSurface = static_cast<int32_t>(0xFEEEDEADu);
   int32_t fontTexturePageSize = 1024;
   int32_t fps = 0;
   float fpsReal = 0;
@@ -48,6 +47,7 @@ struct GlobalVariableServices {
   int32_t (*mouseY)() = nullptr;
   bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;
   void (*viewBoundsInvalidate)() = nullptr;
+  int32_t (*applicationSurface)() = nullptr;  // its surface id; a negative id while there is none
   // The input layer's state (keyboard_lastchar: one UTF-16 unit; written as
   // the first byte of the text, sign-extended).
   int32_t (*inputGet)(InputVariable which) = nullptr;

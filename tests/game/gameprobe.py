@@ -123,6 +123,15 @@ class GameClient:
         """The next drawn frame as a PNG (run with env={"VESK_WINDOW": "sdl"} under Xvfb)."""
         self.command("screenshot " + path)
 
+    def inject(self, payload, **event):
+        """Delivers one server message (bytes: the id and its fields) to the
+        client object's networking event, as the network poll delivers what
+        the game's connection receives. `event` overrides the map: socket (the
+        global client), size (the payload's), type (3, data), ip, port.
+        True when the message's buffer outlived the event."""
+        event["hex"] = payload.hex()
+        return self.command("inject " + json.dumps(event))["kept"]
+
     def frame_us(self, microseconds):
         self.command("frame_us %d" % microseconds)
 

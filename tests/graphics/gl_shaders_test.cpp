@@ -7,6 +7,7 @@
 
 #include "gl_fixture.h"
 #include "graphics/shader.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "shader_chunk.h"
 
@@ -46,6 +47,15 @@ uniform vec3 u_rgb[2];
 void main() { colour = vec4(u_rgb[1], 1.0); })";
 const char* kBrokenFragment = R"(
 void main() { gl_FragColor = no_such_function(); })";
+// Two targets at once: the vertex colour into the first, its inverse into
+// the second.
+const char* kTwoTargetsFragment = R"(
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+  gl_FragData[0] = v_colour;
+  gl_FragData[1] = vec4(1.0 - v_colour.rgb, 1.0);
+})";
 
 class GLPixelsShaders : public GLPixels {
  protected:
@@ -55,7 +65,8 @@ class GLPixelsShaders : public GLPixels {
       shaders.emplace(std::vector<ShaderChunkBuilder::Entry>{{"sh_pass", kVertex, kPassFragment},
                                                              {"sh_tint", kVertex, kTintFragment},
                                                              {"sh_core", kCoreVertex, kCoreFragment},
-                                                             {"sh_broken", kVertex, kBrokenFragment}});
+                                                             {"sh_broken", kVertex, kBrokenFragment},
+                                                             {"sh_two_targets", kVertex, kTwoTargetsFragment}});
   }
   void TearDown() override {
     shaders.reset();
@@ -109,6 +120,38 @@ TEST_F(GLPixelsShaders, CoreSourcesStandAndArraysFillTheirElements) {
   ASSERT_TRUE(Shader_SetFloats(Shader_FindUniform(Shader_Get(2), "u_rgb"), rgb, 6));
   WhiteQuad(30, 30);
   EXPECT_EQ(Pixel(31, 31), 0xFFFF0000u);
+}
+
+// One draw into two surfaces (slots 0 and 1), both read back; a clear
+// reaches both; the built-in drawing writes the first alone.
+TEST_F(GLPixelsShaders, OneDrawWritesTwoTargets) {
+  ASSERT_FALSE(Shader_Get(4)->failed) << Shader_Get(4)->error;
+  const int32_t first = GR_Surface_Create(16, 16, -1), second = GR_Surface_Create(16, 16, -1);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, first));
+  ASSERT_TRUE(GR_Surface_PushTarget(1, second));
+  GR_D3D_Clear(0xFF000000u, 1.0f, 7);
+  Use(4);
+  WhiteQuad(4, 4, 0xFFFF0000u);  // red: its inverse is cyan
+  Shader_Select(nullptr);
+  Shader_Apply();
+  WhiteQuad(6, 6, 0xFF00FF00u);  // green over part of it, into the first alone
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  // Pixels as ARGB words.
+  const auto read = [](int32_t surface, int32_t x, int32_t y) {
+    std::unique_ptr<uint32_t[]> pixel =
+        GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(surface)), x, y, 1, 1);
+    return pixel != nullptr ? pixel[0] : 0u;
+  };
+  EXPECT_EQ(read(first, 4, 4), 0xFFFF0000u);
+  EXPECT_EQ(read(second, 4, 4), 0xFF00FFFFu);
+  EXPECT_EQ(read(first, 0, 0), 0xFF000000u);  // cleared, both
+  EXPECT_EQ(read(second, 0, 0), 0xFF000000u);
+  EXPECT_EQ(read(first, 7, 7), 0xFF00FF00u);  // the built-in drawing reached the first only
+  EXPECT_EQ(read(second, 7, 7), 0xFF00FFFFu);
+  EXPECT_EQ(read(second, 9, 9), 0xFF000000u);
+  // The window is drawn alone again.
+  WhiteQuad(40, 30, 0xFF0000FFu);
+  EXPECT_EQ(Pixel(41, 31), 0xFFFF0000u);
 }
 
 TEST_F(GLPixelsShaders, TheBrokenShaderKeepsItsCompilerLog) {

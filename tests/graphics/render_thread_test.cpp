@@ -86,6 +86,15 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   d.SetDepthStencilSurface(large);
   d.ReleaseDepthStencilSurface(large);
   a.push_back(d.GetDepthStencilSurface());
+  // A companion target, drawn and cleared with the first; refused for a
+  // slot outside 1-3, the first target itself or a plain texture.
+  const GR_Texture second = d.CreateTexture(16, 16, GR_TEXTURE_RENDERTARGET);
+  a.push_back(d.SetRenderTargetAt(1, second));
+  a.push_back(d.SetRenderTargetAt(4, second));
+  a.push_back(d.SetRenderTargetAt(2, target));
+  a.push_back(d.SetRenderTargetAt(3, plain));
+  a.push_back(d.GetRenderTargetAt(1));
+  a.push_back(d.GetRenderTargetAt(3));
 
   a.push_back(d.BeginScene());
   a.push_back(d.BeginScene());
@@ -112,6 +121,8 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   std::vector<uint32_t> pixels(16 * 16);
   a.push_back(d.ReadTargetPixels(target, 0, 0, 16, 16, pixels.data()));
   a.push_back(Hash(pixels));
+  a.push_back(d.ReadTargetPixels(second, 0, 0, 16, 16, pixels.data()));
+  a.push_back(Hash(pixels));
   for (int i = 72; i < 144; ++i) bytes[i] = uint8_t(i * 3);
   a.push_back(d.UnlockVertexBuffer(buffer, 144));
   a.push_back(d.UnlockVertexBuffer(buffer, 144));  // not locked
@@ -134,8 +145,10 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(d.EndScene());
   a.push_back(d.EndScene());
 
-  d.ReleaseTexture(target);  // the target in place: the back buffer takes over
+  d.ReleaseTexture(target);  // the target in place: the back buffer takes over, alone
   a.push_back(d.GetRenderTarget());
+  a.push_back(d.GetRenderTargetAt(1));
+  a.push_back(d.SetRenderTargetAt(1, second));
   a.push_back(d.GetDepthStencilSurface());
   size(target);
   a.push_back(d.Reset(320, 200));

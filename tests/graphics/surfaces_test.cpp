@@ -78,6 +78,45 @@ TEST_F(Surfaces, TheApplicationSurfaceIsFreedOnlyByForceAndAnswersFromItsCache) 
   GR_AppSurface() = GR_AppSurfaceState{};
 }
 
+// Slots 1-3 are drawn into with slot 0: one clear and one draw reach both
+// surfaces; the reset gives the device back the window alone.
+TEST_F(Surfaces, ExtraTargetsTakeTheDrawsOfTheFirst) {
+  const int32_t a = GR_Surface_Create(8, 8, -1), b = GR_Surface_Create(8, 8, -1), c = GR_Surface_Create(8, 8, -1);
+  // The window takes no companions.
+  EXPECT_FALSE(GR_Surface_PushTarget(1, b));
+  EXPECT_EQ(GR_Surface_CurrentTarget(1), -1);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, a));
+  ASSERT_TRUE(GR_Surface_PushTarget(1, b));
+  EXPECT_FALSE(GR_Surface_PushTarget(2, a));  // the first target twice
+  EXPECT_EQ(GR_Surface_StackDepth(), 1);      // the extra slots push no entry
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
+  auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_COLOUR, 3));
+  for (int i = 0; i < 3; ++i) v[i] = {float(i), 0, 0, 0xFFFFFFFFu};
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws(), 1u);
+  const GR_Texture deviceA = GR_Texture_GetD3D(GR_Surface_GetTexture(a))->device;
+  const GR_Texture deviceB = GR_Texture_GetD3D(GR_Surface_GetTexture(b))->device;
+  EXPECT_EQ(device->draws[0].targets[0], deviceA);
+  EXPECT_EQ(device->draws[0].targets[1], deviceB);
+  for (int32_t id : {a, b}) {
+    std::unique_ptr<uint32_t[]> got = GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(id)), 7, 7, 1, 1);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got[0], 0xFF00FF00u) << id;
+  }
+  // A nested target keeps the companions; its reset puts them back as they
+  // were for the outer one.
+  ASSERT_TRUE(GR_Surface_PushTarget(0, c));
+  EXPECT_EQ(device->GetRenderTargetAt(1), deviceB);
+  EXPECT_FALSE(GR_Surface_PushTarget(1, -1));  // no surface -1
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(GR_Surface_CurrentTarget(0), a);
+  EXPECT_EQ(GR_Surface_CurrentTarget(1), b);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(device->GetRenderTarget(), 0u);
+  EXPECT_EQ(device->GetRenderTargetAt(1), 0u);
+  EXPECT_EQ(GR_Surface_CurrentTarget(1), -1);
+}
+
 TEST_F(Surfaces, CopiesAreClippedToBothSurfaces) {
   const int32_t a = GR_Surface_Create(4, 4, -1), b = GR_Surface_Create(4, 4, -1);
   TextureD3D* ta = GR_Texture_GetD3D(GR_Surface_GetTexture(a));

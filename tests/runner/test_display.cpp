@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/console.h"
+#include "core/error.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"
@@ -60,7 +63,7 @@ class DisplayTest : public ::testing::Test {
     header.windowWidth = 800;
     header.windowHeight = 600;
     header.flags = header_flags::kKeepAspect | header_flags::kVsync | header_flags::kSizeable;
-    Runner_Config().options.windowColour = 0x204060;  // blue 0x20, green 0x40, red 0x60
+    Display_SetWindowColour(0x204060);  // blue 0x20, green 0x40, red 0x60
     // What the runner's wiring binds at start-up.
     Window_SetHooks(&Display_WindowHooks());
   }
@@ -87,6 +90,20 @@ TEST_F(DisplayTest, HeadlessInitMakesTheRecordingDeviceAtTheHeaderSize) {
   EXPECT_TRUE(Display_State().keepAspect);
 }
 
+// A reset of the device (a window resize) keeps the header's interpolation
+// setting, either way.
+TEST_F(DisplayTest, AResetKeepsTheInterpolationSetting) {
+  for (bool interpolate : {false, true}) {
+    Runner_Config().header.flags = interpolate ? header_flags::kInterpolate : 0;
+    ASSERT_TRUE(Runner_InitGraphics());
+    EXPECT_EQ(GR_GetTextureInterpolation(), interpolate);
+    ASSERT_TRUE(Display_Reset(1000, 600));
+    EXPECT_EQ(GR_GetTextureInterpolation(), interpolate);
+    EXPECT_EQ(Device()->samplerStates[0][D3DSAMP_MAGFILTER], interpolate ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+    Runner_ShutdownDisplay();
+  }
+}
+
 TEST_F(DisplayTest, WithoutVsyncFramesGoOutAtOnce) {
   Runner_Config().header.flags = 0;
   ASSERT_TRUE(Runner_InitGraphics());
@@ -107,7 +124,8 @@ TEST_F(DisplayTest, PresentClearsToTheColourAndLetterboxesAResizedWindow) {
   EXPECT_EQ(Pixel(0, 0), 0xFF204060u);
   EXPECT_EQ(Pixel(799, 599), 0xFF204060u);
 
-  // The same 800 x 600 view in a 1000 x 600 window: bars at both sides.
+  // The same 800 x 600 application surface in a 1000 x 600 window: bars at
+  // both sides, in the window's colour too.
   ASSERT_TRUE(Display_Reset(1000, 600));
   int32_t left, top, right, bottom;
   Window_GetLetterbox(&left, &top, &right, &bottom);
@@ -116,10 +134,8 @@ TEST_F(DisplayTest, PresentClearsToTheColourAndLetterboxesAResizedWindow) {
   EXPECT_EQ(right, 900);
   EXPECT_EQ(bottom, 600);
   ASSERT_TRUE(Runner_PresentFrame());
-  EXPECT_EQ(Pixel(99, 300), 0xFF000000u);
-  EXPECT_EQ(Pixel(100, 300), 0xFF204060u);
-  EXPECT_EQ(Pixel(899, 300), 0xFF204060u);
-  EXPECT_EQ(Pixel(900, 300), 0xFF000000u);
+  EXPECT_EQ(Pixel(99, 300), 0xFF204060u);
+  EXPECT_EQ(Pixel(900, 300), 0xFF204060u);
   EXPECT_EQ(GR_GetViewport().width, 1000);  // the full view is back for the next frame
 
   // Window points map into the surface through the letterbox.
@@ -128,10 +144,18 @@ TEST_F(DisplayTest, PresentClearsToTheColourAndLetterboxesAResizedWindow) {
   } points[] = {{100, 0, 0, 0}, {500, 300, 400, 300}, {899, 599, 799, 599}, {50, 10, -50, 10}};
   for (const Point& p : points) {
     int32_t px = 0, py = 0;
-    Display_WindowToSurface(p.wx, p.wy, &px, &py);
+    Display_WindowToPorts(p.wx, p.wy, &px, &py);
     EXPECT_EQ(px, p.px) << p.wx;
     EXPECT_EQ(py, p.py) << p.wy;
   }
+  // With the surface off, the window itself is the drawing area.
+  GR_AppSurface().enabled = false;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 1000);
+  int32_t px = 0, py = 0;
+  Display_WindowToPorts(950, 10, &px, &py);
+  EXPECT_EQ(px, 950);
 }
 
 TEST_F(DisplayTest, WindowEventsReachTheRunner) {
@@ -155,8 +179,10 @@ TEST_F(DisplayTest, WindowEventsReachTheRunner) {
   GR_GetScreenSize(&w, &h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 600);
-  EXPECT_EQ(Pixel(950, 300), 0xFF000000u);
-  EXPECT_EQ(Pixel(500, 300), 0xFF204060u);
+  EXPECT_EQ(Pixel(950, 300), 0xFF204060u);  // the bars are the window's colour too
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  EXPECT_EQ(left, 100);
 
   // Alt+F4 in a switched-to game ends the run; the close button quits.
   Runner_State().launchedBySwitch = true;
@@ -204,32 +230,126 @@ class DisplayModes : public DisplayTest {
   }
 };
 
-TEST_F(DisplayModes, TestedAgainstTheOfferedModesAndNeverChanged) {
+TEST_F(DisplayModes, ModesAreTestedAgainstTheOfferedOnesAndTakenByFullScreen) {
   struct Case {
     int32_t w, h, hz, bits;
-    bool offered, current;
+    bool offered;
   } cases[] = {
-      {1280, 720, 0, 0, true, false},   {1280, 720, 75, 32, false, false}, {1280, 720, 75, 16, true, false},
-      {800, 600, 0, 0, false, false},   // only a 24-bit mode: not offered
-      {0, 0, 0, 0, true, true},         // nothing asked for
-      {1920, 1080, 60, 32, true, true}, {0, 0, 75, 0, true, false},        {1024, 768, -1, -1, false, false},
+      {1280, 720, 0, 0, true},   {1280, 720, 75, 32, false}, {1280, 720, 75, 16, true},
+      {800, 600, 0, 0, false},   // only a 24-bit mode: not offered
+      {0, 0, 0, 0, true},        // nothing asked for
+      {1920, 1080, 60, 32, true}, {0, 0, 75, 0, true},       {1024, 768, -1, -1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Display_TestMode(c.w, c.h, c.hz, c.bits), c.offered) << c.w << "x" << c.h << "@" << c.hz;
-    EXPECT_EQ(Display_SetMode(c.w, c.h, c.hz, c.bits), c.current) << c.w << "x" << c.h << "@" << c.hz;
+    EXPECT_EQ(Display_SetMode(c.w, c.h, c.hz, c.bits), c.offered) << c.w << "x" << c.h << "@" << c.hz;
   }
   EXPECT_EQ(CallBuiltinReal("display_test_all", std::vector<double>{1280.0, 720.0, 75.0, 16.0}), 1);
   EXPECT_EQ(CallBuiltinReal("display_test_all", std::vector<double>{640.0, 480.0, 0.0, 0.0}), 0);
-  // The setters answer 1 only for the mode the desktop is in, and reset the
-  // device either way.
+  const auto builtin = [](const char* name, std::vector<double> args = {}) { return CallBuiltinReal(name, args); };
+  const auto backBuffer = [] {
+    int32_t w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    return std::to_string(w) + "x" + std::to_string(h);
+  };
+
+  // Windowed, a mode waits for full screen; the device is reset either way,
+  // at the window's size.
   Device()->ClearLog();
-  EXPECT_EQ(CallBuiltinReal("display_set_size", std::vector<double>{1280.0, 720.0}), 0);
-  EXPECT_EQ(Device()->CountCalls(GR_DeviceOp::Reset), 1u);
-  EXPECT_EQ(CallBuiltinReal("display_set_size", std::vector<double>{1920.0, 1080.0}), 1);
-  EXPECT_EQ(CallBuiltinReal("display_set_colordepth", std::vector<double>{16.0}), 0);
-  EXPECT_EQ(CallBuiltinReal("display_set_frequency", std::vector<double>{60.0}), 1);
-  EXPECT_EQ(CallBuiltinReal("display_set_all", std::vector<double>{1920.0, 1080.0, 60.0, 32.0}), 1);
-  EXPECT_EQ(Device()->CountCalls(GR_DeviceOp::Reset), 5u);
+  EXPECT_EQ(builtin("display_set_size", {1280, 720}), 1);
+  EXPECT_EQ(builtin("display_set_size", {640, 480}), 0);
+  EXPECT_EQ(Device()->CountCalls(GR_DeviceOp::Reset), 2u);
+  EXPECT_EQ(backBuffer(), "800x600");
+  EXPECT_EQ(builtin("display_get_width"), 1920);
+
+  // Full screen comes with the next frame, in the mode set (the other
+  // fields kept from the desktop's: 60 Hz, 32 bits).
+  builtin("window_set_fullscreen", {1});
+  EXPECT_EQ(builtin("window_get_fullscreen"), 1);
+  EXPECT_EQ(backBuffer(), "800x600");
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_EQ(backBuffer(), "1280x720");
+  EXPECT_EQ(builtin("window_get_width"), 1280);
+  EXPECT_EQ(builtin("display_get_width"), 1280);
+  EXPECT_EQ(builtin("display_get_frequency"), 60);
+  // In full screen a new mode takes over at once.
+  EXPECT_EQ(builtin("display_set_all", {1280, 720, 75, 16}), 1);
+  EXPECT_EQ(builtin("display_get_colordepth"), 16);
+  EXPECT_EQ(builtin("display_set_size", {1920, 1080}), 1);
+  EXPECT_EQ(backBuffer(), "1920x1080");
+  EXPECT_EQ(builtin("display_set_colordepth", {24}), 0);  // not offered: the mode stays
+  EXPECT_EQ(backBuffer(), "1920x1080");
+
+  // Back to the window, at its old size, and the desktop in its own mode.
+  builtin("window_set_fullscreen", {0});
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_EQ(backBuffer(), "800x600");
+  EXPECT_EQ(builtin("window_get_fullscreen"), 0);
+  EXPECT_EQ(builtin("display_get_width"), 1920);
+}
+
+// The error dialog (and every other dialog) shows over the desktop: full
+// screen is left at once.
+TEST_F(DisplayModes, TheErrorDialogLeavesFullScreenFirst) {
+  Display_RequestFullscreen(true);
+  ASSERT_TRUE(Runner_PresentFrame());
+  int32_t w = 0, h = 0;
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 1920);
+  ErrorNames& names = Error_Names();
+  const ErrorNames saved = names;
+  names.leaveFullScreen = Display_LeaveFullscreen;  // as the runner binds it
+  Error_ResetState();
+  Error_State().showDialog = false;
+  Console_Settings().headless = false;
+  Error_Show("a report", false);
+  Console_Settings().headless = true;
+  names = saved;
+  EXPECT_FALSE(Display_State().fullscreen);
+  EXPECT_EQ(Window_State().flags & WINDOW_FULLSCREEN, 0u);
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+}
+
+TEST_F(DisplayModes, AdaptersAreReadFromTheDisplaysAndTheWindowGoesToTheBestMode) {
+  Window_Dummy_SetSecondDisplay(2560, 1440);
+  const std::vector<DisplayAdapter>& adapters = Display_EnumerateAdapters();
+  Window_Dummy_SetSecondDisplay(0, 0);
+  ASSERT_EQ(adapters.size(), 2u);
+  EXPECT_EQ(adapters[0].mode.width, 1920);
+  EXPECT_EQ(adapters[0].modes.size(), 3u);  // the 24-bit mode is left out
+  EXPECT_EQ(adapters[1].bounds.left, 1920);
+  EXPECT_EQ(adapters[1].bounds.right, 1920 + 2560);
+  EXPECT_EQ(adapters[1].modes.size(), 1u);
+
+  // The least height above the size asked for, then the least width.
+  struct Case {
+    int32_t w, h;
+    WindowDisplayMode want;
+    int32_t adapter;
+  } cases[] = {
+      {800, 600, {1280, 720, 60, 32}, 0},
+      {1280, 720, {1280, 720, 60, 32}, 0},  // a later mode of the same height is no better
+      {1900, 1000, {1920, 1080, 60, 32}, 0},
+      {2000, 700, {2560, 1440, 60, 32}, 1},  // tall enough but too narrow: the last tall one
+      {2000, 1200, {2560, 1440, 60, 32}, 1},
+      {4000, 3000, {2560, 1440, 60, 32}, 1},  // none big enough: the closest area
+  };
+  for (const Case& c : cases) {
+    const DisplayChoice choice = Display_ChooseMode(adapters, c.w, c.h);
+    EXPECT_EQ(choice.adapter, c.adapter) << c.w << "x" << c.h;
+    EXPECT_EQ(choice.mode.width, c.want.width) << c.w << "x" << c.h;
+    EXPECT_EQ(choice.mode.height, c.want.height) << c.w << "x" << c.h;
+    EXPECT_EQ(choice.mode.refreshRate, c.want.refreshRate) << c.w << "x" << c.h;
+  }
+  // Equal areas: 32 bits before 16, then the rate nearer 60 Hz.
+  DisplayAdapter ties;
+  ties.modes = {{800, 600, 60, 16}, {600, 800, 85, 32}, {480, 1000, 59, 32}, {1000, 480, 60, 32}};
+  const DisplayChoice tie = Display_ChooseMode({ties}, 2000, 2000);
+  EXPECT_EQ(tie.mode.width, 1000);
+  EXPECT_EQ(tie.mode.refreshRate, 60);
+  EXPECT_EQ(Display_ChooseMode({}, 800, 600).adapter, -1);
 }
 
 TEST_F(DisplayModes, AntialiasingTakesOnlyLevelsTheDeviceOffers) {
@@ -269,17 +389,27 @@ TEST_F(DisplayModes, APendingSizeReachesTheWindowThenTheBackBuffer) {
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   EXPECT_EQ(Display_State().pendingWidth, -1);
-  // In full screen the window keeps its size; the back buffer follows the
-  // pending size all the same.
-  Window_SetFullscreenNow(true);
+  // In full screen the window covers the display, and so does the back
+  // buffer; a size asked for meanwhile is the window's when it comes back.
+  Display_RequestFullscreen(true);
+  Window_ApplyPendingSize();
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  Display_State().pendingWidth = 700;
+  Display_State().pendingHeight = 500;
+  Window_ApplyPendingSize();
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 1920);
+  Display_RequestFullscreen(false);
   Display_State().pendingWidth = 700;
   Display_State().pendingHeight = 500;
   Window_ApplyPendingSize();
   Window_GetClientSize(&w, &h);
-  EXPECT_EQ(w, 640);
+  EXPECT_EQ(w, 700);
   GR_GetScreenSize(&w, &h);
   EXPECT_EQ(w, 700);
-  Window_SetFullscreenNow(false);
+  EXPECT_EQ(h, 500);
   EXPECT_EQ(Window_Dummy_RaiseCount(), 0);
   Window_BringToFront();
   EXPECT_EQ(Window_Dummy_RaiseCount(), 1);

@@ -35,7 +35,7 @@ class DisplayWindow : public ::testing::Test {
     header.windowHeight = 600;
     header.displayName = "Vesk display test";
     header.flags = header_flags::kKeepAspect | header_flags::kSizeable;
-    Runner_Config().options.windowColour = 0x204060;
+    Display_SetWindowColour(0x204060);
     Window_SetHooks(&Display_WindowHooks());
     if (!Runner_CreateWindow()) {
       if (testing_support::VideoRequired()) FAIL() << "no window under the X server: " << SDL_GetError();
@@ -63,14 +63,40 @@ TEST_F(DisplayWindow, OpensAtTheHeaderSizeAndPresentsTheColour) {
   EXPECT_EQ(GR_Screen_GetPixel(799, 599), 0xFF204060u);
 }
 
+// The frame starts in the window's colour, bars and all; the letterbox
+// keeps the game's shape in the middle.
 TEST_F(DisplayWindow, AWiderWindowShowsTheViewBetweenBars) {
   Window_SetClientSize(1000, 600);
   ASSERT_TRUE(Display_Reset(1000, 600));
   ASSERT_TRUE(Runner_PresentFrame());
-  EXPECT_EQ(GR_Screen_GetPixel(99, 300), 0xFF000000u);
-  EXPECT_EQ(GR_Screen_GetPixel(100, 300), 0xFF204060u);
-  EXPECT_EQ(GR_Screen_GetPixel(899, 300), 0xFF204060u);
-  EXPECT_EQ(GR_Screen_GetPixel(900, 300), 0xFF000000u);
+  EXPECT_EQ(GR_Screen_GetPixel(99, 300), 0xFF204060u);
+  EXPECT_EQ(GR_Screen_GetPixel(900, 300), 0xFF204060u);
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  EXPECT_EQ(left, 100);
+  EXPECT_EQ(right, 900);
+}
+
+// Full screen in a mode of the display's own (SDL's exclusive full screen):
+// the back buffer takes the mode's size, and the window its old size back.
+TEST_F(DisplayWindow, FullScreenTakesTheDisplayModeSet) {
+  WindowDisplayMode current;
+  ASSERT_TRUE(Window_DisplayMode(&current));
+  ASSERT_TRUE(Display_SetMode(current.width, current.height, 0, 0));
+  Display_RequestFullscreen(true);
+  ASSERT_TRUE(Runner_PresentFrame());
+  EXPECT_NE(SDL_GetWindowFlags(static_cast<SDL_Window*>(Window_Native())) & SDL_WINDOW_FULLSCREEN, 0u);
+  int32_t w = 0, h = 0;
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, current.width);
+  EXPECT_EQ(h, current.height);
+  ASSERT_TRUE(Runner_PresentFrame());
+  Display_LeaveFullscreen();
+  EXPECT_EQ(SDL_GetWindowFlags(static_cast<SDL_Window*>(Window_Native())) & SDL_WINDOW_FULLSCREEN, 0u);
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  ASSERT_TRUE(Runner_PresentFrame());
 }
 
 TEST_F(DisplayWindow, SdlEventsGoThroughTheWindowProcedure) {

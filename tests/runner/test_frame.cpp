@@ -10,6 +10,8 @@
 #include "runner/game_header.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
+#include "world/layers.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ class FramePassOrder : public FrameTest {
 };
 
 TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
+  // The usage report ends the step's drawing; the virtual keys go over the frame.
+  Frame_Services().usageReport = [] { Mark("usage report"); };
+  Frame_Services().drawVirtualKeys = [] { Mark("virtual keys"); };
   Start({0});
   CInstance* a = Room_ActiveList().head;
   ASSERT_NE(a, nullptr);
@@ -54,13 +59,30 @@ TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
   Runner_Frame();
   // The instance sits outside the room: Outside Room fires in the Other pass.
   EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1", "network", "obj_a:2.0", "keyboard", "joystick", "mouse",
-                          "obj_a:3.0", "obj_a:7.0", "async", "collision", "obj_a:3.2", "particles", "draw"}));
+                          "obj_a:3.0", "obj_a:7.0", "async", "collision", "obj_a:3.2", "particles", "draw",
+                          "usage report", "virtual keys"}));
   // It fired on reaching 0; the next pass takes it to -1 without firing.
   EXPECT_EQ(a->alarms[0], 0);
   trace.clear();
   Runner_Frame();
   EXPECT_EQ(a->alarms[0], -1);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "obj_a:2.0"), 0);
+}
+
+// The room's layers move with the instances' animation, before any event of
+// the step sees them.
+TEST_F(FramePassOrder, LayersMoveBeforeTheBeginStepEvents) {
+  static float seen = -1;
+  On(0, EVENT_STEP, STEP_BEGIN, [](CInstance*) { seen = Room_Current()->layers.first->x; });
+  Start({0});
+  World_Settings().secondGeneration = true;
+  CLayer* layer = Layer_Create(Room_Current(), 100, "moving");
+  layer->hspeed = 3;
+  Runner_Frame();
+  EXPECT_EQ(seen, 3);
+  Runner_Frame();
+  EXPECT_EQ(seen, 6);
+  World_Settings().secondGeneration = false;
 }
 
 TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {

@@ -86,8 +86,9 @@ TEST(LayerLifeRun, LayersScrollAndTheirBackgroundsAnimateEachStep) {
       "instances": [{"x": 0, "y": 0, "object": "obj_scroll", "id": 100001}]})"),
                                     3, &all);
   ASSERT_EQ(run.exitCode, 0) << all;
-  // Two steps: x 0 + 2 + 2; index 1.5, then 3 wraps by the two frames to 1.
-  EXPECT_NE(run.output.find("scroll x 4 index 1\n"), std::string::npos) << run.output;
+  // The layer moves before the events of each step: step 3 sees x 0 + 2 + 2
+  // + 2; index 1.5, then 3 wraps by the two frames to 1, then 2.5 to 0.5.
+  EXPECT_NE(run.output.find("scroll x 6 index 0.5\n"), std::string::npos) << run.output;
 }
 
 TEST(LayerLifeRun, DrawPassesGoLayerByLayerInsideTheLayersScripts) {
@@ -141,12 +142,15 @@ TEST(LayerLifeWindow, AColourFillAScrollingBackgroundAndParticlesOnALayer) {
   // The colour layer (0xAABBGGRR 0xFF402010) fills what nothing covers.
   EXPECT_EQ(f.At(50, 50), 0x102040u);
   EXPECT_EQ(f.At(300, 200), 0x102040u);
-  // The second frame draws the row scrolled by 8: the page's black half at
-  // 8..23, its red and green quadrants at 24..39, the green one again at 0..7.
-  EXPECT_EQ(f.At(12, 102), 0x000000u);
-  EXPECT_EQ(f.At(28, 102), 0xFF0000u);
-  EXPECT_EQ(f.At(4, 102), 0x00FF00u);
-  EXPECT_EQ(f.At(28, 110), 0x0000FFu);  // the blue quadrant below the red
+  // The layer moves before each step's drawing: the second frame draws the
+  // row scrolled by 16: the page's black half at 16..31, its red and green
+  // quadrants at 32..47, the two again at 0..15.
+  EXPECT_EQ(f.At(20, 102), 0x000000u);
+  EXPECT_EQ(f.At(36, 102), 0xFF0000u);
+  EXPECT_EQ(f.At(44, 102), 0x00FF00u);
+  EXPECT_EQ(f.At(4, 102), 0xFF0000u);
+  EXPECT_EQ(f.At(12, 102), 0x00FF00u);
+  EXPECT_EQ(f.At(36, 110), 0x0000FFu);  // the blue quadrant below the red
   // The particle's layer is nearer than the row: its blue square covers it.
   EXPECT_EQ(f.At(200, 102), 0x0000FFu);
   EXPECT_EQ(f.At(200, 60), 0x102040u);

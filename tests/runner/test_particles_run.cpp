@@ -55,10 +55,11 @@ TEST(ParticlesRun, SystemsUpdateOnceAFrameAndDrawByDepthAmongInstances) {
   EXPECT_EQ(counts[2], "particles 2 6 2 0");
   const std::vector<std::string> draws = Lines(run.output, "draw ");
   // Each frame: the 4, 5, 6 quads behind (one batch), the rectangle (two
-  // triangles of the white texture), the 2 quads in front, the ring.
+  // triangles of the white texture), the 2 quads in front, the ring; then the
+  // application surface they were drawn into, into the window.
   std::vector<std::string> expected;
   for (int frame = 0; frame < 3; ++frame) {
-    for (int primitives : {2 * (4 + frame), 2, 4, 2}) {
+    for (int primitives : {2 * (4 + frame), 2, 4, 2, 2}) {
       expected.push_back("draw type 4 primitives " + std::to_string(primitives) + " stride 24 textured 1");
     }
   }

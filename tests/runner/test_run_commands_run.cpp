@@ -35,7 +35,7 @@ TEST(RunCommandsRun, AHeadlessRunOffersNoModesAndNoMultisampling) {
   const GatheredRun run = RunGathered(dir, game, 2);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("display_aa 0 test 0 set 0\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Display mode not changed: the desktop keeps its mode"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Display mode 1024x768 0Hz 0 bits not offered"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/surface.h"
 #include "runner/display.h"
+#include "scene/scene.h"
 #include "world/room.h"
 
 namespace {
@@ -14,15 +16,19 @@ class ViewMouseTest : public ::testing::Test {
   void SetUp() override {
     DisplayState& display = Display_State();
     saved_ = display;
-    display.clientWidth = display.surfaceWidth = 320;
-    display.clientHeight = display.surfaceHeight = 240;
+    savedSurface_ = GR_AppSurface();
+    display.clientWidth = 320;
+    display.clientHeight = 240;
     display.keepAspect = false;
+    GR_AppSurface_Reset(320, 240);
     room_.width = 640;
     room_.height = 480;
   }
   void TearDown() override {
     Room_SetCurrent(-1, nullptr);
+    GR_Views_Update();  // the port scale back to 1
     Display_State() = saved_;
+    GR_AppSurface() = savedSurface_;
   }
   void View(int slot, float x, float y, float w, float h, int px, int py, int pw, int ph, float angle = 0) {
     RoomView& v = room_.views[slot];
@@ -40,6 +46,7 @@ class ViewMouseTest : public ::testing::Test {
 
   CRoom room_;
   DisplayState saved_;
+  GR_AppSurfaceState savedSurface_;
 };
 
 TEST_F(ViewMouseTest, WithoutARoomThePointerIsTheWindowPoint) {
@@ -68,6 +75,19 @@ TEST_F(ViewMouseTest, APointOutsideEveryViewGoesThroughTheLowest) {
   View(2, 0, 0, 100, 100, 0, 0, 100, 100);
   View(5, 500, 500, 100, 100, 100, 0, 100, 100);
   EXPECT_EQ(Map(250, 200), std::make_pair(250, 200));
+}
+
+// Ports smaller than the surface are drawn scaled up to fill it: a window
+// point goes back through that scale into port units.
+TEST_F(ViewMouseTest, PortsScaledToTheSurfaceMapBackThroughTheScale) {
+  Room_SetCurrent(0, &room_);
+  View(0, 0, 0, 160, 120, 0, 0, 160, 120);
+  GR_Views_Update();
+  float sx = 0, sy = 0;
+  Scene_PortScale(&sx, &sy);
+  EXPECT_EQ(sx, 2.0f);
+  EXPECT_EQ(sy, 2.0f);
+  EXPECT_EQ(Map(200, 100), std::make_pair(100, 50));
 }
 
 TEST_F(ViewMouseTest, ARotatedViewTurnsThePointAboutItsCentre) {

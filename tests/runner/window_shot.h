@@ -28,22 +28,29 @@ inline bool DisplayOrSkip() {
   return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
 }
 
+// Which frame is shot: the one the game's shooter unit saves (at the end of
+// its GUI pass), or the last frame once finished, just before its present
+// (the cursor sprite and the virtual keys drawn over it).
+enum class Shot { ByTheGame, FinishedFrame };
+
 // VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at; `options` go to
 // the runner's command line.
 inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame* frame, std::string* output,
-                                            int frames = 2, const std::string& options = "") {
+                                            int frames = 2, const std::string& options = "",
+                                            Shot shot = Shot::ByTheGame) {
   const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");
   const std::string keep = kept != nullptr ? kept : "";
   ScratchDir dir;
-  const std::string game = dir / "game.win", shot = keep.empty() ? dir / "frame.png" : keep;
+  const std::string game = dir / "game.win", path = keep.empty() ? dir / "frame.png" : keep;
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
-  const RunResult run = Run("VESK_WINDOW=sdl VESK_TEST_SCREENSHOT=" + Quote(shot) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " +
-                            Quote(game));
+  const char* variable = shot == Shot::ByTheGame ? "VESK_TEST_SCREENSHOT=" : "VESK_TEST_FRAME_SCREENSHOT=";
+  const RunResult run = Run("VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " + Quote(VESK_TEST_CLIENT) +
+                            " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " + Quote(game));
   if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
-  if (run.output.find("screenshot 1") == std::string::npos) return testing::AssertionFailure() << run.output;
-  const std::string png = ReadFile(shot);
+  const char* written = shot == Shot::ByTheGame ? "screenshot 1" : "final screenshot 1";
+  if (run.output.find(written) == std::string::npos) return testing::AssertionFailure() << run.output;
+  const std::string png = ReadFile(path);
   if (!PNG_Load(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &frame->image)) {
     return testing::AssertionFailure() << "unreadable screenshot";
   }

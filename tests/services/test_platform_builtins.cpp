@@ -18,6 +18,8 @@
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
+#include "graphics/gui.h"
+#include "graphics/surface.h"
 #include "services/services.h"
 #include "services_fixture.h"
 #include "support/builtin_call.h"
@@ -467,6 +469,25 @@ TEST_F(PlatformBuiltins, GuiSizeAndVirtualKeys) {
   EXPECT_EQ(CallBuiltinReal("virtual_key_add", std::vector<double>{0.0, 0.0, 5.0, 5.0, 67.0}), first);
   CallBuiltin("virtual_key_show", {Value(0.0)});
   EXPECT_NE(LastErrorReport().find("Illegal virtual key handle"), std::string::npos);
+}
+
+// The room drawing takes the switches up; enabled again, the surface comes
+// back at the size it had when it was switched off.
+TEST_F(PlatformBuiltins, ApplicationSurfaceSwitches) {
+  GR_AppSurface_Reset(320, 240);
+  GR_AppSurface().width = 400;  // resized since
+  CallBuiltin("application_surface_enable", {Value(0.0)});
+  EXPECT_EQ(CallBuiltinReal("application_surface_is_enabled", std::vector<double>{}), 0.0);
+  EXPECT_EQ(GR_AppSurface().requestedWidth, 400);
+  GR_AppSurface().width = 1024;  // the window's size while it is off
+  CallBuiltin("application_surface_enable", {Value(0.0)});
+  CallBuiltin("application_surface_enable", {Value(1.0)});
+  EXPECT_EQ(GR_AppSurface().requestedWidth, 400);
+  EXPECT_TRUE(GR_AppSurface().enabled);
+  CallBuiltin("application_surface_draw_enable", {Value(0.0)});
+  EXPECT_FALSE(GR_AppSurface().drawEnabled);
+  CallBuiltin("application_surface_draw_enable", {Value(1.0)});
+  EXPECT_TRUE(GR_AppSurface().drawEnabled);
 }
 
 TEST_F(PlatformBuiltins, APauseEventLastsOneFrame) {

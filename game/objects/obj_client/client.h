@@ -1,6 +1,7 @@
 // The client object's parts, each in the file of its concern: what the
 // start-up builds and the restart releases (effects.cpp), and the blocks of
 // its step (window.cpp, counters.cpp), called from step.cpp in their order.
+// The server's messages have their own header (server_messages.h).
 #pragma once
 
 #include "core/game_api.h"

@@ -34,6 +34,12 @@
 //   screenshot PATH                writes the next drawn frame as a PNG (a
 //                                  window's device only: run with VESK_WINDOW=sdl)
 //   room                           the current room's name
+//   inject JSON                    delivers a message to the client object's
+//                                  networking event as the network poll does:
+//                                  {"hex": payload, "socket": id (the global
+//                                  client), "size": n (the payload's), "type": 3,
+//                                  "ip": "127.0.0.1", "port": 6510}; answers
+//                                  {"kept": whether the buffer outlived the event}
 //   frame_us N                     each later frame takes N microseconds
 //   fps_real X                     each later frame's step reads fps_real X
 //                                  (below 0: the measured rate again)
@@ -84,6 +90,7 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "support/network_event.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
@@ -371,6 +378,46 @@ std::vector<std::string> Words(const std::string& line, size_t count) {
 
 json_object* ParseJson(const std::string& text) { return json_tokener_parse(text.c_str()); }
 
+// A message delivered to the first obj_client instance's networking event
+// as the network poll delivers what the game's connection receives. Answers
+// whether its buffer outlived the event (the client deletes the buffers of
+// messages it does not handle).
+bool Inject(const std::string& jsonText) {
+  json_object* json = ParseJson(jsonText);
+  if (json == nullptr || !json_object_is_type(json, json_type_object)) {
+    json_object_put(json);
+    return AnswerError("usage: inject {\"hex\": ...}"), false;
+  }
+  auto field = [&](const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(json, key, &v) ? v : nullptr;
+  };
+  std::vector<uint8_t> payload;
+  const char* hex = field("hex") != nullptr ? json_object_get_string(field("hex")) : "";
+  for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
+    payload.push_back(uint8_t(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
+  }
+  testing_support::NetworkDataEvent event;
+  if (field("type") != nullptr) event.type = json_object_get_int(field("type"));
+  if (field("size") != nullptr) event.size = json_object_get_int(field("size"));
+  if (field("ip") != nullptr) event.ip = json_object_get_string(field("ip"));
+  if (field("port") != nullptr) event.port = json_object_get_int(field("port"));
+  if (field("socket") != nullptr) {
+    event.socket = json_object_get_double(field("socket"));
+  } else {
+    RValue global = RValue_MakeUndefined();
+    Variable_GetGlobal(VariableId("client"), ARRAY_INDEX_NONE, &global);
+    event.socket = RValue_ToReal(&global);
+    RValue_Destruct(&global);
+  }
+  json_object_put(json);
+  const int32_t client = Object_Find("obj_client");
+  CInstance* self = client >= 0 ? FirstInstance(client) : nullptr;
+  if (self == nullptr) return AnswerError("no obj_client instance"), false;
+  Answer(testing_support::RaiseNetworkData(self, payload, event) ? "{\"kept\": true}" : "{\"kept\": false}");
+  return false;
+}
+
 // True when the whole text is one JSON value (blanks around it allowed).
 bool WholeJson(const std::string& text) {
   json_tokener* tokener = json_tokener_new();
@@ -583,6 +630,7 @@ bool Run(const std::string& line) {
     Answer("null");
     return false;
   }
+  if (verb == "inject") return Inject(rest);
   if (verb == "frame_us") {
     g_frameMicroseconds = std::atoll(rest.c_str());
     Answer("null");

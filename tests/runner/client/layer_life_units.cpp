@@ -116,8 +116,8 @@ GAME_EVENT(obj_home, Other, 4) {
 
 // --- Scrolling and animation, draw passes ----------------------------------
 
-// Step 3 sees what two ends of step did to the "Scroll" layer (hspeed 2)
-// and its background (two frames, half a frame a step).
+// Step 3 sees the "Scroll" layer (hspeed 2) and its background (two
+// frames, one and a half a step) as three steps left them.
 GAME_EVENT(obj_scroll, Step, 0) {
   if (++g_steps != 3) return;
   std::printf("scroll x %g index %g\n", layer_get_x("Scroll").Real(),

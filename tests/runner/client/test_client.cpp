@@ -58,29 +58,32 @@ void F_TestObjectNew(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void F_TestObjectCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(ObjectTable_Get().count);
 }
-// Writes the back buffer as a PNG to $VESK_TEST_SCREENSHOT (a window's
-// device only; the recording device has no pixels). Result 1 when written.
-void F_TestScreenSave(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  result = RValue_MakeReal(0);
-  const char* path = std::getenv("VESK_TEST_SCREENSHOT");
+// Writes the back buffer as a PNG to `path` (a window's device only; the
+// recording device has no pixels). True when written.
+bool SaveBackBuffer(const char* path) {
   GraphicsDevice* device = GR_D3D_Device();
-  if (path == nullptr || device == nullptr) return;
+  if (path == nullptr || device == nullptr) return false;
   GR_Batch_Flush();
   int32_t w = 0, h = 0;
   device->GetBackBufferSize(&w, &h);
   std::vector<uint32_t> argb(size_t(w) * size_t(h));
-  if (w <= 0 || h <= 0 || !device->ReadPixels(0, 0, w, h, argb.data())) return;
+  if (w <= 0 || h <= 0 || !device->ReadTargetPixels(device->GetBackBuffer(), 0, 0, w, h, argb.data())) return false;
   std::vector<uint8_t> rgba;
   for (uint32_t p : argb) {
     rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
   }
   std::vector<uint8_t> png;
-  if (!PNG_Encode(rgba.data(), w, h, &png)) return;
-  if (FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-    result = RValue_MakeReal(1);
-  }
+  if (!PNG_Encode(rgba.data(), w, h, &png)) return false;
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+  return true;
+}
+
+// The back buffer to $VESK_TEST_SCREENSHOT; result 1 when written.
+void F_TestScreenSave(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result = RValue_MakeReal(SaveBackBuffer(std::getenv("VESK_TEST_SCREENSHOT")) ? 1 : 0);
 }
 
 // Calls the builtin named by the first argument with the others, so that a
@@ -193,6 +196,15 @@ void PushKeyA(Uint32 type) {
 }
 int g_frameLimit = 0;
 bool g_started = false;
+
+// With $VESK_TEST_FRAME_SCREENSHOT set, the last frame, finished (the cursor
+// and the virtual keys drawn over it), is saved there before its present.
+void (*g_endFrame)(bool present) = nullptr;
+void EndFrameWithShot(bool present) {
+  if (g_frames == g_frameLimit - 1)
+    std::printf("final screenshot %d\n", SaveBackBuffer(std::getenv("VESK_TEST_FRAME_SCREENSHOT")) ? 1 : 0);
+  if (g_endFrame != nullptr) g_endFrame(present);
+}
 int g_closeAt = 0;
 FILE* g_capture = nullptr;
 
@@ -205,6 +217,12 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
 // the frame itself); the wait after the last frame stops the run. Captured
 // sound is taken for each frame that ended.
 void StartFrame(int64_t) {
+  // The runner has bound the end of the frame by the first wait.
+  FrameServices& frame = Frame_Services();
+  if (std::getenv("VESK_TEST_FRAME_SCREENSHOT") != nullptr && frame.endGraphicsFrame != EndFrameWithShot) {
+    g_endFrame = frame.endGraphicsFrame;
+    frame.endGraphicsFrame = EndFrameWithShot;
+  }
   if (g_started) {
     if (g_capture != nullptr) {
       int16_t samples[800 * 2];

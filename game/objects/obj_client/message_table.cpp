@@ -1,0 +1,102 @@
+// The dispatch table of the server's messages, indexed by id: every id of
+// GAME_SERVER_MESSAGES has its name, the ones below their gate, and each
+// handled id its layout and handler. An id without a handler is dropped
+// (the client deletes its buffer).
+#include <array>
+
+#include "objects/obj_client/server_messages.h"
+#include "systems/message_layout.h"
+
+namespace game {
+namespace {
+
+using namespace from_server;
+
+// Messages about the world, which wait until the player is in it.
+constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, PLAYER_AIR,
+                          CHAT_MESSAGE,       PLAYER_ATTACK,    MONSTER_HIT,    MONSTER_REMOVED,
+                          PLAYER_HURT,        MONSTER_SYNC,     PVP_HIT,        PLAYER_DIED,
+                          PLAYER_LOGGED_OUT,  FIREWORK,         BALLOON_USED,   PLAYER_HIT_BY_MONSTER,
+                          HAT_STATE,          BALLOON_MERCHANT, MERCHANT_GONE,  BALLOON_RELEASED_F,
+                          BALLOON_RELEASED_P, MONSTER_MOVE};
+
+struct Handled {
+  int id;
+  const char* layout;
+  MessageHandler handler;
+};
+
+constexpr Handled kHandled[] = {
+    // The connection.
+    {PONG, "", on_pong},
+    {AUTO_PONG, "", on_auto_pong},
+    {SAVE_SECOND_ACK, "", on_save_second_ack},
+    {ECHO_REQUEST_190, "", on_echo_request},
+    {ECHO_REQUEST_191, "", on_echo_request},
+    {ECHO_REQUEST_192, "", on_echo_request},
+    {ECHO_REQUEST_193, "", on_echo_request},
+    {ECHO_REQUEST_194, "", on_echo_request},
+    {ECHO_REQUEST_195, "", on_echo_request},
+    {ECHO_REQUEST_196, "", on_echo_request},
+    {ECHO_REQUEST_197, "", on_echo_request},
+    {SESSION_DATA_DONE, "", on_session_data_done},
+    {RESEND_SAVE, "", on_resend_save},
+    // Log-in data and reference tables.
+    {JUST_CONNECTED_INFO, "s u16 u16 u32 u8", on_just_connected_info},
+    {ITEM_DEFINITION, "u16[35*s]", on_item_definition},
+    {PLAYERS_ONLINE_INFO, "6*s u16", on_players_online_info},
+    {ITEM_LIST_END, "", on_item_list_end},
+    {MONSTER_DEFINITION, "u16[18*s]", on_monster_definition},
+    {MONSTER_LIST_END, "", on_monster_list_end},
+    {SHOPS_DATA, "s", on_shops_data},
+    {ABILITIES_DATA, "s", on_abilities_data},
+    {ONLINE_COUNT, "u16", on_online_count},
+    {HOTBAR_DATA, "s", on_hotbar_data},
+    {CLAIMS_INIT, "s", on_claims_init},
+    {ACTIONS_DATA, "s", on_actions_data},
+    {LOOTBOXES_DATA, "s", on_lootboxes_data},
+    {EMOTES_DATA, "s", on_emotes_data},
+    {DEFOPTION_SET, "u8", on_defoption_set},
+    {ITEM_DATABASE, "s", on_item_database},
+    // The local player's numbers.
+    {PLAYER_VITALS, "4*u16", on_player_vitals},
+};
+
+constexpr std::array<ServerMessage, 256> BuildTable() {
+  std::array<ServerMessage, 256> table{};
+#define GAME_SERVER_MESSAGE_ROW_(id_, name_) table[id_].name = #name_;
+  GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ROW_)
+#undef GAME_SERVER_MESSAGE_ROW_
+  for (int id : kGated) table[id].gated = true;
+  for (const Handled& h : kHandled) {
+    table[h.id].layout = h.layout;
+    table[h.id].handler = h.handler;
+  }
+  return table;
+}
+
+constexpr std::array<ServerMessage, 256> kTable = BuildTable();
+
+// Every handled id is named, handled once, with a well-written layout.
+constexpr bool TableIsSound() {
+  int named = 0, gated = 0;
+  for (const ServerMessage& m : kTable) {
+    named += m.name[0] != '\0' ? 1 : 0;
+    gated += m.gated ? 1 : 0;
+  }
+  for (size_t i = 0; i < std::size(kHandled); ++i) {
+    const Handled& h = kHandled[i];
+    if (h.id <= 0 || h.id > 255 || kTable[size_t(h.id)].name[0] == '\0' || !is_layout(h.layout)) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (kHandled[j].id == h.id) return false;
+    }
+  }
+  return named == 159 && gated == 22;
+}
+static_assert(TableIsSound(), "159 named ids, 22 gated; every handled id named, once, with a well-written layout");
+
+}  // namespace
+
+const ServerMessage& server_message(int id) { return kTable[size_t(id) & 0xff]; }
+
+}  // namespace game

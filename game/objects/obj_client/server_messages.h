@@ -1,0 +1,65 @@
+// The client object's networking event dispatches each server message by
+// its id through one table (message_table.cpp): the message's name, its
+// layout (systems/message_layout.h), whether it waits for the player to be
+// in the world (`connected`), and its handler. The handlers live beside it,
+// one file per area of the game.
+#pragma once
+
+#include "core/game_api.h"
+#include "systems/messages.h"
+
+namespace game {
+
+// A handler runs inside the networking event with the client instance as
+// self. It reads its fields from `in` in order, right after the id byte (the
+// frame has checked that the message holds them all), into the client
+// variables its message names, and applies them. It never rewinds or deletes
+// the message's buffer.
+using MessageHandler = void (*)(CInstance*& self, CInstance*& other, Me me, Incoming& in);
+#define SERVER_MESSAGE(handler)                                                                                       \
+  void handler([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other, [[maybe_unused]] ::game::Me me, \
+               [[maybe_unused]] ::game::Incoming& in)
+
+struct ServerMessage {
+  const char* name = "";             // "" for an id the client does not know
+  const char* layout = nullptr;      // the fields after the id
+  bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
+  MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer
+};
+
+// The table's entry of a message id (0 to 255).
+const ServerMessage& server_message(int id);
+
+// "Currently N players online." (N above 1), else "... player online.".
+Value players_online_line(const Value& players);
+
+// The connection: loading steps, end of the initial data, pings, saves.
+SERVER_MESSAGE(on_echo_request);
+SERVER_MESSAGE(on_session_data_done);
+SERVER_MESSAGE(on_pong);
+SERVER_MESSAGE(on_auto_pong);
+SERVER_MESSAGE(on_save_second_ack);
+SERVER_MESSAGE(on_resend_save);
+
+// Log-in data and reference tables.
+SERVER_MESSAGE(on_just_connected_info);
+SERVER_MESSAGE(on_item_definition);
+SERVER_MESSAGE(on_players_online_info);
+SERVER_MESSAGE(on_item_list_end);
+SERVER_MESSAGE(on_monster_definition);
+SERVER_MESSAGE(on_monster_list_end);
+SERVER_MESSAGE(on_shops_data);
+SERVER_MESSAGE(on_abilities_data);
+SERVER_MESSAGE(on_online_count);
+SERVER_MESSAGE(on_hotbar_data);
+SERVER_MESSAGE(on_claims_init);
+SERVER_MESSAGE(on_actions_data);
+SERVER_MESSAGE(on_lootboxes_data);
+SERVER_MESSAGE(on_emotes_data);
+SERVER_MESSAGE(on_defoption_set);
+SERVER_MESSAGE(on_item_database);
+
+// The local player's numbers.
+SERVER_MESSAGE(on_player_vitals);
+
+}  // namespace game

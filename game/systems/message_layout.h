@@ -1,0 +1,125 @@
+// A message's layout: the fields that follow its id, in order, as words
+// separated by spaces:
+//
+//   u8 s8 u16 s16 u32 s32 f32 f64   a number of that type (little-endian)
+//   s                               a text: its bytes and a zero byte
+//   N*f                             N fields f in a row (N of 1 to 4 digits): "4*u16"
+//   c[...]                          a count of type c (u8, u16 or u32), then
+//                                   the bracket's fields that many times:
+//                                   "u16[35*s]"
+//
+// The walk runs at compile time too, so a table of layouts can prove every
+// one well written (is_layout in a static_assert).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace game {
+
+enum class LayoutFit { Whole, Short, Unended, BadLayout };
+
+// Walks a layout over a message's bytes from a position; without bytes it
+// only checks how the layout is written, taking every count as 1.
+class LayoutWalk {
+ public:
+  constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at) : bytes_(bytes), at_(at), withBytes_(true) {}
+  constexpr LayoutWalk() : at_(0), withBytes_(false) {}
+
+  // Where the walk has got to: after the last field, once it fits.
+  constexpr size_t at() const { return at_; }
+
+  constexpr LayoutFit Sequence(std::string_view layout) {
+    size_t i = 0;
+    while (true) {
+      while (i < layout.size() && layout[i] == ' ') ++i;
+      if (i == layout.size()) return LayoutFit::Whole;
+      uint32_t repeat = 1;
+      const size_t digits = i;
+      while (i < layout.size() && layout[i] >= '0' && layout[i] <= '9') ++i;
+      const bool repeated = i > digits;
+      if (repeated) {
+        if (i - digits > 4 || i == layout.size() || layout[i] != '*') return LayoutFit::BadLayout;
+        repeat = 0;
+        for (size_t d = digits; d < i; ++d) repeat = repeat * 10 + uint32_t(layout[d] - '0');
+        ++i;
+      }
+      const size_t word = i;
+      while (i < layout.size() && layout[i] != ' ' && layout[i] != '[' && layout[i] != ']') ++i;
+      const std::string_view type = layout.substr(word, i - word);
+      const int width = Width(type);
+      if (width < 0 || repeat == 0 || (i < layout.size() && layout[i] == ']')) return LayoutFit::BadLayout;
+      if (i < layout.size() && layout[i] == '[') {
+        if (repeated || !(type == "u8" || type == "u16" || type == "u32")) return LayoutFit::BadLayout;
+        const size_t open = i;
+        int depth = 0;
+        for (; i < layout.size(); ++i) {
+          depth += layout[i] == '[' ? 1 : layout[i] == ']' ? -1 : 0;
+          if (depth == 0) break;
+        }
+        if (i == layout.size()) return LayoutFit::BadLayout;
+        const std::string_view group = layout.substr(open + 1, i - open - 1);
+        ++i;
+        if (group.find_first_not_of(' ') == std::string_view::npos) return LayoutFit::BadLayout;
+        uint64_t count = 1;
+        if (withBytes_ && !Number(size_t(width), &count)) return LayoutFit::Short;
+        // Every pass takes at least one byte, so a count larger than the
+        // bytes can hold ends at the message's end, not after 2^32 passes.
+        for (uint64_t n = 0; n < count; ++n) {
+          const LayoutFit fit = Sequence(group);
+          if (fit != LayoutFit::Whole) return fit;
+        }
+        continue;
+      }
+      for (uint32_t n = 0; n < repeat; ++n) {
+        const LayoutFit fit = Field(width);
+        if (fit != LayoutFit::Whole) return fit;
+      }
+    }
+  }
+
+ private:
+  // The width of a number type; 0 for a text, -1 for no type.
+  static constexpr int Width(std::string_view type) {
+    constexpr std::string_view kNames[] = {"u8", "s8", "u16", "s16", "u32", "s32", "f32", "f64", "s"};
+    constexpr int kWidths[] = {1, 1, 2, 2, 4, 4, 4, 8, 0};
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (kNames[i] == type) return kWidths[i];
+    }
+    return -1;
+  }
+
+  constexpr LayoutFit Field(int width) {
+    if (!withBytes_) return LayoutFit::Whole;
+    if (width > 0) {
+      if (bytes_.size() - at_ < size_t(width)) return LayoutFit::Short;
+      at_ += size_t(width);
+      return LayoutFit::Whole;
+    }
+    const auto text = bytes_.subspan(at_);
+    const auto zero = std::find(text.begin(), text.end(), uint8_t(0));
+    if (zero == text.end()) return LayoutFit::Unended;
+    at_ += size_t(zero - text.begin()) + 1;
+    return LayoutFit::Whole;
+  }
+
+  constexpr bool Number(size_t width, uint64_t* n) {
+    if (bytes_.size() - at_ < width) return false;
+    *n = 0;
+    for (size_t i = 0; i < width; ++i) *n |= uint64_t(bytes_[at_ + i]) << (8 * i);
+    at_ += width;
+    return true;
+  }
+
+  std::span<const uint8_t> bytes_;
+  size_t at_;
+  bool withBytes_;
+};
+
+// Whether `layout` is written in the words above.
+constexpr bool is_layout(std::string_view layout) { return LayoutWalk().Sequence(layout) == LayoutFit::Whole; }
+
+}  // namespace game

@@ -1,0 +1,542 @@
+"""The client object's networking event: the frame every server message
+passes (events taken, counters, gates, buffer deletion, messages too short
+for their fields), and the messages of the connection, of the log-in data
+and reference tables, and the player's vitals. Messages are built with
+Python's struct from each id's layout and delivered into the event as the
+network poll delivers them (GameClient.inject), or sent by the scripted
+server over the real connection. Every client has logged in to a local
+session and stands in the world, as a player's does."""
+import re
+import struct
+import unittest
+
+from session import GameServer, log_in, serve_locally, start_client
+
+# What the client object's creation set that the frame and these handlers
+# change: each test starts from it again.
+CREATED = ["howmanyevents", "_packet_count", "showthisevent", "timesincelast", "__clean_init", "info_end", "online",
+           "ping", "_current_claims", "item_to_array", "monster_to_array", "got221"] + \
+          ["info_%d" % n for n in range(190, 198)]
+
+ROW = 32000  # a 2-D array's element (row, column) as one index: row * ROW + column
+
+# ---------------------------------------------------------------------------
+# Messages from layouts, with struct
+
+NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "s32": "<i", "f32": "<f", "f64": "<d"}
+
+
+def encode(layout, values):
+    """The fields of `values` (in order; a counted group takes its count,
+    then its fields for each pass) as the layout lays them out."""
+    values = list(values)
+    out = bytearray()
+
+    def sequence(text):
+        words = split(text)
+        for word in words:
+            if "[" in word:
+                kind, group = word[:word.index("[")], word[word.index("[") + 1:-1]
+                count = values.pop(0)
+                out.extend(struct.pack(NUMBERS[kind], count))
+                for _ in range(count):
+                    sequence(group)
+                continue
+            repeat, kind = (int(word.split("*")[0]), word.split("*")[1]) if "*" in word else (1, word)
+            for _ in range(repeat):
+                value = values.pop(0)
+                out.extend(value.encode() + b"\0" if kind == "s" else struct.pack(NUMBERS[kind], value))
+
+    sequence(layout)
+    assert not values, "values left over"
+    return bytes(out)
+
+
+def split(layout):
+    """Words at the top level (a bracket keeps its spaces)."""
+    words, depth, word = [], 0, ""
+    for c in layout + " ":
+        if c == " " and depth == 0:
+            if word:
+                words.append(word)
+            word = ""
+            continue
+        depth += {"[": 1, "]": -1}.get(c, 0)
+        word += c
+    return words
+
+
+def message(message_id, layout="", *values):
+    return bytes([message_id]) + encode(layout, values)
+
+
+# Per ping id: the step count when it went and when its answer came.
+PINGS = {42: (94, 100), 55: (300, 304)}
+
+
+def in_world(server):
+    """A client logged in to a local session of `server`, standing in the
+    world. The client object's timed traffic (save, sync, position, ping)
+    is held, so that what the client sends is only its answers."""
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    game.set("obj_player", "ready", 0)  # as the player's creation sets it
+    for alarm in range(12):
+        game.set("obj_client", "alarm", -1, alarm)
+    return game
+
+
+def first(game, object_name):
+    """The first instance of an object, made when there is none."""
+    found = game.call("none", "instance_find", game.call("none", "asset_get_index", object_name), 0)
+    return found if found >= 100000 else game.instance(object_name)
+
+
+class ClientCase(unittest.TestCase):
+    """One client in the world of a local session (so replies travel on
+    the real connection)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        cls.game = in_world(cls.server)
+        cls.socket = cls.game.get("global", "client")
+        cls.player = first(cls.game, "obj_player")
+        cls.created = [(name, cls.game.get("obj_client", name)) for name in CREATED]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.game.settings.cleanup()
+        cls.server.close()
+
+    def setUp(self):
+        for name, value in self.created:
+            self.game.set("obj_client", name, value)
+        self.game.set(str(self.player), "ready", 0)
+        self.game.set("global", "event_halloween", 0)
+        self.game.set("global", "connected", 0)
+        self.server.clear()
+        self.chat_at_start = len(self.game.chat())
+
+    def var(self, name, index=None):
+        return self.game.get("obj_client", name, index)
+
+    def chat_since(self, count=None):
+        """The chat lines (channel, name, text) after the first `count` (by
+        default: since the test started)."""
+        return [row[1:] for row in self.game.chat()[self.chat_at_start if count is None else count:]]
+
+    def debug_lines(self, text):
+        return sum(1 for line in self.game.log().splitlines() if text in line)
+
+    def replies(self, count):
+        """The next `count` messages the client sent (waiting for them)."""
+        return self.server.wait_for(lambda m: len(m) >= count)
+
+
+# ---------------------------------------------------------------------------
+# The frame
+
+
+class Frame(ClientCase):
+    def counters(self):
+        return [self.var(n) for n in ("howmanyevents", "_packet_count", "showthisevent", "timesincelast")]
+
+    def test_a_size_mismatch_and_id_zero_count_but_run_nothing_and_keep_the_buffer(self):
+        self.game.set("obj_client", "timesincelast", 77)
+        for payload, size, shown in [(b"\x2a", 2, 42), (b"\x2a\x00", 1, 42), (b"\x00", 1, 0), (b"\x00\x2a", 2, 0),
+                                     (b"\x05\x00", 1, 0), (b"", 0, 0)]:
+            with self.subTest(payload=payload, size=size):
+                self.game.set("obj_client", "showthisevent", 0)
+                before = self.counters()
+                self.assertTrue(self.game.inject(payload, size=size))
+                self.assertEqual(self.counters(), [before[0] + 1, before[1] + 1, shown, 0])
+                self.assertEqual(self.var("packet_size"), size)
+                self.assertEqual(self.var("pingr"), None)  # PONG never ran
+        self.assertEqual(self.chat_since(), [])
+
+    def test_vitals_and_monster_sync_keep_the_shown_id(self):
+        self.game.set("global", "connected", 1)
+        self.game.inject(message(43, "u16", 3))
+        for payload in [message(5, "4*u16", 1, 2, 3, 4), b"\x1d"]:
+            self.game.inject(payload)
+            self.assertEqual(self.var("showthisevent"), 43)
+        self.assertEqual(self.game.get(str(self.player), "hp"), 1)
+        self.assertEqual(self.var("howmanyevents"), 3)
+
+    def test_unhandled_and_closed_gates_count_then_delete_the_buffer(self):
+        cases = [(b"\x2c", 0), (b"\x0dAnn\x00", 0), (b"\x0dAnn\x00", 0.5), (b"\x06", 0.99), (b"\x1d", -3)]
+        for payload, connected in cases:
+            with self.subTest(payload=payload, connected=connected):
+                self.game.set("global", "connected", connected)
+                before = self.counters()
+                self.assertFalse(self.game.inject(payload))
+                shown = before[2] if payload[0] == 29 else payload[0]
+                self.assertEqual(self.counters(), [before[0] + 1, before[1] + 1, shown, 0])
+        self.assertEqual(self.chat_since(), [])
+
+    def test_every_id_without_a_handler_is_dropped_by_deleting_its_buffer(self):
+        handled = {3, 4, 5, 16, 17, 19, 20, 33, 38, 42, 43, 55, 63, 64, 66, 137, 147, 151, 163, 221, 250, 251,
+                   *range(190, 198)}
+        self.game.set("global", "connected", 1)
+        for message_id in sorted(set(range(1, 256)) - handled):
+            self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)
+        self.assertEqual(self.var("howmanyevents"), 255 - len(handled))
+        self.assertEqual(self.chat_since(), [])
+        self.assertEqual(self.server.received(), [])
+
+    def test_only_data_from_the_games_own_connection_is_heard(self):
+        self.game.set("obj_client", "timesincelast", 9)
+        self.game.set("global", "udp1", 900)
+        self.game.inject(b"\x2c", ip="127.0.0.1")  # the connection tells the server's address
+        self.game.set("obj_client", "timesincelast", 9)
+        cases = [
+            dict(type=1), dict(type=2), dict(type=4), dict(type=3, socket=self.socket + 100),
+            dict(type=3, socket=900, ip="10.0.0.7"), dict(type=3, socket=901, ip="127.0.0.1"),
+        ]
+        for n, event in enumerate(cases):
+            with self.subTest(event=event):
+                before = self.counters()
+                event = dict(event, port=5000 + n)
+                self.assertTrue(self.game.inject(message(43, "u16", 5), **event))
+                self.assertEqual(self.counters(), before[:3] + [9])
+                self.assertEqual([self.var("eventid"), self.var("type"), self.var("port")],
+                                 [event.get("socket", self.socket), event["type"], 5000 + n])
+        self.assertEqual(self.chat_since(), [])
+        # A datagram from the server's address on a socket of the game is heard.
+        self.game.inject(message(43, "u16", 5), socket=900, ip="127.0.0.1")
+        self.assertEqual(self.var("nplay"), 5)
+        self.assertEqual(self.var("timesincelast"), 0)
+
+    def test_a_message_too_short_for_its_fields_is_dropped_whole(self):
+        self.game.set(str(self.player), "hp", 50)
+        lines = self.debug_lines("(PLAYER_VITALS) dropped")
+        self.assertTrue(self.game.inject(message(5, "4*u16", 1, 2, 3, 4)[:-1]))
+        self.assertEqual(self.game.get(str(self.player), "hp"), 50)
+        self.assertEqual(self.var("re1"), None)
+        self.assertEqual(self.var("howmanyevents"), 1)
+        self.assertEqual(self.debug_lines("(PLAYER_VITALS) dropped: it ends before its fields do"), lines + 1)
+
+
+# ---------------------------------------------------------------------------
+# Every handled id: bytes in, state or reply out
+
+
+class Handlers(ClientCase):
+    def test_the_loading_steps_are_echoed_until_the_last_one(self):
+        combo = first(self.game, "obj_combo")
+        self.game.set(str(combo), "visible", 0)
+        for n in range(190, 198):
+            self.game.inject(bytes([n]))
+        self.assertEqual(self.replies(8), [bytes([n]) for n in range(190, 198)])
+        self.assertEqual([self.var("info_%d" % n) for n in range(190, 198)], ["OK"] * 8)
+        self.assertEqual(self.game.get(str(combo), "visible"), 1)
+        self.assertEqual(self.var("__clean_init"), 1)
+        # After 197: 192 and 193 are not answered, the others are.
+        self.server.clear()
+        self.game.set("obj_client", "info_192", "")
+        self.game.set(str(combo), "visible", 0)
+        for n in (192, 193, 197, 190):
+            self.game.inject(bytes([n]))
+        self.assertEqual(self.replies(2), [b"\xc5", b"\xbe"])
+        self.assertEqual(self.var("info_192"), "")
+        self.assertEqual(self.game.get(str(combo), "visible"), 1)
+        self.assertEqual(self.var("__clean_init"), 1)
+
+    def test_the_end_of_the_initial_data_answers_and_greets(self):
+        self.game.set("global", "settings_motd", "Welcome back")
+        cases = [(0, 0, "Currently 0 player online."), (1, 0, "Currently 1 player online."),
+                 (2, 1, "Currently 2 players online.")]
+        for players, halloween, count_line in cases:
+            with self.subTest(players=players, halloween=halloween):
+                self.server.clear()
+                self.game.set(str(self.player), "ready", 0)
+                self.game.set("global", "pcnt", players)
+                self.game.set("global", "event_halloween", halloween)
+                self.game.set("obj_client", "got221", 0)
+                lines = len(self.game.chat())
+                self.assertTrue(self.game.inject(b"\xdd"))
+                self.assertEqual(self.replies(1), [b"\xdd"])
+                self.assertEqual(self.var("got221"), 1)
+                self.assertEqual(self.var("info_end"), "sent final 221")
+                self.assertEqual(self.game.get(str(self.player), "ready"), 1)
+                self.assertEqual([self.var("view_visible", i) for i in (0, 1)], [1, 0])
+                self.assertEqual(self.var("background_visible", 1), 0)
+                expected = [["4", "Vesk", "Welcome back"], ["4", "Vesk", count_line]]
+                if halloween:
+                    expected.append(["4", "Vesk", "Halloween event is active!"])
+                self.assertEqual(self.chat_since(lines), expected)
+
+    def test_the_inventory_snapshot(self):
+        inventory = first(self.game, "obj_inventory")
+        slots = [self.game.instance("obj_islot") for _ in range(20)]
+        table = list(slots)
+        # Holds no slot: the slots' object, whose every instance a write through it would reach.
+        table[5] = self.game.call("none", "asset_get_index", "obj_islot")
+        self.game.set(str(inventory), "iarray", table)
+        for s in slots:
+            self.game.set(str(s), "count", -1)
+        lines = self.debug_lines("names no slot")
+        inv = "spr_a:3:12:907:1;spr_b:2:99:0:0;spr_c:1:5:0:0;spr_d:4:-1:0:0;spr_e:9:2.7:0:0;spr_f:8:3:0:1"
+        self.assertFalse(self.game.inject(message(3, "s u16 u16 u32 u8", inv, 812, 400, 70000, 6)))
+        self.assertEqual([self.game.get(str(slots[12]), n) for n in ("sprite", "count", "locked")], ["spr_a", 3, 1])
+        self.assertEqual([self.game.get(str(slots[2]), n) for n in ("sprite", "count", "locked")], ["spr_e", 9, 0])
+        # The entry without its ";" is lost; slots 99, 5 (no slot) and -1 are skipped.
+        self.assertEqual([self.game.get(str(s), "count") for n, s in enumerate(slots) if n not in (2, 12)], [-1] * 18)
+        self.assertEqual(self.debug_lines("names no slot"), lines + 3)
+        self.assertEqual(self.var("tot_items"), 5)
+        self.assertEqual([self.game.get(str(self.player), n) for n in ("hpmax", "nrgmax", "xpmax", "statpoints")],
+                         [812, 400, 70000, 6])
+        # An empty list changes no slot and still sets the maxima; without
+        # the inventory window every entry is skipped.
+        self.game.inject(message(3, "s u16 u16 u32 u8", "", 1, 2, 3, 4))
+        self.assertEqual(self.game.get(str(self.player), "statpoints"), 4)
+        self.game.call(str(inventory), "instance_destroy")
+        self.game.inject(message(3, "s u16 u16 u32 u8", "spr_a:1:1:0:0;", 1, 2, 3, 5))
+        self.assertEqual(self.game.get(str(slots[1]), "count"), -1)
+        self.assertEqual(self.game.get(str(self.player), "statpoints"), 5)
+        for s in slots:
+            self.game.call(str(s), "instance_destroy")
+
+    def test_item_rows(self):
+        for column in (0, 30, 32):
+            self.game.set("global", "items", "old", 2 * ROW + column)
+        row = lambda r: ["r%dc%d" % (r, f) for f in range(35)]  # noqa: E731
+        self.assertTrue(self.game.inject(message(4, "u16[35*s]", 2, *row(0), *row(1))))
+        items = self.game.get("global", "items")
+        for r in (0, 1):
+            self.assertEqual(items[r][:31], row(r)[:31])
+            self.assertEqual(items[r][32:36], row(r)[31:])  # field 32 lands in column 32
+        self.assertEqual([items[2][c] for c in (0, 30, 32)], ["old"] * 3)
+        self.assertEqual(self.var("geti"), 2)
+        # A count of 0 reads nothing more and changes no row.
+        self.game.inject(message(4, "u16[35*s]", 0))
+        self.assertEqual(self.game.get("global", "items"), items)
+
+    def test_monster_rows(self):
+        row = lambda r, tag: ["%s%d_%d" % (tag, r, c) for c in range(18)]  # noqa: E731
+        self.game.inject(message(19, "u16[18*s]", 5, *[v for r in range(5) for v in row(r, "a")]))
+        self.game.inject(message(19, "u16[18*s]", 3, *[v for r in range(3) for v in row(r, "b")]))
+        self.assertEqual(self.game.get("global", "monsters"), [row(r, "b") for r in range(3)] +
+                         [row(r, "a") for r in (3, 4)])
+
+    def test_every_handled_id(self):
+        """Each handled id once: what it is given, its bytes, then what it
+        leaves, the chat lines it adds and the replies it sends."""
+        player = str(self.player)
+        inventory = first(self.game, "obj_inventory")
+        slot = self.game.instance("obj_islot")
+        combo = first(self.game, "obj_combo")
+        given = [(str(inventory), "iarray", [0, slot]), (str(inventory), "iarray3", [0]),
+                 (str(inventory), "iarray4", [0]), (player, "ready", 0), ("obj_client", "view_visible", 0, 0),
+                 ("obj_client", "view_visible", 1, 1), ("global", "settings_motd", "Hello"), ("global", "pcnt", 2),
+                 ("global", "items", 0), ("global", "monsters", 0), (player, "csg", 7), ("global", "shops", "stock"),
+                 (str(combo), "visible", 0)]
+        for place, name, value, *index in given:
+            self.game.set(place, name, value, *index)
+        row = ["c%d" % n for n in range(35)]
+        cases = [
+            (message(3, "s u16 u16 u32 u8", "spr_a:2:1:0:1;", 10, 20, 30, 4),
+             [(str(slot), "sprite", "spr_a"), (str(slot), "count", 2), (str(slot), "locked", 1),
+              (player, "hpmax", 10), (player, "nrgmax", 20), (player, "xpmax", 30), (player, "statpoints", 4)], [], []),
+            (message(4, "u16[35*s]", 1, *row), [("global", "items", "c0", 0), ("global", "items", "c30", 30),
+                                                ("global", "items", "c31", 32), ("global", "items", "c34", 35)], [], []),
+            (message(5, "4*u16", 900, 80, 850, 100),
+             [("obj_client", "re1", 900), (player, "hp", 900), (player, "nrg", 80), (player, "hpmax", 850),
+              (player, "nrgmax", 100)], [], []),
+            (message(16, "6*s u16", "1.5", "2", "3e1", "x", "-4.25", "Hi all", 1),
+             [("global", "settings_agi_base", 1.5), ("global", "settings_agi", 2), ("global", "settings_jump", 30),
+              ("global", "settings_leap", 0), ("global", "settings_gravity", -4.25),
+              ("global", "settings_motd", "Hi all"), ("global", "pcnt", 1)],
+             [["4", "", "Hi all"], ["4", "", "Currently 1 player online."]], []),
+            (message(17), [("obj_client", "item_to_array", 0)], [], []),
+            (message(19, "u16[18*s]", 1, *row[:18]), [("global", "monsters", row[:18])], [], []),
+            (message(20), [("obj_client", "monster_to_array", 0)], [], []),
+            (message(33, "s", "sword:10;"), [("global", "shops", ""), ("global", "shopinfo", "sword:10;")], [], []),
+            (message(38, "s", "a;b;"), [("obj_client", "abl", "a;b;")], [], []),
+            (message(42), [("obj_client", "pong", 6), ("obj_client", "pingr", 198)], [["4", "Pong", "198ms"]], []),
+            (message(43, "u16", 2), [("obj_client", "nplay", 2)], [["4", "Vesk", "Currently 2 players online."]], []),
+            # The periodic ping, answered four steps after it went: no chat line.
+            (message(55), [("obj_client", "auto_pong", 4), ("obj_client", "auto_pingr", 132)], [], []),
+            (message(63, "s", "spr_x:1:1;"), [("obj_client", "hbar", "spr_x:1:1;"), (player, "ready", 1)], [], []),
+            (message(64, "s", "c1~c2|"), [("obj_client", "_current_claims", "c1~c2|")], [], []),
+            (message(66, "s", "act"), [("obj_client", "newactions", "act")], [], []),
+            (message(137, "s", "box:a:b;"), [("obj_client", "lbd", "box:a:b;")], [], []),
+            (message(147, "s", "wave;dance;"), [("global", "emote_info", "wave;dance;")], [], []),
+            (message(151, "u8", 200), [("global", "defoption", 200)], [], []),
+            (message(250, "s", "eyJhIjoxfQ=="), [("obj_client", "ii_fe", "eyJhIjoxfQ==")], [], []),
+        ] + [(bytes([n]), [("obj_client", "info_%d" % n, "OK")], [], [bytes([n])]) for n in range(190, 197)] + [
+            (message(197), [("obj_client", "info_197", "OK"), ("obj_client", "__clean_init", 1),
+                            (str(combo), "visible", 1)], [], [b"\xc5"]),
+            (message(221), [("obj_client", "got221", 1), ("obj_client", "info_end", "sent final 221")],
+             [["4", "Vesk", "Hi all"], ["4", "Vesk", "Currently 1 player online."]], [b"\xdd"]),
+            (message(251), [(player, "csg", 0)], [["0", "", "Resending save..."]], []),
+            (message(163), [], [], [b"\xa3\x00\x00\x00\x00_eop\x00"]),
+        ]
+        for payload, state, lines, replies in cases:
+            with self.subTest(id=payload[0]):
+                self.game.set("global", "connected", 1 if payload[0] == 163 else 0)
+                # The pings' answers: the step count (`online`, which the client's
+                # step advances) against the count when the ping went.
+                if payload[0] in PINGS:
+                    self.game.set("obj_client", "ping", PINGS[payload[0]][0])
+                    self.game.set("obj_client", "online", PINGS[payload[0]][1])
+                self.server.clear()
+                chat = len(self.game.chat())
+                self.assertEqual(self.game.inject(payload), payload[0] != 3)
+                for place, name, value, *index in state:
+                    self.assertEqual(self.game.get(place, name, *index), value, name)
+                self.assertEqual(self.chat_since(chat), lines)
+                if replies:
+                    self.assertEqual(self.replies(len(replies)), replies)
+                else:
+                    self.game.step()
+                    self.assertEqual(self.server.received(), [])
+        self.assertEqual([self.var("view_visible", i) for i in (0, 1)], [1, 0])
+        self.game.call(str(slot), "instance_destroy")
+
+    def test_the_same_claims_twice_are_applied_once(self):
+        self.game.inject(message(64, "s", "a~b|"))
+        self.assertEqual(self.var("_current_claims"), "a~b|")
+        self.game.set("obj_client", "_current_claims", "a~b|")
+        self.game.inject(message(64, "s", "a~b|"))
+        self.assertEqual(self.var("_current_claims"), "a~b|")
+
+
+# ---------------------------------------------------------------------------
+# Layouts: round trips, and short or garbled messages
+
+
+def layout_cases(player):
+    """Per id: its layout, values, and what must then hold (place, name, index, value)."""
+    items_row = ["i%d" % n for n in range(35)]
+    monster_row = ["m%d" % n for n in range(18)]
+    return [
+        (3, "s u16 u16 u32 u8", ["", 65535, 1, 4294967295, 255],
+         [(player, "hpmax", None, 65535), (player, "xpmax", None, 4294967295), (player, "statpoints", None, 255)]),
+        (4, "u16[35*s]", [1] + items_row,
+         [("global", "items", 30, "i30"), ("global", "items", 32, "i31"), ("global", "items", 35, "i34")]),
+        (5, "4*u16", [1, 2, 3, 65535], [("obj_client", "re4", None, 65535), (player, "nrgmax", None, 65535)]),
+        (16, "6*s u16", ["1", "2", "3", "4", "5", "motd", 7],
+         [("global", "settings_gravity", None, 5), ("global", "pcnt", None, 7)]),
+        (19, "u16[18*s]", [1] + monster_row, [("global", "monsters", 17, "m17")]),
+        (33, "s", ["é shop"], [("global", "shopinfo", None, "é shop")]),
+        (38, "s", ["abl"], [("obj_client", "abl", None, "abl")]),
+        (43, "u16", [40000], [("obj_client", "nplay", None, 40000)]),
+        (63, "s", ["bar"], [("obj_client", "hbar", None, "bar")]),
+        (64, "s", ["claims"], [("obj_client", "_current_claims", None, "claims")]),
+        (66, "s", ["actions"], [("obj_client", "newactions", None, "actions")]),
+        (137, "s", ["loot"], [("obj_client", "lbd", None, "loot")]),
+        (147, "s", ["emotes"], [("global", "emote_info", None, "emotes")]),
+        (151, "u8", [7], [("global", "defoption", None, 7)]),
+        (250, "s", ["database"], [("obj_client", "ii_fe", None, "database")]),
+    ]
+
+
+class Layouts(ClientCase):
+    def state(self, checks):
+        return [self.game.get(place, name, index) for place, name, index, _ in checks]
+
+    def test_every_layout_round_trips(self):
+        player = str(self.player)
+        for message_id, layout, values, checks in layout_cases(player):
+            with self.subTest(id=message_id):
+                payload = message(message_id, layout, *values)
+                for extra in (b"", b"\x07\xff"):  # bytes after the last field stay unread
+                    self.game.set("global", "items", 0)
+                    self.game.set("global", "monsters", 0)
+                    # The inventory snapshot alone ends by deleting its buffer.
+                    self.assertEqual(self.game.inject(payload + extra), message_id != 3)
+                    self.assertEqual(self.state(checks), [value for *_, value in checks])
+        self.assertEqual(self.debug_lines("its handler read"), 0)
+        self.assertEqual(self.debug_lines("ends after"), 0)  # no read past a message's end
+        self.assertEqual(self.debug_lines("dropped"), 0)
+
+    def test_short_and_garbled_messages_are_dropped_whole(self):
+        player = str(self.player)
+        for message_id, layout, values, checks in layout_cases(player):
+            # The state a whole message left, then broken messages of other values.
+            self.game.inject(message(message_id, layout, *values))
+            before = self.state(checks)
+            payload = message(message_id, layout, *other_values(layout, values))
+            broken = [payload[:n] for n in range(1, len(payload))]
+            if re.search(r"(^|[ *\[])s( |\]|$)", layout):
+                broken.append(payload.replace(b"\0", b"A"))  # a text without its end
+            if "[" in layout:
+                broken.append(payload[:1] + b"\xff\xff" + payload[3:])  # more rows than the bytes hold
+            with self.subTest(id=message_id):
+                lines = self.debug_lines("dropped")
+                named = self.debug_lines("(%s) dropped" % NAMES[message_id])
+                chat = len(self.game.chat())
+                for bad in broken:
+                    self.assertTrue(self.game.inject(bad), bad)  # the buffer is left to the runner
+                self.assertEqual(self.state(checks), before)
+                self.assertEqual(len(self.game.chat()), chat)
+                self.assertEqual(self.debug_lines("dropped") - lines, len(broken))
+                self.assertEqual(self.debug_lines("(%s) dropped" % NAMES[message_id]) - named, len(broken))
+        self.game.step()  # still running
+
+
+NAMES = {3: "JUST_CONNECTED_INFO", 4: "ITEM_DEFINITION", 5: "PLAYER_VITALS", 16: "PLAYERS_ONLINE_INFO",
+         19: "MONSTER_DEFINITION", 33: "SHOPS_DATA", 38: "ABILITIES_DATA", 43: "ONLINE_COUNT", 63: "HOTBAR_DATA",
+         64: "CLAIMS_INIT", 66: "ACTIONS_DATA", 137: "LOOTBOXES_DATA", 147: "EMOTES_DATA", 151: "DEFOPTION_SET",
+         250: "ITEM_DATABASE"}
+
+
+def other_values(layout, values):
+    """Values unlike `values` (a group's count kept), so a partly applied
+    message would show."""
+    first_is_count = split(layout)[0].endswith("]")
+    return [v if (first_is_count and n == 0) else ("z" + v if isinstance(v, str) else (v - 1 if v else 1))
+            for n, v in enumerate(values)]
+
+
+# ---------------------------------------------------------------------------
+# The start of play over the connection
+
+
+class StartOfPlay(unittest.TestCase):
+    def test_after_the_login_the_start_of_play_is_answered_and_greets(self):
+        """From the welcome room through the login into the world; then the
+        server's start of play over the connection: the loading steps and
+        the end of the initial data answered, the tables stored, the
+        greeting shown."""
+        server = GameServer()
+        game = in_world(server)
+        try:
+            server.clear()
+            events = game.get("obj_client", "howmanyevents")
+            chat = len(game.chat())
+            start = [bytes([n]) for n in range(190, 198)] + [
+                message(16, "6*s u16", "1", "1", "1", "1", "1", "Be kind", 3),
+                message(4, "u16[35*s]", 1, *["x%d" % n for n in range(35)]),
+                message(17),
+                message(19, "u16[18*s]", 1, *["m%d" % n for n in range(18)]),
+                message(20),
+                message(63, "s", "hot"),
+                message(151, "u8", 2),
+                message(3, "s u16 u16 u32 u8", "", 100, 50, 1000, 2),
+                b"\xdd",
+            ]
+            for payload in start:
+                server.send(payload)
+            game.step_until(lambda: game.get("obj_client", "got221") == 1)
+            self.assertEqual(server.wait_for(lambda m: len(m) >= 9), [bytes([n]) for n in range(190, 198)] + [b"\xdd"])
+            self.assertEqual(game.get("obj_client", "howmanyevents"), events + len(start))
+            self.assertEqual(game.get("obj_client", "info_end"), "sent final 221")
+            self.assertEqual(game.get("obj_player", "hpmax"), 100)
+            self.assertEqual(game.get("global", "items")[1], "x1")
+            self.assertEqual([row[1:] for row in game.chat()[chat:]],
+                             [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
+                              ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
+            self.assertEqual(game.room(), "rm_world")
+        finally:
+            game.close()
+            game.settings.cleanup()
+            server.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

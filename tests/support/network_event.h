@@ -1,0 +1,65 @@
+// A networking data event raised on one instance as the network poll raises
+// it, for tests and benchmarks of a game's networking event: the payload in
+// a fixed buffer of its own, the poll's networking map ("type", "id",
+// "buffer", "size", "ip", "port") in async_load during the event, and the
+// buffer freed after it unless the event deleted it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "data/buffer.h"
+#include "data/buffer_table.h"
+#include "ds/ds.h"
+#include "world/event_names.h"
+#include "world/events.h"
+
+namespace testing_support {
+
+struct NetworkDataEvent {
+  int32_t type = 3;  // data
+  double socket = -1;
+  int32_t size = -1;  // -1: the payload's
+  std::string ip = "127.0.0.1";
+  int32_t port = 6510;
+};
+
+// Runs `instance`'s networking event on `payload`; true when the message's
+// buffer outlived the event.
+inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> payload, const NetworkDataEvent& event) {
+  const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
+  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
+  if (!payload.empty()) std::memcpy(buffer->GetData(), payload.data(), payload.size());
+  const uint64_t serial = buffer->m_Serial;
+
+  // The poll's one map, emptied and filled again for every event.
+  int32_t map = Network_GetEventMapId();
+  if (map < 0 || DS_GetMap(map) == nullptr) {
+    map = DS_MapCreate();
+    Network_SetEventMapId(map);
+  } else {
+    DS_MapClear(map);
+  }
+  DS_MapInsertReal(map, "type", event.type);
+  DS_MapInsertReal(map, "id", event.socket);
+  DS_MapInsertReal(map, "buffer", bufferId);
+  DS_MapInsertReal(map, "size", event.size >= 0 ? event.size : int32_t(payload.size()));
+  DS_MapInsertString(map, "ip", event.ip.c_str());
+  DS_MapInsertReal(map, "port", event.port);
+
+  Async_SetLoadMapId(map);
+  const int32_t saved = Async_Load();
+  Async_Load() = map;
+  Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ASYNC_NETWORKING);
+  Async_Load() = saved;
+  Async_SetLoadMapId(-1);
+
+  const IBuffer* now = Buffer_GetFromIndex(bufferId);
+  const bool kept = now != nullptr && now->m_Serial == serial;
+  if (kept) Buffer_Free(bufferId);
+  return kept;
+}
+
+}  // namespace testing_support
