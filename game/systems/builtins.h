@@ -33,6 +33,7 @@
   X(ceil)                        \
   X(chr)                         \
   X(clamp)                       \
+  X(collision_rectangle)         \
   X(date_current_datetime)       \
   X(date_second_span)            \
   X(display_get_gui_height)      \
@@ -167,6 +168,7 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(place_meeting)               \
   X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \

@@ -1,0 +1,17 @@
+// A spawn lantern of the world: lit while its number is the player's saved
+// spawn. `name` may be a text ("1") or a real, so both sides go through
+// real() before they are compared.
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(name, spawn);
+
+GAME_EVENT(obj_flag, Create, 0) { me[image_speed] = 0.3; }
+
+GAME_EVENT(obj_flag, Step, 0) {
+  const bool saved_here = real(of(obj_player)[spawn]) == real(me[name]);
+  me[sprite_index] = saved_here ? spr_lantern_on : spr_lantern_off;
+}
+
+}  // namespace game
