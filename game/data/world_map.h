@@ -4,25 +4,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
+#include "data/map_block.h"
 #include "game_assets.h"
 
-namespace game::world_map {
+namespace game::map_data {
 
-// An instance of `object` at (x, y) with its sprite and scales set; `line`
-// is the builder's statement line that error reports name while it runs.
-struct Block {
-  int32_t object;
-  int32_t x, y;
-  int32_t sprite;  // kOwnSprite: the object's own
-  int32_t xscale, yscale;
-  int32_t line;
-};
-
-inline constexpr int32_t kOwnSprite = -1;
-
-inline constexpr std::array<Block, 705> kBlocks{{
+inline constexpr std::array<Block, 705> kWorldMap{{
     {obj_step_on, 0, 9888, spr_block1, 30, 2, 0},
     {obj_jump_through, 928, 9876, spr_upblock, 6, 1, 1},
     {obj_step_on, 1088, 9888, spr_block1, 23, 2, 2},
@@ -450,9 +438,9 @@ inline constexpr std::array<Block, 705> kBlocks{{
     {obj_jump_through, 34848, 5120, spr_upblock, 1, 1, 453},
     {obj_step_on, 32320, 5248, spr_block1, 9, 1, 454},
     {obj_step_on, 32320, 5280, spr_block1, 1, 4, 455},
-    {obj_step_on, 32704, 6464, spr_block1, 1, 4, 456},
-    {obj_step_on, 32704, 6592, spr_block1, 15, 1, 457},
-    {obj_step_on, 33248, 6528, spr_block1, 1, 2, 458},
+    {obj_step_on, 32480, 6432, spr_block1, 1, 4, 456},
+    {obj_step_on, 32640, 6560, spr_block1, 17, 1, 457},
+    {obj_step_on, 33248, 6560, spr_block1, 1, 2, 458},
     {obj_step_on, 33280, 6432, spr_block1, 1, 5, 459},
     {obj_jump_through, 35808, 9100, spr_upblock, 3, 1, 461},
     {obj_jump_through, 35920, 9164, spr_upblock, 2, 1, 462},
@@ -511,8 +499,8 @@ inline constexpr std::array<Block, 705> kBlocks{{
     {obj_jump_through, 39008, 9196, spr_upblock, 2, 1, 533},
     {obj_step_on, 38240, 9760, spr_block1, 50, 10, 534},
     {obj_water_block, 32384, 5264, kOwnSprite, 16, 1, 625},
-    {obj_water_block, 32608, 5264, kOwnSprite, 4, 84, 626},
-    {obj_water_block, 32448, 6592, kOwnSprite, 46, 1, 627},
+    {obj_water_block, 32576, 5280, kOwnSprite, 4, 82, 626},
+    {obj_water_block, 32512, 6576, kOwnSprite, 46, 1, 627},
     {obj_water_block, 33184, 6576, kOwnSprite, 4, 111, 628},
     {obj_step_on, 40000, 9824, spr_block1, 2, 100, 631},
     {obj_step_on, 40064, 8640, spr_block1, 11, 100, 632},
@@ -730,4 +718,4 @@ inline constexpr std::array<Block, 705> kBlocks{{
     {obj_water_block, 76032, 9872, spr_water_block_noalpha, 875, 12, 857},
 }};
 
-}  // namespace game::world_map
+}  // namespace game::map_data

@@ -5,12 +5,18 @@
 
 namespace game {
 
-GAME_VARS(owner, type, nomob);
+GAME_VARS(owner, type, nomob, leaves_with_room);
 
 GAME_EVENT(obj_jump_through, Create, 0) {
   me[owner] = "0";
   me[type] = "";
   me[nomob] = 0;
+  me[leaves_with_room] = 0;
+}
+
+// The second map room's terrain leaves with the room (init_map_squared_default).
+GAME_EVENT(obj_jump_through, Other, 5) {
+  if (me[leaves_with_room]) instance_destroy();
 }
 
 // A debugging label: the owner's text at the ledge's corner, and no sprite.

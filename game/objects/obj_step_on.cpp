@@ -5,8 +5,16 @@
 
 namespace game {
 
-GAME_VARS(unique);
+GAME_VARS(unique, leaves_with_room);
 
-GAME_EVENT(obj_step_on, Create, 0) { me[unique] = ""; }
+GAME_EVENT(obj_step_on, Create, 0) {
+  me[unique] = "";
+  me[leaves_with_room] = 0;  // map terrain stays (init_map_squared_default)
+}
+
+// The second map room's terrain leaves with the room (init_map_squared_default).
+GAME_EVENT(obj_step_on, Other, 5) {
+  if (me[leaves_with_room]) instance_destroy();
+}
 
 }  // namespace game

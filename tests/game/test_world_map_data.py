@@ -6,6 +6,7 @@ statement lines and the telling entries. No client is needed."""
 import collections
 import itertools
 import os
+import subprocess
 import sys
 import unittest
 
@@ -140,6 +141,11 @@ class WorldMapData(unittest.TestCase):
                 gaps.append([n, n])
         self.assertEqual(len(gaps), 49)
         self.assertEqual(max(gaps, key=lambda g: g[1] - g[0]), [535, 624])
+
+    def test_the_header_is_what_the_generator_writes(self):
+        generator = os.path.join(world_map.ROOT, "tools", "worldmap", "generate.py")
+        result = subprocess.run([sys.executable, generator, "--check"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_telling_entries(self):
         # entry: (line, object, x, y, sprite, xscale, yscale)

@@ -275,9 +275,9 @@ def basins(m):
     """Entries 425-430: two solid basins holding the channel."""
     m.solid(32320, 5248, 9, 1)
     m.solid(32320, 5280, 1, 4)
-    m.solid(32704, 6464, 1, 4)
-    m.solid(32704, 6592, 15, 1)
-    m.solid(33248, 6528, 1, 2)
+    m.solid(32480, 6432, 1, 4)
+    m.solid(32640, 6560, 17, 1)
+    m.solid(33248, 6560, 1, 2)
     m.solid(33280, 6432, 1, 5)
 
 
@@ -327,8 +327,8 @@ def channel(m):
     """Entries 487-490: water joined end to end from the upper basin's
     floor down the fall to y 8352."""
     m.water(32384, 5264, 16, 1)
-    m.water(32608, 5264, 4, 84)
-    m.water(32448, 6592, 46, 1)
+    m.water(32576, 5280, 4, 82)
+    m.water(32512, 6576, 46, 1)
     m.water(33184, 6576, 4, 111)
 
 
@@ -451,7 +451,7 @@ def header_text(blocks):
     for b in blocks:
         rows.append("    {%s, %d, %d, %s, %d, %d, %d}," % (b.obj, b.x, b.y, b.sprite or "kOwnSprite", b.xscale,
                                                           b.yscale, b.line))
-    return HEADER_TOP + "\n".join(rows) + "\n}};\n\n}  // namespace game::world_map\n"
+    return HEADER_TOP + "\n".join(rows) + "\n}};\n\n}  // namespace game::map_data\n"
 
 
 HEADER_TOP = """\
@@ -461,25 +461,13 @@ HEADER_TOP = """\
 #pragma once
 
 #include <array>
-#include <cstdint>
 
+#include "data/map_block.h"
 #include "game_assets.h"
 
-namespace game::world_map {
+namespace game::map_data {
 
-// An instance of `object` at (x, y) with its sprite and scales set; `line`
-// is the builder's statement line that error reports name while it runs.
-struct Block {
-  int32_t object;
-  int32_t x, y;
-  int32_t sprite;  // kOwnSprite: the object's own
-  int32_t xscale, yscale;
-  int32_t line;
-};
-
-inline constexpr int32_t kOwnSprite = -1;
-
-inline constexpr std::array<Block, 705> kBlocks{{
+inline constexpr std::array<Block, 705> kWorldMap{{
 """
 
 
