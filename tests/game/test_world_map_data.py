@@ -142,6 +142,20 @@ class WorldMapData(unittest.TestCase):
         self.assertEqual(len(gaps), 49)
         self.assertEqual(max(gaps, key=lambda g: g[1] - g[0]), [535, 624])
 
+    def test_a_piece_of_ground_under_every_castle_platform(self):
+        # The client object's castle platforms (x, y, picture width and
+        # height): a ledge, or for the two small ones a solid block, lies
+        # under each, as wide as its picture.
+        platforms = [(44416, 8544, 288, 64), (45120, 8416, 288, 64), (45216, 8672, 288, 64), (45824, 8832, 288, 64),
+                     (46368, 8544, 288, 64), (44960, 8896, 480, 64), (45952, 8544, 224, 64),
+                     (45408, 8480, 640, 64), (45408, 8288, 544, 64), (38496, 8816, 128, 32), (39456, 8816, 128, 32)]
+        for x, y, width, height in platforms:
+            with self.subTest(platform=(x, y)):
+                under = [b for b in self.blocks if (b.x, b.y) == (x, y + height)]
+                self.assertEqual(len(under), 1)
+                self.assertEqual(under[0].obj, STEP if height == 32 else THROUGH)
+                self.assertEqual(under[0].width, width)
+
     def test_the_header_is_what_the_generator_writes(self):
         generator = os.path.join(world_map.ROOT, "tools", "worldmap", "generate.py")
         result = subprocess.run([sys.executable, generator, "--check"], capture_output=True, text=True)

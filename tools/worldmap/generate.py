@@ -373,13 +373,23 @@ def maze(m):
     m.solid(43904, 9984, 102, 1)
 
 
+# The castle's ledges lie under its platform pictures (the client object
+# draws them), one block deep: (x, y, width in blocks). Walls stand on the
+# left end of each stacked ledge, one of them 96 pixels high.
+CASTLE_LEDGES = [(44416, 8608, 9), (45120, 8480, 9), (45216, 8736, 9), (45824, 8896, 9), (46368, 8608, 9),
+                 (44960, 8960, 15), (45952, 8608, 7), (45408, 8544, 20), (45408, 8352, 17)]
+STACKED_LEDGES = [(44416, 8352, 4), (44416, 8736, 4), (44928, 8352, 4), (44928, 8736, 4), (45952, 8352, 4),
+                  (46400, 8352, 4), (46400, 8736, 4), (44416, 8928, 4)]
+TALL_WALL = (45408, 8544)
+
+
 def eastern_ledges(m, east):
-    stacks = [(44416, 8352), (44416, 8544), (44416, 8736), (44416, 8928), (44928, 8352), (44928, 8544),
-              (44928, 8736), (44928, 8928), (45408, 8352), (45408, 8736), (45408, 8928), (45952, 8352),
-              (45952, 8544), (45952, 8736), (45408, 8544), (46400, 8352), (46400, 8736)]
-    for x, y in stacks:
-        m.wall(x, y - (96 if (x, y) == (45408, 8544) else 32), 96 if (x, y) == (45408, 8544) else 32)
-        m.fixed(THROUGH, x, y, UP, 4, 1)
+    stacks = STACKED_LEDGES[:7] + CASTLE_LEDGES[:7] + [CASTLE_LEDGES[7]] + STACKED_LEDGES[7:] + CASTLE_LEDGES[8:]
+    assert stacks[14][:2] == TALL_WALL
+    for x, y, blocks in stacks:
+        height = 96 if (x, y) == TALL_WALL else 32
+        m.wall(x, y - height, height)
+        m.fixed(THROUGH, x, y, UP, blocks, 1)
     low = next(c for c in east if c.y >= 9696 and c.x > 50000)
     m.ledge(low.x + 80, 9664, 2)
     high = [c for c in east if 8448 <= c.y <= 9728 and 48000 < c.x < 66000]
