@@ -79,6 +79,51 @@ class WorldMap(unittest.TestCase):
         self.assertEqual(g.call(str(mover), "check_ground"), 1)
         g.call(str(mover), "instance_destroy")
 
+    def test_spawn_lanterns_light_for_the_saved_spawn(self):
+        g = self.game
+        flags = {}
+        for n in range(g.count("instances:obj_flag")):
+            flag = str(int(g.call("none", "instance_find", self.index("obj_flag"), n)))
+            flags[g.get(flag, "name")] = flag
+        self.assertEqual(sorted(k if isinstance(k, str) else "%g" % k for k in flags),
+                         ["1"] + [str(n) for n in range(2, 10)])
+        on, off = self.index("spr_lantern_on"), self.index("spr_lantern_off")
+        # (the player's saved spawn, the flags lit)
+        for spawn, lit in [(1, ["1"]), (7, [7]), (12, []), ("3", [3]), (None, [])]:
+            with self.subTest(spawn=spawn):
+                g.set("obj_player", "spawn", spawn)
+                g.step()
+                self.assertEqual([k for k, f in flags.items() if g.get(f, "sprite_index") == on], lit)
+                self.assertTrue(all(g.get(f, "sprite_index") in (on, off) for f in flags.values()))
+        self.assertAlmostEqual(g.get(flags["1"], "image_speed"), 0.3, places=6)
+
+    def test_the_water_layers(self):
+        g = self.game
+        self.assertEqual(g.count("instances:obj_water_standing"), 118)
+        surface = g.call("none", "instance_find", self.index("obj_water_standing"), 0)
+        for variable, value in [("depth", 1000004), ("image_speed", 0.45), ("image_alpha", 0.9)]:
+            self.assertAlmostEqual(g.get(str(int(surface)), variable), value, places=6)
+        front = g.instance("obj_water_standing_front")
+        self.assertEqual(g.get(str(front), "depth"), -1000000)
+        g.trace("draw_sprite_ext")
+        g.traced()
+        g.step()
+        bands = [c[3:6] for c in g.traced() if c[1] == self.index("spr_water_anim_front")]
+        self.assertEqual(len(bands), 20)
+        self.assertEqual(bands[:3], [[32514, 6560, 732], [32386, 5248, 252], [76032, 9856, 128]])
+        self.assertEqual(bands[-1], [83264, 9856, 7000])
+        g.call(str(front), "instance_destroy")
+
+    def test_a_ledge_made_visible_shows_its_owner(self):
+        g = self.game
+        ledge = g.instance("obj_jump_through", 500, 600)
+        g.set(str(ledge), "visible", 1)
+        g.trace("draw_text")
+        g.traced()
+        g.step()
+        self.assertIn(["draw_text", 500, 600, "0"], g.traced())
+        g.call(str(ledge), "instance_destroy")
+
     # --- action blocks and doorbells ---------------------------------------
     def test_action_blocks_and_their_numbers(self):
         g = self.game
