@@ -10,6 +10,7 @@ loopback, and the login through the welcome room into the world.
 import os
 import struct
 import tempfile
+import unittest
 
 from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
 from net.peer.local_server import serve_locally, session_start  # noqa: F401
@@ -85,3 +86,36 @@ def ids(messages):
 
 def u8_message(message_id, value):
     return struct.pack("<BB", message_id, value)
+
+
+def in_the_world():
+    """(server, game): a client logged in to the world of a local session,
+    two frames on."""
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    game.step(2)
+    return server, game
+
+
+def asset(game, name):
+    """The index of a resource of the game's container, by name."""
+    return int(game.call("none", "asset_get_index", name))
+
+
+class InTheWorld(unittest.TestCase):
+    """Cases that share one client logged in to the world (`self.game`,
+    `self.server`), in name order."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = in_the_world()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.server.close()
+
+    def index(self, name):
+        return asset(self.game, name)

@@ -8,7 +8,7 @@ import struct
 import sys
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import InTheWorld
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
 import world_map  # noqa: E402
@@ -17,23 +17,7 @@ CLIENT = "obj_client"
 TERRAIN = ["obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"]
 
 
-class WorldMap(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
-        cls.game.step(2)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
-
-    def index(self, name):
-        return int(self.game.call("none", "asset_get_index", name))
-
+class WorldMap(InTheWorld):
     def counts(self):
         return [self.game.count("instances:" + name) for name in TERRAIN]
 

@@ -5,29 +5,17 @@ made by the local player's set-up (the strip, the sky, the front bands),
 the test makes it as that set-up does."""
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import InTheWorld, asset
 
 CLIENT = "obj_client"
 
 
-class WorldScenery(unittest.TestCase):
+class WorldScenery(InTheWorld):
     @classmethod
     def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
-        cls.game.step(2)
+        super().setUpClass()
         # The local player's mask, as its set-up gives it.
-        cls.game.set("obj_player", "sprite_index", cls.index(cls, "spr_character_mask"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
-
-    def index(self, name):
-        return int(self.game.call("none", "asset_get_index", name))
+        cls.game.set("obj_player", "sprite_index", asset(cls.game, "spr_character_mask"))
 
     def ids(self, object_name):
         index = self.index(object_name)
