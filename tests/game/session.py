@@ -78,6 +78,11 @@ def log_in(game, server, name="Tester", password="secret"):
     game.set("global", "password", password)
     press_action_button(game)
     game.step_until(lambda: game.room() == "rm_world", limit=300)
+    # Entering the world tells the server so. Waiting for that word to
+    # arrive means a test that clears what the server received starts
+    # after it, however slowly the client runs.
+    entered = u8_message(220, 1)
+    server.wait_for(lambda messages: entered in messages)
 
 
 def ids(messages):
