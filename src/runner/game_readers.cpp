@@ -337,7 +337,8 @@ void VARI_Load(const ChunkView& body, const CodeRange& code) {
       }
       int32_t defined = Code_Variable_Define(name, kind, id);
       if (defined < 0 && kind == -6) FailOnName("variable", name);
-      if (defined < 0) defined = VARIABLE_ID_BASE + id;  // a local: its slot
+      // A local takes its slot; an argument reference keeps its number.
+      if (defined < 0) defined = kind == VM_SCOPE_ARGUMENT ? id : VARIABLE_ID_BASE + id;
       Bytecode_ResolveVariableChain(file, code, body.U32(at + 16), body.U32(at + 12), defined, name, true);
     }
   } else {

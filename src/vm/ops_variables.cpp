@@ -11,6 +11,7 @@
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "vm/interp.h"
+#include "vm/vm.h"
 #include "world/instance.h"
 #include "world/instance_target.h"
 #include "world/variable_access.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int32_t kScopeGlobalScoped = -11;
-constexpr int32_t kScopeArgument = -13;
+constexpr int32_t kScopeArgument = VM_SCOPE_ARGUMENT;
 constexpr int32_t kScopeUnset = -14;
 
 // A decoded variable reference.

@@ -57,6 +57,11 @@ struct CodeRange {
   uint32_t length = 0;
 };
 
+// The scope of a variable reference that names an argument of the running
+// script: its id is the argument number (bits 0-7) and how many enclosing
+// functions to climb (bits 8-15), never a variable slot.
+inline constexpr int32_t VM_SCOPE_ARGUMENT = -13;
+
 // Occurrence chains. A function chain's operand words receive the callable
 // id whole; a variable chain's keep their top 4 bits and take the id in the
 // low 28. `name` is kept for the disassembler. Every occurrence must be an
