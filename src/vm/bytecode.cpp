@@ -198,9 +198,7 @@ bool PlainReference(uint32_t ref) { return (ref & 0xF0000000u) == (VARREF_SCOPE_
 
 }  // namespace
 
-namespace {
-int32_t g_namedArgumentBase = -1;
-}  // namespace
+int32_t VM_NamedArgumentBase = -1;
 
 int32_t VM_NamedArgument(int32_t id) {
   const char* name = id >= 0 && id < BuiltinVariable_Count() ? BuiltinVariable_GetName(id) : nullptr;
@@ -211,11 +209,9 @@ int32_t VM_NamedArgument(int32_t id) {
   if (digits[0] == '1' && digits[1] >= '0' && digits[1] <= '5' && digits[2] == '\0') n = 10 + digits[1] - '0';
   // The loop finds the number from argument0's id: the sixteen must follow it.
   if (n < 0 || BuiltinVariable_Find("argument0") != id - n) return -1;
-  g_namedArgumentBase = id - n;
+  VM_NamedArgumentBase = id - n;
   return n;
 }
-
-int32_t VM_NamedArgumentBase() { return g_namedArgumentBase; }
 
 DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
   const uint32_t handler = Word_Handler(word);
@@ -359,6 +355,11 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
 
 // ---------------------------------------------------------------------------
 // Code entries
+
+ZRObjectBase* VM_NewRunLocals(CCode* code) {
+  const int32_t count = std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
+  return count > 0 ? Locals_Create(count) : nullptr;
+}
 
 VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {
   if (g_source.container == nullptr || g_source.codeLength < 4 || index < 0) return nullptr;

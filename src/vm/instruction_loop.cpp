@@ -306,8 +306,8 @@ dispatch:
       // the rest, and a read on self without a self, go the general way.
       VM_RESERVE();
       const bool builtin = Word_Handler(word) == H_PUSH_BUILTIN;
-      const int32_t n = int32_t(Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK) - VM_NamedArgumentBase();
-      if (n >= 0 && n < VM_ArgCount && VM_Args != nullptr && VM_Args[n].kind == VALUE_REAL &&
+      const int32_t n = int32_t(Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK) - VM_NamedArgumentBase;
+      if (uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && VM_Args[n].kind == VALUE_REAL &&
           (builtin || frame->self != nullptr)) {
         sp -= 16;
         std::memcpy(sp, static_cast<const void*>(&VM_Args[n]), sizeof(RValue));

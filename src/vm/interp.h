@@ -61,7 +61,7 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
 int32_t VM_NamedArgument(int32_t id);
 // The builtin variable id of argument0 (argument1 .. argument15 follow it),
 // known once a read by name has been decoded; -1 before.
-int32_t VM_NamedArgumentBase();
+extern int32_t VM_NamedArgumentBase;
 
 struct VMBuffer {
   virtual ~VMBuffer();
@@ -218,6 +218,9 @@ uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* f
 uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+// Locals for a run of `code` given none: as many slots as the variable chunk
+// declares (or the code, when it declares more); null without any.
+ZRObjectBase* VM_NewRunLocals(CCode* code);
 // Frees the frame's own locals (kept when borrowed) and leaves it without.
 void VM_ReleaseLocals(VMExecFrame* frame);
 // New locals for a run of `code`, null when it has none.

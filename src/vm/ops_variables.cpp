@@ -58,6 +58,11 @@ bool DecodeReference(VMExecFrame* frame, uint32_t word, const uint8_t* operand, 
 }
 
 const char* NameOf(VMExecFrame* frame, const Reference& ref) {
+  // An argument reference holds the argument's number, not a variable id:
+  // its name is the one its occurrence chain gave it.
+  if (ref.scope == kScopeArgument && frame->buffer != nullptr && !frame->buffer->detached) {
+    if (const char* name = Bytecode_OperandName(frame->buffer->fileOffset + uint32_t(frame->current) + 4)) return name;
+  }
   return Code_Variable_GetName(frame->code != nullptr ? frame->code->name : nullptr, ref.scope, ref.id);
 }
 
