@@ -317,16 +317,7 @@ dispatch:
       if (builtin) VM_OUTSIDE(VM_PushBuiltin);
       VM_OUTSIDE(VM_Push);
     }
-    VM_OP(D_PUSH_LOCAL_VALUE) : {
-      VM_RESERVE();
-      if (const RValue* local = RealLocal(frame, bytes + cur + 4)) {
-        sp -= 16;
-        std::memcpy(sp, static_cast<const void*>(local), sizeof(RValue));
-        pc += 8;
-        VM_NEXT();
-      }
-      VM_OUTSIDE(VM_Push);
-    }
+    VM_OP(D_PUSH_LOCAL_VALUE) :  // push.v of a local, and push.l
     VM_OP(D_PUSH_LOCAL) : {
       VM_RESERVE();
       if (const RValue* local = RealLocal(frame, bytes + cur + 4)) {
@@ -335,7 +326,8 @@ dispatch:
         pc += 8;
         VM_NEXT();
       }
-      VM_OUTSIDE(VM_PushLocal);
+      if (Word_Handler(word) == H_PUSH_LOCAL) VM_OUTSIDE(VM_PushLocal);
+      VM_OUTSIDE(VM_Push);
     }
     VM_OP(D_POP_LOCAL_FAST) : {
       // A real stored into a local that holds nothing to release is its

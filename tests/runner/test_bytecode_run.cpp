@@ -121,28 +121,14 @@ std::string ArgumentsGame(const std::string& script, const std::string& roomCode
   })";
 }
 
-// args(3, 4, "text") from the room's creation code, twice (the second call
-// finds the locals object of the first one's kept slots), and its result.
-const char* kCallArgs = R"(
-    push.s "text"
-    conv.s.v
-    push.d 4
-    conv.d.v
-    push.d 3
-    conv.d.v
-    call.i args argc=3
-    call.i show_debug_message argc=1
-    popz.v
-    push.s "more"
-    conv.s.v
-    push.d 6
-    conv.d.v
-    push.d 5
-    conv.d.v
-    call.i args argc=3
-    call.i show_debug_message argc=1
-    popz.v
-)";
+// Room code that calls args(first, second, "text") and shows its result.
+std::string CallArgs(int first, int second, const std::string& text) {
+  return "push.s \"" + text + "\"\nconv.s.v\npush.d " + std::to_string(second) + "\nconv.d.v\npush.d " +
+         std::to_string(first) + "\nconv.d.v\ncall.i args argc=3\ncall.i show_debug_message argc=1\npopz.v\n";
+}
+
+// Twice: the second call's locals take the slots the first one's left.
+std::string CallArgsTwice() { return CallArgs(3, 4, "text") + CallArgs(5, 6, "more"); }
 
 TEST(BytecodeRun, ScriptsReadTheirArgumentsAndLocalsInEveryFormAGameFileCarries) {
   const std::string script = R"(
@@ -185,7 +171,7 @@ TEST(BytecodeRun, ScriptsReadTheirArgumentsAndLocalsInEveryFormAGameFileCarries)
   )";
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(ArgumentsGame(script, kCallArgs), game));
+  ASSERT_TRUE(BuildGameFile(ArgumentsGame(script, CallArgsTwice()), game));
   const std::string output = dir / "output.log";
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -223,7 +209,7 @@ TEST(BytecodeRun, AnArgumentTheScriptWasNotGivenIsNotSetBeforeReadingIt) {
     ScratchDir dir;
     const std::string game = dir / "game.win";
     const std::string script = std::string(read) + "\nret.v\n";
-    ASSERT_TRUE(BuildGameFile(ArgumentsGame(script, kCallArgs), game));
+    ASSERT_TRUE(BuildGameFile(ArgumentsGame(script, CallArgsTwice()), game));
     const std::string output = dir / "output.log";
     const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
     EXPECT_EQ(run.exitCode, 255) << read << "\n" << run.output;
