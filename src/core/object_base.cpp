@@ -421,7 +421,7 @@ void ZRObjectBase_Free(ZRObjectBase* object) {
   RValue* slots = object->slots;
   const int32_t capacity = object->slotCapacity;
   if (slots != nullptr) {
-    for (int32_t i = 0; i < capacity; ++i) ObjectBase_ReleaseValue(&slots[i]);
+    for (int32_t i = 0; i < capacity; ++i) RValue_FreeToUndefined(&slots[i]);
     object->slots = nullptr;
   }
   object->ReleaseProperties();

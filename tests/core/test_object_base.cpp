@@ -106,6 +106,19 @@ TEST_F(ObjectBaseTest, PooledSlotsServeOnlyAnObjectOfAsManySlotsAndStartAfresh) 
   }
 }
 
+// The values of a kept slot array are released once: not again when the
+// pool is emptied.
+TEST_F(ObjectBaseTest, EmptyingThePoolReleasesKeptSlotsNoMore) {
+  ZRObjectBase* object = ZRObjectBase_Alloc(2, VALUE_UNSET, true);
+  RValue_SetString(&object->slots[1], "kept");
+  StringRef* text = object->slots[1].str;
+  ++text->refCount;
+  ZRObjectBase_Free(object);
+  ZRObjectBase_FreePool();
+  EXPECT_EQ(text->refCount, 1);
+  StringRef_Release(text);
+}
+
 TEST_F(ObjectBaseTest, ReleasedMethodValueIsDeleted) {
   auto* method = new CScriptRef();
   ObjectTable_Register(method);
