@@ -356,6 +356,13 @@ ZRObjectBase* ZRObjectBase_Alloc(int32_t slotCount, uint32_t defaultSlotKind, bo
     g_freePool = object->poolNext;
     object->poolNext = nullptr;
     --g_freePoolCount;
+    // The kept slot array serves an object that wants as many slots (the
+    // next call of the same script); any other gets its own array, or none.
+    if (object->slots != nullptr && (!allocateSlots || object->slotCapacity != slotCount)) {
+      MEM_FREE(object->slots);
+      object->slots = nullptr;
+      object->slotCapacity = 0;
+    }
     if (object->slotCapacity < slotCount) {
       object->slotCapacity = slotCount;
       if (allocateSlots) {
@@ -366,8 +373,12 @@ ZRObjectBase* ZRObjectBase_Alloc(int32_t slotCount, uint32_t defaultSlotKind, bo
     object->defaultSlotKind = defaultSlotKind;
     object->kind = OBJECT_KIND_PLAIN;
     object->flags = OBJECT_FLAG_EXTENSIBLE;
-    if (object->slots != nullptr && defaultSlotKind != VALUE_UNDEFINED) {
-      FillSlotKinds(object->slots, object->slotCapacity, defaultSlotKind);
+    // Slots start as a new array's would: of the default kind, or cleared.
+    if (object->slots != nullptr) {
+      if (defaultSlotKind != VALUE_UNDEFINED)
+        FillSlotKinds(object->slots, object->slotCapacity, defaultSlotKind);
+      else
+        std::memset(static_cast<void*>(object->slots), 0, sizeof(RValue) * size_t(object->slotCapacity));
     }
   } else {
     object = new ZRObjectBase(slotCount, defaultSlotKind);
@@ -404,9 +415,19 @@ void ZRObjectBase_Free(ZRObjectBase* object) {
     }
   }
   object->prototype = nullptr;
+  // A pooled object keeps its slot array, its values released, for the next
+  // object that wants one: the locals of every interpreted script call come
+  // and go through here.
+  RValue* slots = object->slots;
+  const int32_t capacity = object->slotCapacity;
+  if (slots != nullptr) {
+    for (int32_t i = 0; i < capacity; ++i) RValue_FreeToUndefined(&slots[i]);
+    object->slots = nullptr;
+  }
   object->ReleaseProperties();
+  object->slots = slots;
   object->slotCount = 0;
-  object->slotCapacity = 0;
+  object->slotCapacity = slots != nullptr ? capacity : 0;
   object->poolNext = g_freePool;
   g_freePool = object;
   ++g_freePoolCount;

@@ -307,15 +307,17 @@ void Reader_FUNC(const ChunkView& body) {
   }
 }
 
-void VARI_Load(const ChunkView& body, const CodeRange& code) {
+uint32_t VARI_Load(const ChunkView& body, const CodeRange& code) {
   const Container& file = body.Data();
   constexpr int32_t kArgumentsId = 10000000;
+  uint32_t declaredLocals = 0;
   if (Runner_Config().header.newBytecodeFormat) {
-    if (body.Length() < 32) return;
+    if (body.Length() < 32) return 0;
     const uint32_t globals = body.U32(0);
     uint32_t instances = body.U32(4);
     if (instances == 0) instances = 2;
     const uint32_t locals = body.U32(8);
+    declaredLocals = locals;
     // Counts past what the body could name are refused rather than allocated.
     const uint32_t limit = body.Length();
     if (globals > limit || instances > limit) throw ContainerError{"variable counts do not fit the body"};
@@ -337,7 +339,8 @@ void VARI_Load(const ChunkView& body, const CodeRange& code) {
       }
       int32_t defined = Code_Variable_Define(name, kind, id);
       if (defined < 0 && kind == -6) FailOnName("variable", name);
-      if (defined < 0) defined = VARIABLE_ID_BASE + id;  // a local: its slot
+      // A local takes its slot; an argument reference keeps its number.
+      if (defined < 0) defined = kind == VM_SCOPE_ARGUMENT ? id : VARIABLE_ID_BASE + id;
       Bytecode_ResolveVariableChain(file, code, body.U32(at + 16), body.U32(at + 12), defined, name, true);
     }
   } else {
@@ -348,6 +351,7 @@ void VARI_Load(const ChunkView& body, const CodeRange& code) {
       Bytecode_ResolveVariableChain(file, code, body.U32(at + 8), body.U32(at + 4), id, name, false);
     }
   }
+  return declaredLocals;
 }
 
 void Loader_ResetResources() {

@@ -24,8 +24,9 @@ void Reader_ROOM(const ChunkView& body);
 void Reader_TMLN(const ChunkView& body);
 void Reader_CODE(const ChunkView& body);
 void Reader_FUNC(const ChunkView& body);
-// Read by the header pre-pass.
-void VARI_Load(const ChunkView& body, const CodeRange& code);
+// Read by the header pre-pass; returns how many locals the chunk declares
+// (0 for the old format).
+uint32_t VARI_Load(const ChunkView& body, const CodeRange& code);
 
 // Full pass, before the chunks: resource tables reset in the runner's order.
 void Loader_ResetResources();

@@ -201,7 +201,7 @@ bool Runner_GetHeaderInformation() {
         loader.stringListOffset = chunk.offset + 4;
       } else if (tag == ChunkTag("VARI")) {
         DebugConsole()->Output("VARI_Load()\n");
-        VARI_Load(body, CodeRange{bytecode.codeOffset, bytecode.codeLength});
+        bytecode.localsCount = VARI_Load(body, CodeRange{bytecode.codeOffset, bytecode.codeLength});
       }
     }
   } catch (const ContainerError& error) {

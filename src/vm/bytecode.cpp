@@ -9,6 +9,7 @@
 #include "core/code.h"
 #include "core/container.h"
 #include "core/memory.h"
+#include "core/variables.h"
 #include "vm/interp.h"
 #include "vm/vm.h"
 
@@ -192,7 +193,25 @@ DecodedOp RealForm(uint32_t handler, uint32_t t1, uint32_t t2) {
   }
 }
 
+// A plain reference: the scope is the immediate and there is no index.
+bool PlainReference(uint32_t ref) { return (ref & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX); }
+
 }  // namespace
+
+int32_t VM_NamedArgumentBase = -1;
+
+int32_t VM_NamedArgument(int32_t id) {
+  const char* name = id >= 0 && id < BuiltinVariable_Count() ? BuiltinVariable_GetName(id) : nullptr;
+  if (name == nullptr || std::strncmp(name, "argument", 8) != 0) return -1;
+  const char* digits = name + 8;
+  int32_t n = -1;
+  if (digits[0] >= '0' && digits[0] <= '9' && digits[1] == '\0') n = digits[0] - '0';
+  if (digits[0] == '1' && digits[1] >= '0' && digits[1] <= '5' && digits[2] == '\0') n = 10 + digits[1] - '0';
+  // The loop finds the number from argument0's id: the sixteen must follow it.
+  if (n < 0 || BuiltinVariable_Find("argument0") != id - n) return -1;
+  VM_NamedArgumentBase = id - n;
+  return n;
+}
 
 DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
   const uint32_t handler = Word_Handler(word);
@@ -202,11 +221,29 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
       if (!Word_HasOperand(word)) break;
       if (t1 == VT_DOUBLE || t1 == VT_LONG) return D_PUSH_8;
       if (t1 == VT_FLOAT || t1 == VT_INT || t1 == VT_BOOL) return D_PUSH_4;
-      if (t1 == VT_VAR && Word_Immediate(word) == -13) {
+      if (t1 == VT_VAR) {
         const uint32_t ref = Slot_Read<uint32_t>(operand);
-        if ((ref & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && (ref & VARREF_ID_MASK) < 256)
-          return D_PUSH_ARG;
+        if (!PlainReference(ref)) break;
+        const int32_t id = int32_t(ref & VARREF_ID_MASK);
+        switch (Word_Immediate(word)) {
+          case VM_SCOPE_ARGUMENT:
+            if (id < 256) return D_PUSH_ARG;
+            break;
+          case -7:
+            return D_PUSH_LOCAL_VALUE;
+          case -1:  // self, builtin and -8 all read a builtin variable on self
+          case -6:
+          case -8:
+            if (VM_NamedArgument(id) >= 0) return D_PUSH_ARG_NAMED;
+            break;
+          default:
+            break;
+        }
       }
+      break;
+    case H_PUSH_BUILTIN:
+      if (Word_HasOperand(word) && VM_NamedArgument(int32_t(Slot_Read<uint32_t>(operand) & VARREF_ID_MASK)) >= 0)
+        return D_PUSH_ARG_NAMED;
       break;
     case H_POP:
       if (Word_HasOperand(word) && t1 == VT_VAR && t2 == VT_VAR && Word_Immediate(word) == -7) return D_POP_LOCAL_FAST;
@@ -318,6 +355,11 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
 
 // ---------------------------------------------------------------------------
 // Code entries
+
+ZRObjectBase* VM_NewRunLocals(CCode* code) {
+  const int32_t count = std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
+  return count > 0 ? Locals_Create(count) : nullptr;
+}
 
 VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {
   if (g_source.container == nullptr || g_source.codeLength < 4 || index < 0) return nullptr;

@@ -13,8 +13,10 @@
 #include "core/callable.h"
 #include "core/code.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 #include "core/script.h"
 #include "core/script_args.h"
+#include "core/variables.h"
 #include "vm/debugger.h"
 #include "vm/interp.h"
 #include "vm/vm.h"
@@ -54,6 +56,21 @@ inline bool RealPair(const uint8_t* sp, const uint8_t* limit, double* r, double*
     return v->kind == VALUE_REAL;
   };
   return read(sp, r, kRight == VT_VAR) && read(sp + rightSize, l, kLeft == VT_VAR);
+}
+
+// The local slot a variable reference names, null when the frame's locals
+// have no such slot.
+inline RValue* LocalOf(const VMExecFrame* frame, uint32_t reference) {
+  const ZRObjectBase* locals = frame->locals;
+  const uint32_t slot = (reference & VARREF_ID_MASK) - uint32_t(VARIABLE_ID_BASE);
+  if (locals == nullptr || locals->slots == nullptr || slot >= uint32_t(locals->slotCount)) return nullptr;
+  return &locals->slots[slot];
+}
+
+// The local that the operand at `operand` names when it holds a real.
+inline const RValue* RealLocal(const VMExecFrame* frame, const uint8_t* operand) {
+  const RValue* local = LocalOf(frame, Slot_Read<uint32_t>(operand));
+  return local != nullptr && local->kind == VALUE_REAL ? local : nullptr;
 }
 
 // An 8-byte read that the compiler may not merge with its neighbours into
@@ -284,6 +301,49 @@ dispatch:
       }
       VM_OUTSIDE(VM_Push);
     }
+    VM_OP(D_PUSH_ARG_NAMED) : {
+      // argument0 .. argument15 read by name. A real argument is its bytes;
+      // the rest, and a read on self without a self, go the general way.
+      VM_RESERVE();
+      const bool builtin = Word_Handler(word) == H_PUSH_BUILTIN;
+      const int32_t n = int32_t(Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK) - VM_NamedArgumentBase;
+      if (uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && VM_Args[n].kind == VALUE_REAL &&
+          (builtin || frame->self != nullptr)) {
+        sp -= 16;
+        std::memcpy(sp, static_cast<const void*>(&VM_Args[n]), sizeof(RValue));
+        pc += 8;
+        VM_NEXT();
+      }
+      if (builtin) VM_OUTSIDE(VM_PushBuiltin);
+      VM_OUTSIDE(VM_Push);
+    }
+    VM_OP(D_PUSH_LOCAL_VALUE) :  // push.v of a local, and push.l
+    VM_OP(D_PUSH_LOCAL) : {
+      VM_RESERVE();
+      if (const RValue* local = RealLocal(frame, bytes + cur + 4)) {
+        sp -= 16;
+        std::memcpy(sp, static_cast<const void*>(local), sizeof(RValue));
+        pc += 8;
+        VM_NEXT();
+      }
+      if (Word_Handler(word) == H_PUSH_LOCAL) VM_OUTSIDE(VM_PushLocal);
+      VM_OUTSIDE(VM_Push);
+    }
+    VM_OP(D_POP_LOCAL_FAST) : {
+      // A real stored into a local that holds nothing to release is its
+      // bytes; indexes, other values and other slots go the general way.
+      const uint32_t bits = Slot_Read<uint32_t>(bytes + cur + 4);
+      if ((bits & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && sp + 16 <= limit &&
+          Slot_Value(sp)->kind == VALUE_REAL) {
+        if (RValue* local = LocalOf(frame, bits); local != nullptr && !local->HoldsReference()) {
+          std::memcpy(static_cast<void*>(local), sp, sizeof(RValue));
+          sp += 16;
+          pc += 8;
+          VM_NEXT();
+        }
+      }
+      VM_OUTSIDE(VM_PopLocalFast);
+    }
     VM_OP(D_PUSH) : {
       if (Word_Type1(word) == VT_EXTENDED) {
         VM_RESERVE();
@@ -294,11 +354,9 @@ dispatch:
       }
       VM_OUTSIDE(VM_Push);
     }
-    VM_OP(D_PUSH_LOCAL) : VM_OUTSIDE(VM_PushLocal);
     VM_OP(D_PUSH_GLOBAL) : VM_OUTSIDE(VM_PushGlobal);
     VM_OP(D_PUSH_BUILTIN) : VM_OUTSIDE(VM_PushBuiltin);
     VM_OP(D_POP) : VM_OUTSIDE(VM_Pop);
-    VM_OP(D_POP_LOCAL_FAST) : VM_OUTSIDE(VM_PopLocalFast);
     VM_OP(D_DUP) : VM_OUTSIDE(VM_Dup);
     VM_OP(D_POPZ) : VM_OUTSIDE(VM_PopNull);
 

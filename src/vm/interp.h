@@ -33,6 +33,8 @@ struct DebugEntry {
   X(D_PUSH_8)              /* push.d, push.l */                                                      \
   X(D_PUSH_4)              /* push.i, push.f, push.b */                                              \
   X(D_PUSH_ARG)            /* push.v of an argument of the running script */                         \
+  X(D_PUSH_ARG_NAMED)      /* argument0 .. argument15 read by name (push.b, or push.v on self) */    \
+  X(D_PUSH_LOCAL_VALUE)    /* push.v of a local */                                                   \
   X(D_ADD_DD) X(D_SUB_DD) X(D_MUL_DD)                                                                \
   X(D_ADD_DV) X(D_SUB_DV) X(D_MUL_DV) /* right a double, left a value */                             \
   X(D_ADD_VD) X(D_SUB_VD) X(D_MUL_VD)                                                                \
@@ -54,6 +56,12 @@ enum DecodedOp : uint8_t {
 // The decoded form of the instruction `word` with its operand (which must
 // lie inside the code when the word has one).
 DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
+// The argument number that builtin variable `id` names (argument0 ..
+// argument15), or -1.
+int32_t VM_NamedArgument(int32_t id);
+// The builtin variable id of argument0 (argument1 .. argument15 follow it),
+// known once a read by name has been decoded; -1 before.
+extern int32_t VM_NamedArgumentBase;
 
 struct VMBuffer {
   virtual ~VMBuffer();
@@ -210,6 +218,9 @@ uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* f
 uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
+// Locals for a run of `code` given none: as many slots as the variable chunk
+// declares (or the code, when it declares more); null without any.
+ZRObjectBase* VM_NewRunLocals(CCode* code);
 // Frees the frame's own locals (kept when borrowed) and leaves it without.
 void VM_ReleaseLocals(VMExecFrame* frame);
 // New locals for a run of `code`, null when it has none.

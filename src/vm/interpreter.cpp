@@ -259,8 +259,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   if (locals != nullptr) {
     frame.locals = locals;
     frame.localsBorrowed = true;
-  } else if (code->localsCount > 0) {
-    frame.locals = VM_NewLocalsOf(code);
+  } else if ((frame.locals = VM_NewRunLocals(code)) != nullptr) {
     frame.localsBorrowed = false;
   }
 

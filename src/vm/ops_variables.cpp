@@ -11,6 +11,7 @@
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "vm/interp.h"
+#include "vm/vm.h"
 #include "world/instance.h"
 #include "world/instance_target.h"
 #include "world/variable_access.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int32_t kScopeGlobalScoped = -11;
-constexpr int32_t kScopeArgument = -13;
+constexpr int32_t kScopeArgument = VM_SCOPE_ARGUMENT;
 constexpr int32_t kScopeUnset = -14;
 
 // A decoded variable reference.
@@ -57,6 +58,11 @@ bool DecodeReference(VMExecFrame* frame, uint32_t word, const uint8_t* operand, 
 }
 
 const char* NameOf(VMExecFrame* frame, const Reference& ref) {
+  // An argument reference holds the argument's number, not a variable id:
+  // its name is the one its occurrence chain gave it.
+  if (ref.scope == kScopeArgument && frame->buffer != nullptr && !frame->buffer->detached) {
+    if (const char* name = Bytecode_OperandName(frame->buffer->fileOffset + uint32_t(frame->current) + 4)) return name;
+  }
   return Code_Variable_GetName(frame->code != nullptr ? frame->code->name : nullptr, ref.scope, ref.id);
 }
 

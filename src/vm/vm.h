@@ -25,6 +25,7 @@ struct BytecodeSource {
   uint32_t stringCount = 0;       // STRG: count and the position of its offset list
   uint32_t stringListOffset = 0;
   int32_t version = 0;  // bytecode version of the header
+  uint32_t localsCount = 0;  // the variable chunk's locals: the slots of a run's own locals
 };
 void Bytecode_SetSource(const BytecodeSource& source);
 // Forgets the source, the debug records and every resolved occurrence (a new
@@ -56,6 +57,11 @@ struct CodeRange {
   uint32_t offset = 0;
   uint32_t length = 0;
 };
+
+// The scope of a variable reference that names an argument of the running
+// script: its id is the argument number (bits 0-7) and how many enclosing
+// functions to climb (bits 8-15), never a variable slot.
+inline constexpr int32_t VM_SCOPE_ARGUMENT = -13;
 
 // Occurrence chains. A function chain's operand words receive the callable
 // id whole; a variable chain's keep their top 4 bits and take the id in the

@@ -64,6 +64,61 @@ TEST_F(ObjectBaseTest, ReleasedPlainObjectIsPooledEmpty) {
   EXPECT_EQ(ObjectTable_Get().count, 0);
 }
 
+// A pooled object keeps its slot array for the next object of as many
+// slots (the locals of the next call of a script): its values released, and
+// the new object's slots as a new array's would be. Any other object gets an
+// array of its own size, or none.
+TEST_F(ObjectBaseTest, PooledSlotsServeOnlyAnObjectOfAsManySlotsAndStartAfresh) {
+  struct Case {
+    int32_t slots;
+    uint32_t kind;
+    bool allocate;
+  };
+  const Case cases[] = {{3, VALUE_UNSET, true}, {3, VALUE_UNDEFINED, true}, {5, VALUE_UNSET, true},
+                        {2, VALUE_UNSET, true}, {0, VALUE_UNSET, true},     {3, VALUE_UNSET, false}};
+  for (const Case& c : cases) {
+    ZRObjectBase* old = ZRObjectBase_Alloc(3, VALUE_UNSET, true);
+    RValue_SetString(&old->slots[0], "held by the old object");
+    StringRef* text = old->slots[0].str;
+    ++text->refCount;
+    old->slots[2] = RValue_MakeReal(7);
+    ZRObjectBase_Free(old);
+    EXPECT_EQ(text->refCount, 1) << "the freed object released its string";
+    StringRef_Release(text);
+
+    ZRObjectBase* fresh = ZRObjectBase_Alloc(c.slots, c.kind, c.allocate);
+    made.push_back(fresh);
+    EXPECT_EQ(fresh, old) << "taken from the pool";
+    EXPECT_EQ(fresh->slotCount, c.slots);
+    if (!c.allocate || c.slots == 0) {
+      EXPECT_EQ(fresh->slots, nullptr) << c.slots;
+      continue;
+    }
+    ASSERT_NE(fresh->slots, nullptr);
+    EXPECT_EQ(fresh->slotCapacity, c.slots);
+    for (int32_t i = 0; i < c.slots; ++i) {
+      // A new array holds slots of the default kind, or cleared ones.
+      EXPECT_EQ(fresh->slots[i].kind, c.kind == VALUE_UNDEFINED ? uint32_t(VALUE_REAL) : c.kind) << c.slots << " " << i;
+      EXPECT_EQ(fresh->slots[i].i64, 0) << c.slots << " " << i;
+    }
+    made.pop_back();
+    ZRObjectBase_Free(fresh);
+  }
+}
+
+// The values of a kept slot array are released once: not again when the
+// pool is emptied.
+TEST_F(ObjectBaseTest, EmptyingThePoolReleasesKeptSlotsNoMore) {
+  ZRObjectBase* object = ZRObjectBase_Alloc(2, VALUE_UNSET, true);
+  RValue_SetString(&object->slots[1], "kept");
+  StringRef* text = object->slots[1].str;
+  ++text->refCount;
+  ZRObjectBase_Free(object);
+  ZRObjectBase_FreePool();
+  EXPECT_EQ(text->refCount, 1);
+  StringRef_Release(text);
+}
+
 TEST_F(ObjectBaseTest, ReleasedMethodValueIsDeleted) {
   auto* method = new CScriptRef();
   ObjectTable_Register(method);
