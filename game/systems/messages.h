@@ -63,13 +63,17 @@ inline constexpr int CHARACTER_DATA = 2;
 inline constexpr int GET_JUST_CONNECTED_INFO = 3;
 inline constexpr int SEND_KEY = 6;
 inline constexpr int SEND_CHAT = 13;
+inline constexpr int PLAYER_EQUIP = 23;
+inline constexpr int OPEN_LOOTBOX = 37;
 inline constexpr int SAVE_STATE = 44;
+inline constexpr int PICKUP_TO_SERVER = 46;
 inline constexpr int AUTO_PING = 55;
 inline constexpr int SEND_ACTION = 67;
 inline constexpr int MOVEPLAYER = 70;
 inline constexpr int MOVETOPLAYER = 71;
 inline constexpr int KICKPLAYER = 85;
 inline constexpr int BANPLAYER = 86;
+inline constexpr int FOSE = 90;
 inline constexpr int SEND_REPLAY = 91;
 inline constexpr int SERVER_SYNC = 92;
 inline constexpr int SEND_CLEAN_REQUEST = 98;
@@ -79,6 +83,8 @@ inline constexpr int SAVE_STATE_SECOND = 163;
 inline constexpr int SESSION_READY = 220;
 inline constexpr int SESSION_LOADED = 221;
 inline constexpr int SEND_UDP_POS = 222;
+inline constexpr int FUSE_HATS = 228;
+inline constexpr int FUSE_WEAPONS = 229;
 inline constexpr int PROMPT_RESPONSE = 239;
 }  // namespace to_server
 
