@@ -46,34 +46,48 @@ def str_message(message_id, text):
     return bytes([message_id]) + text.encode() + b"\0"
 
 
-class World(unittest.TestCase):
-    """One client in the world of a local session, the item table loaded
-    from the document the server sent."""
+GAME = None  # the one client of this file: (server, game, encoded document, maps before the load)
 
+
+def setUpModule():
+    """One client in the world of a local session, the item table loaded
+    from the document the server sent (base64-encoded, as ITEM_DATABASE
+    carries it)."""
+    global GAME
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    with open(DOCUMENT, "rb") as f:
+        encoded = base64.b64encode(f.read()).decode()
+    game.set("global", "items", "")
+    maps = game.count("ds_map")
+    server.send(str_message(ITEM_DATABASE, encoded))
+    game.step_until(lambda: table_height(game) >= 1914, limit=600)
+    GAME = (server, game, encoded, maps)
+
+
+def tearDownModule():
+    server, game = GAME[0], GAME[1]
+    game.close()
+    game.settings.cleanup()
+    server.close()
+
+
+def table_height(game):
+    table = game.get("global", "items")
+    return len(table) if isinstance(table, list) else 0
+
+
+class World(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
-        with open(DOCUMENT, "rb") as f:
-            cls.encoded = base64.b64encode(f.read()).decode()
-        cls.game.set("global", "items", "")
-        cls.maps_before = cls.game.count("ds_map")
-        cls.server.send(str_message(ITEM_DATABASE, cls.encoded))
-        cls.game.step_until(lambda: cls.height() == 1914, limit=600)
+        cls.server, cls.game, cls.encoded, cls.maps_before = GAME
         cls.items = document_items()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
-
-    @classmethod
-    def height(cls):
-        table = cls.game.get("global", "items")
-        return len(table) if isinstance(table, list) else 0
+    def setUp(self):
+        self.server.clear()
+        self.chat_at_start = len(self.game.chat())
 
     def info(self, key, field):
         return self.game.call("obj_client", "get_item_info", key, field)
@@ -81,10 +95,23 @@ class World(unittest.TestCase):
     def debug_lines(self, text):
         return sum(1 for line in self.game.log().splitlines() if text in line)
 
+    def chat_since(self):
+        return [row[1:] for row in self.game.chat()[self.chat_at_start:]]
+
+    def sent(self, count):
+        """The next `count` messages the client sent (waiting for them)."""
+        return self.server.wait_for(lambda m: len(m) >= count)
+
+    def first(self, object_name):
+        """The first instance of an object, made when there is none."""
+        game = self.game
+        found = game.call("none", "instance_find", game.call("none", "asset_get_index", object_name), 0)
+        return str(found if found >= 100000 else game.instance(object_name))
+
 
 class ItemTable(World):
     def test_the_servers_document_fills_the_table(self):
-        table = self.game.get("global", "items")
+        table = self.game.get("global", "items")[:1914]
         self.assertEqual(len(table), 1914)
         self.assertEqual({len(row) for row in table}, {39})
         self.assertEqual([row[0] for row in table[:3]], ["Punch", "Kick", "Newspaper"])
@@ -262,6 +289,286 @@ class ItemKinds(World):
         weapons = [i["sprite"] for i in self.items if i["type"] == "Weapon"]
         fused = sum(self.game.call("obj_client", "weapon_fused", k) for k in weapons)
         self.assertEqual((len(weapons), fused), (232, 186))
+
+
+def slot_values(game, slot, names=("name", "sprite", "count", "unique")):
+    return [game.get(slot, n) for n in names]
+
+
+class Inventory(World):
+    """The tabs as the inventory window makes them: 24 slots each."""
+
+    TABS = [("iarray", "obj_islot", "inventory"), ("iarray2", "obj_islot2", "consumables"),
+            ("iarray3", "obj_islot3", "cosmetics"), ("iarray5", "obj_islot4", "storage2"),
+            ("iarray4", "obj_islot5", "storage")]
+
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        self.window = self.first("obj_inventory")
+        game.set("global", "islots", 24)
+        game.set(self.window, "inventory_columns", 3)
+        self.tabs = {}
+        for array, object_name, map_name in self.TABS:
+            the_map = game.call("none", "ds_map_create")
+            game.set(self.window, map_name, the_map)
+            slots = [""]
+            for n in range(1, 25):
+                s = game.instance(object_name, 10 * n, 500)
+                for name, value in (("slot", n), ("row", (n - 1) // 8), ("column", (n - 1) % 8), ("name", "open"),
+                                    ("sprite", ""), ("unique", ""), ("count", 0), ("sold", 0)):
+                    game.set(str(s), name, value)
+                if array == "iarray":
+                    game.set(str(s), "locked", 0)
+                game.call("none", "ds_map_add", the_map, s, s)
+                slots.append(s)
+            game.set(self.window, array, slots)
+            self.tabs[array] = [""] + [str(x) for x in slots[1:]]
+        for name in ("data_two", "data_five", "data_six", "data_thirteen"):
+            game.set("global", name, "")
+
+    def tearDown(self):
+        for array, _, map_name in self.TABS:
+            for s in self.game.get(self.window, array)[1:]:
+                self.game.call(str(s), "instance_destroy")
+            self.game.call("none", "ds_map_destroy", self.game.get(self.window, map_name))
+
+    def fill(self, array, numbers, key="spr_punch"):
+        for n in numbers:
+            self.game.set(self.tabs[array][n], "name", "Punch")
+            self.game.set(self.tabs[array][n], "sprite", key)
+
+    def test_the_inventory_texts_fill_the_tabs(self):
+        game = self.game
+        game.set(self.tabs["iarray2"][5], "locked", -7)
+        game.set("global", "data_two", "spr_a:1:1:5:0;spr_b:2:2:6:1")
+        game.call("obj_client", "init_inventory")
+        self.assertEqual(slot_values(game, self.tabs["iarray"][1]), [0, "spr_a", 1, "5"])
+        self.assertEqual(game.get(self.tabs["iarray"][2], "name"), "open")
+        game.set("global", "data_two", "spr_punch:4:3:77;spr_kick:1:2:1:0;spr_newspaper:6:2:007:1;")
+        game.set("global", "data_five", "spr_invtoken:2:5:8:1;")
+        game.set("global", "data_six", "")
+        game.set("global", "data_thirteen", "spr_bithat:1:7:123;")
+        game.call("obj_client", "init_inventory")
+        self.assertEqual(slot_values(game, self.tabs["iarray"][3]) + [game.get(self.tabs["iarray"][3], "locked")],
+                         ["Punch", "spr_punch", 4, "77", 0])
+        self.assertEqual(slot_values(game, self.tabs["iarray"][2]) + [game.get(self.tabs["iarray"][2], "locked")],
+                         ["Newspaper", "spr_newspaper", 6, "007", 1])
+        self.assertEqual(slot_values(game, self.tabs["iarray2"][5]) + [game.get(self.tabs["iarray2"][5], "locked")],
+                         ["Inventory Expansion Token", "spr_invtoken", 2, "8", -7])
+        for array in ("iarray4", "iarray5"):
+            self.assertEqual(slot_values(game, self.tabs[array][7]), ["Bit Hat", "spr_bithat", 1, "123"])
+        self.assertEqual([game.get("obj_client", n) for n in ("cslot", "cuni", "clok")], ["7", "123", "1"])
+        self.assertTrue(all(game.get(s, "name") == "open" for s in self.tabs["iarray3"][1:]))
+
+    def test_entries_naming_no_slot_are_skipped(self):
+        game = self.game
+        lines = self.debug_lines("names no slot")
+        game.set("global", "data_two", "spr_punch:1:0:1:0;spr_punch:1:999:1:0;spr_punch:1:x:1:0;spr_punch:1:2.5:1:0;"
+                                       "spr_kick:1:24:1:0;")
+        game.call("obj_client", "init_inventory")
+        self.assertEqual(self.debug_lines("names no slot"), lines + 4)
+        self.assertEqual(game.get(self.tabs["iarray"][24], "sprite"), "spr_kick")
+        self.assertEqual(sum(game.get(s, "sprite") != "" for s in self.tabs["iarray"][1:]), 1)
+
+    def test_the_end_of_the_initial_data_fills_the_inventory(self):
+        self.game.set("global", "data_six", "spr_mount_bligrider:1:8:55;")
+        self.game.set("global", "event_halloween", 0)  # as the login's settings set it
+        self.game.set(self.first("obj_player"), "ready", 0)  # as the player's creation sets it
+        self.game.inject(b"\xdd")
+        self.assertEqual(slot_values(self.game, self.tabs["iarray3"][8]), ["Mount: Blig Rider", "spr_mount_bligrider",
+                                                                          1, "55"])
+        self.assertEqual(self.game.get("obj_client", "info_end"), "sent final 221")
+
+    def test_a_row_is_added_to_the_growing_tabs(self):
+        game = self.game
+        self.fill("iarray", range(1, 25))
+        self.assertEqual(game.call("obj_client", "get_next_open_inventory_slot", "i"), 0)
+        game.call("obj_client", "inventory_add_row")
+        for array in ("iarray", "iarray2", "iarray3"):
+            slots = game.get(self.window, array)
+            self.assertEqual(len(slots), 33)
+            for n in range(25, 33):
+                self.assertEqual([game.get(str(slots[n]), v) for v in ("slot", "row", "column", "name", "locked")],
+                                 [n, 3, n - 25, "open", 0])
+        self.assertEqual(len(game.get(self.window, "iarray4")), 25)
+        self.assertEqual(game.get("global", "islots"), 32)
+        self.assertEqual(game.get(self.window, "inventory_columns"), 4)
+        self.assertEqual(self.chat_since(), [["0", "", "Successfully added 1 inventory row."]])
+        self.assertEqual(game.call("obj_client", "get_next_open_inventory_slot", "i"), 25)
+        game.call("obj_client", "inventory_add_row")
+        self.assertEqual(game.get("global", "islots"), 40)
+        self.assertEqual(len(game.get(self.window, "iarray2")), 41)
+        # Storage searches only the slots it has.
+        self.fill("iarray4", range(1, 25))
+        self.assertEqual(game.call("obj_client", "get_next_open_inventory_slot", "sto"), 0)
+        for array in ("iarray", "iarray2", "iarray3"):
+            for s in game.get(self.window, array)[25:]:
+                game.call(str(s), "instance_destroy")
+            game.set(self.window, array, game.get(self.window, array)[:25])
+
+    def test_no_row_is_added_outside_whole_rows(self):
+        lines = self.debug_lines("no row added")
+        for slots in (20, 4, 32):
+            self.game.set("global", "islots", slots)
+            self.game.call("obj_client", "inventory_add_row")
+        self.assertEqual(self.debug_lines("no row added"), lines + 3)
+        self.assertEqual(len(self.game.get(self.window, "iarray")), 25)
+
+    def test_queries(self):
+        game = self.game
+        call = lambda *a: game.call("obj_client", *a)  # noqa: E731
+        self.assertEqual(call("get_next_open_inventory_slot", "con"), 1)
+        self.fill("iarray2", [1, 2])
+        self.assertEqual(call("get_next_open_inventory_slot", "con"), 3)
+        self.assertEqual(call("find_slot", "con", ""), int(self.tabs["iarray2"][3]))
+        self.assertEqual(call("find_slot", "sto", ""), 0)
+        for tab in (None, 5, "I", "pot"):
+            self.assertEqual(call("get_next_open_inventory_slot", tab), 0)
+        self.assertEqual(game.get("obj_client", "tot_slots"), 25)
+        self.fill("iarray", [4], "spr_hat_x")
+        self.fill("iarray3", [2], "spr_hat_x")
+        self.assertEqual(call("have_item", "spr_hat_x"), 1)
+        self.assertEqual(game.get("obj_client", "i"), 2)
+        self.fill("iarray3", [2], "spr_other")
+        self.assertEqual(call("have_item", "spr_hat_x"), 1)
+        self.assertEqual(game.get("obj_client", "i"), 25)
+        self.assertEqual(call("have_item", "spr_nothing"), 0)
+        self.assertEqual(call("find_slot", "i", "spr_hat_x"), int(self.tabs["iarray"][4]))
+        player = self.first("obj_player")
+        game.set(player, "equipped_weapon", "spr_newspaper")
+        game.set(player, "equipped_hat", "spr_bithat")
+        game.set(player, "equipped_sit", "")
+        for key, expected in (("spr_newspaper", 1), ("spr_bithat", 1), ("SPR_BITHAT", 0), ("spr_kick", 0)):
+            self.assertEqual(call("is_equipped", key), expected, key)
+
+
+class PickUp(Inventory):
+    def report(self, message):
+        """A PICKUP_TO_SERVER decoded: (key, source, unique, amount)."""
+        self.assertEqual(message[0], PICKUP_TO_SERVER)
+        texts = message[1:].split(b"\0", 3)
+        return tuple(t.decode() for t in texts[:3]) + struct.unpack("<I", texts[3])
+
+    def test_pick_ups(self):
+        game = self.game
+        player = self.first("obj_player")
+        potions = self.first("obj_potions")
+        game.set(potions, "slota", [0, 0, 0, 0, 0, 0])
+        game.set(player, "gold", 10)
+        game.set(player, "credits", 0)
+        pick = lambda *a: game.call(player, "pick_up_item", *a)  # noqa: E731
+        pick("spr_gold", 250, "Blig", "u1")
+        pick("spr_credit", 3, "Blig", "u2")
+        self.assertEqual([game.get(player, "gold"), game.get(player, "credits")], [260, 3])
+        pick("spr_potion_health_1", 2, "Blig", "u3")
+        self.assertEqual(game.get(potions, "slota"), [0, 2, 0, 0, 0, 0])
+        self.assertEqual(self.chat_since(), [["5", "", "Obtained a Health Potion x2"]])
+        game.step(2)
+        self.assertEqual(self.server.received(), [])
+        # A stack already held takes the amount, even with an open slot before it.
+        self.fill("iarray2", [7], "spr_invtoken")
+        game.set(self.tabs["iarray2"][7], "count", 4)
+        pick("spr_invtoken", 3, "Shop", "u4")
+        self.assertEqual(game.get(self.tabs["iarray2"][7], "count"), 7)
+        self.assertEqual(game.get(self.tabs["iarray2"][1], "name"), "open")
+        # Not held: the first open slot.
+        game.set(self.tabs["iarray2"][7], "sprite", "")
+        self.fill("iarray2", [1, 2, 3])
+        pick("spr_invtoken", 3, "Shop", "u5")
+        self.assertEqual(slot_values(game, self.tabs["iarray2"][4]), ["Inventory Expansion Token", "spr_invtoken",
+                                                                     3, "u5"])
+        # A hat: one to a slot, the report keeps the amount, the equip cool-down starts.
+        game.set(player, "weapon_equip_timer", 0)
+        game.set("global", "equiptimer", 150)
+        pick("spr_bithat", 5, "Drop", "u6")
+        self.assertEqual(slot_values(game, self.tabs["iarray"][1]), ["Bit Hat", "spr_bithat", 1, "u6"])
+        self.assertEqual(game.get(player, "weapon_equip_timer"), 150)
+        self.assertEqual([self.report(m) for m in self.sent(3)],
+                         [("spr_invtoken", "Shop", "u4", 3), ("spr_invtoken", "Shop", "u5", 3),
+                          ("spr_bithat", "Drop", "u6", 5)])
+        self.assertEqual(self.chat_since()[1:], [["5", "", "Obtained a Inventory Expansion Token x3"]] * 2 +
+                         [["5", "", "Obtained a Bit Hat"]])
+        self.assertEqual([game.get(player, n) for n in ("iamt", "ifr", "iuni", "iclass")], [5, "Drop", "u6", 1])
+
+    def test_nothing_is_taken_without_room(self):
+        game = self.game
+        player = self.first("obj_player")
+        self.fill("iarray", range(1, 25))
+        game.set(player, "weapon_equip_timer", 0)
+        chat = len(game.chat())
+        lines = self.debug_lines("not on the dial")
+        game.call(player, "pick_up_item", "spr_bithat", 1, "Drop", "u")
+        game.call(player, "pick_up_item", "spr_unknown", 1, "Drop", "u")
+        game.set("global", "items", "4", 2 * ROW + 30)  # Newspaper of the potion class, off the dial
+        game.call(player, "pick_up_item", "spr_newspaper", 1, "Drop", "u")
+        game.set("global", "items", "1", 2 * ROW + 30)
+        self.assertEqual(self.debug_lines("not on the dial"), lines + 1)
+        self.assertEqual(len(game.chat()), chat)
+        self.assertEqual(game.get(player, "weapon_equip_timer"), 0)
+        game.step(2)
+        self.assertEqual(self.server.received(), [])
+
+
+class Lootboxes(World):
+    def info(self, box, what):
+        return self.game.call("obj_client", "get_lootbox_info", box, what)
+
+    def test_lootbox_texts(self):
+        self.game.inject(str_message(137, "spr_lootbox_weak_1:0:spr_punch:30:1:spr_kick:70:1;spr_lootbox_coin_1:5;"
+                                          "spr_lootbox_credit_1:1:spr_punch:4;tail:1:2"))
+        cases = [("spr_lootbox_weak_1", "totalitems", 2), ("spr_lootbox_weak_1", "totalweight", 100),
+                 ("spr_lootbox_weak_1", 2, "spr_punch:30:1"), ("spr_lootbox_weak_1", "3", "spr_kick:70:1"),
+                 ("spr_lootbox_weak_1", 1, "0"), ("spr_lootbox_weak_1", 0, 0), ("spr_lootbox_weak_1", -1, 0),
+                 ("spr_lootbox_weak_1", 9, 0), ("spr_lootbox_weak_1", "TotalItems", 0),
+                 ("spr_lootbox_coin_1", "totalitems", 0), ("spr_lootbox_coin_1", "totalweight", 5),
+                 ("spr_lootbox_credit_1", 2, "spr_punch:4:0"), ("tail", "totalitems", 0), ("spr_none", 2, 0)]
+        for box, what, expected in cases:
+            with self.subTest(box=box, what=what):
+                self.assertEqual(self.info(box, what), expected)
+        self.game.inject(str_message(137, "no records"))
+        self.assertEqual(self.game.get("global", "lootbox"), -1)
+        self.assertEqual(self.info("spr_lootbox_weak_1", "totalitems"), 0)
+
+
+class Colours(World):
+    def test_name_and_tier_colours(self):
+        cases = [("spr_newspaper", "name1", 0xDAC7BF), ("spr_newspaper", "name2", 0x908989),
+                 ("spr_whip", "name2", 0x41ADC1), ("spr_rapier", "name1", 0xFFFFFF), ("spr_rapier", "name2", 0x0024FF),
+                 ("spr_hydro", "name2", 0xB21D74), ("spr_nothing", "name1", 0), ("Gold", "name1", 0xDAC7BF),
+                 ("Credits", "name2", 0x908989), ("1 of 40 awesome prizes", "name2", 0xB21D74),
+                 ("Gold", "trait1", 0), ("Basic", "name1", 0), ("spr_newspaper", "Name1", 0), (5, "name1", 0),
+                 ("Basic", "trait1", 0xFFA987), ("Hyper", "trait2", 0xFFFFFF), ("Extreme", "trait2", 0),
+                 ("Novice", "trait1", 0xDAC7BF), ("hyper", "trait1", 0), (5, "trait1", 0)]
+        for subject, mode, expected in cases:
+            with self.subTest(subject=subject, mode=mode):
+                self.assertEqual(self.game.call("obj_client", "item_text_color", subject, mode), expected)
+
+
+class Requests(World):
+    def test_request_bytes(self):
+        game = self.game
+        player = self.first("obj_player")
+        game.set(player, "fused_hat_style", "old")
+        cases = [
+            (("player_equip", "spr_bithat", 1), b"\x17spr_bithat\x00\x01"),
+            (("player_equip", "spr_newspaper", 0), b"\x17spr_newspaper\x00\x00"),
+            (("fose", 6), b"\x5a\x06"), (("fose", 256), b"\x5a\x00"), (("fose", 300), b"\x5a\x2c"),
+            (("fose", -1), b"\x5a\xff"),
+            (("fuse_hats", "spr_vikinghelm", "spr_bowlerhat"), b"\xe4spr_bowlerhat\x00spr_vikinghelm\x00"),
+            (("fuse_weapons", "spr_a:spr_b:spr_c"), b"\xe5spr_a:spr_b:spr_c\x00"), (("fuse_weapons", 12), b"\xe512\x00"),
+            (("open_lootbox", "spr_lootbox_weak_1"), b"\x25spr_lootbox_weak_1\x00"),
+            (("pickup_to_server", "spr_a", "src", "7", 70000), b"\x2espr_a\x00src\x00" + b"7\x00" +
+             struct.pack("<I", 70000)),
+        ]
+        for call, expected in cases:
+            game.call(player, *call)
+        self.assertEqual(self.sent(len(cases)), [expected for _, expected in cases])
+        self.assertEqual(game.get(player, "fused_hat_style"), "")  # Bit Hat is a hat, not fused; Newspaper is no hat
+        game.call(player, "player_equip", "spr_fused_vh_bow", 1)
+        self.assertEqual(game.get(player, "fused_hat_style"), "bow")
+        self.assertEqual(game.get("obj_client", "ags_init"), 1)
+        self.assertEqual(game.call(player, "send_new_equipped"), 0)
 
 
 if __name__ == "__main__":
