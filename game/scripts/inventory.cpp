@@ -17,8 +17,9 @@ GAME_VARS(iarray, iarray2, iarray3, iarray4, iarray5, inventory, consumables, co
 
 Value inventory_slot(const Value& tab, const Value& slot) {
   if (!tab.IsArray() || !slot.IsNumber()) return Value();
-  const double number = slot.Real();
-  if (!(number >= 1 && number < array_length_1d(tab).Real()) || number != std::floor(number)) return Value();
+  // An index is cut to a whole number, as any array index is.
+  const double number = std::trunc(slot.Real());
+  if (!(number >= 1 && number < array_length_1d(tab).Real())) return Value();
   const Value instance = tab.at(int32_t(number));
   return is_instance(instance) ? instance : Value();
 }
@@ -183,6 +184,32 @@ GAME_SCRIPT(is_perm) {
   if (string_count("_balloon", key) > 0 && string_count("_clear", key) > 0) return 1;
   if (string_count("warp", key) > 0 && string_count("_cc", key) > 0) return 1;
   if (key == "spr_warp_gm") return 1;
+  return 0;
+}
+
+// The server took one unit of an item; the local tab follows.
+GAME_SCRIPT(remove_item) {
+  const Value key = args[0];
+  Value tab = 0;
+  switch (int(whole(real(get_item_info(key, "class"))))) {
+    case 1: tab = "i"; break;
+    case 2: tab = "con"; break;
+    case 3: tab = "cos"; break;
+    default: break;
+  }
+  if (tab == 0) return 0;
+  const Value found = find_slot(tab, key);
+  if (!is_instance(found)) return 0;
+  const auto s = of(found);
+  if (Value(s[count]).IsNumber() && s[count] == 1) {
+    s[name] = "open";
+    s[sprite] = "";
+    s[unique] = "";
+    s[count] = 0;
+    s[locked] = 0;
+  } else {
+    s[count] = real(s[count]) - 1;
+  }
   return 0;
 }
 

@@ -23,9 +23,13 @@ extern const Script have_item;
 extern const Script is_equipped;
 // (key) -> 1 for the items that are never used up.
 extern const Script is_perm;
+// (key): one unit of the item out of its class's tab, the slot emptied with
+// the last one.
+extern const Script remove_item;
 
-// The slot instance numbered `slot` in `tab` (an array of slot instances),
-// or undefined when the number names no slot of it: 0, past the end, not a
-// whole number, or an element that is no live instance.
+// The slot instance numbered `slot` (cut to a whole number) in `tab` (an
+// array of slot instances), or undefined when the number names no slot of
+// it: below 1, past the end, not a number, or an element that is no live
+// instance.
 Value inventory_slot(const Value& tab, const Value& slot);
 }  // namespace game

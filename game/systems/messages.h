@@ -64,6 +64,7 @@ inline constexpr int GET_JUST_CONNECTED_INFO = 3;
 inline constexpr int SEND_KEY = 6;
 inline constexpr int SEND_CHAT = 13;
 inline constexpr int PLAYER_EQUIP = 23;
+inline constexpr int PURCHASE_ITEM = 34;
 inline constexpr int OPEN_LOOTBOX = 37;
 inline constexpr int SAVE_STATE = 44;
 inline constexpr int PICKUP_TO_SERVER = 46;

@@ -367,9 +367,10 @@ class Inventory(World):
         game.set("global", "data_two", "spr_punch:1:0:1:0;spr_punch:1:999:1:0;spr_punch:1:x:1:0;spr_punch:1:2.5:1:0;"
                                        "spr_kick:1:24:1:0;")
         game.call("obj_client", "init_inventory")
-        self.assertEqual(self.debug_lines("names no slot"), lines + 4)
+        self.assertEqual(self.debug_lines("names no slot"), lines + 3)
         self.assertEqual(game.get(self.tabs["iarray"][24], "sprite"), "spr_kick")
-        self.assertEqual(sum(game.get(s, "sprite") != "" for s in self.tabs["iarray"][1:]), 1)
+        self.assertEqual(game.get(self.tabs["iarray"][2], "sprite"), "spr_punch")  # 2.5 is slot 2, as an index cuts
+        self.assertEqual(sum(game.get(s, "sprite") != "" for s in self.tabs["iarray"][1:]), 2)
 
     def test_the_end_of_the_initial_data_fills_the_inventory(self):
         self.game.set("global", "data_six", "spr_mount_bligrider:1:8:55;")
@@ -508,6 +509,85 @@ class PickUp(Inventory):
         self.assertEqual(game.get(player, "weapon_equip_timer"), 0)
         game.step(2)
         self.assertEqual(self.server.received(), [])
+
+
+class Removal(Inventory):
+    def test_one_unit_goes_at_a_time(self):
+        game = self.game
+        self.fill("iarray2", [3, 6], "spr_replay_1")
+        game.set(self.tabs["iarray2"][3], "count", 1)
+        game.set(self.tabs["iarray2"][3], "unique", "9")
+        game.set(self.tabs["iarray2"][3], "locked", 1)
+        game.set(self.tabs["iarray2"][6], "count", 5)
+        game.call("obj_client", "remove_item", "spr_replay_1")
+        self.assertEqual(slot_values(game, self.tabs["iarray2"][3], ("name", "sprite", "unique", "count", "locked")),
+                         ["open", "", "", 0, 0])
+        game.call("obj_client", "remove_item", "spr_replay_1")
+        self.assertEqual(slot_values(game, self.tabs["iarray2"][6]), ["Punch", "spr_replay_1", 4, ""])
+        for key in ("spr_potion_health_1", "spr_nothing", "spr_bithat"):
+            game.call("obj_client", "remove_item", key)
+        self.assertEqual(game.get(self.tabs["iarray2"][6], "count"), 4)
+
+
+class Shops(World):
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        # The world's three shop NPCs, named by the room; their lists as
+        # the NPC's creation makes them.
+        shop = game.call("none", "asset_get_index", "obj_shop")
+        npcs = [str(game.call("none", "instance_find", shop, n)) for n in range(3)]
+        self.npcs = {game.get(npc, "name"): npc for npc in npcs}
+        self.assertEqual(sorted(self.npcs), ["First Stop Shop", "Willy", "Zudir"])
+        for npc in npcs:
+            for variable in ("items", "col1", "col2", "col3"):
+                game.set(npc, variable, game.call("none", "ds_list_create"))
+
+    def tearDown(self):
+        for npc in self.npcs.values():
+            for variable in ("items", "col1", "col2", "col3"):
+                self.game.call("none", "ds_list_destroy", self.game.get(npc, variable))
+
+    def lists(self, name):
+        npc = self.npcs[name]
+        result = []
+        for variable in ("items", "col1", "col2", "col3"):
+            the_list = self.game.get(npc, variable)
+            size = int(self.game.call("none", "ds_list_size", the_list))
+            result.append([self.game.call("none", "ds_list_find_value", the_list, n) for n in range(size)])
+        return result
+
+    def test_the_shop_text_fills_the_npcs(self):
+        game = self.game
+        text = ("Rovev:" + "m" * 5100 + ";Willy:spr_punch:100:spr_invtoken:5:spr_mount_bligrider:7:"
+                "spr_potion_health_1:3:spr_nothing:1:spr_kick;rovev:spr_kick:9;Nobody:spr_punch:1;Zudir;")
+        game.inject(str_message(33, text))
+        self.assertEqual(game.get("global", "public_merchant_items"), "m" * 5000)
+        self.assertEqual(self.lists("Willy"), [
+            ["spr_punch:100", "spr_invtoken:5", "spr_mount_bligrider:7", "spr_potion_health_1:3", "spr_nothing:1"],
+            ["spr_punch:100"], ["spr_invtoken:5", "spr_potion_health_1:3"], []])
+        self.assertEqual(self.lists("Zudir"), [[], [], [], []])
+        shops = game.get("global", "shops")
+        self.assertEqual([row[:1] if isinstance(row, list) else row for row in shops][1:],
+                         [["Willy"], ["rovev"], ["Nobody"], ["Zudir"]])
+        self.assertEqual(game.get("obj_client", "total_shops"), 5)
+        cases = [("willy", "WILLY", -1), ("Willy", "spr_punch", -1), ("Nobody", "x", -1), ("rovev", "rovev", -1)]
+        for shop, key, expected in cases:
+            self.assertEqual(game.call("obj_client", "get_shop_info", shop, key), expected, (shop, key))
+        for column, value in enumerate(("Willy", "spr_punch", "250")):
+            game.set("global", "shops", value, column)
+        self.assertEqual(game.call("obj_client", "get_shop_info", "WILLY", "SPR_PUNCH"), 250)
+        # A shop text without records changes nothing.
+        game.inject(str_message(33, "no records"))
+        self.assertEqual(game.get("obj_client", "total_shops"), 0)
+        self.assertEqual(self.lists("Willy")[1], ["spr_punch:100"])
+
+    def test_a_purchase(self):
+        player = self.first("obj_player")
+        self.game.set(player, "buytimer", 0)
+        self.game.call(player, "purchase_item", "Willy", "spr_punch")
+        self.assertEqual(self.sent(1), [b"\x22Willy\x00spr_punch\x00"])
+        self.assertEqual(self.game.get(player, "buytimer"), 30)
 
 
 class Lootboxes(World):

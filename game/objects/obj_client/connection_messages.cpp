@@ -4,6 +4,7 @@
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/inventory.h"
+#include "scripts/shops.h"
 #include "scripts/save_messages.h"
 #include "systems/game_code.h"
 
@@ -44,7 +45,7 @@ SERVER_MESSAGE(on_session_data_done) {
   me[info_end] = "loaded inventory";
   // init_abilities(): comes with the abilities, hotbar and combo area.
   me[info_end] = "loaded abilities";
-  // init_shops(): comes with the items and inventory area.
+  init_shops();
   me[info_end] = "loaded shops";
   // init_claim(): comes with the items and inventory area.
   me[info_end] = "loaded claims";

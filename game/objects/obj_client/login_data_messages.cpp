@@ -8,6 +8,7 @@
 #include "scripts/inventory.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
+#include "scripts/shops.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 #include "systems/item_index.h"
@@ -100,7 +101,7 @@ SERVER_MESSAGE(on_monster_list_end) { me[monster_to_array] = 0; }
 SERVER_MESSAGE(on_shops_data) {
   global[shops] = "";
   global[shopinfo] = in.str();
-  // init_shops(): comes with the items and inventory area.
+  init_shops();
 }
 
 SERVER_MESSAGE(on_abilities_data) {
