@@ -45,8 +45,9 @@ double EquipmentLength() {
 // entry is "key:count:slot:unique" (":locked" for equipment) ended by ";".
 void FillTab(const Me& me, const Value& text, const Var& tabVar, const Var* secondView, bool withLock) {
   const Value entries = string_count(";", string(text));
+  const Fields records(text, ';');
   for (Value n = 1; n <= entries; n += 1) {
-    const Value entry = get_word(text, n, 59);
+    const Value entry = records(n);
     const Value key = get_word(entry, 1, 58);
     const Value amount = get_word(entry, 2, 58);
     me[cslot] = get_word(entry, 3, 58);

@@ -15,17 +15,18 @@ GAME_VARS(lootbox, sm, buff);
 GAME_SCRIPT(save_lootboxes) {
   const Value text = args[0];
   global[lootbox] = -1;
-  const Value records = string_count(";", string(text));
-  for (Value i = 0; i < records; i += 1) {
-    const Value record = get_word(text, i + 1, 59);
+  const Value count = string_count(";", string(text));
+  const Fields records(text, ';');
+  for (Value i = 0; i < count; i += 1) {
+    const Value record = records(i + 1);
+    const Fields field(record, ':');
     const int32_t row = i.Int();
-    global[lootbox](row, 0) = get_word(record, 1, 58);
-    global[lootbox](row, 1) = get_word(record, 2, 58);
+    global[lootbox](row, 0) = field(1);
+    global[lootbox](row, 1) = field(2);
     int32_t column = 2;
     for (Value k = 2; k <= string_count(":", string(record)); k += 3) {
-      global[lootbox](row, column) = join("", {get_word(record, k + 1, 58)}) + ":" +
-                                      string(get_word(record, k + 2, 58)) + ":" +
-                                      string(get_word(record, k + 3, 58));
+      global[lootbox](row, column) =
+          join("", {field(k + 1)}) + ":" + string(field(k + 2)) + ":" + string(field(k + 3));
       ++column;
     }
   }

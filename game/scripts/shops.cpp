@@ -32,9 +32,11 @@ void AddTo(const Value& shop, const Var& list, const Value& entry) {
 
 GAME_SCRIPT(init_shops) {
   me[total_shops] = string_count(";", string(global[shopinfo]));
+  const Fields records(global[shopinfo], ';');
   for (me[sc] = 0; me[sc] < me[total_shops]; me[sc] += 1) {
-    me[cur_shop] = get_word(global[shopinfo], me[sc] + 1, 59);
-    const Value tag = get_word(me[cur_shop], 1, 58);
+    me[cur_shop] = records(me[sc] + 1);
+    const Fields field(me[cur_shop], ':');
+    const Value tag = field(1);
     if (tag == "Rovev") {
       global[public_merchant_items] = AfterTag(me[cur_shop]);
       continue;
@@ -58,8 +60,9 @@ GAME_SCRIPT(init_shops) {
       }
     }
     global[shops](me[sc].Int(), 0) = tag;
-    for (me[si] = 2; me[si] <= string_count(":", me[cur_shop]); me[si] += 2) {
-      me[ci] = join("", {get_word(me[cur_shop], me[si], 58)}) + ":" + string(get_word(me[cur_shop], me[si] + 1, 58));
+    const Value separators = string_count(":", me[cur_shop]);
+    for (me[si] = 2; me[si] <= separators; me[si] += 2) {
+      me[ci] = join("", {field(me[si])}) + ":" + string(field(me[si] + 1));
       if (!known) continue;
       AddTo(shop, items, me[ci]);
       me[cis] = get_word(me[ci], 1, 58);

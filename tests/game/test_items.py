@@ -529,6 +529,69 @@ class Removal(Inventory):
         self.assertEqual(game.get(self.tabs["iarray2"][6], "count"), 4)
 
 
+class Storage(Inventory):
+    def test_storing_and_retrieving(self):
+        game = self.game
+        player = self.first("obj_player")
+        game.set(player, "equipped_hat", "spr_bithat")
+        call = lambda *a: game.call(self.tabs["iarray"][1], *a)  # noqa: E731 (a slot calls them on itself)
+        # Closed storage: nothing at all.
+        game.set("obj_client", "storage", 0)
+        self.fill("iarray", [1], "spr_kick")
+        call("store_item", int(self.tabs["iarray"][1]))
+        self.assertEqual(game.get(self.tabs["iarray"][1], "sprite"), "spr_kick")
+        self.assertEqual(self.chat_since(), [])
+        game.set("obj_client", "storage", 1)
+        # The worn hat stays, even a second copy.
+        self.fill("iarray", [2], "spr_bithat")
+        call("store_item", int(self.tabs["iarray"][2]))
+        self.assertEqual(game.get(self.tabs["iarray"][2], "sprite"), "spr_bithat")
+        # Into the first open slot, with its unique id, mirrored.
+        game.set(self.tabs["iarray"][1], "unique", "k1")
+        game.set(self.tabs["iarray"][1], "count", 1)
+        call("store_item", int(self.tabs["iarray"][1]))
+        for array in ("iarray4", "iarray5"):
+            self.assertEqual(slot_values(game, self.tabs[array][1]), ["Punch", "spr_kick", 1, "k1"])
+        self.assertEqual(slot_values(game, self.tabs["iarray"][1]), ["open", "", 0, ""])
+        # Stacks go onto the highest storage slot holding the item.
+        for n in (3, 5):
+            self.fill("iarray4", [n], "spr_invtoken")
+            game.set(self.tabs["iarray4"][n], "count", 2)
+            game.set(self.tabs["iarray4"][n], "unique", "s%d" % n)
+        self.fill("iarray2", [4], "spr_invtoken")
+        game.set(self.tabs["iarray2"][4], "count", 6)
+        game.call(self.tabs["iarray2"][4], "store_item", int(self.tabs["iarray2"][4]))
+        self.assertEqual([game.get(self.tabs["iarray4"][n], "count") for n in (3, 5)], [2, 8])
+        self.assertEqual(game.get(self.tabs["iarray4"][5], "unique"), "s5")
+        self.assertEqual(game.get(self.tabs["iarray4"][2], "name"), "open")
+        self.assertEqual(game.call("obj_client", "storage_locate", "spr_invtoken"), 5)
+        self.assertEqual(game.call("obj_client", "storage_has", "spr_nothing"), 0)
+        # Back: onto the lowest held stack; a hat with count 1 and its unique id.
+        self.fill("iarray2", [2, 9], "spr_invtoken")
+        game.set(self.tabs["iarray2"][2], "count", 1)
+        game.call(self.tabs["iarray4"][5], "unstore_item", int(self.tabs["iarray4"][5]))
+        self.assertEqual(game.get(self.tabs["iarray2"][2], "count"), 9)
+        self.assertEqual(game.get(self.tabs["iarray4"][5], "name"), "open")
+        game.call(self.tabs["iarray4"][1], "unstore_item", int(self.tabs["iarray4"][1]))
+        self.assertEqual(slot_values(game, self.tabs["iarray"][1]), ["Kick", "spr_kick", 1, "k1"])
+        # A potion has no tab to go back to.
+        self.fill("iarray4", [6], "spr_potion_health_1")
+        game.call(self.tabs["iarray4"][6], "unstore_item", int(self.tabs["iarray4"][6]))
+        self.assertEqual(game.get(self.tabs["iarray4"][6], "sprite"), "spr_potion_health_1")
+        self.assertEqual(self.chat_since(), [
+            ["5", "", "Cannot store a currently equipped hat."], ["5", "", "Stored a Punch x1"],
+            ["5", "", "Stored a Punch x6"], ["5", "", "Retrieved a Inventory Expansion Token x8"],
+            ["5", "", "Retrieved a Kick"], ["5", "", "Cannot retrieve item from storage. No inventory sp"],
+            ["5", "", "ace."]])  # the chat log keeps lines in pieces of 50 characters
+        # Full storage refuses, the hat line first.
+        self.fill("iarray4", range(1, 25), "spr_x")
+        call("store_item", int(self.tabs["iarray"][2]))
+        call("store_item", int(self.tabs["iarray"][1]))
+        self.assertEqual(self.chat_since()[-2:], [["5", "", "Cannot store a currently equipped hat."],
+                                                 ["5", "", "Can't place any more items into storage."]])
+        game.set("obj_client", "storage", 0)
+
+
 class Shops(World):
     def setUp(self):
         super().setUp()
@@ -611,6 +674,44 @@ class Lootboxes(World):
         self.assertEqual(self.info("spr_lootbox_weak_1", "totalitems"), 0)
 
 
+class Claims(World):
+    def test_the_claims_text_becomes_the_table(self):
+        game = self.game
+        game.set("obj_client", "_current_claims", "")
+        cases = [
+            ("head|Ann~Hi~Take these~spr_punch:1;~100~5~c1|tail", [["Ann", "Hi", "Take these", "spr_punch:1;", "100",
+                                                                    "5", "c1"]]),
+            ("|a~b~c~d~e~f~g|h~i~j~k~l~m~n|o~p~q~r~s~t~u~v|", [list("abcdefg"), list("hijklmn"), list("opqrstu")]),
+            ("|whole|", [["whole"] * 7]),
+            ("||", [[0] * 7]),
+            ("|x~y|", [["x", "y", 0, 0, 0, 0, 0]]),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                chat = len(game.chat())
+                game.inject(str_message(64, text))
+                table = game.get("global", "claims")
+                self.assertEqual(table if isinstance(table[0], list) else [table], expected)
+                self.assertEqual([row[1:] for row in game.chat()[chat:]], [["4", "Item Claim", "You have new items!"]])
+        for text in ("", "one|"):
+            chat = len(game.chat())
+            game.inject(str_message(64, text))
+            self.assertEqual(game.get("global", "claims"), 0)
+            self.assertEqual(len(game.chat()), chat)
+
+    def test_a_text_of_many_records_is_read_in_one_pass(self):
+        # Thousands of records, each read in one pass over the text; sent by
+        # the server, as texts this long travel.
+        game = self.game
+        self.server.send(str_message(64, "|" * 2001))
+        game.step_until(lambda: isinstance(game.get("global", "claims"), list), limit=100)
+        self.assertEqual(len(game.get("global", "claims")), 2000)
+        self.server.send(str_message(33, "Willy" + ":spr_punch:1" * 2000 + ";" * 2000))
+        game.step_until(lambda: game.get("obj_client", "total_shops") == 2000, limit=100)
+        self.server.send(str_message(137, "box:1" + ":spr_punch:1:1" * 2000 + ";" * 2000))
+        game.step_until(lambda: game.call("obj_client", "get_lootbox_info", "box", "totalitems") == 2000, limit=100)
+
+
 class Colours(World):
     def test_name_and_tier_colours(self):
         cases = [("spr_newspaper", "name1", 0xDAC7BF), ("spr_newspaper", "name2", 0x908989),
@@ -640,11 +741,33 @@ class Requests(World):
             (("open_lootbox", "spr_lootbox_weak_1"), b"\x25spr_lootbox_weak_1\x00"),
             (("pickup_to_server", "spr_a", "src", "7", 70000), b"\x2espr_a\x00src\x00" + b"7\x00" +
              struct.pack("<I", 70000)),
+            (("sold_item", "spr_bdr_1", 4, ""), bytes.fromhex("41 73 70 72 5F 62 64 72 5F 31 00 04 00")),
+            (("sold_item", "spr_bdr_1", "4", "Willy"), b"\x41spr_bdr_1\x00\x04Willy\x00"),
+            (("use_potion", 3), bytes.fromhex("A5 03")), (("use_potion", 256), b"\xa5\x00"),
+            (("use_potion", 300), b"\xa5\x2c"), (("use_potion", -1), b"\xa5\xff"),
+            (("use_stoken", "spr_stokenm_blig"), b"\x24spr_stokenm_blig\x00"),
+            (("use_stoken_tier", "spr_stoken_1"), b"\x32spr_stoken_1\x00"),
+            (("use_statreset", "901"), b"\x28901\x00"), (("use_invtoken", "902"), b"\x29902\x00"),
+            (("use_leveltoken", "25"), b"\x30\x19"), (("use_bdr", "spr_bdr_1"), b"\x6fspr_bdr_1\x00"),
+            (("use_morph", "spr_morph_x"), b"\x5fspr_morph_x\x00"),
+            (("use_dotresist", "spr_bumbrella_1"), b"\xaaspr_bumbrella_1\x00"),
+            (("use_voucher", 5), b"\x7c5\x00"), (("use_voucher", 2.5), b"\x7c2.50\x00"),
+            (("use_atoken", "spr_atoken_1"), b"\xedspr_atoken_1\x00"),
+            (("use_remix", "spr_remix_1"), b"\x92spr_remix_1\x00"),
         ]
+        game.set(player, "level", 24)
+        game.set("global", "resisttimer", 0)
         for call, expected in cases:
             game.call(player, *call)
         self.assertEqual(self.sent(len(cases)), [expected for _, expected in cases])
         self.assertEqual(game.get(player, "fused_hat_style"), "")  # Bit Hat is a hat, not fused; Newspaper is no hat
+        self.assertEqual(game.get("global", "resisttimer"), 90)
+        # A level token at or below the player's level, or not a number, sends nothing.
+        game.set(player, "level", 25)
+        for level in ("25", "abc", "3"):
+            game.call(player, "use_leveltoken", level)
+        game.step(2)
+        self.assertEqual(len(self.server.received()), len(cases))
         game.call(player, "player_equip", "spr_fused_vh_bow", 1)
         self.assertEqual(game.get(player, "fused_hat_style"), "bow")
         self.assertEqual(game.get("obj_client", "ags_init"), 1)

@@ -3,6 +3,7 @@
 // answers to the two pings and the server's two save requests.
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/claims.h"
 #include "scripts/inventory.h"
 #include "scripts/shops.h"
 #include "scripts/save_messages.h"
@@ -47,7 +48,7 @@ SERVER_MESSAGE(on_session_data_done) {
   me[info_end] = "loaded abilities";
   init_shops();
   me[info_end] = "loaded shops";
-  // init_claim(): comes with the items and inventory area.
+  init_claim();
   me[info_end] = "loaded claims";
   // init_cbar(): comes with the abilities, hotbar and combo area.
   me[info_end] = "loaded combo bar";

@@ -5,6 +5,7 @@
 // what they receive; the area that owns a text builds from it.
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/claims.h"
 #include "scripts/inventory.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
@@ -129,7 +130,7 @@ SERVER_MESSAGE(on_claims_init) {
   const Value claims = in.str();
   if (claims == string(me[current_claims])) return;
   me[current_claims] = claims;
-  // init_claim(): comes with the items and inventory area.
+  init_claim();
 }
 
 SERVER_MESSAGE(on_actions_data) { me[newactions] = in.str(); }
