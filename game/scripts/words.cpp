@@ -4,6 +4,7 @@
 // is left in the caller's `s`.
 #include "scripts/words.h"
 
+#include <cmath>
 #include <string>
 
 #include "systems/game_code.h"
@@ -41,6 +42,26 @@ GAME_SCRIPT(get_word) {
   }
   me[s] = double(characters.size() + 1);
   return 0;
+}
+
+Fields::Fields(const Value& text, char delimiter) {
+  const std::string all = string(text).Text();
+  if (all.empty()) return;
+  size_t start = 0;
+  for (size_t at = all.find(delimiter); at != std::string::npos; at = all.find(delimiter, start)) {
+    fields_.emplace_back(all.substr(start, at - start));
+    start = at + 1;
+  }
+  whole_ = fields_.empty();
+  fields_.emplace_back(all.substr(start));
+}
+
+Value Fields::operator()(const Value& n) const {
+  if (fields_.empty()) return 0;
+  if (whole_) return fields_[0];
+  const double number = std::round(n.Real());
+  if (!(Value(number) == n) || number < 1 || number > double(fields_.size())) return 0;
+  return fields_[size_t(number) - 1];
 }
 
 GAME_SCRIPT(get_word_range) {

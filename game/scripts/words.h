@@ -2,9 +2,25 @@
 // separated by one character, and a run of space-separated words.
 #pragma once
 
+#include <vector>
+
 #include "core/game_api.h"
 
 namespace game {
+// A text cut once at a one-byte delimiter: fields(n) is what
+// get_word(text, n, delimiter) gives (but leaves no `s`). Server texts of
+// many records are read through this, so that they cost one pass rather
+// than one per field.
+class Fields {
+ public:
+  Fields(const Value& text, char delimiter);
+  Value operator()(const Value& n) const;
+
+ private:
+  std::vector<Value> fields_;
+  bool whole_ = false;  // no delimiter: every field is the whole text
+};
+
 // (text, field number from 1, delimiter code) -> the field, or the real 0
 // when there is none. A text without the delimiter comes back whole. Works
 // its position in the caller's `s`.

@@ -127,6 +127,7 @@
   X(is_real)                     \
   X(is_string)                   \
   X(is_undefined)                \
+  X(json_decode)                 \
   X(keyboard_check)              \
   X(keyboard_check_pressed)      \
   X(keyboard_check_released)     \

@@ -75,6 +75,11 @@ Value Value::at(int32_t row, int32_t column) const {
   return element;
 }
 
+void Value::set(int32_t row, int32_t column, const Value& value) {
+  RValue* element = RValue_ElementForWrite(&v_, row * ARRAY_ROW_STRIDE + column);
+  if (element != nullptr) RValue_Assign(element, value.Raw());
+}
+
 void ReportIndexError() {
   if (!g_ArrayIndexError.pending) return;
   g_ArrayIndexError.pending = false;

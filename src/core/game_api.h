@@ -111,6 +111,10 @@ class Value {
   Value at(int32_t i) const;
   Value at(int32_t row, int32_t column) const;
   Value operator[](int32_t i) const { return at(i); }
+  // Array element (row, column), written as a script writes a local: a value
+  // that is not an array becomes one, a shared array is copied first, and
+  // the rows and cells grow to reach the element.
+  void set(int32_t row, int32_t column, const Value& value);
 
   // Compound operators with the runner's rules (see the free operators).
   Value& operator+=(const Value& b);

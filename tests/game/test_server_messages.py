@@ -354,7 +354,7 @@ class Handlers(ClientCase):
             (message(17), [("obj_client", "item_to_array", 0)], [], []),
             (message(19, "u16[18*s]", 1, *row[:18]), [("global", "monsters", row[:18])], [], []),
             (message(20), [("obj_client", "monster_to_array", 0)], [], []),
-            (message(33, "s", "sword:10;"), [("global", "shops", ""), ("global", "shopinfo", "sword:10;")], [], []),
+            (message(33, "s", "sword:10;"), [("global", "shops", ["sword"]), ("global", "shopinfo", "sword:10;")], [], []),
             (message(38, "s", "a;b;"), [("obj_client", "abl", "a;b;")], [], []),
             (message(42), [("obj_client", "pong", 6), ("obj_client", "pingr", 198)], [["4", "Pong", "198ms"]], []),
             (message(43, "u16", 2), [("obj_client", "nplay", 2)], [["4", "Vesk", "Currently 2 players online."]], []),

@@ -3,6 +3,9 @@
 // answers to the two pings and the server's two save requests.
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/claims.h"
+#include "scripts/inventory.h"
+#include "scripts/shops.h"
 #include "scripts/save_messages.h"
 #include "systems/game_code.h"
 
@@ -39,13 +42,13 @@ SERVER_MESSAGE(on_session_data_done) {
   me[background_visible][1] = 0;
   // init_hotbar(): comes with the abilities, hotbar and combo area.
   me[info_end] = "loaded hotbar";
-  // init_inventory(): comes with the items and inventory area.
+  init_inventory();
   me[info_end] = "loaded inventory";
   // init_abilities(): comes with the abilities, hotbar and combo area.
   me[info_end] = "loaded abilities";
-  // init_shops(): comes with the items and inventory area.
+  init_shops();
   me[info_end] = "loaded shops";
-  // init_claim(): comes with the items and inventory area.
+  init_claim();
   me[info_end] = "loaded claims";
   // init_cbar(): comes with the abilities, hotbar and combo area.
   me[info_end] = "loaded combo bar";

@@ -5,16 +5,22 @@
 // what they receive; the area that owns a text builds from it.
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/claims.h"
+#include "scripts/inventory.h"
+#include "scripts/items.h"
+#include "scripts/lootboxes.h"
+#include "scripts/shops.h"
 #include "scripts/words.h"
 #include "scripts/world_markers.h"
 #include "systems/game_code.h"
+#include "systems/item_index.h"
 
 namespace game {
 
 GAME_VARS(inv, tot_items, v, citem, csprite, ccount, cslot, clock, slt, iarray, sprite, count, locked, hpmax, nrgmax,
           xpmax, statpoints, geti, items, monsters, item_to_array, monster_to_array, settings_agi_base, settings_agi,
           settings_jump, settings_leap, settings_gravity, settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready,
-          newactions, lbd, emote_info, defoption, ii_fe);
+          newactions, lbd, emote_info, defoption, ii_fe, ii_js_map, name);
 GAME_VAR_AS(current_claims, "_current_claims");
 
 Value players_online_line(const Value& players) {
@@ -27,22 +33,20 @@ Value players_online_line(const Value& players) {
 SERVER_MESSAGE(on_just_connected_info) {
   me[inv] = in.str();
   me[tot_items] = string_count(";", string(me[inv]));
-  const Value slots = of(obj_inventory)[iarray];
-  const double slotCount = slots.IsArray() ? array_length_1d(slots).Real() : 0;
   for (me[v] = 1; me[v] <= me[tot_items]; me[v] += 1) {
     me[citem] = get_word(me[inv], me[v], 59);
     me[csprite] = get_word(me[citem], 1, 58);
     me[ccount] = get_word(me[citem], 2, 58);
     me[cslot] = get_word(me[citem], 3, 58);
     me[clock] = get_word(me[citem], 5, 58);
-    const double slotIndex = whole(real(me[cslot]));
-    if (!(slotIndex >= 0 && slotIndex < slotCount) || !is_instance(slots[int32_t(slotIndex)])) {
+    const Value target = inventory_slot(of(obj_inventory)[iarray], real(me[cslot]));
+    if (target.IsUndefined()) {
       show_debug_message("Inventory entry " + string(me[v]) + " names no slot (" + string(me[cslot]) + "); skipped");
       continue;
     }
-    me[slt] = slots[int32_t(slotIndex)];
+    me[slt] = target;
     const auto slot = of(me[slt]);
-    // name = get_item_info(csprite, "name"): comes with the items and inventory area.
+    slot[name] = get_item_info(me[csprite], "name");
     slot[sprite] = me[csprite];
     slot[count] = real(me[ccount]);
     slot[locked] = real(me[clock]);
@@ -61,7 +65,10 @@ SERVER_MESSAGE(on_item_definition) {
   for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
     const int32_t row = me[geti].Int();
     for (int32_t column = 0; column <= 30; ++column) global[items](row, column) = in.str();
-    // Column 31 = set_item_traits(items[row, 1]): comes with the items and inventory area.
+    item_index::Wrote(global[items], row);
+    const Value key = Value(global[items]).at(row, 1);
+    const Value traits = set_item_traits(key);
+    global[items](row, 31) = traits;
     for (int32_t column = 32; column <= 35; ++column) global[items](row, column) = in.str();
   }
 }
@@ -96,7 +103,7 @@ SERVER_MESSAGE(on_monster_list_end) { me[monster_to_array] = 0; }
 SERVER_MESSAGE(on_shops_data) {
   global[shops] = "";
   global[shopinfo] = in.str();
-  // init_shops(): comes with the items and inventory area.
+  init_shops();
 }
 
 SERVER_MESSAGE(on_abilities_data) {
@@ -124,7 +131,7 @@ SERVER_MESSAGE(on_claims_init) {
   const Value claims = in.str();
   if (claims == string(me[current_claims])) return;
   me[current_claims] = claims;
-  // init_claim(): comes with the items and inventory area.
+  init_claim();
 }
 
 // The server's action-block list, applied to the world's blocks as it
@@ -136,7 +143,7 @@ SERVER_MESSAGE(on_actions_data) {
 
 SERVER_MESSAGE(on_lootboxes_data) {
   me[lbd] = in.str();
-  // save_lootboxes(lbd): comes with the items and inventory area.
+  save_lootboxes(me[lbd]);
 }
 
 SERVER_MESSAGE(on_emotes_data) {
@@ -146,11 +153,12 @@ SERVER_MESSAGE(on_emotes_data) {
 
 SERVER_MESSAGE(on_defoption_set) { global[defoption] = in.u8(); }
 
-// The server's copy of the item database is not applied: the client fills
-// its item table from the database it carries.
+// The server's item document, base64-encoded JSON: decoded into a map that
+// the loader fills the item table from and then destroys.
 SERVER_MESSAGE(on_item_database) {
   me[ii_fe] = in.str();
-  // save_items_to_array_json_hardcoded(): comes with the items and inventory area.
+  me[ii_js_map] = json_decode(base64_decode(me[ii_fe]));
+  save_items_to_array_json();
 }
 
 }  // namespace game

@@ -1,0 +1,14 @@
+// The NPC shops' stock, from the server's shop text, and purchases.
+#pragma once
+
+#include "core/game_api.h"
+
+namespace game {
+// (): fills every shop NPC's stock lists, the `shops` table and the two
+// merchants' texts from the global `shopinfo`.
+extern const Script init_shops;
+// (shop, key) -> the number after the key in the shop's row, or -1.
+extern const Script get_shop_info;
+// (shop, key): PURCHASE_ITEM; starts the player's purchase cool-down.
+extern const Script purchase_item;
+}  // namespace game
