@@ -1235,17 +1235,29 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   glClearColor(c[0], c[1], c[2], c[3]);
   glClearDepth(z);
   glClearStencil(static_cast<GLint>(stencil));
-  // A clear fills the viewport whatever the write masks say.
+  // A clear fills the viewport whatever the write masks say, inside a
+  // scissor a tool set on the context (GR_RunWithDeviceContext), which stays.
+  const bool outerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint outer[4] = {0, 0, 0, 0};
+  if (outerScissor) glGetIntegerv(GL_SCISSOR_BOX, outer);
   glEnable(GL_SCISSOR_TEST);
   const GLTexture* t = TargetTexture();
-  glScissor(viewport_.x, t != nullptr ? RowsFrom(t, viewport_.y, viewport_.height) : viewport_.y, viewport_.width,
-            viewport_.height);
+  GLint box[4] = {viewport_.x, t != nullptr ? RowsFrom(t, viewport_.y, viewport_.height) : viewport_.y,
+                  viewport_.width, viewport_.height};
+  if (outerScissor) {
+    const GLint left = std::max(box[0], outer[0]), bottom = std::max(box[1], outer[1]);
+    box[2] = std::max(0, std::min(box[0] + box[2], outer[0] + outer[2]) - left);
+    box[3] = std::max(0, std::min(box[1] + box[3], outer[1] + outer[3]) - bottom);
+    box[0] = left, box[1] = bottom;
+  }
+  glScissor(box[0], box[1], box[2], box[3]);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
   SelectDrawBuffers(true);  // a clear reaches every target
   glClear(mask);
-  glDisable(GL_SCISSOR_TEST);
+  if (outerScissor) glScissor(outer[0], outer[1], outer[2], outer[3]);
+  else glDisable(GL_SCISSOR_TEST);
   uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
   glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);

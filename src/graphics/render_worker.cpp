@@ -10,25 +10,37 @@
 
 namespace {
 
-// How long each side spins before it sleeps: about a hand-over's length on
-// the render thread, and a frame's draw on the main thread, which waits there
-// for the frame before.
-constexpr std::chrono::microseconds kRenderThreadSpin{200};
-constexpr std::chrono::microseconds kMainThreadSpin{1500};
+// How long each side spins before it sleeps. The spin only covers a quick
+// hand-over: waiting longer costs a wake-up, which is cheaper than holding a
+// processor another thread (of ours, the driver's or another program's)
+// could use. So the main thread spins at most this long at each of its
+// waits, however far behind the render thread is.
+constexpr std::chrono::microseconds kRenderThreadSpin{50};
+constexpr std::chrono::microseconds kMainThreadSpin{20};
+
+// Lets a hyper-thread sibling run while this one spins, without giving the
+// processor away: a yield on a busy machine hands it to whoever is queued,
+// for as long as the scheduler lets them run.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
 // A sleeping thread costs a wake-up to start again, and the woken thread can
 // be queued behind a busy one on its processor for a while. The hand-overs of
-// a frame are short, so a wait first spins for a while, yielding the
-// processor to any thread queued on it, then sleeps.
+// a frame are often short, so a wait first spins briefly, keeping its
+// processor, then sleeps.
 template <typename Ready>
 void GR_RenderWorker::Await(std::condition_variable& signal, std::unique_lock<std::mutex>& lock,
                             std::chrono::microseconds spin, Ready ready) {
   if (ready()) return;
   lock.unlock();
   const auto until = std::chrono::steady_clock::now() + spin;
-  while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  while (!ready() && std::chrono::steady_clock::now() < until)
+    for (int i = 0; i < 32; ++i) CpuRelax();
   lock.lock();
   signal.wait(lock, ready);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "graphics/colour.h"
@@ -127,6 +128,53 @@ TEST_F(GLPixelsShapes, TrimmedPageEntryDrawsItsSourceRectangleAtItsOffset) {
       const bool inside = i >= 0 && i < 4 && j >= 0 && j < 4;
       EXPECT_EQ(Pixel(11 + i, 21 + j), inside ? EngineOf(TexelColour(2 + i, 2 + j)) : kBackground);
     }
+}
+
+// Sprite quads as the room draws them: a part of a page, tinted, see-through
+// (the texel's alpha times the draw's) and turned a quarter, each texel on
+// exactly one pixel, blended over the background. Any change to how quads
+// reach the device (their vertex layout, their batching) must keep these
+// pixels. With VESK_SCREENSHOT_SPRITES set, the frame is written there.
+TEST_F(GLPixelsShapes, SpritePartsTintedSeeThroughAndTurnedLandTexelForTexel) {
+  std::vector<uint32_t> page(64);
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i)
+      page[size_t(j) * 8 + i] = ((i + j) % 2 != 0 ? 0x80000000u : 0xFF000000u) | (TexelColour(i, j) & 0xFFFFFFu);
+  const int32_t id = GR_Texture_CreateFromData(8, 8, reinterpret_cast<const uint8_t*>(page.data()), page.size() * 4);
+  ASSERT_GE(id, 0);
+  struct Case {
+    float x, y, angle;
+    uint32_t colour;  // engine colour 0xBBGGRR
+    float alpha;
+  };
+  const float quarter = 1.57079632679f;
+  const Case cases[] = {{4, 4, 0, 0xFFFFFF, 1.0f}, {30, 4, 0, 0x40C0FF, 0.5f}, {4, 40, quarter, 0xFFFFFF, 1.0f},
+                        {30, 40, quarter, 0xFF8020, 0.75f}};
+  const int left = 2, top = 1, width = 4, height = 3;
+  for (const Case& c : cases)
+    ASSERT_TRUE(GR_Texture_DrawPart(id, left, top, width, height, c.x, c.y, 1, 1, c.angle, c.colour, c.alpha));
+  GR_Batch_Flush();
+  if (const char* path = std::getenv("VESK_SCREENSHOT_SPRITES")) SaveScreenshot(path);
+  for (const Case& c : cases) {
+    const uint32_t vertexAlpha = Colour_ToARGB(c.colour, c.alpha) >> 24;
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i) {
+        // Turned counter-clockwise on the screen: the part's x runs up, its y right.
+        const int x = c.angle == 0 ? int(c.x) + i : int(c.x) + j;
+        const int y = c.angle == 0 ? int(c.y) + j : int(c.y) - i - 1;
+        SCOPED_TRACE(testing::Message() << "case at " << c.x << "," << c.y << " texel " << i << "," << j);
+        const uint32_t texel = page[size_t(top + j) * 8 + size_t(left + i)];
+        const double a = double(texel >> 24) / 255 * double(vertexAlpha) / 255;
+        uint32_t want = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          // Engine colours keep red lowest; the texel's ARGB keeps blue lowest.
+          const double source = double((texel >> (16 - shift)) & 0xFF) * double((c.colour >> shift) & 0xFF) / 255;
+          const double back = double((kBack >> shift) & 0xFF);
+          want |= uint32_t(source * a + back * (1 - a) + 0.5) << shift;
+        }
+        ExpectNear(Rgb(x, y), want, 2);
+      }
+  }
 }
 
 // With VESK_SCREENSHOT set, a frame of every shape is written there as a PNG,
