@@ -124,6 +124,7 @@ class RemotePlayerCreation(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.game.close()
+        cls.game.settings.cleanup()
         cls.server.close()
 
     def counts(self):
@@ -266,6 +267,7 @@ class RemotePlayerFrames(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.game.close()
+        cls.game.settings.cleanup()
         cls.server.close()
 
     def setUp(self):

@@ -1,0 +1,110 @@
+"""The local player's creation in the whole client, reached by logging in:
+the first value of every variable the rest of the game reads from it (the
+table in game/data/local_player_start.h, read here as the client's data),
+what it takes from the login's character record, and the windows and world
+controllers it makes, once each."""
+import os
+import re
+import unittest
+
+from net.peer.local_server import character_record
+from session import GameServer, log_in, serve_locally, start_client
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PLAYER = "obj_player"
+
+# Made by the player's creation, one each, where the record's window places
+# (20_120_20_420_300_120_600_120) put the saved windows.
+MADE = {"obj_hud": (0, 0), "obj_settings": (300, 85), "obj_stats": (20, 120), "obj_abilitymenu": (20, 420),
+        "obj_claim": (600, 120), "obj_store": (378, 128), "obj_hybrid": (200, 120), "obj_weather": (0, 0),
+        "obj_water_standing_front": (0, 0), "obj_mountain_fog": (0, 0), "obj_clouds": (0, 0),
+        "obj_mycircle": (200, 200), "obj_ability": None}
+
+# What the login's own messages change after the creation.
+CHANGED_BY_THE_LOGIN = {"ready"}
+
+
+def start_table():
+    """(variable, first value) of every row of the client's start table."""
+    with open(os.path.join(ROOT, "game", "data", "local_player_start.h")) as f:
+        text = f.read()
+    rows = []
+    for name, value in re.findall(r'\{"(\w+)", ([^{}]*?(?:Rgb\([^)]*\))?[^{}]*?)\}', text):
+        rgb = re.fullmatch(r"Rgb\((\d+), (\d+), (\d+)\)", value.strip())
+        text_value = re.fullmatch(r'0, "(.*)"', value.strip())
+        if rgb:
+            r, g, b = (int(c) for c in rgb.groups())
+            rows.append((name, r + g * 256 + b * 65536))
+        elif text_value:
+            rows.append((name, text_value.group(1)))
+        else:
+            rows.append((name, float(value)))
+    return rows
+
+
+class LocalPlayerCreation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        record = character_record(name="Tester", circle="Blades:2:500", replay_level=14)
+        serve_locally(cls.server, data_one=record, initial_circle_unlocks="u1;u2", collection="0101")
+        cls.game = start_client(cls.server)
+        log_in(cls.game, cls.server)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.game.settings.cleanup()
+        cls.server.close()
+
+    def test_every_variable_of_the_start_table_has_its_first_value(self):
+        rows = start_table()
+        self.assertGreater(len(rows), 100)  # the table was read
+        for name, value in rows:
+            if name in CHANGED_BY_THE_LOGIN:
+                continue
+            with self.subTest(variable=name):
+                self.assertEqual(self.game.get(PLAYER, name), value)
+
+    def test_the_character_record_gives_name_circle_and_labels(self):
+        expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
+                    "circle_unlocks": "u1;u2", "status": 0, "replay_level": 14, "replay_roman": "XIV",
+                    "collection": "0101", "equipped_hat": "nohat", "fused_hat_style": "", "sub": 0, "title": "",
+                    "color_impatient": 0xBA7BD7, "replay_outline": 0xCA9560, "glitch_color2": 0x0000FF}
+        for name, value in expected.items():
+            with self.subTest(variable=name):
+                self.assertEqual(self.game.get(PLAYER, name), value)
+        self.assertEqual(len(self.game.get(PLAYER, "part_iticip_shift")), 7)
+
+    def test_windows_and_controllers_are_made_once_each(self):
+        for name, place in MADE.items():
+            with self.subTest(object=name):
+                self.assertEqual(self.game.count("instances:" + name), 1)
+                if place is not None:
+                    self.assertEqual((self.game.get(name, "x"), self.game.get(name, "y")), place)
+        # The ability controller stands where the player was made.
+        self.assertEqual(self.game.get("obj_ability", "x"), self.game.get("global", "spawn_x"))
+
+    def test_frames_after_the_creation_raise_no_error(self):
+        self.game.step(3)
+        self.assertEqual(self.game.room(), "rm_world")
+        self.assertNotIn("not set before reading", self.game.log())
+
+
+class LocalPlayerWithoutCircle(unittest.TestCase):
+    def test_no_circle_leaves_the_circle_empty(self):
+        server = GameServer()
+        serve_locally(server, data_one=character_record(name="Solo", circle="--"))
+        game = start_client(server)
+        try:
+            log_in(game, server)
+            self.assertEqual([game.get(PLAYER, v) for v in ("circle", "circle_rank", "circle_funds")], ["", 0, 0])
+            self.assertEqual(game.count("instances:obj_mycircle"), 1)
+        finally:
+            game.close()
+            game.settings.cleanup()
+            server.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
