@@ -10,6 +10,7 @@
   X(argument_count)               \
   X(async_load)                   \
   X(background_visible)           \
+  X(bbox_bottom)                  \
   X(depth)                        \
   X(direction)                    \
   X(fps)                          \
@@ -37,6 +38,7 @@
   X(solid)                        \
   X(speed)                        \
   X(sprite_index)                 \
+  X(sprite_width)                 \
   X(view_hport)                   \
   X(view_hview)                   \
   X(view_visible)                 \

@@ -186,6 +186,8 @@
   X(room_goto)                   \
   X(round)                       \
   X(show_debug_message)          \
+  X(sign)                        \
+  X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_width)            \
   X(string)                      \

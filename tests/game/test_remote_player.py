@@ -311,6 +311,70 @@ class RemotePlayerFrames(unittest.TestCase):
                 for name, value in after.items():
                     self.assertEqual(self.game.get(self.player, name), value, name)
 
+    def step_event(self):
+        self.game.call(self.player, "event_perform", 3, 0)
+
+    def test_step_cases(self):
+        # (what the server left, what the step makes of it); the player stands
+        # far from the pointer and is not attacking unless the case says so.
+        air, run, idle = (sprite(self.game, n) for n in ("spr_character_air", "spr_character_run",
+                                                          "spr_character_idle"))
+        cases = [
+            (dict(dot_mnv="j", hspd=-4, realbspeed=5, soaked_value=0.5), dict(hspd=-2.5, just_dry=0)),
+            (dict(dot_mnv="j", hspd=4, realbspeed=5, soaked_value=0.5), dict(hspd=2.5)),
+            (dict(dot_mnv="j", hspd=-4, realbspeed=5, soaked_value=0.5, possessed=1, possessed_by="spr_x"),
+             dict(hspd=-4)),
+            (dict(dot_mnv="J", hspd=-4, realbspeed=5, soaked_value=0.5), dict(hspd=-4, just_dry=1)),
+            (dict(abilitytype="bigh", bigh_frame=71, bigh_timer=1), dict(bigh_frame=0, bigh_timer=1)),
+            (dict(abilitytype="bigh", bigh_frame=70, bigh_timer=2), dict(bigh_frame=70, bigh_timer=1)),
+            (dict(gg_stage=1, gg_timer=1), dict(gg_stage=2, gg_timer=0)),
+            (dict(gg_stage=2, gg_timer=0), dict(gg_stage=2, gg_timer=1)),
+            (dict(potion_used=1, potion_used_timer=1), dict(potion_used=1, potion_used_timer=0)),
+            (dict(potion_used=1, potion_used_timer=0), dict(potion_used=0)),
+            (dict(gothit=1, gothittimer=1), dict(gothit=0, gothittimer=0)),
+            (dict(trihard_getroman=1, trihard_level=14), dict(trihard_roman="XIV", trihard_getroman=0)),
+            # The facing ends as the sprite's mirroring, which the begin step took from it.
+            (dict(hspd=-3, sitting=1), dict(direction=180, sd=1, sitting=0, sprite_index=run, image_speed=0.5)),
+            (dict(hspd=-3, image_xscale=-1), dict(direction=180, sd=-1)),
+            (dict(hspd=0, vspd=2, crouching=1, waving=1), dict(sprite_index=air, crouching=0, waving=0)),
+            (dict(attacking=1, hspd=-3, direction=0, crouching=1), dict(direction=0, image_xscale=1, crouching=0)),
+            (dict(sitting=1, sit="spr_sit_snowman_1_icon"),
+             dict(sprite_index=sprite(self.game, "spr_character_sit_snowman_1"), image_speed=0.3)),
+            (dict(sitting=1, sit=7), dict(sprite_index=sprite(self.game, "spr_character_sit"), image_speed=0.23)),
+            (dict(mounted=1, mount="spr_mount_bligrider_icon"),
+             dict(sprite_index=sprite(self.game, "spr_mount_bligrider_idle"), image_speed=0.5)),
+            (dict(), dict(sprite_index=idle)),
+            (dict(knock=1, kd=-2, sd=1, sitting=1, emoting=1, dance=1, waving=1),
+             dict(sprite_index=sprite(self.game, "spr_character_knockback"), sitting=0, emoting=0, dance=0,
+                  waving=0)),
+            (dict(knock=1, kd=2, sd=1), dict(sprite_index=sprite(self.game, "spr_character_knockforward"))),
+        ]
+        defaults = dict(attacking=0, hspd=0, vspd=0, possessed=0, possessed_by="", mounted=0, mount="no_skin",
+                        sitting=0, crouching=0, emoting=0, waving=0, dance=0, knock=0, kd=0, dot_mnv=0,
+                        abilitytype="", gg_stage=0, potion_used=0, gothit=0, trihard_getroman=0, ability_start=0,
+                        image_xscale=1, sd=1, direction=0, sprite_index=idle, just_dry=1)
+        for before, after in cases:
+            with self.subTest(before=before):
+                self.given(**{**defaults, **before})
+                self.step_event()
+                for name, value in after.items():
+                    self.assertAlmostEqual(self.game.get(self.player, name), value, places=6, msg=name)
+
+    def test_depth_follows_the_bottom_of_the_mask(self):
+        self.step_event()
+        below = self.game.get(self.player, "bbox_bottom") - self.game.get(self.player, "y")
+        self.game.set(self.player, "y", 300 - below)
+        self.step_event()
+        self.assertEqual(self.game.get(self.player, "bbox_bottom"), 300)
+        self.assertEqual(self.game.get(self.player, "depth"), -300)
+
+    def test_a_kicked_player_goes_in_the_same_step_with_its_visual(self):
+        visual = int(self.game.get(self.player, "abeffect"))
+        self.given(kicked=1)
+        self.game.step()
+        self.assertFalse(self.game.call("none", "instance_exists", self.player))
+        self.assertFalse(self.game.call("none", "instance_exists", visual))
+
     def test_begin_step_holds_two_emotes_on_their_frame(self):
         cases = [("spr_emote_makesfire1", 4.6, 4), ("spr_emote_makesfire1", 3.9, 3.9),
                  ("spr_emote_rainagain1", 12.5, 12), ("spr_emote_rainagain1", 4.5, 4.5)]
