@@ -49,7 +49,9 @@ class LocalPlayerCreation(unittest.TestCase):
         record = character_record(name="Tester", circle="Blades:2:500", replay_level=14)
         serve_locally(cls.server, data_one=record, initial_circle_unlocks="u1;u2", collection="0101")
         cls.game = start_client(cls.server)
+        cls.game.trace("surface_create")
         log_in(cls.game, cls.server)
+        cls.made_surfaces = [call[1:] for call in cls.game.traced() if call[0] == "surface_create"]
 
     @classmethod
     def tearDownClass(cls):
@@ -84,6 +86,26 @@ class LocalPlayerCreation(unittest.TestCase):
                     self.assertEqual((self.game.get(name, "x"), self.game.get(name, "y")), place)
         # The ability controller stands where the player was made.
         self.assertEqual(self.game.get("obj_ability", "x"), self.game.get("global", "spawn_x"))
+
+    def test_work_surfaces_history_and_countdown(self):
+        # (The device may drop surfaces later; their users make them again.)
+        self.assertEqual(sorted(self.made_surfaces), [[40, 40], [40, 40], [306, 167], [306, 167], [320, 320],
+                                                      [320, 320]])
+        self.assertEqual(self.game.get(PLAYER, "echo_trail_y"), [0] * 20)
+        self.assertEqual([self.game.get(PLAYER, v) for v in ("uh_cd_start", "uh_cd_starting_point")], [0, 3])
+
+    def test_the_countdown_from_three_is_one_particle_through_four_pictures(self):
+        system, emitter = self.game.get(PLAYER, "uh_cd_sys"), self.game.get(PLAYER, "uh_cd_emit")
+        self.game.call("none", "part_emitter_burst", system, emitter, self.game.get(PLAYER, "uh_cd_part_3"), 1)
+        alive = []
+        for _ in range(125):
+            self.game.step()
+            alive.append(self.game.call("none", "part_particles_count", system))
+        # 3, 2, 1 and the closing word, one particle at a time, then nothing. The
+        # runner ages a particle born of a death in the step of its birth, so
+        # the first number shows 30 steps and each later one 29.
+        self.assertEqual(alive[:116], [1] * 116)
+        self.assertEqual(alive[116:], [0] * 9)
 
     def test_frames_after_the_creation_raise_no_error(self):
         self.game.step(3)

@@ -375,6 +375,24 @@ class RemotePlayerFrames(unittest.TestCase):
         self.assertFalse(self.game.call("none", "instance_exists", self.player))
         self.assertFalse(self.game.call("none", "instance_exists", visual))
 
+    def test_animation_end_cases(self):
+        stick, idle, sword = (sprite(self.game, n) for n in ("spr_ability_stick", "spr_character_idle",
+                                                              "spr_character_run"))
+        marks = dict(v_stop1=1, v_stop2=1, dummy_stencil_imageindex=5, dummy_stencil_x=3, dummy_stencil_y=4)
+        cleared = {name: 0 for name in marks}
+        cases = [
+            (dict(sprite_index=stick), dict(sprite_index=idle)),
+            (dict(sprite_index=stick, attacking=1, **marks), dict(sprite_index=idle, attacking=0, **cleared)),
+            (dict(sprite_index=sword, attacking=1, **marks), dict(sprite_index=sword, attacking=0, **cleared)),
+            (dict(sprite_index=sword, attacking=0.5, **marks), dict(sprite_index=sword, attacking=0.5, **marks)),
+        ]
+        for before, after in cases:
+            with self.subTest(before=before):
+                self.given(**before)
+                self.game.call(self.player, "event_perform", 7, 7)
+                for name, value in after.items():
+                    self.assertEqual(self.game.get(self.player, name), value, name)
+
     def test_begin_step_holds_two_emotes_on_their_frame(self):
         cases = [("spr_emote_makesfire1", 4.6, 4), ("spr_emote_makesfire1", 3.9, 3.9),
                  ("spr_emote_rainagain1", 12.5, 12), ("spr_emote_rainagain1", 4.5, 4.5)]

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "data/local_player_start.h"
+#include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
+#include "scripts/trails.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 #include "systems/player_colours.h"
@@ -14,7 +16,10 @@ namespace game {
 
 GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlocks, data_one, guildt, hat,
           equipped_hat, skin_hat, equipped_hatskin, skin_sit, equipped_sit, fused_hat_style, guip2, collection,
-          replay_level, replay_roman, character, sub, title, status);
+          replay_level, replay_roman, character, sub, title, status, litup_surface, litup_surface2,
+          iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
+          stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
+          stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y);
 
 namespace {
 
@@ -68,6 +73,27 @@ void TakeLabels(Me me) {
   me[replay_roman] = to_roman(me[replay_level]);
 }
 
+// The work surfaces of the Lit Up hat, the swoosh skins and the stencil
+// skins, and the stencil skins' settings.
+void MakeWorkSurfaces(Me me) {
+  me[litup_surface] = surface_create(40, 40);
+  me[litup_surface2] = surface_create(40, 40);
+  me[iticipf_surface] = surface_create(320, 320);
+  me[iticipf_surface2] = surface_create(320, 320);
+  me[iticipf_swoosh_sprite] = "";
+  me[stencil_surface1] = surface_create(306, 167);
+  me[stencil_surface2] = surface_create(306, 167);
+  me[stencil_background] = spr_stencilghost_background;
+  me[stencil_x] = 0;
+  me[stencil_y] = 0;
+  me[stencil_moves] = 1;
+  me[stencil_alpha] = 1;
+  me[stencil_animates] = 0;
+  me[stencil_imageindex] = 0;
+  me[stencil_move_amount_x] = 1;
+  me[stencil_move_amount_y] = 1;
+}
+
 // A window saved at fields (first, first + 1) of `guip2`.
 void OpenSavedWindow(int first, int32_t object) {
   instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
@@ -98,6 +124,10 @@ GAME_EVENT(obj_player, Create, 0) {
   instance_create(0, 0, obj_mountain_fog);
   instance_create(0, 0, obj_clouds);
   me[collection] = global[collection];
+
+  MakeWorkSurfaces(me);
+  me[echo_trail_y] = array_create(kEchoTrailLength, 0);
+  uh_cd_init();
 }
 
 }  // namespace game
