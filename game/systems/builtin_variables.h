@@ -11,6 +11,8 @@
   X(async_load)                   \
   X(background_visible)           \
   X(bbox_bottom)                  \
+  X(bbox_left)                    \
+  X(bbox_right)                   \
   X(depth)                        \
   X(direction)                    \
   X(fps)                          \

@@ -32,8 +32,10 @@
   X(buffer_tell)                 \
   X(buffer_write)                \
   X(ceil)                        \
+  X(choose)                      \
   X(chr)                         \
   X(clamp)                       \
+  X(collision_rectangle)         \
   X(date_current_datetime)       \
   X(date_second_span)            \
   X(display_get_gui_height)      \
@@ -44,6 +46,7 @@
   X(display_mouse_get_y)         \
   X(display_reset)               \
   X(distance_to_object)          \
+  X(draw_background)             \
   X(draw_circle)                 \
   X(draw_clear_alpha)            \
   X(draw_get_alpha)              \
@@ -147,9 +150,12 @@
   X(parameter_string)            \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
+  X(part_emitter_region)         \
+  X(part_emitter_stream)         \
   X(part_system_create)          \
   X(part_system_depth)           \
   X(part_system_destroy)         \
+  X(part_system_drawit)          \
   X(part_system_exists)          \
   X(part_type_alpha1)            \
   X(part_type_alpha2)            \
@@ -176,6 +182,7 @@
   X(physics_fixture_delete)      \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
+  X(place_meeting)               \
   X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \

@@ -19,6 +19,7 @@ MADE = {"obj_hud": (0, 0), "obj_settings": (300, 85), "obj_stats": (20, 120), "o
         "obj_claim": (600, 120), "obj_store": (378, 128), "obj_hybrid": (200, 120), "obj_weather": (0, 0),
         "obj_water_standing_front": (0, 0), "obj_mountain_fog": (0, 0), "obj_clouds": (0, 0),
         "obj_mycircle": (200, 200), "obj_ability": None}
+GROUND_STRIP = 38  # obj_twokay pictures
 
 # What the login's own messages change after the creation.
 CHANGED_BY_THE_LOGIN = {"ready"}
@@ -84,13 +85,16 @@ class LocalPlayerCreation(unittest.TestCase):
                 self.assertEqual(self.game.count("instances:" + name), 1)
                 if place is not None:
                     self.assertEqual((self.game.get(name, "x"), self.game.get(name, "y")), place)
+        self.assertEqual(self.game.count("instances:obj_twokay"), GROUND_STRIP)
         # The ability controller stands where the player was made.
         self.assertEqual(self.game.get("obj_ability", "x"), self.game.get("global", "spawn_x"))
 
     def test_work_surfaces_history_and_countdown(self):
         # (The device may drop surfaces later; their users make them again.)
-        self.assertEqual(sorted(self.made_surfaces), [[40, 40], [40, 40], [306, 167], [306, 167], [320, 320],
-                                                      [320, 320]])
+        made = list(self.made_surfaces)  # the sky's controller makes one of its own
+        for size in ([40, 40], [40, 40], [306, 167], [306, 167], [320, 320], [320, 320]):
+            self.assertIn(size, made)
+            made.remove(size)
         self.assertEqual(self.game.get(PLAYER, "echo_trail_y"), [0] * 20)
         self.assertEqual([self.game.get(PLAYER, v) for v in ("uh_cd_start", "uh_cd_starting_point")], [0, 3])
 

@@ -253,6 +253,81 @@ class RemotePlayerCreation(unittest.TestCase):
             self.destroy(player)
 
 
+class RemotePlayerMovement(unittest.TestCase):
+    """The end step on a floor of solid ground built far from the map, the
+    remote player standing on it (its mask is 32 x 32 from its corner)."""
+
+    FLOOR_Y = -20000
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        serve_locally(cls.server)
+        cls.game = start_client(cls.server)
+        log_in(cls.game, cls.server)
+        g = cls.game
+        cls.floor = g.instance("obj_step_on", 0, cls.FLOOR_Y)
+        g.set(cls.floor, "sprite_index", sprite(g, "spr_block1"))
+        g.set(cls.floor, "image_xscale", 400)  # 12,800 pixels wide
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.game.settings.cleanup()
+        cls.server.close()
+
+    def setUp(self):
+        self.status = self.game.get("obj_client", "status")
+        self.player = self.game.instance("obj_player_dummy", 5000, self.FLOOR_Y - 32)
+
+    def tearDown(self):
+        self.game.set("obj_client", "status", self.status)
+        self.game.call(self.player, "instance_destroy")
+
+    def end_step(self, **variables):
+        for name, value in variables.items():
+            self.game.set(self.player, name, value)
+        x, y = self.game.get(self.player, "x"), self.game.get(self.player, "y")
+        self.game.call(self.player, "event_perform", 3, 2)
+        return self.game.get(self.player, "x") - x, self.game.get(self.player, "y") - y
+
+    def test_each_pass_moves_by_what_is_left_of_the_speed(self):
+        cases = [(dict(hspd=2.5), 4.5), (dict(hspd=3), 6), (dict(hspd=-3), -6), (dict(hspd=0.9), 0.9),
+                 (dict(knock=1, kxamt=3, hspd=0), 6), (dict(knock=1, kxamt=-2.5, hspd=0), -4.5)]
+        for variables, moved in cases:
+            with self.subTest(variables=variables):
+                dx, dy = self.end_step(**{**dict(first_touch=0, vspd=0, knock=0, kxamt=0), **variables})
+                self.assertAlmostEqual(dx, moved, places=3)  # x is kept in single precision
+                self.assertEqual(dy, 0)
+                self.assertEqual(self.game.get(self.player, "inair"), 0)  # it stands on the floor
+                self.assertEqual(self.game.get(self.player, "first_touch"), 0)
+        self.assertEqual(self.game.get(self.player, "echo_trail_y", 0), self.FLOOR_Y - 32)
+
+    def test_a_far_landed_player_stands_still_unless_the_client_shows_everyone(self):
+        # 5,000 pixels and more from where the local player stands.
+        self.game.set(self.player, "x", self.game.get("obj_player", "x") + 5000)
+        self.game.set("obj_client", "status", 0)
+        self.assertEqual(self.end_step(first_touch=1, hspd=3, vspd=0, died=1), (0, 0))
+        self.assertEqual(self.game.get(self.player, "died"), 0)
+        self.assertEqual(self.end_step(first_touch=0, hspd=3, vspd=0), (6, 0))
+        self.game.set("obj_client", "status", 95)
+        self.assertEqual(self.end_step(first_touch=1, hspd=3, vspd=0), (6, 0))
+
+    def test_a_fall_lands_on_the_floor(self):
+        self.game.set(self.player, "y", self.FLOOR_Y - 32 - 10)
+        dx, dy = self.end_step(first_touch=0, hspd=0, vspd=14, knock=1, kxamt=0)
+        self.assertEqual((dx, dy), (0, 10))
+        landed = {name: self.game.get(self.player, name) for name in ("vspd", "plant", "first_touch", "knock",
+                                                                       "inair")}
+        self.assertEqual(landed, dict(vspd=0, plant=1, first_touch=1, knock=0, inair=0))
+
+    def test_an_absurd_fall_ends_within_the_cap(self):
+        self.game.set(self.player, "y", self.FLOOR_Y - 100000)
+        dx, dy = self.end_step(first_touch=0, hspd=0, vspd=1e9)
+        self.assertEqual(dy, 1000)
+        self.game.step()  # and the client runs on
+
+
 class RemotePlayerFrames(unittest.TestCase):
     """The begin step, step and animation end of remote players, set up as
     the server's messages would leave them."""

@@ -9,6 +9,7 @@
 #include "scripts/formatting.h"
 #include "scripts/trails.h"
 #include "scripts/words.h"
+#include "scripts/world_map.h"
 #include "systems/game_code.h"
 #include "systems/player_colours.h"
 
@@ -102,7 +103,7 @@ void OpenSavedWindow(int first, int32_t object) {
 }  // namespace
 
 GAME_EVENT(obj_player, Create, 0) {
-  // init_twokay() comes with the world map: the ground strip of the world room.
+  init_twokay();  // the ground strip's pictures of the world room
   SetStartValues(me);
   JoinCircle(me);
   PutOnHatAndSeat(me);
