@@ -97,6 +97,9 @@ class LocalPlayerCreation(unittest.TestCase):
             made.remove(size)
         self.assertEqual(self.game.get(PLAYER, "echo_trail_y"), [0] * 20)
         self.assertEqual([self.game.get(PLAYER, v) for v in ("uh_cd_start", "uh_cd_starting_point")], [0, 3])
+        ballcg = self.game.get(PLAYER, "ballcg")
+        self.assertTrue(1 <= ballcg <= 999999 and ballcg == int(ballcg))
+        self.assertEqual(self.game.call("none", "ds_map_size", self.game.get(PLAYER, "balloons")), 0)
 
     def test_the_countdown_from_three_is_one_particle_through_four_pictures(self):
         system, emitter = self.game.get(PLAYER, "uh_cd_sys"), self.game.get(PLAYER, "uh_cd_emit")

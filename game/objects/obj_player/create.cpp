@@ -11,6 +11,7 @@
 #include "scripts/words.h"
 #include "scripts/world_map.h"
 #include "systems/game_code.h"
+#include "systems/player_balloons.h"
 #include "systems/player_colours.h"
 
 namespace game {
@@ -129,6 +130,9 @@ GAME_EVENT(obj_player, Create, 0) {
   MakeWorkSurfaces(me);
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
   uh_cd_init();
+  MakeBalloonHolder(me, 1);
+  // init_roster() comes with the circle windows, and hat_particles (for a
+  // "spr_headphones" hat) with the hats.
 }
 
 }  // namespace game
