@@ -1,6 +1,7 @@
 #include "systems/effect_groups.h"
 
 #include <memory>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,14 +14,16 @@ namespace {
 
 // The variables the tables name, made once when the program starts (a
 // variable has to exist before the container loads to receive its id),
-// laid out as the tables are: one per look, two system places, ten emitter
-// places and three numbers per group.
+// laid out as the tables are: one per look, and per group its places for
+// systems, emitters and numbers.
 struct GroupVariables {
   std::vector<std::unique_ptr<Var>> types, systems, emitters, numbers;
   std::vector<int> first_type;  // each group's first row of the look table
   std::vector<int> link;        // each look's linked type (its row), or -1
 
-  static constexpr int kSystems = 2, kEmitters = 10, kNumbers = 3;
+  static constexpr size_t kSystems = std::size(EffectGroup{}.systems);
+  static constexpr size_t kEmitters = std::size(EffectGroup{}.emitters);
+  static constexpr size_t kNumbers = std::size(EffectGroup{}.state);
 
   GroupVariables() {
     std::unordered_map<std::string_view, int> row_of;
