@@ -10,6 +10,7 @@ loopback, and the login through the welcome room into the world.
 import os
 import struct
 import tempfile
+import unittest
 
 from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
 from net.peer.local_server import serve_locally, session_start  # noqa: F401
@@ -85,3 +86,27 @@ def ids(messages):
 
 def u8_message(message_id, value):
     return struct.pack("<BB", message_id, value)
+
+
+class InTheWorld(unittest.TestCase):
+    """Test cases sharing one client logged in to a local session (its
+    SESSION_START made with `session`, as session_start takes it), the
+    builtins of `traced` traced from before the login."""
+
+    session = {}
+    traced = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        serve_locally(cls.server, **cls.session)
+        cls.game = start_client(cls.server)
+        if cls.traced:
+            cls.game.trace(*cls.traced)
+        log_in(cls.game, cls.server)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.game.settings.cleanup()
+        cls.server.close()

@@ -8,7 +8,7 @@ import re
 import unittest
 
 from net.peer.local_server import character_record
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, InTheWorld, log_in, serve_locally, start_client
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PLAYER = "obj_player"
@@ -43,22 +43,15 @@ def start_table():
     return rows
 
 
-class LocalPlayerCreation(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        record = character_record(name="Tester", circle="Blades:2:500", replay_level=14)
-        serve_locally(cls.server, data_one=record, initial_circle_unlocks="u1;u2", collection="0101")
-        cls.game = start_client(cls.server)
-        cls.game.trace("surface_create")
-        log_in(cls.game, cls.server)
-        cls.made_surfaces = [call[1:] for call in cls.game.traced() if call[0] == "surface_create"]
+class LocalPlayerCreation(InTheWorld):
+    session = dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
+                   initial_circle_unlocks="u1;u2", collection="0101")
+    traced = ("surface_create",)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.made_surfaces = [call[1:] for call in cls.game.traced() if call[0] == "surface_create"]
 
     def test_every_variable_of_the_start_table_has_its_first_value(self):
         rows = start_table()

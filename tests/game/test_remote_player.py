@@ -7,7 +7,7 @@ messages create remote players, the tests create them in the world a login
 reaches, as those handlers will."""
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import InTheWorld
 
 C_WHITE, C_YELLOW, C_RED, C_PURPLE, C_MAROON, C_ORANGE = 0xFFFFFF, 0x00FFFF, 0x0000FF, 0x800080, 0x000080, 0x40A0FF
 IN_FRONT = -1000001
@@ -111,21 +111,8 @@ def sprite(game, name):
     return game.call("none", "asset_get_index", name)
 
 
-class RemotePlayerCreation(unittest.TestCase):
+class RemotePlayerCreation(InTheWorld):
     """One client in the world; remote players made and destroyed in it."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
 
     def counts(self):
         return {what: self.game.count(what) for what in HELD}
@@ -239,7 +226,11 @@ class RemotePlayerCreation(unittest.TestCase):
         for player in players:
             self.destroy(player)
         self.game.step()
-        self.assertEqual(self.counts(), before)
+        after = self.counts()
+        # The device may drop surfaces at any frame (their users make them
+        # again): none is left behind, some may be gone.
+        self.assertLessEqual(after.pop("surfaces"), before.pop("surfaces"))
+        self.assertEqual(after, before)
 
     def test_echo_history_keeps_the_last_twenty_heights(self):
         player = self.remote_player()
@@ -253,7 +244,7 @@ class RemotePlayerCreation(unittest.TestCase):
             self.destroy(player)
 
 
-class RemotePlayerMovement(unittest.TestCase):
+class RemotePlayerMovement(InTheWorld):
     """The end step on a floor of solid ground built far from the map, the
     remote player standing on it (its mask is 32 x 32 from its corner)."""
 
@@ -261,20 +252,11 @@ class RemotePlayerMovement(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
+        super().setUpClass()
         g = cls.game
         cls.floor = g.instance("obj_step_on", 0, cls.FLOOR_Y)
         g.set(cls.floor, "sprite_index", sprite(g, "spr_block1"))
         g.set(cls.floor, "image_xscale", 400)  # 12,800 pixels wide
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
 
     def setUp(self):
         self.status = self.game.get("obj_client", "status")
@@ -328,22 +310,9 @@ class RemotePlayerMovement(unittest.TestCase):
         self.game.step()  # and the client runs on
 
 
-class RemotePlayerFrames(unittest.TestCase):
+class RemotePlayerFrames(InTheWorld):
     """The begin step, step and animation end of remote players, set up as
     the server's messages would leave them."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server)
-        log_in(cls.game, cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
 
     def setUp(self):
         self.player = self.game.instance("obj_player_dummy", 400, 300)
