@@ -26,6 +26,7 @@
 
 #include "audio/audio.h"
 #include "core/array_ref.h"
+#include "core/string_ref.h"
 #include "core/variables.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
@@ -116,9 +117,25 @@ CInstance* First(const char* object) {
 // The client object, made as the world room makes it (its creation makes
 // the local player and the windows), with what the player's creation and
 // the inventory window would set.
+void SetGlobalText(const char* name, const char* text) {
+  RValue value = RValue_MakeUndefined();
+  RValue_CreateString(&value, text);
+  Variable_SetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
+  RValue_Destruct(&value);
+}
+
 void MakeTheClient() {
   RValue client = RValue_MakeReal(1);
   Variable_SetGlobal(Code_Variable_Find("client"), ARRAY_INDEX_NONE, &client);
+  // What the login stores that the player's creation and its sky read.
+  SetGlobalText("data_one", "0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--");
+  for (const char* text : {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection"})
+    SetGlobalText(text, "");
+  SetGlobalText("guip2", "20_120_20_420_300_120_600_120");
+  for (const char* number : {"replay_level", "clouds", "particles", "spawn_x", "spawn_y"}) {
+    RValue zero = RValue_MakeReal(0);
+    Variable_SetGlobal(Code_Variable_Find(number), ARRAY_INDEX_NONE, &zero);
+  }
   g_client = Create("obj_client");
   for (const char* counter : {"online", "ping"}) SetVariable(g_client, counter, RValue_MakeReal(0));
   g_player = First("obj_player");

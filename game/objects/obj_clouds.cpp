@@ -37,6 +37,13 @@ GAME_EVENT(obj_clouds, Step, 0) {
   part_emitter_stream(me[stars_sys], me[stars_emit], me[stars_part], streaming ? -50 : 0);
 }
 
+// A logout restarts the game, which keeps particle systems: the stars go
+// with the sky, or every login would leave a sky's worth behind.
+GAME_EVENT(obj_clouds, Other, 3) {
+  part_type_destroy(me[stars_part]);
+  part_system_destroy(me[stars_sys]);
+}
+
 GAME_EVENT(obj_clouds, Draw, 0) {
   if (!(global[clouds] > 0.5)) return;
   // A surface lost with the device is made again at the view's size.

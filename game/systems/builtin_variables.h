@@ -40,6 +40,7 @@
   X(solid)                        \
   X(speed)                        \
   X(sprite_index)                 \
+  X(sprite_width)                 \
   X(view_hport)                   \
   X(view_hview)                   \
   X(view_visible)                 \

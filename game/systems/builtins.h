@@ -8,6 +8,7 @@
 
 #define GAME_BUILTINS(X)         \
   X(abs)                         \
+  X(array_create)                \
   X(array_height_2d)             \
   X(array_length_1d)             \
   X(array_length_2d)             \
@@ -158,11 +159,15 @@
   X(part_system_drawit)          \
   X(part_system_exists)          \
   X(part_type_alpha1)            \
+  X(part_type_alpha2)            \
   X(part_type_alpha3)            \
   X(part_type_blend)             \
   X(part_type_color1)            \
   X(part_type_color2)            \
+  X(part_type_color3)            \
+  X(part_type_color_mix)         \
   X(part_type_create)            \
+  X(part_type_death)             \
   X(part_type_destroy)           \
   X(part_type_direction)         \
   X(part_type_gravity)           \
@@ -174,6 +179,10 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(physics_fixture_create)      \
+  X(physics_fixture_delete)      \
+  X(physics_fixture_set_circle_shape) \
+  X(physics_fixture_set_collision_group) \
   X(place_meeting)               \
   X(qel_release_mode)            \
   X(random)                      \
@@ -185,6 +194,8 @@
   X(room_goto)                   \
   X(round)                       \
   X(show_debug_message)          \
+  X(sign)                        \
+  X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_width)            \
   X(string)                      \

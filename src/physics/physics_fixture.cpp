@@ -148,6 +148,8 @@ PhysicsFixture* PhysicsFixture_Find(int32_t id) {
 
 bool PhysicsFixture_Delete(int32_t id) { return Table().erase(id) != 0; }
 
+int32_t PhysicsFixture_Count() { return int32_t(Table().size()); }
+
 void PhysicsFixture_FreeAll() { Table().clear(); }
 
 bool PhysicsFixture_BuildShape(const PhysicsFixture& f, const char* objectName, FixtureShapeStorage& out) {

@@ -42,6 +42,8 @@ struct PhysicsFixture {
 PhysicsFixture* PhysicsFixture_Create();
 PhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);
+// How many fixtures exist.
+int32_t PhysicsFixture_Count();
 // Empties the table (shut-down); the id counter keeps counting.
 void PhysicsFixture_FreeAll();
 

@@ -93,12 +93,15 @@ def u8_message(message_id, value):
     return struct.pack("<BB", message_id, value)
 
 
-def in_the_world():
-    """(server, game): a client logged in to the world of a local session,
-    two frames on."""
+def in_the_world(session=None, traced=()):
+    """(server, game): a client logged in to the world of a local session
+    (its SESSION_START made with `session`, as session_start takes it), the
+    builtins of `traced` traced from before the login; two frames on."""
     server = GameServer()
-    serve_locally(server)
+    serve_locally(server, **(session or {}))
     game = start_client(server)
+    if traced:
+        game.trace(*traced)
     log_in(game, server)
     game.step(2)
     return server, game
@@ -111,15 +114,20 @@ def asset(game, name):
 
 class InTheWorld(unittest.TestCase):
     """Cases that share one client logged in to the world (`self.game`,
-    `self.server`), in name order."""
+    `self.server`), in name order; the session and the traced builtins as
+    in_the_world takes them."""
+
+    session = {}
+    traced = ()
 
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.game = in_the_world()
+        cls.server, cls.game = in_the_world(cls.session, cls.traced)
 
     @classmethod
     def tearDownClass(cls):
         cls.game.close()
+        cls.game.settings.cleanup()
         cls.server.close()
 
     def index(self, name):

@@ -57,7 +57,7 @@ def what_the_world_sets(game):
     for window in ["obj_stats", "obj_abilitymenu", "obj_claim"]:
         if game.count("instances:" + window) == 0:
             game.instance(window)
-    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo"]:
+    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo", "obj_store"]:
         game.set(window, "moving", 0)
     game.set("obj_combo", "carray", [-4] * 6)
     game.set("obj_potions", "active_slot", 0)

@@ -11,17 +11,29 @@ import tempfile
 import unittest
 
 from gameprobe import GameClient, GameServer, ProbeError
+from net.peer.local_server import character_record
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run scripts on
 
 
+def what_the_login_stores(game):
+    """The globals the login stores that the local player's creation and
+    the sky it makes read."""
+    record = character_record(name="Tester")
+    login = {"spawn_x": 0, "spawn_y": 0, "data_one": record, "hat": "nohat", "skin_hat": "", "skin_sit": "",
+             "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "collection": "",
+             "replay_level": 0, "clouds": 1, "particles": 1}
+    for name, value in login.items():
+        game.set("global", name, value)
+
+
 def client_object(game):
     """The world's client object, made where the login would put the
-    player; its start-up makes the player, the prompt and the windows."""
-    game.set("global", "spawn_x", 0)
-    game.set("global", "spawn_y", 0)
+    player; its start-up makes the player (with its windows), the prompt
+    and the other windows."""
+    what_the_login_stores(game)
     return game.instance("obj_client")
 
 
@@ -236,8 +248,6 @@ class Prompt(unittest.TestCase):
         self.game = GameClient()
         self.game.connect(self.server)
         client_object(self.game)
-        for window in ("obj_stats", "obj_abilitymenu", "obj_claim", "obj_mycircle"):
-            self.game.instance(window)
         self.game.set("obj_client", "online", 0)
         self.game.set("obj_client", "chat", -1)
         self.game.set("obj_client", "chat_start", 0)
@@ -290,6 +300,7 @@ class Requests(unittest.TestCase):
             game.connect(server)
             game.set("global", "sec_cn", "Q04=")
             game.set("global", "sec_un", "VVNS")
+            what_the_login_stores(game)
             player = game.instance("obj_player", 1234, 567)
             game.set("global", "grey", 0)
             cases = [

@@ -1,8 +1,7 @@
 """The world's scenery in the whole client, logged in against the scripted
 game server: the ground strip, the parallax backdrop, the sky's clouds and
-stars, the hidden-area covers and the castle platforms. Where a piece is
-made by the local player's set-up (the strip, the sky, the front bands),
-the test makes it as that set-up does."""
+stars, the hidden-area covers and the castle platforms. The strip and the
+sky are the ones the local player's set-up made."""
 import unittest
 
 from session import InTheWorld, asset
@@ -24,7 +23,6 @@ class WorldScenery(InTheWorld):
 
     def test_the_ground_strip(self):
         g = self.game
-        g.call(CLIENT, "init_twokay")
         tiles = self.ids("obj_twokay")
         self.assertEqual(len(tiles), 38)
         by_index = {g.get(str(t), "index"): str(t) for t in tiles}
@@ -81,9 +79,10 @@ class WorldScenery(InTheWorld):
 
     def test_the_sky(self):
         g = self.game
-        surfaces = g.count("surfaces")
-        sky = g.instance("obj_clouds")     # as the local player's set-up makes it
-        self.assertEqual(g.count("surfaces"), surfaces + 1)
+        sky = self.ids("obj_clouds")[0]  # the local player's set-up made it
+        g.step()
+        self.assertEqual(g.call("none", "surface_exists", g.get(str(sky), "surf")), 1)
+        surfaces = g.count("surfaces") - 1  # all but the sky's own
         self.assertEqual(g.get(str(sky), "depth"), 1000999)
         g.trace("part_emitter_stream", "draw_surface")
         # (clouds, particles, stream, layer drawn)

@@ -14,7 +14,8 @@
 //   call PLACE NAME JSON_ARGS      calls a script or builtin with self = PLACE
 //   count WHAT                     instances:<object>, ds_map, ds_list, ds_grid,
 //                                  particle_systems, particle_types, emitters,
-//                                  surfaces, buffers, sockets, audio_emitters
+//                                  surfaces, buffers, sockets, audio_emitters,
+//                                  fixtures
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
 //   traced                         the calls logged since the last "traced"
 //   stub NAME JSON                 the builtin does nothing and answers JSON
@@ -84,6 +85,7 @@
 #include "images/image_decode.h"
 #include "net/net_internal.h"
 #include "particles/particles.h"
+#include "physics/physics_fixture.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
@@ -303,6 +305,8 @@ bool Count(const std::string& what, int32_t* n) {
     *n = CountIn(Buffer_TableCount(), [](int32_t id) { return Buffer_GetFromIndex(id) != nullptr; });
   } else if (what == "sockets") {
     *n = CountIn(kSocketTableSize, [](int32_t id) { return Network_Slot(id) != nullptr && Network_Slot(id)->inUse; });
+  } else if (what == "fixtures") {
+    *n = PhysicsFixture_Count();
   } else if (what == "audio_emitters") {
     *n = CountIn(kIdLimit, Audio_EmitterExists);
   } else {

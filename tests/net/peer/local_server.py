@@ -36,11 +36,13 @@ def strings_of(payload):
     return [t.decode("utf-8", "replace") for t in payload[1:].split(b"\x00")[:-1]]
 
 
-def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120)):
+def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), name="", circle="",
+                     replay_level=0):
     """The character record: fields separated by ">". Field 12 holds the
     interface settings (sounds, clouds, parallax, titles, the window
     places, the chat size), the window places themselves separated by "_"
-    (fields 5 and 6 are the inventory's)."""
+    (fields 5 and 6 are the inventory's); field 10 the character's name,
+    field 14 its circle ("name:rank:funds", "--" for none)."""
     windows = "_".join(str(v) for v in (20, 120, 20, 420, inventory_at[0], inventory_at[1], 600, 120))
     fields = [""] * 17
     fields[0] = str(status)
@@ -51,8 +53,10 @@ def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120)):
     fields[5] = "nohat"        # hat
     fields[7] = "12"           # inventory slots
     fields[8] = "0"            # credits
+    fields[9] = name
     fields[11] = "1:1:1:1:%s:1" % windows
-    fields[16] = "0"           # replay level
+    fields[13] = circle
+    fields[16] = str(replay_level)
     return ">".join(fields)
 
 
@@ -93,12 +97,13 @@ def session_start(texts=None, lengths=None, boss_battle=(0, 0), **fields):
     return out
 
 
-def serve_locally(server):
-    """Answers every login and register request of a local session."""
+def serve_locally(server, **session):
+    """Answers every login and register request of a local session (its
+    SESSION_START made with `session`, as session_start takes it)."""
     def login(s, payload):
         name = strings_of(payload)[0] if strings_of(payload) else ""
         s.send(pack_message(LOGIN_RESULT, ("u8", 1), ("str", "ok;%s:1" % name)))
 
     server.on(REGISTER_CHARACTER, lambda s, payload: s.send(pack_message(REGISTER_RESULT, ("u8", 1))))
     server.on(LOGIN_CHARACTER, login)
-    server.on(CHARACTER_DATA, lambda s, payload: s.send(session_start()))
+    server.on(CHARACTER_DATA, lambda s, payload: s.send(session_start(**session)))

@@ -1,0 +1,138 @@
+// The local player comes to life: the windows and world controllers it
+// makes, its circle, hat and seat from the login's data, and the first value
+// of every variable the rest of the game reads from it.
+#include <memory>
+#include <vector>
+
+#include "data/local_player_start.h"
+#include "scripts/fight_countdown.h"
+#include "scripts/formatting.h"
+#include "scripts/trails.h"
+#include "scripts/words.h"
+#include "scripts/world_map.h"
+#include "systems/game_code.h"
+#include "systems/player_balloons.h"
+#include "systems/player_colours.h"
+
+namespace game {
+
+GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlocks, data_one, guildt, hat,
+          equipped_hat, skin_hat, equipped_hatskin, skin_sit, equipped_sit, fused_hat_style, guip2, collection,
+          replay_level, replay_roman, character, sub, title, status, litup_surface, litup_surface2,
+          iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
+          stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
+          stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y);
+
+namespace {
+
+// The table's variables, made before the container loads so they get ids.
+const std::vector<std::unique_ptr<Var>> the_start_variables = [] {
+  std::vector<std::unique_ptr<Var>> made;
+  for (const StartValue& start : kLocalPlayerStart) made.push_back(std::make_unique<Var>(start.variable));
+  return made;
+}();
+
+void SetStartValues(Me me) {
+  for (size_t i = 0; i < std::size(kLocalPlayerStart); ++i) {
+    const StartValue& start = kLocalPlayerStart[i];
+    me[*the_start_variables[i]] = start.text != nullptr ? Value(start.text) : Value(start.number);
+  }
+}
+
+// The circle the character belongs to: field 14 of the character record,
+// "name:rank:funds", or "--" for none.
+void JoinCircle(Me me) {
+  me[circle] = "";
+  me[circle_rank] = 0;
+  me[circle_funds] = 0;
+  me[circle_unlocks] = global[initial_circle_unlocks];
+  me[guildt] = get_word(global[data_one], 14, 62);
+  if (me[guildt] != "--") {
+    me[circle] = string(get_word(me[guildt], 1, 58));
+    me[circle_rank] = real(get_word(me[guildt], 2, 58));
+    me[circle_funds] = real(get_word(me[guildt], 3, 58));
+  }
+  instance_create(200, 200, obj_mycircle);
+}
+
+// The worn hat and its skin, and the seat.
+void PutOnHatAndSeat(Me me) {
+  me[equipped_hat] = global[hat];
+  me[equipped_hatskin] = global[skin_hat];
+  me[fused_hat_style] = "";
+  // A fused hat's sprite is "spr_hat_fused_<style>...".
+  if (string_copy(me[equipped_hat], 5, 5) == "fused") me[fused_hat_style] = get_word(me[equipped_hat], 4, 95);
+  me[equipped_sit] = global[skin_sit];
+}
+
+// The labels over the player, from the character record.
+void TakeLabels(Me me) {
+  me[character] = get_word(global[data_one], 10, 62);
+  me[status] = real(get_word(global[data_one], 1, 62));
+  me[sub] = 0;     // no description says which field of the record holds it
+  me[title] = "";  // the same
+  me[replay_level] = global[replay_level];
+  me[replay_roman] = to_roman(me[replay_level]);
+}
+
+// The work surfaces of the Lit Up hat, the swoosh skins and the stencil
+// skins, and the stencil skins' settings.
+void MakeWorkSurfaces(Me me) {
+  me[litup_surface] = surface_create(40, 40);
+  me[litup_surface2] = surface_create(40, 40);
+  me[iticipf_surface] = surface_create(320, 320);
+  me[iticipf_surface2] = surface_create(320, 320);
+  me[iticipf_swoosh_sprite] = "";
+  me[stencil_surface1] = surface_create(306, 167);
+  me[stencil_surface2] = surface_create(306, 167);
+  me[stencil_background] = spr_stencilghost_background;
+  me[stencil_x] = 0;
+  me[stencil_y] = 0;
+  me[stencil_moves] = 1;
+  me[stencil_alpha] = 1;
+  me[stencil_animates] = 0;
+  me[stencil_imageindex] = 0;
+  me[stencil_move_amount_x] = 1;
+  me[stencil_move_amount_y] = 1;
+}
+
+// A window saved at fields (first, first + 1) of `guip2`.
+void OpenSavedWindow(int first, int32_t object) {
+  instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
+}
+
+}  // namespace
+
+GAME_EVENT(obj_player, Create, 0) {
+  init_twokay();  // the ground strip's pictures of the world room
+  SetStartValues(me);
+  JoinCircle(me);
+  PutOnHatAndSeat(me);
+  TakeLabels(me);
+  SetFuseTraitColours(me);
+  SetTorchedColourCycles(me);
+  SetTagAndGlitchColours(me);
+
+  instance_create(0, 0, obj_hud);
+  instance_create(300, 85, obj_settings);
+  OpenSavedWindow(1, obj_stats);
+  OpenSavedWindow(3, obj_abilitymenu);
+  OpenSavedWindow(7, obj_claim);
+  instance_create(378, 128, obj_store);
+  instance_create(200, 120, obj_hybrid);
+  instance_create(me[x], me[y], obj_ability);
+  instance_create(0, 0, obj_weather);
+  instance_create(0, 0, obj_water_standing_front);
+  instance_create(0, 0, obj_mountain_fog);
+  instance_create(0, 0, obj_clouds);
+  me[collection] = global[collection];
+
+  MakeWorkSurfaces(me);
+  me[echo_trail_y] = array_create(kEchoTrailLength, 0);
+  uh_cd_init();
+  MakeBalloonHolder(me, 1);
+  // init_roster() comes with the circle windows, and hat_particles (for a
+  // "spr_headphones" hat) with the hats.
+}
+
+}  // namespace game

@@ -1,0 +1,220 @@
+// Each frame the server's reported state becomes what the player sees: the
+// remote player's timers and flags, its facing, pose and sprite, its drawing
+// depth. The step never moves the player (the end step does).
+#include "data/sit_poses.h"
+#include "scripts/formatting.h"
+#include "scripts/words.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(gg_stage, gg_timer, showtags, kicked, remove, abeffect, trihard_getroman, trihard_roman, trihard_level,
+          status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer,
+          sd, gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
+GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote,
+          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry);
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Timers and flags
+
+void CountTimers(Me me) {
+  // A staged move: stage 1 counts down to 0, then stage 2 counts up.
+  if (me[gg_stage] == 1) {
+    me[gg_timer] -= 1;
+    if (me[gg_timer] <= 0) me[gg_stage] = 2;
+  } else if (me[gg_stage] == 2) {
+    me[gg_timer] += 1;
+  }
+
+  // The name tags show while the pointer is over the player.
+  const Value half = abs(me[sprite_width]) * 0.5;
+  me[showtags] = me[mouse_x] >= me[x] - half && me[mouse_x] <= me[x] + half && me[mouse_y] <= me[y] &&
+                         me[mouse_y] >= me[y] - 100
+                     ? 1
+                     : 0;
+
+  // A kicked player goes at once, with its ability visual.
+  // Its balloons fly off through release_balloons, which comes with the balloons.
+  if (me[kicked]) me[remove] = 1;
+  if (me[remove]) {
+    of(me[abeffect])[remove] = 1;
+    instance_destroy();  // at the end of the step pass: the rest of this step still runs
+  }
+
+  if (me[trihard_getroman]) {
+    me[trihard_roman] = to_roman(me[trihard_level]);
+    me[trihard_getroman] = 0;
+  }
+
+  // Far players are hidden, unless the client shows everyone (status 95 up).
+  me[__dit_hide] =
+      of(obj_client)[status] < 95 && distance_to_object(obj_player) > of(obj_client)[__dit_range] ? 1 : 0;
+
+  // The "bigh" ability's animation runs through frames 0 to 71, one a step.
+  if (me[abilitytype] == "bigh") {
+    me[bigh_timer] -= 1;
+    if (me[bigh_timer] <= 0) {
+      me[bigh_frame] += 1;
+      if (me[bigh_frame] >= 72) me[bigh_frame] = 0;
+      me[bigh_timer] = 1;
+    }
+  }
+
+  if (all_whole({me[potion_used]}) && me[potion_used_timer] > 0) {
+    me[potion_used_timer] -= 1;
+  } else if (all_whole({me[potion_used]}) && me[potion_used_timer] <= 0) {
+    me[potion_used] = 0;
+  }
+}
+
+void CountHitMarker(Me me) {
+  me[sd] = me[image_xscale];
+  if (me[gothit]) me[gothittimer] -= 1;
+  if (me[gothittimer] == 0) me[gothit] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Facing, pose and sprite
+
+// "spr_mount_<name>_icon" -> the mount's pose sprite "spr_mount_<name><pose>".
+Value MountSprite(Me me, const char* pose) {
+  return asset_get_index(join("", {"spr_mount_", get_word(me[mount], 3, 95), pose}));
+}
+
+const SitPose& SitPoseOf(const Value& icon) {
+  if (icon.IsString()) {
+    for (const SitPose& pose : kSitPoses)
+      if (icon == pose.icon) return pose;
+  }
+  return kPlainSitPose;
+}
+
+double MountIdleSpeed(const Value& icon) {
+  if (icon == "spr_mount_bligrider_icon" || icon == "spr_mount_shoppingcart_icon") return 0.5;
+  if (icon == "spr_mount_witchsbroom_icon" || icon == "spr_mount_brokenwitchsbroom_icon") return 0.3;
+  return 0.02;
+}
+
+void StandingPose(Me me) {
+  const bool on_foot = !me[mounted];
+  if (all_whole({me[crouching]}) && on_foot) {
+    me[sprite_index] = spr_character_crouch;
+  } else if (all_whole({me[sitting]}) && on_foot) {
+    const SitPose& pose = SitPoseOf(me[sit]);
+    me[sprite_index] = pose.sprite;
+    me[image_speed] = pose.speed;
+  } else if (all_whole({me[emoting]}) && on_foot) {
+    // The emote's own speed comes from the emote table (get_emote_info), with the emotes.
+    me[sprite_index] = asset_get_index(me[emote]);
+  } else if (me[ability_start]) {
+    me[sprite_index] = spr_ability_stick;
+  } else if (!me[possessed] && me[mounted]) {
+    me[sprite_index] = MountSprite(me, "_idle");
+    me[image_speed] = MountIdleSpeed(me[mount]);
+  } else if (!me[possessed]) {
+    me[sprite_index] = spr_character_idle;
+  } else {
+    me[sprite_index] = asset_get_index(me[possessed_by]);
+  }
+}
+
+void ChoosePose(Me me) {
+  if (me[attacking]) {
+    // The attack's sprite came with the server's message: only face the way it goes.
+    me[image_xscale] = me[direction] == 0 ? 1 : -1;
+    me[crouching] = 0;
+    me[emoting] = 0;
+    me[dance] = 0;
+    return;
+  }
+  if (me[hspd] != 0) me[sitting] = 0;
+  const Value facing = sign(me[hspd]);
+  if (facing == -1) {
+    me[direction] = 180;
+    me[sd] = -1;
+  } else if (facing == 1) {
+    me[direction] = 0;
+    me[sd] = 1;
+  }
+
+  if (me[vspd] != 0) {
+    if (!me[possessed]) {
+      me[sprite_index] = me[mounted] ? MountSprite(me, "_jump") : Value(spr_character_air);
+      me[crouching] = 0;
+      me[sitting] = 0;
+      me[emoting] = 0;
+      me[waving] = 0;
+    } else if (const Value jump = asset_get_index(join("", {me[possessed_by], "_jump"})); sprite_exists(jump)) {
+      me[sprite_index] = jump;
+    }
+  } else if (me[hspd] != 0) {
+    if (!me[possessed]) {
+      me[sprite_index] = me[mounted] ? MountSprite(me, "_run") : Value(spr_character_run);
+      me[image_speed] = 0.5;
+    } else if (const Value walk = asset_get_index(join("", {me[possessed_by], "_walk"})); sprite_exists(walk)) {
+      // The monster's walking speed comes from the monster table (get_monster_info), with the monsters.
+      me[sprite_index] = walk;
+    }
+    me[emoting] = 0;
+    me[dance] = 0;
+    me[waving] = 0;
+    me[crouching] = 0;
+  } else {
+    StandingPose(me);
+  }
+}
+
+// A knock-back ends every pose: the player is thrown forward or back.
+void KnockBackPose(Me me) {
+  if (!all_whole({me[knock]}) || me[possessed]) return;
+  me[sitting] = 0;
+  me[crouching] = 0;
+  me[emoting] = 0;
+  me[dance] = 0;
+  me[waving] = 0;
+  const Value thrown = sign(me[kd]);
+  if (thrown == me[sd] && (me[sd] == 1 || me[sd] == -1)) me[sprite_index] = spr_character_knockforward;
+  if (thrown == -me[sd] && (me[sd] == 1 || me[sd] == -1)) me[sprite_index] = spr_character_knockback;
+}
+
+void TidyPose(Me me) {
+  if (me[crouching]) me[sitting] = 0;
+  // The ability's blast goes off at frame 5 of the stick pose.
+  if (all_whole({me[ability_start]}) && me[sprite_index] == spr_ability_stick && floor(me[image_index]) == 5 &&
+      !me[abilityblast])
+    me[abilityblast] = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Movement status and depth
+
+void SoakedSpeedAndDepth(Me me) {
+  // The gravity of the fall (grav_mod, grav_maxmod) comes from game_setting("gravity"),
+  // with the movement settings.
+  if (me[dot_mnv] == "j" && !me[possessed]) {
+    const Value soaked = me[realbspeed] * me[soaked_value];
+    if (me[hspd] > 0) {
+      me[hspd] = soaked;
+    } else if (me[hspd] < 0) {
+      me[hspd] = -abs(soaked);
+    }
+    me[just_dry] = 0;
+  }
+  // Lower on the screen is drawn in front.
+  me[depth] = -me[bbox_bottom];
+}
+
+}  // namespace
+
+GAME_EVENT(obj_player_dummy, Step, 0) {
+  CountTimers(me);
+  ChoosePose(me);
+  CountHitMarker(me);
+  KnockBackPose(me);
+  TidyPose(me);
+  SoakedSpeedAndDepth(me);
+}
+
+}  // namespace game

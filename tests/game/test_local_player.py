@@ -1,0 +1,132 @@
+"""The local player's creation in the whole client, reached by logging in:
+the first value of every variable the rest of the game reads from it (the
+table in game/data/local_player_start.h, read here as the client's data),
+what it takes from the login's character record, and the windows and world
+controllers it makes, once each."""
+import os
+import re
+import unittest
+
+from net.peer.local_server import character_record
+from session import GameServer, InTheWorld, log_in, serve_locally, start_client
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PLAYER = "obj_player"
+
+# Made by the player's creation, one each, where the record's window places
+# (20_120_20_420_300_120_600_120) put the saved windows.
+MADE = {"obj_hud": (0, 0), "obj_settings": (300, 85), "obj_stats": (20, 120), "obj_abilitymenu": (20, 420),
+        "obj_claim": (600, 120), "obj_store": (378, 128), "obj_hybrid": (200, 120), "obj_weather": (0, 0),
+        "obj_water_standing_front": (0, 0), "obj_mountain_fog": (0, 0), "obj_clouds": (0, 0),
+        "obj_mycircle": (200, 200), "obj_ability": None}
+GROUND_STRIP = 38  # obj_twokay pictures
+
+# What the login's own messages change after the creation.
+CHANGED_BY_THE_LOGIN = {"ready"}
+
+
+def start_table():
+    """(variable, first value) of every row of the client's start table."""
+    with open(os.path.join(ROOT, "game", "data", "local_player_start.h")) as f:
+        text = f.read()
+    rows = []
+    for name, value in re.findall(r'\{"(\w+)", ([^{}]*?(?:Rgb\([^)]*\))?[^{}]*?)\}', text):
+        rgb = re.fullmatch(r"Rgb\((\d+), (\d+), (\d+)\)", value.strip())
+        text_value = re.fullmatch(r'0, "(.*)"', value.strip())
+        if rgb:
+            r, g, b = (int(c) for c in rgb.groups())
+            rows.append((name, r + g * 256 + b * 65536))
+        elif text_value:
+            rows.append((name, text_value.group(1)))
+        else:
+            rows.append((name, float(value)))
+    return rows
+
+
+class LocalPlayerCreation(InTheWorld):
+    session = dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
+                   initial_circle_unlocks="u1;u2", collection="0101")
+    traced = ("surface_create",)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.made_surfaces = [call[1:] for call in cls.game.traced() if call[0] == "surface_create"]
+
+    def test_every_variable_of_the_start_table_has_its_first_value(self):
+        rows = start_table()
+        self.assertGreater(len(rows), 100)  # the table was read
+        for name, value in rows:
+            if name in CHANGED_BY_THE_LOGIN:
+                continue
+            with self.subTest(variable=name):
+                self.assertEqual(self.game.get(PLAYER, name), value)
+
+    def test_the_character_record_gives_name_circle_and_labels(self):
+        expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
+                    "circle_unlocks": "u1;u2", "status": 0, "replay_level": 14, "replay_roman": "XIV",
+                    "collection": "0101", "equipped_hat": "nohat", "fused_hat_style": "", "sub": 0, "title": "",
+                    "color_impatient": 0xBA7BD7, "replay_outline": 0xCA9560, "glitch_color2": 0x0000FF}
+        for name, value in expected.items():
+            with self.subTest(variable=name):
+                self.assertEqual(self.game.get(PLAYER, name), value)
+        self.assertEqual(len(self.game.get(PLAYER, "part_iticip_shift")), 7)
+
+    def test_windows_and_controllers_are_made_once_each(self):
+        for name, place in MADE.items():
+            with self.subTest(object=name):
+                self.assertEqual(self.game.count("instances:" + name), 1)
+                if place is not None:
+                    self.assertEqual((self.game.get(name, "x"), self.game.get(name, "y")), place)
+        self.assertEqual(self.game.count("instances:obj_twokay"), GROUND_STRIP)
+        # The ability controller stands where the player was made.
+        self.assertEqual(self.game.get("obj_ability", "x"), self.game.get("global", "spawn_x"))
+
+    def test_work_surfaces_history_and_countdown(self):
+        # (The device may drop surfaces later; their users make them again.)
+        made = list(self.made_surfaces)  # the sky's controller makes one of its own
+        for size in ([40, 40], [40, 40], [306, 167], [306, 167], [320, 320], [320, 320]):
+            self.assertIn(size, made)
+            made.remove(size)
+        self.assertEqual(self.game.get(PLAYER, "echo_trail_y"), [0] * 20)
+        self.assertEqual([self.game.get(PLAYER, v) for v in ("uh_cd_start", "uh_cd_starting_point")], [0, 3])
+        ballcg = self.game.get(PLAYER, "ballcg")
+        self.assertTrue(1 <= ballcg <= 999999 and ballcg == int(ballcg))
+        self.assertEqual(self.game.call("none", "ds_map_size", self.game.get(PLAYER, "balloons")), 0)
+
+    def test_the_countdown_from_three_is_one_particle_through_four_pictures(self):
+        system, emitter = self.game.get(PLAYER, "uh_cd_sys"), self.game.get(PLAYER, "uh_cd_emit")
+        self.game.call("none", "part_emitter_burst", system, emitter, self.game.get(PLAYER, "uh_cd_part_3"), 1)
+        alive = []
+        for _ in range(125):
+            self.game.step()
+            alive.append(self.game.call("none", "part_particles_count", system))
+        # 3, 2, 1 and the closing word, one particle at a time, then nothing. The
+        # runner ages a particle born of a death in the step of its birth, so
+        # the first number shows 30 steps and each later one 29.
+        self.assertEqual(alive[:116], [1] * 116)
+        self.assertEqual(alive[116:], [0] * 9)
+
+    def test_frames_after_the_creation_raise_no_error(self):
+        self.game.step(3)
+        self.assertEqual(self.game.room(), "rm_world")
+        self.assertNotIn("not set before reading", self.game.log())
+
+
+class LocalPlayerWithoutCircle(unittest.TestCase):
+    def test_no_circle_leaves_the_circle_empty(self):
+        server = GameServer()
+        serve_locally(server, data_one=character_record(name="Solo", circle="--"))
+        game = start_client(server)
+        try:
+            log_in(game, server)
+            self.assertEqual([game.get(PLAYER, v) for v in ("circle", "circle_rank", "circle_funds")], ["", 0, 0])
+            self.assertEqual(game.count("instances:obj_mycircle"), 1)
+        finally:
+            game.close()
+            game.settings.cleanup()
+            server.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
