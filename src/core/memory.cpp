@@ -297,11 +297,14 @@ CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) {
 // Forgets the cached pages once the registry has lost a page since: a range
 // may now belong to another owner. Cached blocks stay good, since the small
 // pools are never reset once set up.
-void RefreshCachedPages(ThreadCache& cache) {
-  uint64_t generation = g_pageGeneration.load(std::memory_order_acquire);
-  if (cache.generation == generation) return;
+[[gnu::noinline]] void ForgetCachedPages(ThreadCache& cache, uint64_t generation) {
   cache.generation = generation;
   for (CachedPage& page : cache.pages) page = CachedPage{};
+}
+
+void RefreshCachedPages(ThreadCache& cache) {
+  uint64_t generation = g_pageGeneration.load(std::memory_order_acquire);
+  if (cache.generation != generation) ForgetCachedPages(cache, generation);
 }
 
 // Moves the `count` coldest blocks of a thread's class (the bottom of its
@@ -329,8 +332,10 @@ struct ThreadCacheFlush {
 thread_local ThreadCacheFlush t_cacheFlush;
 
 // Fills an empty class stack with a batch from the stash, or from the pool
-// when the stash is empty. Blocks leave the stack in the pool's order.
-void Refill(SizeClassCache& slot, int sizeClass) {
+// when the stash is empty. Blocks leave the stack in the pool's order. Kept
+// out of line, as is every path that takes the lock, so that the common
+// alloc and free stay short.
+[[gnu::noinline]] void Refill(SizeClassCache& slot, int sizeClass) {
   (void)&t_cacheFlush;  // registers the flush at thread exit
   size_t bytes = ClassBytes(sizeClass);
   std::lock_guard lock(Lock());
@@ -346,14 +351,16 @@ void Refill(SizeClassCache& slot, int sizeClass) {
   slot.count = kCacheBatch;
 }
 
+[[gnu::noinline]] void Spill(SizeClassCache& slot, int sizeClass) {
+  std::lock_guard lock(Lock());
+  ReturnCached(slot, sizeClass, kCacheBatch);
+}
+
 // Puts a freed block of a small class on the thread's stack; a full stack
 // sends its coldest batch away first.
 void PushFreed(ThreadCache& cache, int sizeClass, void* p) {
   SizeClassCache& slot = cache.classes[sizeClass];
-  if (slot.count == kCacheCapacity) {
-    std::lock_guard lock(Lock());
-    ReturnCached(slot, sizeClass, kCacheBatch);
-  }
+  if (slot.count == kCacheCapacity) Spill(slot, sizeClass);
   VESK_POOL_POISON(p, ClassBytes(sizeClass));
   slot.blocks[slot.count++] = p;
 }
@@ -462,17 +469,33 @@ void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
   return MemoryManager_AllocBlock(size, file, line, clear);
 }
 
-void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
-  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
+namespace {
+
+[[gnu::noinline]] void* AllocThroughLock(size_t size, bool clear) {
   std::lock_guard lock(Lock());
   if (void* p = PoolAlloc(size, clear)) return p;
   return LargeAlloc(size, clear);
 }
 
-void MemoryManager_Free(void* p) {
-  if (p == nullptr || CachedFree(p)) return;
+}  // namespace
+
+void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
+  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
+  return AllocThroughLock(size, clear);
+}
+
+namespace {
+
+[[gnu::noinline]] void FreeThroughLock(void* p) {
   std::lock_guard lock(Lock());
   FreeLocked(p);
+}
+
+}  // namespace
+
+void MemoryManager_Free(void* p) {
+  if (p == nullptr || CachedFree(p)) return;
+  FreeThroughLock(p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
