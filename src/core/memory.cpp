@@ -225,7 +225,7 @@ void* PoolAlloc(size_t size, bool clear) {
 constexpr int kSmallClasses = 6;                      // 8, 16, 32, 64, 128 and 256 bytes
 constexpr int32_t kCacheBatch = 32;                   // blocks moved to or from a thread at once
 constexpr int32_t kCacheCapacity = 4 * kCacheBatch;  // blocks a thread keeps of one class
-constexpr int32_t kStashCapacity = 64 * kCacheBatch;  // blocks the stash keeps of one class
+constexpr int32_t kStashCapacity = 256 * kCacheBatch;  // blocks the stash keeps of one class
 
 struct SizeClassCache {
   int32_t count;
