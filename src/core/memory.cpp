@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -213,46 +214,60 @@ void* PoolAlloc(size_t size, bool clear) {
 
 // ---------------------------------------------------------------------------
 // Per-thread block caches. Taking the lock costs an atomic exchange, which is
-// most of a pooled allocation; each thread keeps a few free blocks of every
-// small size class and the page it last freed into, so the common alloc and
-// free touch no shared state. Cached blocks count as used in their pool and go
-// back to it when the cache overflows or the thread ends.
+// most of a pooled allocation; each thread keeps a stack of free blocks of
+// every small size class, so the common alloc and free touch no shared state
+// and not even the block's own memory. Blocks move between a thread and the
+// pools a batch at a time, through a shared stash per class (under the lock),
+// so a thread that frees what another allocates costs two copies of a batch of
+// pointers rather than a walk of a free list. Cached and stashed blocks count
+// as used in their pool; a thread's blocks go back when the thread ends.
 // ---------------------------------------------------------------------------
 
-constexpr int kSmallClasses = 6;                 // 8, 16, 32, 64, 128 and 256 bytes
-constexpr int32_t kCacheRefill = 32;             // blocks taken from a pool at once
-constexpr int32_t kCacheLimit = 2 * kCacheRefill;
-
-struct CachedBlock {
-  CachedBlock* next;
-};
+constexpr int kSmallClasses = 6;                      // 8, 16, 32, 64, 128 and 256 bytes
+constexpr int32_t kCacheBatch = 32;                   // blocks moved to or from a thread at once
+constexpr int32_t kCacheCapacity = 4 * kCacheBatch;  // blocks a thread keeps of one class
+constexpr int32_t kStashCapacity = 256 * kCacheBatch;  // blocks the stash keeps of one class
 
 struct SizeClassCache {
-  CachedBlock* head;
   int32_t count;
+  void* blocks[kCacheCapacity];  // a stack: the block freed last is handed out first
+};
+
+// The small-pool pages a thread has freed into, direct-mapped by address so
+// that a free looks at one slot. A page spans several slots; each is filled
+// when a free through the lock first lands in it. Zero bytes: empty.
+constexpr int kPageSlots = 64;
+constexpr int kPageSlotShift = 16;
+
+struct CachedPage {
+  uintptr_t first;
+  uintptr_t bytes;
+  int32_t sizeClass;
 };
 
 struct ThreadCache {
-  uint64_t generation;               // of the page registry the pages belong to
-  PageRange pages[kSmallClasses];    // per class, the page last freed into ({1, 0}: none)
+  uint64_t generation;  // of the page registry the pages belong to
+  CachedPage pages[kPageSlots];
   SizeClassCache classes[kSmallClasses];
 };
 
-constexpr ThreadCache kEmptyThreadCache{0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, {}};
-constinit thread_local ThreadCache t_cache = kEmptyThreadCache;
+constinit thread_local ThreadCache t_cache{};
+
+struct Stash {
+  int32_t count;
+  void* blocks[kStashCapacity];
+};
+constinit Stash g_stash[kSmallClasses]{};
 
 CBucketBase* SmallPool(int sizeClass) {
   static CBucketBase* const pools[kSmallClasses] = {&g_pool8, &g_pool16, &g_pool32, &g_pool64, &g_pool128, &g_pool256};
   return pools[sizeClass];
 }
 
+// 0..8 bytes: class 0, 9..16: class 1, and so on up to 129..256: class 5.
 int SizeClassOf(size_t size) {
-  if (size <= 8) return 0;
-  if (size <= 16) return 1;
-  if (size <= 32) return 2;
-  if (size <= 64) return 3;
-  if (size <= 128) return 4;
-  return 5;
+  size_t lastByte = size > 0 ? size - 1 : 0;
+  return std::bit_width(lastByte | 7) - 3;
 }
 
 int SizeClassOfPool(const CBucketBase* pool) {
@@ -276,66 +291,90 @@ void* PoolTake(int sizeClass) {
   }
 }
 
-// Cached blocks stay poisoned for the address sanitiser apart from their link.
-void CachePush(SizeClassCache& cache, void* block, size_t bytes) {
-  auto* node = static_cast<CachedBlock*>(block);
-  VESK_POOL_UNPOISON(node, sizeof(CachedBlock));
-  node->next = cache.head;
-  VESK_POOL_POISON(reinterpret_cast<char*>(node) + sizeof(CachedBlock), bytes - sizeof(CachedBlock));
-  cache.head = node;
-  ++cache.count;
+CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) {
+  return cache.pages[(addr >> kPageSlotShift) % kPageSlots];
 }
 
-void* CachePop(SizeClassCache& cache, size_t bytes) {
-  CachedBlock* node = cache.head;
-  VESK_POOL_UNPOISON(node, bytes);
-  cache.head = node->next;
-  --cache.count;
-  return node;
-}
-
-// Forgets the cached page once the registry has lost a page since: the range
+// Forgets the cached pages once the registry has lost a page since: a range
 // may now belong to another owner. Cached blocks stay good, since the small
 // pools are never reset once set up.
-void RefreshCachedPage(ThreadCache& cache) {
-  uint64_t generation = g_pageGeneration.load(std::memory_order_acquire);
-  if (cache.generation == generation) return;
+[[gnu::noinline]] void ForgetCachedPages(ThreadCache& cache, uint64_t generation) {
   cache.generation = generation;
-  for (PageRange& page : cache.pages) page = PageRange{1, 0};
+  for (CachedPage& page : cache.pages) page = CachedPage{};
 }
 
-// Hands `count` cached blocks of a class back to their pool. Under the lock.
-void ReturnCached(ThreadCache& cache, int sizeClass, int32_t count) {
-  SizeClassCache& slot = cache.classes[sizeClass];
+void RefreshCachedPages(ThreadCache& cache) {
+  uint64_t generation = g_pageGeneration.load(std::memory_order_acquire);
+  if (cache.generation != generation) ForgetCachedPages(cache, generation);
+}
+
+// Moves the `count` coldest blocks of a thread's class (the bottom of its
+// stack) to the stash, and what the stash has no room for to the pool. Under
+// the lock.
+void ReturnCached(SizeClassCache& slot, int sizeClass, int32_t count) {
+  count = std::min(count, slot.count);
+  Stash& stash = g_stash[sizeClass];
+  int32_t stashed = std::min(count, kStashCapacity - stash.count);
+  std::memcpy(stash.blocks + stash.count, slot.blocks, size_t(stashed) * sizeof(void*));
+  stash.count += stashed;
   CBucketBase* pool = SmallPool(sizeClass);
-  for (; count > 0 && slot.head != nullptr; --count) pool->FreeBlock(CachePop(slot, ClassBytes(sizeClass)));
+  for (int32_t i = stashed; i < count; ++i) pool->FreeBlock(slot.blocks[i]);
+  slot.count -= count;
+  std::memmove(slot.blocks, slot.blocks + count, size_t(slot.count) * sizeof(void*));
 }
 
 // Gives every cached block back when its thread ends.
 struct ThreadCacheFlush {
   ~ThreadCacheFlush() {
     std::lock_guard lock(Lock());
-    for (int c = 0; c < kSmallClasses; ++c) ReturnCached(t_cache, c, t_cache.classes[c].count);
+    for (int c = 0; c < kSmallClasses; ++c) ReturnCached(t_cache.classes[c], c, t_cache.classes[c].count);
   }
 };
 thread_local ThreadCacheFlush t_cacheFlush;
 
-// A block of the class from the thread's cache, refilled from the pool under
-// the lock when empty. The slack past `size` is zeroed as TakeFrom does.
+// Fills an empty class stack with a batch from the stash, or from the pool
+// when the stash is empty. Blocks leave the stack in the pool's order. Kept
+// out of line, as is every path that takes the lock, so that the common
+// alloc and free stay short.
+[[gnu::noinline]] void Refill(SizeClassCache& slot, int sizeClass) {
+  (void)&t_cacheFlush;  // registers the flush at thread exit
+  size_t bytes = ClassBytes(sizeClass);
+  std::lock_guard lock(Lock());
+  if (!g_poolsReady.load(std::memory_order_relaxed)) SetUpPools();
+  Stash& stash = g_stash[sizeClass];
+  int32_t taken = std::min(kCacheBatch, stash.count);
+  stash.count -= taken;
+  std::memcpy(slot.blocks, stash.blocks + stash.count, size_t(taken) * sizeof(void*));
+  for (int32_t i = kCacheBatch - 1; i >= taken; --i) {
+    slot.blocks[i] = PoolTake(sizeClass);
+    VESK_POOL_POISON(slot.blocks[i], bytes);
+  }
+  slot.count = kCacheBatch;
+}
+
+[[gnu::noinline]] void Spill(SizeClassCache& slot, int sizeClass) {
+  std::lock_guard lock(Lock());
+  ReturnCached(slot, sizeClass, kCacheBatch);
+}
+
+// Puts a freed block of a small class on the thread's stack; a full stack
+// sends its coldest batch away first.
+void PushFreed(ThreadCache& cache, int sizeClass, void* p) {
+  SizeClassCache& slot = cache.classes[sizeClass];
+  if (slot.count == kCacheCapacity) Spill(slot, sizeClass);
+  VESK_POOL_POISON(p, ClassBytes(sizeClass));
+  slot.blocks[slot.count++] = p;
+}
+
+// A block of the class from the thread's stack. The slack past `size` is
+// zeroed as TakeFrom does.
 void* CachedAlloc(size_t size, bool clear) {
   int sizeClass = SizeClassOf(size);
   size_t bytes = ClassBytes(sizeClass);
   SizeClassCache& slot = t_cache.classes[sizeClass];
-  if (slot.head == nullptr) {
-    (void)&t_cacheFlush;  // registers the flush at thread exit
-    std::lock_guard lock(Lock());
-    if (!g_poolsReady.load(std::memory_order_relaxed)) SetUpPools();
-    // Pushed in reverse so that blocks leave the cache in the pool's order.
-    void* taken[kCacheRefill];
-    for (void*& block : taken) block = PoolTake(sizeClass);
-    for (int32_t i = kCacheRefill - 1; i >= 0; --i) CachePush(slot, taken[i], bytes);
-  }
-  auto* p = static_cast<char*>(CachePop(slot, bytes));
+  if (slot.count == 0) Refill(slot, sizeClass);
+  auto* p = static_cast<char*>(slot.blocks[--slot.count]);
+  VESK_POOL_UNPOISON(p, bytes);
   if (clear) {
     std::memset(p, 0, bytes);
   } else if (size < bytes) {
@@ -345,21 +384,14 @@ void* CachedAlloc(size_t size, bool clear) {
 }
 
 // Keeps a freed block of a small pool in the thread's cache when it lies in
-// a page the thread last freed into. False when the lock is needed.
+// a page the thread has freed into before. False when the lock is needed.
 bool CachedFree(void* p) {
   ThreadCache& cache = t_cache;
-  RefreshCachedPage(cache);
+  RefreshCachedPages(cache);
   auto addr = reinterpret_cast<uintptr_t>(p);
-  int sizeClass = 0;
-  while (addr < cache.pages[sizeClass].first || addr > cache.pages[sizeClass].last) {
-    if (++sizeClass == kSmallClasses) return false;
-  }
-  SizeClassCache& slot = cache.classes[sizeClass];
-  CachePush(slot, p, ClassBytes(sizeClass));
-  if (slot.count > kCacheLimit) {
-    std::lock_guard lock(Lock());
-    ReturnCached(cache, sizeClass, slot.count - kCacheRefill);
-  }
+  const CachedPage& page = PageSlot(cache, addr);
+  if (addr - page.first >= page.bytes) return false;
+  PushFreed(cache, page.sizeClass, p);
   return true;
 }
 
@@ -372,11 +404,10 @@ bool CacheFreedBlock(CBucketBase* pool, void* p) {
   if (sizeClass < 0) return false;
   (void)&t_cacheFlush;  // registers the flush at thread exit
   ThreadCache& cache = t_cache;
-  RefreshCachedPage(cache);
-  cache.pages[sizeClass] = g_lastPage;
-  SizeClassCache& slot = cache.classes[sizeClass];
-  CachePush(slot, p, ClassBytes(sizeClass));
-  if (slot.count > kCacheLimit) ReturnCached(cache, sizeClass, slot.count - kCacheRefill);
+  RefreshCachedPages(cache);
+  auto addr = reinterpret_cast<uintptr_t>(p);
+  PageSlot(cache, addr) = CachedPage{g_lastPage.first, g_lastPage.last - g_lastPage.first + 1, sizeClass};
+  PushFreed(cache, sizeClass, p);
   return true;
 }
 
@@ -439,17 +470,33 @@ void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
   return MemoryManager_AllocBlock(size, file, line, clear);
 }
 
-void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
-  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
+namespace {
+
+[[gnu::noinline]] void* AllocThroughLock(size_t size, bool clear) {
   std::lock_guard lock(Lock());
   if (void* p = PoolAlloc(size, clear)) return p;
   return LargeAlloc(size, clear);
 }
 
-void MemoryManager_Free(void* p) {
-  if (p == nullptr || CachedFree(p)) return;
+}  // namespace
+
+void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
+  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
+  return AllocThroughLock(size, clear);
+}
+
+namespace {
+
+[[gnu::noinline]] void FreeThroughLock(void* p) {
   std::lock_guard lock(Lock());
   FreeLocked(p);
+}
+
+}  // namespace
+
+void MemoryManager_Free(void* p) {
+  if (p == nullptr || CachedFree(p)) return;
+  FreeThroughLock(p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {

@@ -74,7 +74,8 @@ CDS_MapEntry* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const {
 void CDS_Map::AppendUnchecked(const RValue* key, const RValue* value) { AppendHashed(key, value, Value_Hash(key)); }
 
 void CDS_Map::AppendHashed(const RValue* key, const RValue* value, uint32_t hash) {
-  auto* entry = static_cast<CDS_MapEntry*>(MEM_ALLOC_CLEAR(sizeof(CDS_MapEntry)));
+  // Both halves are written whole by the copies.
+  auto* entry = static_cast<CDS_MapEntry*>(MEM_ALLOC(sizeof(CDS_MapEntry)));
   RValue_CopyConstruct(&entry->key, key);
   RValue_CopyConstruct(&entry->value, value);
   Append(hash, entry);

@@ -407,6 +407,45 @@ TEST_F(MemoryTest, BlocksFreedOnAnotherThreadAreHandedOutOnce) {
   }
 }
 
+// Small blocks of every class spread over several pages each, freed in a
+// scrambled order (so that pages of different classes meet in the thread's
+// page look-up) and made again: each free finds its own class, so no two live
+// blocks share an address and none is cut short.
+TEST_F(MemoryTest, ScrambledFreesOverManyPagesKeepTheirClass) {
+  struct Block {
+    unsigned char* p;
+    size_t size;
+  };
+  const size_t sizes[] = {8, 16, 24, 64, 100, 256};
+  std::vector<Block> blocks;
+  for (int i = 0; i < 60000; ++i) {
+    size_t size = sizes[size_t(i) % std::size(sizes)];
+    auto* p = static_cast<unsigned char*>(MEM_ALLOC(size));
+    blocks.push_back({p, size});
+  }
+  uint32_t state = 12345;
+  for (size_t i = blocks.size() - 1; i > 0; --i) {
+    state = state * 1664525u + 1013904223u;
+    std::swap(blocks[i], blocks[(state >> 8) % (i + 1)]);
+  }
+  for (const Block& b : blocks) MEM_FREE(b.p);
+
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].p = static_cast<unsigned char*>(MEM_ALLOC(blocks[i].size));
+    std::memset(blocks[i].p, int(i & 0xFF), blocks[i].size);
+  }
+  std::vector<unsigned char*> sorted;
+  for (const Block& b : blocks) sorted.push_back(b.p);
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    ASSERT_EQ(b.p[0], (i & 0xFF)) << i;
+    ASSERT_EQ(b.p[b.size - 1], (i & 0xFF)) << i;
+  }
+  for (const Block& b : blocks) MEM_FREE(b.p);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(MemoryDeathTest, FreedPoolBlockIsPoisoned) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
