@@ -99,7 +99,7 @@ bool ZRGB(RValue* args, int index) {
   }
 }
 
-int32_t ZRGI32_AnyKind(RValue* args, int index) {
+int32_t Arg_Int32AnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {

@@ -137,10 +137,10 @@ IBuffer* CheckedBuffer(int32_t id, int32_t offset, int32_t size, bool forLoad) {
 
 void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const int32_t offset = ZRGI32(args, 2);
-  const int32_t size = ZRGI32(args, 3);
+  const int32_t offset = Arg_Int32(args, 2);
+  const int32_t size = Arg_Int32(args, 3);
   if (!g_pending.loads.empty()) RuntimeError("mixing async save and loads in the same group");
   IBuffer* b = CheckedBuffer(id, offset, size, false);
   if (b == nullptr) return;
@@ -155,10 +155,10 @@ void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const int32_t offset = ZRGI32(args, 2);
-  const int32_t size = ZRGI32(args, 3);
+  const int32_t offset = Arg_Int32(args, 2);
+  const int32_t size = Arg_Int32(args, 3);
   if (!g_pending.saves.empty()) {
     RuntimeError("mixing async save and loads in the same group");
     return;
@@ -202,13 +202,13 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
   } else if (option == "temprloc") {
     FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1), FileWhitelistEntry::Prefix);
   } else if (option == "savepadindex") {
-    g_pending.savePadIndex = ZRGI32(args, 1);
+    g_pending.savePadIndex = Arg_Int32(args, 1);
   } else if (option == "saveslotsize") {
-    g_pending.saveSlotSize = ZRGI32(args, 1);
+    g_pending.saveSlotSize = Arg_Int32(args, 1);
   } else if (option == "vita_outofspace_msg") {
-    g_pending.outOfSpaceMessage = ZRGI32(args, 1);
+    g_pending.outOfSpaceMessage = Arg_Int32(args, 1);
   } else if (option == "accountindex") {
-    g_pending.accountIndex = ZRGI32(args, 1);
+    g_pending.accountIndex = Arg_Int32(args, 1);
   } else {
     DebugConsole()->Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", name);
   }

@@ -413,7 +413,7 @@ void F_ParameterCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t i = ZRGI32(args, 0);
+  const int32_t i = Arg_Int32(args, 0);
   if (g_parameters == nullptr || i < 0 || size_t(i) >= g_parameters().size()) {
     ResultText(result, "");
     return;

@@ -493,14 +493,14 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   if (!UrlAccepted(url)) return;
   const std::string method = ArgText(args, 1);
   int32_t length = -1;
-  const std::string headers = Http_BuildHeaders(ZRGI32(args, 2), &length);
+  const std::string headers = Http_BuildHeaders(Arg_Int32(args, 2), &length);
   HttpRequest* r = nullptr;
   const char* bodyText = StringArg(args, argc, 3);
   if (bodyText != nullptr && *bodyText != 0) {
     r = new HttpRequest(url, Http_OnStringResult, nullptr);
     r->body = bodyText;
   } else {
-    const int32_t bufferId = bodyText != nullptr ? -1 : ZRGI32(args, 3);
+    const int32_t bufferId = bodyText != nullptr ? -1 : Arg_Int32(args, 3);
     IBuffer* b = Buffer_GetFromIndex(bufferId);
     if (b != nullptr && b->m_Position != 0) {
       r = new HttpRequest(url, Http_OnStringResult, nullptr);

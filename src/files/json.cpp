@@ -224,7 +224,7 @@ std::string Wrap(const char* format, const std::string& text) {
 
 void F_JsonEncode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   std::string text;
-  if (!JSON_EncodeMapToText(ZRGI32(args, 0), &text)) text.clear();
+  if (!JSON_EncodeMapToText(Arg_Int32(args, 0), &text)) text.clear();
   ResultText(result, text);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The index as an unsigned number: negative ones are out of range too.
 bool LightIndex(RValue* args, int* index) {
-  const uint32_t i = uint32_t(ZRGI32(args, 0));
+  const uint32_t i = uint32_t(Arg_Int32(args, 0));
   if (i >= uint32_t(GR_LIGHT_COUNT)) {
     Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false);
     return false;
@@ -52,7 +52,7 @@ GRAPHICS_BUILTIN(F_LightGetAmbient) {
 GRAPHICS_BUILTIN(F_LightGet) {
   (void)self;
   if (argc != 1) return Error_Report("draw_light_get() - wrong number of arguments - should take light index", false);
-  const uint32_t index = uint32_t(ZRGI32(args, 0));
+  const uint32_t index = uint32_t(Arg_Int32(args, 0));
   if (index >= uint32_t(GR_LIGHT_COUNT)) return Error_Report("draw_light_get() - light index out of range", false);
   const GR_LightTables& t = GR_Lights();
   const float* vector = t.type[index] == 1 ? t.posRange[index] : t.direction[index];

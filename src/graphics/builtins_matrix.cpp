@@ -43,7 +43,7 @@ void ReturnMatrix(RValue& result, const Matrix4x4& m) {
 
 // A slot type 0..2 (compared unsigned); false after the fatal report.
 bool SlotType(RValue* args, int* slot) {
-  const uint32_t type = uint32_t(ZRGI32(args, 0));
+  const uint32_t type = uint32_t(Arg_Int32(args, 0));
   if (type > 2) {
     Error_Report("Illegal matrix type", true);
     return false;

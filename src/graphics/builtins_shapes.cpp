@@ -9,7 +9,7 @@
 namespace {
 
 float F(RValue* args, int i) { return ZRGF(args, i); }
-uint32_t C(RValue* args, int i) { return uint32_t(ZRGI32(args, i)); }
+uint32_t C(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
 // Flags read as floats: true above 0 (not 0.5).
 bool FloatFlag(RValue* args, int i) { return ZRGF(args, i) > 0.0f; }
 
@@ -101,13 +101,13 @@ GRAPHICS_BUILTIN(F_DrawHealthbar) {
   GRAPHICS_NEED(11);
   const uint32_t minColour = C(args, 6), maxColour = C(args, 7);
   GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), minColour,
-                    Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, ZRGI32(args, 8),
+                    Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, Arg_Int32(args, 8),
                     ZRGB(args, 9), ZRGB(args, 10));
 }
 // The path itself belongs to the world: the scene draws it.
 GRAPHICS_BUILTIN(F_DrawPath) {
   GRAPHICS_NEED(4);
-  const int32_t path = ZRGI32(args, 0);
+  const int32_t path = Arg_Int32(args, 0);
   const bool absolute = ZRGB(args, 3);
   const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
   const GraphicsWorldSource& world = Graphics_WorldSource();
@@ -116,15 +116,15 @@ GRAPHICS_BUILTIN(F_DrawPath) {
 }
 GRAPHICS_BUILTIN(F_DrawSetCirclePrecision) {
   GRAPHICS_NEED(1);
-  GR_Draw_SetCirclePrecision(ZRGI32(args, 0));
+  GR_Draw_SetCirclePrecision(Arg_Int32(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveBegin) {
   GRAPHICS_NEED(1);
-  GR_Primitive_Begin(ZRGI32(args, 0), -1);
+  GR_Primitive_Begin(Arg_Int32(args, 0), -1);
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture) {
   GRAPHICS_NEED(2);
-  GR_Primitive_Begin(ZRGI32(args, 0), ZRGPtrOrInt(args, 1));
+  GR_Primitive_Begin(Arg_Int32(args, 0), ZRGPtrOrInt(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawVertex) {
   GRAPHICS_NEED(2);

@@ -38,12 +38,12 @@ bool NewLayout() { return g_world.newLayout != nullptr && g_world.newLayout(); }
 
 // The sprite of argument 0 and the frame of argument 1; null after the report.
 const CSprite* SpriteArg(RValue* args, CInstance* self, int32_t* frame) {
-  *frame = ZRGI32(args, 1);
+  *frame = Arg_Int32(args, 1);
   if (*frame < 0) {
     GR_InstanceImage image;
     if (InstanceImage(self, &image)) *frame = int32_t(std::floor(image.imageIndex));
   }
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 0));
   if (sprite == nullptr) Error_Report("Trying to draw non-existing sprite.", false);
   return sprite;
 }
@@ -57,7 +57,7 @@ bool BitmapOnly(const CSprite& sprite, const char* builtin) {
   return false;
 }
 
-uint32_t Colour(RValue* args, int index) { return uint32_t(ZRGI32(args, index)); }
+uint32_t Colour(RValue* args, int index) { return uint32_t(Arg_Int32(args, index)); }
 
 // ---------------------------------------------------------------------------
 // Sprites
@@ -148,7 +148,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteTiledExt) {
 
 GRAPHICS_BUILTIN(F_DrawSpritePos) {
   GRAPHICS_NEED(11);
-  const CSprite* s = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* s = Sprite_Get(Arg_Int32(args, 0));
   if (s == nullptr) {
     Error_Report("Trying to draw non-existing sprite.", false);
     return;
@@ -159,7 +159,7 @@ GRAPHICS_BUILTIN(F_DrawSpritePos) {
     corners.x[i] = ZRGF(args, 2 + 2 * i);
     corners.y[i] = ZRGF(args, 3 + 2 * i);
   }
-  GR_Sprite_DrawPos(*s, ZRGI32(args, 1), corners, kWhite, ZRGF(args, 10));
+  GR_Sprite_DrawPos(*s, Arg_Int32(args, 1), corners, kWhite, ZRGF(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSelf) {
@@ -185,7 +185,7 @@ struct BackgroundArg {
   const CBackground* background = nullptr;
 };
 bool BackgroundOf(RValue* args, BackgroundArg* out) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (NewLayout()) {
     out->sprite = Sprite_Get(index);
   } else {
@@ -302,7 +302,7 @@ GRAPHICS_BUILTIN(F_DrawBackgroundTiledExt) {
 // ---------------------------------------------------------------------------
 
 bool ShapeSprite(RValue* args) {
-  if (Sprite_Exists(ZRGI32(args, 0))) return true;
+  if (Sprite_Exists(Arg_Int32(args, 0))) return true;
   Error_Report("Trying to draw non-existing sprite.", false);
   return false;
 }
@@ -310,7 +310,7 @@ bool ShapeSprite(RValue* args) {
 GRAPHICS_BUILTIN(F_CollisionShape) {
   GRAPHICS_NEED(9);
   const bool hit = ShapeSprite(args) &&
-                   GR_Sprite_ShapeCollision(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGF(args, 2),
+                   GR_Sprite_ShapeCollision(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), ZRGF(args, 2),
                                             ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7),
                                             ZRGF(args, 8));
   ResultBool(result, hit);
@@ -319,9 +319,9 @@ GRAPHICS_BUILTIN(F_CollisionShape) {
 GRAPHICS_BUILTIN(F_DrawShape) {
   GRAPHICS_NEED(12);
   if (!ShapeSprite(args)) return;
-  GR_Sprite_DrawShape(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3),
+  GR_Sprite_DrawShape(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
                       ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8),
-                      uint32_t(ZRGI32(args, 9)), uint32_t(ZRGI32(args, 10)), ZRGF(args, 11));
+                      uint32_t(Arg_Int32(args, 9)), uint32_t(Arg_Int32(args, 10)), ZRGF(args, 11));
 }
 
 GRAPHICS_BUILTIN(F_DrawShapeString) {

@@ -11,7 +11,7 @@
 namespace {
 
 // The record of the slot argument, null for a bad slot.
-CGamepad* PadArg(RValue* args) { return Gamepad_Get(ZRGI32(args, 0)); }
+CGamepad* PadArg(RValue* args) { return Gamepad_Get(Arg_Int32(args, 0)); }
 
 void F_GamepadIsSupported(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultBool(r, Gamepad_IsSupported()); }
 void F_GamepadGetDeviceCount(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, Gamepad_Count()); }
@@ -65,9 +65,9 @@ void F_GamepadAxisCount(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 template <typename Read>
 void ReadButton(RValue& r, RValue* args, Read read) {
   Gamepad_WarnUnsupported();
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   const CGamepad* pad = Gamepad_Get(slot);
-  ResultReal(r, pad != nullptr ? double(read(*pad, Gamepad_MapButton(slot, ZRGI32(args, 1)))) : 0.0);
+  ResultReal(r, pad != nullptr ? double(read(*pad, Gamepad_MapButton(slot, Arg_Int32(args, 1)))) : 0.0);
 }
 void F_GamepadButtonCheck(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ReadButton(r, args, [](const CGamepad& pad, int32_t i) { return pad.ButtonCheck(i) ? 1.0f : 0.0f; });
@@ -83,9 +83,9 @@ void F_GamepadButtonValue(RValue& r, CInstance*, CInstance*, int, RValue* args) 
 }
 void F_GamepadAxisValue(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   const CGamepad* pad = Gamepad_Get(slot);
-  ResultReal(r, pad != nullptr ? double(pad->AxisValue(Gamepad_MapAxis(slot, ZRGI32(args, 1)))) : 0.0);
+  ResultReal(r, pad != nullptr ? double(pad->AxisValue(Gamepad_MapAxis(slot, Arg_Int32(args, 1)))) : 0.0);
 }
 void F_GamepadSetVibration(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
@@ -96,7 +96,7 @@ void F_GamepadSetVibration(RValue& r, CInstance*, CInstance*, int, RValue* args)
 void F_GamepadSetColour(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
   ResultReal(r, 0);
-  const uint32_t c = uint32_t(ZRGI32(args, 1));
+  const uint32_t c = uint32_t(Arg_Int32(args, 1));
   const uint32_t rgb = 0x01000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   DebugConsole()->Output("setting pad color to 0x%x\n", rgb);
 }

@@ -99,7 +99,7 @@ int StartOf(ZRObjectBase* rx) {
   if (!FlagOf(rx, "global")) return 0;
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id("lastIndex"));
-  return JS_IsUnset(v.Raw()) ? 0 : ZRGI32(v.Raw(), 0);
+  return JS_IsUnset(v.Raw()) ? 0 : Arg_Int32(v.Raw(), 0);
 }
 
 void JS_RegExp_Construct(RValue& result, ZRObjectBase*, CInstance*, int argc, RValue* args) {

@@ -438,7 +438,7 @@ void JS_String_match(RValue& result, CInstance* self, CInstance*, int argc, RVal
     if (!JS_IsObject(r.Raw())) break;
     JSValue at;
     JS_GetPropertyValue(rx, at.Raw(), lastIndex);
-    const int32_t here = JS_IsUnset(at.Raw()) ? 0 : ZRGI32(at.Raw(), 0);
+    const int32_t here = JS_IsUnset(at.Raw()) ? 0 : Arg_Int32(at.Raw(), 0);
     if (here == previous) {
       RValue next = RValue_MakeReal(here + 1);
       JS_Put(rx, &next, lastIndex, false);

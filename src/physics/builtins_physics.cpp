@@ -24,7 +24,7 @@ PhysicsWorld* Physics_World(const char* prefix) {
 }
 
 PhysicsFixture* Physics_Fixture(RValue* args, int index) {
-  PhysicsFixture* fixture = PhysicsFixture_Find(ZRGI32(args, index));
+  PhysicsFixture* fixture = PhysicsFixture_Find(Arg_Int32(args, index));
   if (fixture == nullptr) RuntimeWarning("The physics fixture does not exist");
   return fixture;
 }
@@ -89,10 +89,10 @@ PHYSICS_BUILTIN(F_PhysicsWorldGravity) {
   if (PhysicsWorld* world = WorldOfRoom()) world->SetGravity(ZRGF(args, 0), ZRGF(args, 1));
 }
 PHYSICS_BUILTIN(F_PhysicsWorldUpdateSpeed) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->updateSpeed = ZRGI32(args, 0);
+  if (PhysicsWorld* world = WorldOfRoom()) world->updateSpeed = Arg_Int32(args, 0);
 }
 PHYSICS_BUILTIN(F_PhysicsWorldUpdateIterations) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->iterations = ZRGI32(args, 0);
+  if (PhysicsWorld* world = WorldOfRoom()) world->iterations = Arg_Int32(args, 0);
 }
 PHYSICS_BUILTIN(F_PhysicsWorldDrawDebug) {
   if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(ZRGU32(args, 0));
@@ -118,7 +118,7 @@ FIXTURE_SETTER(F_PhysicsFixtureSetAwake, fixture->awake = ZRGB(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetDensity, fixture->density = ZRGF(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetRestitution, fixture->restitution = ZRGF(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetFriction, fixture->friction = ZRGF(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetCollisionGroup, fixture->group = int16_t(ZRGI32(args, 1) & 0xFFFF))
+FIXTURE_SETTER(F_PhysicsFixtureSetCollisionGroup, fixture->group = int16_t(Arg_Int32(args, 1) & 0xFFFF))
 FIXTURE_SETTER(F_PhysicsFixtureSetSensor, fixture->sensor = ZRGB(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetLinearDamping, fixture->linearDamping = ZRGF(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetAngularDamping, fixture->angularDamping = ZRGF(args, 1))
@@ -155,7 +155,7 @@ void Bind(RValue& result, CInstance* self, RValue* args, float offsetX, float of
     return;
   }
   int32_t index = -1;
-  ForEachLive(ZRGI32(args, 1), self, self, [&](CInstance* instance) {
+  ForEachLive(Arg_Int32(args, 1), self, self, [&](CInstance* instance) {
     index = PhysicsWorld_BindFixture(world, *fixture, instance, offsetX, offsetY);
     return true;
   });
@@ -164,7 +164,7 @@ void Bind(RValue& result, CInstance* self, RValue* args, float offsetX, float of
 
 PHYSICS_BUILTIN(F_PhysicsFixtureBind) { Bind(result, self, args, 0, 0); }
 PHYSICS_BUILTIN(F_PhysicsFixtureBindExt) { Bind(result, self, args, ZRGF(args, 2), ZRGF(args, 3)); }
-PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(ZRGI32(args, 0)); }
+PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(Arg_Int32(args, 0)); }
 
 // ---------------------------------------------------------------------------
 // Bodies: the calling instance's first, then the world
@@ -227,7 +227,7 @@ PHYSICS_BUILTIN(F_PhysicsTestOverlap) {
   if (object == nullptr) return;
   PhysicsWorld* world = Physics_World();
   if (world == nullptr) return;
-  int32_t target = ZRGI32(args, 3);
+  int32_t target = Arg_Int32(args, 3);
   if (target == -1) target = self->id;
   const float x = ZRGF(args, 0) * world->scale, y = ZRGF(args, 1) * world->scale;
   const float angle = ZRGF(args, 2) * kPhysicsPi / 180.0f;
@@ -242,8 +242,8 @@ PHYSICS_BUILTIN(F_PhysicsTestOverlap) {
 PHYSICS_BUILTIN(F_PhysicsRemoveFixture) {
   ResultReal(result, -1);
   if (Physics_World() == nullptr) return;
-  const int32_t index = ZRGI32(args, 1);
-  ForEachLive(ZRGI32(args, 0), self, other, [&](CInstance* instance) {
+  const int32_t index = Arg_Int32(args, 1);
+  ForEachLive(Arg_Int32(args, 0), self, other, [&](CInstance* instance) {
     if (PhysicsObject* body = Body_Of(instance)) ResultReal(result, body->RemoveFixture(index) ? 1 : 0);
     return true;
   });
@@ -256,7 +256,7 @@ void GetMaterial(RValue& result, CInstance* self, RValue* args) {
     ResultReal(result, -1);
     return;
   }
-  const b2Fixture* fixture = object->Fixture(ZRGI32(args, 0));
+  const b2Fixture* fixture = object->Fixture(Arg_Int32(args, 0));
   ResultReal(result, fixture != nullptr ? (fixture->*Get)() : 0.0f);
 }
 PHYSICS_BUILTIN(F_PhysicsGetFriction) { GetMaterial<&b2Fixture::GetFriction>(result, self, args); }
@@ -268,7 +268,7 @@ void SetMaterial(RValue& result, CInstance* self, RValue* args, F set) {
   ResultReal(result, 0);
   PhysicsObject* object = Physics_SelfBody(self);
   if (object == nullptr) return;
-  if (b2Fixture* fixture = object->Fixture(ZRGI32(args, 0))) set(fixture, ZRGF(args, 1));
+  if (b2Fixture* fixture = object->Fixture(Arg_Int32(args, 0))) set(fixture, ZRGF(args, 1));
 }
 PHYSICS_BUILTIN(F_PhysicsSetFriction) {
   SetMaterial(result, self, args, [](b2Fixture* f, float v) { f->SetFriction(v); });

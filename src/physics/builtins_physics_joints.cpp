@@ -30,14 +30,14 @@ struct JointBodies {
 
 // The common checks of every creator; false after its report.
 bool Bodies(CInstance* self, CInstance* other, RValue* args, const char* missingBody, JointBodies* out) {
-  CInstance* first = NamedInstance(ZRGI32(args, 0), self, other);
+  CInstance* first = NamedInstance(Arg_Int32(args, 0), self, other);
   if (first == nullptr) {
-    RuntimeWarning("Unable to find instance: %d", ZRGI32(args, 0));
+    RuntimeWarning("Unable to find instance: %d", Arg_Int32(args, 0));
     return false;
   }
-  CInstance* second = NamedInstance(ZRGI32(args, 1), self, other);
+  CInstance* second = NamedInstance(Arg_Int32(args, 1), self, other);
   if (second == nullptr) {
-    RuntimeWarning("Unable to find instance: %d", ZRGI32(args, 1));
+    RuntimeWarning("Unable to find instance: %d", Arg_Int32(args, 1));
     return false;
   }
   out->world = PhysicsWorld_Current();
@@ -174,8 +174,8 @@ PHYSICS_BUILTIN(F_JointGearCreate) {
   ResultReal(result, -1);
   JointBodies j;
   if (!Bodies(self, other, args, "physics_joint_gear_create: An instance does not have an associated physics representation", &j)) return;
-  PhysicsJoint* first = PhysicsJoint_Find(ZRGI32(args, 2));
-  PhysicsJoint* second = PhysicsJoint_Find(ZRGI32(args, 3));
+  PhysicsJoint* first = PhysicsJoint_Find(Arg_Int32(args, 2));
+  PhysicsJoint* second = PhysicsJoint_Find(Arg_Int32(args, 3));
   if (first == nullptr || second == nullptr) {
     RuntimeWarning("A joint does not exist");
     return;
@@ -228,7 +228,7 @@ PHYSICS_BUILTIN(F_JointFrictionCreate) {
 }
 
 PhysicsJoint* ExistingJoint(RValue* args) {
-  PhysicsJoint* joint = PhysicsJoint_Find(ZRGI32(args, 0));
+  PhysicsJoint* joint = PhysicsJoint_Find(Arg_Int32(args, 0));
   if (joint == nullptr) RuntimeWarning("A joint does not exist");
   return joint;
 }
@@ -246,16 +246,16 @@ PHYSICS_BUILTIN(F_JointEnableMotor) {
 }
 
 PHYSICS_BUILTIN(F_JointGetValue) {
-  if (PhysicsJoint* joint = ExistingJoint(args)) ResultReal(result, joint->GetValue(ZRGI32(args, 1)));
+  if (PhysicsJoint* joint = ExistingJoint(args)) ResultReal(result, joint->GetValue(Arg_Int32(args, 1)));
 }
 
 PHYSICS_BUILTIN(F_JointSetValue) {
-  if (PhysicsJoint* joint = ExistingJoint(args)) joint->SetValue(ZRGI32(args, 1), ZRGF(args, 2));
+  if (PhysicsJoint* joint = ExistingJoint(args)) joint->SetValue(Arg_Int32(args, 1), ZRGF(args, 2));
 }
 
 PHYSICS_BUILTIN(F_JointDelete) {
   if (Physics_World() == nullptr) return;
-  PhysicsJoint_Destroy(ZRGI32(args, 0));
+  PhysicsJoint_Destroy(Arg_Int32(args, 0));
 }
 
 const BuiltinSpec kPhysicsJoints[] = {

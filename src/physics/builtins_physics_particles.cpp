@@ -38,12 +38,12 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
   p.position.Set(ZRGF(args, 1) * s, ZRGF(args, 2) * s);
   p.velocity.Set(ZRGF(args, 3) * s, ZRGF(args, 4) * s);
   Colour(p, ZRGU32(args, 5), ZRGR(args, 6));
-  p.category = ZRGI32(args, 7);
+  p.category = Arg_Int32(args, 7);
   ResultReal(result, world->particles->Create(p));
 }
 
 PHYSICS_BUILTIN(F_ParticleDelete) {
-  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete")) world->particles->Destroy(ZRGI32(args, 0));
+  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete")) world->particles->Destroy(Arg_Int32(args, 0));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
@@ -69,7 +69,7 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionBox) {
 PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete_region_poly");
   if (world == nullptr) return;
-  CDS_List* list = DS_GetList(ZRGI32(args, 0));
+  CDS_List* list = DS_GetList(Arg_Int32(args, 0));
   if (list == nullptr) {
     RuntimeWarning("Data structure with index does not exist.");
     return;
@@ -89,25 +89,25 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
 PHYSICS_BUILTIN(F_ParticleSetFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (PhysicsParticle* p = world->particles->At(ZRGI32(args, 0))) p->flags = ZRGU32(args, 1);
+  if (PhysicsParticle* p = world->particles->At(Arg_Int32(args, 0))) p->flags = ZRGU32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleSetCategoryFlags) {
   if (PhysicsWorld* world = ParticleWorld(result, nullptr)) {
-    world->particles->SetCategoryFlags(ZRGI32(args, 0), ZRGU32(args, 1));
+    world->particles->SetCategoryFlags(Arg_Int32(args, 0), ZRGU32(args, 1));
   }
 }
 
 PHYSICS_BUILTIN(F_ParticleSetGroupFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (ParticleGroup* group = world->particles->Group(ZRGI32(args, 0))) group->groupFlags = ZRGU32(args, 1);
+  if (ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0))) group->groupFlags = ZRGU32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleGetGroupFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  const ParticleGroup* group = world->particles->Group(ZRGI32(args, 0));
+  const ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0));
   ResultReal(result, group != nullptr ? group->groupFlags : 0);
 }
 
@@ -132,7 +132,7 @@ PHYSICS_BUILTIN(F_ParticleGroupBegin) {
   Colour(colour, ZRGU32(args, 8), ZRGR(args, 9));
   def.red = colour.red, def.green = colour.green, def.blue = colour.blue, def.alpha = colour.alpha;
   def.strength = ZRGF(args, 10);
-  def.category = ZRGI32(args, 11);
+  def.category = Arg_Int32(args, 11);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupCircle) {
@@ -173,21 +173,21 @@ PHYSICS_BUILTIN(F_ParticleGroupEnd) {
 
 PHYSICS_BUILTIN(F_ParticleGroupJoin) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_join");
-  if (world != nullptr) world->particles->JoinGroups(ZRGI32(args, 0), ZRGI32(args, 1));
+  if (world != nullptr) world->particles->JoinGroups(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupDelete) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_delete");
-  if (world != nullptr) world->particles->DestroyGroup(ZRGI32(args, 0));
+  if (world != nullptr) world->particles->DestroyGroup(Arg_Int32(args, 0));
 }
 
 // The four arguments both drawing builtins start with.
 ParticleDraw DrawArguments(RValue* args) {
   ParticleDraw draw;
   draw.typeMask = ZRGU32(args, 0);
-  draw.category = ZRGI32(args, 1);
-  draw.sprite = ZRGI32(args, 2);
-  draw.frame = ZRGI32(args, 3);
+  draw.category = Arg_Int32(args, 1);
+  draw.sprite = Arg_Int32(args, 2);
+  draw.frame = Arg_Int32(args, 3);
   return draw;
 }
 
@@ -219,7 +219,7 @@ PHYSICS_BUILTIN(F_ParticleCount) {
 // ---------------------------------------------------------------------------
 
 IBuffer* BufferArg(RValue* args, int index) {
-  IBuffer* buffer = Buffer_GetFromIndex(ZRGI32(args, index));
+  IBuffer* buffer = Buffer_GetFromIndex(Arg_Int32(args, index));
   if (buffer == nullptr) RuntimeWarning("Illegal Buffer Index");
   return buffer;
 }
@@ -238,7 +238,7 @@ PHYSICS_BUILTIN(F_ParticleGetDataParticle) {
   if (world == nullptr) return;
   IBuffer* buffer = BufferArg(args, 1);
   if (buffer == nullptr) return;
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   world->particles->WriteData(buffer, ZRGU32(args, 2), index, index + 1, world->Inverse());
 }
 
@@ -247,7 +247,7 @@ PHYSICS_BUILTIN(F_ParticleGroupGetData) {
   if (world == nullptr) return;
   IBuffer* buffer = BufferArg(args, 1);
   if (buffer == nullptr) return;
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   if (world->particles->Group(slot) == nullptr) return;
   int32_t first = 0, end = 0;
   world->particles->GroupRange(slot, &first, &end);
@@ -262,7 +262,7 @@ template <double (*Value)(PhysicsWorld&, int32_t)>
 void GroupGetter(RValue& result, RValue* args, const char* name) {
   PhysicsWorld* world = ParticleWorld(result, name);
   if (world == nullptr) return;
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   ResultReal(result, world->particles->Group(slot) != nullptr ? Value(*world, slot) : 0.0);
 }
 
@@ -312,7 +312,7 @@ PARTICLE_GETTER(F_ParticleGetGravityScale, "physics_particle_gravity_scale", p.g
     PhysicsParticles& p = *world->particles;                \
     statement;                                              \
   }
-PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, ZRGI32(args, 0)))
+PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, Arg_Int32(args, 0)))
 PARTICLE_SETTER(F_ParticleSetRadius, "physics_particle_set_radius",
                 if (PhysicsCheck(ZRGF(args, 0) > 0, "radius > 0")) p.radius = ZRGF(args, 0) * world->scale)
 PARTICLE_SETTER(F_ParticleSetDensity, nullptr,

@@ -45,7 +45,7 @@ int32_t EntryScale(const TexturePageEntry& entry);
 bool ReadPageEntry(const TexturePageEntry& entry, CBitmap32* out);
 
 // The "int > 0" reading of a flag argument.
-inline bool IntAbove0(RValue* args, int index) { return ZRGI32(args, index) > 0; }
+inline bool IntAbove0(RValue* args, int index) { return Arg_Int32(args, index) > 0; }
 
 // The walk of the prefetch and flush multi forms over a one-row array of
 // indices, with their console lines for a value that is no array, an array

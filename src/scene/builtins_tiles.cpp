@@ -20,7 +20,7 @@ namespace {
 // The tile of argument 0 in the current room; null after the report.
 RoomTile* TileArg(RValue* args) {
   CRoom* room = Room_Current();
-  const int32_t index = room != nullptr ? room->FindTile(ZRGI32(args, 0)) : -1;
+  const int32_t index = room != nullptr ? room->FindTile(Arg_Int32(args, 0)) : -1;
   if (index < 0) {
     Error_Report("Tile does not exist.", false);
     return nullptr;
@@ -47,14 +47,14 @@ TILE_BUILTIN(F_TileAdd) {
   (void)argc;
   ResultReal(result, -1);
   CRoom* room = Room_Current();
-  if (!Background_Exists(ZRGI32(args, 0))) {
+  if (!Background_Exists(Arg_Int32(args, 0))) {
     Error_Report("Background does not exist.", false);
     return;
   }
   if (room == nullptr) return;
   RoomTile t;
-  t.background = ZRGI32(args, 0);
-  t.left = ZRGI32(args, 1), t.top = ZRGI32(args, 2), t.width = ZRGI32(args, 3), t.height = ZRGI32(args, 4);
+  t.background = Arg_Int32(args, 0);
+  t.left = Arg_Int32(args, 1), t.top = Arg_Int32(args, 2), t.width = Arg_Int32(args, 3), t.height = Arg_Int32(args, 4);
   t.x = ZRGF(args, 5), t.y = ZRGF(args, 6), t.depth = ZRGF(args, 7);
   const int32_t index = room->AddRuntimeTile(t);
   ResultReal(result, room->tiles[size_t(index)].id);
@@ -63,7 +63,7 @@ TILE_BUILTIN(F_TileAdd) {
 TILE_BUILTIN(F_TileDelete) {
   (void)argc, (void)result;
   CRoom* room = Room_Current();
-  const int32_t index = room != nullptr ? room->FindTile(ZRGI32(args, 0)) : -1;
+  const int32_t index = room != nullptr ? room->FindTile(Arg_Int32(args, 0)) : -1;
   if (index < 0) return Error_Report("Tile does not exist.", false);
   room->DeleteTile(index);
 }
@@ -71,7 +71,7 @@ TILE_BUILTIN(F_TileDelete) {
 TILE_BUILTIN(F_TileExists) {
   (void)argc;
   CRoom* room = Room_Current();
-  ResultReal(result, room != nullptr && room->FindTile(ZRGI32(args, 0)) >= 0 ? 1 : 0);
+  ResultReal(result, room != nullptr && room->FindTile(Arg_Int32(args, 0)) >= 0 ? 1 : 0);
 }
 
 TILE_BUILTIN(F_TileGetCount) {
@@ -83,7 +83,7 @@ TILE_BUILTIN(F_TileGetCount) {
 TILE_BUILTIN(F_TileGetId) {
   (void)argc;
   const CRoom* room = Room_Current();
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const bool inside = room != nullptr && index >= 0 && size_t(index) < room->tiles.size();
   ResultReal(result, inside ? room->tiles[size_t(index)].id : -1);
 }
@@ -146,13 +146,13 @@ TILE_BUILTIN(F_TileSetVisible) {
 
 TILE_BUILTIN(F_TileSetBackground) {
   (void)argc, (void)result;
-  const int32_t background = ZRGI32(args, 1);
+  const int32_t background = Arg_Int32(args, 1);
   Set(args, [=](RoomTile& t) { t.background = background; });
 }
 
 TILE_BUILTIN(F_TileSetRegion) {
   (void)argc, (void)result;
-  const int32_t l = ZRGI32(args, 1), tp = ZRGI32(args, 2), w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const int32_t l = Arg_Int32(args, 1), tp = Arg_Int32(args, 2), w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   Set(args, [=](RoomTile& t) { t.left = l, t.top = tp, t.width = w, t.height = h; });
 }
 
@@ -170,7 +170,7 @@ TILE_BUILTIN(F_TileSetScale) {
 
 TILE_BUILTIN(F_TileSetBlend) {
   (void)argc, (void)result;
-  const int32_t blend = ZRGI32(args, 1);
+  const int32_t blend = Arg_Int32(args, 1);
   Set(args, [=](RoomTile& t) { t.blend = blend; });
 }
 

@@ -93,7 +93,7 @@ void F_RealMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultRea
 void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGB(args, 0); }
 // Orientation locking has no effect on the desktop.
 void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
+  Arg_Int32(args, 0);
   ResultReal(r, 0);
 }
 void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {

@@ -73,7 +73,7 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // Type 0: frames per second; type 1: microseconds per frame.
 void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const double value = ZRGR(args, 0);
-  const int32_t type = ZRGI32(args, 1);
+  const int32_t type = Arg_Int32(args, 1);
   if (value < 0) {
     Error_Show("game_set_speed() - game time can't run backwards", false);
     return;
@@ -91,7 +91,7 @@ void F_GameGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const FrameTimer& timer = FrameTimer_Main();
   if (timer.target <= 0) return ResultReal(r, 0);
   const double fps = FrameTimer_GetFPS(timer);
-  ResultReal(r, ZRGI32(args, 0) == 0 ? fps : 1000000.0 / fps);
+  ResultReal(r, Arg_Int32(args, 0) == 0 ? fps : 1000000.0 / fps);
 }
 
 }  // namespace

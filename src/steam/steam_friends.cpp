@@ -44,7 +44,7 @@ void Steam_Friends_Shutdown() { g_overlay.reset(); }
 STEAM_BUILTIN(steam_initialised) { ResultReal(result, 1); }
 
 STEAM_BUILTIN(steam_activate_overlay) {
-  const int32_t dialog = ZRGI32(args, 0);
+  const int32_t dialog = Arg_Int32(args, 0);
   if (dialog < 0 || dialog > 5 || Friends() == nullptr) return ResultReal(result, 0);
   Friends()->ActivateGameOverlay(kOverlayDialogs[dialog]);
   ResultReal(result, 1);
@@ -67,7 +67,7 @@ STEAM_BUILTIN(steam_activate_overlay_user) {
 }
 STEAM_BUILTIN(steam_activate_overlay_store) {
   if (Friends() == nullptr) return ResultReal(result, 0);
-  Friends()->ActivateGameOverlayToStore(uint32_t(ZRGI32(args, 0)), 0);
+  Friends()->ActivateGameOverlayToStore(uint32_t(Arg_Int32(args, 0)), 0);
   ResultReal(result, 1);
 }
 
@@ -120,6 +120,6 @@ STEAM_BUILTIN(steam_send_screenshot) {
     DebugConsole()->Output("steam_send_screenshot: failed to find file %s\n", file);
     return ResultReal(result, -1);
   }
-  ResultReal(result, double(Steam_Api().screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, ZRGI32(args, 1),
-                                                                            ZRGI32(args, 2))));
+  ResultReal(result, double(Steam_Api().screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, Arg_Int32(args, 1),
+                                                                            Arg_Int32(args, 2))));
 }

@@ -339,8 +339,8 @@ std::vector<int32_t> Details(int32_t bufferId) {
 
 void Upload(RValue& result, RValue* args, bool withBuffer, bool forceArgument) {
   const std::string name = BoardName(ArgText(args, 0));
-  const int32_t score = ZRGI32(args, 1);
-  const int32_t bufferId = withBuffer ? ZRGI32(args, 2) : -1;
+  const int32_t score = Arg_Int32(args, 1);
+  const int32_t bufferId = withBuffer ? Arg_Int32(args, 2) : -1;
   const bool force = forceArgument && ZRGB(args, withBuffer ? 3 : 2);
   if (!Steam_LoggedOn() || Stats() == nullptr) {
     DebugConsole()->Output("Upload score failed: must be logged on\n");
@@ -393,7 +393,7 @@ void Leaderboards_Shutdown() {
 
 STEAM_BUILTIN(steam_create_leaderboard) {
   const std::string name = BoardName(ArgText(args, 0));
-  const int32_t sort = ZRGI32(args, 1), display = ZRGI32(args, 2);
+  const int32_t sort = Arg_Int32(args, 1), display = Arg_Int32(args, 2);
   if (!Steam_LoggedOn() || Stats() == nullptr) {
     DebugConsole()->Output("Create leaderboard failed: must be logged on\n");
     return ResultReal(result, 0);
@@ -416,9 +416,9 @@ STEAM_BUILTIN(steam_upload_score_buffer) { Upload(result, args, true, false); }
 STEAM_BUILTIN(steam_upload_score_buffer_ext) { Upload(result, args, true, true); }
 
 STEAM_BUILTIN(steam_download_scores) {
-  Download(result, ArgText(args, 0), DOWNLOAD_GLOBAL, ZRGI32(args, 1), ZRGI32(args, 2));
+  Download(result, ArgText(args, 0), DOWNLOAD_GLOBAL, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 STEAM_BUILTIN(steam_download_scores_around_user) {
-  Download(result, ArgText(args, 0), DOWNLOAD_AROUND_USER, ZRGI32(args, 1), ZRGI32(args, 2));
+  Download(result, ArgText(args, 0), DOWNLOAD_AROUND_USER, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 STEAM_BUILTIN(steam_download_friends_scores) { Download(result, ArgText(args, 0), DOWNLOAD_FRIENDS, 0, 0); }

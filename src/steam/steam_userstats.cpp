@@ -96,7 +96,7 @@ STEAM_BUILTIN(steam_clear_achievement) {
 
 STEAM_BUILTIN(steam_set_stat_int) {
   SteamUserStatsApi* stats = ReadyStats();
-  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), ZRGI32(args, 1))) : 0);
+  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), Arg_Int32(args, 1))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_float) {

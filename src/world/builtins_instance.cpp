@@ -71,29 +71,29 @@ void SetActivation(CInstance* in, bool deactivated) {
 // Instance queries and changes
 
 void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 1);
-  const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, ZRGI32(args, 0));
+  const int32_t n = Arg_Int32(args, 1);
+  const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, Arg_Int32(args, 0));
   InstanceResult(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n] : nullptr, TARGET_NOONE);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  ResultReal(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, Instance_Exists(self, other, Arg_Int32(args, 0)) ? 1 : 0);
 }
 void F_InstanceNumber(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  ResultReal(r, Instance_Number(self, other, ZRGI32(args, 0)));
+  ResultReal(r, Instance_Number(self, other, Arg_Int32(args, 0)));
 }
 void F_InstanceCreate(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  InstanceResult(r, Command_CreateInstance(ZRGI32(args, 2), ZRGF(args, 0), ZRGF(args, 1)), -1);
+  InstanceResult(r, Command_CreateInstance(Arg_Int32(args, 2), ZRGF(args, 0), ZRGF(args, 1)), -1);
 }
 void F_InstanceCreateDepth(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  CInstance* in = Command_CreateInstanceDepth(ZRGI32(args, 3), ZRGF(args, 0), ZRGF(args, 1),
-                                              static_cast<float>(ZRGI32(args, 2)));
+  CInstance* in = Command_CreateInstanceDepth(Arg_Int32(args, 3), ZRGF(args, 0), ZRGF(args, 1),
+                                              static_cast<float>(Arg_Int32(args, 2)));
   InstanceResult(r, in, -1);
 }
 void F_InstanceCreateLayer(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t object = ZRGI32(args, 3);
+  const int32_t object = Arg_Int32(args, 3);
   const float x = ZRGF(args, 0), y = ZRGF(args, 1);
   CInstance* in = args[2].IsString() ? Command_CreateInstanceLayerName(object, x, y, RValue_StringText(&args[2]))
-                                     : Command_CreateInstanceLayer(object, x, y, ZRGI32(args, 2));
+                                     : Command_CreateInstanceLayer(object, x, y, Arg_Int32(args, 2));
   InstanceResult(r, in, TARGET_NOONE);
 }
 void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
@@ -114,7 +114,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_InstanceChange(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   (void)r;
-  if (self != nullptr) Command_ChangeInstance(self, ZRGI32(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), ZRGB(args, 1));
 }
 void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args) {
   (void)r;
@@ -123,11 +123,11 @@ void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, R
   Instance_DestroyTargets(self, other, target, run);
 }
 void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const int32_t sprite = ZRGI32(args, 0);
+  const int32_t sprite = Arg_Int32(args, 0);
   if (self != nullptr) Command_SetSprite(self, sprite);
 }
 void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 0);
+  const int32_t n = Arg_Int32(args, 0);
   const InstanceList& list = Room_ActiveList();
   CInstance* in = n >= 0 && n < list.count ? list.head : nullptr;
   for (int32_t k = 0; k < n && in != nullptr; ++k) in = in->next;
@@ -141,7 +141,7 @@ void F_PositionEmpty(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
 }
 void F_PositionMeeting(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), ZRGI32(args, 2));
+  const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), Arg_Int32(args, 2));
   RValue_Destruct(&r);
   r = RValue_MakeBool(meets);
 }
@@ -149,7 +149,7 @@ void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Position_Destroy(ZRGF(args, 0), ZRGF(args, 1));
 }
 void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Position_Change(ZRGF(args, 0), ZRGF(args, 1), ZRGI32(args, 2), ZRGB(args, 3));
+  Position_Change(ZRGF(args, 0), ZRGF(args, 1), Arg_Int32(args, 2), ZRGB(args, 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +181,7 @@ void F_DeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (ZRGB(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
 }
 void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) SetActivation(in, true);
+  for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 0))) SetActivation(in, true);
 }
 void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Region g = RegionOf(args);
@@ -196,7 +196,7 @@ void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
   }
 }
 void F_ActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = ZRGI32(args, 0);
+  const int32_t target = Arg_Int32(args, 0);
   if (target == TARGET_SELF || target == TARGET_OTHER) {
     CInstance* in = target == TARGET_SELF ? self : other;
     if (in != nullptr && in->marked == 0) SetActivation(in, false);
@@ -254,15 +254,15 @@ void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, R
 // ---------------------------------------------------------------------------
 // Room and game flow
 
-void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(ZRGI32(args, 0)); }
+void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(Arg_Int32(args, 0)); }
 void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomPrevious(); }
 void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomNext(); }
 void F_RoomPrevious(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = ZRGI32(args, 0);
+  const int32_t room = Arg_Int32(args, 0);
   ResultReal(r, Room_Exists(room) ? Room_Previous(room) : -1);
 }
 void F_RoomNext(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = ZRGI32(args, 0);
+  const int32_t room = Arg_Int32(args, 0);
   ResultReal(r, Room_Exists(room) ? Room_Next(room) : -1);
 }
 void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomRestart(); }
@@ -270,7 +270,7 @@ void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_End(); }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
 void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
 // The timed wait caps a wait at three seconds.
-void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{ZRGI32(args, 0)} * 1000); }
+void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{Arg_Int32(args, 0)} * 1000); }
 
 // Saved games go through the module bound to the hooks; a build without it
 // says so without stopping the game.
@@ -287,10 +287,10 @@ bool SavedGamesBound(bool bound, const char* builtin) {
 void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(ZRGS(args, 0)); }
 void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(ZRGS(args, 0)); }
 void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(ZRGI32(args, 0));
+  if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(Arg_Int32(args, 0));
 }
 void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.loadBuffer != nullptr, "game_load_buffer")) g_savedGames.loadBuffer(ZRGI32(args, 0));
+  if (SavedGamesBound(g_savedGames.loadBuffer != nullptr, "game_load_buffer")) g_savedGames.loadBuffer(Arg_Int32(args, 0));
 }
 
 // ---------------------------------------------------------------------------

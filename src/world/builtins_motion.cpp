@@ -117,7 +117,7 @@ float RandomCoordinate(int32_t start, int32_t length, int32_t snap) {
 }
 
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveRandom(self, ZRGI32(args, 0), ZRGI32(args, 1), 100);
+  if (self != nullptr) Motion_MoveRandom(self, Arg_Int32(args, 0), Arg_Int32(args, 1), 100);
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -181,7 +181,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
   constexpr float kNone = 1000000;
   float best = kNone;
   self->UpdateBoundingBox();
-  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) {
+  for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 0))) {
     if (in == self) continue;
     in->UpdateBoundingBox();
     const double dx = Gap(in->bboxLeft, in->bboxRight, self->bboxLeft, self->bboxRight);
@@ -192,7 +192,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
 }
 
 void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(ZRGI32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), ZRGI32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), Arg_Int32(args, 2));
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -211,7 +211,7 @@ void Answer(RValue& result, bool yes) { ResultReal(result, yes ? 1 : 0); }
 template <bool kPotential, bool kObject>
 void F_PlanStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  const int32_t target = kObject ? ZRGI32(args, 3) : kAllInstances;
+  const int32_t target = kObject ? Arg_Int32(args, 3) : kAllInstances;
   const bool all = kObject || ZRGB(args, 3);
   const float x = ZRGF(args, 0), y = ZRGF(args, 1), step = ZRGF(args, 2);
   Answer(result, kPotential ? Motion_PotentialStep(self, x, y, step, target, all)
@@ -230,7 +230,7 @@ void F_PlanPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) 
   CPath* path = Motion_PathArgument(args, 0);
   if (path == nullptr) return;
   const int last = kPotential ? 5 : 4;
-  const int32_t target = kObject ? ZRGI32(args, last) : kAllInstances;
+  const int32_t target = kObject ? Arg_Int32(args, last) : kAllInstances;
   const bool all = kObject || ZRGB(args, last);
   const float x = ZRGF(args, 1), y = ZRGF(args, 2), step = ZRGF(args, 3);
   Answer(result, kPotential ? Motion_PotentialPath(self, path, x, y, step, ZRGF(args, 4), target, all)
@@ -274,7 +274,7 @@ bool Motion_PlaceSnapped(const CInstance* self, float hsnap, float vsnap) {
 }
 
 CPath* Motion_PathArgument(RValue* args, int index) {
-  CPath* path = Path_Data(ZRGI32(args, index));
+  CPath* path = Path_Data(Arg_Int32(args, index));
   if (path == nullptr) Error_Report("Trying to assign to a non-existing path.", false);
   return path;
 }

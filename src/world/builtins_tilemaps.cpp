@@ -21,7 +21,7 @@ namespace {
 using namespace layer_builtins;
 
 CLayerElement* Tilemap(RValue* args, CLayer** layer = nullptr) {
-  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0), layer);
+  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0), layer);
   return e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? e : nullptr;
 }
 
@@ -35,7 +35,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
   CRoom* room = Layer_GetTargetRoom();
   CLayer* layer = LayerArg(room, args, 0);
   if (layer == nullptr) return Console("layer_tilemap_create() - could not find specified layer in current room\n");
-  const int32_t width = ZRGI32(args, 4), height = ZRGI32(args, 5);
+  const int32_t width = Arg_Int32(args, 4), height = Arg_Int32(args, 5);
   if (width < 0 || height < 0 || int64_t(width) * height > TILEMAP_MAX_CELLS) {
     Error_Show(("layer_tilemap_create() - a tilemap of " + std::to_string(width) + " x " + std::to_string(height) +
                 " cells is refused")
@@ -45,7 +45,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
   }
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
   LayerTilemapData& m = e->tilemap;
-  m.tileSet = ZRGI32(args, 3);
+  m.tileSet = Arg_Int32(args, 3);
   m.x = ZRGF(args, 1), m.y = ZRGF(args, 2);
   m.width = width, m.height = height;
   m.cells.assign(size_t(width) * size_t(height), 0);
@@ -57,7 +57,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
 void DestroyElement(const char* name, RValue& result, int argc, RValue* args) {
   ResultReal(result, -1);
   if (!Count(name, argc, 1)) return;
-  Layer_DeleteElement(Layer_GetTargetRoom(), ZRGI32(args, 0), true, false);
+  Layer_DeleteElement(Layer_GetTargetRoom(), Arg_Int32(args, 0), true, false);
 }
 LAYER_BUILTIN(F_LayerTilemapDestroy) { DestroyElement("layer_tilemap_destroy", result, argc, args); }
 LAYER_BUILTIN(F_LayerSpriteDestroy) { DestroyElement("layer_sprite_destroy", result, argc, args); }
@@ -78,7 +78,7 @@ LAYER_BUILTIN(F_LayerTilemapExists) {
   if (!Count("layer_tilemap_exists", argc, 2)) return;
   const CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
   if (layer == nullptr) return Console("layer_tilemap_exists() - specified tilemap not found\n");
-  const int32_t id = ZRGI32(args, 1);
+  const int32_t id = Arg_Int32(args, 1);
   const CLayerElement* e = layer->first;
   while (e != nullptr && e->id != id) e = e->next;
   ResultReal(result, e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
@@ -88,7 +88,7 @@ LAYER_BUILTIN(F_LayerTilemapExists) {
 LAYER_BUILTIN(F_TilemapTileset) {
   ResultReal(result, -1);
   if (!Count("tilemap_tileset", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.tileSet = ZRGI32(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.tileSet = Arg_Int32(args, 1);
 }
 LAYER_BUILTIN(F_TilemapX) {
   ResultReal(result, -1);
@@ -123,7 +123,7 @@ LAYER_BUILTIN(F_TilemapSet) {
   LayerTilemapData& m = e->tilemap;
   if (m.cells.empty()) return Console("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
   const uint32_t word = ZRGU32(args, 1);
-  const int32_t cx = ZRGI32(args, 2), cy = ZRGI32(args, 3);
+  const int32_t cx = Arg_Int32(args, 2), cy = Arg_Int32(args, 3);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   if (const CBackground* set = Background_Get(m.tileSet); set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
     return Console("tilemap_set() - tile index outside tile set size\n");
@@ -139,7 +139,7 @@ LAYER_BUILTIN(F_TilemapGet) {
   if (e == nullptr) return Console("tilemap_get() - couldn't find specified tilemap\n");
   const LayerTilemapData& m = e->tilemap;
   if (m.cells.empty()) return Error_Show("tilemap_get() - tilemap element corrupted", false);
-  const int32_t cx = ZRGI32(args, 1), cy = ZRGI32(args, 2);
+  const int32_t cx = Arg_Int32(args, 1), cy = Arg_Int32(args, 2);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   ResultReal(result, double(m.cells[size_t(cy) * size_t(m.width) + size_t(cx)]));
 }
@@ -260,12 +260,12 @@ LAYER_BUILTIN(F_TilemapSetMask) {
 LAYER_BUILTIN(F_TilemapSetWidth) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_width", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, ZRGI32(args, 1), e->tilemap.height);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, Arg_Int32(args, 1), e->tilemap.height);
 }
 LAYER_BUILTIN(F_TilemapSetHeight) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_height", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, ZRGI32(args, 1));
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, Arg_Int32(args, 1));
 }
 LAYER_BUILTIN(F_TilemapGetFrame) {
   ResultReal(result, -1);
@@ -330,7 +330,7 @@ LAYER_BUILTIN(F_LayerSpriteCreate) {
   CLayer* layer = LayerArg(room, args, 0);
   if (layer == nullptr) return Console("layer_sprite_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
-  e->sprite.x = ZRGF(args, 1), e->sprite.y = ZRGF(args, 2), e->sprite.sprite = ZRGI32(args, 3);
+  e->sprite.x = ZRGF(args, 1), e->sprite.y = ZRGF(args, 2), e->sprite.sprite = Arg_Int32(args, 3);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
@@ -342,7 +342,7 @@ LAYER_BUILTIN(F_LayerBackgroundCreate) {
   if (layer == nullptr) return Console("layer_background_create() - could not find specified layer in current room");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_BACKGROUND);
   e->background = std::make_unique<LayerBackgroundData>();
-  e->background->sprite = ZRGI32(args, 1);
+  e->background->sprite = Arg_Int32(args, 1);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
@@ -354,15 +354,15 @@ LAYER_BUILTIN(F_LayerTileCreate) {
   if (layer == nullptr) return Console("layer_tile_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILE);
   LayerTileData& t = e->tile;
-  t.x = ZRGF(args, 1), t.y = ZRGF(args, 2), t.sprite = ZRGI32(args, 3);
-  t.left = ZRGI32(args, 4), t.top = ZRGI32(args, 5), t.width = ZRGI32(args, 6), t.height = ZRGI32(args, 7);
+  t.x = ZRGF(args, 1), t.y = ZRGF(args, 2), t.sprite = Arg_Int32(args, 3);
+  t.left = Arg_Int32(args, 4), t.top = Arg_Int32(args, 5), t.width = Arg_Int32(args, 6), t.height = Arg_Int32(args, 7);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
 LAYER_BUILTIN(F_LayerInstanceGetInstance) {
   ResultReal(result, -4);
   if (!Count("layer_instance_get_instance", argc, 1)) return;
-  const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0));
+  const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0));
   if (e != nullptr && e->kind == LAYER_ELEMENT_INSTANCE) ResultReal(result, e->instanceId);
 }
 

@@ -116,14 +116,14 @@ TEST_F(ArgsTest, ZRGB) {
                   "ZRGB");
 }
 
-TEST_F(ArgsTest, ZRGI32) {
+TEST_F(ArgsTest, Arg_Int32) {
   Value twelve("12");
   Value padded("\t 12 \n");
   Value junk("3x");
   Value twoNumbers("1 2");
   Value words("abc");
   Value nullText(static_cast<const char*>(nullptr));
-  ExpectAll<int32_t>(ZRGI32,
+  ExpectAll<int32_t>(Arg_Int32,
                      {{Real(-2.7), -2},
                       {Real(2.7), 2},
                       {Real(kNaN), 0},
@@ -140,7 +140,7 @@ TEST_F(ArgsTest, ZRGI32) {
                       {words.raw(), 0},
                       {nullText.raw(), 0},
                       {Kind(VALUE_STRING), 0}},
-                     "ZRGI32");
+                     "Arg_Int32");
 }
 
 TEST_F(ArgsTest, ZRGU32) {
@@ -291,7 +291,7 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
   EXPECT_THAT(Message(ZRGB, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
-  EXPECT_THAT(Message(ZRGI32, array.raw(), 2),
+  EXPECT_THAT(Message(Arg_Int32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
   EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
               HasSubstr("test_builtin argument 2 incorrect type (undefined) expecting a Number (ZRGU32)"));
@@ -305,7 +305,7 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
               HasSubstr("test_builtin argument 1 incorrect type (bool) expecting a Number or Pointer"));
   // Objects have no number without the object-script runtime.
-  EXPECT_THAT(Message(ZRGI32, Kind(VALUE_OBJECT)),
+  EXPECT_THAT(Message(Arg_Int32, Kind(VALUE_OBJECT)),
               HasSubstr("test_builtin argument 1 incorrect type (object) expecting a Number (ZRGI32)"));
 }
 
@@ -315,7 +315,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   RValue textArg[1] = {text.raw()};
   EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
   EXPECT_FALSE(ZRGB(undefinedArg, 0));
-  EXPECT_EQ(0, ZRGI32(undefinedArg, 0));
+  EXPECT_EQ(0, Arg_Int32(undefinedArg, 0));
   EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
   EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
   EXPECT_EQ(0.0, ZRGR(undefinedArg, 0));
