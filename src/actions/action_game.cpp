@@ -33,7 +33,7 @@ void F_SetScore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   score = Arg_Int32(args, 0) + (Relative() ? score : 0);
 }
 void F_IfScore(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Action_Compare(Global_State().score, ZRGR(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().score, Arg_Real(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -49,11 +49,11 @@ void F_IfLife(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* args) {
   double& health = Global_State().health;
   const double before = health;
-  health = ZRGR(args, 0) + (Relative() ? health : 0.0);
+  health = Arg_Real(args, 0) + (Relative() ? health : 0.0);
   if (before > 0 && health <= 0) Room_PerformEventAll(kEventOther, kNoMoreHealth);
 }
 void F_IfHealth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Action_Compare(Global_State().health, ZRGR(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().health, Arg_Real(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -84,10 +84,10 @@ void F_IfObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) 
 }
 void F_IfNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t count = Instance_Number(self, other, Arg_Int32(args, 0));
-  ResultReal(result, Action_Compare(count, ZRGR(args, 1), Arg_Int32(args, 2)) ? 1 : 0);
+  ResultReal(result, Action_Compare(count, Arg_Real(args, 1), Arg_Int32(args, 2)) ? 1 : 0);
 }
 void F_IfDice(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double sides = ZRGR(args, 0);
+  const double sides = Arg_Real(args, 0);
   if (sides <= 1) return ResultReal(result, 1);
   const int32_t n = static_cast<int32_t>(std::lround(sides * 1000));
   ResultReal(result, Random_Int(n) < 1001 ? 1 : 0);

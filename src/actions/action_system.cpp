@@ -46,7 +46,7 @@ void F_IfNextRoom(RValue& result, CInstance*, CInstance*, int, RValue*) {
 // With redraw the room is shown first; then the wait, in microseconds.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (ZRGB(args, 1) && Action_Services().redraw != nullptr) Action_Services().redraw();
-  Timing_Wait(std::llround(ZRGR(args, 0) * 1000.0));
+  Timing_Wait(std::llround(Arg_Real(args, 0) * 1000.0));
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@ bool Silenced() { return Audio_Engine().noAudio; }
 
 AUDIO_BUILTIN(F_AudioPlaySound) {
   if (Silenced()) return;
-  ResultReal(result, Audio_PlaySound(Arg_Int32(args, 0), ZRGR(args, 1), Arg_Int32(args, 2) > 0));
+  ResultReal(result, Audio_PlaySound(Arg_Int32(args, 0), Arg_Real(args, 1), Arg_Int32(args, 2) > 0));
 }
 AUDIO_BUILTIN(F_AudioStopSound) {
   if (!Silenced()) Audio_StopSound(Arg_Int32(args, 0));
@@ -152,19 +152,19 @@ AUDIO_BUILTIN(F_EmitterExists) {
   if (!Silenced()) ResultReal(result, Audio_EmitterExists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_EmitterPosition) {
-  if (!Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterVelocity) {
-  if (!Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterGain) {
-  if (!Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterPitch) {
-  if (!Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterFalloff) {
-  if (!Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 
 // An emitter's value for the getters; the neutral value when there is none.
@@ -196,21 +196,21 @@ AUDIO_BUILTIN(F_EmitterSetListenerMask) {
 }
 AUDIO_BUILTIN(F_PlaySoundOn) {
   if (!Silenced()) {
-    ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0, float(ZRGR(args, 3))));
+    ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0, float(Arg_Real(args, 3))));
   }
 }
 AUDIO_BUILTIN(F_PlaySoundAt) {
   if (Silenced()) return;
-  ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)),
-                                       float(ZRGR(args, 4)), float(ZRGR(args, 5)), float(ZRGR(args, 6)),
-                                       Arg_Int32(args, 7) > 0, float(ZRGR(args, 8))));
+  ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)),
+                                       float(Arg_Real(args, 4)), float(Arg_Real(args, 5)), float(Arg_Real(args, 6)),
+                                       Arg_Int32(args, 7) > 0, float(Arg_Real(args, 8))));
 }
 AUDIO_BUILTIN(F_FalloffSetModel) {
   if (!Silenced()) Audio_SetFalloffModel(Arg_Int32(args, 0));
 }
 
 void Vector(RValue* args, int first, float* out) {
-  for (int i = 0; i < 3; ++i) out[i] = float(ZRGR(args, first + i));
+  for (int i = 0; i < 3; ++i) out[i] = float(Arg_Real(args, first + i));
 }
 
 AUDIO_BUILTIN(F_ListenerPosition) {
@@ -255,10 +255,10 @@ AUDIO_BUILTIN(F_ListenerGetData) {
   if (!Silenced()) ResultReal(result, Audio_GetListenerData(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_MasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(0, float(ZRGR(args, 0)));
+  if (!Silenced()) Audio_SetMasterGain(0, float(Arg_Real(args, 0)));
 }
 AUDIO_BUILTIN(F_SetMasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(Arg_Int32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetMasterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_GetMasterGain) {
   if (!Silenced()) ResultReal(result, Audio_GetMasterGain(Arg_Int32(args, 0)));

@@ -45,13 +45,13 @@ AUDIO_BUILTIN(F_SoundIsPlaying) {
 AUDIO_BUILTIN(F_SoundVolume) {
   if (Skipped()) return;
   if (CSound* sound = SoundArg(args)) {
-    sound->volume = ZRGR(args, 1);
+    sound->volume = Arg_Real(args, 1);
     Sound_HwSetVolume(Sound_GetSoundId(sound), sound->volume, 1);
   }
 }
 AUDIO_BUILTIN(F_SoundFade) {
   if (Skipped()) return;
-  if (CSound* sound = SoundArg(args)) Sound_HwSetVolume(Sound_GetSoundId(sound), ZRGR(args, 1), Arg_Int32(args, 2));
+  if (CSound* sound = SoundArg(args)) Sound_HwSetVolume(Sound_GetSoundId(sound), Arg_Real(args, 1), Arg_Int32(args, 2));
 }
 // Accepted and without effect: the sound must exist.
 AUDIO_BUILTIN(F_SoundNoEffect) {

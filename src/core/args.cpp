@@ -153,7 +153,7 @@ int64_t ZRGI64(RValue* args, int index) {
   }
 }
 
-double ZRGR_AnyKind(RValue* args, int index) {
+double Arg_RealAnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {

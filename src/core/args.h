@@ -13,20 +13,20 @@ bool ZRGB(RValue* args, int index);
 uint32_t ZRGU32(RValue* args, int index);
 int64_t ZRGI64(RValue* args, int index);
 
-// Arg_Int32 and ZRGR read a plain real inline (the common case: ids, types,
+// Arg_Int32 and Arg_Real read a plain real inline (the common case: ids, types,
 // coordinates); every other kind and the reals that need a rule (NaN,
 // infinities, out of range) take the general forms.
 int32_t Arg_Int32AnyKind(RValue* args, int index);
-double ZRGR_AnyKind(RValue* args, int index);
+double Arg_RealAnyKind(RValue* args, int index);
 inline int32_t Arg_Int32(RValue* args, int index) {
   const RValue& v = args[index];
   if (v.kind == VALUE_REAL && v.real > -2147483649.0 && v.real < 2147483648.0) return static_cast<int32_t>(v.real);
   return Arg_Int32AnyKind(args, index);
 }
-inline double ZRGR(RValue* args, int index) {
+inline double Arg_Real(RValue* args, int index) {
   const RValue& v = args[index];
   if (v.kind == VALUE_REAL && v.real - v.real == 0.0) return v.real;  // finite
-  return ZRGR_AnyKind(args, index);
+  return Arg_RealAnyKind(args, index);
 }
 float ZRGF(RValue* args, int index);
 // The string's own text for strings; for numbers (and objects) a new

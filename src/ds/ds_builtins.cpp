@@ -45,7 +45,7 @@ DS_BUILTIN(ds_exists) {
   RValue_AssignReal(&result, exists ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(ds_set_precision) { DS_SetPrecision(ZRGR(args, 0)); }
+DS_BUILTIN(ds_set_precision) { DS_SetPrecision(Arg_Real(args, 0)); }
 
 }  // namespace
 

@@ -193,7 +193,7 @@ DS_GRID_REGION(ds_grid_multiply_region, DSGRID_MULTIPLY)
 
 #define DS_GRID_DISK(name, op)                                                          \
   DS_BUILTIN(name) {                                                                     \
-    if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+    if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK(ds_grid_set_disk, DSGRID_SET)
 DS_GRID_DISK(ds_grid_add_disk, DSGRID_ADD)
@@ -225,7 +225,7 @@ DS_GRID_RECT_QUERY(ds_grid_get_mean, GetMean)
 
 #define DS_GRID_DISK_QUERY(name, method)                                                   \
   DS_BUILTIN(name) {                                                                        \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3)); \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3)); \
   }
 DS_GRID_DISK_QUERY(ds_grid_get_disk_sum, GetDiskSum)
 DS_GRID_DISK_QUERY(ds_grid_get_disk_max, GetDiskMax)
@@ -243,7 +243,7 @@ DS_GRID_RECT_SEARCH(ds_grid_value_y, ValueY)
 
 #define DS_GRID_DISK_SEARCH(name, method)                                                             \
   DS_BUILTIN(name) {                                                                                   \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_exists, DiskValueExists)
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_x, DiskValueX)

@@ -337,7 +337,7 @@ void F_FileTextWriteString(RValue& result, CInstance*, CInstance*, int, RValue* 
 
 void F_FileTextWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, (FormatGeneral(ZRGR(args, 1)) + " ").c_str());
+  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, (FormatGeneral(Arg_Real(args, 1)) + " ").c_str());
 }
 
 void F_FileTextWriteln(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -486,7 +486,7 @@ void F_FileWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_FileWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(FormatFixed(ZRGR(args, 0), 4, 10).c_str(), f);
+  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(FormatFixed(Arg_Real(args, 0), 4, 10).c_str(), f);
 }
 
 void F_FileWriteln(RValue& result, CInstance*, CInstance*, int, RValue*) {

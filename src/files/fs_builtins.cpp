@@ -213,7 +213,7 @@ void F_DirectoryDestroy(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   FileFind_Clear();
   const char* mask = ArgText(args, 0);
-  const int32_t attr = int32_t(ZRGR(args, 1));
+  const int32_t attr = int32_t(Arg_Real(args, 1));
   char save[kPathSize], bundle[kPathSize];
   if (LoadSave_MapSavePath(save, sizeof save, mask)) FileFind_Search(save, attr);
   if (LoadSave_MapBundlePath(bundle, sizeof bundle, mask)) FileFind_Search(bundle, attr);
@@ -367,7 +367,7 @@ void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args)
   const std::string program = ArgText(args, 0);
   std::vector<std::string> argv{program};
   for (std::string& a : SplitArguments(ArgText(args, 1))) argv.push_back(std::move(a));
-  const bool wait = ZRGR(args, 2) == 1.0;
+  const bool wait = Arg_Real(args, 2) == 1.0;
   pid_t pid = 0;
   if (!Spawn(argv, &pid)) {
     DebugConsole()->Output("Cannot execute %s\n", program.c_str());

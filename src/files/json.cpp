@@ -234,7 +234,7 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     const char* t = RValue_StringText(&args[0]);
     text = t != nullptr ? t : "";
   } else {
-    text = "{ \"default\" : \"" + FormatFixed(ZRGR(args, 0), 2, 0) + "\" }";
+    text = "{ \"default\" : \"" + FormatFixed(Arg_Real(args, 0), 2, 0) + "\" }";
   }
   size_t first = text.find_first_not_of(" \t\r\n");
   size_t last = text.find_last_not_of(" \t\r\n");

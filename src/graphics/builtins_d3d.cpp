@@ -54,7 +54,7 @@ GRAPHICS_BUILTIN(F_D3DSetShading) {
 // kept as 16-bit values, as the device's fog range always was.
 GRAPHICS_BUILTIN(F_D3DSetFog) {
   GRAPHICS_NEED(4);
-  const double colour = std::nearbyint(ZRGR(args, 1));
+  const double colour = std::nearbyint(Arg_Real(args, 1));
   const uint32_t engineColour = colour >= -2147483648.0 && colour < 4294967296.0
                                     ? uint32_t(int64_t(colour))
                                     : 0u;
@@ -91,7 +91,7 @@ GRAPHICS_BUILTIN(F_D3DVertex) {
 }
 GRAPHICS_BUILTIN(F_D3DVertexColour) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), Colour(args, 3), ZRGR(args, 4));
+  GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), Colour(args, 3), Arg_Real(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTexture) {
   GRAPHICS_NEED(5);
@@ -100,7 +100,7 @@ GRAPHICS_BUILTIN(F_D3DVertexTexture) {
 GRAPHICS_BUILTIN(F_D3DVertexTextureColour) {
   GRAPHICS_NEED(7);
   GR_Prim3D_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Colour(args, 5),
-                                ZRGR(args, 6));
+                                Arg_Real(args, 6));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormal) {
   GRAPHICS_NEED(6);
@@ -109,7 +109,7 @@ GRAPHICS_BUILTIN(F_D3DVertexNormal) {
 GRAPHICS_BUILTIN(F_D3DVertexNormalColour) {
   GRAPHICS_NEED(8);
   GR_Prim3D_VertexNormalColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                               Colour(args, 6), ZRGR(args, 7));
+                               Colour(args, 6), Arg_Real(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
   GRAPHICS_NEED(8);
@@ -119,7 +119,7 @@ GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
 GRAPHICS_BUILTIN(F_D3DVertexNormalTextureColour) {
   GRAPHICS_NEED(10);
   GR_Prim3D_VertexNormalTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                                      F(args, 6), F(args, 7), Colour(args, 8), ZRGR(args, 9));
+                                      F(args, 6), F(args, 7), Colour(args, 8), Arg_Real(args, 9));
 }
 
 // The shapes: (x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, ...).

@@ -76,7 +76,7 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformI) {
   BeforeUniformWrite();
   int32_t values[4] = {0, 0, 0, 0};
   const int32_t count = std::min(argc - 1, 4);
-  for (int32_t i = 0; i < count; ++i) values[i] = int32_t(ZRGR(args, i + 1));
+  for (int32_t i = 0; i < count; ++i) values[i] = int32_t(Arg_Real(args, i + 1));
   Shader_SetIntVector(Arg_Int32(args, 0), count, values);
 }
 

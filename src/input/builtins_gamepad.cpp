@@ -30,7 +30,7 @@ void F_GamepadGetButtonThreshold(RValue& r, CInstance*, CInstance*, int, RValue*
 void F_GamepadSetButtonThreshold(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   CGamepad* pad = PadArg(args);
-  const double value = ZRGR(args, 1);
+  const double value = Arg_Real(args, 1);
   if (value < 0.0 || value > 1.0) {
     RuntimeWarning("Button threshold is outside the accepted range");
     return;
@@ -44,7 +44,7 @@ void F_GamepadGetAxisDeadzone(RValue& r, CInstance*, CInstance*, int, RValue* ar
 void F_GamepadSetAxisDeadzone(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   CGamepad* pad = PadArg(args);
-  const double value = ZRGR(args, 1);
+  const double value = Arg_Real(args, 1);
   if (value < 0.0 || value > 1.0) {
     RuntimeWarning("Axis dead zone is outside the accepted range");
     return;

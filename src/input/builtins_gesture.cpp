@@ -9,7 +9,7 @@
 namespace {
 
 GestureSettings& S() { return Gesture_Settings(); }
-int64_t Microseconds(RValue* args) { return int64_t(ZRGR(args, 0) * 1000000.0); }
+int64_t Microseconds(RValue* args) { return int64_t(Arg_Real(args, 0) * 1000000.0); }
 double Seconds(int64_t us) { return double(us) / 1000000.0; }
 
 #define GESTURE_TIME(Name, field)                                                                          \

@@ -37,7 +37,7 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
   p.flags = ZRGU32(args, 0);
   p.position.Set(ZRGF(args, 1) * s, ZRGF(args, 2) * s);
   p.velocity.Set(ZRGF(args, 3) * s, ZRGF(args, 4) * s);
-  Colour(p, ZRGU32(args, 5), ZRGR(args, 6));
+  Colour(p, ZRGU32(args, 5), Arg_Real(args, 6));
   p.category = Arg_Int32(args, 7);
   ResultReal(result, world->particles->Create(p));
 }
@@ -129,7 +129,7 @@ PHYSICS_BUILTIN(F_ParticleGroupBegin) {
   def.linearVelocity.Set(ZRGF(args, 5) * s, ZRGF(args, 6) * s);
   def.angularVelocity = ZRGF(args, 7) * kPhysicsPi / 180.0f;
   PhysicsParticle colour;
-  Colour(colour, ZRGU32(args, 8), ZRGR(args, 9));
+  Colour(colour, ZRGU32(args, 8), Arg_Real(args, 9));
   def.red = colour.red, def.green = colour.green, def.blue = colour.blue, def.alpha = colour.alpha;
   def.strength = ZRGF(args, 10);
   def.category = Arg_Int32(args, 11);

@@ -317,7 +317,7 @@ DISPLAY_BUILTIN(F_WindowGetHeight) {
 
 DISPLAY_BUILTIN(F_WindowGetVisibleRects) {
   (void)argc;
-  const double x1 = ZRGR(args, 0), y1 = ZRGR(args, 1), x2 = ZRGR(args, 2), y2 = ZRGR(args, 3);
+  const double x1 = Arg_Real(args, 0), y1 = Arg_Real(args, 1), x2 = Arg_Real(args, 2), y2 = Arg_Real(args, 3);
   std::vector<double> values;
   for (const WindowRect& m : Window_Monitors()) {
     double part[4] = {0, 0, 0, 0};

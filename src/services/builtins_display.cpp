@@ -89,7 +89,7 @@ void F_DisplayGetGuiHeight(RValue& r, CInstance*, CInstance*, int, RValue*) {
 
 // The room drawing takes the switches up at its next frame.
 void F_ApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  GR_AppSurface().drawEnabled = ZRGR(args, 0) > 0.5;
+  GR_AppSurface().drawEnabled = Arg_Real(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
   GR_AppSurfaceState& app = GR_AppSurface();
@@ -98,7 +98,7 @@ void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* ar
     app.requestedWidth = app.width;
     app.requestedHeight = app.height;
   }
-  app.enabled = ZRGR(args, 0) > 0.5;
+  app.enabled = Arg_Real(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceIsEnabled(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultReal(r, GR_AppSurface().enabled ? 1 : 0);

@@ -129,7 +129,7 @@ void F_UrlOpen(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 void F_UrlOpenExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) { UrlOpen(r, argc, args); }
 
 void F_QelReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const bool validating = ZRGR(args, 0) < 0.5;
+  const bool validating = Arg_Real(args, 0) < 0.5;
   const PlatformServices& services = Platform_Services();
   if (services.releaseMode != nullptr) services.releaseMode(validating);
 }

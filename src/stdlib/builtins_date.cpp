@@ -28,7 +28,7 @@ double MakeDate(const DateFields& fields) {
 }
 
 bool BreakDownArg(RValue* args, int index, DateFields* fields) {
-  return Date_BreakDown(Date_ToSeconds(ZRGR(args, index)), fields);
+  return Date_BreakDown(Date_ToSeconds(Arg_Real(args, index)), fields);
 }
 
 bool ValidDate(int32_t year, int32_t month, int32_t day) {
@@ -113,7 +113,7 @@ enum class Field { Year, Month, Week, Day, Hour, Minute, Second };
 template <Field kField>
 void F_DateInc(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   DateFields f;
-  if (!Date_BreakDownUtc(Date_ToSeconds(ZRGR(args, 0)), &f)) {
+  if (!Date_BreakDownUtc(Date_ToSeconds(Arg_Real(args, 0)), &f)) {
     ResultReal(result, -1.0);
     return;
   }
@@ -172,33 +172,33 @@ template <int kUnit>
 void F_DateSpan(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   static constexpr double kFactors[] = {0.0027378507871321013, 0.03285420944558522, 1.0 / 7.0, 1.0, 24.0, 1440.0,
                                         86400.0};
-  ResultReal(result, std::fabs(ZRGR(args, 0) - ZRGR(args, 1)) * kFactors[kUnit]);
+  ResultReal(result, std::fabs(Arg_Real(args, 0) - Arg_Real(args, 1)) * kFactors[kUnit]);
 }
 
 void F_DateCompareDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(ZRGR(args, 0), ZRGR(args, 1)));
+  ResultReal(result, Compare(Arg_Real(args, 0), Arg_Real(args, 1)));
 }
 
 void F_DateCompareDate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(WholeDays(ZRGR(args, 0)), WholeDays(ZRGR(args, 1))));
+  ResultReal(result, Compare(WholeDays(Arg_Real(args, 0)), WholeDays(Arg_Real(args, 1))));
 }
 
 // The fractional parts (sign kept), compared to the millisecond: the same
 // time of day on two days differs in the last bits of the fraction.
 void F_DateCompareTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   double whole;
-  const double a = std::round(std::modf(ZRGR(args, 0), &whole) * 86400000.0);
-  const double b = std::round(std::modf(ZRGR(args, 1), &whole) * 86400000.0);
+  const double a = std::round(std::modf(Arg_Real(args, 0), &whole) * 86400000.0);
+  const double b = std::round(std::modf(Arg_Real(args, 1), &whole) * 86400000.0);
   ResultReal(result, Compare(a, b));
 }
 
 void F_DateDateOf(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(WholeDays(ZRGR(args, 0))));
+  ResultReal(result, double(WholeDays(Arg_Real(args, 0))));
 }
 
 void F_DateTimeOf(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   double whole;
-  ResultReal(result, std::modf(ZRGR(args, 0), &whole));
+  ResultReal(result, std::modf(Arg_Real(args, 0), &whole));
 }
 
 // ---------------------------------------------------------------------------

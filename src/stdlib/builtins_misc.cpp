@@ -72,7 +72,7 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // Type 0: frames per second; type 1: microseconds per frame.
 void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const double value = ZRGR(args, 0);
+  const double value = Arg_Real(args, 0);
   const int32_t type = Arg_Int32(args, 1);
   if (value < 0) {
     Error_Show("game_set_speed() - game time can't run backwards", false);

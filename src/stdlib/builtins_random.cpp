@@ -59,11 +59,11 @@ namespace stdlib_detail {
 namespace {
 
 void F_Random(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_Random(ZRGR(args, 0)));
+  ResultReal(result, Math_Random(Arg_Real(args, 0)));
 }
 
 void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_RandomRange(ZRGR(args, 0), ZRGR(args, 1)));
+  ResultReal(result, Math_RandomRange(Arg_Real(args, 0), Arg_Real(args, 1)));
 }
 
 void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -81,7 +81,7 @@ void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Random_SetOldVersion(ZRGR(args, 0) > 0.0);
+  Random_SetOldVersion(Arg_Real(args, 0) > 0.0);
   ResultReal(result, 0.0);
 }
 

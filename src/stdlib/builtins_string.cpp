@@ -235,7 +235,7 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   constexpr int32_t kMaxField = 1 << 16;
-  const double x = ZRGR(args, 0);
+  const double x = Arg_Real(args, 0);
   const int64_t total = std::max(Arg_Int32(args, 1), 0);
   const int32_t decimals = std::min(std::max(Arg_Int32(args, 2), 0), kMaxField);
   const int64_t width = std::min<int64_t>(total + decimals, kMaxField);

@@ -404,11 +404,11 @@ void F_IniReadString(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_IniReadReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (g_ini == nullptr) {
     Error_Report(kReadUndefined, false);
-    ResultReal(result, ZRGR(args, 2));
+    ResultReal(result, Arg_Real(args, 2));
     return;
   }
   const IniKey* key = g_ini->FindKey(ZRGS(args, 0), ZRGS(args, 1));
-  ResultReal(result, key != nullptr ? Text_ToReal(key->value.c_str()) : ZRGR(args, 2));
+  ResultReal(result, key != nullptr ? Text_ToReal(key->value.c_str()) : Arg_Real(args, 2));
 }
 
 void F_IniWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -420,7 +420,7 @@ void F_IniWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_IniWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  const std::string text = Text_FromRealFixed(ZRGR(args, 2), 6);
+  const std::string text = Text_FromRealFixed(Arg_Real(args, 2), 6);
   g_ini->SetValue(ZRGS(args, 0), ZRGS(args, 1), text.c_str());
 }
 

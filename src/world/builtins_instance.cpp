@@ -141,7 +141,7 @@ void F_PositionEmpty(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
 }
 void F_PositionMeeting(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), Arg_Int32(args, 2));
+  const bool meets = Position_Meeting(self, other, Arg_Real(args, 0), Arg_Real(args, 1), Arg_Int32(args, 2));
   RValue_Destruct(&r);
   r = RValue_MakeBool(meets);
 }

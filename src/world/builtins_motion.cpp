@@ -163,7 +163,7 @@ void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->UpdateBoundingBox();
-  const double x = ZRGR(args, 0), y = ZRGR(args, 1);
+  const double x = Arg_Real(args, 0), y = Arg_Real(args, 1);
   const double dx = x < self->bboxLeft ? x - self->bboxLeft : (x > self->bboxRight ? x - self->bboxRight : 0);
   const double dy = y < self->bboxTop ? y - self->bboxTop : (y > self->bboxBottom ? y - self->bboxBottom : 0);
   ResultReal(result, std::sqrt(dx * dx + dy * dy));

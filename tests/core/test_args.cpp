@@ -175,7 +175,7 @@ TEST_F(ArgsTest, ZRGI64) {
                      "ZRGI64");
 }
 
-TEST_F(ArgsTest, ZRGR) {
+TEST_F(ArgsTest, Arg_Real) {
   Value half("2.5");
   Value hex("0x10");
   Value signedHex("-0x10");
@@ -186,7 +186,7 @@ TEST_F(ArgsTest, ZRGR) {
   Value lone("0x");
   Value blank(" \xC2\xA0");  // a space and a no-break space
   Value noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
-  ExpectAll<double>(ZRGR,
+  ExpectAll<double>(Arg_Real,
                     {{Real(1.25), 1.25},
                      {Real(kNaN), 0.0},
                      {Real(-kInf), 0.0},
@@ -203,7 +203,7 @@ TEST_F(ArgsTest, ZRGR) {
                      {lone.raw(), 0.0},
                      {blank.raw(), 0.0},
                      {noBreak.raw(), 7.0}},
-                    "ZRGR");
+                    "Arg_Real");
 }
 
 TEST_F(ArgsTest, ZRGF) {
@@ -285,7 +285,7 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
 
   RValue args[1] = {array.raw()};
   double got = -1.0;
-  RunAsBuiltin(args, 1, [&](RValue* a) { got = ZRGR(a, 0); });
+  RunAsBuiltin(args, 1, [&](RValue* a) { got = Arg_Real(a, 0); });
   EXPECT_EQ(0.0, got);
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
@@ -318,7 +318,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   EXPECT_EQ(0, Arg_Int32(undefinedArg, 0));
   EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
   EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
-  EXPECT_EQ(0.0, ZRGR(undefinedArg, 0));
+  EXPECT_EQ(0.0, Arg_Real(undefinedArg, 0));
   EXPECT_EQ(0.0f, ZRGF(textArg, 0));
   EXPECT_EQ(nullptr, ZRGS(undefinedArg, 0));
 }
@@ -326,7 +326,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
 TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
   EXPECT_EQ(nullptr, Builtin_Running());
   RValue args[1] = {RValue_MakeUndefined()};
-  ZRGR(args, 0);
+  Arg_Real(args, 0);
   EXPECT_THAT(test_support::LastError(), HasSubstr("ERROR in"));
   EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
 }

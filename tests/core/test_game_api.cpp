@@ -38,7 +38,7 @@ void TestConcat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   MEM_FREE(text);
 }
 
-void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[Arg_Int32(args, 0)] = ZRGR(args, 1); }
+void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[Arg_Int32(args, 0)] = Arg_Real(args, 1); }
 
 void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   int depth = 0;
