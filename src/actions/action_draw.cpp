@@ -145,7 +145,7 @@ void F_DrawText(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_DrawTextTransformed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   Text_DrawTransformed(Action_RelX(args, 1, self), Action_RelY(args, 2, self), Action_Text(args, 0).c_str(), -1, -1,
-                       ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5));
+                       Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
 }
 
 void F_DrawRectangle(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -177,7 +177,7 @@ void F_DrawLine(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_DrawArrow(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_Arrow(b.x1, b.y1, b.x2, b.y2, ZRGF(args, 4));
+  GR_Draw_Arrow(b.x1, b.y1, b.x2, b.y2, Arg_Float(args, 4));
 }
 
 void F_Colour(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Draw_SetColour(uint32_t(Arg_Int32(args, 0))); }

@@ -47,10 +47,10 @@ void F_Move(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SetMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   if (Relative()) {
-    self->AddMotion(ZRGF(args, 0), ZRGF(args, 1));
+    self->AddMotion(Arg_Float(args, 0), Arg_Float(args, 1));
   } else {
-    self->SetDirection(ZRGF(args, 0));
-    self->SetSpeed(ZRGF(args, 1));
+    self->SetDirection(Arg_Float(args, 0));
+    self->SetSpeed(Arg_Float(args, 1));
   }
 }
 
@@ -69,7 +69,7 @@ void F_SetFriction(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->friction = Rel(args, 0, self->friction);
 }
 void F_MovePoint(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveTowardsPoint(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2));
+  if (self != nullptr) Command_MoveTowardsPoint(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2));
 }
 void F_MoveTo(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->SetPosition(RelX(args, 0, self), RelY(args, 1, self));
@@ -86,7 +86,7 @@ void F_Wrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Command_MoveWrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
 }
 void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveContact(self, ZRGF(args, 0), ZRGF(args, 1), ZRGB(args, 2));
+  if (self != nullptr) Motion_MoveContact(self, Arg_Float(args, 0), Arg_Float(args, 1), ZRGB(args, 2));
 }
 void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), ZRGB(args, 1));
@@ -95,16 +95,16 @@ void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 constexpr int32_t kAllInstances = -3;
 void F_LinearStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr)
-    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances, ZRGB(args, 3));
+    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances, ZRGB(args, 3));
 }
 void F_PotentialStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) {
-    Motion_PotentialStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances,
+    Motion_PotentialStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances,
                          Arg_Int32(args, 3) > 0);
   }
 }
 void F_Snap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveSnap(self, ZRGF(args, 0), ZRGF(args, 1));
+  if (self != nullptr) Command_MoveSnap(self, Arg_Float(args, 0), Arg_Float(args, 1));
 }
 void F_ReverseX(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetHSpeed(-self->hspeed);
@@ -113,7 +113,7 @@ void F_ReverseY(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetVSpeed(-self->vspeed);
 }
 void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), Arg_Int32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !ZRGB(args, 3), Arg_Int32(args, 2));
 }
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
@@ -131,8 +131,8 @@ void F_CreateObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 
 void F_CreateObjectMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  Command_CreateInstanceMoving(Arg_Int32(args, 0), RelX(args, 1, self), RelY(args, 2, self), ZRGF(args, 3),
-                               ZRGF(args, 4));
+  Command_CreateInstanceMoving(Arg_Int32(args, 0), RelX(args, 1, self), RelY(args, 2, self), Arg_Float(args, 3),
+                               Arg_Float(args, 4));
 }
 // One of four objects, drawn at random among those that exist.
 void F_CreateObjectRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -164,13 +164,13 @@ void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SpriteSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   Command_SetSprite(self, Arg_Int32(args, 0));
-  if (Arg_Int32(args, 1) >= 0) self->image_index = ZRGF(args, 1);
-  self->image_speed = ZRGF(args, 2);
+  if (Arg_Int32(args, 1) >= 0) self->image_index = Arg_Float(args, 1);
+  self->image_speed = Arg_Float(args, 2);
 }
 void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   Command_SetSprite(self, Arg_Int32(args, 0));
-  const float scale = ZRGF(args, 1);
+  const float scale = Arg_Float(args, 1);
   if (scale > 0) {
     self->SetImageXScale(scale);
     self->SetImageYScale(scale);
@@ -180,17 +180,17 @@ void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SpriteTransform(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   const int32_t mirror = Arg_Int32(args, 3);
-  const float xscale = ZRGF(args, 0), yscale = ZRGF(args, 1);
+  const float xscale = Arg_Float(args, 0), yscale = Arg_Float(args, 1);
   self->SetImageXScale(mirror == 1 || mirror == 3 ? -xscale : xscale);
   self->SetImageYScale(mirror == 2 || mirror == 3 ? -yscale : yscale);
-  self->SetImageAngle(ZRGF(args, 2));
+  self->SetImageAngle(Arg_Float(args, 2));
 }
 
 // Blend and alpha, written directly.
 void F_SpriteColour(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->image_blend = Colour_SwapRB(uint32_t(Arg_Int32(args, 0)));  // kept red-high, as the variable stores it
-  self->image_alpha = ZRGF(args, 1);
+  self->image_alpha = Arg_Float(args, 1);
 }
 
 void F_SetAlarm(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -210,14 +210,14 @@ void F_SetTimelineSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args)
 void F_SetTimeline(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->timeline_index = Arg_Int32(args, 0);
-  self->timeline_position = ZRGF(args, 1);
+  self->timeline_position = Arg_Float(args, 1);
   self->timeline_running = 1;
 }
 // Start 0 means running; loop 1 means looping.
 void F_TimelineSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->timeline_index = Arg_Int32(args, 0);
-  self->timeline_position = ZRGF(args, 1);
+  self->timeline_position = Arg_Float(args, 1);
   self->timeline_running = Arg_Int32(args, 2) == 0 ? 1 : 0;
   self->timeline_loop = Arg_Int32(args, 3) == 1 ? 1 : 0;
 }

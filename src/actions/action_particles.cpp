@@ -48,7 +48,7 @@ void F_PartsystCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t system = System();
   ParticleSystem_ClearParticles(system);
   ParticleEmitter_DestroyAll(system);
-  ParticleSystem_SetDepth(system, ZRGF(args, 0));
+  ParticleSystem_SetDepth(system, Arg_Float(args, 0));
   ActionParticleState& s = Action_Particles();
   for (int i = 0; i < ACTION_PARTICLE_SLOTS; ++i) s.types[i] = s.emitters[i] = -1;
 }
@@ -65,7 +65,7 @@ void F_ParttypeCreateOld(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
   ParticleType_SetShape(type, Arg_Int32(args, 1));
-  ParticleType_SetSize(type, ZRGF(args, 2), ZRGF(args, 3), 0, 0);
+  ParticleType_SetSize(type, Arg_Float(args, 2), Arg_Float(args, 3), 0, 0);
   ParticleType_SetColour2(type, Arg_Int32(args, 4), Arg_Int32(args, 5));
 }
 
@@ -74,7 +74,7 @@ void F_ParttypeCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (type < 0) return;
   ParticleType_SetShape(type, Arg_Int32(args, 1));
   ParticleType_SetSprite(type, Arg_Int32(args, 2), true, false, false);
-  ParticleType_SetSize(type, ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), 0);
+  ParticleType_SetSize(type, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), 0);
 }
 
 void F_ParttypeColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -85,7 +85,7 @@ void F_ParttypeColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
   } else {
     ParticleType_SetColourMix(type, Arg_Int32(args, 2), Arg_Int32(args, 3));
   }
-  const float a1 = ZRGF(args, 4), a2 = ZRGF(args, 5);
+  const float a1 = Arg_Float(args, 4), a2 = Arg_Float(args, 5);
   ParticleType_SetAlpha3(type, a1, (a1 + a2) / 2, a2);
 }
 
@@ -97,13 +97,13 @@ void F_ParttypeLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_ParttypeSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  ParticleType_SetSpeed(type, ZRGF(args, 1), ZRGF(args, 2), -ZRGF(args, 5), 0);
-  ParticleType_SetDirection(type, ZRGF(args, 3), ZRGF(args, 4), 0, 0);
+  ParticleType_SetSpeed(type, Arg_Float(args, 1), Arg_Float(args, 2), -Arg_Float(args, 5), 0);
+  ParticleType_SetDirection(type, Arg_Float(args, 3), Arg_Float(args, 4), 0, 0);
 }
 
 void F_ParttypeGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
-  if (type >= 0) ParticleType_SetGravity(type, ZRGF(args, 1), ZRGF(args, 2));
+  if (type >= 0) ParticleType_SetGravity(type, Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 void F_ParttypeSecondary(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -119,7 +119,7 @@ void F_PartemitCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (slot < 0) return;
   int32_t& emitter = Action_Particles().emitters[slot];
   if (emitter < 0) emitter = ParticleEmitter_Create(system);
-  ParticleEmitter_SetRegion(system, emitter, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
+  ParticleEmitter_SetRegion(system, emitter, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
                             Arg_Int32(args, 1), PS_DISTR_LINEAR);
 }
 

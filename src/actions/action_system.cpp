@@ -155,7 +155,7 @@ void F_IfMouse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, answer ? 1 : 0);
 }
 void F_IfAligned(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 // The script gets exactly the five values after its index; its result is ours.

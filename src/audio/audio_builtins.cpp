@@ -55,13 +55,13 @@ AUDIO_BUILTIN(F_AudioGetName) {
   if (!Silenced()) ResultText(result, Audio_GetName(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundGain) {
-  if (!Silenced()) Audio_SetSoundGain(Arg_Int32(args, 0), ZRGF(args, 1), Arg_Int32(args, 2));
+  if (!Silenced()) Audio_SetSoundGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
 }
 AUDIO_BUILTIN(F_AudioSoundGetGain) {
   if (!Silenced()) ResultReal(result, Audio_GetSoundGain(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundPitch) {
-  if (!Silenced()) Audio_SetSoundPitch(Arg_Int32(args, 0), ZRGF(args, 1));
+  if (!Silenced()) Audio_SetSoundPitch(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetPitch) {
   if (!Silenced()) ResultReal(result, Audio_GetSoundPitch(Arg_Int32(args, 0)));
@@ -70,7 +70,7 @@ AUDIO_BUILTIN(F_AudioSoundLength) {
   if (!Silenced()) ResultReal(result, Audio_GetSoundLength(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundSetTrackPosition) {
-  if (!Silenced()) Audio_SetTrackPos(Arg_Int32(args, 0), ZRGF(args, 1));
+  if (!Silenced()) Audio_SetTrackPos(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetTrackPosition) {
   if (!Silenced()) ResultReal(result, Audio_GetTrackPos(Arg_Int32(args, 0)));

@@ -126,7 +126,7 @@ AUDIO_BUILTIN(F_GroupStopAll) {
   if (!Silenced()) Audio_StopGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_GroupSetGain) {
-  if (!Silenced()) Audio_SetGroupGain(Arg_Int32(args, 0), ZRGF(args, 1), Arg_Int32(args, 2));
+  if (!Silenced()) Audio_SetGroupGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
 }
 
 const BuiltinSpec kGroups[] = {

@@ -59,7 +59,7 @@ AUDIO_BUILTIN(F_SoundNoEffect) {
 }
 AUDIO_BUILTIN(F_NoEffect) {}
 AUDIO_BUILTIN(F_SoundGlobalVolume) {
-  if (!Skipped()) Sound_HwSetMasterVolume(ZRGF(args, 0));
+  if (!Skipped()) Sound_HwSetMasterVolume(Arg_Float(args, 0));
 }
 // The three checked even while the new engine runs, whose table is empty.
 AUDIO_BUILTIN(F_Sound3dNoEffect) {

@@ -171,7 +171,7 @@ double Arg_RealAnyKind(RValue* args, int index) {
   }
 }
 
-float ZRGF(RValue* args, int index) {
+float Arg_Float(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:

@@ -28,7 +28,7 @@ inline double Arg_Real(RValue* args, int index) {
   if (v.kind == VALUE_REAL && v.real - v.real == 0.0) return v.real;  // finite
   return Arg_RealAnyKind(args, index);
 }
-float ZRGF(RValue* args, int index);
+float Arg_Float(RValue* args, int index);
 // The string's own text for strings; for numbers (and objects) a new
 // managed-heap text of their text form, kept until the enclosing
 // BuiltinArgScope closes.

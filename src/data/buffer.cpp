@@ -78,7 +78,7 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
     case buffer_s32:
       return Store(out, Arg_Int32(value, 0));
     case buffer_f32:
-      return Store(out, ZRGF(value, 0));
+      return Store(out, Arg_Float(value, 0));
     case buffer_f64:
       return Store(out, Arg_Real(value, 0));
     case buffer_bool:

@@ -66,7 +66,7 @@ GRAPHICS_BUILTIN(F_ColourGetValue) {
 }
 GRAPHICS_BUILTIN(F_MergeColour) {
   GRAPHICS_NEED(3);
-  ResultReal(result, Colour_Merge(Arg_Int32(args, 0), Arg_Int32(args, 1), ZRGF(args, 2)));
+  ResultReal(result, Colour_Merge(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_DrawSetColour) {
   GRAPHICS_NEED(1);
@@ -78,7 +78,7 @@ GRAPHICS_BUILTIN(F_DrawGetColour) {
 }
 GRAPHICS_BUILTIN(F_DrawSetAlpha) {
   GRAPHICS_NEED(1);
-  GR_Draw_SetAlpha(ZRGF(args, 0));
+  GR_Draw_SetAlpha(Arg_Float(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawGetAlpha) {
   GRAPHICS_NEED(0);
@@ -118,7 +118,7 @@ GRAPHICS_BUILTIN(F_DrawClear) {
 }
 GRAPHICS_BUILTIN(F_DrawClearAlpha) {
   GRAPHICS_NEED(2);
-  GR_Draw_ClearAlpha(uint32_t(Arg_Int32(args, 0)), ZRGF(args, 1));
+  GR_Draw_ClearAlpha(uint32_t(Arg_Int32(args, 0)), Arg_Float(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawEnableSwfAA) {
   GRAPHICS_NEED(1);
@@ -126,7 +126,7 @@ GRAPHICS_BUILTIN(F_DrawEnableSwfAA) {
 }
 GRAPHICS_BUILTIN(F_DrawSetSwfAALevel) {
   GRAPHICS_NEED(1);
-  g_swf.level = std::clamp(double(ZRGF(args, 0)), 0.0, 1.0);
+  g_swf.level = std::clamp(double(Arg_Float(args, 0)), 0.0, 1.0);
 }
 GRAPHICS_BUILTIN(F_DrawGetSwfAALevel) {
   GRAPHICS_NEED(0);

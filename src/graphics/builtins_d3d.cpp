@@ -18,7 +18,7 @@
 
 namespace {
 
-float F(RValue* args, int i) { return ZRGF(args, i); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
 // Switches read as unsigned integers whose lowest byte counts.
 bool Switch(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
 uint32_t Colour(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }

@@ -27,13 +27,13 @@ GRAPHICS_BUILTIN(F_LightDefineDirection) {
   GRAPHICS_NEED(5);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefineDirection(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGU32(args, 4));
+  GR_Light_DefineDirection(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), ZRGU32(args, 4));
 }
 GRAPHICS_BUILTIN(F_LightDefinePoint) {
   GRAPHICS_NEED(6);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefinePoint(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5));
+  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5));
 }
 GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);

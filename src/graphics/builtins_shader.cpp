@@ -85,7 +85,7 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformF) {
   BeforeUniformWrite();
   float values[4] = {0, 0, 0, 0};
   const int32_t count = std::min(argc - 1, 4);
-  for (int32_t i = 0; i < count; ++i) values[i] = ZRGF(args, i + 1);
+  for (int32_t i = 0; i < count; ++i) values[i] = Arg_Float(args, i + 1);
   Shader_SetVector(Arg_Int32(args, 0), count, values);
 }
 

@@ -8,10 +8,10 @@
 
 namespace {
 
-float F(RValue* args, int i) { return ZRGF(args, i); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
 uint32_t C(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
 // Flags read as floats: true above 0 (not 0.5).
-bool FloatFlag(RValue* args, int i) { return ZRGF(args, i) > 0.0f; }
+bool FloatFlag(RValue* args, int i) { return Arg_Float(args, i) > 0.0f; }
 
 GRAPHICS_BUILTIN(F_DrawPoint) {
   GRAPHICS_NEED(2);

@@ -151,27 +151,27 @@ GRAPHICS_BUILTIN(F_SurfaceGetDepthDisable) {
 GRAPHICS_BUILTIN(F_DrawSurface) {
   GRAPHICS_NEED(3);
   const int32_t id = Arg_Int32(args, 0);
-  if (Surface(id)) GR_Surface_Draw(id, ZRGF(args, 1), ZRGF(args, 2));
+  if (Surface(id)) GR_Surface_Draw(id, Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
   GRAPHICS_NEED(8);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawExt(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                       ZRGU32(args, 6), ZRGF(args, 7));
+    GR_Surface_DrawExt(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                       ZRGU32(args, 6), Arg_Float(args, 7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
   GRAPHICS_NEED(7);
-  GR_Surface_DrawPart(Arg_Int32(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                      ZRGF(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                      Arg_Float(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
   GRAPHICS_NEED(11);
-  GR_Surface_DrawPart(Arg_Int32(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                      ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), ZRGU32(args, 9), ZRGF(args, 10));
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                      Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), ZRGU32(args, 9), Arg_Float(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
@@ -179,23 +179,23 @@ GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
   const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
   const uint32_t colours[4] = {ZRGU32(args, 10), ZRGU32(args, 11), ZRGU32(args, 12), ZRGU32(args, 13)};
-  GR_Surface_DrawGeneral(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6),
-                         ZRGF(args, 7), ZRGF(args, 8), ZRGF(args, 9), colours, ZRGF(args, 14));
+  GR_Surface_DrawGeneral(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                         Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), colours, Arg_Float(args, 14));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretched) {
   GRAPHICS_NEED(5);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), 0xFFFFFF, DrawAlpha());
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), 0xFFFFFF, DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
   GRAPHICS_NEED(7);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5),
-                             ZRGF(args, 6));
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5),
+                             Arg_Float(args, 6));
 }
 
 void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
@@ -205,7 +205,7 @@ void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float 
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.roomSize != nullptr) hooks.roomSize(&roomWidth, &roomHeight);
   else BackBufferSize(&roomWidth, &roomHeight);
-  GR_Surface_DrawTiled(id, ZRGF(args, 1), ZRGF(args, 2), xscale, yscale, true, true, 0, 0, float(roomWidth),
+  GR_Surface_DrawTiled(id, Arg_Float(args, 1), Arg_Float(args, 2), xscale, yscale, true, true, 0, 0, float(roomWidth),
                        float(roomHeight), colour, alpha);
 }
 
@@ -216,7 +216,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiledExt) {
   GRAPHICS_NEED(7);
-  DrawTiled(args, ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5), ZRGF(args, 6));
+  DrawTiled(args, Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5), Arg_Float(args, 6));
 }
 
 void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -323,7 +323,7 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
 }
 
 double ScreenPixel(RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   int32_t wx = int32_t(x), wy = int32_t(y);
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.roomToWindow != nullptr) hooks.roomToWindow(x, y, &wx, &wy);

@@ -254,7 +254,7 @@ uint8_t* UncheckedElement(RValue* args, uint8_t type) {
 void PutFloats(uint8_t* at, RValue* args, int count) {
   if (at == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    const float v = ZRGF(args, i + 1);
+    const float v = Arg_Float(args, i + 1);
     std::memcpy(at + 4 * i, &v, 4);
   }
 }
@@ -285,7 +285,7 @@ GRAPHICS_BUILTIN(F_VertexTexcoord) { (void)result, (void)self; PutFloats(CHECKED
 GRAPHICS_BUILTIN(F_VertexColour) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 3, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
-  if (at != nullptr) PutWord(at, ColourToARGB(ZRGU32(args, 1), ZRGF(args, 2)));
+  if (at != nullptr) PutWord(at, ColourToARGB(ZRGU32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_VertexARGB) {
   (void)result, (void)self;
@@ -310,7 +310,7 @@ GRAPHICS_BUILTIN(F_VertexNormalFast) { (void)result, (void)self, (void)argc; Put
 GRAPHICS_BUILTIN(F_VertexTexcoordFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexColourFast) {
   (void)result, (void)self, (void)argc;
-  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(ZRGU32(args, 1), ZRGF(args, 2)));
+  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(ZRGU32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ZRGU32(args, 1)); }
 GRAPHICS_BUILTIN(F_VertexFloat1Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT1), args, 1); }

@@ -90,7 +90,7 @@ void F_GamepadAxisValue(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 void F_GamepadSetVibration(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
   ResultReal(r, 0);
-  if (CGamepad* pad = PadArg(args)) pad->SetVibration(ZRGF(args, 1), ZRGF(args, 2));
+  if (CGamepad* pad = PadArg(args)) pad->SetVibration(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 // No light bar on this platform: the colour is only noted.
 void F_GamepadSetColour(RValue& r, CInstance*, CInstance*, int, RValue* args) {

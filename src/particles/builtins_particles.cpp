@@ -14,7 +14,7 @@ namespace {
   void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, int, [[maybe_unused]] RValue* args)
 
 int32_t I(RValue* args, int i) { return Arg_Int32(args, i); }
-float F(RValue* args, int i) { return ZRGF(args, i); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
 bool B(RValue* args, int i) { return ZRGB(args, i); }
 
 // --- Types -------------------------------------------------------------------

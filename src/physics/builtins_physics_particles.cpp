@@ -35,8 +35,8 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
   const float s = world->scale;
   PhysicsParticle p;
   p.flags = ZRGU32(args, 0);
-  p.position.Set(ZRGF(args, 1) * s, ZRGF(args, 2) * s);
-  p.velocity.Set(ZRGF(args, 3) * s, ZRGF(args, 4) * s);
+  p.position.Set(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s);
+  p.velocity.Set(Arg_Float(args, 3) * s, Arg_Float(args, 4) * s);
   Colour(p, ZRGU32(args, 5), Arg_Real(args, 6));
   p.category = Arg_Int32(args, 7);
   ResultReal(result, world->particles->Create(p));
@@ -51,19 +51,19 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
   if (world == nullptr) return;
   const float s = world->scale;
   b2CircleShape circle;
-  circle.m_radius = ZRGF(args, 2) * s;
-  world->particles->DestroyInShape(circle, b2Transform(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), b2Rot(0)));
+  circle.m_radius = Arg_Float(args, 2) * s;
+  world->particles->DestroyInShape(circle, b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionBox) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete_region_box");
   if (world == nullptr) return;
   const float s = world->scale;
-  const float hw = ZRGF(args, 2) * s, hh = ZRGF(args, 3) * s;
+  const float hw = Arg_Float(args, 2) * s, hh = Arg_Float(args, 3) * s;
   if (!PhysicsCheck(hw > 0 && hh > 0, "hx > 0.0f && hy > 0.0f")) return;
   b2PolygonShape box;
   box.SetAsBox(hw, hh);
-  world->particles->DestroyInShape(box, b2Transform(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), b2Rot(0)));
+  world->particles->DestroyInShape(box, b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
@@ -124,14 +124,14 @@ PHYSICS_BUILTIN(F_ParticleGroupBegin) {
   ParticleGroupDef& def = Pending();
   def.flags = ZRGU32(args, 0);
   def.groupFlags = ZRGU32(args, 1);
-  def.position.Set(ZRGF(args, 2) * s, ZRGF(args, 3) * s);
-  def.angle = -ZRGF(args, 4) * kPhysicsPi / 180.0f;
-  def.linearVelocity.Set(ZRGF(args, 5) * s, ZRGF(args, 6) * s);
-  def.angularVelocity = ZRGF(args, 7) * kPhysicsPi / 180.0f;
+  def.position.Set(Arg_Float(args, 2) * s, Arg_Float(args, 3) * s);
+  def.angle = -Arg_Float(args, 4) * kPhysicsPi / 180.0f;
+  def.linearVelocity.Set(Arg_Float(args, 5) * s, Arg_Float(args, 6) * s);
+  def.angularVelocity = Arg_Float(args, 7) * kPhysicsPi / 180.0f;
   PhysicsParticle colour;
   Colour(colour, ZRGU32(args, 8), Arg_Real(args, 9));
   def.red = colour.red, def.green = colour.green, def.blue = colour.blue, def.alpha = colour.alpha;
-  def.strength = ZRGF(args, 10);
+  def.strength = Arg_Float(args, 10);
   def.category = Arg_Int32(args, 11);
 }
 
@@ -139,13 +139,13 @@ PHYSICS_BUILTIN(F_ParticleGroupCircle) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_circle");
   if (world == nullptr) return;
   Pending().shape = ParticleGroupDef::Shape::Circle;
-  Pending().radius = std::fabs(ZRGF(args, 0) * world->scale);
+  Pending().radius = std::fabs(Arg_Float(args, 0) * world->scale);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupBox) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_box");
   if (world == nullptr) return;
-  const float hw = ZRGF(args, 0) * world->scale, hh = ZRGF(args, 1) * world->scale;
+  const float hw = Arg_Float(args, 0) * world->scale, hh = Arg_Float(args, 1) * world->scale;
   Pending().shape = ParticleGroupDef::Shape::Box;
   Pending().halfWidth = hw != 0 ? hw : 1;
   Pending().halfHeight = hh != 0 ? hh : 1;
@@ -162,7 +162,7 @@ PHYSICS_BUILTIN(F_ParticleGroupAddPoint) {
   if (world == nullptr) return;
   ParticleGroupDef& def = Pending();
   if (def.shape != ParticleGroupDef::Shape::Polygon || def.points.size() >= 8) return;
-  def.points.emplace_back(ZRGF(args, 0) * world->scale, ZRGF(args, 1) * world->scale);
+  def.points.emplace_back(Arg_Float(args, 0) * world->scale, Arg_Float(args, 1) * world->scale);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupEnd) {
@@ -202,11 +202,11 @@ PHYSICS_BUILTIN(F_ParticleDrawExt) {
   if (world == nullptr) return;
   ParticleDraw draw = DrawArguments(args);
   draw.extended = true;
-  draw.xscale = ZRGF(args, 4);
-  draw.yscale = ZRGF(args, 5);
-  draw.angle = ZRGF(args, 6);
+  draw.xscale = Arg_Float(args, 4);
+  draw.yscale = Arg_Float(args, 5);
+  draw.angle = Arg_Float(args, 6);
   draw.colour = ZRGU32(args, 7);
-  draw.alpha = ZRGF(args, 8);
+  draw.alpha = Arg_Float(args, 8);
   PhysicsParticles_Draw(*world, draw);
 }
 
@@ -314,11 +314,11 @@ PARTICLE_GETTER(F_ParticleGetGravityScale, "physics_particle_gravity_scale", p.g
   }
 PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, Arg_Int32(args, 0)))
 PARTICLE_SETTER(F_ParticleSetRadius, "physics_particle_set_radius",
-                if (PhysicsCheck(ZRGF(args, 0) > 0, "radius > 0")) p.radius = ZRGF(args, 0) * world->scale)
+                if (PhysicsCheck(Arg_Float(args, 0) > 0, "radius > 0")) p.radius = Arg_Float(args, 0) * world->scale)
 PARTICLE_SETTER(F_ParticleSetDensity, nullptr,
-                if (PhysicsCheck(ZRGF(args, 0) > 0, "density > 0")) p.density = ZRGF(args, 0))
-PARTICLE_SETTER(F_ParticleSetDamping, "physics_particle_set_damping", p.damping = ZRGF(args, 0))
-PARTICLE_SETTER(F_ParticleSetGravityScale, "physics_particle_set_gravity_scale", p.gravityScale = ZRGF(args, 0))
+                if (PhysicsCheck(Arg_Float(args, 0) > 0, "density > 0")) p.density = Arg_Float(args, 0))
+PARTICLE_SETTER(F_ParticleSetDamping, "physics_particle_set_damping", p.damping = Arg_Float(args, 0))
+PARTICLE_SETTER(F_ParticleSetGravityScale, "physics_particle_set_gravity_scale", p.gravityScale = Arg_Float(args, 0))
 #undef PARTICLE_SETTER
 
 const BuiltinSpec kPhysicsParticles[] = {

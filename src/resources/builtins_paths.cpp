@@ -28,7 +28,7 @@ void F_PathGetLength(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   PathQuery(result, args, -1, [](const CPath& p) { return double(p.Length()); });
 }
 void F_PathGetTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float position = ZRGF(args, 1);
+  const float position = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.Time() * position); });
 }
 void F_PathGetKind(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -56,15 +56,15 @@ void F_PathGetPointSpeed(RValue& result, CInstance*, CInstance*, int, RValue* ar
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetPoint(n).speed); });
 }
 void F_PathGetX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetX(at)); });
 }
 void F_PathGetY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetY(at)); });
 }
 void F_PathGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetSpeed(at)); });
 }
 
@@ -122,17 +122,17 @@ void F_PathDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // --- Points ---------------------------------------------------------------------------
 
 void F_PathAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->AddPoint(ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3));
+  if (CPath* path = PathArg(args)) path->AddPoint(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3));
 }
 void F_PathInsertPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
   const int32_t n = Arg_Int32(args, 1);
-  if (path != nullptr && n >= 0 && n <= path->Count()) path->InsertPoint(n, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4));
+  if (path != nullptr && n >= 0 && n <= path->Count()) path->InsertPoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathChangePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
   const int32_t n = Arg_Int32(args, 1);
-  if (path != nullptr && n >= 0 && n < path->Count()) path->ChangePoint(n, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4));
+  if (path != nullptr && n >= 0 && n < path->Count()) path->ChangePoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathDeletePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
@@ -152,13 +152,13 @@ void F_PathFlip(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPath* path = PathArg(args)) path->Flip();
 }
 void F_PathRotate(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Rotate(ZRGF(args, 1));
+  if (CPath* path = PathArg(args)) path->Rotate(Arg_Float(args, 1));
 }
 void F_PathRescale(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Rescale(ZRGF(args, 1), ZRGF(args, 2));
+  if (CPath* path = PathArg(args)) path->Rescale(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 void F_PathShift(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Shift(ZRGF(args, 1), ZRGF(args, 2));
+  if (CPath* path = PathArg(args)) path->Shift(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 const BuiltinSpec kPaths[] = {

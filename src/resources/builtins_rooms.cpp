@@ -61,13 +61,13 @@ void F_RoomSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
   slot->visible = ZRGB(args, 2);
   slot->foreground = ZRGB(args, 3);
   slot->index = Arg_Int32(args, 4);
-  slot->x = ZRGF(args, 5);
-  slot->y = ZRGF(args, 6);
+  slot->x = Arg_Float(args, 5);
+  slot->y = Arg_Float(args, 6);
   slot->tileH = ZRGB(args, 7);
   slot->tileV = ZRGB(args, 8);
-  slot->hspeed = ZRGF(args, 9);
-  slot->vspeed = ZRGF(args, 10);
-  slot->alpha = ZRGF(args, 11);
+  slot->hspeed = Arg_Float(args, 9);
+  slot->vspeed = Arg_Float(args, 10);
+  slot->alpha = Arg_Float(args, 11);
   slot->xscale = 1.0f;
   slot->yscale = 1.0f;
 }
@@ -81,10 +81,10 @@ void F_RoomSetView(RValue&, CInstance*, CInstance*, int, RValue* args) {
   RoomView* view = ViewArg(args);
   if (view == nullptr) return;
   view->visible = ZRGB(args, 2);
-  view->xview = ZRGF(args, 3);
-  view->yview = ZRGF(args, 4);
-  view->wview = ZRGF(args, 5);
-  view->hview = ZRGF(args, 6);
+  view->xview = Arg_Float(args, 3);
+  view->yview = Arg_Float(args, 4);
+  view->wview = Arg_Float(args, 5);
+  view->hview = Arg_Float(args, 6);
   view->xport = Arg_Int32(args, 7);
   view->yport = Arg_Int32(args, 8);
   view->wport = Arg_Int32(args, 9);
@@ -143,7 +143,7 @@ void F_RoomAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_RoomInstanceAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
-  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(ZRGF(args, 1), ZRGF(args, 2), Arg_Int32(args, 3)) : -1);
+  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Int32(args, 3)) : -1);
 }
 
 void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -166,9 +166,9 @@ void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_RoomTileAddExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double alpha = std::clamp(double(ZRGF(args, 11)), 0.0, 1.0);
+  const double alpha = std::clamp(double(Arg_Float(args, 11)), 0.0, 1.0);
   const uint32_t colour = uint32_t(std::trunc(alpha * 255.0)) << 24 | 0xFFFFFFu;
-  AddTile(result, args, ZRGF(args, 9), ZRGF(args, 10), colour);
+  AddTile(result, args, Arg_Float(args, 9), Arg_Float(args, 10), colour);
 }
 
 void F_RoomTileClear(RValue&, CInstance*, CInstance*, int, RValue* args) {

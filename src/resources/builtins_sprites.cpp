@@ -85,7 +85,7 @@ void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_SpriteSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CSprite* sprite = SpriteOrNotFound(args);
   if (sprite == nullptr) return;
-  sprite->playbackSpeed = ZRGF(args, 1);
+  sprite->playbackSpeed = Arg_Float(args, 1);
   sprite->playbackSpeedType = Arg_Int32(args, 2);
 }
 

@@ -41,13 +41,13 @@ CAMERA_BUILTIN(F_CameraCreateView) {
     return;
   }
   CCamera* c = Camera_Manager().CreateCamera();
-  c->viewX = ZRGF(args, 0), c->viewY = ZRGF(args, 1), c->viewWidth = ZRGF(args, 2), c->viewHeight = ZRGF(args, 3);
-  c->angle = argc > 4 ? ZRGF(args, 4) : 0.0f;
+  c->viewX = Arg_Float(args, 0), c->viewY = Arg_Float(args, 1), c->viewWidth = Arg_Float(args, 2), c->viewHeight = Arg_Float(args, 3);
+  c->angle = argc > 4 ? Arg_Float(args, 4) : 0.0f;
   c->target = argc > 5 ? Arg_Int32(args, 5) : -1;
-  c->speedX = argc > 6 ? ZRGF(args, 6) : -1.0f;
-  c->speedY = argc > 7 ? ZRGF(args, 7) : -1.0f;
-  c->borderX = argc > 8 ? ZRGF(args, 8) : 0.0f;
-  c->borderY = argc > 9 ? ZRGF(args, 9) : 0.0f;
+  c->speedX = argc > 6 ? Arg_Float(args, 6) : -1.0f;
+  c->speedY = argc > 7 ? Arg_Float(args, 7) : -1.0f;
+  c->borderX = argc > 8 ? Arg_Float(args, 8) : 0.0f;
+  c->borderY = argc > 9 ? Arg_Float(args, 9) : 0.0f;
   c->Rebuild();
   ResultReal(result, c->id);
 }
@@ -147,8 +147,8 @@ CAMERA_SET_INT(F_CameraSetViewTarget, "camera_set_view_target", target)
     if (!Count(name, argc, 3)) return;              \
     CCamera* c = Camera(args);                      \
     if (c == nullptr) return;                       \
-    c->a = ZRGF(args, 1);                           \
-    c->b = ZRGF(args, 2);                           \
+    c->a = Arg_Float(args, 1);                           \
+    c->b = Arg_Float(args, 2);                           \
     if (makesDirty) c->dirty = true;                \
   }
 CAMERA_SET_PAIR(F_CameraSetViewPos, "camera_set_view_pos", viewX, viewY, true)
@@ -160,7 +160,7 @@ CAMERA_BUILTIN(F_CameraSetViewAngle) {
   ResultReal(result, -1);
   if (!Count("camera_set_view_angle", argc, 2)) return;
   if (CCamera* c = Camera(args); c != nullptr) {
-    c->angle = ZRGF(args, 1);
+    c->angle = Arg_Float(args, 1);
     c->dirty = true;
   }
 }

@@ -69,10 +69,10 @@ void F_DisplaySetGuiMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
   gui.maximise = true;
   gui.scaleX = gui.scaleY = 1.0f;
   gui.width = gui.height = -1;
-  if (argc >= 1) gui.scaleX = ZRGF(args, 0);
-  if (argc >= 2) gui.scaleY = ZRGF(args, 1);
-  if (argc >= 3) gui.offsetX = ZRGF(args, 2);
-  if (argc >= 4) gui.offsetY = ZRGF(args, 3);
+  if (argc >= 1) gui.scaleX = Arg_Float(args, 0);
+  if (argc >= 2) gui.scaleY = Arg_Float(args, 1);
+  if (argc >= 3) gui.offsetX = Arg_Float(args, 2);
+  if (argc >= 4) gui.offsetY = Arg_Float(args, 3);
   if (gui.drawing) GR_GUI_SetView();
 }
 

@@ -73,7 +73,7 @@ SKELETON_BUILTIN(F_AnimationMix) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->SetMix(Text(args, 0), Text(args, 1), ZRGF(args, 2));
+  r->SetMix(Text(args, 0), Text(args, 1), Arg_Float(args, 2));
   ResultReal(result, 1);
 }
 
@@ -89,7 +89,7 @@ SKELETON_BUILTIN(F_AnimationGetFrame) {
 
 SKELETON_BUILTIN(F_AnimationSetFrame) {
   ResultReal(result, 0);
-  if (CSkeletonInstance* r = Self(self)) r->SetTrackFrame(Arg_Int32(args, 0), ZRGF(args, 1));
+  if (CSkeletonInstance* r = Self(self)) r->SetTrackFrame(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 
 SKELETON_BUILTIN(F_AnimationGetDuration) {
@@ -145,8 +145,8 @@ SKELETON_BUILTIN(F_AttachmentCreate) {
   const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1));
   const int32_t subimg = Arg_Int32(args, 2);
   if (r == nullptr || sprite == nullptr || subimg < 0) return;
-  if (r->SetAttachmentFromSprite(Text(args, 0), *sprite, subimg, ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                                 ZRGF(args, 6), ZRGF(args, 7))) {
+  if (r->SetAttachmentFromSprite(Text(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                                 Arg_Float(args, 6), Arg_Float(args, 7))) {
     ResultReal(result, 1);
   }
 }
@@ -224,24 +224,24 @@ SKELETON_BUILTIN(F_DrawSkeleton) {
   const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
   CSkeletonInstance* own = self != nullptr && self->sprite_index == Arg_Int32(args, 0) ? Self(self) : nullptr;
-  Skeleton_DrawWith(*sprite, Name(args, 1), Name(args, 2), Arg_Int32(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                    ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(Arg_Int32(args, 9)), ZRGF(args, 10), own);
+  Skeleton_DrawWith(*sprite, Name(args, 1), Name(args, 2), Arg_Int32(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10), own);
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonTime) {
   ResultReal(result, -1);
   const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  Skeleton_DrawTime(*sprite, Name(args, 1), Name(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                    ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(Arg_Int32(args, 9)), ZRGF(args, 10));
+  Skeleton_DrawTime(*sprite, Name(args, 1), Name(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonCollision) {
   ResultReal(result, -1);
   const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  Skeleton_DrawCollision(*sprite, Name(args, 1), Arg_Int32(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                         ZRGF(args, 6), ZRGF(args, 7));
+  Skeleton_DrawCollision(*sprite, Name(args, 1), Arg_Int32(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                         Arg_Float(args, 6), Arg_Float(args, 7));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonInstance) {
@@ -257,8 +257,8 @@ SKELETON_BUILTIN(F_DrawSkeletonInstance) {
     DebugConsole()->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     return;
   }
-  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(ZRGF(args, 3)), ZRGF(args, 4), ZRGF(args, 5),
-                        ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(Arg_Int32(args, 9)), ZRGF(args, 10));
+  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(Arg_Float(args, 3)), Arg_Float(args, 4), Arg_Float(args, 5),
+                        Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 
 // The list builtins: the sprite's data into a list.

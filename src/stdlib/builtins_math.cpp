@@ -177,18 +177,18 @@ float DTan(float x) { return std::tan(DegreesToRadiansF(x)); }
 
 template <FloatFn Fn>
 void F_Trig(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, SnapTrig(Fn(ZRGF(args, 0))));
+  ResultReal(result, SnapTrig(Fn(Arg_Float(args, 0))));
 }
 
 // Inverse functions answering in degrees.
 template <FloatFn Fn>
 void F_TrigDegrees(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, RadToDeg(SnapTrig(Fn(ZRGF(args, 0)))));
+  ResultReal(result, RadToDeg(SnapTrig(Fn(Arg_Float(args, 0)))));
 }
 
 template <bool Sine, bool Degrees>
 void F_ArcSinCos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x = ZRGF(args, 0);
+  const float x = Arg_Float(args, 0);
   ResultReal(result, 0.0);
   if (!(x >= -1.0f && x <= 1.0f)) {
     Error_Report(Sine ? "Error in function arcsin()." : "Error in function arccos().", false);
@@ -200,7 +200,7 @@ void F_ArcSinCos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 template <bool Degrees>
 void F_ArcTan2(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double a = SnapTrig(std::atan2(ZRGF(args, 0), ZRGF(args, 1)));
+  const double a = SnapTrig(std::atan2(Arg_Float(args, 0), Arg_Float(args, 1)));
   ResultReal(result, Degrees ? RadToDeg(a) : a);
 }
 
@@ -314,15 +314,15 @@ void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_PointDirection(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_PointDirection(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3)));
+  ResultReal(result, Math_PointDirection(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)));
 }
 
 void F_LengthDirX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(Math_LengthDirX(ZRGF(args, 0), ZRGF(args, 1))));
+  ResultReal(result, double(Math_LengthDirX(Arg_Float(args, 0), Arg_Float(args, 1))));
 }
 
 void F_LengthDirY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(Math_LengthDirY(ZRGF(args, 0), ZRGF(args, 1))));
+  ResultReal(result, double(Math_LengthDirY(Arg_Float(args, 0), Arg_Float(args, 1))));
 }
 
 void F_DotProduct(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -334,14 +334,14 @@ void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_DotProductNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x1 = ZRGF(args, 0), y1 = ZRGF(args, 1), x2 = ZRGF(args, 2), y2 = ZRGF(args, 3);
+  const float x1 = Arg_Float(args, 0), y1 = Arg_Float(args, 1), x2 = Arg_Float(args, 2), y2 = Arg_Float(args, 3);
   const float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
   ResultReal(result, double((x1 * x2 + y1 * y2) / lengths));
 }
 
 void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x1 = ZRGF(args, 0), y1 = ZRGF(args, 1), z1 = ZRGF(args, 2);
-  const float x2 = ZRGF(args, 3), y2 = ZRGF(args, 4), z2 = ZRGF(args, 5);
+  const float x1 = Arg_Float(args, 0), y1 = Arg_Float(args, 1), z1 = Arg_Float(args, 2);
+  const float x2 = Arg_Float(args, 3), y2 = Arg_Float(args, 4), z2 = Arg_Float(args, 5);
   const float lengths = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1) * std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
   ResultReal(result, double((x1 * x2 + y1 * y2 + z1 * z2) / lengths));
 }
@@ -362,8 +362,8 @@ void F_MathSetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_MathGetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Math_GetEpsilon()); }
 
 void F_AngleDifference(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float a = ZRGF(args, 0);
-  const float b = ZRGF(args, 1);
+  const float a = Arg_Float(args, 0);
+  const float b = Arg_Float(args, 1);
   const float d = std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f;
   ResultReal(result, double(d));
 }

@@ -157,10 +157,10 @@ LAYER_BUILTIN(F_LayerHasInstance) {
     if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) \
       ResultReal(result, double(l->field));                                \
   }
-LAYER_FIELD(F_LayerX, F_LayerGetX, x, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerY, F_LayerGetY, y, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerHspeed, F_LayerGetHspeed, hspeed, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerVspeed, F_LayerGetVspeed, vspeed, ZRGF(args, 1), 0)
+LAYER_FIELD(F_LayerX, F_LayerGetX, x, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerY, F_LayerGetY, y, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerHspeed, F_LayerGetHspeed, hspeed, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerVspeed, F_LayerGetVspeed, vspeed, Arg_Float(args, 1), 0)
 LAYER_FIELD(F_LayerShader, F_LayerGetShader, shader, Arg_Int32(args, 1), -1)
 LAYER_FIELD(F_LayerScriptBegin, F_LayerGetScriptBegin, beginScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
 LAYER_FIELD(F_LayerScriptEnd, F_LayerGetScriptEnd, endScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)

@@ -46,7 +46,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
   LayerTilemapData& m = e->tilemap;
   m.tileSet = Arg_Int32(args, 3);
-  m.x = ZRGF(args, 1), m.y = ZRGF(args, 2);
+  m.x = Arg_Float(args, 1), m.y = Arg_Float(args, 2);
   m.width = width, m.height = height;
   m.cells.assign(size_t(width) * size_t(height), 0);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
@@ -93,12 +93,12 @@ LAYER_BUILTIN(F_TilemapTileset) {
 LAYER_BUILTIN(F_TilemapX) {
   ResultReal(result, -1);
   if (!Count("tilemap_x", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.x = ZRGF(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.x = Arg_Float(args, 1);
 }
 LAYER_BUILTIN(F_TilemapY) {
   ResultReal(result, -1);
   if (!Count("tilemap_y", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.y = ZRGF(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.y = Arg_Float(args, 1);
 }
 
 // The size of a tilemap's tiles, from its tile set.
@@ -170,7 +170,7 @@ bool CellAtPixel(const char* name, RValue* args, int xArg, PixelCell* out) {
     return false;
   }
   const double originX = double(m.x) + double(layer->x), originY = double(m.y) + double(layer->y);
-  const float px = float(double(ZRGF(args, xArg)) - originX), py = float(double(ZRGF(args, xArg + 1)) - originY);
+  const float px = float(double(Arg_Float(args, xArg)) - originX), py = float(double(Arg_Float(args, xArg + 1)) - originY);
   // Written so that a point that is not a number misses the map too.
   if (!(px >= 0 && px < float(set->tileWidth) * float(m.width) && py >= 0 &&
         py < float(set->tileHeight) * float(m.height)))
@@ -330,7 +330,7 @@ LAYER_BUILTIN(F_LayerSpriteCreate) {
   CLayer* layer = LayerArg(room, args, 0);
   if (layer == nullptr) return Console("layer_sprite_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
-  e->sprite.x = ZRGF(args, 1), e->sprite.y = ZRGF(args, 2), e->sprite.sprite = Arg_Int32(args, 3);
+  e->sprite.x = Arg_Float(args, 1), e->sprite.y = Arg_Float(args, 2), e->sprite.sprite = Arg_Int32(args, 3);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
@@ -354,7 +354,7 @@ LAYER_BUILTIN(F_LayerTileCreate) {
   if (layer == nullptr) return Console("layer_tile_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILE);
   LayerTileData& t = e->tile;
-  t.x = ZRGF(args, 1), t.y = ZRGF(args, 2), t.sprite = Arg_Int32(args, 3);
+  t.x = Arg_Float(args, 1), t.y = Arg_Float(args, 2), t.sprite = Arg_Int32(args, 3);
   t.left = Arg_Int32(args, 4), t.top = Arg_Int32(args, 5), t.width = Arg_Int32(args, 6), t.height = Arg_Int32(args, 7);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }

@@ -206,8 +206,8 @@ TEST_F(ArgsTest, Arg_Real) {
                     "Arg_Real");
 }
 
-TEST_F(ArgsTest, ZRGF) {
-  ExpectAll<float>(ZRGF,
+TEST_F(ArgsTest, Arg_Float) {
+  ExpectAll<float>(Arg_Float,
                    {{Real(0.1), 0.1f},
                     {Real(kNaN), 0.0f},
                     {Real(1e300), std::numeric_limits<float>::infinity()},
@@ -217,7 +217,7 @@ TEST_F(ArgsTest, ZRGF) {
                     {Bool(1.0), 1.0f},
                     {I32(16777217), 16777216.0f},
                     {I64(-5), -5.0f}},
-                   "ZRGF");
+                   "Arg_Float");
 }
 
 TEST_F(ArgsTest, ZRGPtrOrInt) {
@@ -298,7 +298,7 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   const std::string i64 = Message(ZRGI64, Kind(VALUE_UNSET));
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
-  EXPECT_THAT(Message(ZRGF, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
+  EXPECT_THAT(Message(Arg_Float, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
   EXPECT_THAT(Message(ZRGS, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(ZRGS, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
@@ -319,7 +319,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
   EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
   EXPECT_EQ(0.0, Arg_Real(undefinedArg, 0));
-  EXPECT_EQ(0.0f, ZRGF(textArg, 0));
+  EXPECT_EQ(0.0f, Arg_Float(textArg, 0));
   EXPECT_EQ(nullptr, ZRGS(undefinedArg, 0));
 }
 
