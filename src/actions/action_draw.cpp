@@ -96,7 +96,7 @@ void F_DrawHealth(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   static constexpr uint32_t kBlack[3] = {0, 0, 0};
   const uint32_t* barColours = bar >= 0 && bar < kHealthColours ? kHealthBar[bar] : kBlack;
   GR_Draw_Healthbar(b.x1, b.y1, b.x2, b.y2, float(Global_State().health), backColour, barColours[0], barColours[1],
-                    barColours[2], 0, ZRGB(args, 4), true);
+                    barColours[2], 0, Arg_Bool(args, 4), true);
 }
 
 void F_DrawVariable(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -165,7 +165,7 @@ void F_DrawGradientVert(RValue&, CInstance* self, CInstance*, int, RValue* args)
 }
 void F_DrawEllipse(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_Ellipse(b.x1, b.y1, b.x2, b.y2, ZRGB(args, 4));
+  GR_Draw_Ellipse(b.x1, b.y1, b.x2, b.y2, Arg_Bool(args, 4));
 }
 void F_DrawEllipseGradient(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);

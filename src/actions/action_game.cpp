@@ -58,11 +58,11 @@ void F_IfHealth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   GlobalGameState& g = Global_State();
-  g.showScore = ZRGB(args, 0);
+  g.showScore = Arg_Bool(args, 0);
   g.captionScore = Action_Text(args, 1);
-  g.showLives = ZRGB(args, 2);
+  g.showLives = Arg_Bool(args, 2);
   g.captionLives = Action_Text(args, 3);
-  g.showHealth = ZRGB(args, 4);
+  g.showHealth = Arg_Bool(args, 4);
   g.captionHealth = Action_Text(args, 5);
   Action_CaptionsChanged() = true;
 }

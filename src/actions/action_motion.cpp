@@ -24,7 +24,7 @@ float Rel(RValue* args, int index, float current) { return Action_Rel(args, inde
 float RelX(RValue* args, int index, const CInstance* self) { return Action_RelX(args, index, self); }
 float RelY(RValue* args, int index, const CInstance* self) { return Action_RelY(args, index, self); }
 
-void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_RelativeFlag() = ZRGB(args, 0); }
+void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_RelativeFlag() = Arg_Bool(args, 0); }
 
 // Keypad layout of the nine directions; index 4 (the centre) stops.
 constexpr float kMoveDirections[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
@@ -86,16 +86,16 @@ void F_Wrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Command_MoveWrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
 }
 void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveContact(self, Arg_Float(args, 0), Arg_Float(args, 1), ZRGB(args, 2));
+  if (self != nullptr) Motion_MoveContact(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Bool(args, 2));
 }
 void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Motion_Bounce(self, Arg_Bool(args, 0), Arg_Bool(args, 1));
 }
 // The step planners against every instance (solid ones unless `all`).
 constexpr int32_t kAllInstances = -3;
 void F_LinearStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr)
-    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances, ZRGB(args, 3));
+    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances, Arg_Bool(args, 3));
 }
 void F_PotentialStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) {
@@ -113,7 +113,7 @@ void F_ReverseY(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetVSpeed(-self->vspeed);
 }
 void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !ZRGB(args, 3), Arg_Int32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
@@ -158,7 +158,7 @@ void F_KillObject(RValue&, CInstance* self, CInstance*, int, RValue*) {
 }
 
 void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 
 void F_SpriteSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {

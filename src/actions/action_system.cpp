@@ -30,7 +30,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Sounds and rooms
 
-void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionPlay(Arg_Int32(args, 0), ZRGB(args, 1)); }
+void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionPlay(Arg_Int32(args, 0), Arg_Bool(args, 1)); }
 void F_EndSound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionStop(Arg_Int32(args, 0)); }
 void F_IfSound(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, Audio_ActionIsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
@@ -45,7 +45,7 @@ void F_IfNextRoom(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 // With redraw the room is shown first; then the wait, in microseconds.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (ZRGB(args, 1) && Action_Services().redraw != nullptr) Action_Services().redraw();
+  if (Arg_Bool(args, 1) && Action_Services().redraw != nullptr) Action_Services().redraw();
   Timing_Wait(std::llround(Arg_Real(args, 0) * 1000.0));
 }
 
@@ -63,7 +63,7 @@ void F_IfQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 // As show_video, whose second argument asks for full screen.
 void F_ShowVideo(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  Action_CallBuiltin("show_video", self, other, {Action_Text(args, 0), !ZRGB(args, 1), ZRGB(args, 2)});
+  Action_CallBuiltin("show_video", self, other, {Action_Text(args, 0), !Arg_Bool(args, 1), Arg_Bool(args, 2)});
 }
 
 // ---------------------------------------------------------------------------
@@ -139,7 +139,7 @@ void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Command_ScreenSave(Action_Text(args, 0).c_str());
 }
 void F_Effect(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  Effect_Create(ZRGB(args, 5), Arg_Int32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self),
+  Effect_Create(Arg_Bool(args, 5), Arg_Int32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self),
                 Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 

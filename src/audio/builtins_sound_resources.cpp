@@ -65,7 +65,7 @@ void F_SoundAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   char path[1024];
   const char* name = ArgText(args, 0);
   const int32_t kind = Arg_Int32(args, 1);
-  const bool preload = ZRGB(args, 2);
+  const bool preload = Arg_Bool(args, 2);
   ResultReal(result, MapSoundFile(name, path) ? Sound_Add(path, kind, preload) : -1);
 }
 
@@ -75,7 +75,7 @@ void F_SoundReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
   const int32_t kind = Arg_Int32(args, 2);
-  const bool preload = ZRGB(args, 3);
+  const bool preload = Arg_Bool(args, 3);
   const bool replaced = Sound_Exists(index) && MapSoundFile(name, path) && Sound_Replace(index, path, kind, preload);
   ResultReal(result, replaced ? 1 : 0);
 }

@@ -82,7 +82,7 @@ int32_t ZRGPtrOrInt(RValue* args, int index) {
   }
 }
 
-bool ZRGB(RValue* args, int index) {
+bool Arg_Bool(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:

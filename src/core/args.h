@@ -9,7 +9,7 @@
 #include "core/value.h"
 
 int32_t ZRGPtrOrInt(RValue* args, int index);
-bool ZRGB(RValue* args, int index);
+bool Arg_Bool(RValue* args, int index);
 uint32_t ZRGU32(RValue* args, int index);
 int64_t ZRGI64(RValue* args, int index);
 

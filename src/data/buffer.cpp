@@ -82,7 +82,7 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
     case buffer_f64:
       return Store(out, Arg_Real(value, 0));
     case buffer_bool:
-      return Store(out, uint8_t(ZRGB(value, 0) ? 1 : 0));
+      return Store(out, uint8_t(Arg_Bool(value, 0) ? 1 : 0));
     case buffer_u64:
       return allowU64 && Store(out, ZRGI64(value, 0));
     case buffer_string:

@@ -94,7 +94,7 @@ DS_BUILTIN(ds_priority_write) {
 DS_BUILTIN(ds_priority_read) {
   if (CDS_Priority* p = Priority(args)) {
     const char* text = ZRGS(args, 1);
-    if (text != nullptr) p->FromText(text, argc == 3 && ZRGB(args, 2));
+    if (text != nullptr) p->FromText(text, argc == 3 && Arg_Bool(args, 2));
   }
 }
 
@@ -265,7 +265,7 @@ DS_BUILTIN(ds_grid_read) {
 }
 
 DS_BUILTIN(ds_grid_sort) {
-  if (CDS_Grid* g = Grid(args)) g->Sort(Arg_Int32(args, 1), ZRGB(args, 2) ? 1 : -1);
+  if (CDS_Grid* g = Grid(args)) g->Sort(Arg_Int32(args, 1), Arg_Bool(args, 2) ? 1 : -1);
 }
 
 }  // namespace

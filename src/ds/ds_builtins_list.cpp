@@ -242,7 +242,7 @@ DS_BUILTIN(ds_list_mark_as_list) { MarkElement(result, args, DS_MARK_LIST); }
 DS_BUILTIN(ds_list_mark_as_map) { MarkElement(result, args, DS_MARK_MAP); }
 
 DS_BUILTIN(ds_list_sort) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Sort(ZRGB(args, 1));
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Sort(Arg_Bool(args, 1));
 }
 
 DS_BUILTIN(ds_list_shuffle) {

@@ -197,7 +197,7 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
     (option == "subtitle" ? g_pending.subtitle : g_pending.slotTitle) = ArgText(args, 1);
     ResultReal(result, 1);
   } else if (option == "showdialog") {
-    g_pending.showDialog = ZRGB(args, 1);
+    g_pending.showDialog = Arg_Bool(args, 1);
     ResultReal(result, 1);
   } else if (option == "temprloc") {
     FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1), FileWhitelistEntry::Prefix);

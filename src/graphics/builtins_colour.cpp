@@ -94,11 +94,11 @@ GRAPHICS_BUILTIN(F_DrawSetBlendModeExt) {
 }
 GRAPHICS_BUILTIN(F_DrawSetColourWriteEnable) {
   GRAPHICS_NEED(4);
-  GR_SetColourWriteEnable(ZRGB(args, 0), ZRGB(args, 1), ZRGB(args, 2), ZRGB(args, 3));
+  GR_SetColourWriteEnable(Arg_Bool(args, 0), Arg_Bool(args, 1), Arg_Bool(args, 2), Arg_Bool(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawSetAlphaTest) {
   GRAPHICS_NEED(1);
-  GR_SetAlphaTest(ZRGB(args, 0));
+  GR_SetAlphaTest(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawGetAlphaTest) {
   GRAPHICS_NEED(0);
@@ -122,7 +122,7 @@ GRAPHICS_BUILTIN(F_DrawClearAlpha) {
 }
 GRAPHICS_BUILTIN(F_DrawEnableSwfAA) {
   GRAPHICS_NEED(1);
-  g_swf.enabled = ZRGB(args, 0);
+  g_swf.enabled = Arg_Bool(args, 0);
 }
 GRAPHICS_BUILTIN(F_DrawSetSwfAALevel) {
   GRAPHICS_NEED(1);

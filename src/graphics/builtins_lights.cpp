@@ -39,7 +39,7 @@ GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_Enable(index, ZRGB(args, 1));
+  GR_Light_Enable(index, Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_SetLighting) {
   GRAPHICS_NEED(1);

@@ -140,7 +140,7 @@ GRAPHICS_BUILTIN(F_SurfaceResetTarget) {
 
 GRAPHICS_BUILTIN(F_SurfaceDepthDisable) {
   GRAPHICS_NEED(1);
-  GR_Surface_SetDepthEnabled(!ZRGB(args, 0));
+  GR_Surface_SetDepthEnabled(!Arg_Bool(args, 0));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetDepthDisable) {

@@ -138,23 +138,23 @@ GRAPHICS_BUILTIN(F_TextureGetHeight) {
 }
 GRAPHICS_BUILTIN(F_TextureSetInterpolation) {
   GRAPHICS_NEED(1);
-  GR_SetTextureInterpolation(ZRGB(args, 0));
+  GR_SetTextureInterpolation(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetInterpolationExt) {
   GRAPHICS_NEED(2);
-  GR_SetTextureInterpolationStage(Arg_Int32(args, 0), ZRGB(args, 1));
+  GR_SetTextureInterpolationStage(Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureSetRepeat) {
   GRAPHICS_NEED(1);
-  GR_SetTextureRepeat(ZRGB(args, 0));
+  GR_SetTextureRepeat(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetRepeatExt) {
   GRAPHICS_NEED(2);
-  GR_SetTextureRepeatStage(Arg_Int32(args, 0), ZRGB(args, 1));
+  GR_SetTextureRepeatStage(Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureSetBlending) {
   GRAPHICS_NEED(1);
-  GR_SetTextureBlending(ZRGB(args, 0));
+  GR_SetTextureBlending(Arg_Bool(args, 0));
 }
 // The device keeps every texture resident: preloading and priorities have
 // nothing to change beyond checking the handle.
@@ -175,7 +175,7 @@ GRAPHICS_BUILTIN(F_TextureGlobalScale) {
 }
 GRAPHICS_BUILTIN(F_ShaderEnableCornerId) {
   GRAPHICS_NEED(1);
-  GR_SetCornerIdEnabled(ZRGB(args, 0));
+  GR_SetCornerIdEnabled(Arg_Bool(args, 0));
 }
 
 static const BuiltinSpec kTexture[] = {

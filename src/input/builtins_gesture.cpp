@@ -29,7 +29,7 @@ GESTURE_FLOAT(PinchAngleTowards, pinchAngleTowards)
 GESTURE_FLOAT(PinchAngleAway, pinchAngleAway)
 GESTURE_TIME(RotateTime, rotateTime)
 GESTURE_FLOAT(RotateAngle, rotateAngle)
-void F_SetTapCount(RValue&, CInstance*, CInstance*, int, RValue* args) { S().tapCount = ZRGB(args, 0); }
+void F_SetTapCount(RValue&, CInstance*, CInstance*, int, RValue* args) { S().tapCount = Arg_Bool(args, 0); }
 void F_GetTapCount(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, S().tapCount ? 1 : 0); }
 
 #undef GESTURE_TIME

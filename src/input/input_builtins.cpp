@@ -27,7 +27,7 @@ bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
 void F_KeyboardGetNumlock(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultBool(result, NumLockOn()); }
 void F_KeyboardSetNumlock(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const bool wanted = ZRGB(args, 0);
+  const bool wanted = Arg_Bool(args, 0);
   if (wanted == NumLockOn()) return;
   SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
   IO_OnKeyDown(144, false);
@@ -164,7 +164,7 @@ void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { Pump(); }
 
 bool g_doubleClick = true;
 void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc >= 1) g_doubleClick = ZRGB(args, 0);
+  if (argc >= 1) g_doubleClick = Arg_Bool(args, 0);
 }
 
 // Waits for input that the window's messages bring; without a window to pump

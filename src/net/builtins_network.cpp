@@ -200,7 +200,7 @@ void F_network_set_config(RValue& result, CInstance*, CInstance*, int, RValue* a
     return;
   }
   if (option == 1) {
-    Network_NonBlocking() = ZRGB(args, 1);
+    Network_NonBlocking() = Arg_Bool(args, 1);
     return;
   }
   if (option < 2 || option > 4) {

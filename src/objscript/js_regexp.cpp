@@ -33,7 +33,7 @@ const CompiledPattern* PatternOf(ZRObjectBase* rx) {
 bool FlagOf(ZRObjectBase* rx, const char* name) {
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id(name));
-  return !JS_IsUnset(v.Raw()) && ZRGB(v.Raw(), 0);
+  return !JS_IsUnset(v.Raw()) && Arg_Bool(v.Raw(), 0);
 }
 
 std::string SourceOf(ZRObjectBase* rx) {

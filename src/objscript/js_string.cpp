@@ -400,7 +400,7 @@ ZRObjectBase* RegExpArgument(int argc, RValue* args, JSValue* holder) {
 bool GlobalFlag(ZRObjectBase* rx) {
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id("global"));
-  return !JS_IsUnset(v.Raw()) && ZRGB(v.Raw(), 0);
+  return !JS_IsUnset(v.Raw()) && Arg_Bool(v.Raw(), 0);
 }
 
 void JS_String_search(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {

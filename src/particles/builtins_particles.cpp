@@ -15,7 +15,7 @@ namespace {
 
 int32_t I(RValue* args, int i) { return Arg_Int32(args, i); }
 float F(RValue* args, int i) { return Arg_Float(args, i); }
-bool B(RValue* args, int i) { return ZRGB(args, i); }
+bool B(RValue* args, int i) { return Arg_Bool(args, i); }
 
 // --- Types -------------------------------------------------------------------
 

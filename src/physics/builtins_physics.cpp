@@ -98,7 +98,7 @@ PHYSICS_BUILTIN(F_PhysicsWorldDrawDebug) {
   if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(ZRGU32(args, 0));
 }
 PHYSICS_BUILTIN(F_PhysicsPauseEnable) {
-  if (PhysicsWorld* world = Physics_World("physics_pause_enable")) world->paused = ZRGB(args, 0);
+  if (PhysicsWorld* world = Physics_World("physics_pause_enable")) world->paused = Arg_Bool(args, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -114,16 +114,16 @@ PHYSICS_BUILTIN(F_PhysicsFixtureCreate) { ResultReal(result, PhysicsFixture_Crea
     statement;                                          \
   }
 FIXTURE_SETTER(F_PhysicsFixtureSetKinematic, fixture->kinematic = true)
-FIXTURE_SETTER(F_PhysicsFixtureSetAwake, fixture->awake = ZRGB(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetAwake, fixture->awake = Arg_Bool(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetDensity, fixture->density = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetRestitution, fixture->restitution = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetFriction, fixture->friction = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetCollisionGroup, fixture->group = int16_t(Arg_Int32(args, 1) & 0xFFFF))
-FIXTURE_SETTER(F_PhysicsFixtureSetSensor, fixture->sensor = ZRGB(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetSensor, fixture->sensor = Arg_Bool(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetLinearDamping, fixture->linearDamping = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetAngularDamping, fixture->angularDamping = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetPolygonShape, fixture->SetPolygon())
-FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(ZRGB(args, 1)))
+FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(Arg_Bool(args, 1)))
 #undef FIXTURE_SETTER
 
 // The shape setters that take lengths need the world for its scale.

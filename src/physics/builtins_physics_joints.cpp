@@ -68,7 +68,7 @@ PHYSICS_BUILTIN(F_JointDistanceCreate) {
   const float s = j.world->scale;
   b2DistanceJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, s), Point(args, 4, s));
-  def.collideConnected = ZRGB(args, 6);
+  def.collideConnected = Arg_Bool(args, 6);
   Made(result, PhysicsJoint_Register(j.world, def));
 }
 
@@ -86,7 +86,7 @@ PHYSICS_BUILTIN(F_JointRopeCreate) {
   def.length = length;
   def.minLength = 0;
   def.maxLength = length;
-  def.collideConnected = ZRGB(args, 7);
+  def.collideConnected = Arg_Bool(args, 7);
   def.userData.pointer = kRopeMark;
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
   Rope_SetLength(static_cast<b2DistanceJoint*>(joint->joint), length);
@@ -101,11 +101,11 @@ PHYSICS_BUILTIN(F_JointRevoluteCreate) {
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
   def.lowerAngle = Arg_Float(args, 4) * kPhysicsPi / 180.0f;
   def.upperAngle = Arg_Float(args, 5) * kPhysicsPi / 180.0f;
-  def.enableLimit = ZRGB(args, 6);
+  def.enableLimit = Arg_Bool(args, 6);
   def.maxMotorTorque = Arg_Float(args, 7);
   def.motorSpeed = Arg_Float(args, 8);
-  def.enableMotor = ZRGB(args, 9);
-  def.collideConnected = ZRGB(args, 10);
+  def.enableMotor = Arg_Bool(args, 9);
+  def.collideConnected = Arg_Bool(args, 10);
   if (!PhysicsCheck(def.lowerAngle <= def.upperAngle, "def->lowerAngle <= def->upperAngle")) {
     def.upperAngle = def.lowerAngle;
   }
@@ -123,11 +123,11 @@ PHYSICS_BUILTIN(F_JointPrismaticCreate) {
   def.Initialize(j.a, j.b, Point(args, 2, s), axis);
   def.lowerTranslation = Arg_Float(args, 6) * s;
   def.upperTranslation = Arg_Float(args, 7) * s;
-  def.enableLimit = ZRGB(args, 8);
+  def.enableLimit = Arg_Bool(args, 8);
   def.maxMotorForce = Arg_Float(args, 9);
   def.motorSpeed = Arg_Float(args, 10);
-  def.enableMotor = ZRGB(args, 11);
-  def.collideConnected = ZRGB(args, 12);
+  def.enableMotor = Arg_Bool(args, 11);
+  def.collideConnected = Arg_Bool(args, 12);
   if (!PhysicsCheck(def.lowerTranslation <= def.upperTranslation,
                     "def->lowerTranslation <= def->upperTranslation")) {
     def.upperTranslation = def.lowerTranslation;
@@ -147,7 +147,7 @@ PHYSICS_BUILTIN(F_JointPulleyCreate) {
   if (!PhysicsCheck(ratio > b2_epsilon, "ratio > b2_epsilon")) return;
   b2PulleyJointDef def;
   def.Initialize(j.a, j.b, groundA, groundB, anchorA, anchorB, ratio);
-  def.collideConnected = ZRGB(args, 11);
+  def.collideConnected = Arg_Bool(args, 11);
   Made(result, PhysicsJoint_Register(j.world, def));
 }
 
@@ -159,10 +159,10 @@ PHYSICS_BUILTIN(F_JointWheelCreate) {
   if (!PhysicsCheck(axis.LengthSquared() > 0, "axis length > 0")) axis.Set(1, 0);
   b2WheelJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale), axis);
-  def.enableMotor = ZRGB(args, 6);
+  def.enableMotor = Arg_Bool(args, 6);
   def.maxMotorTorque = Arg_Float(args, 7);
   def.motorSpeed = Arg_Float(args, 8);
-  def.collideConnected = ZRGB(args, 11);
+  def.collideConnected = Arg_Bool(args, 11);
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
   joint->frequency = Arg_Float(args, 9);
   joint->dampingRatio = Arg_Float(args, 10);
@@ -205,7 +205,7 @@ PHYSICS_BUILTIN(F_JointWeldCreate) {
   b2WeldJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
   def.referenceAngle = -Arg_Float(args, 4) * kPhysicsPi / 180.0f;
-  def.collideConnected = ZRGB(args, 7);
+  def.collideConnected = Arg_Bool(args, 7);
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
   joint->frequency = Arg_Float(args, 5);
   joint->dampingRatio = Arg_Float(args, 6);
@@ -221,7 +221,7 @@ PHYSICS_BUILTIN(F_JointFrictionCreate) {
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
   def.maxForce = Arg_Float(args, 4);
   def.maxTorque = Arg_Float(args, 5);
-  def.collideConnected = ZRGB(args, 6);
+  def.collideConnected = Arg_Bool(args, 6);
   if (!PhysicsCheck(def.maxForce >= 0, "b2IsValid(force) && force >= 0.0f")) def.maxForce = 0;
   if (!PhysicsCheck(def.maxTorque >= 0, "b2IsValid(torque) && torque >= 0.0f")) def.maxTorque = 0;
   Made(result, PhysicsJoint_Register(j.world, def));
@@ -237,7 +237,7 @@ PHYSICS_BUILTIN(F_JointEnableMotor) {
   PhysicsJoint* entry = ExistingJoint(args);
   if (entry == nullptr) return;
   b2Joint* joint = entry->joint;
-  const bool on = ZRGB(args, 1);
+  const bool on = Arg_Bool(args, 1);
   joint->GetBodyA()->SetAwake(true);
   joint->GetBodyB()->SetAwake(true);
   if (joint->GetType() == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->EnableMotor(on);

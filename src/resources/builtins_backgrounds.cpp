@@ -93,17 +93,17 @@ void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int, 
   const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
                                ? resources_detail::GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h)
                                : CBitmap32{};
-  CreateFromGrab(result, bitmap, ZRGB(args, 5), ZRGB(args, 6), true);
+  CreateFromGrab(result, bitmap, Arg_Bool(args, 5), Arg_Bool(args, 6), true);
 }
 
 void F_BackgroundAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Background_Add(ArgText(args, 0), ZRGB(args, 1), ZRGB(args, 2), true));
+  ResultReal(result, Background_Add(ArgText(args, 0), Arg_Bool(args, 1), Arg_Bool(args, 2), true));
 }
 
 void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const bool remove = ZRGB(args, 2), smooth = ZRGB(args, 3);
+  const bool remove = Arg_Bool(args, 2), smooth = Arg_Bool(args, 3);
   if (!Background_Exists(index)) {
     Error_Report("Trying to replace non-existing background.", false);
     ResultReal(result, 0);

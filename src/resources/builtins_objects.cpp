@@ -71,7 +71,7 @@ void F_ObjectIsAncestor(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void SetFlag(RValue* args, uint32_t flag) {
   CObject* object = ObjectArg(args);
   if (object == nullptr) return;
-  if (ZRGB(args, 1)) object->flags |= flag;
+  if (Arg_Bool(args, 1)) object->flags |= flag;
   else object->flags &= ~flag;
 }
 

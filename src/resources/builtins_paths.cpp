@@ -74,7 +74,7 @@ void F_PathSetKind(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPath* path = PathArg(args)) path->SetKind(Arg_Int32(args, 1));
 }
 void F_PathSetClosed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->SetClosed(ZRGB(args, 1));
+  if (CPath* path = PathArg(args)) path->SetClosed(Arg_Bool(args, 1));
 }
 void F_PathSetPrecision(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPath* path = PathArg(args)) path->SetPrecision(Arg_Int32(args, 1));

@@ -42,7 +42,7 @@ void F_RoomSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CRoom* room = RoomArg(args)) room->caption = ArgText(args, 1);
 }
 void F_RoomSetPersistent(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->persistent = ZRGB(args, 1);
+  if (CRoom* room = RoomArg(args)) room->persistent = Arg_Bool(args, 1);
 }
 void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CRoom* room = RoomArg(args)) room->codeText = ArgText(args, 1);
@@ -51,20 +51,20 @@ void F_RoomSetBackgroundColour(RValue&, CInstance*, CInstance*, int, RValue* arg
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
   room->colour = ZRGU32(args, 1);
-  room->showColour = ZRGB(args, 2);
+  room->showColour = Arg_Bool(args, 2);
 }
 
 void F_RoomSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
   RoomBackground* slot = room != nullptr ? Slot(room->backgrounds, Arg_Int32(args, 1)) : nullptr;
   if (slot == nullptr) return;
-  slot->visible = ZRGB(args, 2);
-  slot->foreground = ZRGB(args, 3);
+  slot->visible = Arg_Bool(args, 2);
+  slot->foreground = Arg_Bool(args, 3);
   slot->index = Arg_Int32(args, 4);
   slot->x = Arg_Float(args, 5);
   slot->y = Arg_Float(args, 6);
-  slot->tileH = ZRGB(args, 7);
-  slot->tileV = ZRGB(args, 8);
+  slot->tileH = Arg_Bool(args, 7);
+  slot->tileV = Arg_Bool(args, 8);
   slot->hspeed = Arg_Float(args, 9);
   slot->vspeed = Arg_Float(args, 10);
   slot->alpha = Arg_Float(args, 11);
@@ -80,7 +80,7 @@ RoomView* ViewArg(RValue* args) {
 void F_RoomSetView(RValue&, CInstance*, CInstance*, int, RValue* args) {
   RoomView* view = ViewArg(args);
   if (view == nullptr) return;
-  view->visible = ZRGB(args, 2);
+  view->visible = Arg_Bool(args, 2);
   view->xview = Arg_Float(args, 3);
   view->yview = Arg_Float(args, 4);
   view->wview = Arg_Float(args, 5);
@@ -99,7 +99,7 @@ void F_RoomSetView(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_RoomSetViewport(RValue&, CInstance*, CInstance*, int, RValue* args) {
   RoomView* view = ViewArg(args);
   if (view == nullptr) return;
-  view->visible = ZRGB(args, 2);
+  view->visible = Arg_Bool(args, 2);
   view->xport = Arg_Int32(args, 3);
   view->yport = Arg_Int32(args, 4);
   view->wport = Arg_Int32(args, 5);
@@ -119,7 +119,7 @@ void F_RoomGetViewport(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_RoomSetViewEnabled(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->viewsEnabled = ZRGB(args, 1);
+  if (CRoom* room = RoomArg(args)) room->viewsEnabled = Arg_Bool(args, 1);
 }
 void F_RoomGetCamera(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const RoomView* view = ViewArg(args);

@@ -113,7 +113,7 @@ DISPLAY_BUILTIN(F_DisplayTestAll) {
 DISPLAY_BUILTIN(F_DisplayReset) {
   (void)argc, (void)result;
   Display_SetAntialias(Arg_Int32(args, 0) & 0xFF);
-  Display_SetVSync(ZRGB(args, 1));
+  Display_SetVSync(Arg_Bool(args, 1));
   ScheduleChange(1);
 }
 
@@ -139,7 +139,7 @@ DISPLAY_BUILTIN(F_DisplayMouseSet) {
 
 DISPLAY_BUILTIN(F_DrawEnableDrawEvent) {
   (void)argc, (void)result;
-  Runner_SetDrawEvents(ZRGB(args, 0));
+  Runner_SetDrawEvents(Arg_Bool(args, 0));
 }
 
 DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {
@@ -158,7 +158,7 @@ DISPLAY_BUILTIN(F_DisplayGetAlternateSync) {
 DISPLAY_BUILTIN(F_DisplaySetAlternateSync) {
   (void)argc;
   ResultReal(result, 0);
-  g_options.alternateSync = ZRGB(args, 0);
+  g_options.alternateSync = Arg_Bool(args, 0);
   ScheduleChange(1);
 }
 DISPLAY_BUILTIN(F_DisplaySetUiVisibility) {
@@ -199,7 +199,7 @@ DISPLAY_BUILTIN(F_WindowGetVisible) {
 
 DISPLAY_BUILTIN(F_WindowSetFullscreen) {
   (void)argc, (void)result;
-  Display_RequestFullscreen(ZRGB(args, 0));
+  Display_RequestFullscreen(Arg_Bool(args, 0));
 }
 DISPLAY_BUILTIN(F_WindowGetFullscreen) {
   UNUSED_ARGS;

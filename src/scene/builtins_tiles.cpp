@@ -140,7 +140,7 @@ TILE_BUILTIN(F_TileSetPosition) {
 
 TILE_BUILTIN(F_TileSetVisible) {
   (void)argc, (void)result;
-  const bool visible = ZRGB(args, 1);
+  const bool visible = Arg_Bool(args, 1);
   Set(args, [=](RoomTile& t) { t.visible = visible; });
 }
 

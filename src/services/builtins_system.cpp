@@ -90,7 +90,7 @@ void F_OsIsNetworkConnected(RValue& r, CInstance*, CInstance*, int, RValue*) {
 
 void F_RealZero1(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_RealMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
-void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGB(args, 0); }
+void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_Bool(args, 0); }
 // Orientation locking has no effect on the desktop.
 void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Arg_Int32(args, 0);

@@ -155,7 +155,7 @@ SKELETON_BUILTIN(F_CollisionDrawSet) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->drawCollision = ZRGB(args, 0);
+  r->drawCollision = Arg_Bool(args, 0);
   ResultReal(result, 1);
 }
 

@@ -43,7 +43,7 @@ void F_ShowDebugMessage(RValue& result, CInstance*, CInstance*, int argc, RValue
 }
 
 void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (ZRGB(args, 0)) {
+  if (Arg_Bool(args, 0)) {
     DebugOverlay_Flags() |= DEBUG_OVERLAY_FPS_BARS;
   } else {
     DebugOverlay_Flags() &= ~DEBUG_OVERLAY_FPS_BARS;

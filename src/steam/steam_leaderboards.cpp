@@ -341,7 +341,7 @@ void Upload(RValue& result, RValue* args, bool withBuffer, bool forceArgument) {
   const std::string name = BoardName(ArgText(args, 0));
   const int32_t score = Arg_Int32(args, 1);
   const int32_t bufferId = withBuffer ? Arg_Int32(args, 2) : -1;
-  const bool force = forceArgument && ZRGB(args, withBuffer ? 3 : 2);
+  const bool force = forceArgument && Arg_Bool(args, withBuffer ? 3 : 2);
   if (!Steam_LoggedOn() || Stats() == nullptr) {
     DebugConsole()->Output("Upload score failed: must be logged on\n");
     return ResultReal(result, -1);

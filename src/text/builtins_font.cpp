@@ -59,7 +59,7 @@ FONT_BUILTIN(F_FontGetLast) {
 }
 FONT_BUILTIN(F_FontAddEnableAA) {
   FONT_NEED(1);
-  Font_AddAntialias() = ZRGB(args, 0);
+  Font_AddAntialias() = Arg_Bool(args, 0);
 }
 FONT_BUILTIN(F_FontAddGetEnableAA) {
   FONT_NEED(0);
@@ -69,7 +69,7 @@ FONT_BUILTIN(F_FontAdd) {
   FONT_NEED(6);
   const char* file = ArgText(args, 0);
   const int32_t size = Arg_Int32(args, 1);
-  const bool bold = ZRGB(args, 2), italic = ZRGB(args, 3);
+  const bool bold = Arg_Bool(args, 2), italic = Arg_Bool(args, 3);
   const int32_t first = Arg_Int32(args, 4), last = Arg_Int32(args, 5);
   ResultReal(result, Font_Add(file, size, bold, italic, first, last));
 }
@@ -83,7 +83,7 @@ bool SpriteRefused(int32_t sprite, RValue& result) {
 FONT_BUILTIN(F_FontAddSprite) {
   FONT_NEED(4);
   const int32_t sprite = Arg_Int32(args, 0), first = Arg_Int32(args, 1);
-  const bool proportional = ZRGB(args, 2);
+  const bool proportional = Arg_Bool(args, 2);
   const int32_t separation = Arg_Int32(args, 3);
   if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSprite(sprite, first, proportional, separation));
@@ -92,7 +92,7 @@ FONT_BUILTIN(F_FontAddSpriteExt) {
   FONT_NEED(4);
   const int32_t sprite = Arg_Int32(args, 0);
   const char* characters = ArgText(args, 1);
-  const bool proportional = ZRGB(args, 2);
+  const bool proportional = Arg_Bool(args, 2);
   const int32_t separation = Arg_Int32(args, 3);
   if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSpriteExt(sprite, characters, proportional, separation));
@@ -109,7 +109,7 @@ bool ReplaceChecks(int32_t font, int32_t sprite) {
 FONT_BUILTIN(F_FontReplaceSprite) {
   FONT_NEED(5);
   const int32_t font = Arg_Int32(args, 0), sprite = Arg_Int32(args, 1), first = Arg_Int32(args, 2);
-  const bool proportional = ZRGB(args, 3);
+  const bool proportional = Arg_Bool(args, 3);
   const int32_t separation = Arg_Int32(args, 4);
   const bool replaced = ReplaceChecks(font, sprite) && Font_ReplaceSprite(font, sprite, first, proportional, separation);
   ResultReal(result, replaced ? 1 : 0);
@@ -118,7 +118,7 @@ FONT_BUILTIN(F_FontReplaceSpriteExt) {
   FONT_NEED(5);
   const int32_t font = Arg_Int32(args, 0), sprite = Arg_Int32(args, 1);
   const char* characters = ArgText(args, 2);
-  const bool proportional = ZRGB(args, 3);
+  const bool proportional = Arg_Bool(args, 3);
   const int32_t separation = Arg_Int32(args, 4);
   const bool replaced =
       ReplaceChecks(font, sprite) && Font_ReplaceSpriteExt(font, sprite, characters, proportional, separation);

@@ -105,7 +105,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   copy->CopyFrom(*self, false);
   copy->id = id;
   PointerSet_Add(Instance_DepthSet(), copy);
-  if (ZRGB(args, 0)) {
+  if (Arg_Bool(args, 0)) {
     Instance_PerformEvent(copy, copy, EVENT_PRECREATE, 0);
     Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);
     copy->created = 1;
@@ -114,7 +114,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_InstanceChange(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   (void)r;
-  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args) {
   (void)r;
@@ -149,7 +149,7 @@ void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Position_Destroy(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Position_Change(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2), ZRGB(args, 3));
+  Position_Change(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2), Arg_Bool(args, 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -161,7 +161,7 @@ struct Region {
 };
 Region RegionOf(RValue* args) {
   const float left = Arg_Float(args, 0), top = Arg_Float(args, 1);
-  return {left, top, left + Arg_Float(args, 2), top + Arg_Float(args, 3), ZRGB(args, 4)};
+  return {left, top, left + Arg_Float(args, 2), top + Arg_Float(args, 3), Arg_Bool(args, 4)};
 }
 bool OutsideBox(CInstance* in, const Region& g) {
   in->UpdateBoundingBox();
@@ -178,7 +178,7 @@ void F_DeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   for (CInstance* in : RoomInstances()) {
     if (in->IsActive()) SetActivation(in, true);
   }
-  if (ZRGB(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
+  if (Arg_Bool(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
 }
 void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 0))) SetActivation(in, true);
@@ -188,7 +188,7 @@ void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args)
   for (CInstance* in : RoomInstances()) {
     if (in->IsActive() && OutsideBox(in, g) != g.inside) SetActivation(in, true);
   }
-  if (ZRGB(args, 5)) ReactivateSelf(self);
+  if (Arg_Bool(args, 5)) ReactivateSelf(self);
 }
 void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
   for (CInstance* in : RoomInstances()) {
@@ -233,7 +233,7 @@ bool MatchesEntry(const CInstance* in, const std::vector<int32_t>& entries) {
   }
   return false;
 }
-bool ArgFlag(int argc, RValue* args, int index) { return index < argc && ZRGB(args, index); }
+bool ArgFlag(int argc, RValue* args, int index) { return index < argc && Arg_Bool(args, index); }
 
 void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, RValue* args) {
   const float left = argc > 0 ? Arg_Float(args, 0) : 0, top = argc > 1 ? Arg_Float(args, 1) : 0;

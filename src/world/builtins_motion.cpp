@@ -37,29 +37,29 @@ void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other), ZRGB(args, 3),
-                                  ZRGB(args, 4)));
+  Id(result, Collision_QueryPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other), Arg_Bool(args, 3),
+                                  Arg_Bool(args, 4)));
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryRectangle(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
-                                      Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                      Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), r = Arg_Float(args, 2);
-  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), ZRGB(args, 4),
-                                    ZRGB(args, 5)));
+  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), Arg_Bool(args, 4),
+                                    Arg_Bool(args, 5)));
 }
 
 void F_CollisionEllipse(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryEllipse(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
-                                    Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                    Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionLine(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   Id(result, Collision_QueryLine(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
-                                 Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+                                 Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_InstancePosition(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -101,7 +101,7 @@ void F_MoveContactAny(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 template <bool kAll>
 void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), kAll);
+  if (self != nullptr) Motion_Bounce(self, Arg_Bool(args, 0), kAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -143,8 +143,8 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
   const float margin = Arg_Float(args, 2);
-  if (ZRGB(args, 0)) self->SetPosition(Wrapped(self->x, float(room->width), margin), self->y);
-  if (ZRGB(args, 1)) self->SetPosition(self->x, Wrapped(self->y, float(room->height), margin));
+  if (Arg_Bool(args, 0)) self->SetPosition(Wrapped(self->x, float(room->width), margin), self->y);
+  if (Arg_Bool(args, 1)) self->SetPosition(self->x, Wrapped(self->y, float(room->height), margin));
 }
 
 // ---------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
 }
 
 void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !ZRGB(args, 3), Arg_Int32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -212,14 +212,14 @@ template <bool kPotential, bool kObject>
 void F_PlanStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   const int32_t target = kObject ? Arg_Int32(args, 3) : kAllInstances;
-  const bool all = kObject || ZRGB(args, 3);
+  const bool all = kObject || Arg_Bool(args, 3);
   const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), step = Arg_Float(args, 2);
   Answer(result, kPotential ? Motion_PotentialStep(self, x, y, step, target, all)
                             : Motion_LinearStep(self, x, y, step, target, all));
 }
 
 void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Motion_SetPotentialSettings(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), ZRGB(args, 3));
+  Motion_SetPotentialSettings(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Bool(args, 3));
 }
 
 // Arguments: path, xgoal, ygoal, stepsize, (potential) factor, then checkall
@@ -231,7 +231,7 @@ void F_PlanPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) 
   if (path == nullptr) return;
   const int last = kPotential ? 5 : 4;
   const int32_t target = kObject ? Arg_Int32(args, last) : kAllInstances;
-  const bool all = kObject || ZRGB(args, last);
+  const bool all = kObject || Arg_Bool(args, last);
   const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), step = Arg_Float(args, 3);
   Answer(result, kPotential ? Motion_PotentialPath(self, path, x, y, step, Arg_Float(args, 4), target, all)
                             : Motion_LinearPath(self, path, x, y, step, target, all));

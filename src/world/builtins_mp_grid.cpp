@@ -40,7 +40,7 @@ void F_GridAddRectangle(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t grid = Grid(args);
   if (MPGrid_Get(grid) == nullptr) return;
-  const bool precise = ZRGB(args, 2);
+  const bool precise = Arg_Bool(args, 2);
   for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 1))) MPGrid_AddInstance(grid, in, precise);
 }
 
@@ -48,7 +48,7 @@ void F_GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = Motion_PathArgument(args, 1);
   if (path == nullptr) return;
   const bool found = MPGrid_Path(Grid(args), path, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4),
-                                 Arg_Int32(args, 5), ZRGB(args, 6));
+                                 Arg_Int32(args, 5), Arg_Bool(args, 6));
   RValue_AssignReal(&result, found ? 1 : 0);
 }
 

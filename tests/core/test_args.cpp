@@ -101,8 +101,8 @@ void ExpectAll(Get get, std::initializer_list<Accepts<T>> cases, const char* nam
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST_F(ArgsTest, ZRGB) {
-  ExpectAll<bool>(ZRGB,
+TEST_F(ArgsTest, Arg_Bool) {
+  ExpectAll<bool>(Arg_Bool,
                   {{Real(0.5), false},
                    {Real(0.51), true},
                    {Real(kNaN), false},
@@ -113,7 +113,7 @@ TEST_F(ArgsTest, ZRGB) {
                    {Bool(0.0), false},
                    {Bool(0.3), true},
                    {Bool(kNaN), true}},
-                  "ZRGB");
+                  "Arg_Bool");
 }
 
 TEST_F(ArgsTest, Arg_Int32) {
@@ -290,7 +290,7 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
-  EXPECT_THAT(Message(ZRGB, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
+  EXPECT_THAT(Message(Arg_Bool, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
   EXPECT_THAT(Message(Arg_Int32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
   EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
@@ -314,7 +314,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   RValue undefinedArg[1] = {RValue_MakeUndefined()};
   RValue textArg[1] = {text.raw()};
   EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
-  EXPECT_FALSE(ZRGB(undefinedArg, 0));
+  EXPECT_FALSE(Arg_Bool(undefinedArg, 0));
   EXPECT_EQ(0, Arg_Int32(undefinedArg, 0));
   EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
   EXPECT_EQ(0, ZRGI64(undefinedArg, 0));

@@ -23,7 +23,7 @@ void F_TestMouse(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   move.y = Arg_Int32(args, 2);
   Window_Procedure(move);
   WindowEvent button = move;
-  button.kind = ZRGB(args, 0) ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
+  button.kind = Arg_Bool(args, 0) ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
   button.button = 1;
   Window_Procedure(button);
   ResultReal(r, 0);

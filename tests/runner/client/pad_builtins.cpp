@@ -23,7 +23,7 @@ void F_TestPadAxis(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
 }
 void F_TestPadButton(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  if (g_pad != nullptr) g_pad->Button(Arg_Int32(args, 0), ZRGB(args, 1));
+  if (g_pad != nullptr) g_pad->Button(Arg_Int32(args, 0), Arg_Bool(args, 1));
   ResultReal(r, 0);
 }
 void F_TestPadUnplug(RValue& r, CInstance*, CInstance*, int, RValue*) {
