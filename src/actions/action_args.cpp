@@ -21,7 +21,7 @@ float Action_RelY(RValue* args, int index, const CInstance* self) {
 }
 
 std::string Action_Text(RValue* args, int index) {
-  std::string text = ZRGS(args, index);
+  std::string text = Arg_String(args, index);
   for (char& c : text)
     if (c == '#') c = '\n';
   return text;

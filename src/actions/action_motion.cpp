@@ -30,7 +30,7 @@ void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_
 constexpr float kMoveDirections[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
 
 void F_Move(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const char* directions = ZRGS(args, 0);
+  const char* directions = Arg_String(args, 0);
   if (std::strlen(directions) != 9) {
     Error_Report("Wrong argument to action_move().", false);
     return;

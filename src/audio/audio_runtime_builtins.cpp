@@ -38,7 +38,7 @@ AUDIO_BUILTIN(F_QueueSound) {
   ResultReal(result, Audio_QueueSound(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3)));
 }
 AUDIO_BUILTIN(F_CreateStream) {
-  if (!Silenced()) ResultReal(result, Audio_CreateStream(ZRGS(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_CreateStream(Arg_String(args, 0)));
 }
 AUDIO_BUILTIN(F_DestroyStream) {
   if (!Silenced()) ResultReal(result, Audio_DestroyStream(Arg_Int32(args, 0)));

@@ -240,7 +240,7 @@ AUDIO_BUILTIN(F_CdCloseDoor) {
 }
 AUDIO_BUILTIN(F_MciCommand) {
   char reply[256] = {};
-  Mci_SendString(ZRGS(args, 0), reply, sizeof reply - 1);
+  Mci_SendString(Arg_String(args, 0), reply, sizeof reply - 1);
   ResultText(result, reply);
 }
 

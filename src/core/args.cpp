@@ -49,7 +49,7 @@ int32_t I32FromReal(double x) { return std::isfinite(x) ? TruncToInt32(x) : 0; }
 uint32_t U32FromReal(double x) { return std::isfinite(x) ? uint32_t(uint64_t(TruncToInt64(x))) : 0u; }
 int64_t I64FromReal(double x) { return std::isfinite(x) ? TruncToInt64(x) : 0; }
 
-// The texts ZRGS made, oldest first; scopes free them back to their mark.
+// The texts Arg_String made, oldest first; scopes free them back to their mark.
 // Touched only when a text is made or freed; its count is mirrored in
 // t_builtinArgTextCount, which has no constructor and so no guard on access.
 struct ArgTexts {
@@ -187,7 +187,7 @@ float Arg_Float(RValue* args, int index) {
   }
 }
 
-const char* ZRGS(RValue* args, int index) {
+const char* Arg_String(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_STRING:

@@ -32,9 +32,9 @@ float Arg_Float(RValue* args, int index);
 // The string's own text for strings; for numbers (and objects) a new
 // managed-heap text of their text form, kept until the enclosing
 // BuiltinArgScope closes.
-const char* ZRGS(RValue* args, int index);
+const char* Arg_String(RValue* args, int index);
 
-// Texts that ZRGS makes stay valid until the innermost open BuiltinArgScope
+// Texts that Arg_String makes stay valid until the innermost open BuiltinArgScope
 // closes: whoever runs a builtin opens one around the call. Texts made
 // outside any scope are freed when the thread ends.
 size_t BuiltinArgTexts_Mark();

@@ -87,7 +87,7 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
       return allowU64 && Store(out, ZRGI64(value, 0));
     case buffer_string:
     case buffer_text: {
-      const char* text = ZRGS(value, 0);
+      const char* text = Arg_String(value, 0);
       if (!text) return false;
       const size_t n = strlen(text) + (type == buffer_string ? 1 : 0);
       if (n > size_t(BUFFER_MAX_SIZE)) return false;

@@ -258,16 +258,16 @@ void F_buffer_seek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_buffer_save(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), 0, -1);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(Arg_String(args, 1), 0, -1);
 }
 
 void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3));
 }
 
 void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* name = ZRGS(args, 0);
+  const char* name = Arg_String(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Load(name, 0, -1, 0)) {
     delete b;
@@ -281,12 +281,12 @@ void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Load(ZRGS(args, 1), 0, -1, Arg_Int32(args, 2));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Load(Arg_String(args, 1), 0, -1, Arg_Int32(args, 2));
 }
 
 void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (IBuffer* b = ArgBuffer(args, 0))
-    b->Load(ZRGS(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
+    b->Load(Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 void F_buffer_copy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -352,7 +352,7 @@ void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int, RValue*
 
 void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Base64Decode(text, 0, -1)) {
     delete b;
@@ -365,7 +365,7 @@ void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Decode(ZRGS(args, 1), Arg_Int32(args, 2), -1);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Decode(Arg_String(args, 1), Arg_Int32(args, 2), -1);
 }
 
 void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -93,7 +93,7 @@ DS_BUILTIN(ds_priority_write) {
 
 DS_BUILTIN(ds_priority_read) {
   if (CDS_Priority* p = Priority(args)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) p->FromText(text, argc == 3 && Arg_Bool(args, 2));
   }
 }
@@ -259,7 +259,7 @@ DS_BUILTIN(ds_grid_write) {
 
 DS_BUILTIN(ds_grid_read) {
   if (CDS_Grid* g = Grid(args)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) g->FromText(text, DS_LegacyFlag(argc, args));
   }
 }

@@ -74,7 +74,7 @@ DS_BUILTIN(ds_stack_write) {
 
 DS_BUILTIN(ds_stack_read) {
   if (CDS_Stack* s = DS_Resolve(DS_StackTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) s->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
@@ -150,7 +150,7 @@ DS_BUILTIN(ds_queue_write) {
 
 DS_BUILTIN(ds_queue_read) {
   if (CDS_Queue* q = DS_Resolve(DS_QueueTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) q->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
@@ -255,7 +255,7 @@ DS_BUILTIN(ds_list_write) {
 
 DS_BUILTIN(ds_list_read) {
   if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) l->FromText(text, DS_LegacyFlag(argc, args));
   }
 }

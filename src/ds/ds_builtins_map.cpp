@@ -186,7 +186,7 @@ DS_BUILTIN(ds_map_write) {
 DS_BUILTIN(ds_map_read) {
   DSLockGuard lock;
   if (CDS_Map* m = Resolve(args)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     m->FromText(text);
   }
 }

@@ -376,7 +376,7 @@ void F_FileOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void OpenLegacyForWriting(RValue* args, int argc, bool append) {
-  const char* name = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* name = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (name == nullptr || *name == 0) {
     ReportError(append ? "Error opening file for appending." : "Error opening file for writing.");
     return;

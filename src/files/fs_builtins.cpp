@@ -277,7 +277,7 @@ std::string FolderOf(const char* text) {
 }
 
 void F_FilenamePath(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (text == nullptr) {
     RuntimeError("null string passed to filename_path");
     ResultText(result, "");
@@ -288,7 +288,7 @@ void F_FilenamePath(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 }
 
 void F_FilenameDir(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (text == nullptr) {
     RuntimeError("null string passed to filename_dir");
     ResultText(result, "");
@@ -308,7 +308,7 @@ void F_FilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* path = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* path = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (path == nullptr) {
     ResultText(result, "");
     return;
@@ -385,7 +385,7 @@ void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(result, 0);
-  const char* program = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* program = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (program == nullptr || *program == 0) return;
   ReapChildren(false);
   // A program is started; a document is opened with its default program.

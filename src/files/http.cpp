@@ -439,7 +439,7 @@ int32_t Http_OnDiscardedResult(HTTP_REQ_CONTEXT*, void*, int32_t*) { return 0; }
 
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
   ResultReal(result, Start(r));
@@ -447,7 +447,7 @@ void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   char path[kPathSize];
   if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 1))) return;
@@ -458,7 +458,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
   r->kind = HttpKind::Post;
@@ -489,7 +489,7 @@ std::string Http_BuildHeaders(int32_t mapId, int32_t* length) {
 
 void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   const std::string method = ArgText(args, 1);
   int32_t length = -1;

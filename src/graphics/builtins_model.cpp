@@ -26,7 +26,7 @@ GRAPHICS_BUILTIN(F_ModelClear) {
 // The save area's copy when there is one, else the game's own file.
 GRAPHICS_BUILTIN(F_ModelLoad) {
   GRAPHICS_NEED(2);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   size_t length = 0;
   uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (bytes == nullptr) {
@@ -39,7 +39,7 @@ GRAPHICS_BUILTIN(F_ModelLoad) {
 }
 GRAPHICS_BUILTIN(F_ModelSave) {
   GRAPHICS_NEED(2);
-  Model3D_Save(Arg_Int32(args, 0), ZRGS(args, 1));
+  Model3D_Save(Arg_Int32(args, 0), Arg_String(args, 1));
 }
 GRAPHICS_BUILTIN(F_ModelLoadBuffer) {
   GRAPHICS_NEED(2);

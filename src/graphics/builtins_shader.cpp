@@ -54,7 +54,7 @@ GRAPHICS_BUILTIN(F_ShaderGetUniform) {
   ResultReal(result, -1);
   const ShaderRecord* r = Shader_Get(Arg_Int32(args, 0));
   if (r == nullptr) return ReportBadHandle();
-  ResultReal(result, Shader_FindUniform(r, ZRGS(args, 1)));
+  ResultReal(result, Shader_FindUniform(r, Arg_String(args, 1)));
 }
 
 GRAPHICS_BUILTIN(F_ShaderGetSamplerIndex) {
@@ -62,7 +62,7 @@ GRAPHICS_BUILTIN(F_ShaderGetSamplerIndex) {
   ResultReal(result, -1);
   const ShaderRecord* r = Shader_Get(Arg_Int32(args, 0));
   if (r == nullptr) return ReportBadHandle();
-  ResultReal(result, Shader_FindSampler(r, ZRGS(args, 1)));
+  ResultReal(result, Shader_FindSampler(r, Arg_String(args, 1)));
 }
 
 // Uniform writes reach the shader that is about to draw.

@@ -229,12 +229,12 @@ void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, 
 GRAPHICS_BUILTIN(F_SurfaceSave) {
   GRAPHICS_NEED(2);
   const int32_t id = Arg_Int32(args, 0);
-  SaveSurface(id, ZRGS(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
+  SaveSurface(id, Arg_String(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSavePart) {
   GRAPHICS_NEED(6);
-  SaveSurface(Arg_Int32(args, 0), ZRGS(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5));
+  SaveSurface(Arg_Int32(args, 0), Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5));
 }
 
 // The surface pixel as alpha << 24 | blue << 16 | green << 8 | red; false
@@ -304,7 +304,7 @@ GRAPHICS_BUILTIN(F_ScreenSave) {
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.letterbox != nullptr) hooks.letterbox(&left, &top, &right, &bottom);
   else BackBufferSize(&right, &bottom);
-  SaveScreen(ZRGS(args, 0), right, bottom, left, top, right - left, bottom - top);
+  SaveScreen(Arg_String(args, 0), right, bottom, left, top, right - left, bottom - top);
 }
 
 GRAPHICS_BUILTIN(F_ScreenSavePart) {
@@ -319,7 +319,7 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
   w = std::min(w, windowWidth - x);
   h = std::min(h, windowHeight - y);
   if (w <= 0 || h <= 0) return;
-  SaveScreen(ZRGS(args, 0), windowWidth, windowHeight, x, y, w, h);
+  SaveScreen(Arg_String(args, 0), windowWidth, windowHeight, x, y, w, h);
 }
 
 double ScreenPixel(RValue* args) {

@@ -102,11 +102,11 @@ void F_GamepadSetColour(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_GamepadAddMappingFromString(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   if (GamepadMapping_Parse(text) == nullptr) OutputConsole()->Output("Unable to parse mapping string - %s\n", text);
 }
 void F_GamepadAddMappingFromFile(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, GamepadMapping_LoadFile(ZRGS(args, 0)));
+  ResultReal(r, GamepadMapping_LoadFile(Arg_String(args, 0)));
 }
 void F_GamepadGetMappings(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultText(r, GamepadMapping_List());

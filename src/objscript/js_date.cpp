@@ -176,7 +176,7 @@ void JS_Date_UTC(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 void JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   ResultReal(result, Parse(text != nullptr ? text : ""));
 }
 

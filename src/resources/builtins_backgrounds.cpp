@@ -138,7 +138,7 @@ void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CBackground* background = BackgroundArg(args);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   if (background == nullptr || name == nullptr) {
     Error_Report("Trying to save non-existing background bitmap.", false);
     return;

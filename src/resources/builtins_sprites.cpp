@@ -317,7 +317,7 @@ void F_SpriteSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CSprite* sprite = SpriteArg(args, 0);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   if (sprite == nullptr || name == nullptr || sprite->numFrames <= 0) return;
   if (!IsBitmap(*sprite)) {
     Error_Report("sprite_save_strip: not supported for vector sprites", false);

@@ -193,7 +193,7 @@ INTERACTION_BUILTIN(F_HighscoreShow) { IO_Clear(); }
 INTERACTION_BUILTIN(F_HighscoreSetBackground) { HighScore_Settings().background = Arg_Int32(args, 0); }
 INTERACTION_BUILTIN(F_HighscoreSetBorder) { HighScore_Settings().border = Arg_Bool(args, 0); }
 void SetFont(RValue* args, int nameIndex, int sizeIndex) {
-  const char* name = ZRGS(args, nameIndex);
+  const char* name = Arg_String(args, nameIndex);
   if (name == nullptr) return;
   HighScore_Settings().fontName = name;
   HighScore_Settings().fontSize = Arg_Int32(args, sizeIndex);

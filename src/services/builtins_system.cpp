@@ -103,7 +103,7 @@ void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
 void F_UrlGetDomain(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "localhost"); }
 void F_ExtensionStubReal(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_ExtensionStubString(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, ""); }
-void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGS(args, 0); }
+void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_String(args, 0); }
 
 void F_ZrgPlayerRestarted(RValue& r, CInstance*, CInstance*, int, RValue*) {
   const PlatformServices& services = Platform_Services();
@@ -153,7 +153,7 @@ void F_ZrgPlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // Pairs of a name and a number follow the event name; a malformed pair sends
 // nothing. The desktop has no analytics service.
 void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  ZRGS(args, 0);
+  Arg_String(args, 0);
   if (argc < 3) return;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {

@@ -54,7 +54,7 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 
 // Every text goes to the event log; a few prefixes are commands.
 void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   if (text == nullptr) text = "";
   EventLog_Write("%s", text);
   if (StartsWith(text, "DumpMe")) {

@@ -18,17 +18,17 @@ namespace {
 // Lengths and reading by position
 
 void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, UTF8_Length(ZRGS(args, 0)));
+  ResultReal(result, UTF8_Length(Arg_String(args, 0)));
 }
 
 void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   ResultReal(result, text != nullptr ? double(std::strlen(text)) : 0.0);
 }
 
 void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* sub = ZRGS(args, 0);
-  const char* text = ZRGS(args, 1);
+  const char* sub = Arg_String(args, 0);
+  const char* text = Arg_String(args, 1);
   ResultReal(result, UTF8_FindPos(sub, text) + 1);
 }
 
@@ -267,7 +267,7 @@ void F_AnsiChar(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, UTF8_FirstCodePoint(ZRGS(args, 0)));
+  ResultReal(result, UTF8_FirstCodePoint(Arg_String(args, 0)));
 }
 
 }  // namespace

@@ -284,8 +284,8 @@ bool SavedGamesBound(bool bound, const char* builtin) {
   return false;
 }
 
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(ZRGS(args, 0)); }
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(ZRGS(args, 0)); }
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(Arg_String(args, 0)); }
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(Arg_String(args, 0)); }
 void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(Arg_Int32(args, 0));
 }

@@ -24,7 +24,7 @@ namespace {
 
 
 const char* NameArg(RValue* args, int index) {
-  const char* text = ZRGS(args, index);
+  const char* text = Arg_String(args, index);
   return text != nullptr ? text : "";
 }
 
@@ -195,7 +195,7 @@ void F_InstanceGetNames(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 
 // Defines and reports a failure; the result is the id or -1.
 void Define(RValue& r, RValue* args, int32_t calltype, int32_t restype, int32_t argc, const int32_t* types) {
-  const int32_t id = DLL_Define(ZRGS(args, 0), ZRGS(args, 1), calltype, argc, types, restype == 1);
+  const int32_t id = DLL_Define(Arg_String(args, 0), Arg_String(args, 1), calltype, argc, types, restype == 1);
   if (id < 0) Error_Report("Error defining an external function.", false);
   ResultReal(r, id);
 }
@@ -242,7 +242,7 @@ void F_ExternalCallN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   if (Arg_Int32(args, 0) < 0) return ResultReal(r, -1);
   DLL_Call(Arg_Int32(args, 0), N, args + 1, &r);
 }
-void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(ZRGS(args, 0)); }
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(Arg_String(args, 0)); }
 
 }  // namespace
 

@@ -230,7 +230,7 @@ TEST_F(ArgsTest, ZRGPtrOrInt) {
                      "ZRGPtrOrInt");
 }
 
-TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
+TEST_F(ArgsTest, ArgStringOfNumbersIsTheirTextForm) {
   BuiltinArgScope scope;
   const Accepts<const char*> cases[] = {
       {Real(2.0), "2"}, {Real(2.5), "2.50"}, {I32(-5), "-5"}, {I64(1ll << 40), "1099511627776"},
@@ -238,35 +238,35 @@ TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
   };
   for (const auto& c : cases) {
     RValue args[1] = {c.v};
-    const char* text = ZRGS(args, 0);
+    const char* text = Arg_String(args, 0);
     ASSERT_NE(nullptr, text);
     EXPECT_STREQ(c.expected, text);
   }
   EXPECT_FALSE(test_support::ErrorOccurred());
 }
 
-TEST_F(ArgsTest, ZRGSOfAStringIsItsOwnText) {
+TEST_F(ArgsTest, ArgStringOfAStringIsItsOwnText) {
   Value text("hello");
-  EXPECT_EQ(text->str->text, ZRGS(text.get(), 0));
+  EXPECT_EQ(text->str->text, Arg_String(text.get(), 0));
   RValue nullRecord = Kind(VALUE_STRING);
-  EXPECT_EQ(nullptr, ZRGS(&nullRecord, 0));
+  EXPECT_EQ(nullptr, Arg_String(&nullRecord, 0));
   EXPECT_FALSE(test_support::ErrorOccurred());
 }
 
-TEST_F(ArgsTest, ZRGSTextsLiveUntilTheScopeCloses) {
+TEST_F(ArgsTest, ArgStringTextsLiveUntilTheScopeCloses) {
   const size_t before = BuiltinArgTexts_Mark();
   {
     BuiltinArgScope outer;
     RValue args[2] = {Real(1.0), Real(2.0)};
-    const char* first = ZRGS(args, 0);
+    const char* first = Arg_String(args, 0);
     {
       BuiltinArgScope inner;  // a builtin called while this one runs
       RValue nested[1] = {Real(3.0)};
-      EXPECT_STREQ("3", ZRGS(nested, 0));
+      EXPECT_STREQ("3", Arg_String(nested, 0));
       EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
     }
     EXPECT_EQ(before + 1, BuiltinArgTexts_Mark());
-    const char* second = ZRGS(args, 1);
+    const char* second = Arg_String(args, 1);
     EXPECT_STREQ("1", first);
     EXPECT_STREQ("2", second);
     // The arguments keep their kinds.
@@ -299,8 +299,8 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
   EXPECT_THAT(Message(Arg_Float, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
-  EXPECT_THAT(Message(ZRGS, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
-  EXPECT_THAT(Message(ZRGS, RValue_MakeUndefined()),
+  EXPECT_THAT(Message(Arg_String, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(Arg_String, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
               HasSubstr("test_builtin argument 1 incorrect type (bool) expecting a Number or Pointer"));
@@ -320,7 +320,7 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
   EXPECT_EQ(0.0, Arg_Real(undefinedArg, 0));
   EXPECT_EQ(0.0f, Arg_Float(textArg, 0));
-  EXPECT_EQ(nullptr, ZRGS(undefinedArg, 0));
+  EXPECT_EQ(nullptr, Arg_String(undefinedArg, 0));
 }
 
 TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
@@ -331,13 +331,13 @@ TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
   EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
 }
 
-TEST_F(ArgsTest, ZRGSTextsMadeInABuiltinLiveUntilItReturns) {
+TEST_F(ArgsTest, ArgStringTextsMadeInABuiltinLiveUntilItReturns) {
   const size_t before = BuiltinArgTexts_Mark();
   RValue args[2] = {Real(12.5), I32(3)};
   std::string seen;
   RunAsBuiltin(args, 2, [&](RValue* a) {
-    const char* first = ZRGS(a, 0);
-    const char* second = ZRGS(a, 1);
+    const char* first = Arg_String(a, 0);
+    const char* second = Arg_String(a, 1);
     EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
     seen = std::string(first) + "|" + second;
   });

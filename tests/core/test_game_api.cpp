@@ -33,7 +33,7 @@ struct Where {
 std::vector<Where> g_where;
 
 void TestConcat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  char* text = String_Concat(ZRGS(args, 0), ZRGS(args, 1));
+  char* text = String_Concat(Arg_String(args, 0), Arg_String(args, 1));
   RValue_SetString(&result, text);
   MEM_FREE(text);
 }
