@@ -192,7 +192,7 @@ AUDIO_BUILTIN(F_EmitterGetListenerMask) {
   ResultReal(result, e != nullptr ? e->listenerMask : 1);
 }
 AUDIO_BUILTIN(F_EmitterSetListenerMask) {
-  if (!Silenced()) Audio_SetEmitterMask(Arg_Int32(args, 0), ZRGU32(args, 1));
+  if (!Silenced()) Audio_SetEmitterMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 AUDIO_BUILTIN(F_PlaySoundOn) {
   if (!Silenced()) {
@@ -275,13 +275,13 @@ AUDIO_BUILTIN(F_GetListenerMask) {
   if (!Silenced()) ResultReal(result, double(Audio_Engine().listenerMask));
 }
 AUDIO_BUILTIN(F_SetListenerMask) {
-  if (!Silenced()) Audio_Engine().listenerMask = ZRGU32(args, 0);
+  if (!Silenced()) Audio_Engine().listenerMask = Arg_UInt32(args, 0);
 }
 AUDIO_BUILTIN(F_SoundGetListenerMask) {
   if (!Silenced()) ResultReal(result, double(Audio_GetVoiceMask(Arg_Int32(args, 0))));
 }
 AUDIO_BUILTIN(F_SoundSetListenerMask) {
-  if (!Silenced()) Audio_SetVoiceMask(Arg_Int32(args, 0), ZRGU32(args, 1));
+  if (!Silenced()) Audio_SetVoiceMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 
 const BuiltinSpec kEmitters[] = {

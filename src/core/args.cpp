@@ -65,7 +65,7 @@ thread_local ArgTexts t_argTexts;
 
 constinit thread_local size_t t_builtinArgTextCount = 0;
 
-int32_t ZRGPtrOrInt(RValue* args, int index) {
+int32_t Arg_PtrOrInt(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
@@ -117,7 +117,7 @@ int32_t Arg_Int32AnyKind(RValue* args, int index) {
   }
 }
 
-uint32_t ZRGU32(RValue* args, int index) {
+uint32_t Arg_UInt32(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -135,7 +135,7 @@ uint32_t ZRGU32(RValue* args, int index) {
   }
 }
 
-int64_t ZRGI64(RValue* args, int index) {
+int64_t Arg_Int64(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {

@@ -8,10 +8,10 @@
 
 #include "core/value.h"
 
-int32_t ZRGPtrOrInt(RValue* args, int index);
+int32_t Arg_PtrOrInt(RValue* args, int index);
 bool Arg_Bool(RValue* args, int index);
-uint32_t ZRGU32(RValue* args, int index);
-int64_t ZRGI64(RValue* args, int index);
+uint32_t Arg_UInt32(RValue* args, int index);
+int64_t Arg_Int64(RValue* args, int index);
 
 // Arg_Int32 and Arg_Real read a plain real inline (the common case: ids, types,
 // coordinates); every other kind and the reals that need a rule (NaN,

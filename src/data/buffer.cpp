@@ -70,11 +70,11 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
     case buffer_s8:
       return Store(out, uint8_t(Arg_Int32(value, 0)));
     case buffer_u16:
-      return Store(out, uint16_t(ZRGU32(value, 0)));
+      return Store(out, uint16_t(Arg_UInt32(value, 0)));
     case buffer_s16:
       return Store(out, int16_t(Arg_Int32(value, 0)));
     case buffer_u32:
-      return Store(out, ZRGU32(value, 0));
+      return Store(out, Arg_UInt32(value, 0));
     case buffer_s32:
       return Store(out, Arg_Int32(value, 0));
     case buffer_f32:
@@ -84,7 +84,7 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
     case buffer_bool:
       return Store(out, uint8_t(Arg_Bool(value, 0) ? 1 : 0));
     case buffer_u64:
-      return allowU64 && Store(out, ZRGI64(value, 0));
+      return allowU64 && Store(out, Arg_Int64(value, 0));
     case buffer_string:
     case buffer_text: {
       const char* text = Arg_String(value, 0);

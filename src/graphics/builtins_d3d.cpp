@@ -20,9 +20,9 @@ namespace {
 
 float F(RValue* args, int i) { return Arg_Float(args, i); }
 // Switches read as unsigned integers whose lowest byte counts.
-bool Switch(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
+bool Switch(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
 uint32_t Colour(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
-int64_t Texture(RValue* args, int i) { return ZRGPtrOrInt(args, i); }
+int64_t Texture(RValue* args, int i) { return Arg_PtrOrInt(args, i); }
 
 GRAPHICS_BUILTIN(F_D3DStart) {
   GRAPHICS_NEED(0);
@@ -36,7 +36,7 @@ GRAPHICS_BUILTIN(F_D3DEnd) {
 }
 GRAPHICS_BUILTIN(F_D3DSetPerspective) {
   GRAPHICS_NEED(1);
-  GR_SetPerspectiveEnabled(ZRGU32(args, 0) != 0);
+  GR_SetPerspectiveEnabled(Arg_UInt32(args, 0) != 0);
 }
 GRAPHICS_BUILTIN(F_D3DSetHidden) {
   GRAPHICS_NEED(1);
@@ -136,12 +136,12 @@ D3D_SHAPE(F_D3DDrawFloor, GR_Draw3D_Floor)
 GRAPHICS_BUILTIN(F_D3DDrawCylinder) {
   GRAPHICS_NEED(11);
   GR_Draw3D_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                     F(args, 7), F(args, 8), ZRGU32(args, 9) != 0, Arg_Int32(args, 10));
+                     F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawCone) {
   GRAPHICS_NEED(11);
   GR_Draw3D_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                 F(args, 7), F(args, 8), ZRGU32(args, 9) != 0, Arg_Int32(args, 10));
+                 F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawEllipsoid) {
   GRAPHICS_NEED(10);

@@ -76,7 +76,7 @@ bool One(int argc, const char* message) {
   return false;
 }
 
-bool LowByte(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
+bool LowByte(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
 
 // ---------------------------------------------------------------------------
 // Render-state setters
@@ -228,11 +228,11 @@ const char* const kExtMessage_GR_SS_MAXMIP =
     "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)";
 const char* const kExtMessage_GR_SS_MIPENABLE =
     "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)";
-GPU_SET_SAMPLER(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, "texmipfilter", GR_SS_MIPFILTER, ZRGU32(args, i))
+GPU_SET_SAMPLER(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, "texmipfilter", GR_SS_MIPFILTER, Arg_UInt32(args, i))
 GPU_SET_SAMPLER(F_GpuSetTexMipBias, F_GpuSetTexMipBiasExt, "texmipbias", GR_SS_MIPBIAS, FloatBits(Arg_Float(args, i)))
 GPU_SET_SAMPLER(F_GpuSetTexMinMip, F_GpuSetTexMinMipExt, "texminmip", GR_SS_MINMIP, FloatBits(Arg_Float(args, i)))
 GPU_SET_SAMPLER(F_GpuSetTexMaxMip, F_GpuSetTexMaxMipExt, "texmaxmip", GR_SS_MAXMIP, FloatBits(Arg_Float(args, i)))
-GPU_SET_SAMPLER(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, "texmipenable", GR_SS_MIPENABLE, ZRGU32(args, i))
+GPU_SET_SAMPLER(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, "texmipenable", GR_SS_MIPENABLE, Arg_UInt32(args, i))
 
 bool AnisoInRange(int32_t v) {
   if (v >= 1 && v <= 16) return true;

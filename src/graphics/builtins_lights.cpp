@@ -21,19 +21,19 @@ bool LightIndex(RValue* args, int* index) {
 
 GRAPHICS_BUILTIN(F_LightDefineAmbient) {
   GRAPHICS_NEED(1);
-  GR_Light_DefineAmbient(ZRGU32(args, 0));
+  GR_Light_DefineAmbient(Arg_UInt32(args, 0));
 }
 GRAPHICS_BUILTIN(F_LightDefineDirection) {
   GRAPHICS_NEED(5);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefineDirection(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), ZRGU32(args, 4));
+  GR_Light_DefineDirection(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_UInt32(args, 4));
 }
 GRAPHICS_BUILTIN(F_LightDefinePoint) {
   GRAPHICS_NEED(6);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5));
+  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5));
 }
 GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);
@@ -43,7 +43,7 @@ GRAPHICS_BUILTIN(F_LightEnable) {
 }
 GRAPHICS_BUILTIN(F_SetLighting) {
   GRAPHICS_NEED(1);
-  GR_Light_SetLighting((ZRGU32(args, 0) & 0xFF) != 0);
+  GR_Light_SetLighting((Arg_UInt32(args, 0) & 0xFF) != 0);
 }
 GRAPHICS_BUILTIN(F_LightGetAmbient) {
   GRAPHICS_NEED(0);

@@ -52,7 +52,7 @@ GRAPHICS_BUILTIN(F_ModelSaveBuffer) {
 }
 GRAPHICS_BUILTIN(F_ModelDraw) {
   GRAPHICS_NEED(5);
-  Model3D_Draw(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), ZRGPtrOrInt(args, 4));
+  Model3D_Draw(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_PtrOrInt(args, 4));
 }
 
 // A command of `kind` from the arguments after the model index: reals read
@@ -65,7 +65,7 @@ GRAPHICS_BUILTIN(F_ModelCommand) {
   for (int k = 0; k < values; ++k) {
     const bool closed = (kind == MODEL_CYLINDER || kind == MODEL_CONE) && k == 8;
     if (!ModelCommand_IsInteger(kind, k)) c.value[k] = Arg_Float(args, k + 1);
-    else if (closed) c.integer[k] = int32_t(ZRGU32(args, k + 1) & 0xFF);
+    else if (closed) c.integer[k] = int32_t(Arg_UInt32(args, k + 1) & 0xFF);
     else c.integer[k] = Arg_Int32(args, k + 1);
   }
   Model3D_AddCommand(Arg_Int32(args, 0), c);

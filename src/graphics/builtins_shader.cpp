@@ -157,7 +157,7 @@ GRAPHICS_BUILTIN(F_ShadersAreSupported) {
 // The device texture a texture argument names: -1 (or a free id) is none;
 // `resolved` is false for an entry whose page is not in use.
 TextureD3D* TextureArgument(RValue* args, int index, bool* resolved) {
-  const int64_t handle = ZRGPtrOrInt(args, index);
+  const int64_t handle = Arg_PtrOrInt(args, index);
   *resolved = true;
   if (handle == -1 || (handle >= 0 && handle < GR_Texture_Count())) return GR_Texture_GetD3D(int32_t(handle));
   const GR_TextureRef ref = GR_TextureHandle_Resolve(handle);

@@ -124,7 +124,7 @@ GRAPHICS_BUILTIN(F_DrawPrimitiveBegin) {
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture) {
   GRAPHICS_NEED(2);
-  GR_Primitive_Begin(Arg_Int32(args, 0), ZRGPtrOrInt(args, 1));
+  GR_Primitive_Begin(Arg_Int32(args, 0), Arg_PtrOrInt(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawVertex) {
   GRAPHICS_NEED(2);

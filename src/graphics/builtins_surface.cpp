@@ -159,7 +159,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
     GR_Surface_DrawExt(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                       ZRGU32(args, 6), Arg_Float(args, 7));
+                       Arg_UInt32(args, 6), Arg_Float(args, 7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
@@ -171,14 +171,14 @@ GRAPHICS_BUILTIN(F_DrawSurfacePart) {
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
   GRAPHICS_NEED(11);
   GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                      Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), ZRGU32(args, 9), Arg_Float(args, 10));
+                      Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9), Arg_Float(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
   GRAPHICS_NEED(15);
   const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
-  const uint32_t colours[4] = {ZRGU32(args, 10), ZRGU32(args, 11), ZRGU32(args, 12), ZRGU32(args, 13)};
+  const uint32_t colours[4] = {Arg_UInt32(args, 10), Arg_UInt32(args, 11), Arg_UInt32(args, 12), Arg_UInt32(args, 13)};
   GR_Surface_DrawGeneral(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
                          Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), colours, Arg_Float(args, 14));
 }
@@ -194,7 +194,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
   GRAPHICS_NEED(7);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5),
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5),
                              Arg_Float(args, 6));
 }
 
@@ -216,7 +216,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiledExt) {
   GRAPHICS_NEED(7);
-  DrawTiled(args, Arg_Float(args, 3), Arg_Float(args, 4), ZRGU32(args, 5), Arg_Float(args, 6));
+  DrawTiled(args, Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5), Arg_Float(args, 6));
 }
 
 void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -122,19 +122,19 @@ GRAPHICS_BUILTIN(F_FontGetUVs) {
 
 GRAPHICS_BUILTIN(F_TextureGetUVs) {
   GRAPHICS_NEED(1);
-  ReturnUVs(result, ZRGPtrOrInt(args, 0));
+  ReturnUVs(result, Arg_PtrOrInt(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureExists) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_Exists(ZRGPtrOrInt(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, GR_Texture_Exists(Arg_PtrOrInt(args, 0)) ? 1.0 : 0.0);
 }
 GRAPHICS_BUILTIN(F_TextureGetWidth) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_GetWidthFraction(ZRGPtrOrInt(args, 0)));
+  ResultReal(result, GR_Texture_GetWidthFraction(Arg_PtrOrInt(args, 0)));
 }
 GRAPHICS_BUILTIN(F_TextureGetHeight) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_GetHeightFraction(ZRGPtrOrInt(args, 0)));
+  ResultReal(result, GR_Texture_GetHeightFraction(Arg_PtrOrInt(args, 0)));
 }
 GRAPHICS_BUILTIN(F_TextureSetInterpolation) {
   GRAPHICS_NEED(1);
@@ -160,11 +160,11 @@ GRAPHICS_BUILTIN(F_TextureSetBlending) {
 // nothing to change beyond checking the handle.
 GRAPHICS_BUILTIN(F_TexturePreload) {
   GRAPHICS_NEED(1);
-  GR_Texture_Preload(ZRGPtrOrInt(args, 0));
+  GR_Texture_Preload(Arg_PtrOrInt(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetPriority) {
   GRAPHICS_NEED(2);
-  GR_Texture_SetPriority(ZRGPtrOrInt(args, 0), ZRGU32(args, 1));
+  GR_Texture_SetPriority(Arg_PtrOrInt(args, 0), Arg_UInt32(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureGlobalScale) {
   GRAPHICS_NEED(1);

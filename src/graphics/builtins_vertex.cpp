@@ -123,7 +123,7 @@ GRAPHICS_BUILTIN(F_VertexFormatEnd) {
 
 GRAPHICS_BUILTIN(F_VertexFormatDelete) {
   GRAPHICS_NEED(1);
-  VertexFormat_Delete(int32_t(ZRGU32(args, 0)));
+  VertexFormat_Delete(int32_t(Arg_UInt32(args, 0)));
 }
 
 // ---------------------------------------------------------------------------
@@ -139,14 +139,14 @@ GRAPHICS_BUILTIN(F_VertexCreateBuffer) {
 
 GRAPHICS_BUILTIN(F_VertexCreateBufferExt) {
   GRAPHICS_NEED(1);
-  ResultReal(result, VertexBuffer_Create(int32_t(std::min<uint32_t>(ZRGU32(args, 0), 0x7FFFFFFF))));
+  ResultReal(result, VertexBuffer_Create(int32_t(std::min<uint32_t>(Arg_UInt32(args, 0), 0x7FFFFFFF))));
 }
 
 GRAPHICS_BUILTIN(F_VertexDeleteBuffer) {
   (void)self;
   ResultReal(result, -1);
   if (argc != 1) return RuntimeError("vertex_delete_buffer: Illegal argument count");
-  const int32_t index = int32_t(ZRGU32(args, 0));
+  const int32_t index = int32_t(Arg_UInt32(args, 0));
   if (VertexBuffer_Get(index) == nullptr) return RuntimeError("vertex_delete_buffer: Invalid vertex buffer specified");
   VertexBuffer_Delete(index);
 }
@@ -272,7 +272,7 @@ uint32_t ColourToARGB(uint32_t colour, float alpha) {
 
 uint32_t UByte4(RValue* args) {
   uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) word |= (ZRGU32(args, i + 1) & 0xFF) << (8 * i);
+  for (int i = 0; i < 4; ++i) word |= (Arg_UInt32(args, i + 1) & 0xFF) << (8 * i);
   return word;
 }
 
@@ -285,12 +285,12 @@ GRAPHICS_BUILTIN(F_VertexTexcoord) { (void)result, (void)self; PutFloats(CHECKED
 GRAPHICS_BUILTIN(F_VertexColour) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 3, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
-  if (at != nullptr) PutWord(at, ColourToARGB(ZRGU32(args, 1), Arg_Float(args, 2)));
+  if (at != nullptr) PutWord(at, ColourToARGB(Arg_UInt32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_VertexARGB) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 2, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
-  if (at != nullptr) PutWord(at, ZRGU32(args, 1));
+  if (at != nullptr) PutWord(at, Arg_UInt32(args, 1));
 }
 GRAPHICS_BUILTIN(F_VertexFloat1) { (void)result, (void)self; PutFloats(CHECKED(x, 2, Type, GR_VERTEX_FLOAT1, 0), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2) { (void)result, (void)self; PutFloats(CHECKED(x, 3, Type, GR_VERTEX_FLOAT2, 0), args, 2); }
@@ -310,9 +310,9 @@ GRAPHICS_BUILTIN(F_VertexNormalFast) { (void)result, (void)self, (void)argc; Put
 GRAPHICS_BUILTIN(F_VertexTexcoordFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexColourFast) {
   (void)result, (void)self, (void)argc;
-  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(ZRGU32(args, 1), Arg_Float(args, 2)));
+  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(Arg_UInt32(args, 1), Arg_Float(args, 2)));
 }
-GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ZRGU32(args, 1)); }
+GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), Arg_UInt32(args, 1)); }
 GRAPHICS_BUILTIN(F_VertexFloat1Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT1), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexFloat3Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT3), args, 3); }
@@ -330,7 +330,7 @@ GRAPHICS_BUILTIN(F_VertexSubmit) {
   if (type < 1 || type > (b->frozen ? 5 : 6)) return RuntimeError("vertex_submit: Primitive type error.");
   if (!b->frozen && VertexFormat_Find(b->contentsFormat) == nullptr)
     return RuntimeError("vertex_submit: vertex format invalid");
-  VertexBuffer_Submit(*b, uint32_t(type), ZRGPtrOrInt(args, 2));
+  VertexBuffer_Submit(*b, uint32_t(type), Arg_PtrOrInt(args, 2));
 }
 
 // Release mode: no messages; ids that name nothing, and types a buffer
@@ -341,7 +341,7 @@ GRAPHICS_BUILTIN(F_VertexSubmitFast) {
   CVertexBuffer* b = VertexBuffer_Get(Arg_Int32(args, 0));
   const int32_t type = Arg_Int32(args, 1);
   if (b == nullptr || b->contentsFormat == -1 || type < 1 || type > (b->frozen ? 5 : 6)) return;
-  VertexBuffer_Submit(*b, uint32_t(type), ZRGPtrOrInt(args, 2));
+  VertexBuffer_Submit(*b, uint32_t(type), Arg_PtrOrInt(args, 2));
 }
 
 GRAPHICS_BUILTIN(F_VertexFreeze) {

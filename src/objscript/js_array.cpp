@@ -34,7 +34,7 @@ uint32_t Length(ZRObjectBase* object) {
   JSValue length;
   JS_GetPropertyValue(object, length.Raw(), JS_Names().length);
   if (JS_IsUnset(length.Raw())) return 0;
-  return ZRGU32(length.Raw(), 0);
+  return Arg_UInt32(length.Raw(), 0);
 }
 
 void Get(ZRObjectBase* o, uint32_t k, RValue* out) { JS_GetPropertyValue(o, out, ElementId(k)); }

@@ -143,7 +143,7 @@ void JS_Array_SetLength(RValue&, CInstance* self, CInstance*, int argc, RValue* 
   if (object == nullptr || argc < 1 || !JS_IsClass(object, "Array")) return;
   ZRObjectBase* store = JS_Elements(object);
   if (store == nullptr) return;
-  const uint32_t wanted = ZRGU32(args, 0);
+  const uint32_t wanted = Arg_UInt32(args, 0);
   if (wanted >= 0x7FFFFFFFu) return;
   const auto length = int32_t(wanted);
   const int32_t capacity = store->slots != nullptr ? store->slotCapacity : 0;

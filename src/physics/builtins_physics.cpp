@@ -95,7 +95,7 @@ PHYSICS_BUILTIN(F_PhysicsWorldUpdateIterations) {
   if (PhysicsWorld* world = WorldOfRoom()) world->iterations = Arg_Int32(args, 0);
 }
 PHYSICS_BUILTIN(F_PhysicsWorldDrawDebug) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(ZRGU32(args, 0));
+  if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(Arg_UInt32(args, 0));
 }
 PHYSICS_BUILTIN(F_PhysicsPauseEnable) {
   if (PhysicsWorld* world = Physics_World("physics_pause_enable")) world->paused = Arg_Bool(args, 0);

@@ -34,10 +34,10 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
   if (world == nullptr) return;
   const float s = world->scale;
   PhysicsParticle p;
-  p.flags = ZRGU32(args, 0);
+  p.flags = Arg_UInt32(args, 0);
   p.position.Set(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s);
   p.velocity.Set(Arg_Float(args, 3) * s, Arg_Float(args, 4) * s);
-  Colour(p, ZRGU32(args, 5), Arg_Real(args, 6));
+  Colour(p, Arg_UInt32(args, 5), Arg_Real(args, 6));
   p.category = Arg_Int32(args, 7);
   ResultReal(result, world->particles->Create(p));
 }
@@ -89,19 +89,19 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
 PHYSICS_BUILTIN(F_ParticleSetFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (PhysicsParticle* p = world->particles->At(Arg_Int32(args, 0))) p->flags = ZRGU32(args, 1);
+  if (PhysicsParticle* p = world->particles->At(Arg_Int32(args, 0))) p->flags = Arg_UInt32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleSetCategoryFlags) {
   if (PhysicsWorld* world = ParticleWorld(result, nullptr)) {
-    world->particles->SetCategoryFlags(Arg_Int32(args, 0), ZRGU32(args, 1));
+    world->particles->SetCategoryFlags(Arg_Int32(args, 0), Arg_UInt32(args, 1));
   }
 }
 
 PHYSICS_BUILTIN(F_ParticleSetGroupFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0))) group->groupFlags = ZRGU32(args, 1);
+  if (ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0))) group->groupFlags = Arg_UInt32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleGetGroupFlags) {
@@ -122,14 +122,14 @@ PHYSICS_BUILTIN(F_ParticleGroupBegin) {
   if (world == nullptr) return;
   const float s = world->scale;
   ParticleGroupDef& def = Pending();
-  def.flags = ZRGU32(args, 0);
-  def.groupFlags = ZRGU32(args, 1);
+  def.flags = Arg_UInt32(args, 0);
+  def.groupFlags = Arg_UInt32(args, 1);
   def.position.Set(Arg_Float(args, 2) * s, Arg_Float(args, 3) * s);
   def.angle = -Arg_Float(args, 4) * kPhysicsPi / 180.0f;
   def.linearVelocity.Set(Arg_Float(args, 5) * s, Arg_Float(args, 6) * s);
   def.angularVelocity = Arg_Float(args, 7) * kPhysicsPi / 180.0f;
   PhysicsParticle colour;
-  Colour(colour, ZRGU32(args, 8), Arg_Real(args, 9));
+  Colour(colour, Arg_UInt32(args, 8), Arg_Real(args, 9));
   def.red = colour.red, def.green = colour.green, def.blue = colour.blue, def.alpha = colour.alpha;
   def.strength = Arg_Float(args, 10);
   def.category = Arg_Int32(args, 11);
@@ -184,7 +184,7 @@ PHYSICS_BUILTIN(F_ParticleGroupDelete) {
 // The four arguments both drawing builtins start with.
 ParticleDraw DrawArguments(RValue* args) {
   ParticleDraw draw;
-  draw.typeMask = ZRGU32(args, 0);
+  draw.typeMask = Arg_UInt32(args, 0);
   draw.category = Arg_Int32(args, 1);
   draw.sprite = Arg_Int32(args, 2);
   draw.frame = Arg_Int32(args, 3);
@@ -205,7 +205,7 @@ PHYSICS_BUILTIN(F_ParticleDrawExt) {
   draw.xscale = Arg_Float(args, 4);
   draw.yscale = Arg_Float(args, 5);
   draw.angle = Arg_Float(args, 6);
-  draw.colour = ZRGU32(args, 7);
+  draw.colour = Arg_UInt32(args, 7);
   draw.alpha = Arg_Float(args, 8);
   PhysicsParticles_Draw(*world, draw);
 }
@@ -230,7 +230,7 @@ PHYSICS_BUILTIN(F_ParticleGetData) {
   IBuffer* buffer = BufferArg(args, 0);
   if (buffer == nullptr) return;
   PhysicsParticles& particles = *world->particles;
-  particles.WriteData(buffer, ZRGU32(args, 1), 0, particles.Count(), world->Inverse());
+  particles.WriteData(buffer, Arg_UInt32(args, 1), 0, particles.Count(), world->Inverse());
 }
 
 PHYSICS_BUILTIN(F_ParticleGetDataParticle) {
@@ -239,7 +239,7 @@ PHYSICS_BUILTIN(F_ParticleGetDataParticle) {
   IBuffer* buffer = BufferArg(args, 1);
   if (buffer == nullptr) return;
   const int32_t index = Arg_Int32(args, 0);
-  world->particles->WriteData(buffer, ZRGU32(args, 2), index, index + 1, world->Inverse());
+  world->particles->WriteData(buffer, Arg_UInt32(args, 2), index, index + 1, world->Inverse());
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupGetData) {
@@ -251,7 +251,7 @@ PHYSICS_BUILTIN(F_ParticleGroupGetData) {
   if (world->particles->Group(slot) == nullptr) return;
   int32_t first = 0, end = 0;
   world->particles->GroupRange(slot, &first, &end);
-  world->particles->WriteData(buffer, ZRGU32(args, 2), first, end, world->Inverse());
+  world->particles->WriteData(buffer, Arg_UInt32(args, 2), first, end, world->Inverse());
 }
 
 // ---------------------------------------------------------------------------

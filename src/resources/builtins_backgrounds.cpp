@@ -60,14 +60,14 @@ void F_BackgroundSetAlphaFromBackground(RValue&, CInstance*, CInstance*, int, RV
 
 void F_BackgroundCreateColour(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Background_AddEmpty();
-  Background_CreateFilled(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), ZRGU32(args, 2), true);
+  Background_CreateFilled(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_UInt32(args, 2), true);
   ResultReal(result, index);
 }
 
 void F_BackgroundCreateGradient(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Background_AddEmpty();
-  Background_CreateGradient(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), ZRGU32(args, 2),
-                            ZRGU32(args, 3), Arg_Int32(args, 4), true);
+  Background_CreateGradient(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_UInt32(args, 2),
+                            Arg_UInt32(args, 3), Arg_Int32(args, 4), true);
   ResultReal(result, index);
 }
 

@@ -50,7 +50,7 @@ void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_RoomSetBackgroundColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
-  room->colour = ZRGU32(args, 1);
+  room->colour = Arg_UInt32(args, 1);
   room->showColour = Arg_Bool(args, 2);
 }
 

@@ -36,7 +36,7 @@ void F_DrawTile(RValue& result, CInstance* self, CInstance*, int argc, RValue* a
   const int32_t tileSet = Arg_Int32(args, 0);
   const CBackground* set = Background_Get(tileSet);
   if (set == nullptr) return Console("draw_tile() - couldn't find specified tilemap\n");
-  const uint32_t word = ZRGU32(args, 1);
+  const uint32_t word = Arg_UInt32(args, 1);
   if (int64_t(word & TILE_INDEX_MASK) >= set->tileCount)
     return Console("draw_tile() - tile index outside tile set count\n");
   GR_Tile_Draw(tileSet, word, Arg_Int32(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), CallerDepth(self));

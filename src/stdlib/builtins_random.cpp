@@ -67,7 +67,7 @@ void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int64_t n = ZRGI64(args, 0);
+  const int64_t n = Arg_Int64(args, 0);
   // Between 0 and n inclusive on either side of 0: a draw below |n| + 1.
   const uint64_t modulus = n >= 0 ? uint64_t(n) + 1 : uint64_t(-(n + 1)) + 2;
   const int64_t draw = int64_t(Draw63(modulus));
@@ -75,8 +75,8 @@ void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int64_t a = ZRGI64(args, 0);
-  const int64_t b = ZRGI64(args, 1);
+  const int64_t a = Arg_Int64(args, 0);
+  const int64_t b = Arg_Int64(args, 1);
   ResultReal(result, double(DrawRange(a < b ? a : b, a < b ? b : a)));
 }
 
@@ -86,7 +86,7 @@ void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 void F_RandomSetSeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Random_Seed(int32_t(ZRGU32(args, 0)));
+  Random_Seed(int32_t(Arg_UInt32(args, 0)));
   ResultReal(result, 0.0);
 }
 

@@ -62,7 +62,7 @@ STEAM_BUILTIN(steam_activate_overlay_browser) {
 }
 STEAM_BUILTIN(steam_activate_overlay_user) {
   if (Friends() == nullptr) return ResultReal(result, 0);
-  Friends()->ActivateGameOverlayToUser(ArgText(args, 0), uint64_t(ZRGI64(args, 1)));
+  Friends()->ActivateGameOverlayToUser(ArgText(args, 0), uint64_t(Arg_Int64(args, 1)));
   ResultReal(result, 1);
 }
 STEAM_BUILTIN(steam_activate_overlay_store) {
@@ -78,7 +78,7 @@ STEAM_BUILTIN(steam_get_persona_name) {
 // A name the library already has arrives as an event in this frame's
 // asynchronous pass; one it must fetch first gives the id and no event.
 STEAM_BUILTIN(steam_get_user_persona_name) {
-  const uint64_t user = uint64_t(ZRGI64(args, 0));
+  const uint64_t user = uint64_t(Arg_Int64(args, 0));
   if (Friends() == nullptr) return ResultReal(result, 0);
   if (Friends()->RequestUserInformation(user, true)) return ResultReal(result, Async_NextRequestId());
   const std::string name = Friends()->GetFriendPersonaName(user);

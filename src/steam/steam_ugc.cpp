@@ -119,7 +119,7 @@ int32_t ResultCode(int32_t code, bool io) { return io ? 0 : code; }
 
 void ResultFlag(RValue& result, bool flag) { ResultReal(result, flag ? 1 : 0); }
 
-uint64_t Handle(RValue* args, int index) { return uint64_t(ZRGI64(args, index)); }
+uint64_t Handle(RValue* args, int index) { return uint64_t(Arg_Int64(args, index)); }
 
 // The query's handle, -1 when the library refused it.
 void QueryHandle(RValue& result, uint64_t handle) { Steam_ResultInt64(result, int64_t(handle)); }

@@ -122,7 +122,7 @@ LAYER_BUILTIN(F_TilemapSet) {
   if (e == nullptr) return Console("tilemap_set() - couldn't find specified tilemap\n");
   LayerTilemapData& m = e->tilemap;
   if (m.cells.empty()) return Console("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
-  const uint32_t word = ZRGU32(args, 1);
+  const uint32_t word = Arg_UInt32(args, 1);
   const int32_t cx = Arg_Int32(args, 2), cy = Arg_Int32(args, 3);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   if (const CBackground* set = Background_Get(m.tileSet); set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
@@ -193,7 +193,7 @@ LAYER_BUILTIN(F_TilemapSetAtPixel) {
   if (!Count("tilemap_set_at_pixel", argc, 4)) return;
   PixelCell at;
   if (!CellAtPixel("tilemap_set_at_pixel", args, 2, &at)) return;
-  const uint32_t word = ZRGU32(args, 1);
+  const uint32_t word = Arg_UInt32(args, 1);
   const CBackground* set = Background_Get(at.element->tilemap.tileSet);
   if (int64_t(EffectiveIndex(*at.element, word)) >= set->tileCount)
     return Console("tilemap_set_at_pixel() - tile index outside tile set count\n");
@@ -227,7 +227,7 @@ LAYER_BUILTIN(F_TilemapClear) {
   CLayerElement* e = Tilemap(args, &layer);
   if (e == nullptr || layer == nullptr) return;
   if (e->tilemap.cells.empty()) return Error_Show("tilemap_clear() - tilemap element corrupted", false);
-  std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), ZRGU32(args, 1));
+  std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), Arg_UInt32(args, 1));
 }
 
 #define TILEMAP_GET(fn, name, expr)                        \
@@ -255,7 +255,7 @@ LAYER_BUILTIN(F_TilemapSetMask) {
   if (!Count("tilemap_set_mask", argc, 2)) return;
   CLayerElement* e = Tilemap(args);
   if (e == nullptr) return Console("tilemap_set_mask() - couldn't find specified tilemap\n");
-  e->tilemap.mask = ZRGU32(args, 1);
+  e->tilemap.mask = Arg_UInt32(args, 1);
 }
 LAYER_BUILTIN(F_TilemapSetWidth) {
   ResultReal(result, -1);
@@ -276,7 +276,7 @@ LAYER_BUILTIN(F_TilemapGetFrame) {
 }
 LAYER_BUILTIN(F_TilemapSetGlobalMask) {
   ResultReal(result, -1);
-  if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = ZRGU32(args, 0);
+  if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = Arg_UInt32(args, 0);
 }
 LAYER_BUILTIN(F_TilemapGetGlobalMask) {
   (void)argc, (void)args;
@@ -288,19 +288,19 @@ LAYER_BUILTIN(F_TilemapGetGlobalMask) {
 
 LAYER_BUILTIN(F_TileSetEmpty) {
   ResultReal(result, -1);
-  if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(ZRGU32(args, 0) & ~TILE_INDEX_MASK));
+  if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(Arg_UInt32(args, 0) & ~TILE_INDEX_MASK));
 }
 LAYER_BUILTIN(F_TileSetIndex) {
   ResultReal(result, -1);
   if (Count("tile_set_index", argc, 2)) {
-    ResultReal(result, int32_t((ZRGU32(args, 0) & ~TILE_INDEX_MASK) | ZRGU32(args, 1)));
+    ResultReal(result, int32_t((Arg_UInt32(args, 0) & ~TILE_INDEX_MASK) | Arg_UInt32(args, 1)));
   }
 }
 template <uint32_t kBit>
 void SetFlag(const char* name, RValue& result, int argc, RValue* args) {
   ResultReal(result, -1);
   if (!Count(name, argc, 2)) return;
-  const uint32_t word = ZRGU32(args, 0);
+  const uint32_t word = Arg_UInt32(args, 0);
   ResultReal(result, int32_t(RValue_ToReal(&args[1]) > 0.5 ? word | kBit : word & ~kBit));
 }
 LAYER_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result, argc, args); }
@@ -311,7 +311,7 @@ LAYER_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result,
   LAYER_BUILTIN(fn) {                                  \
     ResultReal(result, -1);                           \
     if (!Count(name, argc, 1)) return;                \
-    const uint32_t word = ZRGU32(args, 0);            \
+    const uint32_t word = Arg_UInt32(args, 0);            \
     ResultReal(result, double(expr));                 \
   }
 TILE_GET(F_TileGetEmpty, "tilemap_tile_get_empty", (word & TILE_INDEX_MASK) == 0 ? 1 : 0)

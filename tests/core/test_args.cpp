@@ -143,10 +143,10 @@ TEST_F(ArgsTest, Arg_Int32) {
                      "Arg_Int32");
 }
 
-TEST_F(ArgsTest, ZRGU32) {
+TEST_F(ArgsTest, Arg_UInt32) {
   Value seven(" 7.9");
   Value pixels("12px");
-  ExpectAll<uint32_t>(ZRGU32,
+  ExpectAll<uint32_t>(Arg_UInt32,
                       {{Real(-1.0), 0xFFFFFFFFu},
                        {Real(4294967301.0), 5u},
                        {Real(kNaN), 0u},
@@ -156,13 +156,13 @@ TEST_F(ArgsTest, ZRGU32) {
                        {I64((int64_t(3) << 32) | 9), 9u},
                        {seven.raw(), 7u},
                        {pixels.raw(), 0u}},
-                      "ZRGU32");
+                      "Arg_UInt32");
 }
 
-TEST_F(ArgsTest, ZRGI64) {
+TEST_F(ArgsTest, Arg_Int64) {
   Value big("-10000000000");
   Value trailing("-10000000000x");
-  ExpectAll<int64_t>(ZRGI64,
+  ExpectAll<int64_t>(Arg_Int64,
                      {{Real(1e10), 10000000000},
                       {Real(-2.5), -2},
                       {Real(kNaN), 0},
@@ -172,7 +172,7 @@ TEST_F(ArgsTest, ZRGI64) {
                       {I64(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max()},
                       {big.raw(), -10000000000},
                       {trailing.raw(), 0}},
-                     "ZRGI64");
+                     "Arg_Int64");
 }
 
 TEST_F(ArgsTest, Arg_Real) {
@@ -220,14 +220,14 @@ TEST_F(ArgsTest, Arg_Float) {
                    "Arg_Float");
 }
 
-TEST_F(ArgsTest, ZRGPtrOrInt) {
-  ExpectAll<int32_t>(ZRGPtrOrInt,
+TEST_F(ArgsTest, Arg_PtrOrInt) {
+  ExpectAll<int32_t>(Arg_PtrOrInt,
                      {{Real(3.9), 3},
                       {Real(-3.9), -3},
                       {I32(-8), -8},
                       {I64((int64_t(1) << 32) | 0x10), 0x10},
                       {Pointer((uintptr_t(0xABCD) << 32) | 0x1234), 0x1234}},
-                     "ZRGPtrOrInt");
+                     "Arg_PtrOrInt");
 }
 
 TEST_F(ArgsTest, ArgStringOfNumbersIsTheirTextForm) {
@@ -293,16 +293,16 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   EXPECT_THAT(Message(Arg_Bool, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
   EXPECT_THAT(Message(Arg_Int32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
-  EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
+  EXPECT_THAT(Message(Arg_UInt32, RValue_MakeUndefined(), 1),
               HasSubstr("test_builtin argument 2 incorrect type (undefined) expecting a Number (ZRGU32)"));
-  const std::string i64 = Message(ZRGI64, Kind(VALUE_UNSET));
+  const std::string i64 = Message(Arg_Int64, Kind(VALUE_UNSET));
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
   EXPECT_THAT(Message(Arg_Float, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
   EXPECT_THAT(Message(Arg_String, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(Arg_String, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
-  EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
+  EXPECT_THAT(Message(Arg_PtrOrInt, Bool(1.0)),
               HasSubstr("test_builtin argument 1 incorrect type (bool) expecting a Number or Pointer"));
   // Objects have no number without the object-script runtime.
   EXPECT_THAT(Message(Arg_Int32, Kind(VALUE_OBJECT)),
@@ -313,11 +313,11 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   Value text("s");
   RValue undefinedArg[1] = {RValue_MakeUndefined()};
   RValue textArg[1] = {text.raw()};
-  EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
+  EXPECT_EQ(-1, Arg_PtrOrInt(undefinedArg, 0));
   EXPECT_FALSE(Arg_Bool(undefinedArg, 0));
   EXPECT_EQ(0, Arg_Int32(undefinedArg, 0));
-  EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
-  EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
+  EXPECT_EQ(0u, Arg_UInt32(undefinedArg, 0));
+  EXPECT_EQ(0, Arg_Int64(undefinedArg, 0));
   EXPECT_EQ(0.0, Arg_Real(undefinedArg, 0));
   EXPECT_EQ(0.0f, Arg_Float(textArg, 0));
   EXPECT_EQ(nullptr, Arg_String(undefinedArg, 0));
