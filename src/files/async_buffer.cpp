@@ -27,7 +27,7 @@ struct AsyncSaveLoadEntry {
   int32_t offset = 0;
 };
 
-struct AsyncSaveLoadRequest final : HTTP_REQ_CONTEXT {
+struct AsyncSaveLoadRequest final : AsyncRequest {
   AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list, std::string group, bool isSave);
   std::vector<AsyncSaveLoadEntry> entries;  // in call order
   std::string groupName;
@@ -46,11 +46,11 @@ struct PendingState {
 };
 PendingState g_pending;
 
-void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context);
-int32_t AsyncSaveLoad_Complete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId);
+void AsyncSaveLoad_Process(AsyncRequest* context);
+int32_t AsyncSaveLoad_Complete(AsyncRequest* context, void*, int32_t* mapId);
 
 AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list, std::string group, bool isSave)
-    : HTTP_REQ_CONTEXT(nullptr, 0, AsyncSaveLoad_Complete, nullptr, nullptr, false),
+    : AsyncRequest(nullptr, 0, AsyncSaveLoad_Complete, nullptr, nullptr, false),
       entries(std::move(list)),
       groupName(std::move(group)),
       save(isSave) {
@@ -59,7 +59,7 @@ AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list,
   HTTP_Unlock();
 }
 
-void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context) {
+void AsyncSaveLoad_Process(AsyncRequest* context) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(context);
   if (r->status == HTTP_STATUS_COMPLETE) return;
   if (r->save) {
@@ -88,7 +88,7 @@ void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context) {
   r->status = HTTP_STATUS_COMPLETE;
 }
 
-int32_t AsyncSaveLoad_Complete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t AsyncSaveLoad_Complete(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(context);
   const DS_MapPair pairs[] = {
       {"id", double(r->id), nullptr},

@@ -36,9 +36,9 @@ constexpr int32_t kInitialCapacity = 131072;
 
 enum class HttpKind { Get, Post, Request };
 
-struct HttpRequest final : HTTP_REQ_CONTEXT {
+struct HttpRequest final : AsyncRequest {
   HttpRequest(const char* url, AsyncCompleteFunc done, void* user, AsyncCleanupFunc cleanup = nullptr)
-      : HTTP_REQ_CONTEXT(url, kInitialCapacity, done, cleanup, user, false) {}
+      : AsyncRequest(url, kInitialCapacity, done, cleanup, user, false) {}
   HttpKind kind = HttpKind::Get;
   std::string method;
   std::string headers;
@@ -369,7 +369,7 @@ int32_t MakeMap(HttpRequest* r, const char* resultText, double resultReal, doubl
   return DS_MapCreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
 }
 
-int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t Http_OnStringResult(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   const std::string text = ReceivedText(r);
@@ -377,7 +377,7 @@ int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
   return ASYNC_HTTP;
 }
 
-int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t Http_OnBufferResult(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   double position = 0;
@@ -395,7 +395,7 @@ int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
   return ASYNC_HTTP;
 }
 
-int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+int32_t Http_OnFileResult(AsyncRequest* context, void* user, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   char* path = static_cast<char*>(user);
@@ -408,7 +408,7 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId)
 
 // The completion of a GET that another module started: the failure is
 // logged as for the HTTP builtins, then the owner reads the context.
-int32_t Http_OnOwnerResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+int32_t Http_OnOwnerResult(AsyncRequest* context, void* user, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   if (r->failed && r->httpStatus == 200) r->httpStatus = 0;  // an incomplete body is no answer
@@ -435,7 +435,7 @@ int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncClean
 namespace {
 
 // No event: the response is dropped with the request.
-int32_t Http_OnDiscardedResult(HTTP_REQ_CONTEXT*, void*, int32_t*) { return 0; }
+int32_t Http_OnDiscardedResult(AsyncRequest*, void*, int32_t*) { return 0; }
 
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);

@@ -12,7 +12,7 @@
 
 struct CInstance;
 struct DecodedImage;
-struct HTTP_REQ_CONTEXT;
+struct AsyncRequest;
 struct TexturePageEntry;
 
 namespace resources_detail {
@@ -28,7 +28,7 @@ bool MapExistingFile(const char* name, char (&path)[kPathCapacity]);
 bool DecodeImageBytes(const uint8_t* bytes, size_t length, bool strictPng, DecodedImage* image);
 // The image-loaded event's map of a finished download: "filename", "id",
 // "http_status", "status" (0 when bytes arrived, else -1).
-int32_t ImageEventMap(const HTTP_REQ_CONTEXT* context, int32_t index);
+int32_t ImageEventMap(const AsyncRequest* context, int32_t index);
 
 // A rectangle of the window or of a surface as a bitmap; invalid when
 // nothing could be read. Parts outside stay transparent black.

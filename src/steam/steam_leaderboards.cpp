@@ -36,7 +36,7 @@ struct Board {
 
 // A download: its request context carries the entries to the asynchronous
 // pass, which turns them into the event.
-struct LeaderboardDownload final : HTTP_REQ_CONTEXT {
+struct LeaderboardDownload final : AsyncRequest {
   LeaderboardDownload();
   int32_t resultCode = 0;
   std::string boardName;
@@ -84,14 +84,14 @@ SteamUserStatsApi* Stats() { return Steam_Api().userStats; }
 // ---------------------------------------------------------------------------
 // Downloads
 
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId);
+int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId);
 
 LeaderboardDownload::LeaderboardDownload()
-    : HTTP_REQ_CONTEXT(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
+    : AsyncRequest(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
 
 // The live download of a request id (under the request-list lock).
 LeaderboardDownload* LiveDownload(int32_t id) {
-  for (HTTP_REQ_CONTEXT* context = Async_ListHead(); context != nullptr; context = context->next) {
+  for (AsyncRequest* context = Async_ListHead(); context != nullptr; context = context->next) {
     if (context->id == id && context->complete == DownloadComplete) return static_cast<LeaderboardDownload*>(context);
   }
   return nullptr;
@@ -167,7 +167,7 @@ std::string EntriesText(const LeaderboardDownload& download) {
   return text + "]}";
 }
 
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId) {
   auto* download = static_cast<LeaderboardDownload*>(context);
   const int32_t map = DS_MapCreate();
   DS_MapAddString(map, "event_type", "leaderboard_download");
