@@ -24,7 +24,7 @@ int32_t CreateSocket(int32_t kind, bool bound, int32_t port) {
     RuntimeWarning("Cannot allocate any more sockets");
     return -1;
   }
-  auto* socket = new zrSocket(kind);
+  auto* socket = new NetSocket(kind);
   SocketSlot* slot = Network_Slot(id);
   slot->socket = socket;
   socket->id = id;
@@ -69,7 +69,7 @@ int32_t CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw) {
     RuntimeWarning("Cannot allocate anymore sockets");
     return -1;
   }
-  auto* server = new zrServer(raw);
+  auto* server = new NetServer(raw);
   SocketSlot* slot = Network_Slot(id);
   slot->server = server;
   if (server->Init(kind, port, maxClients, false) != 0) {
@@ -122,7 +122,7 @@ void F_network_connect_raw(RValue& result, CInstance*, CInstance*, int, RValue* 
 // The socket (or a server's listening socket) and the first `size` bytes of
 // the buffer, clipped to its length; false leaves the result -1.
 struct Outgoing {
-  zrSocket* socket = nullptr;
+  NetSocket* socket = nullptr;
   const uint8_t* bytes = nullptr;
   int32_t size = 0;
 };
@@ -188,7 +188,7 @@ void F_network_destroy(RValue&, CInstance*, CInstance*, int, RValue* args) { Net
 
 void F_network_set_timeout(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  zrSocket* socket = Network_SocketOf(Arg_Int32(args, 0));
+  NetSocket* socket = Network_SocketOf(Arg_Int32(args, 0));
   if (socket != nullptr) ResultReal(result, socket->SetTimeouts(Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 
