@@ -32,7 +32,7 @@ SplashSettings g_splash;
 std::string DialogText(RValue* args, int index) {
   char* text = RValue_ToNewText(&args[index], 16);
   if (text == nullptr) return "";
-  Text_ConvertHashNewlines(text, World_Settings().secondGeneration);
+  Text_ConvertHashNewlines(text, Game_Settings().secondGeneration);
   std::string out = text;
   MEM_FREE(text);
   return out;

@@ -29,7 +29,7 @@ namespace {
 // An instance answer: its id as a real, `none` without one; in object-script
 // games the instance itself as an object value (null without one).
 void InstanceResult(RValue& r, CInstance* in, double none) {
-  if (!World_Settings().objectScript) return ResultReal(r, in != nullptr ? in->id : none);
+  if (!Game_Settings().objectScript) return ResultReal(r, in != nullptr ? in->id : none);
   RValue_Destruct(&r);
   r.obj = in;
   r.flags = 0;
