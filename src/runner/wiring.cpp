@@ -197,8 +197,6 @@ void BindWorld() {
   Frame_Services().collisionEvents = HandleCollision;
   TimeLine_SetScriptRunner(RunTimeLineScript);
   GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.mouseX = Display_MouseRoomX;
-  variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   variables.applicationSurface = [] { return GR_AppSurface().id; };
   variables.backgroundSize = BackgroundSize;
@@ -212,7 +210,6 @@ void BindAsync() {
   // The pass's results become "Other" events whose async_load is the map.
   Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
   Async_SetBufferFree(Buffer_Free);
-  Frame_Services().asyncRequests = Async_ProcessRequests;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
@@ -678,7 +675,6 @@ void BindInput() {
     *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
     *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
   };
-  InstanceVariables_SetEventDataSource(Gesture_EventData);
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {
