@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/text_form.h"
+#include "core/game_settings.h"
 #include "graphics/background_draw.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
@@ -120,8 +121,7 @@ void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 // Games of the newer layout keep their backgrounds as sprites.
 void F_DrawBackground(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const int32_t index = Arg_Int32(args, 0);
-  const GraphicsWorldSource& world = Graphics_WorldSource();
-  const bool newLayout = world.newLayout != nullptr && world.newLayout();
+  const bool newLayout = Game_Settings().secondGeneration;
   const CSprite* sprite = newLayout ? Sprite_Get(index) : nullptr;
   const CBackground* background = newLayout ? nullptr : Background_Get(index);
   if (sprite == nullptr && background == nullptr) {

@@ -9,6 +9,7 @@
 #include "assets/background.h"
 #include "core/args.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "graphics/background_draw.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/graphics_builtins.h"
@@ -34,7 +35,7 @@ void RoomSize(float* width, float* height) {
   *height = float(h);
 }
 
-bool NewLayout() { return g_world.newLayout != nullptr && g_world.newLayout(); }
+bool NewLayout() { return Game_Settings().secondGeneration; }
 
 // The sprite of argument 0 and the frame of argument 1; null after the report.
 const CSprite* SpriteArg(RValue* args, CInstance* self, int32_t* frame) {

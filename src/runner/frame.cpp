@@ -259,10 +259,6 @@ int32_t Runner_Frame() {
 
 void Runner_StartGame() {
   const RunnerConfig& config = Runner_Config();
-  GameSettings& settings = Game_Settings();
-  settings.secondGeneration = config.header.secondGeneration;
-  settings.objectScript = config.header.objectScript;
-  settings.headless = Runner_Options().headless;
   g_stepCount = 0;
   // A game file whose room order names no room it holds cannot start.
   const std::vector<int32_t>& order = config.header.roomOrder;

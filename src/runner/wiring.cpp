@@ -507,7 +507,6 @@ void BindGraphics() {
 // ---------------------------------------------------------------------------
 
 void BindText() {
-  Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
   Graphics_WorldSource().fontTexture = Font_TextureHandle;
   Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
@@ -534,7 +533,6 @@ void BindScene() {
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
-  world.newLayout = [] { return Runner_Config().header.secondGeneration; };
   world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
@@ -651,7 +649,6 @@ void BindInput() {
 
   InputServices& input = Input_Services();
   input.mouseToRoom = Display_WindowToRoom;
-  input.heldAfterPress = [] { return Runner_Config().header.majorVersion >= 2; };
   input.pumpMessages = [] {
     if (!Window_Exists()) return false;
     Runner_ProcessMessages();
@@ -659,15 +656,12 @@ void BindInput() {
   };
   input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
-  // Gamepads: the header's feature flag bit 2 asks for the standard pads;
-  // pads are read while the game's window has the focus (or there is none).
-  input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
+  // Pads are read while the game's window has the focus (or there is none).
   input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   // Gestures: containers of major version 2 or later; the event map in
   // event_data while a gesture event runs.
   input.gestures = Gesture_Process;
-  input.gesturesEnabled = [] { return Runner_Config().header.majorVersion >= 2; };
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
   input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
@@ -805,7 +799,6 @@ void BindParticles() {
     *w = room != nullptr ? room->width : 0;
     *h = room != nullptr ? room->height : 0;
   };
-  particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
   // There each system is an element of a layer of the current room.
   ParticleLayerServices& layers = particles.layers;
   layers.findLayer = Layer_FindLayerArgument;
