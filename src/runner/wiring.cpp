@@ -1,6 +1,7 @@
 #include "runner/wiring.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -891,33 +892,13 @@ bool Set(T* pointer) {
 }
 bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
 
+// Hooks not yet declared in a port list; the frame's ports come from its list.
 const HookCheck kHooks[] = {
-    // The frame loop's passes.
-    {"frame.garbageCollect", nullptr, [] { return Set(Frame_Services().garbageCollect); }},
-    {"frame.inputUpdate", nullptr, [] { return Set(Frame_Services().inputUpdate); }},
-    {"frame.platformTick", nullptr, [] { return Set(Frame_Services().platformTick); }},
-    {"frame.keyboardEvents", nullptr, [] { return Set(Frame_Services().keyboardEvents); }},
-    {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
-    {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
-    {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
-    {"frame.steamCallbacks", nullptr, [] { return Set(Frame_Services().steamCallbacks); }},
-    {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
-    {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
-    {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
-    {"frame.queuedLoads", nullptr, [] { return Set(Frame_Services().queuedLoads); }},
     {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
     {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
     {"particles.layers", nullptr, [] { return Set(Particle_Services().layers.attachAtDepth); }},
     {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
-    {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
-    {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
-    {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
-    {"frame.usageReport", nullptr, [] { return Set(Frame_Services().usageReport); }},
-    {"frame.drawVirtualKeys", nullptr, [] { return Set(Frame_Services().drawVirtualKeys); }},
-    {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
-    {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
-    {"frame.releaseGameData", nullptr, [] { return Set(Frame_Services().releaseGameData); }},
     // Core.
     {"error.eventDescription", nullptr, [] { return Set(Error_Names().eventDescription); }},
     {"error.objectName", nullptr, [] { return Set(Error_Names().objectName); }},
@@ -1083,12 +1064,18 @@ void Runner_BindServices() {
 }
 
 
+std::vector<PortStatus> Runner_Ports() {
+  std::vector<PortStatus> ports = VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services());
+  for (const HookCheck& hook : kHooks) ports.push_back({nullptr, hook.name, hook.planned, hook.bound()});
+  return ports;
+}
+
 std::vector<std::string> Runner_UnboundHooks() {
   std::vector<std::string> unbound;
-  for (const HookCheck& hook : kHooks) {
-    if (hook.bound()) continue;
-    std::string line = hook.name;
-    if (hook.planned != nullptr) line += std::string(" (planned: ") + hook.planned + ")";
+  for (const PortStatus& port : Runner_Ports()) {
+    if (port.bound) continue;
+    std::string line = port.area != nullptr ? std::string(port.area) + "." + port.name : port.name;
+    if (port.planned != nullptr) line += std::string(" (planned: ") + port.planned + ")";
     unbound.push_back(line);
   }
   return unbound;
@@ -1098,6 +1085,16 @@ void Runner_ReportUnboundHooks() {
   const std::vector<std::string> unbound = Runner_UnboundHooks();
   DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
   for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
+#ifndef NDEBUG
+  // A port that no one binds and no planned area will is a wiring mistake:
+  // debug builds (every test run among them) stop here rather than run a
+  // game that silently skips it.
+  for (const std::string& line : unbound) {
+    if (line.find(" (planned: ") != std::string::npos) continue;
+    std::fprintf(stderr, "The runner's wiring leaves %s unbound\n", line.c_str());
+    Process_Exit(1);
+  }
+#endif
 }
 
 void Runner_Shutdown() {
