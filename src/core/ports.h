@@ -1,10 +1,9 @@
 // Ports: the functions an area needs of the areas above it, bound at start-up
 // by the runner's wiring (runner/wiring.cpp). An area declares its ports once,
-// in one list of PORT(name, planned, signature) entries:
+// in one X-macro list (AREA_PORTS(PORT)) of entries such as
 //
-//   #define FRAME_PORTS(PORT)          \
-//     PORT(garbageCollect, nullptr, void()) \
-//     PORT(endGraphicsFrame, nullptr, void(bool present))
+//   PORT(garbageCollect, nullptr, void())
+//   PORT(endGraphicsFrame, nullptr, void(bool present))
 //
 // Its struct of ports is made from the list (VESK_PORT_MEMBER), and so are the
 // wiring's bound check and its report (VESK_PORTS_STATUS): a port added to the
