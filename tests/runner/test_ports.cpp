@@ -39,7 +39,8 @@ TEST(Ports, TheListMakesTheStructAndItsStatus) {
   EXPECT_EQ(status[2].planned, nullptr);
   EXPECT_FALSE(status[2].bound);
   ports.missed = [](bool, int32_t) {};
-  EXPECT_TRUE(VESK_PORTS_STATUS(TEST_PORTS, "test", ports)[2].bound);
+  const std::vector<PortStatus> after = VESK_PORTS_STATUS(TEST_PORTS, "test", ports);
+  EXPECT_TRUE(after[2].bound);
 }
 
 // Fails as soon as a port joins an area's list without a binding in the
