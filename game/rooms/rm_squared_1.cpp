@@ -1,9 +1,13 @@
-// The second map room, built afresh on every visit (its content,
-// init_map_squared_default, comes with the world map).
+// The second map room, not persistent: its terrain is built afresh on
+// every visit (and leaves with it, see init_map_squared_default).
+#include "scripts/world_map.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_ROOM_CODE(rm_squared_1) { display_reset(0, 1); }
+GAME_ROOM_CODE(rm_squared_1) {
+  init_map_squared_default();
+  display_reset(0, 1);
+}
 
 }  // namespace game

@@ -1,14 +1,18 @@
 // The world's room, persistent: its creation code and those of its placed
-// spawn flags and shops run only when the game first enters it. (The
-// world's map and action blocks, init_map and init_action_blocks, are built
-// here first once the world map is in the game.)
+// spawn flags and shops run only when the game first enters it, so the
+// terrain and the action blocks are built once.
+#include "scripts/world_map.h"
 #include "systems/game_code.h"
 
 namespace game {
 
 GAME_VARS(name, shop_desc);
 
-GAME_ROOM_CODE(rm_world) { display_reset(0, 1); }
+GAME_ROOM_CODE(rm_world) {
+  init_map();
+  init_action_blocks();
+  display_reset(0, 1);
+}
 
 // The spawn flags' numbers, 1 to 9 (the first as a text: the flag compares
 // them through real), and the shopkeepers' names and lines.

@@ -10,6 +10,9 @@
   X(argument_count)               \
   X(async_load)                   \
   X(background_visible)           \
+  X(bbox_bottom)                  \
+  X(bbox_left)                    \
+  X(bbox_right)                   \
   X(depth)                        \
   X(direction)                    \
   X(fps)                          \

@@ -31,8 +31,10 @@
   X(buffer_tell)                 \
   X(buffer_write)                \
   X(ceil)                        \
+  X(choose)                      \
   X(chr)                         \
   X(clamp)                       \
+  X(collision_rectangle)         \
   X(date_current_datetime)       \
   X(date_second_span)            \
   X(display_get_gui_height)      \
@@ -43,6 +45,7 @@
   X(display_mouse_get_y)         \
   X(display_reset)               \
   X(distance_to_object)          \
+  X(draw_background)             \
   X(draw_circle)                 \
   X(draw_clear_alpha)            \
   X(draw_get_alpha)              \
@@ -146,9 +149,12 @@
   X(parameter_string)            \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
+  X(part_emitter_region)         \
+  X(part_emitter_stream)         \
   X(part_system_create)          \
   X(part_system_depth)           \
   X(part_system_destroy)         \
+  X(part_system_drawit)          \
   X(part_system_exists)          \
   X(part_type_alpha1)            \
   X(part_type_alpha3)            \
@@ -167,6 +173,7 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(place_meeting)               \
   X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \

@@ -40,8 +40,9 @@ constexpr uint32_t kOffsetLimit = 8192;
 
 // Reads a little-endian word that may lie before a foreign pointer: such
 // bytes belong to somebody else's allocation (or the sanitiser's red zone),
-// so the read is done byte by byte and kept out of the sanitiser's checks.
-__attribute__((no_sanitize("address"))) uint32_t PeekWord(const void* at) {
+// so the read is done byte by byte and kept out of the sanitisers' checks
+// (address and thread alike: it is a deliberate look at foreign memory).
+__attribute__((no_sanitize("address", "thread"))) uint32_t PeekWord(const void* at) {
   const auto* b = static_cast<const volatile unsigned char*>(at);
   return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
          static_cast<uint32_t>(b[3]) << 24;

@@ -10,6 +10,7 @@ loopback, and the login through the welcome room into the world.
 import os
 import struct
 import tempfile
+import unittest
 
 from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
 from net.peer.local_server import serve_locally, session_start  # noqa: F401
@@ -77,6 +78,11 @@ def log_in(game, server, name="Tester", password="secret"):
     game.set("global", "password", password)
     press_action_button(game)
     game.step_until(lambda: game.room() == "rm_world", limit=300)
+    # Entering the world tells the server so. Waiting for that word to
+    # arrive means a test that clears what the server received starts
+    # after it, however slowly the client runs.
+    entered = u8_message(220, 1)
+    server.wait_for(lambda messages: entered in messages)
 
 
 def ids(messages):
@@ -85,3 +91,36 @@ def ids(messages):
 
 def u8_message(message_id, value):
     return struct.pack("<BB", message_id, value)
+
+
+def in_the_world():
+    """(server, game): a client logged in to the world of a local session,
+    two frames on."""
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    game.step(2)
+    return server, game
+
+
+def asset(game, name):
+    """The index of a resource of the game's container, by name."""
+    return int(game.call("none", "asset_get_index", name))
+
+
+class InTheWorld(unittest.TestCase):
+    """Cases that share one client logged in to the world (`self.game`,
+    `self.server`), in name order."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = in_the_world()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.server.close()
+
+    def index(self, name):
+        return asset(self.game, name)

@@ -363,7 +363,10 @@ class WorldEntry(unittest.TestCase):
         self.game.call(CLIENT, "room_goto", self.game.call("none", "asset_get_index", "rm_world"))
         self.game.step(2)
         self.assertEqual(self.game.room(), "rm_world")
-        self.assertEqual(self.game.traced(), [["display_reset", 0, 1]])  # rm_squared_1's creation code only
+        traced = self.game.traced()
+        # rm_squared_1's creation code only: its 26 terrain blocks, then its display reset.
+        self.assertEqual([c for c in traced if c[0] == "display_reset"], [["display_reset", 0, 1]])
+        self.assertEqual(sum(1 for c in traced if c[0] == "instance_create"), 26)
         self.assertEqual(self.game.count("instances:obj_flag"), flags)
         self.assertEqual(self.game.count("instances:obj_client"), 1)
 

@@ -691,11 +691,13 @@ def session_lines(port):
         return count() - before
 
     # The room runs at 5 frames a second; unpaced, a frame of this small game
-    # takes a few milliseconds, some tens on a busy machine.
+    # takes a few milliseconds, and up to some eighty on a machine loaded
+    # many times over under the thread sanitizer: more than twice the room's
+    # speed tells the two apart on any of them.
     check(steps_in_a_second() <= 7, "paced at the room's speed")
     dbg.request(FRAME_STATUS, struct.pack("<Ii", 1, 2))
     unpaced = steps_in_a_second()
-    check(unpaced > 20, "with the display flag cleared the game runs unpaced (%d steps a second)" % unpaced)
+    check(unpaced > 10, "with the display flag cleared the game runs unpaced (%d steps a second)" % unpaced)
     dbg.close()
     dbg = connect(port)
     check(dbg.frame_status() == 0, "a new link")

@@ -26,6 +26,17 @@ from .fonts import lay_out
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
 
 
+def filled(width: int, height: int, rgba: list, row_alpha: list | None) -> bytes:
+    """A picture of one colour where the game states a sprite's colours
+    ("fill": red, green, blue, alpha), its alpha row by row where it fades
+    ("row_alpha": one alpha per row)."""
+    rows = []
+    for row in range(height):
+        alpha = row_alpha[row] if row_alpha else rgba[3]
+        rows.append(bytes(rgba[:3] + [alpha]) * width)
+    return b"".join(rows)
+
+
 class ManifestError(Exception):
     pass
 
@@ -188,7 +199,11 @@ class Manifest:
             s = dict(s)
             w, h = s.setdefault("width", 32), s.setdefault("height", 32)
             count = s.pop("frame_count", 1)
-            s["frames"] = [atlas.add(s["name"], f, w, h) for f in range(count)]
+            fill, row_alpha = s.pop("fill", None), s.pop("row_alpha", None)
+            if fill is not None:
+                s["frames"] = [atlas.add_picture(w, h, filled(w, h, fill, row_alpha)) for _ in range(count)]
+            else:
+                s["frames"] = [atlas.add(s["name"], f, w, h) for f in range(count)]
             s.setdefault("bbox", [0, 0, w - 1, h - 1])
             s.setdefault("collision_kind", 0)
             if s["collision_kind"] == 1:

@@ -9,6 +9,7 @@
 #include "scripts/gamepad.h"
 #include "scripts/name_lists.h"
 #include "scripts/words.h"
+#include "scripts/world_map.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
 
@@ -217,7 +218,7 @@ GAME_EVENT(obj_client, Create, 0) {
   CreateSoundEmitter(me);
   me[alarm][5] = 150;
   global[billboard_option] = "spr_billboard_blank";
-  // (init_doorbells, of the world's objects, places the doorbells here.)
+  init_doorbells();
   StartChristmasSnow();
 
   // 17. The block and friend lists, from the saved names.

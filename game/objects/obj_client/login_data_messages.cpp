@@ -6,6 +6,7 @@
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/words.h"
+#include "scripts/world_markers.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -126,7 +127,12 @@ SERVER_MESSAGE(on_claims_init) {
   // init_claim(): comes with the items and inventory area.
 }
 
-SERVER_MESSAGE(on_actions_data) { me[newactions] = in.str(); }
+// The server's action-block list, applied to the world's blocks as it
+// arrives.
+SERVER_MESSAGE(on_actions_data) {
+  me[newactions] = in.str();
+  update_action_blocks(me[newactions]);
+}
 
 SERVER_MESSAGE(on_lootboxes_data) {
   me[lbd] = in.str();

@@ -1,0 +1,197 @@
+"""The world map's block list (game/data/world_map.h, written by
+tools/worldmap/generate.py), checked against every figure the game's map
+is known by: counts and scales per sprite, bounds, multiples of 32, the
+room's edges, shared corners and overlaps, the groups of the layout, the
+statement lines and the telling entries. No client is needed."""
+import collections
+import itertools
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
+import world_map  # noqa: E402
+
+ROOM_WIDTH, ROOM_HEIGHT = 90000, 10000
+STEP, THROUGH, WALL, WATER = "obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"
+
+
+class WorldMapData(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.blocks = world_map.read()
+
+    def of(self, obj, sprite="any"):
+        return [b for b in self.blocks if b.obj == obj and (sprite == "any" or b.sprite == sprite)]
+
+    def test_counts_and_scales_per_sprite(self):
+        self.assertEqual(len(self.blocks), 705)
+        # (object, sprite, entries, xscale range, yscale range)
+        table = [
+            (STEP, "spr_block1", 353, (1, 226), (1, 100)),
+            (STEP, "spr_upblock", 2, (4, 4), (1, 1)),
+            (THROUGH, "spr_upblock", 222, (1, 40), (1, 1)),
+            (THROUGH, "spr_scale", 93, (9, 551), (1, 1)),
+            (WALL, "spr_wall", 30, (1, 1), (32, 96)),
+            (WATER, None, 4, (4, 46), (1, 111)),
+            (WATER, "spr_water_block_noalpha", 1, (875, 875), (12, 12)),
+        ]
+        for obj, sprite, entries, xscales, yscales in table:
+            with self.subTest(obj=obj, sprite=sprite):
+                group = self.of(obj, sprite)
+                self.assertEqual(len(group), entries)
+                self.assertEqual((min(b.xscale for b in group), max(b.xscale for b in group)), xscales)
+                self.assertEqual((min(b.yscale for b in group), max(b.yscale for b in group)), yscales)
+        self.assertEqual(sum(1 for b in self.blocks if (b.obj, b.sprite) not in {(t[0], t[1]) for t in table}), 0)
+        self.assertEqual(collections.Counter(b.obj for b in self.blocks),
+                         {STEP: 355, THROUGH: 315, WALL: 30, WATER: 5})
+        self.assertEqual(collections.Counter(b.yscale for b in self.of(WALL)), {32: 16, 63: 10, 34: 3, 96: 1})
+        solid_yscales = sorted((b.yscale for b in self.of(STEP, "spr_block1")), reverse=True)
+        self.assertEqual(solid_yscales.count(100), 95)
+        self.assertEqual(solid_yscales[95], 32)
+        self.assertEqual([b.number for b in self.of(WATER, None)], [487, 488, 489, 490])
+
+    def test_positions_and_multiples_of_32(self):
+        self.assertEqual((min(b.x for b in self.blocks), max(b.x for b in self.blocks)), (0, 83168))
+        self.assertEqual((min(b.y for b in self.blocks), max(b.y for b in self.blocks)), (1248, 10016))
+        odd_x = collections.Counter(b.obj for b in self.blocks if b.x % 32)
+        odd_y = collections.Counter(b.obj for b in self.blocks if b.y % 32)
+        self.assertEqual(705 - sum(odd_x.values()), 582)
+        self.assertEqual(odd_x, {THROUGH: 112, WALL: 11})
+        self.assertEqual(705 - sum(odd_y.values()), 543)
+        self.assertEqual(odd_y, {THROUGH: 147, WALL: 9, WATER: 4, STEP: 2})
+        self.assertEqual({b.number for b in self.blocks if b.obj == STEP and b.y % 32}, {454, 483})
+
+    def test_reach_and_the_room_edges(self):
+        self.assertEqual(max(b.right for b in self.blocks), 90032)
+        self.assertEqual(max(b.bottom for b in self.blocks), 13056)
+        self.assertEqual([b.number for b in self.blocks if b.x >= ROOM_WIDTH or b.y >= ROOM_HEIGHT], [195])
+        below = [b for b in self.blocks if b.bottom > ROOM_HEIGHT]
+        self.assertEqual(len(below), 137)
+        deep = [b for b in self.blocks if b.yscale == 100 and b.obj == STEP]
+        self.assertTrue(all(b in below for b in deep))
+        self.assertEqual([b.number for b in self.blocks if b.right > ROOM_WIDTH], [704])
+        self.assertEqual([b.number for b in self.blocks if b.y < 4000], [224, 225, 226, 227, 228, 229, 415])
+        self.assertEqual(min(b.y for b in self.blocks), 1248)
+
+    def test_repeats_shared_corners_and_overlaps(self):
+        tuples = [b.as_tuple() for b in self.blocks]
+        self.assertEqual(len(set(tuples)), 705)
+        corners = collections.defaultdict(list)
+        for b in self.blocks:
+            corners[(b.x, b.y)].append(b.number)
+        shared = sorted(tuple(n) for n in corners.values() if len(n) > 1)
+        self.assertEqual(shared, [(2, 178), (8, 180), (13, 182), (21, 184), (33, 186), (34, 188), (51, 190),
+                                  (52, 192), (53, 194), (67, 68)])
+        self.assertTrue(all(self.blocks[a].obj == STEP and self.blocks[b].obj == STEP for a, b in shared))
+        overlaps = collections.Counter()
+        for a, b in itertools.combinations(self.blocks, 2):
+            if a.overlaps(b):
+                overlaps[tuple(sorted((a.obj, b.obj)))] += 1
+        self.assertEqual(overlaps, {(STEP, STEP): 60, (STEP, WATER): 20, (WATER, WATER): 2,
+                                    (THROUGH, WALL): 2, (THROUGH, WATER): 1})
+
+    def test_groups_of_the_layout(self):
+        # (first, last entry, first, last line, kinds, x extent, y extent)
+        groups = [
+            (0, 71, 0, 71, {STEP: 42, THROUGH: 30}, (0, 29856), (9280, 10272)),
+            (72, 98, 72, 98, {THROUGH: 27}, (17008, 19152), (9024, 9780)),
+            (99, 176, 99, 178, {THROUGH: 78}, (624, 29120), (6956, 9867)),
+            (177, 194, 180, 197, {STEP: 18}, (928, 17568), (9728, 10304)),
+            (195, 223, 199, 229, {THROUGH: 16, WALL: 13}, (3632, 28832), (9505, 10017)),
+            (224, 229, 231, 236, {STEP: 4, THROUGH: 2}, (5728, 6752), (1248, 1856)),
+            (230, 236, 238, 245, {THROUGH: 7}, (2024, 9462), (9656, 9877)),
+            (237, 325, 248, 345, {STEP: 89}, (29952, 38240), (8352, 10176)),
+            (326, 424, 348, 453, {THROUGH: 99}, (29984, 35136), (3726, 9265)),
+            (425, 430, 454, 459, {STEP: 6}, (32320, 33312), (5248, 6624)),
+            (431, 486, 461, 534, {STEP: 23, THROUGH: 33}, (35808, 39840), (8848, 10080)),
+            (487, 490, 625, 628, {WATER: 4}, (32384, 33248), (5264, 8352)),
+            (491, 599, 631, 739, {STEP: 109}, (40000, 76032), (8224, 13056)),
+            (600, 645, 742, 789, {STEP: 46}, (43904, 47168), (9376, 10016)),
+            (646, 685, 792, 835, {THROUGH: 23, WALL: 17}, (44416, 68352), (8320, 9665)),
+            (686, 703, 838, 855, {STEP: 18}, (76032, 83264), (9856, 10048)),
+            (704, 704, 857, 857, {WATER: 1}, (76032, 90032), (9872, 10064)),
+        ]
+        for first, last, first_line, last_line, kinds, xs, ys in groups:
+            with self.subTest(entries=(first, last)):
+                group = self.blocks[first:last + 1]
+                self.assertEqual((group[0].line, group[-1].line), (first_line, last_line))
+                self.assertEqual(dict(collections.Counter(b.obj for b in group)), kinds)
+                self.assertEqual((min(b.x for b in group), max(b.right for b in group)), xs)
+                self.assertEqual((min(b.y for b in group), max(b.bottom for b in group)), ys)
+        self.assertEqual(sum(1 for b in self.blocks[99:177] if b.sprite == "spr_scale"), 61)
+        self.assertEqual(sum(1 for b in self.blocks[326:425] if b.sprite == "spr_scale"), 3)
+        self.assertEqual(sum(1 for b in self.blocks[72:99] if b.sprite == "spr_upblock" and b.xscale == 1), 24)
+        self.assertTrue(all(b.sprite == "spr_scale" for b in self.blocks[195:224] if b.obj == THROUGH))
+        self.assertTrue(all(b.sprite == "spr_scale" for b in self.blocks[230:237]))
+        self.assertEqual(sum(1 for b in self.blocks[491:600] if b.yscale == 100), 95)
+
+    def test_statement_lines(self):
+        lines = [b.line for b in self.blocks]
+        self.assertTrue(all(a < b for a, b in zip(lines, lines[1:])))
+        self.assertEqual((lines[0], lines[-1]), (0, 857))
+        missing = sorted(set(range(858)) - set(lines))
+        self.assertEqual(len(missing), 153)
+        gaps = []
+        for n in missing:
+            if gaps and gaps[-1][1] == n - 1:
+                gaps[-1][1] = n
+            else:
+                gaps.append([n, n])
+        self.assertEqual(len(gaps), 49)
+        self.assertEqual(max(gaps, key=lambda g: g[1] - g[0]), [535, 624])
+
+    def test_a_piece_of_ground_under_every_castle_platform(self):
+        # The client object's castle platforms (x, y, picture width and
+        # height): a ledge, or for the two small ones a solid block, lies
+        # under each, as wide as its picture.
+        platforms = [(44416, 8544, 288, 64), (45120, 8416, 288, 64), (45216, 8672, 288, 64), (45824, 8832, 288, 64),
+                     (46368, 8544, 288, 64), (44960, 8896, 480, 64), (45952, 8544, 224, 64),
+                     (45408, 8480, 640, 64), (45408, 8288, 544, 64), (38496, 8816, 128, 32), (39456, 8816, 128, 32)]
+        for x, y, width, height in platforms:
+            with self.subTest(platform=(x, y)):
+                under = [b for b in self.blocks if (b.x, b.y) == (x, y + height)]
+                self.assertEqual(len(under), 1)
+                self.assertEqual(under[0].obj, STEP if height == 32 else THROUGH)
+                self.assertEqual(under[0].width, width)
+
+    def test_the_header_is_what_the_generator_writes(self):
+        generator = os.path.join(world_map.ROOT, "tools", "worldmap", "generate.py")
+        result = subprocess.run([sys.executable, generator, "--check"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_telling_entries(self):
+        # entry: (line, object, x, y, sprite, xscale, yscale)
+        table = {
+            0: (0, STEP, 0, 9888, "spr_block1", 30, 2),
+            1: (1, THROUGH, 928, 9876, "spr_upblock", 6, 1),
+            15: (15, THROUGH, 5968, 9751, "spr_scale", 289, 1),
+            67: (67, STEP, 29216, 9280, "spr_block1", 2, 25),
+            68: (68, STEP, 29216, 9280, "spr_block1", 20, 3),
+            175: (177, THROUGH, 6272, 9142, "spr_scale", 551, 1),
+            195: (199, THROUGH, 17504, 10016, "spr_scale", 32, 1),
+            225: (232, STEP, 5760, 1248, "spr_block1", 1, 16),
+            226: (233, STEP, 6688, 1248, "spr_block1", 1, 16),
+            454: (490, STEP, 38496, 8848, "spr_upblock", 4, 1),
+            483: (529, STEP, 39456, 8848, "spr_upblock", 4, 1),
+            487: (625, WATER, 32384, 5264, None, 16, 1),
+            491: (631, STEP, 40000, 9824, "spr_block1", 2, 100),
+            599: (739, STEP, 74816, 9856, "spr_block1", 38, 100),
+            674: (824, WALL, 45408, 8448, "spr_wall", 1, 96),
+            686: (838, STEP, 76032, 9888, "spr_block1", 226, 5),
+            703: (855, STEP, 83168, 9856, "spr_block1", 3, 1),
+            704: (857, WATER, 76032, 9872, "spr_water_block_noalpha", 875, 12),
+        }
+        for number, expected in table.items():
+            with self.subTest(entry=number):
+                b = self.blocks[number]
+                self.assertEqual((b.line, b.obj, b.x, b.y, b.sprite, b.xscale, b.yscale), expected)
+        self.assertEqual(max(b.xscale for b in self.of(THROUGH, "spr_scale")), self.blocks[175].xscale)
+        self.assertEqual(max(self.blocks, key=lambda b: b.bottom).bottom, self.blocks[599].bottom)
+        self.assertEqual(max(b.width for b in self.of(STEP)), self.blocks[686].width)
+        self.assertEqual(max(b.height for b in self.of(WALL)), self.blocks[674].height)
+
+
+if __name__ == "__main__":
+    unittest.main()
