@@ -22,7 +22,7 @@ void Setup() {
   fuzz::SetUpHeadless();
   Code_Variable_Init(2, 2);
   Variable_CreateGlobalObject(2);
-  World_Settings().secondGeneration = true;
+  Game_SettingsToFill().secondGeneration = true;
   Layer_GameUsesLayers() = true;
   for (int32_t i = 0; i < 2; ++i) Room_SetTemplate(i, std::make_unique<CRoom>());
 }

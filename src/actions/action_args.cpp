@@ -11,7 +11,7 @@
 bool Action_Relative() { return Action_RelativeFlag(); }
 
 float Action_Rel(RValue* args, int index, float current) {
-  return ZRGF(args, index) + (Action_Relative() ? current : 0.0f);
+  return Arg_Float(args, index) + (Action_Relative() ? current : 0.0f);
 }
 float Action_RelX(RValue* args, int index, const CInstance* self) {
   return Action_Rel(args, index, self != nullptr ? self->x : 0.0f);
@@ -21,7 +21,7 @@ float Action_RelY(RValue* args, int index, const CInstance* self) {
 }
 
 std::string Action_Text(RValue* args, int index) {
-  std::string text = ZRGS(args, index);
+  std::string text = Arg_String(args, index);
   for (char& c : text)
     if (c == '#') c = '\n';
   return text;

@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/text_form.h"
+#include "core/game_settings.h"
 #include "graphics/background_draw.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
@@ -54,7 +55,7 @@ void F_DrawLife(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // One image of the sprite per life, left to right, one sprite width apart.
 void F_DrawLifeImages(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 2));
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 2));
   if (sprite == nullptr) return;
   const float x = Action_RelX(args, 0, self), y = Action_RelY(args, 1, self);
   for (int32_t i = 0; i < Global_State().lives; ++i)
@@ -91,12 +92,12 @@ constexpr uint32_t kHealthBar[kHealthColours][3] = {
 
 void F_DrawHealth(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  const int32_t back = ZRGI32(args, 4), bar = ZRGI32(args, 5);
+  const int32_t back = Arg_Int32(args, 4), bar = Arg_Int32(args, 5);
   const uint32_t backColour = back >= 0 && back < kHealthColours ? kHealthBack[back] : 0;
   static constexpr uint32_t kBlack[3] = {0, 0, 0};
   const uint32_t* barColours = bar >= 0 && bar < kHealthColours ? kHealthBar[bar] : kBlack;
   GR_Draw_Healthbar(b.x1, b.y1, b.x2, b.y2, float(Global_State().health), backColour, barColours[0], barColours[1],
-                    barColours[2], 0, ZRGB(args, 4), true);
+                    barColours[2], 0, Arg_Bool(args, 4), true);
 }
 
 void F_DrawVariable(RValue&, CInstance* self, CInstance*, int, RValue* args) {
@@ -107,21 +108,20 @@ void F_DrawVariable(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // A frame below 0 is self's image_index.
 void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 0));
   if (sprite == nullptr) {
     Error_Report("Trying to draw a non-existing sprite.", false);
     return;
   }
-  int32_t frame = ZRGI32(args, 3);
+  int32_t frame = Arg_Int32(args, 3);
   if (frame < 0) frame = self != nullptr ? int32_t(std::floor(self->image_index)) : 0;
   GR_Sprite_Draw(*sprite, frame, Action_RelX(args, 1, self), Action_RelY(args, 2, self), 1, 1, 0, kWhite, 1);
 }
 
 // Games of the newer layout keep their backgrounds as sprites.
 void F_DrawBackground(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
-  const GraphicsWorldSource& world = Graphics_WorldSource();
-  const bool newLayout = world.newLayout != nullptr && world.newLayout();
+  const int32_t index = Arg_Int32(args, 0);
+  const bool newLayout = Game_Settings().secondGeneration;
   const CSprite* sprite = newLayout ? Sprite_Get(index) : nullptr;
   const CBackground* background = newLayout ? nullptr : Background_Get(index);
   if (sprite == nullptr && background == nullptr) {
@@ -129,7 +129,7 @@ void F_DrawBackground(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     return;
   }
   const float x = Action_RelX(args, 1, self), y = Action_RelY(args, 2, self);
-  if (ZRGI32(args, 3) > 0) {
+  if (Arg_Int32(args, 3) > 0) {
     const CRoom* room = Room_Current();
     const float w = room != nullptr ? float(room->width) : 0, h = room != nullptr ? float(room->height) : 0;
     if (sprite != nullptr) return GR_Sprite_DrawTiled(*sprite, 0, x, y, 1, 1, true, true, 0, 0, w, h, kWhite, 1);
@@ -145,31 +145,31 @@ void F_DrawText(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_DrawTextTransformed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   Text_DrawTransformed(Action_RelX(args, 1, self), Action_RelY(args, 2, self), Action_Text(args, 0).c_str(), -1, -1,
-                       ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5));
+                       Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
 }
 
 void F_DrawRectangle(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_Rectangle(b.x1, b.y1, b.x2, b.y2, ZRGI32(args, 4) > 0);
+  GR_Draw_Rectangle(b.x1, b.y1, b.x2, b.y2, Arg_Int32(args, 4) > 0);
 }
 // Corners run top-left, top-right, bottom-right, bottom-left.
 void F_DrawGradientHor(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  const uint32_t left = uint32_t(ZRGI32(args, 4)), right = uint32_t(ZRGI32(args, 5));
+  const uint32_t left = uint32_t(Arg_Int32(args, 4)), right = uint32_t(Arg_Int32(args, 5));
   GR_Draw_RectangleColour(b.x1, b.y1, b.x2, b.y2, left, right, right, left, false);
 }
 void F_DrawGradientVert(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  const uint32_t top = uint32_t(ZRGI32(args, 4)), bottom = uint32_t(ZRGI32(args, 5));
+  const uint32_t top = uint32_t(Arg_Int32(args, 4)), bottom = uint32_t(Arg_Int32(args, 5));
   GR_Draw_RectangleColour(b.x1, b.y1, b.x2, b.y2, top, top, bottom, bottom, false);
 }
 void F_DrawEllipse(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_Ellipse(b.x1, b.y1, b.x2, b.y2, ZRGB(args, 4));
+  GR_Draw_Ellipse(b.x1, b.y1, b.x2, b.y2, Arg_Bool(args, 4));
 }
 void F_DrawEllipseGradient(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_EllipseColour(b.x1, b.y1, b.x2, b.y2, uint32_t(ZRGI32(args, 4)), uint32_t(ZRGI32(args, 5)), false);
+  GR_Draw_EllipseColour(b.x1, b.y1, b.x2, b.y2, uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 5)), false);
 }
 void F_DrawLine(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
@@ -177,13 +177,13 @@ void F_DrawLine(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_DrawArrow(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Box b = BoxArgs(args, self);
-  GR_Draw_Arrow(b.x1, b.y1, b.x2, b.y2, ZRGF(args, 4));
+  GR_Draw_Arrow(b.x1, b.y1, b.x2, b.y2, Arg_Float(args, 4));
 }
 
-void F_Colour(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Draw_SetColour(uint32_t(ZRGI32(args, 0))); }
+void F_Colour(RValue&, CInstance*, CInstance*, int, RValue* args) { GR_Draw_SetColour(uint32_t(Arg_Int32(args, 0))); }
 void F_Font(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Text_SetFont(ZRGI32(args, 0));
-  Text_SetHAlign(ZRGI32(args, 1));
+  Text_SetFont(Arg_Int32(args, 0));
+  Text_SetHAlign(Arg_Int32(args, 1));
 }
 
 const BuiltinSpec kActionDrawing[] = {

@@ -30,39 +30,39 @@ bool Relative() { return Action_Relative(); }
 
 void F_SetScore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t& score = Global_State().score;
-  score = ZRGI32(args, 0) + (Relative() ? score : 0);
+  score = Arg_Int32(args, 0) + (Relative() ? score : 0);
 }
 void F_IfScore(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Action_Compare(Global_State().score, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().score, Arg_Real(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t& lives = Global_State().lives;
   const int32_t before = lives;
-  lives = ZRGI32(args, 0) + (Relative() ? lives : 0);
+  lives = Arg_Int32(args, 0) + (Relative() ? lives : 0);
   if (before > 0 && lives <= 0) Room_PerformEventAll(kEventOther, kNoMoreLives);
 }
 void F_IfLife(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Action_Compare(Global_State().lives, ZRGI32(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().lives, Arg_Int32(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* args) {
   double& health = Global_State().health;
   const double before = health;
-  health = ZRGR(args, 0) + (Relative() ? health : 0.0);
+  health = Arg_Real(args, 0) + (Relative() ? health : 0.0);
   if (before > 0 && health <= 0) Room_PerformEventAll(kEventOther, kNoMoreHealth);
 }
 void F_IfHealth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Action_Compare(Global_State().health, ZRGR(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, Action_Compare(Global_State().health, Arg_Real(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   GlobalGameState& g = Global_State();
-  g.showScore = ZRGB(args, 0);
+  g.showScore = Arg_Bool(args, 0);
   g.captionScore = Action_Text(args, 1);
-  g.showLives = ZRGB(args, 2);
+  g.showLives = Arg_Bool(args, 2);
   g.captionLives = Action_Text(args, 3);
-  g.showHealth = ZRGB(args, 4);
+  g.showHealth = Arg_Bool(args, 4);
   g.captionHealth = Action_Text(args, 5);
   Action_CaptionsChanged() = true;
 }
@@ -70,7 +70,7 @@ void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_IfEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return ResultReal(result, 0);
   const float x = Action_RelX(args, 0, self), y = Action_RelY(args, 1, self);
-  const bool empty = ZRGI32(args, 2) != 0 ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
+  const bool empty = Arg_Int32(args, 2) != 0 ? Motion_PlaceEmpty(self, x, y) : Motion_PlaceFree(self, x, y);
   ResultReal(result, empty ? 1 : 0);
 }
 void F_IfCollision(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -79,15 +79,15 @@ void F_IfCollision(RValue& result, CInstance* self, CInstance* other, int argc, 
 }
 void F_IfObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   const bool meeting =
-      self != nullptr && Motion_PlaceMeeting(self, ZRGI32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self));
+      self != nullptr && Motion_PlaceMeeting(self, Arg_Int32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self));
   ResultReal(result, meeting ? 1 : 0);
 }
 void F_IfNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t count = Instance_Number(self, other, ZRGI32(args, 0));
-  ResultReal(result, Action_Compare(count, ZRGR(args, 1), ZRGI32(args, 2)) ? 1 : 0);
+  const int32_t count = Instance_Number(self, other, Arg_Int32(args, 0));
+  ResultReal(result, Action_Compare(count, Arg_Real(args, 1), Arg_Int32(args, 2)) ? 1 : 0);
 }
 void F_IfDice(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double sides = ZRGR(args, 0);
+  const double sides = Arg_Real(args, 0);
   if (sides <= 1) return ResultReal(result, 1);
   const int32_t n = static_cast<int32_t>(std::lround(sides * 1000));
   ResultReal(result, Random_Int(n) < 1001 ? 1 : 0);
@@ -95,7 +95,7 @@ void F_IfDice(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_IfVariable(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int c = Value_Compare(&args[0], &args[1], Math_GetEpsilon());
   bool answer;
-  switch (ZRGI32(args, 2)) {
+  switch (Arg_Int32(args, 2)) {
     case 1: answer = c < 0; break;
     case 2: answer = c > 0; break;
     case 3: answer = c <= 0; break;
@@ -120,7 +120,7 @@ void F_HighscoreClear(RValue&, CInstance*, CInstance*, int, RValue*) { HighScore
 void F_PreviousRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomPrevious(); }
 void F_NextRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomNext(); }
 void F_CurrentRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomRestart(); }
-void F_AnotherRoom(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(ZRGI32(args, 0)); }
+void F_AnotherRoom(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(Arg_Int32(args, 0)); }
 void F_EndGame(RValue&, CInstance*, CInstance*, int, RValue*) { Command_GameEnd(); }
 void F_RestartGame(RValue&, CInstance*, CInstance*, int, RValue*) { Command_GameRestart(); }
 

@@ -24,13 +24,13 @@ float Rel(RValue* args, int index, float current) { return Action_Rel(args, inde
 float RelX(RValue* args, int index, const CInstance* self) { return Action_RelX(args, index, self); }
 float RelY(RValue* args, int index, const CInstance* self) { return Action_RelY(args, index, self); }
 
-void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_RelativeFlag() = ZRGB(args, 0); }
+void F_SetRelative(RValue&, CInstance*, CInstance*, int, RValue* args) { Action_RelativeFlag() = Arg_Bool(args, 0); }
 
 // Keypad layout of the nine directions; index 4 (the centre) stops.
 constexpr float kMoveDirections[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
 
 void F_Move(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const char* directions = ZRGS(args, 0);
+  const char* directions = Arg_String(args, 0);
   if (std::strlen(directions) != 9) {
     Error_Report("Wrong argument to action_move().", false);
     return;
@@ -47,10 +47,10 @@ void F_Move(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SetMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   if (Relative()) {
-    self->AddMotion(ZRGF(args, 0), ZRGF(args, 1));
+    self->AddMotion(Arg_Float(args, 0), Arg_Float(args, 1));
   } else {
-    self->SetDirection(ZRGF(args, 0));
-    self->SetSpeed(ZRGF(args, 1));
+    self->SetDirection(Arg_Float(args, 0));
+    self->SetSpeed(Arg_Float(args, 1));
   }
 }
 
@@ -69,7 +69,7 @@ void F_SetFriction(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->friction = Rel(args, 0, self->friction);
 }
 void F_MovePoint(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveTowardsPoint(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2));
+  if (self != nullptr) Command_MoveTowardsPoint(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2));
 }
 void F_MoveTo(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) self->SetPosition(RelX(args, 0, self), RelY(args, 1, self));
@@ -78,33 +78,33 @@ void F_MoveStart(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetPosition(self->xstart, self->ystart);
 }
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveRandom(self, ZRGI32(args, 0), ZRGI32(args, 1), 99);
+  if (self != nullptr) Motion_MoveRandom(self, Arg_Int32(args, 0), Arg_Int32(args, 1), 99);
 }
 // 0 wraps horizontally, 1 vertically, 2 both.
 void F_Wrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const int32_t direction = ZRGI32(args, 0);
+  const int32_t direction = Arg_Int32(args, 0);
   if (self != nullptr) Command_MoveWrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
 }
 void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveContact(self, ZRGF(args, 0), ZRGF(args, 1), ZRGB(args, 2));
+  if (self != nullptr) Motion_MoveContact(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Bool(args, 2));
 }
 void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Motion_Bounce(self, Arg_Bool(args, 0), Arg_Bool(args, 1));
 }
 // The step planners against every instance (solid ones unless `all`).
 constexpr int32_t kAllInstances = -3;
 void F_LinearStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr)
-    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances, ZRGB(args, 3));
+    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances, Arg_Bool(args, 3));
 }
 void F_PotentialStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) {
-    Motion_PotentialStep(self, RelX(args, 0, self), RelY(args, 1, self), ZRGF(args, 2), kAllInstances,
-                         ZRGI32(args, 3) > 0);
+    Motion_PotentialStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances,
+                         Arg_Int32(args, 3) > 0);
   }
 }
 void F_Snap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveSnap(self, ZRGF(args, 0), ZRGF(args, 1));
+  if (self != nullptr) Command_MoveSnap(self, Arg_Float(args, 0), Arg_Float(args, 1));
 }
 void F_ReverseX(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetHSpeed(-self->hspeed);
@@ -113,7 +113,7 @@ void F_ReverseY(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetVSpeed(-self->vspeed);
 }
 void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(ZRGI32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), ZRGI32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
@@ -127,19 +127,19 @@ void F_PathSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // Creation reports an object that does not exist through Command_CreateInstance.
 void F_CreateObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  Command_CreateInstance(ZRGI32(args, 0), RelX(args, 1, self), RelY(args, 2, self));
+  Command_CreateInstance(Arg_Int32(args, 0), RelX(args, 1, self), RelY(args, 2, self));
 }
 
 void F_CreateObjectMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  Command_CreateInstanceMoving(ZRGI32(args, 0), RelX(args, 1, self), RelY(args, 2, self), ZRGF(args, 3),
-                               ZRGF(args, 4));
+  Command_CreateInstanceMoving(Arg_Int32(args, 0), RelX(args, 1, self), RelY(args, 2, self), Arg_Float(args, 3),
+                               Arg_Float(args, 4));
 }
 // One of four objects, drawn at random among those that exist.
 void F_CreateObjectRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   int32_t objects[4];
   bool any = false;
   for (int i = 0; i < 4; ++i) {
-    objects[i] = ZRGI32(args, i);
+    objects[i] = Arg_Int32(args, i);
     any = any || Object_Exists(objects[i]);
   }
   if (!any) return;
@@ -158,19 +158,19 @@ void F_KillObject(RValue&, CInstance* self, CInstance*, int, RValue*) {
 }
 
 void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_ChangeInstance(self, ZRGI32(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 
 void F_SpriteSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  Command_SetSprite(self, ZRGI32(args, 0));
-  if (ZRGI32(args, 1) >= 0) self->image_index = ZRGF(args, 1);
-  self->image_speed = ZRGF(args, 2);
+  Command_SetSprite(self, Arg_Int32(args, 0));
+  if (Arg_Int32(args, 1) >= 0) self->image_index = Arg_Float(args, 1);
+  self->image_speed = Arg_Float(args, 2);
 }
 void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  Command_SetSprite(self, ZRGI32(args, 0));
-  const float scale = ZRGF(args, 1);
+  Command_SetSprite(self, Arg_Int32(args, 0));
+  const float scale = Arg_Float(args, 1);
   if (scale > 0) {
     self->SetImageXScale(scale);
     self->SetImageYScale(scale);
@@ -179,24 +179,24 @@ void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 // Mirror 1 flips horizontally, 2 vertically, 3 both.
 void F_SpriteTransform(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  const int32_t mirror = ZRGI32(args, 3);
-  const float xscale = ZRGF(args, 0), yscale = ZRGF(args, 1);
+  const int32_t mirror = Arg_Int32(args, 3);
+  const float xscale = Arg_Float(args, 0), yscale = Arg_Float(args, 1);
   self->SetImageXScale(mirror == 1 || mirror == 3 ? -xscale : xscale);
   self->SetImageYScale(mirror == 2 || mirror == 3 ? -yscale : yscale);
-  self->SetImageAngle(ZRGF(args, 2));
+  self->SetImageAngle(Arg_Float(args, 2));
 }
 
 // Blend and alpha, written directly.
 void F_SpriteColour(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  self->image_blend = Colour_SwapRB(uint32_t(ZRGI32(args, 0)));  // kept red-high, as the variable stores it
-  self->image_alpha = ZRGF(args, 1);
+  self->image_blend = Colour_SwapRB(uint32_t(Arg_Int32(args, 0)));  // kept red-high, as the variable stores it
+  self->image_alpha = Arg_Float(args, 1);
 }
 
 void F_SetAlarm(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  const int32_t alarm = ZRGI32(args, 1);
-  int32_t value = ZRGI32(args, 0);
+  const int32_t alarm = Arg_Int32(args, 1);
+  int32_t value = Arg_Int32(args, 0);
   if (Relative() && self->GetAlarm(alarm) >= 0) value += self->GetAlarm(alarm);
   self->SetAlarm(alarm, value);
 }
@@ -209,17 +209,17 @@ void F_SetTimelineSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args)
 }
 void F_SetTimeline(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  self->timeline_index = ZRGI32(args, 0);
-  self->timeline_position = ZRGF(args, 1);
+  self->timeline_index = Arg_Int32(args, 0);
+  self->timeline_position = Arg_Float(args, 1);
   self->timeline_running = 1;
 }
 // Start 0 means running; loop 1 means looping.
 void F_TimelineSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  self->timeline_index = ZRGI32(args, 0);
-  self->timeline_position = ZRGF(args, 1);
-  self->timeline_running = ZRGI32(args, 2) == 0 ? 1 : 0;
-  self->timeline_loop = ZRGI32(args, 3) == 1 ? 1 : 0;
+  self->timeline_index = Arg_Int32(args, 0);
+  self->timeline_position = Arg_Float(args, 1);
+  self->timeline_running = Arg_Int32(args, 2) == 0 ? 1 : 0;
+  self->timeline_loop = Arg_Int32(args, 3) == 1 ? 1 : 0;
 }
 void F_TimelineStart(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->timeline_running = 1;

@@ -24,7 +24,7 @@ int32_t System() {
 
 // The slot index argument, kept inside the table.
 int Slot(RValue* args, int index) {
-  const int32_t slot = ZRGI32(args, index);
+  const int32_t slot = Arg_Int32(args, index);
   return slot >= 0 && slot < ACTION_PARTICLE_SLOTS ? slot : -1;
 }
 
@@ -48,7 +48,7 @@ void F_PartsystCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t system = System();
   ParticleSystem_ClearParticles(system);
   ParticleEmitter_DestroyAll(system);
-  ParticleSystem_SetDepth(system, ZRGF(args, 0));
+  ParticleSystem_SetDepth(system, Arg_Float(args, 0));
   ActionParticleState& s = Action_Particles();
   for (int i = 0; i < ACTION_PARTICLE_SLOTS; ++i) s.types[i] = s.emitters[i] = -1;
 }
@@ -64,53 +64,53 @@ void F_PartsystClear(RValue&, CInstance*, CInstance*, int, RValue*) { ParticleSy
 void F_ParttypeCreateOld(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  ParticleType_SetShape(type, ZRGI32(args, 1));
-  ParticleType_SetSize(type, ZRGF(args, 2), ZRGF(args, 3), 0, 0);
-  ParticleType_SetColour2(type, ZRGI32(args, 4), ZRGI32(args, 5));
+  ParticleType_SetShape(type, Arg_Int32(args, 1));
+  ParticleType_SetSize(type, Arg_Float(args, 2), Arg_Float(args, 3), 0, 0);
+  ParticleType_SetColour2(type, Arg_Int32(args, 4), Arg_Int32(args, 5));
 }
 
 void F_ParttypeCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  ParticleType_SetShape(type, ZRGI32(args, 1));
-  ParticleType_SetSprite(type, ZRGI32(args, 2), true, false, false);
-  ParticleType_SetSize(type, ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), 0);
+  ParticleType_SetShape(type, Arg_Int32(args, 1));
+  ParticleType_SetSprite(type, Arg_Int32(args, 2), true, false, false);
+  ParticleType_SetSize(type, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), 0);
 }
 
 void F_ParttypeColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  if (ZRGI32(args, 1) != 0) {
-    ParticleType_SetColour2(type, ZRGI32(args, 2), ZRGI32(args, 3));
+  if (Arg_Int32(args, 1) != 0) {
+    ParticleType_SetColour2(type, Arg_Int32(args, 2), Arg_Int32(args, 3));
   } else {
-    ParticleType_SetColourMix(type, ZRGI32(args, 2), ZRGI32(args, 3));
+    ParticleType_SetColourMix(type, Arg_Int32(args, 2), Arg_Int32(args, 3));
   }
-  const float a1 = ZRGF(args, 4), a2 = ZRGF(args, 5);
+  const float a1 = Arg_Float(args, 4), a2 = Arg_Float(args, 5);
   ParticleType_SetAlpha3(type, a1, (a1 + a2) / 2, a2);
 }
 
 void F_ParttypeLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
-  if (type >= 0) ParticleType_SetLife(type, ZRGI32(args, 1), ZRGI32(args, 2));
+  if (type >= 0) ParticleType_SetLife(type, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_ParttypeSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  ParticleType_SetSpeed(type, ZRGF(args, 1), ZRGF(args, 2), -ZRGF(args, 5), 0);
-  ParticleType_SetDirection(type, ZRGF(args, 3), ZRGF(args, 4), 0, 0);
+  ParticleType_SetSpeed(type, Arg_Float(args, 1), Arg_Float(args, 2), -Arg_Float(args, 5), 0);
+  ParticleType_SetDirection(type, Arg_Float(args, 3), Arg_Float(args, 4), 0, 0);
 }
 
 void F_ParttypeGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
-  if (type >= 0) ParticleType_SetGravity(type, ZRGF(args, 1), ZRGF(args, 2));
+  if (type >= 0) ParticleType_SetGravity(type, Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 void F_ParttypeSecondary(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t type = TypeOfSlot(args, 0);
   if (type < 0) return;
-  ParticleType_SetStep(type, ZRGI32(args, 2), TypeAsIs(args, 1));
-  ParticleType_SetDeath(type, ZRGI32(args, 4), TypeAsIs(args, 3));
+  ParticleType_SetStep(type, Arg_Int32(args, 2), TypeAsIs(args, 1));
+  ParticleType_SetDeath(type, Arg_Int32(args, 4), TypeAsIs(args, 3));
 }
 
 void F_PartemitCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -119,8 +119,8 @@ void F_PartemitCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (slot < 0) return;
   int32_t& emitter = Action_Particles().emitters[slot];
   if (emitter < 0) emitter = ParticleEmitter_Create(system);
-  ParticleEmitter_SetRegion(system, emitter, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                            ZRGI32(args, 1), PS_DISTR_LINEAR);
+  ParticleEmitter_SetRegion(system, emitter, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                            Arg_Int32(args, 1), PS_DISTR_LINEAR);
 }
 
 void F_PartemitDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -141,13 +141,13 @@ int32_t ExistingEmitter(RValue* args) {
 void F_PartemitBurst(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t system = System();
   const int32_t emitter = ExistingEmitter(args);
-  if (emitter >= 0) ParticleEmitter_Burst(system, emitter, TypeAsIs(args, 1), ZRGI32(args, 2));
+  if (emitter >= 0) ParticleEmitter_Burst(system, emitter, TypeAsIs(args, 1), Arg_Int32(args, 2));
 }
 
 void F_PartemitStream(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t system = System();
   const int32_t emitter = ExistingEmitter(args);
-  if (emitter >= 0) ParticleEmitter_SetStream(system, emitter, TypeAsIs(args, 1), ZRGI32(args, 2));
+  if (emitter >= 0) ParticleEmitter_SetStream(system, emitter, TypeAsIs(args, 1), Arg_Int32(args, 2));
 }
 
 // No CD drive is ever present.

@@ -30,10 +30,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // Sounds and rooms
 
-void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionPlay(ZRGI32(args, 0), ZRGB(args, 1)); }
-void F_EndSound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionStop(ZRGI32(args, 0)); }
+void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionPlay(Arg_Int32(args, 0), Arg_Bool(args, 1)); }
+void F_EndSound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionStop(Arg_Int32(args, 0)); }
 void F_IfSound(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Audio_ActionIsPlaying(ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(result, Audio_ActionIsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
 }
 
 void F_IfPreviousRoom(RValue& result, CInstance*, CInstance*, int, RValue*) {
@@ -45,8 +45,8 @@ void F_IfNextRoom(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 // With redraw the room is shown first; then the wait, in microseconds.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (ZRGB(args, 1) && Action_Services().redraw != nullptr) Action_Services().redraw();
-  Timing_Wait(std::llround(ZRGR(args, 0) * 1000.0));
+  if (Arg_Bool(args, 1) && Action_Services().redraw != nullptr) Action_Services().redraw();
+  Timing_Wait(std::llround(Arg_Real(args, 0) * 1000.0));
 }
 
 // ---------------------------------------------------------------------------
@@ -63,7 +63,7 @@ void F_IfQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 // As show_video, whose second argument asks for full screen.
 void F_ShowVideo(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  Action_CallBuiltin("show_video", self, other, {Action_Text(args, 0), !ZRGB(args, 1), ZRGB(args, 2)});
+  Action_CallBuiltin("show_video", self, other, {Action_Text(args, 0), !Arg_Bool(args, 1), Arg_Bool(args, 2)});
 }
 
 // ---------------------------------------------------------------------------
@@ -93,16 +93,16 @@ bool CanReplace(bool exists, const std::string& file, CInstance* self, CInstance
 }
 
 void F_ReplaceSprite(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const std::string file = Action_Text(args, 1);
   const CSprite* sprite = Sprite_Get(index);
   if (!CanReplace(sprite != nullptr, file, self, other)) return;
   Action_CallBuiltin("sprite_replace", self, other,
-                     {index, file, ZRGI32(args, 2), sprite->transparent, sprite->smooth, sprite->xOrigin,
+                     {index, file, Arg_Int32(args, 2), sprite->transparent, sprite->smooth, sprite->xOrigin,
                       sprite->yOrigin});
 }
 void F_ReplaceSound(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const std::string file = Action_Text(args, 1);
   if (!CanReplace(Action_CallBuiltin("sound_exists", self, other, {index}).Bool(), file, self, other)) return;
   const game::Value kind = Action_CallBuiltin("sound_get_kind", self, other, {index});
@@ -110,7 +110,7 @@ void F_ReplaceSound(RValue&, CInstance* self, CInstance* other, int, RValue* arg
   Action_CallBuiltin("sound_replace", self, other, {index, file, kind, preload});
 }
 void F_ReplaceBackground(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const std::string file = Action_Text(args, 1);
   const CBackground* background = Background_Get(index);
   if (!CanReplace(background != nullptr, file, self, other)) return;
@@ -122,14 +122,14 @@ void F_ReplaceBackground(RValue&, CInstance* self, CInstance* other, int, RValue
 
 // 1 windowed, 2 full screen, anything else switches.
 void F_Fullscreen(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t mode = ZRGI32(args, 0);
+  const int32_t mode = Arg_Int32(args, 0);
   const bool full = mode == 2 || (mode != 1 && !Action_CallBuiltin("window_get_fullscreen", self, other, {}).Bool());
   Action_CallBuiltin("window_set_fullscreen", self, other, {full});
 }
 // The system cursor is shown (cr_default 0) or hidden (cr_none -1).
 void F_SetCursor(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  Global_State().cursorSprite = ZRGI32(args, 0);
-  Action_CallBuiltin("window_set_cursor", self, other, {ZRGI32(args, 1) > 0 ? 0 : -1});
+  Global_State().cursorSprite = Arg_Int32(args, 0);
+  Action_CallBuiltin("window_set_cursor", self, other, {Arg_Int32(args, 1) > 0 ? 0 : -1});
 }
 // The desktop's opener gets the address as one argument: no shell sees it.
 void F_Webpage(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -139,8 +139,8 @@ void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Command_ScreenSave(Action_Text(args, 0).c_str());
 }
 void F_Effect(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  Effect_Create(ZRGB(args, 5), ZRGI32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self),
-                ZRGI32(args, 3), ZRGI32(args, 4));
+  Effect_Create(Arg_Bool(args, 5), Arg_Int32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self),
+                Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 // ---------------------------------------------------------------------------
@@ -148,14 +148,14 @@ void F_Effect(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // Buttons 1-3: held, or released this step; any other: no button held.
 void F_IfMouse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t button = ZRGI32(args, 0);
+  const int32_t button = Arg_Int32(args, 0);
   const bool answer = button >= 1 && button <= 3
                           ? IO_MouseCheckButton(button, 0) || IO_MouseCheckButtonReleased(button, 0)
                           : IO_MouseCheckButton(0, 0);
   ResultReal(result, answer ? 1 : 0);
 }
 void F_IfAligned(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 // The script gets exactly the five values after its index; its result is ours.
@@ -164,7 +164,7 @@ void F_ExecuteScript(RValue& result, CInstance* self, CInstance* other, int, RVa
   RValue copies[kScriptArguments];
   for (int i = 0; i < kScriptArguments; ++i) RValue_CopyConstruct(&copies[i], &args[1 + i]);
   RValue value = RValue_MakeUndefined();
-  Script_Run(ZRGI32(args, 0), self, other, kScriptArguments, &value, copies);
+  Script_Run(Arg_Int32(args, 0), self, other, kScriptArguments, &value, copies);
   for (RValue& copy : copies) RValue_FreeToUndefined(&copy);
   RValue_FreeToUndefined(&result);
   result = value;

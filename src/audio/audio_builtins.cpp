@@ -19,16 +19,16 @@ bool Silenced() { return Audio_Engine().noAudio; }
 
 AUDIO_BUILTIN(F_AudioPlaySound) {
   if (Silenced()) return;
-  ResultReal(result, Audio_PlaySound(ZRGI32(args, 0), ZRGR(args, 1), ZRGI32(args, 2) > 0));
+  ResultReal(result, Audio_PlaySound(Arg_Int32(args, 0), Arg_Real(args, 1), Arg_Int32(args, 2) > 0));
 }
 AUDIO_BUILTIN(F_AudioStopSound) {
-  if (!Silenced()) Audio_StopSound(ZRGI32(args, 0));
+  if (!Silenced()) Audio_StopSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioPauseSound) {
-  if (!Silenced()) Audio_PauseSound(ZRGI32(args, 0));
+  if (!Silenced()) Audio_PauseSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioResumeSound) {
-  if (!Silenced()) Audio_ResumeSound(ZRGI32(args, 0));
+  if (!Silenced()) Audio_ResumeSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioPauseAll) {
   if (!Silenced()) Audio_PauseAll();
@@ -40,49 +40,49 @@ AUDIO_BUILTIN(F_AudioStopAll) {
   if (!Silenced()) Audio_StopAll(false);
 }
 AUDIO_BUILTIN(F_AudioIsPlaying) {
-  if (!Silenced()) ResultReal(result, Audio_IsPlaying(ZRGI32(args, 0)) ? 1 : 0);
+  if (!Silenced()) ResultReal(result, Audio_IsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioIsPaused) {
-  if (!Silenced()) ResultReal(result, Audio_IsPaused(ZRGI32(args, 0)) ? 1 : 0);
+  if (!Silenced()) ResultReal(result, Audio_IsPaused(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioExists) {
-  if (!Silenced()) ResultReal(result, Audio_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  if (!Silenced()) ResultReal(result, Audio_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 AUDIO_BUILTIN(F_AudioGetType) {
-  if (!Silenced()) ResultReal(result, Audio_GetType(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetType(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioGetName) {
-  if (!Silenced()) ResultText(result, Audio_GetName(ZRGI32(args, 0)));
+  if (!Silenced()) ResultText(result, Audio_GetName(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundGain) {
-  if (!Silenced()) Audio_SetSoundGain(ZRGI32(args, 0), ZRGF(args, 1), ZRGI32(args, 2));
+  if (!Silenced()) Audio_SetSoundGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
 }
 AUDIO_BUILTIN(F_AudioSoundGetGain) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundGain(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetSoundGain(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundPitch) {
-  if (!Silenced()) Audio_SetSoundPitch(ZRGI32(args, 0), ZRGF(args, 1));
+  if (!Silenced()) Audio_SetSoundPitch(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetPitch) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundPitch(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetSoundPitch(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundLength) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundLength(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetSoundLength(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundSetTrackPosition) {
-  if (!Silenced()) Audio_SetTrackPos(ZRGI32(args, 0), ZRGF(args, 1));
+  if (!Silenced()) Audio_SetTrackPos(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetTrackPosition) {
-  if (!Silenced()) ResultReal(result, Audio_GetTrackPos(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetTrackPos(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioChannelNum) {
-  if (!Silenced()) Audio_SetChannelCount(ZRGI32(args, 0));
+  if (!Silenced()) Audio_SetChannelCount(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioSystem) {
   if (!Silenced()) ResultReal(result, Audio_Engine().engineOn ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioDebug) {
-  if (!Silenced()) DebugOverlay_Flags() = ZRGI32(args, 0) > 0 ? DEBUG_OVERLAY_AUDIO : 0;
+  if (!Silenced()) DebugOverlay_Flags() = Arg_Int32(args, 0) > 0 ? DEBUG_OVERLAY_AUDIO : 0;
 }
 
 // The music builtins of an older audio system only say that they are gone.
@@ -146,29 +146,29 @@ AUDIO_BUILTIN(F_EmitterCreate) {
   if (!Silenced()) ResultReal(result, Audio_CreateEmitter());
 }
 AUDIO_BUILTIN(F_EmitterFree) {
-  if (!Silenced()) Audio_FreeEmitter(ZRGI32(args, 0));
+  if (!Silenced()) Audio_FreeEmitter(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_EmitterExists) {
-  if (!Silenced()) ResultReal(result, Audio_EmitterExists(ZRGI32(args, 0)) ? 1 : 0);
+  if (!Silenced()) ResultReal(result, Audio_EmitterExists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_EmitterPosition) {
-  if (!Silenced()) Audio_SetEmitterPosition(ZRGI32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterVelocity) {
-  if (!Silenced()) Audio_SetEmitterVelocity(ZRGI32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterGain) {
-  if (!Silenced()) Audio_SetEmitterGain(ZRGI32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterPitch) {
-  if (!Silenced()) Audio_SetEmitterPitch(ZRGI32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterFalloff) {
-  if (!Silenced()) Audio_SetEmitterFalloff(ZRGI32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)));
+  if (!Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 
 // An emitter's value for the getters; the neutral value when there is none.
-const CAudioEmitter* EmitterArg(RValue* args) { return Audio_Running() ? Audio_GetEmitter(ZRGI32(args, 0)) : nullptr; }
+const CAudioEmitter* EmitterArg(RValue* args) { return Audio_Running() ? Audio_GetEmitter(Arg_Int32(args, 0)) : nullptr; }
 
 AUDIO_BUILTIN(F_EmitterGetGain) {
   if (Silenced()) return;
@@ -192,25 +192,25 @@ AUDIO_BUILTIN(F_EmitterGetListenerMask) {
   ResultReal(result, e != nullptr ? e->listenerMask : 1);
 }
 AUDIO_BUILTIN(F_EmitterSetListenerMask) {
-  if (!Silenced()) Audio_SetEmitterMask(ZRGI32(args, 0), ZRGU32(args, 1));
+  if (!Silenced()) Audio_SetEmitterMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 AUDIO_BUILTIN(F_PlaySoundOn) {
   if (!Silenced()) {
-    ResultReal(result, Audio_PlaySoundOn(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2) > 0, float(ZRGR(args, 3))));
+    ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0, float(Arg_Real(args, 3))));
   }
 }
 AUDIO_BUILTIN(F_PlaySoundAt) {
   if (Silenced()) return;
-  ResultReal(result, Audio_PlaySoundAt(ZRGI32(args, 0), float(ZRGR(args, 1)), float(ZRGR(args, 2)), float(ZRGR(args, 3)),
-                                       float(ZRGR(args, 4)), float(ZRGR(args, 5)), float(ZRGR(args, 6)),
-                                       ZRGI32(args, 7) > 0, float(ZRGR(args, 8))));
+  ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)),
+                                       float(Arg_Real(args, 4)), float(Arg_Real(args, 5)), float(Arg_Real(args, 6)),
+                                       Arg_Int32(args, 7) > 0, float(Arg_Real(args, 8))));
 }
 AUDIO_BUILTIN(F_FalloffSetModel) {
-  if (!Silenced()) Audio_SetFalloffModel(ZRGI32(args, 0));
+  if (!Silenced()) Audio_SetFalloffModel(Arg_Int32(args, 0));
 }
 
 void Vector(RValue* args, int first, float* out) {
-  for (int i = 0; i < 3; ++i) out[i] = float(ZRGR(args, first + i));
+  for (int i = 0; i < 3; ++i) out[i] = float(Arg_Real(args, first + i));
 }
 
 AUDIO_BUILTIN(F_ListenerPosition) {
@@ -236,32 +236,32 @@ AUDIO_BUILTIN(F_ListenerSetPosition) {
   if (Silenced()) return;
   float v[3];
   Vector(args, 1, v);
-  Audio_SetListenerPosition(ZRGI32(args, 0), v[0], v[1], v[2]);
+  Audio_SetListenerPosition(Arg_Int32(args, 0), v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerSetVelocity) {
   if (Silenced()) return;
   float v[3];
   Vector(args, 1, v);
-  Audio_SetListenerVelocity(ZRGI32(args, 0), v[0], v[1], v[2]);
+  Audio_SetListenerVelocity(Arg_Int32(args, 0), v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerSetOrientation) {
   if (Silenced()) return;
   float v[6];
   Vector(args, 1, v);
   Vector(args, 4, v + 3);
-  Audio_SetListenerOrientation(ZRGI32(args, 0), v);
+  Audio_SetListenerOrientation(Arg_Int32(args, 0), v);
 }
 AUDIO_BUILTIN(F_ListenerGetData) {
-  if (!Silenced()) ResultReal(result, Audio_GetListenerData(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetListenerData(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_MasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(0, float(ZRGR(args, 0)));
+  if (!Silenced()) Audio_SetMasterGain(0, float(Arg_Real(args, 0)));
 }
 AUDIO_BUILTIN(F_SetMasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(ZRGI32(args, 0), float(ZRGR(args, 1)));
+  if (!Silenced()) Audio_SetMasterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_GetMasterGain) {
-  if (!Silenced()) ResultReal(result, Audio_GetMasterGain(ZRGI32(args, 0)));
+  if (!Silenced()) ResultReal(result, Audio_GetMasterGain(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_GetListenerCount) {
   if (!Silenced()) ResultReal(result, 1);
@@ -269,19 +269,19 @@ AUDIO_BUILTIN(F_GetListenerCount) {
 // Registered with no arguments, yet it takes a listener: an argument that is
 // there is read, a missing one counts as listener 0.
 AUDIO_BUILTIN(F_GetListenerInfo) {
-  if (!Silenced()) ResultReal(result, Audio_GetListenerInfo(argc >= 1 ? ZRGI32(args, 0) : 0));
+  if (!Silenced()) ResultReal(result, Audio_GetListenerInfo(argc >= 1 ? Arg_Int32(args, 0) : 0));
 }
 AUDIO_BUILTIN(F_GetListenerMask) {
   if (!Silenced()) ResultReal(result, double(Audio_Engine().listenerMask));
 }
 AUDIO_BUILTIN(F_SetListenerMask) {
-  if (!Silenced()) Audio_Engine().listenerMask = ZRGU32(args, 0);
+  if (!Silenced()) Audio_Engine().listenerMask = Arg_UInt32(args, 0);
 }
 AUDIO_BUILTIN(F_SoundGetListenerMask) {
-  if (!Silenced()) ResultReal(result, double(Audio_GetVoiceMask(ZRGI32(args, 0))));
+  if (!Silenced()) ResultReal(result, double(Audio_GetVoiceMask(Arg_Int32(args, 0))));
 }
 AUDIO_BUILTIN(F_SoundSetListenerMask) {
-  if (!Silenced()) Audio_SetVoiceMask(ZRGI32(args, 0), ZRGU32(args, 1));
+  if (!Silenced()) Audio_SetVoiceMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 
 const BuiltinSpec kEmitters[] = {

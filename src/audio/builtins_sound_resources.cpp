@@ -23,12 +23,12 @@ bool MapSoundFile(const char* name, char (&path)[1024]) {
 }
 
 void F_SoundExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   ResultReal(result, (NewAudio() ? Audio_Exists(index) : Sound_Exists(index)) ? 1.0 : 0.0);
 }
 
 void F_SoundGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!NewAudio()) {
     ResultText(result, Sound_GetName(index));
     return;
@@ -38,18 +38,18 @@ void F_SoundGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_SoundGetKind(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const CSound* sound = Sound_Get(ZRGI32(args, 0));
+  const CSound* sound = Sound_Get(Arg_Int32(args, 0));
   ResultReal(result, sound != nullptr ? sound->kind : -1);
 }
 
 void F_SoundGetPreload(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const CSound* sound = Sound_Get(ZRGI32(args, 0));
+  const CSound* sound = Sound_Get(Arg_Int32(args, 0));
   ResultReal(result, sound != nullptr && sound->preload ? 1 : 0);
 }
 
 void F_SoundDiscard(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (NewAudio()) return;
-  CSound* sound = Sound_Get(ZRGI32(args, 0));
+  CSound* sound = Sound_Get(Arg_Int32(args, 0));
   if (sound == nullptr) return;
   if (sound->hardwareEntry >= 0) Sound_HwFree(sound->hardwareEntry);
   sound->hardwareEntry = -1;
@@ -57,32 +57,32 @@ void F_SoundDiscard(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_SoundRestore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (NewAudio()) return;
-  if (CSound* sound = Sound_Get(ZRGI32(args, 0))) Sound_GetSoundId(sound);
+  if (CSound* sound = Sound_Get(Arg_Int32(args, 0))) Sound_GetSoundId(sound);
 }
 
 void F_SoundAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (NewAudio()) return;
   char path[1024];
   const char* name = ArgText(args, 0);
-  const int32_t kind = ZRGI32(args, 1);
-  const bool preload = ZRGB(args, 2);
+  const int32_t kind = Arg_Int32(args, 1);
+  const bool preload = Arg_Bool(args, 2);
   ResultReal(result, MapSoundFile(name, path) ? Sound_Add(path, kind, preload) : -1);
 }
 
 void F_SoundReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (NewAudio()) return;
   char path[1024];
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const int32_t kind = ZRGI32(args, 2);
-  const bool preload = ZRGB(args, 3);
+  const int32_t kind = Arg_Int32(args, 2);
+  const bool preload = Arg_Bool(args, 3);
   const bool replaced = Sound_Exists(index) && MapSoundFile(name, path) && Sound_Replace(index, path, kind, preload);
   ResultReal(result, replaced ? 1 : 0);
 }
 
 void F_SoundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (NewAudio()) return;
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSound* sound = Sound_Get(index);
   if (sound == nullptr) {
     Error_Report("Trying to delete non-existing sound.", false);

@@ -14,7 +14,7 @@ namespace {
 bool Skipped() { return Audio_Engine().noAudio || Audio_Engine().engineOn; }
 
 CSound* SoundArg(RValue* args) {
-  CSound* sound = Sound_Get(ZRGI32(args, 0));
+  CSound* sound = Sound_Get(Arg_Int32(args, 0));
   if (sound == nullptr) Error_Report("Sound does not exist.", false);
   return sound;
 }
@@ -39,19 +39,19 @@ AUDIO_BUILTIN(F_SoundStopAll) {
 }
 AUDIO_BUILTIN(F_SoundIsPlaying) {
   if (Skipped()) return;
-  CSound* sound = Sound_Get(ZRGI32(args, 0));
+  CSound* sound = Sound_Get(Arg_Int32(args, 0));
   ResultReal(result, sound != nullptr && Sound_HwIsPlaying(sound->fileName.c_str(), Sound_GetSoundId(sound)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_SoundVolume) {
   if (Skipped()) return;
   if (CSound* sound = SoundArg(args)) {
-    sound->volume = ZRGR(args, 1);
+    sound->volume = Arg_Real(args, 1);
     Sound_HwSetVolume(Sound_GetSoundId(sound), sound->volume, 1);
   }
 }
 AUDIO_BUILTIN(F_SoundFade) {
   if (Skipped()) return;
-  if (CSound* sound = SoundArg(args)) Sound_HwSetVolume(Sound_GetSoundId(sound), ZRGR(args, 1), ZRGI32(args, 2));
+  if (CSound* sound = SoundArg(args)) Sound_HwSetVolume(Sound_GetSoundId(sound), Arg_Real(args, 1), Arg_Int32(args, 2));
 }
 // Accepted and without effect: the sound must exist.
 AUDIO_BUILTIN(F_SoundNoEffect) {
@@ -59,7 +59,7 @@ AUDIO_BUILTIN(F_SoundNoEffect) {
 }
 AUDIO_BUILTIN(F_NoEffect) {}
 AUDIO_BUILTIN(F_SoundGlobalVolume) {
-  if (!Skipped()) Sound_HwSetMasterVolume(ZRGF(args, 0));
+  if (!Skipped()) Sound_HwSetMasterVolume(Arg_Float(args, 0));
 }
 // The three checked even while the new engine runs, whose table is empty.
 AUDIO_BUILTIN(F_Sound3dNoEffect) {

@@ -213,7 +213,7 @@ AUDIO_BUILTIN(F_CdLength) {
   ResultReal(result, CdMilliseconds("set cdaudio time format ms wait", "status cdaudio length wait"));
 }
 AUDIO_BUILTIN(F_CdTrackLength) {
-  const int32_t track = ZRGI32(args, 0);
+  const int32_t track = Arg_Int32(args, 0);
   Cd("open cdaudio");
   if (track <= 0 || track > CdTrackCount()) return ResultReal(result, 0);
   ResultReal(result, CdMilliseconds("set cdaudio time format milliseconds wait",
@@ -224,12 +224,12 @@ AUDIO_BUILTIN(F_CdPosition) {
   ResultReal(result, CdMilliseconds("set cdaudio time format milliseconds wait", "status cdaudio position"));
 }
 AUDIO_BUILTIN(F_CdTrackPosition) { ResultReal(result, CdTrackPosition()); }
-AUDIO_BUILTIN(F_CdPlay) { CdPlay(ZRGI32(args, 0), ZRGI32(args, 1)); }
+AUDIO_BUILTIN(F_CdPlay) { CdPlay(Arg_Int32(args, 0), Arg_Int32(args, 1)); }
 AUDIO_BUILTIN(F_CdStop) { CdWhenPresent("stop cdaudio"); }
 AUDIO_BUILTIN(F_CdPause) { CdWhenPresent("pause cdaudio"); }
 AUDIO_BUILTIN(F_CdResume) { CdWhenPresent("play cdaudio"); }
-AUDIO_BUILTIN(F_CdSetPosition) { CdSetPosition(ZRGI32(args, 0)); }
-AUDIO_BUILTIN(F_CdSetTrackPosition) { CdSetTrackPosition(ZRGI32(args, 0)); }
+AUDIO_BUILTIN(F_CdSetPosition) { CdSetPosition(Arg_Int32(args, 0)); }
+AUDIO_BUILTIN(F_CdSetTrackPosition) { CdSetTrackPosition(Arg_Int32(args, 0)); }
 AUDIO_BUILTIN(F_CdOpenDoor) {
   Cd("open cdaudio");
   Cd("set cdaudio door open");
@@ -240,7 +240,7 @@ AUDIO_BUILTIN(F_CdCloseDoor) {
 }
 AUDIO_BUILTIN(F_MciCommand) {
   char reply[256] = {};
-  Mci_SendString(ZRGS(args, 0), reply, sizeof reply - 1);
+  Mci_SendString(Arg_String(args, 0), reply, sizeof reply - 1);
   ResultText(result, reply);
 }
 

@@ -49,7 +49,7 @@ int32_t I32FromReal(double x) { return std::isfinite(x) ? TruncToInt32(x) : 0; }
 uint32_t U32FromReal(double x) { return std::isfinite(x) ? uint32_t(uint64_t(TruncToInt64(x))) : 0u; }
 int64_t I64FromReal(double x) { return std::isfinite(x) ? TruncToInt64(x) : 0; }
 
-// The texts ZRGS made, oldest first; scopes free them back to their mark.
+// The texts Arg_String made, oldest first; scopes free them back to their mark.
 // Touched only when a text is made or freed; its count is mirrored in
 // t_builtinArgTextCount, which has no constructor and so no guard on access.
 struct ArgTexts {
@@ -65,7 +65,7 @@ thread_local ArgTexts t_argTexts;
 
 constinit thread_local size_t t_builtinArgTextCount = 0;
 
-int32_t ZRGPtrOrInt(RValue* args, int index) {
+int32_t Arg_PtrOrInt(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
@@ -82,7 +82,7 @@ int32_t ZRGPtrOrInt(RValue* args, int index) {
   }
 }
 
-bool ZRGB(RValue* args, int index) {
+bool Arg_Bool(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
@@ -99,7 +99,7 @@ bool ZRGB(RValue* args, int index) {
   }
 }
 
-int32_t ZRGI32_AnyKind(RValue* args, int index) {
+int32_t Arg_Int32AnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -117,7 +117,7 @@ int32_t ZRGI32_AnyKind(RValue* args, int index) {
   }
 }
 
-uint32_t ZRGU32(RValue* args, int index) {
+uint32_t Arg_UInt32(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -135,7 +135,7 @@ uint32_t ZRGU32(RValue* args, int index) {
   }
 }
 
-int64_t ZRGI64(RValue* args, int index) {
+int64_t Arg_Int64(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -153,7 +153,7 @@ int64_t ZRGI64(RValue* args, int index) {
   }
 }
 
-double ZRGR_AnyKind(RValue* args, int index) {
+double Arg_RealAnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   double x;
   switch (v.Kind()) {
@@ -171,7 +171,7 @@ double ZRGR_AnyKind(RValue* args, int index) {
   }
 }
 
-float ZRGF(RValue* args, int index) {
+float Arg_Float(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
@@ -187,7 +187,7 @@ float ZRGF(RValue* args, int index) {
   }
 }
 
-const char* ZRGS(RValue* args, int index) {
+const char* Arg_String(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_STRING:

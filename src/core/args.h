@@ -8,33 +8,33 @@
 
 #include "core/value.h"
 
-int32_t ZRGPtrOrInt(RValue* args, int index);
-bool ZRGB(RValue* args, int index);
-uint32_t ZRGU32(RValue* args, int index);
-int64_t ZRGI64(RValue* args, int index);
+int32_t Arg_PtrOrInt(RValue* args, int index);
+bool Arg_Bool(RValue* args, int index);
+uint32_t Arg_UInt32(RValue* args, int index);
+int64_t Arg_Int64(RValue* args, int index);
 
-// ZRGI32 and ZRGR read a plain real inline (the common case: ids, types,
+// Arg_Int32 and Arg_Real read a plain real inline (the common case: ids, types,
 // coordinates); every other kind and the reals that need a rule (NaN,
 // infinities, out of range) take the general forms.
-int32_t ZRGI32_AnyKind(RValue* args, int index);
-double ZRGR_AnyKind(RValue* args, int index);
-inline int32_t ZRGI32(RValue* args, int index) {
+int32_t Arg_Int32AnyKind(RValue* args, int index);
+double Arg_RealAnyKind(RValue* args, int index);
+inline int32_t Arg_Int32(RValue* args, int index) {
   const RValue& v = args[index];
   if (v.kind == VALUE_REAL && v.real > -2147483649.0 && v.real < 2147483648.0) return static_cast<int32_t>(v.real);
-  return ZRGI32_AnyKind(args, index);
+  return Arg_Int32AnyKind(args, index);
 }
-inline double ZRGR(RValue* args, int index) {
+inline double Arg_Real(RValue* args, int index) {
   const RValue& v = args[index];
   if (v.kind == VALUE_REAL && v.real - v.real == 0.0) return v.real;  // finite
-  return ZRGR_AnyKind(args, index);
+  return Arg_RealAnyKind(args, index);
 }
-float ZRGF(RValue* args, int index);
+float Arg_Float(RValue* args, int index);
 // The string's own text for strings; for numbers (and objects) a new
 // managed-heap text of their text form, kept until the enclosing
 // BuiltinArgScope closes.
-const char* ZRGS(RValue* args, int index);
+const char* Arg_String(RValue* args, int index);
 
-// Texts that ZRGS makes stay valid until the innermost open BuiltinArgScope
+// Texts that Arg_String makes stay valid until the innermost open BuiltinArgScope
 // closes: whoever runs a builtin opens one around the call. Texts made
 // outside any scope are freed when the thread ends.
 size_t BuiltinArgTexts_Mark();

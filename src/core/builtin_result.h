@@ -40,8 +40,8 @@ inline void ResultText(RValue& result, const char* text) {
 // A new string of `text` up to its first NUL, as every string record ends.
 void ResultText(RValue& result, std::string_view text);
 
-// The text of a string argument; the empty text when ZRGS gives none.
+// The text of a string argument; the empty text when Arg_String gives none.
 inline const char* ArgText(RValue* args, int index) {
-  const char* text = ZRGS(args, index);
+  const char* text = Arg_String(args, index);
   return text != nullptr ? text : "";
 }

@@ -42,9 +42,9 @@ ConsoleSettings& Console_Settings() {
 }
 
 // ---------------------------------------------------------------------------
-// TConsole
+// StdoutConsole
 
-void TConsole::Output(const char* format, ...) {
+void StdoutConsole::Output(const char* format, ...) {
   if (!format) return;
   const ConsoleSettings& settings = Console_Settings();
   va_list args;
@@ -72,16 +72,16 @@ void TConsole::Output(const char* format, ...) {
 }
 
 // ---------------------------------------------------------------------------
-// TErrStreamConsole
+// TextConsole
 
-TErrStreamConsole::TErrStreamConsole() : text(nullptr), capacity(kStreamInitialSize) {
+TextConsole::TextConsole() : text(nullptr), capacity(kStreamInitialSize) {
   text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(capacity)));
   text[0] = '\0';
 }
 
-TErrStreamConsole::~TErrStreamConsole() { MEM_FREE(text); }
+TextConsole::~TextConsole() { MEM_FREE(text); }
 
-void TErrStreamConsole::Output(const char* format, ...) {
+void TextConsole::Output(const char* format, ...) {
   if (!format) return;
   // One scratch per thread: a report built on a worker cannot garble one
   // being built on the main thread.
@@ -103,21 +103,21 @@ void TErrStreamConsole::Output(const char* format, ...) {
 // ---------------------------------------------------------------------------
 // The process-wide consoles
 
-tagIConsole* DebugConsole() {
+LogConsole* DebugConsole() {
   // "-debugoutput <file>" turns the debug console on, and its text belongs in
   // that file (beside the error console's), not only on standard output.
-  static TConsole console(true);
+  static StdoutConsole console(true);
   if (g_debugOutput) return &console;
   return &g_dummyConsole;
 }
 
-tagIConsole* ErrorConsole() {
-  static TConsole console(true);
+LogConsole* ErrorConsole() {
+  static StdoutConsole console(true);
   return &console;
 }
 
-tagIConsole* OutputConsole() {
-  static TConsole console(false);
+LogConsole* OutputConsole() {
+  static StdoutConsole console(false);
   return &console;
 }
 

@@ -6,28 +6,28 @@
 #include <cstdint>
 #include <string>
 
-struct tagIConsole {
-  virtual ~tagIConsole() = default;
+struct LogConsole {
+  virtual ~LogConsole() = default;
   virtual bool Init() { return true; }
   virtual void Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 };
 
 // Silent console.
-struct DummyConsole final : tagIConsole {
+struct DummyConsole final : LogConsole {
   void Output(const char*, ...) override __attribute__((format(printf, 2, 3))) {}
 };
 
 // Writes to standard output and the "-output" / "-debugoutput" files.
-struct TConsole final : tagIConsole {
-  explicit TConsole(bool file) : file(file) {}
+struct StdoutConsole final : LogConsole {
+  explicit StdoutConsole(bool file) : file(file) {}
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   bool file;
 };
 
 // Accumulates everything written into one text.
-struct TErrStreamConsole final : tagIConsole {
-  TErrStreamConsole();
-  ~TErrStreamConsole() override;
+struct TextConsole final : LogConsole {
+  TextConsole();
+  ~TextConsole() override;
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   const char* Text() const { return text; }
 
@@ -46,8 +46,8 @@ struct ConsoleSettings {
 };
 ConsoleSettings& Console_Settings();
 
-tagIConsole* DebugConsole();
-tagIConsole* ErrorConsole();
-tagIConsole* OutputConsole();
+LogConsole* DebugConsole();
+LogConsole* ErrorConsole();
+LogConsole* OutputConsole();
 // "-debugoutput" turns the silent debug console into a real one.
 void Console_EnableDebugOutput(bool enabled);

@@ -30,7 +30,7 @@ const char* NameOf(const char* (*hook)(int32_t), int32_t index, char (&scratch)[
   return scratch;
 }
 
-void FrameLine(TErrStreamConsole& out, char c) {
+void FrameLine(TextConsole& out, char c) {
   char line[kFrameWidth + 1];
   std::memset(line, c, kFrameWidth);
   line[kFrameWidth] = '\0';
@@ -144,7 +144,7 @@ void Error_Report(const char* message, bool fatal) {
     actionNumber = TrailingNumber(code.sourceName);
   }
 
-  TErrStreamConsole stack;
+  TextConsole stack;
   FrameLine(stack, '-');
   for (const StackTraceRecord* r = CallStack_Head(); r; r = r->next) {
     if (r->line < 0) {
@@ -157,7 +157,7 @@ void Error_Report(const char* message, bool fatal) {
   std::string body(kReportSize, '\0');
   FormatMessage(body.data(), message, fatal, actionNumber);
 
-  TErrStreamConsole report;
+  TextConsole report;
   FrameLine(report, '#');
   report.Output("%s\n", body.c_str());
   if (interpreted) {

@@ -24,12 +24,12 @@ struct PointerArrayStorage {
 };
 
 template <typename T>
-class cARRAY_CLASS {
+class PointerArray {
  public:
-  explicit cARRAY_CLASS(int32_t step = 16) { storage_.step = step; }
-  ~cARRAY_CLASS() { storage_.Free(); }
-  cARRAY_CLASS(const cARRAY_CLASS&) = delete;
-  cARRAY_CLASS& operator=(const cARRAY_CLASS&) = delete;
+  explicit PointerArray(int32_t step = 16) { storage_.step = step; }
+  ~PointerArray() { storage_.Free(); }
+  PointerArray(const PointerArray&) = delete;
+  PointerArray& operator=(const PointerArray&) = delete;
 
   void SetLength(int32_t n) { storage_.SetLength(n); }
   int32_t Add(T* p) { return storage_.Add(p); }
@@ -60,12 +60,12 @@ class cARRAY_CLASS {
 
 // Only resized; the slots are plain references that the array never deletes.
 template <typename T>
-class cARRAY_CLASS_NO_DELETE {
+class BorrowedPointerArray {
  public:
-  cARRAY_CLASS_NO_DELETE() = default;
-  ~cARRAY_CLASS_NO_DELETE() { storage_.Free(); }
-  cARRAY_CLASS_NO_DELETE(const cARRAY_CLASS_NO_DELETE&) = delete;
-  cARRAY_CLASS_NO_DELETE& operator=(const cARRAY_CLASS_NO_DELETE&) = delete;
+  BorrowedPointerArray() = default;
+  ~BorrowedPointerArray() { storage_.Free(); }
+  BorrowedPointerArray(const BorrowedPointerArray&) = delete;
+  BorrowedPointerArray& operator=(const BorrowedPointerArray&) = delete;
 
   // 0 empties every slot and frees the storage; other sizes reallocate.
   void SetLength(int32_t n) { storage_.SetLength(n); }

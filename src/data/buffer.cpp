@@ -68,26 +68,26 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
   switch (type) {
     case buffer_u8:
     case buffer_s8:
-      return Store(out, uint8_t(ZRGI32(value, 0)));
+      return Store(out, uint8_t(Arg_Int32(value, 0)));
     case buffer_u16:
-      return Store(out, uint16_t(ZRGU32(value, 0)));
+      return Store(out, uint16_t(Arg_UInt32(value, 0)));
     case buffer_s16:
-      return Store(out, int16_t(ZRGI32(value, 0)));
+      return Store(out, int16_t(Arg_Int32(value, 0)));
     case buffer_u32:
-      return Store(out, ZRGU32(value, 0));
+      return Store(out, Arg_UInt32(value, 0));
     case buffer_s32:
-      return Store(out, ZRGI32(value, 0));
+      return Store(out, Arg_Int32(value, 0));
     case buffer_f32:
-      return Store(out, ZRGF(value, 0));
+      return Store(out, Arg_Float(value, 0));
     case buffer_f64:
-      return Store(out, ZRGR(value, 0));
+      return Store(out, Arg_Real(value, 0));
     case buffer_bool:
-      return Store(out, uint8_t(ZRGB(value, 0) ? 1 : 0));
+      return Store(out, uint8_t(Arg_Bool(value, 0) ? 1 : 0));
     case buffer_u64:
-      return allowU64 && Store(out, ZRGI64(value, 0));
+      return allowU64 && Store(out, Arg_Int64(value, 0));
     case buffer_string:
     case buffer_text: {
-      const char* text = ZRGS(value, 0);
+      const char* text = Arg_String(value, 0);
       if (!text) return false;
       const size_t n = strlen(text) + (type == buffer_string ? 1 : 0);
       if (n > size_t(BUFFER_MAX_SIZE)) return false;
@@ -858,7 +858,7 @@ void IBuffer::SetSurface(int32_t surface, int32_t offset) {
 int Buffer_Fast::Write(int32_t type, RValue* value) {
   if (type != buffer_u8) return -4;
   if (m_Position >= m_Size) return -2;
-  m_Data[m_Position++] = uint8_t(ZRGI32(value, 0));
+  m_Data[m_Position++] = uint8_t(Arg_Int32(value, 0));
   return 0;
 }
 
@@ -876,5 +876,5 @@ void Buffer_Fast::Peek(int32_t offset, int32_t type, RValue* result) {
 }
 
 void Buffer_Fast::Poke(int32_t offset, int32_t type, RValue* value) {
-  if (type == buffer_u8 && offset >= 0 && offset < m_Size) m_Data[offset] = uint8_t(ZRGI32(value, 0));
+  if (type == buffer_u8 && offset >= 0 && offset < m_Size) m_Data[offset] = uint8_t(Arg_Int32(value, 0));
 }

@@ -171,7 +171,7 @@ namespace {
 
 // The buffer named by argument `index`, or null after "Illegal Buffer Index %d".
 IBuffer* ArgBuffer(RValue* args, int index) {
-  const int32_t id = ZRGI32(args, index);
+  const int32_t id = Arg_Int32(args, index);
   IBuffer* b = Buffer_GetFromIndex(id);
   if (!b) Say(Report::Error, "Illegal Buffer Index %d", id);
   return b;
@@ -181,7 +181,7 @@ IBuffer* ArgBuffer(RValue* args, int index) {
 IBuffer* QuietBuffer(RValue* args) {
   const uint32_t k = args[0].Kind();
   if (k != VALUE_REAL && k != VALUE_STRING && k != VALUE_INT32 && k != VALUE_INT64 && k != VALUE_BOOL) return nullptr;
-  return Buffer_GetFromIndex(ZRGI32(args, 0));
+  return Buffer_GetFromIndex(Arg_Int32(args, 0));
 }
 
 // Stores a new managed block as a new fixed buffer; -1 (and the block freed)
@@ -198,9 +198,9 @@ int32_t AdoptBlock(uint8_t* block, int32_t length) {
 
 void F_buffer_create(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const int32_t size = ZRGI32(args, 0);
-  const int32_t kind = ZRGI32(args, 1);
-  const int32_t alignment = ZRGI32(args, 2);
+  const int32_t size = Arg_Int32(args, 0);
+  const int32_t kind = Arg_Int32(args, 1);
+  const int32_t alignment = Arg_Int32(args, 2);
   if (size <= 0 || size > BUFFER_MAX_SIZE) {
     Say(Report::Error, "buffer_create: Illegal size %d", size);
     return;
@@ -213,7 +213,7 @@ void F_buffer_create(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 }
 
 void F_buffer_delete(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   IBuffer* b = Buffer_GetFromIndex(id);
   if (!b) return;
   if (b->m_RefCount > 0) {
@@ -225,14 +225,14 @@ void F_buffer_delete(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_buffer_write(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  ResultReal(result, b ? b->Write(ZRGI32(args, 1), &args[2]) : -1);
+  ResultReal(result, b ? b->Write(Arg_Int32(args, 1), &args[2]) : -1);
 }
 
 void F_buffer_read(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
-  if (b->Read(ZRGI32(args, 1), &result) != 0 && result.Kind() == VALUE_REAL && result.real == -3.0) {
+  if (b->Read(Arg_Int32(args, 1), &result) != 0 && result.Kind() == VALUE_REAL && result.real == -3.0) {
     // Not fatal: a short message must not end the game.
     Say(Report::Warning, "Attempting to read from outside the buffer, returning 0");
     result.real = 0;
@@ -240,7 +240,7 @@ void F_buffer_read(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_poke(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Poke(ZRGI32(args, 1), ZRGI32(args, 2), &args[3]);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Poke(Arg_Int32(args, 1), Arg_Int32(args, 2), &args[3]);
 }
 
 void F_buffer_peek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -248,26 +248,26 @@ void F_buffer_peek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (!b) return;
   RValue_Destruct(&result);
   result = RValue_MakeUndefined();
-  b->Peek(ZRGI32(args, 1), ZRGI32(args, 2), &result);
+  b->Peek(Arg_Int32(args, 1), Arg_Int32(args, 2), &result);
 }
 
 void F_buffer_seek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
-  ResultReal(result, b ? b->Seek(ZRGI32(args, 1), ZRGI32(args, 2)) : -1);
+  ResultReal(result, b ? b->Seek(Arg_Int32(args, 1), Arg_Int32(args, 2)) : -1);
 }
 
 void F_buffer_save(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), 0, -1);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(Arg_String(args, 1), 0, -1);
 }
 
 void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(ZRGS(args, 1), ZRGI32(args, 2), ZRGI32(args, 3));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Save(Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3));
 }
 
 void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* name = ZRGS(args, 0);
+  const char* name = Arg_String(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Load(name, 0, -1, 0)) {
     delete b;
@@ -281,24 +281,24 @@ void F_buffer_load(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Load(ZRGS(args, 1), 0, -1, ZRGI32(args, 2));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Load(Arg_String(args, 1), 0, -1, Arg_Int32(args, 2));
 }
 
 void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (IBuffer* b = ArgBuffer(args, 0))
-    b->Load(ZRGS(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4));
+    b->Load(Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 void F_buffer_copy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  const int32_t srcId = ZRGI32(args, 0);
-  const int32_t dstId = ZRGI32(args, 3);
+  const int32_t srcId = Arg_Int32(args, 0);
+  const int32_t dstId = Arg_Int32(args, 3);
   IBuffer* src = Buffer_GetFromIndex(srcId);
   if (!src) return Say(Report::Error, "Illegal Source Buffer Index %d", srcId);
   IBuffer* dst = Buffer_GetFromIndex(dstId);
   if (!dst) return Say(Report::Error, "Illegal Destination Buffer Index %d", dstId);
   if (src == dst) return Say(Report::Error, "Source and Destination buffers can't be the same");
-  src->Copy(ZRGI32(args, 1), ZRGI32(args, 2), dst, ZRGI32(args, 4));
+  src->Copy(Arg_Int32(args, 1), Arg_Int32(args, 2), dst, Arg_Int32(args, 4));
 }
 
 void F_buffer_exists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -317,7 +317,7 @@ void F_buffer_get_alignment(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void F_buffer_fill(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Fill(ZRGI32(args, 1), ZRGI32(args, 4), ZRGI32(args, 2), &args[3]);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Fill(Arg_Int32(args, 1), Arg_Int32(args, 4), Arg_Int32(args, 2), &args[3]);
 }
 
 void F_buffer_get_size(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -333,26 +333,26 @@ void F_buffer_tell(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_buffer_resize(RValue&, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
-  const int32_t size = ZRGI32(args, 1);
+  const int32_t size = Arg_Int32(args, 1);
   if (b->m_RefCount > 0) return Say(Report::Error, "Cannot resize buffer, it's in use by %d others", b->m_RefCount);
   if (!b->Resize(size)) Say(Report::Error, "buffer_resize: Illegal size %d", size);
 }
 
 void F_buffer_md5(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->MD5(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->MD5(&result, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_buffer_sha1(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->SHA1(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->SHA1(&result, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Encode(&result, ZRGI32(args, 1), ZRGI32(args, 2));
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Encode(&result, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   auto* b = new Buffer_Standard();
   if (!b->Base64Decode(text, 0, -1)) {
     delete b;
@@ -365,11 +365,11 @@ void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Decode(ZRGS(args, 1), ZRGI32(args, 2), -1);
+  if (IBuffer* b = ArgBuffer(args, 0)) b->Base64Decode(Arg_String(args, 1), Arg_Int32(args, 2), -1);
 }
 
 void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Buffer_SizeOfType(ZRGI32(args, 0)));
+  ResultReal(result, Buffer_SizeOfType(Arg_Int32(args, 0)));
 }
 
 void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -382,33 +382,33 @@ void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* a
 void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
-  const int32_t surface = ZRGI32(args, 1);
+  const int32_t surface = Arg_Int32(args, 1);
   const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
   if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
-  b->GetSurface(surface, ZRGI32(args, 3), ZRGI32(args, 4));
+  b->GetSurface(surface, Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
   IBuffer* b = ArgBuffer(args, 0);
   if (!b) return;
-  const int32_t surface = ZRGI32(args, 1);
+  const int32_t surface = Arg_Int32(args, 1);
   const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
   if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
-  b->SetSurface(surface, ZRGI32(args, 3));
+  b->SetSurface(surface, Arg_Int32(args, 3));
 }
 
 void F_buffer_compress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
+  IBuffer* b = Buffer_GetFromIndex(Arg_Int32(args, 0));
   if (!b) return Say(Report::NonFatal, "Error in buffer_compress(): Illegal Buffer Index");
   int32_t length = 0;
-  uint8_t* block = b->Compress(ZRGI32(args, 1), ZRGI32(args, 2), &length);
+  uint8_t* block = b->Compress(Arg_Int32(args, 1), Arg_Int32(args, 2), &length);
   ResultReal(result, AdoptBlock(block, length));
 }
 
 void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
+  IBuffer* b = Buffer_GetFromIndex(Arg_Int32(args, 0));
   if (!b) return Say(Report::NonFatal, "Error in buffer_decompress(): Illegal Buffer Index");
   int32_t length = 0;
   uint8_t* block = b->Decompress(&length);

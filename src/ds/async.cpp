@@ -17,7 +17,7 @@ std::recursive_mutex& HttpMutex() {
   return mutex;
 }
 
-HTTP_REQ_CONTEXT* g_head = nullptr;
+AsyncRequest* g_head = nullptr;
 int32_t g_nextRequestId = 0;
 void (*g_dispatch)(int32_t) = nullptr;
 void (*g_bufferFree)(int32_t) = nullptr;
@@ -31,7 +31,7 @@ struct HttpLockGuard {
 
 void HTTP_Lock() { HttpMutex().lock(); }
 void HTTP_Unlock() { HttpMutex().unlock(); }
-HTTP_REQ_CONTEXT* Async_ListHead() { return g_head; }
+AsyncRequest* Async_ListHead() { return g_head; }
 
 int32_t Async_NextRequestId() {
   HttpLockGuard lock;
@@ -43,7 +43,7 @@ void Async_SetBufferFree(void (*bufferFree)(int32_t)) { g_bufferFree = bufferFre
 bool Async_EventDispatcherBound() { return g_dispatch != nullptr; }
 bool Async_BufferFreeBound() { return g_bufferFree != nullptr; }
 
-HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
+AsyncRequest::AsyncRequest(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
                                    AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {
   HttpLockGuard httpLock;
   DSLockGuard dsLock;
@@ -53,7 +53,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t capacity, AsyncC
   }
   dataCapacity = capacity;
   if (queueAtEnd && g_head != nullptr) {
-    HTTP_REQ_CONTEXT* last = g_head;
+    AsyncRequest* last = g_head;
     while (last->next != nullptr) last = last->next;
     last->next = this;
   } else {
@@ -70,7 +70,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t capacity, AsyncC
   headerMapId = mapId;
 }
 
-HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
+AsyncRequest::~AsyncRequest() {
   HttpLockGuard httpLock;
   MEM_FREE(data);
   MEM_FREE(url);
@@ -80,9 +80,9 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   }
 }
 
-bool Async_Unlink(HTTP_REQ_CONTEXT* context) {
+bool Async_Unlink(AsyncRequest* context) {
   HttpLockGuard lock;
-  for (HTTP_REQ_CONTEXT** link = &g_head; *link != nullptr; link = &(*link)->next) {
+  for (AsyncRequest** link = &g_head; *link != nullptr; link = &(*link)->next) {
     if (*link == context) {
       *link = context->next;
       context->next = nullptr;
@@ -92,7 +92,7 @@ bool Async_Unlink(HTTP_REQ_CONTEXT* context) {
   return false;
 }
 
-void HTTP_ParseResponseHeaders(HTTP_REQ_CONTEXT* context, const char* headers) {
+void HTTP_ParseResponseHeaders(AsyncRequest* context, const char* headers) {
   if (context == nullptr || headers == nullptr) return;
   DSLockGuard lock;
   CDS_Map* map = DS_MapTable().Get(context->headerMapId);
@@ -115,9 +115,9 @@ void HTTP_ParseResponseHeaders(HTTP_REQ_CONTEXT* context, const char* headers) {
 // ---------------------------------------------------------------------------
 // Posted map events
 
-HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t mapId, int32_t subtype) {
+AsyncRequest* Async_PostMapEvent(int32_t mapId, int32_t subtype) {
   auto* holder = new AsyncMapEvent{mapId, subtype, -1};
-  auto* context = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncMapEvent_Complete, AsyncMapEvent_Cleanup, holder, true);
+  auto* context = new AsyncRequest(nullptr, 0, AsyncMapEvent_Complete, AsyncMapEvent_Cleanup, holder, true);
   HttpLockGuard lock;
   context->status = HTTP_STATUS_COMPLETE;
   return context;
@@ -125,18 +125,18 @@ HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t mapId, int32_t subtype) {
 
 void Async_PostMapEventWithBuffer(int32_t mapId, int32_t bufferId, int32_t subtype) {
   auto* holder = new AsyncMapEvent{mapId, subtype, bufferId};
-  auto* context = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncMapEvent_Complete, AsyncMapEvent_Cleanup, holder, true);
+  auto* context = new AsyncRequest(nullptr, 0, AsyncMapEvent_Complete, AsyncMapEvent_Cleanup, holder, true);
   HttpLockGuard lock;
   context->status = HTTP_STATUS_COMPLETE;
 }
 
-int32_t AsyncMapEvent_Complete(HTTP_REQ_CONTEXT*, void* holder, int32_t* mapId) {
+int32_t AsyncMapEvent_Complete(AsyncRequest*, void* holder, int32_t* mapId) {
   const auto* event = static_cast<const AsyncMapEvent*>(holder);
   *mapId = event->mapId;
   return event->subtype;
 }
 
-void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* context) {
+void AsyncMapEvent_Cleanup(AsyncRequest* context) {
   auto* event = static_cast<AsyncMapEvent*>(context->userData);
   if (event == nullptr) return;
   {
@@ -161,7 +161,7 @@ void Async_DispatchEvent(int32_t subtype, int32_t mapId) {
 void Async_ProcessRequests() {
   HttpLockGuard httpLock;
   DSLockGuard dsLock;
-  HTTP_REQ_CONTEXT* context = g_head;
+  AsyncRequest* context = g_head;
   while (context != nullptr) {
     if (!context->active) {
       context = context->next;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-struct HTTP_REQ_CONTEXT;
+struct AsyncRequest;
 
 // Status values of a context.
 enum HttpRequestStatus : int32_t {
@@ -41,24 +41,24 @@ enum AsyncSubtype : int32_t {
 };
 
 // (context, user data, address of the event's map id preset to -1) -> subtype.
-using AsyncCompleteFunc = int32_t (*)(HTTP_REQ_CONTEXT* context, void* userData, int32_t* mapId);
-using AsyncCleanupFunc = void (*)(HTTP_REQ_CONTEXT* context);
-using AsyncPassFunc = void (*)(HTTP_REQ_CONTEXT* context);
+using AsyncCompleteFunc = int32_t (*)(AsyncRequest* context, void* userData, int32_t* mapId);
+using AsyncCleanupFunc = void (*)(AsyncRequest* context);
+using AsyncPassFunc = void (*)(AsyncRequest* context);
 
-struct HTTP_REQ_CONTEXT {
+struct AsyncRequest {
   // Under HttpMutex and then the data-structure lock: links the context into
   // the live list (at the end when `queueAtEnd` and the list is not empty),
   // gives it the next request id and a new, empty response-header map. A
   // positive capacity allocates a data block of that many 0xFF bytes.
-  HTTP_REQ_CONTEXT(const char* url, int32_t dataCapacity, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup,
+  AsyncRequest(const char* url, int32_t dataCapacity, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup,
                    void* userData, bool queueAtEnd);
   // Releases the data block and the URL and destroys the header map. Only the
   // pass (or a starter abandoning a request) deletes contexts, once unlinked.
-  virtual ~HTTP_REQ_CONTEXT();
-  HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
-  HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
+  virtual ~AsyncRequest();
+  AsyncRequest(const AsyncRequest&) = delete;
+  AsyncRequest& operator=(const AsyncRequest&) = delete;
 
-  HTTP_REQ_CONTEXT* next = nullptr;
+  AsyncRequest* next = nullptr;
   uint8_t active = 1;
   int32_t status = HTTP_STATUS_CREATED;
   AsyncCompleteFunc complete = nullptr;
@@ -79,15 +79,15 @@ void HTTP_Lock();
 void HTTP_Unlock();
 
 // The head of the live list (read under HTTP_Lock).
-HTTP_REQ_CONTEXT* Async_ListHead();
+AsyncRequest* Async_ListHead();
 // Unlinks a context from the live list (under HTTP_Lock); false when absent.
-bool Async_Unlink(HTTP_REQ_CONTEXT* context);
+bool Async_Unlink(AsyncRequest* context);
 // Request ids shared by every asynchronous feature (from 0 up).
 int32_t Async_NextRequestId();
 
 // Adds "Key: value" lines of a raw header text to the context's header map
 // (the first value of a repeated key wins); lines without ": " are skipped.
-void HTTP_ParseResponseHeaders(HTTP_REQ_CONTEXT* context, const char* headers);
+void HTTP_ParseResponseHeaders(AsyncRequest* context, const char* headers);
 
 // The user data of a posted event.
 struct AsyncMapEvent {
@@ -97,10 +97,10 @@ struct AsyncMapEvent {
 };
 // Posts a ready map as an event of `subtype` for the next pass; the map (and
 // the buffer) are destroyed after it.
-HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t mapId, int32_t subtype);
+AsyncRequest* Async_PostMapEvent(int32_t mapId, int32_t subtype);
 void Async_PostMapEventWithBuffer(int32_t mapId, int32_t bufferId, int32_t subtype);
-int32_t AsyncMapEvent_Complete(HTTP_REQ_CONTEXT* context, void* holder, int32_t* mapId);
-void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* context);
+int32_t AsyncMapEvent_Complete(AsyncRequest* context, void* holder, int32_t* mapId);
+void AsyncMapEvent_Cleanup(AsyncRequest* context);
 
 // Where the pass sends its events and how posted buffers are freed; the world
 // and the buffer table install these (unset: no event runs, no buffer goes).

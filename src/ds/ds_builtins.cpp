@@ -18,9 +18,9 @@ bool Occupied(const DsSlotTable<T>& table, int64_t id) {
 
 DS_BUILTIN(ds_exists) {
   DSLockGuard lock;
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   bool exists = false;
-  switch (ZRGI32(args, 1)) {
+  switch (Arg_Int32(args, 1)) {
     case DS_TYPE_MAP:
       exists = Occupied(DS_MapTable(), id);
       break;
@@ -45,7 +45,7 @@ DS_BUILTIN(ds_exists) {
   RValue_AssignReal(&result, exists ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(ds_set_precision) { DS_SetPrecision(ZRGR(args, 0)); }
+DS_BUILTIN(ds_set_precision) { DS_SetPrecision(Arg_Real(args, 0)); }
 
 }  // namespace
 

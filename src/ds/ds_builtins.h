@@ -11,13 +11,13 @@
 // The structure named by argument `index`, or null after the report.
 template <typename T>
 T* DS_Resolve(DsSlotTable<T>& table, RValue* args, int index) {
-  T* object = table.Get(ZRGI32(args, index));
+  T* object = table.Get(Arg_Int32(args, index));
   if (object == nullptr) DS_ReportBadId();
   return object;
 }
 
 // The optional legacy flag of the read builtins: a third argument above 0.
-inline bool DS_LegacyFlag(int argc, RValue* args) { return argc == 3 && ZRGI32(args, 2) > 0; }
+inline bool DS_LegacyFlag(int argc, RValue* args) { return argc == 3 && Arg_Int32(args, 2) > 0; }
 
 void DS_RegisterStackQueueList();
 void DS_RegisterMap();

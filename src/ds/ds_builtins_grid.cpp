@@ -19,7 +19,7 @@ DS_BUILTIN(ds_priority_create) {
 }
 
 DS_BUILTIN(ds_priority_destroy) {
-  CDS_Priority* p = DS_PriorityTable().Take(ZRGI32(args, 0));
+  CDS_Priority* p = DS_PriorityTable().Take(Arg_Int32(args, 0));
   if (p == nullptr) {
     DS_ReportBadId();
     return;
@@ -32,8 +32,8 @@ DS_BUILTIN(ds_priority_clear) {
 }
 
 DS_BUILTIN(ds_priority_copy) {
-  CDS_Priority* to = DS_PriorityTable().Get(ZRGI32(args, 0));
-  CDS_Priority* from = DS_PriorityTable().Get(ZRGI32(args, 1));
+  CDS_Priority* to = DS_PriorityTable().Get(Arg_Int32(args, 0));
+  CDS_Priority* from = DS_PriorityTable().Get(Arg_Int32(args, 1));
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
@@ -93,8 +93,8 @@ DS_BUILTIN(ds_priority_write) {
 
 DS_BUILTIN(ds_priority_read) {
   if (CDS_Priority* p = Priority(args)) {
-    const char* text = ZRGS(args, 1);
-    if (text != nullptr) p->FromText(text, argc == 3 && ZRGB(args, 2));
+    const char* text = Arg_String(args, 1);
+    if (text != nullptr) p->FromText(text, argc == 3 && Arg_Bool(args, 2));
   }
 }
 
@@ -103,10 +103,10 @@ DS_BUILTIN(ds_priority_read) {
 
 CDS_Grid* Grid(RValue* args, int index = 0) { return DS_Resolve(DS_GridTable(), args, index); }
 
-DS_BUILTIN(ds_grid_create) { RValue_AssignReal(&result, DS_GridCreate(ZRGI32(args, 0), ZRGI32(args, 1))); }
+DS_BUILTIN(ds_grid_create) { RValue_AssignReal(&result, DS_GridCreate(Arg_Int32(args, 0), Arg_Int32(args, 1))); }
 
 DS_BUILTIN(ds_grid_destroy) {
-  CDS_Grid* g = DS_GridTable().Take(ZRGI32(args, 0));
+  CDS_Grid* g = DS_GridTable().Take(Arg_Int32(args, 0));
   if (g == nullptr) {
     DS_ReportBadId();
     return;
@@ -116,8 +116,8 @@ DS_BUILTIN(ds_grid_destroy) {
 }
 
 DS_BUILTIN(ds_grid_copy) {
-  CDS_Grid* to = DS_GridTable().Get(ZRGI32(args, 0));
-  CDS_Grid* from = DS_GridTable().Get(ZRGI32(args, 1));
+  CDS_Grid* to = DS_GridTable().Get(Arg_Int32(args, 0));
+  CDS_Grid* from = DS_GridTable().Get(Arg_Int32(args, 1));
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
@@ -126,7 +126,7 @@ DS_BUILTIN(ds_grid_copy) {
 }
 
 DS_BUILTIN(ds_grid_resize) {
-  if (CDS_Grid* g = Grid(args)) g->Resize(ZRGI32(args, 1), ZRGI32(args, 2));
+  if (CDS_Grid* g = Grid(args)) g->Resize(Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 DS_BUILTIN(ds_grid_width) {
@@ -145,7 +145,7 @@ DS_BUILTIN(ds_grid_clear) {
 
 // The addressed cell, or null after the report (bad id) or the line (outside).
 RValue* CheckedCell(RValue* args, bool report) {
-  const int32_t id = ZRGI32(args, 0), x = ZRGI32(args, 1), y = ZRGI32(args, 2);
+  const int32_t id = Arg_Int32(args, 0), x = Arg_Int32(args, 1), y = Arg_Int32(args, 2);
   CDS_Grid* g = DS_GridTable().Get(id);
   if (g == nullptr) {
     if (report) DS_ReportBadId();
@@ -177,7 +177,7 @@ DS_BUILTIN(ds_grid_set_post) {
 
 #define DS_GRID_APPLY(name, op)                                                        \
   DS_BUILTIN(name) {                                                                    \
-    if (CDS_Grid* g = Grid(args)) g->ApplyAt(ZRGI32(args, 0), op, ZRGI32(args, 1), ZRGI32(args, 2), &args[3]); \
+    if (CDS_Grid* g = Grid(args)) g->ApplyAt(Arg_Int32(args, 0), op, Arg_Int32(args, 1), Arg_Int32(args, 2), &args[3]); \
   }
 DS_GRID_APPLY(ds_grid_add, DSGRID_ADD)
 DS_GRID_APPLY(ds_grid_multiply, DSGRID_MULTIPLY)
@@ -185,7 +185,7 @@ DS_GRID_APPLY(ds_grid_multiply, DSGRID_MULTIPLY)
 #define DS_GRID_REGION(name, op)                                                                        \
   DS_BUILTIN(name) {                                                                                     \
     if (CDS_Grid* g = Grid(args))                                                                        \
-      g->ApplyRegion(op, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), &args[5]); \
+      g->ApplyRegion(op, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), &args[5]); \
   }
 DS_GRID_REGION(ds_grid_set_region, DSGRID_SET)
 DS_GRID_REGION(ds_grid_add_region, DSGRID_ADD)
@@ -193,7 +193,7 @@ DS_GRID_REGION(ds_grid_multiply_region, DSGRID_MULTIPLY)
 
 #define DS_GRID_DISK(name, op)                                                          \
   DS_BUILTIN(name) {                                                                     \
-    if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+    if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK(ds_grid_set_disk, DSGRID_SET)
 DS_GRID_DISK(ds_grid_add_disk, DSGRID_ADD)
@@ -201,14 +201,14 @@ DS_GRID_DISK(ds_grid_multiply_disk, DSGRID_MULTIPLY)
 
 #define DS_GRID_GRID_REGION(name, op)                                                                          \
   DS_BUILTIN(name) {                                                                                            \
-    CDS_Grid* to = DS_GridTable().Get(ZRGI32(args, 0));                                                         \
-    CDS_Grid* from = DS_GridTable().Get(ZRGI32(args, 1));                                                       \
+    CDS_Grid* to = DS_GridTable().Get(Arg_Int32(args, 0));                                                         \
+    CDS_Grid* from = DS_GridTable().Get(Arg_Int32(args, 1));                                                       \
     if (to == nullptr || from == nullptr) {                                                                     \
       DS_ReportBadId();                                                                                         \
       return;                                                                                                   \
     }                                                                                                           \
-    to->ApplyGridRegion(op, from, ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),          \
-                        ZRGI32(args, 6), ZRGI32(args, 7));                                                     \
+    to->ApplyGridRegion(op, from, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),          \
+                        Arg_Int32(args, 6), Arg_Int32(args, 7));                                                     \
   }
 DS_GRID_GRID_REGION(ds_grid_set_grid_region, DSGRID_SET)
 DS_GRID_GRID_REGION(ds_grid_add_grid_region, DSGRID_ADD)
@@ -216,7 +216,7 @@ DS_GRID_GRID_REGION(ds_grid_multiply_grid_region, DSGRID_MULTIPLY)
 
 #define DS_GRID_RECT_QUERY(name, method)                                                                 \
   DS_BUILTIN(name) {                                                                                      \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4)); \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4)); \
   }
 DS_GRID_RECT_QUERY(ds_grid_get_sum, GetSum)
 DS_GRID_RECT_QUERY(ds_grid_get_max, GetMax)
@@ -225,7 +225,7 @@ DS_GRID_RECT_QUERY(ds_grid_get_mean, GetMean)
 
 #define DS_GRID_DISK_QUERY(name, method)                                                   \
   DS_BUILTIN(name) {                                                                        \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3)); \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3)); \
   }
 DS_GRID_DISK_QUERY(ds_grid_get_disk_sum, GetDiskSum)
 DS_GRID_DISK_QUERY(ds_grid_get_disk_max, GetDiskMax)
@@ -235,7 +235,7 @@ DS_GRID_DISK_QUERY(ds_grid_get_disk_mean, GetDiskMean)
 #define DS_GRID_RECT_SEARCH(name, method)                                                                            \
   DS_BUILTIN(name) {                                                                                                  \
     if (CDS_Grid* g = Grid(args))                                                                                     \
-      g->method(&result, ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), &args[5]);              \
+      g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), &args[5]);              \
   }
 DS_GRID_RECT_SEARCH(ds_grid_value_exists, ValueExists)
 DS_GRID_RECT_SEARCH(ds_grid_value_x, ValueX)
@@ -243,7 +243,7 @@ DS_GRID_RECT_SEARCH(ds_grid_value_y, ValueY)
 
 #define DS_GRID_DISK_SEARCH(name, method)                                                             \
   DS_BUILTIN(name) {                                                                                   \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, ZRGR(args, 1), ZRGR(args, 2), ZRGR(args, 3), &args[4]); \
+    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_exists, DiskValueExists)
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_x, DiskValueX)
@@ -259,13 +259,13 @@ DS_BUILTIN(ds_grid_write) {
 
 DS_BUILTIN(ds_grid_read) {
   if (CDS_Grid* g = Grid(args)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) g->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
 
 DS_BUILTIN(ds_grid_sort) {
-  if (CDS_Grid* g = Grid(args)) g->Sort(ZRGI32(args, 1), ZRGB(args, 2) ? 1 : -1);
+  if (CDS_Grid* g = Grid(args)) g->Sort(Arg_Int32(args, 1), Arg_Bool(args, 2) ? 1 : -1);
 }
 
 }  // namespace

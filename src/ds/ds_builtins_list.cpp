@@ -16,7 +16,7 @@ void SetBool(RValue& result, bool b) { RValue_AssignReal(&result, b ? 1.0 : 0.0)
 DS_BUILTIN(ds_stack_create) { RValue_AssignReal(&result, DS_StackCreate()); }
 
 DS_BUILTIN(ds_stack_destroy) {
-  CDS_Stack* stack = DS_StackTable().Take(ZRGI32(args, 0));
+  CDS_Stack* stack = DS_StackTable().Take(Arg_Int32(args, 0));
   if (stack == nullptr) {
     DS_ReportBadId();
     return;
@@ -29,8 +29,8 @@ DS_BUILTIN(ds_stack_clear) {
 }
 
 DS_BUILTIN(ds_stack_copy) {
-  CDS_Stack* to = DS_StackTable().Get(ZRGI32(args, 0));
-  CDS_Stack* from = DS_StackTable().Get(ZRGI32(args, 1));
+  CDS_Stack* to = DS_StackTable().Get(Arg_Int32(args, 0));
+  CDS_Stack* from = DS_StackTable().Get(Arg_Int32(args, 1));
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
@@ -74,7 +74,7 @@ DS_BUILTIN(ds_stack_write) {
 
 DS_BUILTIN(ds_stack_read) {
   if (CDS_Stack* s = DS_Resolve(DS_StackTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) s->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
@@ -89,7 +89,7 @@ DS_BUILTIN(ds_queue_create) {
 }
 
 DS_BUILTIN(ds_queue_destroy) {
-  CDS_Queue* queue = DS_QueueTable().Take(ZRGI32(args, 0));
+  CDS_Queue* queue = DS_QueueTable().Take(Arg_Int32(args, 0));
   if (queue == nullptr) {
     DS_ReportBadId();
     return;
@@ -102,8 +102,8 @@ DS_BUILTIN(ds_queue_clear) {
 }
 
 DS_BUILTIN(ds_queue_copy) {
-  CDS_Queue* to = DS_QueueTable().Get(ZRGI32(args, 0));
-  CDS_Queue* from = DS_QueueTable().Get(ZRGI32(args, 1));
+  CDS_Queue* to = DS_QueueTable().Get(Arg_Int32(args, 0));
+  CDS_Queue* from = DS_QueueTable().Get(Arg_Int32(args, 1));
   if (to == nullptr || from == nullptr) {
     DS_ReportBadId();
     return;
@@ -150,7 +150,7 @@ DS_BUILTIN(ds_queue_write) {
 
 DS_BUILTIN(ds_queue_read) {
   if (CDS_Queue* q = DS_Resolve(DS_QueueTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) q->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
@@ -165,7 +165,7 @@ DS_BUILTIN(ds_list_create) {
 }
 
 DS_BUILTIN(ds_list_destroy) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (!DS_ListTable().InTable(id)) {
     DS_ReportBadId();
     return;
@@ -178,7 +178,7 @@ DS_BUILTIN(ds_list_clear) {
 }
 
 DS_BUILTIN(ds_list_copy) {
-  const int32_t toId = ZRGI32(args, 0), fromId = ZRGI32(args, 1);
+  const int32_t toId = Arg_Int32(args, 0), fromId = Arg_Int32(args, 1);
   CDS_List* to = DS_ListTable().Get(toId);
   CDS_List* from = DS_ListTable().Get(fromId);
   if (to == nullptr || from == nullptr) {
@@ -208,15 +208,15 @@ DS_BUILTIN(ds_list_add) {
 }
 
 DS_BUILTIN(ds_list_insert) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Insert(ZRGI32(args, 1), &args[2]);
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Insert(Arg_Int32(args, 1), &args[2]);
 }
 
 DS_BUILTIN(ds_list_replace) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Replace(ZRGI32(args, 1), &args[2]);
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Replace(Arg_Int32(args, 1), &args[2]);
 }
 
 DS_BUILTIN(ds_list_delete) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Delete(ZRGI32(args, 1));
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Delete(Arg_Int32(args, 1));
 }
 
 DS_BUILTIN(ds_list_find_index) {
@@ -225,13 +225,13 @@ DS_BUILTIN(ds_list_find_index) {
 
 DS_BUILTIN(ds_list_find_value) {
   if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) {
-    if (RValue* item = l->GetItem(ZRGI32(args, 1))) DS_CopyOutUnmarked(&result, item);
+    if (RValue* item = l->GetItem(Arg_Int32(args, 1))) DS_CopyOutUnmarked(&result, item);
   }
 }
 
 void MarkElement(RValue& result, RValue* args, uint32_t mark) {
   if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) {
-    if (RValue* item = l->GetItem(ZRGI32(args, 1))) {
+    if (RValue* item = l->GetItem(Arg_Int32(args, 1))) {
       item->kind |= mark;
       DS_CopyOutUnmarked(&result, item);
     }
@@ -242,7 +242,7 @@ DS_BUILTIN(ds_list_mark_as_list) { MarkElement(result, args, DS_MARK_LIST); }
 DS_BUILTIN(ds_list_mark_as_map) { MarkElement(result, args, DS_MARK_MAP); }
 
 DS_BUILTIN(ds_list_sort) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Sort(ZRGB(args, 1));
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Sort(Arg_Bool(args, 1));
 }
 
 DS_BUILTIN(ds_list_shuffle) {
@@ -255,22 +255,22 @@ DS_BUILTIN(ds_list_write) {
 
 DS_BUILTIN(ds_list_read) {
   if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     if (text != nullptr) l->FromText(text, DS_LegacyFlag(argc, args));
   }
 }
 
 DS_BUILTIN(ds_list_set) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Set(ZRGI32(args, 1), &args[2]);
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Set(Arg_Int32(args, 1), &args[2]);
 }
 
 DS_BUILTIN(ds_list_set_post) {
-  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Set(ZRGI32(args, 1), &args[2], &result);
+  if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) l->Set(Arg_Int32(args, 1), &args[2], &result);
 }
 
 DS_BUILTIN(ds_list_set_pre) {
   if (CDS_List* l = DS_Resolve(DS_ListTable(), args, 0)) {
-    l->Set(ZRGI32(args, 1), &args[2]);
+    l->Set(Arg_Int32(args, 1), &args[2]);
     RValue_Assign(&result, &args[2]);
   }
 }

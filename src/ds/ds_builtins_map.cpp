@@ -12,7 +12,7 @@ CDS_Map* Resolve(RValue* args) { return DS_Resolve(DS_MapTable(), args, 0); }
 
 DS_BUILTIN(ds_map_create) {
   DSLockGuard lock;
-  const int32_t buckets = argc == 1 ? ZRGI32(args, 0) : CDS_Map::kDefaultBuckets;
+  const int32_t buckets = argc == 1 ? Arg_Int32(args, 0) : CDS_Map::kDefaultBuckets;
   const int32_t id = DS_MapAllocSlot();
   DS_MapTable().Store(id, new CDS_Map(buckets));
   RValue_AssignReal(&result, id);
@@ -20,7 +20,7 @@ DS_BUILTIN(ds_map_create) {
 
 DS_BUILTIN(ds_map_destroy) {
   DSLockGuard lock;
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (!DS_MapTable().InTable(id)) {
     DS_ReportBadId();
     return;
@@ -35,7 +35,7 @@ DS_BUILTIN(ds_map_clear) {
 
 DS_BUILTIN(ds_map_copy) {
   DSLockGuard lock;
-  const int32_t toId = ZRGI32(args, 0), fromId = ZRGI32(args, 1);
+  const int32_t toId = Arg_Int32(args, 0), fromId = Arg_Int32(args, 1);
   CDS_Map* to = DS_MapTable().Get(toId);
   CDS_Map* from = DS_MapTable().Get(fromId);
   if (to == nullptr || from == nullptr) {
@@ -91,7 +91,7 @@ bool NestedValue(RValue* args, uint32_t mark, bool plainRealOnly, int32_t selfId
     Error_Report(invalid, false);
     return false;
   }
-  const int32_t id = ZRGI32(args, 2);
+  const int32_t id = Arg_Int32(args, 2);
   if (!plainRealOnly && isMap && id == selfId) {
     Error_Report("Unable to use same map for replace", false);
     return false;
@@ -122,7 +122,7 @@ void ReplaceNested(RValue& result, RValue* args, uint32_t mark) {
   CDS_Map* m = Resolve(args);
   if (m == nullptr) return;
   RValue value;
-  if (!NestedValue(args, mark, false, ZRGI32(args, 0), &value)) return;
+  if (!NestedValue(args, mark, false, Arg_Int32(args, 0), &value)) return;
   if (m->Replace(&args[1], &value)) RValue_AssignReal(&result, 1.0);
 }
 
@@ -186,7 +186,7 @@ DS_BUILTIN(ds_map_write) {
 DS_BUILTIN(ds_map_read) {
   DSLockGuard lock;
   if (CDS_Map* m = Resolve(args)) {
-    const char* text = ZRGS(args, 1);
+    const char* text = Arg_String(args, 1);
     m->FromText(text);
   }
 }

@@ -82,7 +82,7 @@ void CDS_Grid::GetSum(RValue* result, int32_t x1, int32_t y1, int32_t x2, int32_
   double sum = 0;
   // Each cell reads as a number argument would, with that getter's report.
   ForRegion(this, x1, y1, x2, y2, [&](int32_t, int32_t, const RValue* cell) {
-    sum += ZRGR(const_cast<RValue*>(cell), 0);
+    sum += Arg_Real(const_cast<RValue*>(cell), 0);
     return true;
   });
   RValue_AssignReal(result, sum);

@@ -27,7 +27,7 @@ struct AsyncSaveLoadEntry {
   int32_t offset = 0;
 };
 
-struct AsyncSaveLoadRequest final : HTTP_REQ_CONTEXT {
+struct AsyncSaveLoadRequest final : AsyncRequest {
   AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list, std::string group, bool isSave);
   std::vector<AsyncSaveLoadEntry> entries;  // in call order
   std::string groupName;
@@ -46,11 +46,11 @@ struct PendingState {
 };
 PendingState g_pending;
 
-void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context);
-int32_t AsyncSaveLoad_Complete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId);
+void AsyncSaveLoad_Process(AsyncRequest* context);
+int32_t AsyncSaveLoad_Complete(AsyncRequest* context, void*, int32_t* mapId);
 
 AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list, std::string group, bool isSave)
-    : HTTP_REQ_CONTEXT(nullptr, 0, AsyncSaveLoad_Complete, nullptr, nullptr, false),
+    : AsyncRequest(nullptr, 0, AsyncSaveLoad_Complete, nullptr, nullptr, false),
       entries(std::move(list)),
       groupName(std::move(group)),
       save(isSave) {
@@ -59,7 +59,7 @@ AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadEntry> list,
   HTTP_Unlock();
 }
 
-void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context) {
+void AsyncSaveLoad_Process(AsyncRequest* context) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(context);
   if (r->status == HTTP_STATUS_COMPLETE) return;
   if (r->save) {
@@ -88,7 +88,7 @@ void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* context) {
   r->status = HTTP_STATUS_COMPLETE;
 }
 
-int32_t AsyncSaveLoad_Complete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t AsyncSaveLoad_Complete(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(context);
   const DS_MapPair pairs[] = {
       {"id", double(r->id), nullptr},
@@ -137,10 +137,10 @@ IBuffer* CheckedBuffer(int32_t id, int32_t offset, int32_t size, bool forLoad) {
 
 void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const int32_t offset = ZRGI32(args, 2);
-  const int32_t size = ZRGI32(args, 3);
+  const int32_t offset = Arg_Int32(args, 2);
+  const int32_t size = Arg_Int32(args, 3);
   if (!g_pending.loads.empty()) RuntimeError("mixing async save and loads in the same group");
   IBuffer* b = CheckedBuffer(id, offset, size, false);
   if (b == nullptr) return;
@@ -155,10 +155,10 @@ void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const int32_t offset = ZRGI32(args, 2);
-  const int32_t size = ZRGI32(args, 3);
+  const int32_t offset = Arg_Int32(args, 2);
+  const int32_t size = Arg_Int32(args, 3);
   if (!g_pending.saves.empty()) {
     RuntimeError("mixing async save and loads in the same group");
     return;
@@ -197,18 +197,18 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
     (option == "subtitle" ? g_pending.subtitle : g_pending.slotTitle) = ArgText(args, 1);
     ResultReal(result, 1);
   } else if (option == "showdialog") {
-    g_pending.showDialog = ZRGB(args, 1);
+    g_pending.showDialog = Arg_Bool(args, 1);
     ResultReal(result, 1);
   } else if (option == "temprloc") {
     FileWhitelist_Add(FileSaveWhitelist, ArgText(args, 1), FileWhitelistEntry::Prefix);
   } else if (option == "savepadindex") {
-    g_pending.savePadIndex = ZRGI32(args, 1);
+    g_pending.savePadIndex = Arg_Int32(args, 1);
   } else if (option == "saveslotsize") {
-    g_pending.saveSlotSize = ZRGI32(args, 1);
+    g_pending.saveSlotSize = Arg_Int32(args, 1);
   } else if (option == "vita_outofspace_msg") {
-    g_pending.outOfSpaceMessage = ZRGI32(args, 1);
+    g_pending.outOfSpaceMessage = Arg_Int32(args, 1);
   } else if (option == "accountindex") {
-    g_pending.accountIndex = ZRGI32(args, 1);
+    g_pending.accountIndex = Arg_Int32(args, 1);
   } else {
     DebugConsole()->Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", name);
   }

@@ -76,7 +76,7 @@ void FileText_ResetTable() {
 // Binary files
 
 BinSlot* OpenBin(RValue* args, const char* message) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (id < 1 || id >= kSlots || !g_bin[id].open) {
     ReportError(message);
     return nullptr;
@@ -87,7 +87,7 @@ BinSlot* OpenBin(RValue* args, const char* message) {
 void F_FileBinOpen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   const char* name = ArgText(args, 0);
-  const int32_t mode = ZRGI32(args, 1);
+  const int32_t mode = Arg_Int32(args, 1);
   int id = 1;
   while (id < kSlots && g_bin[id].open) ++id;
   if (id >= kSlots) {
@@ -151,7 +151,7 @@ void F_FileBinSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_FileBinSeek(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
   BinSlot* slot = OpenBin(args, "File is not opened.");
-  if (slot != nullptr) LoadSave_FSeek(slot->file, ZRGI32(args, 1), 0);
+  if (slot != nullptr) LoadSave_FSeek(slot->file, Arg_Int32(args, 1), 0);
 }
 
 void F_FileBinReadByte(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -170,7 +170,7 @@ void F_FileBinWriteByte(RValue& result, CInstance*, CInstance*, int, RValue* arg
   (void)result;
   BinSlot* slot = OpenBin(args, "File is not opened.");
   if (slot == nullptr) return;
-  const uint8_t byte = uint8_t(ZRGI32(args, 1) & 0xFF);
+  const uint8_t byte = uint8_t(Arg_Int32(args, 1) & 0xFF);
   if (slot->mode == 1 || slot->mode == 2) LoadSave_FWrite(&byte, 1, 1, slot->file);
 }
 
@@ -263,7 +263,7 @@ void F_FileTextOpenAppend(RValue& result, CInstance*, CInstance*, int, RValue* a
 
 void F_FileTextClose(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (id < 1 || id >= kSlots) {
     ReportError("Trying to close text file that has not been opened.");
     return;
@@ -278,7 +278,7 @@ void F_FileTextClose(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 }
 
 LoadSaveFile* TextFile(RValue* args, int32_t state) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (id < 1 || id >= kSlots || g_text[id].state != state) {
     ReportError(state == kReading ? "File is not opened for reading." : "File not opened for writing.");
     return nullptr;
@@ -337,7 +337,7 @@ void F_FileTextWriteString(RValue& result, CInstance*, CInstance*, int, RValue* 
 
 void F_FileTextWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, (FormatGeneral(ZRGR(args, 1)) + " ").c_str());
+  if (LoadSaveFile* f = TextFile(args, kWriting)) LoadSave_FPutS(f, (FormatGeneral(Arg_Real(args, 1)) + " ").c_str());
 }
 
 void F_FileTextWriteln(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -376,7 +376,7 @@ void F_FileOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void OpenLegacyForWriting(RValue* args, int argc, bool append) {
-  const char* name = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* name = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (name == nullptr || *name == 0) {
     ReportError(append ? "Error opening file for appending." : "Error opening file for writing.");
     return;
@@ -486,7 +486,7 @@ void F_FileWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_FileWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(FormatFixed(ZRGR(args, 0), 4, 10).c_str(), f);
+  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(FormatFixed(Arg_Real(args, 0), 4, 10).c_str(), f);
 }
 
 void F_FileWriteln(RValue& result, CInstance*, CInstance*, int, RValue*) {

@@ -213,7 +213,7 @@ void F_DirectoryDestroy(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   FileFind_Clear();
   const char* mask = ArgText(args, 0);
-  const int32_t attr = int32_t(ZRGR(args, 1));
+  const int32_t attr = int32_t(Arg_Real(args, 1));
   char save[kPathSize], bundle[kPathSize];
   if (LoadSave_MapSavePath(save, sizeof save, mask)) FileFind_Search(save, attr);
   if (LoadSave_MapBundlePath(bundle, sizeof bundle, mask)) FileFind_Search(bundle, attr);
@@ -277,7 +277,7 @@ std::string FolderOf(const char* text) {
 }
 
 void F_FilenamePath(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (text == nullptr) {
     RuntimeError("null string passed to filename_path");
     ResultText(result, "");
@@ -288,7 +288,7 @@ void F_FilenamePath(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 }
 
 void F_FilenameDir(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (text == nullptr) {
     RuntimeError("null string passed to filename_dir");
     ResultText(result, "");
@@ -308,7 +308,7 @@ void F_FilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* path = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* path = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (path == nullptr) {
     ResultText(result, "");
     return;
@@ -367,7 +367,7 @@ void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args)
   const std::string program = ArgText(args, 0);
   std::vector<std::string> argv{program};
   for (std::string& a : SplitArguments(ArgText(args, 1))) argv.push_back(std::move(a));
-  const bool wait = ZRGR(args, 2) == 1.0;
+  const bool wait = Arg_Real(args, 2) == 1.0;
   pid_t pid = 0;
   if (!Spawn(argv, &pid)) {
     DebugConsole()->Output("Cannot execute %s\n", program.c_str());
@@ -385,7 +385,7 @@ void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(result, 0);
-  const char* program = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* program = argc > 0 ? Arg_String(args, 0) : nullptr;
   if (program == nullptr || *program == 0) return;
   ReapChildren(false);
   // A program is started; a document is opened with its default program.
@@ -413,7 +413,7 @@ void F_ParameterCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t i = ZRGI32(args, 0);
+  const int32_t i = Arg_Int32(args, 0);
   if (g_parameters == nullptr || i < 0 || size_t(i) >= g_parameters().size()) {
     ResultText(result, "");
     return;

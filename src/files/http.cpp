@@ -36,9 +36,9 @@ constexpr int32_t kInitialCapacity = 131072;
 
 enum class HttpKind { Get, Post, Request };
 
-struct HttpRequest final : HTTP_REQ_CONTEXT {
+struct HttpRequest final : AsyncRequest {
   HttpRequest(const char* url, AsyncCompleteFunc done, void* user, AsyncCleanupFunc cleanup = nullptr)
-      : HTTP_REQ_CONTEXT(url, kInitialCapacity, done, cleanup, user, false) {}
+      : AsyncRequest(url, kInitialCapacity, done, cleanup, user, false) {}
   HttpKind kind = HttpKind::Get;
   std::string method;
   std::string headers;
@@ -369,7 +369,7 @@ int32_t MakeMap(HttpRequest* r, const char* resultText, double resultReal, doubl
   return DS_MapCreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
 }
 
-int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t Http_OnStringResult(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   const std::string text = ReceivedText(r);
@@ -377,7 +377,7 @@ int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
   return ASYNC_HTTP;
 }
 
-int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t Http_OnBufferResult(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   double position = 0;
@@ -395,7 +395,7 @@ int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
   return ASYNC_HTTP;
 }
 
-int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+int32_t Http_OnFileResult(AsyncRequest* context, void* user, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   char* path = static_cast<char*>(user);
@@ -408,7 +408,7 @@ int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId)
 
 // The completion of a GET that another module started: the failure is
 // logged as for the HTTP builtins, then the owner reads the context.
-int32_t Http_OnOwnerResult(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+int32_t Http_OnOwnerResult(AsyncRequest* context, void* user, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   if (r->failed && r->httpStatus == 200) r->httpStatus = 0;  // an incomplete body is no answer
@@ -435,11 +435,11 @@ int32_t LoadSave_HttpGet(const char* url, AsyncCompleteFunc complete, AsyncClean
 namespace {
 
 // No event: the response is dropped with the request.
-int32_t Http_OnDiscardedResult(HTTP_REQ_CONTEXT*, void*, int32_t*) { return 0; }
+int32_t Http_OnDiscardedResult(AsyncRequest*, void*, int32_t*) { return 0; }
 
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
   ResultReal(result, Start(r));
@@ -447,7 +447,7 @@ void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   char path[kPathSize];
   if (!LoadSave_MapSavePath(path, sizeof path, ArgText(args, 1))) return;
@@ -458,7 +458,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   auto* r = new HttpRequest(url, Http_OnStringResult, nullptr);
   r->kind = HttpKind::Post;
@@ -489,18 +489,18 @@ std::string Http_BuildHeaders(int32_t mapId, int32_t* length) {
 
 void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(result, -1);
-  const char* url = ZRGS(args, 0);
+  const char* url = Arg_String(args, 0);
   if (!UrlAccepted(url)) return;
   const std::string method = ArgText(args, 1);
   int32_t length = -1;
-  const std::string headers = Http_BuildHeaders(ZRGI32(args, 2), &length);
+  const std::string headers = Http_BuildHeaders(Arg_Int32(args, 2), &length);
   HttpRequest* r = nullptr;
   const char* bodyText = StringArg(args, argc, 3);
   if (bodyText != nullptr && *bodyText != 0) {
     r = new HttpRequest(url, Http_OnStringResult, nullptr);
     r->body = bodyText;
   } else {
-    const int32_t bufferId = bodyText != nullptr ? -1 : ZRGI32(args, 3);
+    const int32_t bufferId = bodyText != nullptr ? -1 : Arg_Int32(args, 3);
     IBuffer* b = Buffer_GetFromIndex(bufferId);
     if (b != nullptr && b->m_Position != 0) {
       r = new HttpRequest(url, Http_OnStringResult, nullptr);

@@ -224,7 +224,7 @@ std::string Wrap(const char* format, const std::string& text) {
 
 void F_JsonEncode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   std::string text;
-  if (!JSON_EncodeMapToText(ZRGI32(args, 0), &text)) text.clear();
+  if (!JSON_EncodeMapToText(Arg_Int32(args, 0), &text)) text.clear();
   ResultText(result, text);
 }
 
@@ -234,7 +234,7 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     const char* t = RValue_StringText(&args[0]);
     text = t != nullptr ? t : "";
   } else {
-    text = "{ \"default\" : \"" + FormatFixed(ZRGR(args, 0), 2, 0) + "\" }";
+    text = "{ \"default\" : \"" + FormatFixed(Arg_Real(args, 0), 2, 0) + "\" }";
   }
   size_t first = text.find_first_not_of(" \t\r\n");
   size_t last = text.find_last_not_of(" \t\r\n");

@@ -73,7 +73,7 @@ int32_t DecodeAfterMachineText(const uint8_t* data, size_t length) {
 
 void F_SecureSave(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  const int32_t mapId = ZRGI32(args, 0);
+  const int32_t mapId = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
   const std::string bytes = EncodedMap(mapId);
   File_CreateParentDirectory(name);
@@ -81,8 +81,8 @@ void F_SecureSave(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_SecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t mapId = ZRGI32(args, 0);
-  const int32_t bufferId = ZRGI32(args, 1);
+  const int32_t mapId = Arg_Int32(args, 0);
+  const int32_t bufferId = Arg_Int32(args, 1);
   const std::string bytes = EncodedMap(mapId);
   RValue text = RValue_MakeUndefined();
   RValue_CreateString(&text, bytes.c_str());
@@ -103,7 +103,7 @@ void F_SecureLoad(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_SecureLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
-  IBuffer* b = Buffer_GetFromIndex(ZRGI32(args, 0));
+  IBuffer* b = Buffer_GetFromIndex(Arg_Int32(args, 0));
   if (b == nullptr) return;
   const int32_t start = std::max(0, b->m_Position);
   const int32_t end = std::max(b->m_UsedSize, start);

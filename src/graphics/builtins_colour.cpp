@@ -30,47 +30,47 @@ namespace {
 
 GRAPHICS_BUILTIN(F_MakeColour) {
   GRAPHICS_NEED(3);
-  ResultReal(result, Colour_MakeRGB(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2)));
+  ResultReal(result, Colour_MakeRGB(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 GRAPHICS_BUILTIN(F_MakeColourHSV) {
   GRAPHICS_NEED(3);
   ColourHSV hsv;
-  hsv.h = uint8_t(ZRGI32(args, 0));
-  hsv.s = uint8_t(ZRGI32(args, 1));
-  hsv.v = uint8_t(ZRGI32(args, 2));
+  hsv.h = uint8_t(Arg_Int32(args, 0));
+  hsv.s = uint8_t(Arg_Int32(args, 1));
+  hsv.v = uint8_t(Arg_Int32(args, 2));
   ResultReal(result, ColourHSV_ToColour(hsv));
 }
 GRAPHICS_BUILTIN(F_ColourGetRed) {
   GRAPHICS_NEED(1);
-  ResultReal(result, ZRGI32(args, 0) % 256);
+  ResultReal(result, Arg_Int32(args, 0) % 256);
 }
 GRAPHICS_BUILTIN(F_ColourGetGreen) {
   GRAPHICS_NEED(1);
-  ResultReal(result, (ZRGI32(args, 0) / 256) % 256);
+  ResultReal(result, (Arg_Int32(args, 0) / 256) % 256);
 }
 GRAPHICS_BUILTIN(F_ColourGetBlue) {
   GRAPHICS_NEED(1);
-  ResultReal(result, (ZRGI32(args, 0) / 65536) % 256);
+  ResultReal(result, (Arg_Int32(args, 0) / 65536) % 256);
 }
 GRAPHICS_BUILTIN(F_ColourGetHue) {
   GRAPHICS_NEED(1);
-  ResultReal(result, Colour_ToHSV(uint32_t(ZRGI32(args, 0))).h);
+  ResultReal(result, Colour_ToHSV(uint32_t(Arg_Int32(args, 0))).h);
 }
 GRAPHICS_BUILTIN(F_ColourGetSaturation) {
   GRAPHICS_NEED(1);
-  ResultReal(result, Colour_ToHSV(uint32_t(ZRGI32(args, 0))).s);
+  ResultReal(result, Colour_ToHSV(uint32_t(Arg_Int32(args, 0))).s);
 }
 GRAPHICS_BUILTIN(F_ColourGetValue) {
   GRAPHICS_NEED(1);
-  ResultReal(result, Colour_ToHSV(uint32_t(ZRGI32(args, 0))).v);
+  ResultReal(result, Colour_ToHSV(uint32_t(Arg_Int32(args, 0))).v);
 }
 GRAPHICS_BUILTIN(F_MergeColour) {
   GRAPHICS_NEED(3);
-  ResultReal(result, Colour_Merge(ZRGI32(args, 0), ZRGI32(args, 1), ZRGF(args, 2)));
+  ResultReal(result, Colour_Merge(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_DrawSetColour) {
   GRAPHICS_NEED(1);
-  GR_Draw_SetColour(uint32_t(ZRGI32(args, 0)));
+  GR_Draw_SetColour(uint32_t(Arg_Int32(args, 0)));
 }
 GRAPHICS_BUILTIN(F_DrawGetColour) {
   GRAPHICS_NEED(0);
@@ -78,7 +78,7 @@ GRAPHICS_BUILTIN(F_DrawGetColour) {
 }
 GRAPHICS_BUILTIN(F_DrawSetAlpha) {
   GRAPHICS_NEED(1);
-  GR_Draw_SetAlpha(ZRGF(args, 0));
+  GR_Draw_SetAlpha(Arg_Float(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawGetAlpha) {
   GRAPHICS_NEED(0);
@@ -86,19 +86,19 @@ GRAPHICS_BUILTIN(F_DrawGetAlpha) {
 }
 GRAPHICS_BUILTIN(F_DrawSetBlendMode) {
   GRAPHICS_NEED(1);
-  GR_SetBlendMode(ZRGI32(args, 0));
+  GR_SetBlendMode(Arg_Int32(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawSetBlendModeExt) {
   GRAPHICS_NEED(2);
-  GR_SetBlendFactors(uint32_t(ZRGI32(args, 0)), uint32_t(ZRGI32(args, 1)));
+  GR_SetBlendFactors(uint32_t(Arg_Int32(args, 0)), uint32_t(Arg_Int32(args, 1)));
 }
 GRAPHICS_BUILTIN(F_DrawSetColourWriteEnable) {
   GRAPHICS_NEED(4);
-  GR_SetColourWriteEnable(ZRGB(args, 0), ZRGB(args, 1), ZRGB(args, 2), ZRGB(args, 3));
+  GR_SetColourWriteEnable(Arg_Bool(args, 0), Arg_Bool(args, 1), Arg_Bool(args, 2), Arg_Bool(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawSetAlphaTest) {
   GRAPHICS_NEED(1);
-  GR_SetAlphaTest(ZRGB(args, 0));
+  GR_SetAlphaTest(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawGetAlphaTest) {
   GRAPHICS_NEED(0);
@@ -106,7 +106,7 @@ GRAPHICS_BUILTIN(F_DrawGetAlphaTest) {
 }
 GRAPHICS_BUILTIN(F_DrawSetAlphaTestRef) {
   GRAPHICS_NEED(1);
-  GR_SetAlphaTestRef(uint32_t(ZRGI32(args, 0)));
+  GR_SetAlphaTestRef(uint32_t(Arg_Int32(args, 0)));
 }
 GRAPHICS_BUILTIN(F_DrawGetAlphaTestRef) {
   GRAPHICS_NEED(0);
@@ -114,19 +114,19 @@ GRAPHICS_BUILTIN(F_DrawGetAlphaTestRef) {
 }
 GRAPHICS_BUILTIN(F_DrawClear) {
   GRAPHICS_NEED(1);
-  GR_Draw_Clear(uint32_t(ZRGI32(args, 0)) | 0xFF000000u);
+  GR_Draw_Clear(uint32_t(Arg_Int32(args, 0)) | 0xFF000000u);
 }
 GRAPHICS_BUILTIN(F_DrawClearAlpha) {
   GRAPHICS_NEED(2);
-  GR_Draw_ClearAlpha(uint32_t(ZRGI32(args, 0)), ZRGF(args, 1));
+  GR_Draw_ClearAlpha(uint32_t(Arg_Int32(args, 0)), Arg_Float(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawEnableSwfAA) {
   GRAPHICS_NEED(1);
-  g_swf.enabled = ZRGB(args, 0);
+  g_swf.enabled = Arg_Bool(args, 0);
 }
 GRAPHICS_BUILTIN(F_DrawSetSwfAALevel) {
   GRAPHICS_NEED(1);
-  g_swf.level = std::clamp(double(ZRGF(args, 0)), 0.0, 1.0);
+  g_swf.level = std::clamp(double(Arg_Float(args, 0)), 0.0, 1.0);
 }
 GRAPHICS_BUILTIN(F_DrawGetSwfAALevel) {
   GRAPHICS_NEED(0);

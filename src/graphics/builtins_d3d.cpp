@@ -18,11 +18,11 @@
 
 namespace {
 
-float F(RValue* args, int i) { return ZRGF(args, i); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
 // Switches read as unsigned integers whose lowest byte counts.
-bool Switch(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
-uint32_t Colour(RValue* args, int i) { return uint32_t(ZRGI32(args, i)); }
-int64_t Texture(RValue* args, int i) { return ZRGPtrOrInt(args, i); }
+bool Switch(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
+uint32_t Colour(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
+int64_t Texture(RValue* args, int i) { return Arg_PtrOrInt(args, i); }
 
 GRAPHICS_BUILTIN(F_D3DStart) {
   GRAPHICS_NEED(0);
@@ -36,7 +36,7 @@ GRAPHICS_BUILTIN(F_D3DEnd) {
 }
 GRAPHICS_BUILTIN(F_D3DSetPerspective) {
   GRAPHICS_NEED(1);
-  GR_SetPerspectiveEnabled(ZRGU32(args, 0) != 0);
+  GR_SetPerspectiveEnabled(Arg_UInt32(args, 0) != 0);
 }
 GRAPHICS_BUILTIN(F_D3DSetHidden) {
   GRAPHICS_NEED(1);
@@ -54,11 +54,11 @@ GRAPHICS_BUILTIN(F_D3DSetShading) {
 // kept as 16-bit values, as the device's fog range always was.
 GRAPHICS_BUILTIN(F_D3DSetFog) {
   GRAPHICS_NEED(4);
-  const double colour = std::nearbyint(ZRGR(args, 1));
+  const double colour = std::nearbyint(Arg_Real(args, 1));
   const uint32_t engineColour = colour >= -2147483648.0 && colour < 4294967296.0
                                     ? uint32_t(int64_t(colour))
                                     : 0u;
-  GR_SetFog(Switch(args, 0), engineColour, int16_t(ZRGI32(args, 2)), int16_t(ZRGI32(args, 3)));
+  GR_SetFog(Switch(args, 0), engineColour, int16_t(Arg_Int32(args, 2)), int16_t(Arg_Int32(args, 3)));
 }
 GRAPHICS_BUILTIN(F_D3DSetCulling) {
   GRAPHICS_NEED(1);
@@ -75,11 +75,11 @@ GRAPHICS_BUILTIN(F_D3DSetLighting) {
 
 GRAPHICS_BUILTIN(F_D3DPrimitiveBegin) {
   GRAPHICS_NEED(1);
-  GR_Prim3D_Begin(ZRGI32(args, 0), -1);
+  GR_Prim3D_Begin(Arg_Int32(args, 0), -1);
 }
 GRAPHICS_BUILTIN(F_D3DPrimitiveBeginTexture) {
   GRAPHICS_NEED(2);
-  GR_Prim3D_Begin(ZRGI32(args, 0), Texture(args, 1));
+  GR_Prim3D_Begin(Arg_Int32(args, 0), Texture(args, 1));
 }
 GRAPHICS_BUILTIN(F_D3DPrimitiveEnd) {
   GRAPHICS_NEED(0);
@@ -91,7 +91,7 @@ GRAPHICS_BUILTIN(F_D3DVertex) {
 }
 GRAPHICS_BUILTIN(F_D3DVertexColour) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), Colour(args, 3), ZRGR(args, 4));
+  GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), Colour(args, 3), Arg_Real(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTexture) {
   GRAPHICS_NEED(5);
@@ -100,7 +100,7 @@ GRAPHICS_BUILTIN(F_D3DVertexTexture) {
 GRAPHICS_BUILTIN(F_D3DVertexTextureColour) {
   GRAPHICS_NEED(7);
   GR_Prim3D_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Colour(args, 5),
-                                ZRGR(args, 6));
+                                Arg_Real(args, 6));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormal) {
   GRAPHICS_NEED(6);
@@ -109,7 +109,7 @@ GRAPHICS_BUILTIN(F_D3DVertexNormal) {
 GRAPHICS_BUILTIN(F_D3DVertexNormalColour) {
   GRAPHICS_NEED(8);
   GR_Prim3D_VertexNormalColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                               Colour(args, 6), ZRGR(args, 7));
+                               Colour(args, 6), Arg_Real(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
   GRAPHICS_NEED(8);
@@ -119,7 +119,7 @@ GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
 GRAPHICS_BUILTIN(F_D3DVertexNormalTextureColour) {
   GRAPHICS_NEED(10);
   GR_Prim3D_VertexNormalTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                                      F(args, 6), F(args, 7), Colour(args, 8), ZRGR(args, 9));
+                                      F(args, 6), F(args, 7), Colour(args, 8), Arg_Real(args, 9));
 }
 
 // The shapes: (x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, ...).
@@ -136,17 +136,17 @@ D3D_SHAPE(F_D3DDrawFloor, GR_Draw3D_Floor)
 GRAPHICS_BUILTIN(F_D3DDrawCylinder) {
   GRAPHICS_NEED(11);
   GR_Draw3D_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                     F(args, 7), F(args, 8), ZRGU32(args, 9) != 0, ZRGI32(args, 10));
+                     F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawCone) {
   GRAPHICS_NEED(11);
   GR_Draw3D_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                 F(args, 7), F(args, 8), ZRGU32(args, 9) != 0, ZRGI32(args, 10));
+                 F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawEllipsoid) {
   GRAPHICS_NEED(10);
   GR_Draw3D_Ellipsoid(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                      F(args, 7), F(args, 8), ZRGI32(args, 9));
+                      F(args, 7), F(args, 8), Arg_Int32(args, 9));
 }
 
 GRAPHICS_BUILTIN(F_D3DSetProjection) {
@@ -229,7 +229,7 @@ GRAPHICS_BUILTIN(F_D3DTransformVertex) {
 
 GRAPHICS_BUILTIN(F_DrawEnableAlphaBlend) {
   GRAPHICS_NEED(1);
-  GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, uint32_t(ZRGI32(args, 0)));
+  GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, uint32_t(Arg_Int32(args, 0)));
 }
 GRAPHICS_BUILTIN(F_DrawFlush) {
   GRAPHICS_NEED(0);

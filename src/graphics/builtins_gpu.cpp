@@ -76,7 +76,7 @@ bool One(int argc, const char* message) {
   return false;
 }
 
-bool LowByte(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
+bool LowByte(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
 
 // ---------------------------------------------------------------------------
 // Render-state setters
@@ -87,14 +87,14 @@ bool LowByte(RValue* args, int i) { return (ZRGU32(args, i) & 0xFF) != 0; }
     if (!One(argc, name "() - should be passed a single parameter")) return; \
     States().SetRenderState(state, read);                                  \
   }
-GPU_SET_RENDER(F_GpuSetBlendEnable, "gpu_set_blendenable", GR_RS_BLENDENABLE, ZRGI32(args, 0))
-GPU_SET_RENDER(F_GpuSetZTestEnable, "gpu_set_ztestenable", GR_RS_ZENABLE, ZRGI32(args, 0))
-GPU_SET_RENDER(F_GpuSetZFunc, "gpu_set_zfunc", GR_RS_ZFUNC, ZRGI32(args, 0))
+GPU_SET_RENDER(F_GpuSetBlendEnable, "gpu_set_blendenable", GR_RS_BLENDENABLE, Arg_Int32(args, 0))
+GPU_SET_RENDER(F_GpuSetZTestEnable, "gpu_set_ztestenable", GR_RS_ZENABLE, Arg_Int32(args, 0))
+GPU_SET_RENDER(F_GpuSetZFunc, "gpu_set_zfunc", GR_RS_ZFUNC, Arg_Int32(args, 0))
 GPU_SET_RENDER(F_GpuSetZWriteEnable, "gpu_set_zwriteenable", GR_RS_ZWRITEENABLE, LowByte(args, 0))
-GPU_SET_RENDER(F_GpuSetCullMode, "gpu_set_cullmode", GR_RS_CULLMODE, ZRGI32(args, 0))
+GPU_SET_RENDER(F_GpuSetCullMode, "gpu_set_cullmode", GR_RS_CULLMODE, Arg_Int32(args, 0))
 GPU_SET_RENDER(F_GpuSetAlphaTestEnable, "gpu_set_alphatestenable", GR_RS_ALPHATESTENABLE, LowByte(args, 0))
-GPU_SET_RENDER(F_GpuSetAlphaTestRef, "gpu_set_alphatestref", GR_RS_ALPHAREF, ZRGI32(args, 0))
-GPU_SET_RENDER(F_GpuSetAlphaTestFunc, "gpu_set_alphatestfunc", GR_RS_ALPHAFUNC, ZRGI32(args, 0))
+GPU_SET_RENDER(F_GpuSetAlphaTestRef, "gpu_set_alphatestref", GR_RS_ALPHAREF, Arg_Int32(args, 0))
+GPU_SET_RENDER(F_GpuSetAlphaTestFunc, "gpu_set_alphatestfunc", GR_RS_ALPHAFUNC, Arg_Int32(args, 0))
 
 GPU_BUILTIN(F_GpuSetFog) {
   ResultReal(result, -1);
@@ -124,7 +124,7 @@ GPU_BUILTIN(F_GpuSetBlendMode) {
   ResultReal(result, -1);
   if (!One(argc, "gpu_set_blendmode() - should be passed a single parameter")) return;
   uint32_t src = BLEND_SRCALPHA, dest = BLEND_INVSRCALPHA;
-  switch (ZRGI32(args, 0)) {
+  switch (Arg_Int32(args, 0)) {
     case 1: dest = BLEND_ONE; break;
     case 2: dest = BLEND_INVSRCCOLOR; break;
     case 3: src = BLEND_ZERO, dest = BLEND_INVSRCCOLOR; break;
@@ -172,7 +172,7 @@ void SetAllStages(int state, uint32_t value) {
   for (int s = 0; s < GR_SAMPLER_STAGES; ++s) States().SetSamplerState(s, state, value);
 }
 void SetStage(RValue* args, int state, uint32_t value) {
-  const uint32_t stage = uint32_t(ZRGI32(args, 0));
+  const uint32_t stage = uint32_t(Arg_Int32(args, 0));
   if (stage < uint32_t(GR_SAMPLER_STAGES)) States().SetSamplerState(int(stage), state, value);
 }
 
@@ -228,11 +228,11 @@ const char* const kExtMessage_GR_SS_MAXMIP =
     "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)";
 const char* const kExtMessage_GR_SS_MIPENABLE =
     "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)";
-GPU_SET_SAMPLER(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, "texmipfilter", GR_SS_MIPFILTER, ZRGU32(args, i))
-GPU_SET_SAMPLER(F_GpuSetTexMipBias, F_GpuSetTexMipBiasExt, "texmipbias", GR_SS_MIPBIAS, FloatBits(ZRGF(args, i)))
-GPU_SET_SAMPLER(F_GpuSetTexMinMip, F_GpuSetTexMinMipExt, "texminmip", GR_SS_MINMIP, FloatBits(ZRGF(args, i)))
-GPU_SET_SAMPLER(F_GpuSetTexMaxMip, F_GpuSetTexMaxMipExt, "texmaxmip", GR_SS_MAXMIP, FloatBits(ZRGF(args, i)))
-GPU_SET_SAMPLER(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, "texmipenable", GR_SS_MIPENABLE, ZRGU32(args, i))
+GPU_SET_SAMPLER(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, "texmipfilter", GR_SS_MIPFILTER, Arg_UInt32(args, i))
+GPU_SET_SAMPLER(F_GpuSetTexMipBias, F_GpuSetTexMipBiasExt, "texmipbias", GR_SS_MIPBIAS, FloatBits(Arg_Float(args, i)))
+GPU_SET_SAMPLER(F_GpuSetTexMinMip, F_GpuSetTexMinMipExt, "texminmip", GR_SS_MINMIP, FloatBits(Arg_Float(args, i)))
+GPU_SET_SAMPLER(F_GpuSetTexMaxMip, F_GpuSetTexMaxMipExt, "texmaxmip", GR_SS_MAXMIP, FloatBits(Arg_Float(args, i)))
+GPU_SET_SAMPLER(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, "texmipenable", GR_SS_MIPENABLE, Arg_UInt32(args, i))
 
 bool AnisoInRange(int32_t v) {
   if (v >= 1 && v <= 16) return true;
@@ -242,14 +242,14 @@ bool AnisoInRange(int32_t v) {
 GPU_BUILTIN(F_GpuSetTexMaxAniso) {
   ResultReal(result, -1);
   if (!One(argc, "gpu_set_texmaxaniso() - should be passed a single parameter")) return;
-  if (const int32_t v = ZRGI32(args, 0); AnisoInRange(v)) SetAllStages(GR_SS_MAXANISO, uint32_t(v));
+  if (const int32_t v = Arg_Int32(args, 0); AnisoInRange(v)) SetAllStages(GR_SS_MAXANISO, uint32_t(v));
 }
 GPU_BUILTIN(F_GpuSetTexMaxAnisoExt) {
   ResultReal(result, -1);
   if (argc != 2) {
     return Error_Report("gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)", false);
   }
-  if (const int32_t v = ZRGI32(args, 1); AnisoInRange(v)) SetStage(args, GR_SS_MAXANISO, uint32_t(v));
+  if (const int32_t v = Arg_Int32(args, 1); AnisoInRange(v)) SetStage(args, GR_SS_MAXANISO, uint32_t(v));
 }
 
 // ---------------------------------------------------------------------------
@@ -334,7 +334,7 @@ void GetStage(RValue& result, int argc, RValue* args, bool ext, int state, bool 
               const char* message) {
   ResultReal(result, dflt);
   if (argc != (ext ? 1 : 0)) return Error_Report(message, false);
-  const uint32_t stage = ext ? uint32_t(ZRGI32(args, 0)) : 0;
+  const uint32_t stage = ext ? uint32_t(Arg_Int32(args, 0)) : 0;
   if (stage >= uint32_t(GR_SAMPLER_STAGES)) return;
   const uint32_t v = States().GetSamplerState(int(stage), state);
   ResultReal(result, isFloat ? double(BitsFloat(v)) : double(v));
@@ -342,13 +342,13 @@ void GetStage(RValue& result, int argc, RValue* args, bool ext, int state, bool 
 GPU_BUILTIN(F_GpuGetTexFilterExt) {
   ResultReal(result, 0);
   if (argc != 1) return Error_Report("gpu_get_texfilter_ext() - wrong number of arguments - should take stage index", false);
-  const uint32_t stage = uint32_t(ZRGI32(args, 0));
+  const uint32_t stage = uint32_t(Arg_Int32(args, 0));
   if (stage < uint32_t(GR_SAMPLER_STAGES)) ResultReal(result, States().GetSamplerState(int(stage), GR_SS_MAGFILTER) == 1);
 }
 GPU_BUILTIN(F_GpuGetTexRepeatExt) {
   ResultReal(result, 0);
   if (argc != 1) return Error_Report("gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index", false);
-  const uint32_t stage = uint32_t(ZRGI32(args, 0));
+  const uint32_t stage = uint32_t(Arg_Int32(args, 0));
   if (stage < uint32_t(GR_SAMPLER_STAGES)) ResultReal(result, States().GetSamplerState(int(stage), GR_SS_ADDRESSU) == 0);
 }
 
@@ -441,7 +441,7 @@ GPU_BUILTIN(F_GpuSetState) {
   ResultReal(result, -1);
   if (argc != 1) return Error_Report("gpu_set_state() - wrong number of arguments - should take ds_map", false);
   DS_Lock();
-  CDS_Map* map = DS_GetMap(ZRGI32(args, 0));
+  CDS_Map* map = DS_GetMap(Arg_Int32(args, 0));
   if (map == nullptr) {
     DS_Unlock();
     return Error_Report("gpu_set_state() - ds_map index is invalid", false);

@@ -10,7 +10,7 @@ namespace {
 
 // The index as an unsigned number: negative ones are out of range too.
 bool LightIndex(RValue* args, int* index) {
-  const uint32_t i = uint32_t(ZRGI32(args, 0));
+  const uint32_t i = uint32_t(Arg_Int32(args, 0));
   if (i >= uint32_t(GR_LIGHT_COUNT)) {
     Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false);
     return false;
@@ -21,29 +21,29 @@ bool LightIndex(RValue* args, int* index) {
 
 GRAPHICS_BUILTIN(F_LightDefineAmbient) {
   GRAPHICS_NEED(1);
-  GR_Light_DefineAmbient(ZRGU32(args, 0));
+  GR_Light_DefineAmbient(Arg_UInt32(args, 0));
 }
 GRAPHICS_BUILTIN(F_LightDefineDirection) {
   GRAPHICS_NEED(5);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefineDirection(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGU32(args, 4));
+  GR_Light_DefineDirection(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_UInt32(args, 4));
 }
 GRAPHICS_BUILTIN(F_LightDefinePoint) {
   GRAPHICS_NEED(6);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefinePoint(index, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5));
+  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5));
 }
 GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_Enable(index, ZRGB(args, 1));
+  GR_Light_Enable(index, Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_SetLighting) {
   GRAPHICS_NEED(1);
-  GR_Light_SetLighting((ZRGU32(args, 0) & 0xFF) != 0);
+  GR_Light_SetLighting((Arg_UInt32(args, 0) & 0xFF) != 0);
 }
 GRAPHICS_BUILTIN(F_LightGetAmbient) {
   GRAPHICS_NEED(0);
@@ -52,7 +52,7 @@ GRAPHICS_BUILTIN(F_LightGetAmbient) {
 GRAPHICS_BUILTIN(F_LightGet) {
   (void)self;
   if (argc != 1) return Error_Report("draw_light_get() - wrong number of arguments - should take light index", false);
-  const uint32_t index = uint32_t(ZRGI32(args, 0));
+  const uint32_t index = uint32_t(Arg_Int32(args, 0));
   if (index >= uint32_t(GR_LIGHT_COUNT)) return Error_Report("draw_light_get() - light index out of range", false);
   const GR_LightTables& t = GR_Lights();
   const float* vector = t.type[index] == 1 ? t.posRange[index] : t.direction[index];

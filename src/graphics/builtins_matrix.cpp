@@ -43,7 +43,7 @@ void ReturnMatrix(RValue& result, const Matrix4x4& m) {
 
 // A slot type 0..2 (compared unsigned); false after the fatal report.
 bool SlotType(RValue* args, int* slot) {
-  const uint32_t type = uint32_t(ZRGI32(args, 0));
+  const uint32_t type = uint32_t(Arg_Int32(args, 0));
   if (type > 2) {
     Error_Report("Illegal matrix type", true);
     return false;
@@ -82,7 +82,7 @@ GRAPHICS_BUILTIN(F_MatrixBuild) {
   (void)self;
   if (argc != 9) return Error_Report("Illegal argument count or type", true);
   float v[9];
-  for (int i = 0; i < 9; ++i) v[i] = ZRGF(args, i);
+  for (int i = 0; i < 9; ++i) v[i] = Arg_Float(args, i);
   Matrix4x4 m;
   Matrix_BuildFromTRS(m, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   ReturnMatrix(result, m);
@@ -91,7 +91,7 @@ GRAPHICS_BUILTIN(F_MatrixBuild) {
 GRAPHICS_BUILTIN(F_MatrixBuildLookAt) {
   GRAPHICS_NEED(9);
   float v[9];
-  for (int i = 0; i < 9; ++i) v[i] = ZRGF(args, i);
+  for (int i = 0; i < 9; ++i) v[i] = Arg_Float(args, i);
   Matrix4x4 m;
   Matrix_BuildLookAt(m, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
   ReturnMatrix(result, m);
@@ -100,27 +100,27 @@ GRAPHICS_BUILTIN(F_MatrixBuildLookAt) {
 GRAPHICS_BUILTIN(F_MatrixBuildOrtho) {
   GRAPHICS_NEED(4);
   Matrix4x4 m;
-  Matrix_BuildOrtho(m, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3));
+  Matrix_BuildOrtho(m, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3));
   ReturnMatrix(result, m);
 }
 
 GRAPHICS_BUILTIN(F_MatrixBuildPerspective) {
   GRAPHICS_NEED(4);
-  const float w = ZRGF(args, 0), h = ZRGF(args, 1);
+  const float w = Arg_Float(args, 0), h = Arg_Float(args, 1);
   if (w == 0.0f || h == 0.0f)
     return Error_Report("matrix_build_projection_perspective() - can't have width or height of zero", true);
   Matrix4x4 m;
-  Matrix_BuildPerspective(m, w, h, ZRGF(args, 2), ZRGF(args, 3));
+  Matrix_BuildPerspective(m, w, h, Arg_Float(args, 2), Arg_Float(args, 3));
   ReturnMatrix(result, m);
 }
 
 GRAPHICS_BUILTIN(F_MatrixBuildPerspectiveFov) {
   GRAPHICS_NEED(4);
-  const float fov = ZRGF(args, 0), aspect = ZRGF(args, 1);
+  const float fov = Arg_Float(args, 0), aspect = Arg_Float(args, 1);
   if (fov == 0.0f || aspect == 0.0f)
     return Error_Report("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", true);
   Matrix4x4 m;
-  Matrix_BuildPerspectiveFov(m, fov * GR_DEG_TO_RAD, aspect, ZRGF(args, 2), ZRGF(args, 3));
+  Matrix_BuildPerspectiveFov(m, fov * GR_DEG_TO_RAD, aspect, Arg_Float(args, 2), Arg_Float(args, 3));
   ReturnMatrix(result, m);
 }
 
@@ -141,7 +141,7 @@ GRAPHICS_BUILTIN(F_MatrixTransformVertex) {
   const MatrixRead read = ReadMatrix(&args[0], &m);
   if (read == MatrixRead::NotArray) return Error_Report("Illegal argument type", true);
   if (read == MatrixRead::TooShort) return Error_Report("Illegal matrix", true);
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2), z = ZRGF(args, 3);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), z = Arg_Float(args, 3);
   const double values[3] = {x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12],
                             x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13],
                             x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
@@ -160,7 +160,7 @@ GRAPHICS_BUILTIN(F_FrustumBuild) {
 
 GRAPHICS_BUILTIN(F_FrustumTestSphere) {
   GRAPHICS_NEED(4);
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1), z = ZRGF(args, 2), radius = ZRGF(args, 3);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), z = Arg_Float(args, 2), radius = Arg_Float(args, 3);
   for (const float* p : g_matrices.planes)
     if (p[0] * x + p[1] * y + p[2] * z + p[3] + radius < 0.0f) return ResultReal(result, 0);
   ResultReal(result, 1);

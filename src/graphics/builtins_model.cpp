@@ -16,43 +16,43 @@ GRAPHICS_BUILTIN(F_ModelCreate) {
 }
 GRAPHICS_BUILTIN(F_ModelDestroy) {
   GRAPHICS_NEED(1);
-  Model3D_Destroy(ZRGI32(args, 0));
+  Model3D_Destroy(Arg_Int32(args, 0));
 }
 GRAPHICS_BUILTIN(F_ModelClear) {
   GRAPHICS_NEED(1);
-  Model3D_Clear(ZRGI32(args, 0));
+  Model3D_Clear(Arg_Int32(args, 0));
 }
 
 // The save area's copy when there is one, else the game's own file.
 GRAPHICS_BUILTIN(F_ModelLoad) {
   GRAPHICS_NEED(2);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   size_t length = 0;
   uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &length);
   if (bytes == nullptr) {
     DebugConsole()->Output("d3d_model_load - unable to find file %s\n", name);
     return ResultReal(result, 0);
   }
-  Model3D_Parse(ZRGI32(args, 0), reinterpret_cast<const char*>(bytes), length);
+  Model3D_Parse(Arg_Int32(args, 0), reinterpret_cast<const char*>(bytes), length);
   MEM_FREE(bytes);
   ResultReal(result, 1);
 }
 GRAPHICS_BUILTIN(F_ModelSave) {
   GRAPHICS_NEED(2);
-  Model3D_Save(ZRGI32(args, 0), ZRGS(args, 1));
+  Model3D_Save(Arg_Int32(args, 0), Arg_String(args, 1));
 }
 GRAPHICS_BUILTIN(F_ModelLoadBuffer) {
   GRAPHICS_NEED(2);
   DebugConsole()->Output("Calling d3d_model_load_buffer\n");
-  Model3D_LoadBuffer(ZRGI32(args, 0), Buffer_GetFromIndex(ZRGI32(args, 1)));
+  Model3D_LoadBuffer(Arg_Int32(args, 0), Buffer_GetFromIndex(Arg_Int32(args, 1)));
 }
 GRAPHICS_BUILTIN(F_ModelSaveBuffer) {
   GRAPHICS_NEED(2);
-  Model3D_SaveBuffer(ZRGI32(args, 0), Buffer_GetFromIndex(ZRGI32(args, 1)));
+  Model3D_SaveBuffer(Arg_Int32(args, 0), Buffer_GetFromIndex(Arg_Int32(args, 1)));
 }
 GRAPHICS_BUILTIN(F_ModelDraw) {
   GRAPHICS_NEED(5);
-  Model3D_Draw(ZRGI32(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGPtrOrInt(args, 4));
+  Model3D_Draw(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_PtrOrInt(args, 4));
 }
 
 // A command of `kind` from the arguments after the model index: reals read
@@ -64,11 +64,11 @@ GRAPHICS_BUILTIN(F_ModelCommand) {
   c.kind = kind;
   for (int k = 0; k < values; ++k) {
     const bool closed = (kind == MODEL_CYLINDER || kind == MODEL_CONE) && k == 8;
-    if (!ModelCommand_IsInteger(kind, k)) c.value[k] = ZRGF(args, k + 1);
-    else if (closed) c.integer[k] = int32_t(ZRGU32(args, k + 1) & 0xFF);
-    else c.integer[k] = ZRGI32(args, k + 1);
+    if (!ModelCommand_IsInteger(kind, k)) c.value[k] = Arg_Float(args, k + 1);
+    else if (closed) c.integer[k] = int32_t(Arg_UInt32(args, k + 1) & 0xFF);
+    else c.integer[k] = Arg_Int32(args, k + 1);
   }
-  Model3D_AddCommand(ZRGI32(args, 0), c);
+  Model3D_AddCommand(Arg_Int32(args, 0), c);
 }
 
 // clang-format off

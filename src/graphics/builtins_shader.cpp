@@ -22,7 +22,7 @@ void ApplyWhenChanged() {
 
 GRAPHICS_BUILTIN(F_ShaderSet) {
   GRAPHICS_NEED(1);
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (index != -1 && !Shader_Exists(index)) return ReportBadHandle();
   Shader_Select(index == -1 ? nullptr : Shader_Get(index));
   ApplyWhenChanged();
@@ -30,7 +30,7 @@ GRAPHICS_BUILTIN(F_ShaderSet) {
 
 GRAPHICS_BUILTIN(F_ShaderGetName) {
   GRAPHICS_NEED(1);
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const ShaderRecord* r = Shader_Get(index);
   if (r == nullptr) return RuntimeError("Illegal shader index %d", index);
   ResultText(result, r->name.c_str());
@@ -52,17 +52,17 @@ GRAPHICS_BUILTIN(F_ShaderCurrent) {
 GRAPHICS_BUILTIN(F_ShaderGetUniform) {
   GRAPHICS_NEED(2);
   ResultReal(result, -1);
-  const ShaderRecord* r = Shader_Get(ZRGI32(args, 0));
+  const ShaderRecord* r = Shader_Get(Arg_Int32(args, 0));
   if (r == nullptr) return ReportBadHandle();
-  ResultReal(result, Shader_FindUniform(r, ZRGS(args, 1)));
+  ResultReal(result, Shader_FindUniform(r, Arg_String(args, 1)));
 }
 
 GRAPHICS_BUILTIN(F_ShaderGetSamplerIndex) {
   GRAPHICS_NEED(2);
   ResultReal(result, -1);
-  const ShaderRecord* r = Shader_Get(ZRGI32(args, 0));
+  const ShaderRecord* r = Shader_Get(Arg_Int32(args, 0));
   if (r == nullptr) return ReportBadHandle();
-  ResultReal(result, Shader_FindSampler(r, ZRGS(args, 1)));
+  ResultReal(result, Shader_FindSampler(r, Arg_String(args, 1)));
 }
 
 // Uniform writes reach the shader that is about to draw.
@@ -76,8 +76,8 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformI) {
   BeforeUniformWrite();
   int32_t values[4] = {0, 0, 0, 0};
   const int32_t count = std::min(argc - 1, 4);
-  for (int32_t i = 0; i < count; ++i) values[i] = int32_t(ZRGR(args, i + 1));
-  Shader_SetIntVector(ZRGI32(args, 0), count, values);
+  for (int32_t i = 0; i < count; ++i) values[i] = int32_t(Arg_Real(args, i + 1));
+  Shader_SetIntVector(Arg_Int32(args, 0), count, values);
 }
 
 GRAPHICS_BUILTIN(F_ShaderSetUniformF) {
@@ -85,8 +85,8 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformF) {
   BeforeUniformWrite();
   float values[4] = {0, 0, 0, 0};
   const int32_t count = std::min(argc - 1, 4);
-  for (int32_t i = 0; i < count; ++i) values[i] = ZRGF(args, i + 1);
-  Shader_SetVector(ZRGI32(args, 0), count, values);
+  for (int32_t i = 0; i < count; ++i) values[i] = Arg_Float(args, i + 1);
+  Shader_SetVector(Arg_Int32(args, 0), count, values);
 }
 
 // The first row of an array argument as floats; false after the report.
@@ -112,7 +112,7 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformIArray) {
   std::vector<float> values;
   if (!ArrayValues(args, &values)) return;
   std::vector<int32_t> ints(values.begin(), values.end());
-  Shader_SetInts(ZRGI32(args, 0), ints.data(), int32_t(ints.size()));
+  Shader_SetInts(Arg_Int32(args, 0), ints.data(), int32_t(ints.size()));
 }
 
 GRAPHICS_BUILTIN(F_ShaderSetUniformFArray) {
@@ -120,7 +120,7 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformFArray) {
   BeforeUniformWrite();
   std::vector<float> values;
   if (!ArrayValues(args, &values)) return;
-  Shader_SetFloats(ZRGI32(args, 0), values.data(), int32_t(values.size()));
+  Shader_SetFloats(Arg_Int32(args, 0), values.data(), int32_t(values.size()));
 }
 
 GRAPHICS_BUILTIN(F_ShaderSetUniformMatrix) {
@@ -128,7 +128,7 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformMatrix) {
   BeforeUniformWrite();
   Matrix4x4 world;
   GR_D3D_GetMatrix(GR_MATRIX_WORLD, world);
-  Shader_SetMatrices(ZRGI32(args, 0), 1, world.m);
+  Shader_SetMatrices(Arg_Int32(args, 0), 1, world.m);
 }
 
 GRAPHICS_BUILTIN(F_ShaderSetUniformMatrixArray) {
@@ -137,13 +137,13 @@ GRAPHICS_BUILTIN(F_ShaderSetUniformMatrixArray) {
   std::vector<float> values;
   if (!ArrayValues(args, &values)) return;
   if (values.size() < 16) return Error_Report("Illegal array count", false);
-  Shader_SetMatrices(ZRGI32(args, 0), int32_t(values.size() / 16), values.data());
+  Shader_SetMatrices(Arg_Int32(args, 0), int32_t(values.size() / 16), values.data());
 }
 
 GRAPHICS_BUILTIN(F_ShaderIsCompiled) {
   GRAPHICS_NEED(1);
   ResultReal(result, 0);
-  const ShaderRecord* r = Shader_Get(ZRGI32(args, 0));
+  const ShaderRecord* r = Shader_Get(Arg_Int32(args, 0));
   if (r == nullptr) return ReportBadHandle();
   ResultReal(result, r->failed ? 0 : 1);
 }
@@ -157,7 +157,7 @@ GRAPHICS_BUILTIN(F_ShadersAreSupported) {
 // The device texture a texture argument names: -1 (or a free id) is none;
 // `resolved` is false for an entry whose page is not in use.
 TextureD3D* TextureArgument(RValue* args, int index, bool* resolved) {
-  const int64_t handle = ZRGPtrOrInt(args, index);
+  const int64_t handle = Arg_PtrOrInt(args, index);
   *resolved = true;
   if (handle == -1 || (handle >= 0 && handle < GR_Texture_Count())) return GR_Texture_GetD3D(int32_t(handle));
   const GR_TextureRef ref = GR_TextureHandle_Resolve(handle);
@@ -170,7 +170,7 @@ GRAPHICS_BUILTIN(F_TextureSetStage) {
   GR_Batch_Flush();
   bool resolved = false;
   TextureD3D* texture = TextureArgument(args, 1, &resolved);
-  if (resolved) GR_D3D_SetTexture(uint32_t(ZRGI32(args, 0)), texture);
+  if (resolved) GR_D3D_SetTexture(uint32_t(Arg_Int32(args, 0)), texture);
 }
 
 GRAPHICS_BUILTIN(F_TextureGetTexelWidth) {

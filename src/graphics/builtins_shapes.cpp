@@ -8,10 +8,10 @@
 
 namespace {
 
-float F(RValue* args, int i) { return ZRGF(args, i); }
-uint32_t C(RValue* args, int i) { return uint32_t(ZRGI32(args, i)); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
+uint32_t C(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
 // Flags read as floats: true above 0 (not 0.5).
-bool FloatFlag(RValue* args, int i) { return ZRGF(args, i) > 0.0f; }
+bool FloatFlag(RValue* args, int i) { return Arg_Float(args, i) > 0.0f; }
 
 GRAPHICS_BUILTIN(F_DrawPoint) {
   GRAPHICS_NEED(2);
@@ -39,16 +39,16 @@ GRAPHICS_BUILTIN(F_DrawLineWidthColour) {
 }
 GRAPHICS_BUILTIN(F_DrawRectangle) {
   GRAPHICS_NEED(5);
-  GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), ZRGB(args, 4));
+  GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawRectangleColour) {
   GRAPHICS_NEED(9);
   GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), C(args, 6),
-                          C(args, 7), ZRGB(args, 8));
+                          C(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRect) {
   GRAPHICS_NEED(5);
-  GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, ZRGB(args, 4));
+  GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectExt) {
   GRAPHICS_NEED(7);
@@ -57,12 +57,12 @@ GRAPHICS_BUILTIN(F_DrawRoundRectExt) {
 GRAPHICS_BUILTIN(F_DrawRoundRectColour) {
   GRAPHICS_NEED(7);
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, C(args, 4), C(args, 5),
-                          ZRGB(args, 6));
+                          Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectColourExt) {
   GRAPHICS_NEED(9);
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
-                          C(args, 7), ZRGB(args, 8));
+                          C(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawTriangle) {
   GRAPHICS_NEED(7);
@@ -71,23 +71,23 @@ GRAPHICS_BUILTIN(F_DrawTriangle) {
 GRAPHICS_BUILTIN(F_DrawTriangleColour) {
   GRAPHICS_NEED(10);
   GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
-                         C(args, 7), C(args, 8), ZRGB(args, 9));
+                         C(args, 7), C(args, 8), Arg_Bool(args, 9));
 }
 GRAPHICS_BUILTIN(F_DrawCircle) {
   GRAPHICS_NEED(4);
-  GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), ZRGB(args, 3));
+  GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), Arg_Bool(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawCircleColour) {
   GRAPHICS_NEED(6);
-  GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), C(args, 3), C(args, 4), ZRGB(args, 5));
+  GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), C(args, 3), C(args, 4), Arg_Bool(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawEllipse) {
   GRAPHICS_NEED(5);
-  GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), ZRGB(args, 4));
+  GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawEllipseColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), ZRGB(args, 6));
+  GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawArrow) {
   GRAPHICS_NEED(5);
@@ -95,20 +95,20 @@ GRAPHICS_BUILTIN(F_DrawArrow) {
 }
 GRAPHICS_BUILTIN(F_DrawButton) {
   GRAPHICS_NEED(5);
-  GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), ZRGB(args, 4));
+  GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawHealthbar) {
   GRAPHICS_NEED(11);
   const uint32_t minColour = C(args, 6), maxColour = C(args, 7);
   GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), minColour,
-                    Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, ZRGI32(args, 8),
-                    ZRGB(args, 9), ZRGB(args, 10));
+                    Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, Arg_Int32(args, 8),
+                    Arg_Bool(args, 9), Arg_Bool(args, 10));
 }
 // The path itself belongs to the world: the scene draws it.
 GRAPHICS_BUILTIN(F_DrawPath) {
   GRAPHICS_NEED(4);
-  const int32_t path = ZRGI32(args, 0);
-  const bool absolute = ZRGB(args, 3);
+  const int32_t path = Arg_Int32(args, 0);
+  const bool absolute = Arg_Bool(args, 3);
   const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
   const GraphicsWorldSource& world = Graphics_WorldSource();
   if (world.drawPath == nullptr || !world.drawPath(path, x, y, absolute))
@@ -116,15 +116,15 @@ GRAPHICS_BUILTIN(F_DrawPath) {
 }
 GRAPHICS_BUILTIN(F_DrawSetCirclePrecision) {
   GRAPHICS_NEED(1);
-  GR_Draw_SetCirclePrecision(ZRGI32(args, 0));
+  GR_Draw_SetCirclePrecision(Arg_Int32(args, 0));
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveBegin) {
   GRAPHICS_NEED(1);
-  GR_Primitive_Begin(ZRGI32(args, 0), -1);
+  GR_Primitive_Begin(Arg_Int32(args, 0), -1);
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture) {
   GRAPHICS_NEED(2);
-  GR_Primitive_Begin(ZRGI32(args, 0), ZRGPtrOrInt(args, 1));
+  GR_Primitive_Begin(Arg_Int32(args, 0), Arg_PtrOrInt(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawVertex) {
   GRAPHICS_NEED(2);

@@ -9,6 +9,7 @@
 #include "assets/background.h"
 #include "core/args.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "graphics/background_draw.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/graphics_builtins.h"
@@ -34,16 +35,16 @@ void RoomSize(float* width, float* height) {
   *height = float(h);
 }
 
-bool NewLayout() { return g_world.newLayout != nullptr && g_world.newLayout(); }
+bool NewLayout() { return Game_Settings().secondGeneration; }
 
 // The sprite of argument 0 and the frame of argument 1; null after the report.
 const CSprite* SpriteArg(RValue* args, CInstance* self, int32_t* frame) {
-  *frame = ZRGI32(args, 1);
+  *frame = Arg_Int32(args, 1);
   if (*frame < 0) {
     GR_InstanceImage image;
     if (InstanceImage(self, &image)) *frame = int32_t(std::floor(image.imageIndex));
   }
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 0));
   if (sprite == nullptr) Error_Report("Trying to draw non-existing sprite.", false);
   return sprite;
 }
@@ -57,7 +58,7 @@ bool BitmapOnly(const CSprite& sprite, const char* builtin) {
   return false;
 }
 
-uint32_t Colour(RValue* args, int index) { return uint32_t(ZRGI32(args, index)); }
+uint32_t Colour(RValue* args, int index) { return uint32_t(Arg_Int32(args, index)); }
 
 // ---------------------------------------------------------------------------
 // Sprites
@@ -66,15 +67,15 @@ uint32_t Colour(RValue* args, int index) { return uint32_t(ZRGI32(args, index));
 GRAPHICS_BUILTIN(F_DrawSprite) {
   GRAPHICS_NEED(4);
   int32_t frame = 0;
-  if (const CSprite* s = SpriteArg(args, self, &frame)) GR_Sprite_DrawSimple(*s, frame, ZRGF(args, 2), ZRGF(args, 3));
+  if (const CSprite* s = SpriteArg(args, self, &frame)) GR_Sprite_DrawSimple(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3));
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteExt) {
   GRAPHICS_NEED(9);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_Draw(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6),
-                   Colour(args, 7), ZRGF(args, 8));
+    GR_Sprite_Draw(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                   Colour(args, 7), Arg_Float(args, 8));
   }
 }
 
@@ -82,9 +83,9 @@ void DrawSpritePart(RValue* args, CInstance* self, bool ext, const char* name) {
   int32_t frame = 0;
   const CSprite* s = SpriteArg(args, self, &frame);
   if (s == nullptr || !BitmapOnly(*s, name)) return;
-  GR_Sprite_DrawPart(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6),
-                     ZRGF(args, 7), ext ? ZRGF(args, 8) : 1.0f, ext ? ZRGF(args, 9) : 1.0f,
-                     ext ? Colour(args, 10) : kWhite, ext ? ZRGF(args, 11) : DrawAlpha());
+  GR_Sprite_DrawPart(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                     Arg_Float(args, 7), ext ? Arg_Float(args, 8) : 1.0f, ext ? Arg_Float(args, 9) : 1.0f,
+                     ext ? Colour(args, 10) : kWhite, ext ? Arg_Float(args, 11) : DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpritePart) {
@@ -103,15 +104,15 @@ GRAPHICS_BUILTIN(F_DrawSpriteGeneral) {
   const CSprite* s = SpriteArg(args, self, &frame);
   if (s == nullptr || !BitmapOnly(*s, "draw_sprite_general")) return;
   const uint32_t colours[4] = {Colour(args, 11), Colour(args, 12), Colour(args, 13), Colour(args, 14)};
-  GR_Sprite_DrawGeneral(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6),
-                        ZRGF(args, 7), ZRGF(args, 8), ZRGF(args, 9), ZRGF(args, 10), colours, ZRGF(args, 15));
+  GR_Sprite_DrawGeneral(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                        Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), colours, Arg_Float(args, 15));
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteStretched) {
   GRAPHICS_NEED(6);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_DrawStretched(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), kWhite,
+    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), kWhite,
                             DrawAlpha());
   }
 }
@@ -120,8 +121,8 @@ GRAPHICS_BUILTIN(F_DrawSpriteStretchedExt) {
   GRAPHICS_NEED(8);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_DrawStretched(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), Colour(args, 6),
-                            ZRGF(args, 7));
+    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Colour(args, 6),
+                            Arg_Float(args, 7));
   }
 }
 
@@ -131,9 +132,9 @@ void DrawSpriteTiled(RValue* args, CInstance* self, bool ext) {
   if (s == nullptr) return;
   float w = 0, h = 0;
   RoomSize(&w, &h);
-  GR_Sprite_DrawTiled(*s, frame, ZRGF(args, 2), ZRGF(args, 3), ext ? ZRGF(args, 4) : 1.0f,
-                      ext ? ZRGF(args, 5) : 1.0f, true, true, 0, 0, w, h, ext ? Colour(args, 6) : kWhite,
-                      ext ? ZRGF(args, 7) : DrawAlpha());
+  GR_Sprite_DrawTiled(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), ext ? Arg_Float(args, 4) : 1.0f,
+                      ext ? Arg_Float(args, 5) : 1.0f, true, true, 0, 0, w, h, ext ? Colour(args, 6) : kWhite,
+                      ext ? Arg_Float(args, 7) : DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteTiled) {
@@ -148,7 +149,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteTiledExt) {
 
 GRAPHICS_BUILTIN(F_DrawSpritePos) {
   GRAPHICS_NEED(11);
-  const CSprite* s = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* s = Sprite_Get(Arg_Int32(args, 0));
   if (s == nullptr) {
     Error_Report("Trying to draw non-existing sprite.", false);
     return;
@@ -156,10 +157,10 @@ GRAPHICS_BUILTIN(F_DrawSpritePos) {
   if (!BitmapOnly(*s, "draw_sprite_pos")) return;
   GR_QuadCorners corners;
   for (int i = 0; i < 4; ++i) {
-    corners.x[i] = ZRGF(args, 2 + 2 * i);
-    corners.y[i] = ZRGF(args, 3 + 2 * i);
+    corners.x[i] = Arg_Float(args, 2 + 2 * i);
+    corners.y[i] = Arg_Float(args, 3 + 2 * i);
   }
-  GR_Sprite_DrawPos(*s, ZRGI32(args, 1), corners, kWhite, ZRGF(args, 10));
+  GR_Sprite_DrawPos(*s, Arg_Int32(args, 1), corners, kWhite, Arg_Float(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSelf) {
@@ -185,7 +186,7 @@ struct BackgroundArg {
   const CBackground* background = nullptr;
 };
 bool BackgroundOf(RValue* args, BackgroundArg* out) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (NewLayout()) {
     out->sprite = Sprite_Get(index);
   } else {
@@ -202,17 +203,17 @@ GRAPHICS_BUILTIN(F_DrawBackground) {
   GRAPHICS_NEED(3);
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  if (b.sprite != nullptr) return GR_Sprite_DrawSimple(*b.sprite, 0, ZRGF(args, 1), ZRGF(args, 2));
-  GR_Background_Draw(*b.background, ZRGF(args, 1), ZRGF(args, 2));
+  if (b.sprite != nullptr) return GR_Sprite_DrawSimple(*b.sprite, 0, Arg_Float(args, 1), Arg_Float(args, 2));
+  GR_Background_Draw(*b.background, Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 GRAPHICS_BUILTIN(F_DrawBackgroundExt) {
   GRAPHICS_NEED(8);
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2), xs = ZRGF(args, 3), ys = ZRGF(args, 4), rot = ZRGF(args, 5);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), xs = Arg_Float(args, 3), ys = Arg_Float(args, 4), rot = Arg_Float(args, 5);
   const uint32_t colour = Colour(args, 6);
-  const float alpha = ZRGF(args, 7);
+  const float alpha = Arg_Float(args, 7);
   if (b.sprite != nullptr) return GR_Sprite_Draw(*b.sprite, 0, x, y, xs, ys, rot, colour, alpha);
   GR_Background_DrawExt(*b.background, x, y, xs, ys, rot, colour, alpha);
 }
@@ -220,11 +221,11 @@ GRAPHICS_BUILTIN(F_DrawBackgroundExt) {
 void DrawBackgroundPart(RValue* args, bool ext) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float l = ZRGF(args, 1), t = ZRGF(args, 2), w = ZRGF(args, 3), h = ZRGF(args, 4), x = ZRGF(args, 5),
-              y = ZRGF(args, 6);
-  const float xs = ext ? ZRGF(args, 7) : 1.0f, ys = ext ? ZRGF(args, 8) : 1.0f;
+  const float l = Arg_Float(args, 1), t = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4), x = Arg_Float(args, 5),
+              y = Arg_Float(args, 6);
+  const float xs = ext ? Arg_Float(args, 7) : 1.0f, ys = ext ? Arg_Float(args, 8) : 1.0f;
   const uint32_t colour = ext ? Colour(args, 9) : kWhite;
-  const float alpha = ext ? ZRGF(args, 10) : DrawAlpha();
+  const float alpha = ext ? Arg_Float(args, 10) : DrawAlpha();
   if (b.sprite != nullptr) return GR_Sprite_DrawPart(*b.sprite, 0, l, t, w, h, x, y, xs, ys, colour, alpha);
   GR_Background_DrawPart(*b.background, l, t, w, h, x, y, xs, ys, colour, alpha);
 }
@@ -244,9 +245,9 @@ GRAPHICS_BUILTIN(F_DrawBackgroundGeneral) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
   float v[10];
-  for (int i = 0; i < 10; ++i) v[i] = ZRGF(args, 1 + i);
+  for (int i = 0; i < 10; ++i) v[i] = Arg_Float(args, 1 + i);
   const uint32_t colours[4] = {Colour(args, 11), Colour(args, 12), Colour(args, 13), Colour(args, 14)};
-  const float alpha = ZRGF(args, 15);
+  const float alpha = Arg_Float(args, 15);
   if (b.sprite != nullptr) {
     return GR_Sprite_DrawGeneral(*b.sprite, 0, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], colours, alpha);
   }
@@ -256,9 +257,9 @@ GRAPHICS_BUILTIN(F_DrawBackgroundGeneral) {
 void DrawBackgroundStretched(RValue* args, bool ext) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2), w = ZRGF(args, 3), h = ZRGF(args, 4);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4);
   const uint32_t colour = ext ? Colour(args, 5) : kWhite;
-  const float alpha = ext ? ZRGF(args, 6) : DrawAlpha();
+  const float alpha = ext ? Arg_Float(args, 6) : DrawAlpha();
   if (b.sprite != nullptr) return GR_Sprite_DrawStretched(*b.sprite, 0, x, y, w, h, colour, alpha);
   GR_Background_DrawStretched(*b.background, x, y, w, h, colour, alpha);
 }
@@ -276,10 +277,10 @@ GRAPHICS_BUILTIN(F_DrawBackgroundStretchedExt) {
 void DrawBackgroundTiled(RValue* args, bool ext) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2);
-  const float xs = ext ? ZRGF(args, 3) : 1.0f, ys = ext ? ZRGF(args, 4) : 1.0f;
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2);
+  const float xs = ext ? Arg_Float(args, 3) : 1.0f, ys = ext ? Arg_Float(args, 4) : 1.0f;
   const uint32_t colour = ext ? Colour(args, 5) : kWhite;
-  const float alpha = ext ? ZRGF(args, 6) : DrawAlpha();
+  const float alpha = ext ? Arg_Float(args, 6) : DrawAlpha();
   float w = 0, h = 0;
   RoomSize(&w, &h);
   if (b.sprite != nullptr) return GR_Sprite_DrawTiled(*b.sprite, 0, x, y, xs, ys, true, true, 0, 0, w, h, colour, alpha);
@@ -302,7 +303,7 @@ GRAPHICS_BUILTIN(F_DrawBackgroundTiledExt) {
 // ---------------------------------------------------------------------------
 
 bool ShapeSprite(RValue* args) {
-  if (Sprite_Exists(ZRGI32(args, 0))) return true;
+  if (Sprite_Exists(Arg_Int32(args, 0))) return true;
   Error_Report("Trying to draw non-existing sprite.", false);
   return false;
 }
@@ -310,18 +311,18 @@ bool ShapeSprite(RValue* args) {
 GRAPHICS_BUILTIN(F_CollisionShape) {
   GRAPHICS_NEED(9);
   const bool hit = ShapeSprite(args) &&
-                   GR_Sprite_ShapeCollision(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGF(args, 2),
-                                            ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7),
-                                            ZRGF(args, 8));
+                   GR_Sprite_ShapeCollision(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), Arg_Float(args, 2),
+                                            Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                                            Arg_Float(args, 8));
   ResultBool(result, hit);
 }
 
 GRAPHICS_BUILTIN(F_DrawShape) {
   GRAPHICS_NEED(12);
   if (!ShapeSprite(args)) return;
-  GR_Sprite_DrawShape(*Sprite_Get(ZRGI32(args, 0)), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3),
-                      ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8),
-                      uint32_t(ZRGI32(args, 9)), uint32_t(ZRGI32(args, 10)), ZRGF(args, 11));
+  GR_Sprite_DrawShape(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
+                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
+                      uint32_t(Arg_Int32(args, 9)), uint32_t(Arg_Int32(args, 10)), Arg_Float(args, 11));
 }
 
 GRAPHICS_BUILTIN(F_DrawShapeString) {

@@ -55,7 +55,7 @@ double EngineColourOf(uint32_t bgra) {
 
 GRAPHICS_BUILTIN(F_SurfaceCreate) {
   GRAPHICS_NEED(2);
-  const int32_t w = ZRGI32(args, 0), h = ZRGI32(args, 1);
+  const int32_t w = Arg_Int32(args, 0), h = Arg_Int32(args, 1);
   ResultReal(result, -1);
   if (w == 0 || h == 0) return RuntimeError("Can't create a surface with either a width or height of 0");
   // Sides past the device's largest texture cannot be made: refused as the
@@ -66,7 +66,7 @@ GRAPHICS_BUILTIN(F_SurfaceCreate) {
 
 GRAPHICS_BUILTIN(F_SurfaceCreateSpecial) {
   GRAPHICS_NEED(3);
-  const int32_t w = ZRGI32(args, 0), h = ZRGI32(args, 1), kind = ZRGI32(args, 2);
+  const int32_t w = Arg_Int32(args, 0), h = Arg_Int32(args, 1), kind = Arg_Int32(args, 2);
   ResultReal(result, -1);
   if (w == 0 || h == 0) return RuntimeError("Can't create a surface with either a width or height of 0");
   if (w < 0 || h < 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return;
@@ -82,7 +82,7 @@ GRAPHICS_BUILTIN(F_SurfaceCreateExt) {
 
 GRAPHICS_BUILTIN(F_SurfaceResize) {
   GRAPHICS_NEED(3);
-  const int32_t id = ZRGI32(args, 0), w = ZRGI32(args, 1), h = ZRGI32(args, 2);
+  const int32_t id = Arg_Int32(args, 0), w = Arg_Int32(args, 1), h = Arg_Int32(args, 2);
   if (w < 1 || w > kMaxSurfaceSide || h < 1 || h > kMaxSurfaceSide)
     return Error_Report("Invalid surface dimensions", false);
   if (GR_IsAppSurface(id)) {
@@ -98,39 +98,39 @@ GRAPHICS_BUILTIN(F_SurfaceResize) {
 
 GRAPHICS_BUILTIN(F_SurfaceExists) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Surface_Exists(ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(result, GR_Surface_Exists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceFree) {
   GRAPHICS_NEED(1);
-  GR_Surface_Free(ZRGI32(args, 0), false);
+  GR_Surface_Free(Arg_Int32(args, 0), false);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetWidth) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Surface_GetWidth(ZRGI32(args, 0)));
+  ResultReal(result, GR_Surface_GetWidth(Arg_Int32(args, 0)));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetHeight) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Surface_GetHeight(ZRGI32(args, 0)));
+  ResultReal(result, GR_Surface_GetHeight(Arg_Int32(args, 0)));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetTexture) {
   GRAPHICS_NEED(1);
   ResultClear(result);
   result.kind = VALUE_PTR;
-  result.ptr = reinterpret_cast<void*>(intptr_t(GR_Surface_GetTexture(ZRGI32(args, 0))));
+  result.ptr = reinterpret_cast<void*>(intptr_t(GR_Surface_GetTexture(Arg_Int32(args, 0))));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSetTarget) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Surface_PushTarget(0, ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(result, GR_Surface_PushTarget(0, Arg_Int32(args, 0)) ? 1 : 0);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSetTargetExt) {
   GRAPHICS_NEED(2);
-  ResultReal(result, GR_Surface_PushTarget(ZRGI32(args, 0), ZRGI32(args, 1)) ? 1 : 0);
+  ResultReal(result, GR_Surface_PushTarget(Arg_Int32(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceResetTarget) {
@@ -140,7 +140,7 @@ GRAPHICS_BUILTIN(F_SurfaceResetTarget) {
 
 GRAPHICS_BUILTIN(F_SurfaceDepthDisable) {
   GRAPHICS_NEED(1);
-  GR_Surface_SetDepthEnabled(!ZRGB(args, 0));
+  GR_Surface_SetDepthEnabled(!Arg_Bool(args, 0));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetDepthDisable) {
@@ -150,62 +150,62 @@ GRAPHICS_BUILTIN(F_SurfaceGetDepthDisable) {
 
 GRAPHICS_BUILTIN(F_DrawSurface) {
   GRAPHICS_NEED(3);
-  const int32_t id = ZRGI32(args, 0);
-  if (Surface(id)) GR_Surface_Draw(id, ZRGF(args, 1), ZRGF(args, 2));
+  const int32_t id = Arg_Int32(args, 0);
+  if (Surface(id)) GR_Surface_Draw(id, Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
   GRAPHICS_NEED(8);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawExt(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                       ZRGU32(args, 6), ZRGF(args, 7));
+    GR_Surface_DrawExt(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                       Arg_UInt32(args, 6), Arg_Float(args, 7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
   GRAPHICS_NEED(7);
-  GR_Surface_DrawPart(ZRGI32(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                      ZRGF(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                      Arg_Float(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
   GRAPHICS_NEED(11);
-  GR_Surface_DrawPart(ZRGI32(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                      ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), ZRGU32(args, 9), ZRGF(args, 10));
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                      Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9), Arg_Float(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
   GRAPHICS_NEED(15);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
-  const uint32_t colours[4] = {ZRGU32(args, 10), ZRGU32(args, 11), ZRGU32(args, 12), ZRGU32(args, 13)};
-  GR_Surface_DrawGeneral(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5), ZRGF(args, 6),
-                         ZRGF(args, 7), ZRGF(args, 8), ZRGF(args, 9), colours, ZRGF(args, 14));
+  const uint32_t colours[4] = {Arg_UInt32(args, 10), Arg_UInt32(args, 11), Arg_UInt32(args, 12), Arg_UInt32(args, 13)};
+  GR_Surface_DrawGeneral(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                         Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), colours, Arg_Float(args, 14));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretched) {
   GRAPHICS_NEED(5);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), 0xFFFFFF, DrawAlpha());
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), 0xFFFFFF, DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
   GRAPHICS_NEED(7);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5),
-                             ZRGF(args, 6));
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5),
+                             Arg_Float(args, 6));
 }
 
 void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
   int32_t roomWidth = 0, roomHeight = 0;
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.roomSize != nullptr) hooks.roomSize(&roomWidth, &roomHeight);
   else BackBufferSize(&roomWidth, &roomHeight);
-  GR_Surface_DrawTiled(id, ZRGF(args, 1), ZRGF(args, 2), xscale, yscale, true, true, 0, 0, float(roomWidth),
+  GR_Surface_DrawTiled(id, Arg_Float(args, 1), Arg_Float(args, 2), xscale, yscale, true, true, 0, 0, float(roomWidth),
                        float(roomHeight), colour, alpha);
 }
 
@@ -216,7 +216,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiledExt) {
   GRAPHICS_NEED(7);
-  DrawTiled(args, ZRGF(args, 3), ZRGF(args, 4), ZRGU32(args, 5), ZRGF(args, 6));
+  DrawTiled(args, Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5), Arg_Float(args, 6));
 }
 
 void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -228,22 +228,22 @@ void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, 
 
 GRAPHICS_BUILTIN(F_SurfaceSave) {
   GRAPHICS_NEED(2);
-  const int32_t id = ZRGI32(args, 0);
-  SaveSurface(id, ZRGS(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
+  const int32_t id = Arg_Int32(args, 0);
+  SaveSurface(id, Arg_String(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSavePart) {
   GRAPHICS_NEED(6);
-  SaveSurface(ZRGI32(args, 0), ZRGS(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5));
+  SaveSurface(Arg_Int32(args, 0), Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5));
 }
 
 // The surface pixel as alpha << 24 | blue << 16 | green << 8 | red; false
 // (after the report) for an id with no surface.
 bool SurfacePixel(RValue* args, double* colour) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return false;
   TextureD3D* texture = GR_Texture_GetD3D(GR_Surface_GetTexture(id));
-  const int32_t x = ZRGI32(args, 1), y = ZRGI32(args, 2);
+  const int32_t x = Arg_Int32(args, 1), y = Arg_Int32(args, 2);
   *colour = 0;
   if (x < 0 || y < 0) return true;  // the read would move such a point into the surface
   std::unique_ptr<uint32_t[]> pixel = GR_Texture_ReadPixels(texture, x, y, 1, 1);
@@ -280,15 +280,15 @@ void CopySurface(int32_t destination, int32_t x, int32_t y, int32_t source, int3
 
 GRAPHICS_BUILTIN(F_SurfaceCopy) {
   GRAPHICS_NEED(4);
-  const int32_t source = ZRGI32(args, 3);
-  CopySurface(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), source, 0, 0, GR_Surface_GetWidth(source),
+  const int32_t source = Arg_Int32(args, 3);
+  CopySurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), source, 0, 0, GR_Surface_GetWidth(source),
               GR_Surface_GetHeight(source));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCopyPart) {
   GRAPHICS_NEED(8);
-  CopySurface(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),
-              ZRGI32(args, 6), ZRGI32(args, 7));
+  CopySurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
+              Arg_Int32(args, 6), Arg_Int32(args, 7));
 }
 
 // Reads the window rectangle and saves it opaque at the size read.
@@ -304,12 +304,12 @@ GRAPHICS_BUILTIN(F_ScreenSave) {
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.letterbox != nullptr) hooks.letterbox(&left, &top, &right, &bottom);
   else BackBufferSize(&right, &bottom);
-  SaveScreen(ZRGS(args, 0), right, bottom, left, top, right - left, bottom - top);
+  SaveScreen(Arg_String(args, 0), right, bottom, left, top, right - left, bottom - top);
 }
 
 GRAPHICS_BUILTIN(F_ScreenSavePart) {
   GRAPHICS_NEED(5);
-  int32_t x = ZRGI32(args, 1), y = ZRGI32(args, 2), w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  int32_t x = Arg_Int32(args, 1), y = Arg_Int32(args, 2), w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   if (x < 0) w += x, x = 0;
   if (y < 0) h += y, y = 0;
   int32_t windowWidth = 0, windowHeight = 0;
@@ -319,11 +319,11 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
   w = std::min(w, windowWidth - x);
   h = std::min(h, windowHeight - y);
   if (w <= 0 || h <= 0) return;
-  SaveScreen(ZRGS(args, 0), windowWidth, windowHeight, x, y, w, h);
+  SaveScreen(Arg_String(args, 0), windowWidth, windowHeight, x, y, w, h);
 }
 
 double ScreenPixel(RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   int32_t wx = int32_t(x), wy = int32_t(y);
   const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
   if (hooks.roomToWindow != nullptr) hooks.roomToWindow(x, y, &wx, &wy);

@@ -42,12 +42,12 @@ void ReturnUVs(RValue& result, int64_t handle, int count = 8) {
 // The sprite of a builtin's first argument and the frame of its second (a
 // negative frame is the calling instance's image_index); null after the report.
 const CSprite* SpriteAndFrame(RValue* args, CInstance* self, int32_t* frame) {
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 0));
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 0));
   if (sprite == nullptr) {
     Error_Report("Trying to get texture from non-existing sprite.", false);
     return nullptr;
   }
-  *frame = ZRGI32(args, 1);
+  *frame = Arg_Int32(args, 1);
   if (*frame < 0) *frame = self != nullptr && g_imageIndexOf != nullptr ? int32_t(g_imageIndexOf(self)) : 0;
   return sprite;
 }
@@ -84,7 +84,7 @@ GRAPHICS_BUILTIN(F_SpriteGetUVs) {
 // The handle of a background's image; false after the report when there
 // is no such background.
 bool BackgroundHandle(RValue* args, int32_t* handle) {
-  const CBackground* background = Background_Get(ZRGI32(args, 0));
+  const CBackground* background = Background_Get(Arg_Int32(args, 0));
   if (background == nullptr) {
     Error_Report("Trying to get texture from non-existing background.", false);
     return false;
@@ -95,7 +95,7 @@ bool BackgroundHandle(RValue* args, int32_t* handle) {
 // The same for a font (the text area knows fonts).
 bool FontHandle(RValue* args, int32_t* handle) {
   const GraphicsWorldSource& world = Graphics_WorldSource();
-  if (world.fontTexture == nullptr || !world.fontTexture(ZRGI32(args, 0), handle)) {
+  if (world.fontTexture == nullptr || !world.fontTexture(Arg_Int32(args, 0), handle)) {
     Error_Report("trying to get texture from non-existing font", false);
     return false;
   }
@@ -122,60 +122,60 @@ GRAPHICS_BUILTIN(F_FontGetUVs) {
 
 GRAPHICS_BUILTIN(F_TextureGetUVs) {
   GRAPHICS_NEED(1);
-  ReturnUVs(result, ZRGPtrOrInt(args, 0));
+  ReturnUVs(result, Arg_PtrOrInt(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureExists) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_Exists(ZRGPtrOrInt(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, GR_Texture_Exists(Arg_PtrOrInt(args, 0)) ? 1.0 : 0.0);
 }
 GRAPHICS_BUILTIN(F_TextureGetWidth) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_GetWidthFraction(ZRGPtrOrInt(args, 0)));
+  ResultReal(result, GR_Texture_GetWidthFraction(Arg_PtrOrInt(args, 0)));
 }
 GRAPHICS_BUILTIN(F_TextureGetHeight) {
   GRAPHICS_NEED(1);
-  ResultReal(result, GR_Texture_GetHeightFraction(ZRGPtrOrInt(args, 0)));
+  ResultReal(result, GR_Texture_GetHeightFraction(Arg_PtrOrInt(args, 0)));
 }
 GRAPHICS_BUILTIN(F_TextureSetInterpolation) {
   GRAPHICS_NEED(1);
-  GR_SetTextureInterpolation(ZRGB(args, 0));
+  GR_SetTextureInterpolation(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetInterpolationExt) {
   GRAPHICS_NEED(2);
-  GR_SetTextureInterpolationStage(ZRGI32(args, 0), ZRGB(args, 1));
+  GR_SetTextureInterpolationStage(Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureSetRepeat) {
   GRAPHICS_NEED(1);
-  GR_SetTextureRepeat(ZRGB(args, 0));
+  GR_SetTextureRepeat(Arg_Bool(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetRepeatExt) {
   GRAPHICS_NEED(2);
-  GR_SetTextureRepeatStage(ZRGI32(args, 0), ZRGB(args, 1));
+  GR_SetTextureRepeatStage(Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureSetBlending) {
   GRAPHICS_NEED(1);
-  GR_SetTextureBlending(ZRGB(args, 0));
+  GR_SetTextureBlending(Arg_Bool(args, 0));
 }
 // The device keeps every texture resident: preloading and priorities have
 // nothing to change beyond checking the handle.
 GRAPHICS_BUILTIN(F_TexturePreload) {
   GRAPHICS_NEED(1);
-  GR_Texture_Preload(ZRGPtrOrInt(args, 0));
+  GR_Texture_Preload(Arg_PtrOrInt(args, 0));
 }
 GRAPHICS_BUILTIN(F_TextureSetPriority) {
   GRAPHICS_NEED(2);
-  GR_Texture_SetPriority(ZRGPtrOrInt(args, 0), ZRGU32(args, 1));
+  GR_Texture_SetPriority(Arg_PtrOrInt(args, 0), Arg_UInt32(args, 1));
 }
 GRAPHICS_BUILTIN(F_TextureGlobalScale) {
   GRAPHICS_NEED(1);
-  const int32_t scale = ZRGI32(args, 0);
+  const int32_t scale = Arg_Int32(args, 0);
   if (scale <= 0 || (scale & (scale - 1)) != 0)
     RuntimeError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
   GR_Texture_SetGlobalScale(scale);
 }
 GRAPHICS_BUILTIN(F_ShaderEnableCornerId) {
   GRAPHICS_NEED(1);
-  GR_SetCornerIdEnabled(ZRGB(args, 0));
+  GR_SetCornerIdEnabled(Arg_Bool(args, 0));
 }
 
 static const BuiltinSpec kTexture[] = {

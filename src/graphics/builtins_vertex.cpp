@@ -92,7 +92,7 @@ GRAPHICS_BUILTIN(F_VertexFormatAddTexcoord) {
 
 GRAPHICS_BUILTIN(F_VertexFormatAddCustom) {
   GRAPHICS_NEED(2);
-  const int32_t type = ZRGI32(args, 0), usage = ZRGI32(args, 1);
+  const int32_t type = Arg_Int32(args, 0), usage = Arg_Int32(args, 1);
   if (type < 1 || type > 6) return Error_Report("vertex_format_add_custom(): illegal types", false);
   if (usage < 1 || usage > 14) return Error_Report("vertex_format_add_custom(): illegal usage", false);
   if (g_builder.open != nullptr) AddElement(uint8_t(type), uint8_t(usage));
@@ -123,7 +123,7 @@ GRAPHICS_BUILTIN(F_VertexFormatEnd) {
 
 GRAPHICS_BUILTIN(F_VertexFormatDelete) {
   GRAPHICS_NEED(1);
-  VertexFormat_Delete(int32_t(ZRGU32(args, 0)));
+  VertexFormat_Delete(int32_t(Arg_UInt32(args, 0)));
 }
 
 // ---------------------------------------------------------------------------
@@ -139,14 +139,14 @@ GRAPHICS_BUILTIN(F_VertexCreateBuffer) {
 
 GRAPHICS_BUILTIN(F_VertexCreateBufferExt) {
   GRAPHICS_NEED(1);
-  ResultReal(result, VertexBuffer_Create(int32_t(std::min<uint32_t>(ZRGU32(args, 0), 0x7FFFFFFF))));
+  ResultReal(result, VertexBuffer_Create(int32_t(std::min<uint32_t>(Arg_UInt32(args, 0), 0x7FFFFFFF))));
 }
 
 GRAPHICS_BUILTIN(F_VertexDeleteBuffer) {
   (void)self;
   ResultReal(result, -1);
   if (argc != 1) return RuntimeError("vertex_delete_buffer: Illegal argument count");
-  const int32_t index = int32_t(ZRGU32(args, 0));
+  const int32_t index = int32_t(Arg_UInt32(args, 0));
   if (VertexBuffer_Get(index) == nullptr) return RuntimeError("vertex_delete_buffer: Invalid vertex buffer specified");
   VertexBuffer_Delete(index);
 }
@@ -159,9 +159,9 @@ CVertexBuffer* Writable(int32_t index) {
 
 GRAPHICS_BUILTIN(F_VertexBegin) {
   GRAPHICS_NEED(2);
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("Illegal vertex buffer specified");
-  const CVertexFormat* format = VertexFormat_Find(ZRGI32(args, 1));
+  const CVertexFormat* format = VertexFormat_Find(Arg_Int32(args, 1));
   if (format == nullptr) return RuntimeError("Illegal vertex format specified");
   b->mask = 0;
   b->bytesWritten = 0;
@@ -173,7 +173,7 @@ GRAPHICS_BUILTIN(F_VertexBegin) {
 
 GRAPHICS_BUILTIN(F_VertexEnd) {
   GRAPHICS_NEED(1);
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("Illegal vertex buffer specified.");
   if (b->mask != 0) return RuntimeError("Must finish writing vertex before end.");
   b->contentsFormat = b->writingFormat;
@@ -199,7 +199,7 @@ uint8_t* CheckedElement(int argc, int need, RValue* args, Pick pick, uint8_t typ
     RuntimeError("VERTEX BUILDER: Illegal argument count");
     return nullptr;
   }
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   if (b == nullptr) {
     RuntimeError("VERTEX BUILDER: Illegal vertex buffer specified.");
     return nullptr;
@@ -236,7 +236,7 @@ uint8_t* CheckedElement(int argc, int need, RValue* args, Pick pick, uint8_t typ
 // The unchecked path: the element lands at the end of what was written,
 // whatever the format says. Null for a buffer that is not being written.
 uint8_t* UncheckedElement(RValue* args, uint8_t type) {
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   const CVertexFormat* format = b != nullptr ? VertexFormat_Find(b->writingFormat) : nullptr;
   if (format == nullptr) return nullptr;
   Reserve(*b, format->stride);
@@ -254,7 +254,7 @@ uint8_t* UncheckedElement(RValue* args, uint8_t type) {
 void PutFloats(uint8_t* at, RValue* args, int count) {
   if (at == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    const float v = ZRGF(args, i + 1);
+    const float v = Arg_Float(args, i + 1);
     std::memcpy(at + 4 * i, &v, 4);
   }
 }
@@ -272,7 +272,7 @@ uint32_t ColourToARGB(uint32_t colour, float alpha) {
 
 uint32_t UByte4(RValue* args) {
   uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) word |= (ZRGU32(args, i + 1) & 0xFF) << (8 * i);
+  for (int i = 0; i < 4; ++i) word |= (Arg_UInt32(args, i + 1) & 0xFF) << (8 * i);
   return word;
 }
 
@@ -285,12 +285,12 @@ GRAPHICS_BUILTIN(F_VertexTexcoord) { (void)result, (void)self; PutFloats(CHECKED
 GRAPHICS_BUILTIN(F_VertexColour) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 3, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
-  if (at != nullptr) PutWord(at, ColourToARGB(ZRGU32(args, 1), ZRGF(args, 2)));
+  if (at != nullptr) PutWord(at, ColourToARGB(Arg_UInt32(args, 1), Arg_Float(args, 2)));
 }
 GRAPHICS_BUILTIN(F_VertexARGB) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 2, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
-  if (at != nullptr) PutWord(at, ZRGU32(args, 1));
+  if (at != nullptr) PutWord(at, Arg_UInt32(args, 1));
 }
 GRAPHICS_BUILTIN(F_VertexFloat1) { (void)result, (void)self; PutFloats(CHECKED(x, 2, Type, GR_VERTEX_FLOAT1, 0), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2) { (void)result, (void)self; PutFloats(CHECKED(x, 3, Type, GR_VERTEX_FLOAT2, 0), args, 2); }
@@ -310,9 +310,9 @@ GRAPHICS_BUILTIN(F_VertexNormalFast) { (void)result, (void)self, (void)argc; Put
 GRAPHICS_BUILTIN(F_VertexTexcoordFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexColourFast) {
   (void)result, (void)self, (void)argc;
-  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(ZRGU32(args, 1), ZRGF(args, 2)));
+  PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(Arg_UInt32(args, 1), Arg_Float(args, 2)));
 }
-GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ZRGU32(args, 1)); }
+GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), Arg_UInt32(args, 1)); }
 GRAPHICS_BUILTIN(F_VertexFloat1Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT1), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexFloat3Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT3), args, 3); }
@@ -323,14 +323,14 @@ GRAPHICS_BUILTIN(F_VertexSubmit) {
   (void)self;
   ResultReal(result, -1);
   if (argc != 3) return RuntimeError("vertex_submit: Illegal argument count");
-  CVertexBuffer* b = VertexBuffer_Get(ZRGI32(args, 0));
+  CVertexBuffer* b = VertexBuffer_Get(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("vertex_submit: Illegal vertex buffer specified.");
   if (b->contentsFormat == -1) return RuntimeError("vertex_submit: Must finish with vertex_end() before submitting.");
-  const int32_t type = ZRGI32(args, 1);
+  const int32_t type = Arg_Int32(args, 1);
   if (type < 1 || type > (b->frozen ? 5 : 6)) return RuntimeError("vertex_submit: Primitive type error.");
   if (!b->frozen && VertexFormat_Find(b->contentsFormat) == nullptr)
     return RuntimeError("vertex_submit: vertex format invalid");
-  VertexBuffer_Submit(*b, uint32_t(type), ZRGPtrOrInt(args, 2));
+  VertexBuffer_Submit(*b, uint32_t(type), Arg_PtrOrInt(args, 2));
 }
 
 // Release mode: no messages; ids that name nothing, and types a buffer
@@ -338,17 +338,17 @@ GRAPHICS_BUILTIN(F_VertexSubmit) {
 GRAPHICS_BUILTIN(F_VertexSubmitFast) {
   (void)self, (void)argc;
   ResultReal(result, -1);
-  CVertexBuffer* b = VertexBuffer_Get(ZRGI32(args, 0));
-  const int32_t type = ZRGI32(args, 1);
+  CVertexBuffer* b = VertexBuffer_Get(Arg_Int32(args, 0));
+  const int32_t type = Arg_Int32(args, 1);
   if (b == nullptr || b->contentsFormat == -1 || type < 1 || type > (b->frozen ? 5 : 6)) return;
-  VertexBuffer_Submit(*b, uint32_t(type), ZRGPtrOrInt(args, 2));
+  VertexBuffer_Submit(*b, uint32_t(type), Arg_PtrOrInt(args, 2));
 }
 
 GRAPHICS_BUILTIN(F_VertexFreeze) {
   (void)self;
   ResultReal(result, -1);
   if (argc != 1) return RuntimeError("vertex_freeze: Illegal argument count");
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("vertex_freeze: Illegal vertex buffer specified.");
   if (b->writingFormat != -1) return RuntimeError("vertex_freeze: must end the vertex builder first");
   VertexBuffer_Freeze(*b);
@@ -357,7 +357,7 @@ GRAPHICS_BUILTIN(F_VertexFreeze) {
 GRAPHICS_BUILTIN(F_VertexFreezeFast) {
   (void)self, (void)argc;
   ResultReal(result, -1);
-  CVertexBuffer* b = Writable(ZRGI32(args, 0));
+  CVertexBuffer* b = Writable(Arg_Int32(args, 0));
   if (b != nullptr && b->writingFormat == -1) VertexBuffer_Freeze(*b);
 }
 
@@ -365,7 +365,7 @@ GRAPHICS_BUILTIN(F_VertexGetNumber) {
   (void)self;
   ResultReal(result, 0);
   if (argc != 1) return RuntimeError("vertex_get_number: Illegal argument count");
-  const CVertexBuffer* b = VertexBuffer_Get(ZRGI32(args, 0));
+  const CVertexBuffer* b = VertexBuffer_Get(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("vertex_get_number: specified vertex buffer doesn't exists");
   ResultReal(result, b->vertexCount);
 }
@@ -373,7 +373,7 @@ GRAPHICS_BUILTIN(F_VertexGetNumber) {
 GRAPHICS_BUILTIN(F_VertexGetBufferSize) {
   GRAPHICS_NEED(1);
   ResultReal(result, -1);
-  const CVertexBuffer* b = VertexBuffer_Get(ZRGI32(args, 0));
+  const CVertexBuffer* b = VertexBuffer_Get(Arg_Int32(args, 0));
   if (b == nullptr) return RuntimeError("Vertex Buffer index is out of range");
   ResultReal(result, b->capacity);
 }
@@ -384,9 +384,9 @@ void FromBuffer(RValue& result, int argc, RValue* args, bool ext) {
   const char* name = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   ResultReal(result, -1);
   if (argc != (ext ? 4 : 2)) return RuntimeError("%s: Illegal argument count", name);
-  IBuffer* source = Buffer_GetFromIndex(ZRGI32(args, 0));
+  IBuffer* source = Buffer_GetFromIndex(Arg_Int32(args, 0));
   if (source == nullptr) return RuntimeError("%s: specified buffer doesn't exists", name);
-  const CVertexFormat* format = VertexFormat_Find(ZRGI32(args, 1));
+  const CVertexFormat* format = VertexFormat_Find(Arg_Int32(args, 1));
   if (format == nullptr) return RuntimeError("%s: specified vertex format doesn't exist", name);
   int32_t index = -1;
   if (!ext) {
@@ -397,13 +397,13 @@ void FromBuffer(RValue& result, int argc, RValue* args, bool ext) {
     v.bytesWritten = used;
     v.vertexCount = format->stride > 0 ? used / int32_t(format->stride) : 0;
   } else {
-    const int32_t count = ZRGI32(args, 3);
+    const int32_t count = Arg_Int32(args, 3);
     const int64_t length = int64_t(format->stride) * std::max(count, 0);
     if (length > 0x7FFFFFFF) return RuntimeError("%s: could not create vertex buffer", name);
     index = VertexBuffer_Create(int32_t(length));
     CVertexBuffer& v = *VertexBuffer_Get(index);
     if (source->m_Size > 0 && length > 0) {
-      int32_t offset = ZRGI32(args, 2);
+      int32_t offset = Arg_Int32(args, 2);
       if (source->m_Type == buffer_wrap) {
         offset %= source->m_Size;
         if (offset < 0) offset += source->m_Size;
@@ -455,12 +455,12 @@ const CVertexBuffer* SourceVertices(int32_t index, const char* prefix, const cha
 void BufferFromVertices(RValue& result, RValue* args, bool ext) {
   const char* prefix = ext ? "buffer_create_from_vertex_buffer_ext: " : "buffer_create_from_vertex_buffer: ";
   ResultReal(result, -1);
-  const CVertexBuffer* b = SourceVertices(ZRGI32(args, 0), prefix, "Specified vertex buffer doesn't exist.",
+  const CVertexBuffer* b = SourceVertices(Arg_Int32(args, 0), prefix, "Specified vertex buffer doesn't exist.",
                                           "Can't create buffer from frozen vertex buffer.",
                                           "Can't create buffer from empty vertex buffer.");
   if (b == nullptr) return;
   char message[256];
-  const int32_t kind = ZRGI32(args, 1), alignment = ZRGI32(args, 2);
+  const int32_t kind = Arg_Int32(args, 1), alignment = Arg_Int32(args, 2);
   if (alignment <= 0 || alignment > 1024) {
     std::snprintf(message, sizeof message, "%sIllegal alignment size", prefix);
     return Error_Report(message, false);
@@ -468,8 +468,8 @@ void BufferFromVertices(RValue& result, RValue* args, bool ext) {
   const uint32_t stride = VertexFormat_Find(b->contentsFormat)->stride;
   int32_t start = 0, count = b->vertexCount;
   if (ext) {
-    start = ZRGI32(args, 3);
-    count = ZRGI32(args, 4);
+    start = Arg_Int32(args, 3);
+    count = Arg_Int32(args, 4);
     if (count <= 0) {
       std::snprintf(message, sizeof message, "%sSpecified number of verts invalid.", prefix);
       return Error_Report(message, false);
@@ -503,22 +503,22 @@ GRAPHICS_BUILTIN(F_BufferCreateFromVertexBufferExt) {
 GRAPHICS_BUILTIN(F_BufferCopyFromVertexBuffer) {
   GRAPHICS_NEED(5);
   const char* prefix = "buffer_copy_from_vertex_buffer: ";
-  const CVertexBuffer* b = SourceVertices(ZRGI32(args, 0), prefix, "Illegal Vertex Buffer Index",
+  const CVertexBuffer* b = SourceVertices(Arg_Int32(args, 0), prefix, "Illegal Vertex Buffer Index",
                                           "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.");
   if (b == nullptr) return;
-  int32_t start = ZRGI32(args, 1), count = ZRGI32(args, 2);
+  int32_t start = Arg_Int32(args, 1), count = Arg_Int32(args, 2);
   if (count <= 0) return Error_Report("buffer_copy_from_vertex_buffer: Specified number of verts invalid.", false);
   if (start < 0 || start >= b->vertexCount)
     return Error_Report("buffer_copy_from_vertex_buffer: Specified start vertex out of range.", false);
   count = std::min(count, b->vertexCount - start);
-  IBuffer* destination = Buffer_GetFromIndex(ZRGI32(args, 3));
+  IBuffer* destination = Buffer_GetFromIndex(Arg_Int32(args, 3));
   if (destination == nullptr)
     return Error_Report("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
   const int64_t stride = VertexFormat_Find(b->contentsFormat)->stride;
   const int64_t whole = std::min<int64_t>(int64_t(b->vertexCount) * stride, int64_t(b->data.size()));
   const bool grow = destination->m_Type == buffer_grow || destination->m_Size == 0;
   Buffer_CopyMemoryToBuffer(destination, b->data.data(), int32_t(whole), int32_t(start * stride),
-                            int32_t(count * stride), ZRGI32(args, 4), grow, destination->m_Type == buffer_wrap, false);
+                            int32_t(count * stride), Arg_Int32(args, 4), grow, destination->m_Type == buffer_wrap, false);
 }
 
 const BuiltinSpec kVertexFormats[] = {

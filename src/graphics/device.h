@@ -3,6 +3,8 @@
 // ARGB colours, row-vector matrices, 0..1 depth, top-left origin, BGRA pixels)
 // and has two back ends chosen at start-up: "opengl" (OpenGL 3.3 core through
 // SDL2) and "recording" (no GPU; keeps a log of calls that tests read).
+// It keeps Direct3D 9's numbers because games hold them: the blend, cull and
+// state constants scripts pass reach the device unchanged, with no table between.
 //
 // Every call comes from one thread, the main thread unless the device is
 // driven from a render thread (render_thread.h). Nothing outside a back end

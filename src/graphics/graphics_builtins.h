@@ -33,7 +33,6 @@ struct GR_InstanceImage {
 struct GraphicsWorldSource {
   bool (*instanceImage)(CInstance* self, GR_InstanceImage* out) = nullptr;
   void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  bool (*newLayout)() = nullptr;
   // draw_path: draws the path at its own place (absolute) or moved so that
   // it starts at (x, y); false when there is no such path.
   bool (*drawPath)(int32_t path, float x, float y, bool absolute) = nullptr;

@@ -11,7 +11,7 @@
 namespace {
 
 // The record of the slot argument, null for a bad slot.
-CGamepad* PadArg(RValue* args) { return Gamepad_Get(ZRGI32(args, 0)); }
+CGamepad* PadArg(RValue* args) { return Gamepad_Get(Arg_Int32(args, 0)); }
 
 void F_GamepadIsSupported(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultBool(r, Gamepad_IsSupported()); }
 void F_GamepadGetDeviceCount(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, Gamepad_Count()); }
@@ -30,7 +30,7 @@ void F_GamepadGetButtonThreshold(RValue& r, CInstance*, CInstance*, int, RValue*
 void F_GamepadSetButtonThreshold(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   CGamepad* pad = PadArg(args);
-  const double value = ZRGR(args, 1);
+  const double value = Arg_Real(args, 1);
   if (value < 0.0 || value > 1.0) {
     RuntimeWarning("Button threshold is outside the accepted range");
     return;
@@ -44,7 +44,7 @@ void F_GamepadGetAxisDeadzone(RValue& r, CInstance*, CInstance*, int, RValue* ar
 void F_GamepadSetAxisDeadzone(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   CGamepad* pad = PadArg(args);
-  const double value = ZRGR(args, 1);
+  const double value = Arg_Real(args, 1);
   if (value < 0.0 || value > 1.0) {
     RuntimeWarning("Axis dead zone is outside the accepted range");
     return;
@@ -65,9 +65,9 @@ void F_GamepadAxisCount(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 template <typename Read>
 void ReadButton(RValue& r, RValue* args, Read read) {
   Gamepad_WarnUnsupported();
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   const CGamepad* pad = Gamepad_Get(slot);
-  ResultReal(r, pad != nullptr ? double(read(*pad, Gamepad_MapButton(slot, ZRGI32(args, 1)))) : 0.0);
+  ResultReal(r, pad != nullptr ? double(read(*pad, Gamepad_MapButton(slot, Arg_Int32(args, 1)))) : 0.0);
 }
 void F_GamepadButtonCheck(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ReadButton(r, args, [](const CGamepad& pad, int32_t i) { return pad.ButtonCheck(i) ? 1.0f : 0.0f; });
@@ -83,30 +83,30 @@ void F_GamepadButtonValue(RValue& r, CInstance*, CInstance*, int, RValue* args) 
 }
 void F_GamepadAxisValue(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   const CGamepad* pad = Gamepad_Get(slot);
-  ResultReal(r, pad != nullptr ? double(pad->AxisValue(Gamepad_MapAxis(slot, ZRGI32(args, 1)))) : 0.0);
+  ResultReal(r, pad != nullptr ? double(pad->AxisValue(Gamepad_MapAxis(slot, Arg_Int32(args, 1)))) : 0.0);
 }
 void F_GamepadSetVibration(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
   ResultReal(r, 0);
-  if (CGamepad* pad = PadArg(args)) pad->SetVibration(ZRGF(args, 1), ZRGF(args, 2));
+  if (CGamepad* pad = PadArg(args)) pad->SetVibration(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 // No light bar on this platform: the colour is only noted.
 void F_GamepadSetColour(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Gamepad_WarnUnsupported();
   ResultReal(r, 0);
-  const uint32_t c = uint32_t(ZRGI32(args, 1));
+  const uint32_t c = uint32_t(Arg_Int32(args, 1));
   const uint32_t rgb = 0x01000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   DebugConsole()->Output("setting pad color to 0x%x\n", rgb);
 }
 
 void F_GamepadAddMappingFromString(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   if (GamepadMapping_Parse(text) == nullptr) OutputConsole()->Output("Unable to parse mapping string - %s\n", text);
 }
 void F_GamepadAddMappingFromFile(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, GamepadMapping_LoadFile(ZRGS(args, 0)));
+  ResultReal(r, GamepadMapping_LoadFile(Arg_String(args, 0)));
 }
 void F_GamepadGetMappings(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultText(r, GamepadMapping_List());

@@ -9,14 +9,14 @@
 namespace {
 
 GestureSettings& S() { return Gesture_Settings(); }
-int64_t Microseconds(RValue* args) { return int64_t(ZRGR(args, 0) * 1000000.0); }
+int64_t Microseconds(RValue* args) { return int64_t(Arg_Real(args, 0) * 1000000.0); }
 double Seconds(int64_t us) { return double(us) / 1000000.0; }
 
 #define GESTURE_TIME(Name, field)                                                                          \
   void F_Set##Name(RValue&, CInstance*, CInstance*, int, RValue* args) { S().field = Microseconds(args); } \
   void F_Get##Name(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, Seconds(S().field)); }
 #define GESTURE_FLOAT(Name, field)                                                                  \
-  void F_Set##Name(RValue&, CInstance*, CInstance*, int, RValue* args) { S().field = ZRGF(args, 0); } \
+  void F_Set##Name(RValue&, CInstance*, CInstance*, int, RValue* args) { S().field = Arg_Float(args, 0); } \
   void F_Get##Name(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, S().field); }
 
 GESTURE_TIME(DragTime, dragTime)
@@ -29,7 +29,7 @@ GESTURE_FLOAT(PinchAngleTowards, pinchAngleTowards)
 GESTURE_FLOAT(PinchAngleAway, pinchAngleAway)
 GESTURE_TIME(RotateTime, rotateTime)
 GESTURE_FLOAT(RotateAngle, rotateAngle)
-void F_SetTapCount(RValue&, CInstance*, CInstance*, int, RValue* args) { S().tapCount = ZRGB(args, 0); }
+void F_SetTapCount(RValue&, CInstance*, CInstance*, int, RValue* args) { S().tapCount = Arg_Bool(args, 0); }
 void F_GetTapCount(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, S().tapCount ? 1 : 0); }
 
 #undef GESTURE_TIME

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gamepad.h"
+#include "core/game_settings.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
 
@@ -10,12 +11,10 @@ namespace {
 
 CGamepad* g_pads[GAMEPAD_XINPUT_SLOTS] = {};
 
-// Only with the back end and the container's feature flag; the slots must
-// also exist (an empty table is left alone).
-bool Enabled() {
-  const InputServices& s = Input_Services();
-  return Gamepad_BackendStarted() && (s.standardPadsEnabled == nullptr || s.standardPadsEnabled());
-}
+// Only with the back end and the container's feature flag (bit 2 asks for
+// the standard pads); the slots must also exist (an empty table is left
+// alone).
+bool Enabled() { return Gamepad_BackendStarted() && (Game_Settings().featureFlags & 4) != 0; }
 
 bool WindowActive() {
   const InputServices& s = Input_Services();

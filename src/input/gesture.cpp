@@ -3,8 +3,9 @@
 // queued, and new recognisers. Each event's map lives until the next step.
 #include <algorithm>
 
-#include "ds/ds.h"
 #include "gesture.h"
+#include "core/game_settings.h"
+#include "ds/ds.h"
 #include "input/input.h"
 #include "platform/timing.h"
 #include "world/collision.h"
@@ -132,8 +133,8 @@ void Gesture_RawPosition(int32_t device, int32_t* x, int32_t* y) {
 }
 
 void Gesture_Process() {
-  const InputServices& s = Input_Services();
-  if (s.gesturesEnabled == nullptr || !s.gesturesEnabled()) return;
+  // Gestures run for containers of major version 2 or later.
+  if (Game_Settings().majorVersion < 2) return;
   DeleteEvents();
   const int64_t now = int64_t(Timing_Time());
   Touch_Update(now);

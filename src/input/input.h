@@ -25,9 +25,6 @@ struct InputServices {
   // Window point to GUI coordinates (identity when unset).
   void (*windowToGui)(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY) = nullptr;
   bool (*windowVisible)() = nullptr;  // unset: visible
-  // Containers of major version 2 or later run the held-button events after
-  // the press events.
-  bool (*heldAfterPress)() = nullptr;
   // The gesture processing that runs before the mouse events.
   void (*gestures)() = nullptr;
   // Pumps the window's messages (io_clear, keyboard_wait ...); false when
@@ -39,15 +36,11 @@ struct InputServices {
   bool (*systemKeyDown)(int32_t key) = nullptr;
   // The cursor on the screen (unset: the window mouse position).
   void (*cursorPosition)(int32_t* x, int32_t* y) = nullptr;
-  // Gamepads: the standard pads are read only when the container asks for
-  // them (unset: yes); "-nodirectinput" leaves out the other controllers
-  // (unset: no); pads are read only while the game's window is the active
-  // one (unset: active).
-  bool (*standardPadsEnabled)() = nullptr;
+  // Gamepads: "-nodirectinput" leaves out the controllers other than the
+  // standard pads (unset: no); pads are read only while the game's window is
+  // the active one (unset: active).
   bool (*directInputOff)() = nullptr;
   bool (*windowActive)() = nullptr;
-  // Gestures run for containers of major version 2 or later (unset: no).
-  bool (*gesturesEnabled)() = nullptr;
   // The view whose port holds a window point (-1 none), and a window point
   // in room coordinates through a given view (unset: the window point).
   int32_t (*viewAtPoint)(int32_t windowX, int32_t windowY) = nullptr;

@@ -27,33 +27,33 @@ bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
 void F_KeyboardGetNumlock(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultBool(result, NumLockOn()); }
 void F_KeyboardSetNumlock(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const bool wanted = ZRGB(args, 0);
+  const bool wanted = Arg_Bool(args, 0);
   if (wanted == NumLockOn()) return;
   SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
   IO_OnKeyDown(144, false);
   IO_OnKeyUp(144);
 }
 // A key sent as if typed: it reaches the state as the window's messages do.
-void F_KeyboardKeyPress(RValue&, CInstance*, CInstance*, int, RValue* args) { IO_OnKeyDown(ZRGI32(args, 0), false); }
-void F_KeyboardKeyRelease(RValue&, CInstance*, CInstance*, int, RValue* args) { IO_OnKeyUp(ZRGI32(args, 0)); }
+void F_KeyboardKeyPress(RValue&, CInstance*, CInstance*, int, RValue* args) { IO_OnKeyDown(Arg_Int32(args, 0), false); }
+void F_KeyboardKeyRelease(RValue&, CInstance*, CInstance*, int, RValue* args) { IO_OnKeyUp(Arg_Int32(args, 0)); }
 void F_KeyboardSetMap(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  IO_SetKeyMap(ZRGI32(args, 0), ZRGI32(args, 1));
+  IO_SetKeyMap(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 void F_KeyboardGetMap(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, IO_MapKey(ZRGI32(args, 0)));
+  ResultReal(result, IO_MapKey(Arg_Int32(args, 0)));
 }
 void F_KeyboardUnsetMap(RValue&, CInstance*, CInstance*, int, RValue*) { IO_ResetKeyMap(); }
 void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_KeyboardCheck(ZRGI32(args, 0)));
+  ResultBool(result, IO_KeyboardCheck(Arg_Int32(args, 0)));
 }
 void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_KeyboardCheckPressed(ZRGI32(args, 0)));
+  ResultBool(result, IO_KeyboardCheckPressed(Arg_Int32(args, 0)));
 }
 void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_KeyboardCheckReleased(ZRGI32(args, 0)));
+  ResultBool(result, IO_KeyboardCheckReleased(Arg_Int32(args, 0)));
 }
 void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, SystemKeyDown(ZRGI32(args, 0)));
+  ResultBool(result, SystemKeyDown(Arg_Int32(args, 0)));
 }
 
 // ---------------------------------------------------------------------------
@@ -61,13 +61,13 @@ void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int, RValue* 
 // ---------------------------------------------------------------------------
 
 void F_MouseCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_MouseCheckButton(ZRGI32(args, 0), 0));
+  ResultBool(result, IO_MouseCheckButton(Arg_Int32(args, 0), 0));
 }
 void F_MouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_MouseCheckButtonPressed(ZRGI32(args, 0), 0));
+  ResultBool(result, IO_MouseCheckButtonPressed(Arg_Int32(args, 0), 0));
 }
 void F_MouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, IO_MouseCheckButtonReleased(ZRGI32(args, 0), 0));
+  ResultBool(result, IO_MouseCheckButtonReleased(Arg_Int32(args, 0), 0));
 }
 void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultBool(result, IO_MouseWheelUp(0)); }
 void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*) {
@@ -81,7 +81,7 @@ void F_KeyboardVirtual(RValue&, CInstance*, CInstance*, int, RValue*) {}
 // Joysticks
 // ---------------------------------------------------------------------------
 
-int32_t JoystickArg(RValue* args) { return ZRGI32(args, 0) == 2 ? 2 : 1; }
+int32_t JoystickArg(RValue* args) { return Arg_Int32(args, 0) == 2 ? 2 : 1; }
 
 struct Caps {
   bool ok;
@@ -119,7 +119,7 @@ void F_JoystickHasPov(RValue& result, CInstance*, CInstance*, int, RValue* args)
   ResultBool(result, c.ok && c.hasPov);
 }
 void F_JoystickCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t button = ZRGI32(args, 1);
+  const int32_t button = Arg_Int32(args, 1);
   JoystickReading r;
   const bool held = button >= 1 && button <= 32 && Joystick_Read(JoystickArg(args), &r) &&
                     (r.buttons & (1u << (button - 1))) != 0;
@@ -145,11 +145,11 @@ void F_JoystickPov(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_KeyboardClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Pump();
-  IO_ClearKey(ZRGI32(args, 0));
+  IO_ClearKey(Arg_Int32(args, 0));
 }
 void F_MouseClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Pump();
-  const int32_t button = ZRGI32(args, 0);
+  const int32_t button = Arg_Int32(args, 0);
   if (button == -1) {
     for (int32_t b = 1; b <= IO_BUTTONS; ++b) IO_ClearMouseButton(b, 0);
   } else {
@@ -164,7 +164,7 @@ void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { Pump(); }
 
 bool g_doubleClick = true;
 void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc >= 1) g_doubleClick = ZRGB(args, 0);
+  if (argc >= 1) g_doubleClick = Arg_Bool(args, 0);
 }
 
 // Waits for input that the window's messages bring; without a window to pump

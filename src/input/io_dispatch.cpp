@@ -1,7 +1,8 @@
 // The keyboard, joystick and mouse event passes of each step, run after the
 // input update in that order.
-#include "input/input.h"
 #include "io_state.h"
+#include "core/game_settings.h"
+#include "input/input.h"
 #include "world/collision.h"
 #include "world/event_lists.h"
 #include "world/event_names.h"
@@ -110,7 +111,9 @@ void IO_DispatchMouseEvents() {
   g_previousMouseRoomX = g_mouseRoomX;
   g_previousMouseRoomY = g_mouseRoomY;
   IO_DeviceMouseToRoom(0, &g_mouseRoomX, &g_mouseRoomY);
-  const bool heldAfterPress = services.heldAfterPress != nullptr && services.heldAfterPress();
+  // Containers of major version 2 or later run the held-button events after
+  // the press events.
+  const bool heldAfterPress = Game_Settings().majorVersion >= 2;
   if (!heldAfterPress) HeldButtonEvents();
   for (int32_t button = 1; button <= IO_BUTTONS; ++button) {
     if (!IO_MouseButtonPressed(button, 0)) continue;

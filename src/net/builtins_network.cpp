@@ -24,7 +24,7 @@ int32_t CreateSocket(int32_t kind, bool bound, int32_t port) {
     RuntimeWarning("Cannot allocate any more sockets");
     return -1;
   }
-  auto* socket = new zrSocket(kind);
+  auto* socket = new NetSocket(kind);
   SocketSlot* slot = Network_Slot(id);
   slot->socket = socket;
   socket->id = id;
@@ -44,11 +44,11 @@ int32_t CreateSocket(int32_t kind, bool bound, int32_t port) {
 }
 
 void F_network_create_socket(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, CreateSocket(ZRGI32(args, 0), false, 0));
+  ResultReal(result, CreateSocket(Arg_Int32(args, 0), false, 0));
 }
 
 void F_network_create_socket_ext(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, CreateSocket(ZRGI32(args, 0), true, ZRGI32(args, 1)));
+  ResultReal(result, CreateSocket(Arg_Int32(args, 0), true, Arg_Int32(args, 1)));
 }
 
 // Below this many clients (the handle set holds the listening socket too).
@@ -69,7 +69,7 @@ int32_t CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw) {
     RuntimeWarning("Cannot allocate anymore sockets");
     return -1;
   }
-  auto* server = new zrServer(raw);
+  auto* server = new NetServer(raw);
   SocketSlot* slot = Network_Slot(id);
   slot->server = server;
   if (server->Init(kind, port, maxClients, false) != 0) {
@@ -81,25 +81,25 @@ int32_t CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw) {
 }
 
 void F_network_create_server(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, CreateServer(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), false));
+  ResultReal(result, CreateServer(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), false));
 }
 
 void F_network_create_server_raw(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, CreateServer(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), true));
+  ResultReal(result, CreateServer(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), true));
 }
 
 // ---------------------------------------------------------------------------
 // Connecting
 
 void Connect(RValue& result, RValue* args, bool handshake) {
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const SocketSlot* slot = Network_Slot(id);
   if (slot == nullptr || slot->socket == nullptr) {
     RuntimeWarning("Illegal socket index");
     return;
   }
   const char* host = ArgText(args, 1);
-  ResultReal(result, slot->socket->Connect(host, ZRGI32(args, 2), handshake));
+  ResultReal(result, slot->socket->Connect(host, Arg_Int32(args, 2), handshake));
 }
 
 void F_network_connect(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -122,16 +122,16 @@ void F_network_connect_raw(RValue& result, CInstance*, CInstance*, int, RValue* 
 // The socket (or a server's listening socket) and the first `size` bytes of
 // the buffer, clipped to its length; false leaves the result -1.
 struct Outgoing {
-  zrSocket* socket = nullptr;
+  NetSocket* socket = nullptr;
   const uint8_t* bytes = nullptr;
   int32_t size = 0;
 };
 bool Gather(RValue* args, int socketArg, int bufferArg, int sizeArg, Outgoing* out, bool reportBuffer = false) {
-  out->socket = Network_SocketOf(ZRGI32(args, socketArg));
-  IBuffer* buffer = Buffer_GetFromIndex(ZRGI32(args, bufferArg));
+  out->socket = Network_SocketOf(Arg_Int32(args, socketArg));
+  IBuffer* buffer = Buffer_GetFromIndex(Arg_Int32(args, bufferArg));
   if (buffer == nullptr && reportBuffer) RuntimeWarning("Illegal Buffer ID");
   if (out->socket == nullptr || buffer == nullptr) return false;
-  const int32_t size = ZRGI32(args, sizeArg);
+  const int32_t size = Arg_Int32(args, sizeArg);
   if (size < 0) return false;
   out->bytes = buffer->GetData();
   out->size = std::min(size, buffer->m_Size);
@@ -154,7 +154,7 @@ void F_network_send_broadcast(RValue& result, CInstance*, CInstance*, int, RValu
   ResultReal(result, -1);
   Outgoing out;
   if (!Gather(args, 0, 2, 3, &out, true)) return;
-  const int32_t r = out.socket->SendBroadcast(ZRGI32(args, 1), out.bytes, out.size);
+  const int32_t r = out.socket->SendBroadcast(Arg_Int32(args, 1), out.bytes, out.size);
   ResultReal(result, r < 0 ? r : out.size);
 }
 
@@ -162,9 +162,9 @@ void SendUdp(RValue& result, RValue* args, bool framed) {
   ResultReal(result, -1);
   Outgoing out;
   if (!Gather(args, 0, 3, 4, &out)) return;
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   const char* host = ArgText(args, 1);
-  const int32_t port = ZRGI32(args, 2);
+  const int32_t port = Arg_Int32(args, 2);
   const SocketSlot* slot = Network_Slot(id);
   if (framed && slot->socket != nullptr && slot->socket->reliable) {
     ResultReal(result, Rely_SendReliable(id, host, port, out.bytes, out.size));
@@ -184,23 +184,23 @@ void F_network_resolve(RValue& result, CInstance*, CInstance*, int, RValue* args
   ResultText(result, Network_ResolveAddress(ArgText(args, 0), &address) ? Network_AddressText(address).c_str() : "");
 }
 
-void F_network_destroy(RValue&, CInstance*, CInstance*, int, RValue* args) { Network_Destroy(ZRGI32(args, 0)); }
+void F_network_destroy(RValue&, CInstance*, CInstance*, int, RValue* args) { Network_Destroy(Arg_Int32(args, 0)); }
 
 void F_network_set_timeout(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  zrSocket* socket = Network_SocketOf(ZRGI32(args, 0));
-  if (socket != nullptr) ResultReal(result, socket->SetTimeouts(ZRGI32(args, 1), ZRGI32(args, 2)));
+  NetSocket* socket = Network_SocketOf(Arg_Int32(args, 0));
+  if (socket != nullptr) ResultReal(result, socket->SetTimeouts(Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 
 void F_network_set_config(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, 0);
-  const int32_t option = ZRGI32(args, 0);
+  const int32_t option = Arg_Int32(args, 0);
   if (option == 0) {
-    Network_ConnectTimeoutMs() = ZRGI32(args, 1);
+    Network_ConnectTimeoutMs() = Arg_Int32(args, 1);
     return;
   }
   if (option == 1) {
-    Network_NonBlocking() = ZRGB(args, 1);
+    Network_NonBlocking() = Arg_Bool(args, 1);
     return;
   }
   if (option < 2 || option > 4) {
@@ -209,7 +209,7 @@ void F_network_set_config(RValue& result, CInstance*, CInstance*, int, RValue* a
     return;
   }
   // Options 2-4 act on a slot's own socket only, never a server's.
-  const SocketSlot* slot = Network_Slot(ZRGI32(args, 1));
+  const SocketSlot* slot = Network_Slot(Arg_Int32(args, 1));
   if (slot == nullptr || !slot->inUse || slot->socket == nullptr) return;
   if (option == 2) slot->socket->reliable = true;
   if (option == 3) slot->socket->reliable = false;

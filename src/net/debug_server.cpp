@@ -14,13 +14,13 @@
 namespace {
 
 struct Link {
-  zrServer* server = nullptr;
+  NetServer* server = nullptr;
   DebugServerSettings settings;
   DebugServerHandlers handlers;
-  zrSocket* client = nullptr;  // the debugger between the handshake and its end
+  NetSocket* client = nullptr;  // the debugger between the handshake and its end
   bool authenticated = false;
   bool dropping = false;
-  std::vector<zrSocket*> gone;  // clients to delete once the poll is done
+  std::vector<NetSocket*> gone;  // clients to delete once the poll is done
 };
 Link g_link;
 
@@ -34,7 +34,7 @@ bool SameSecret(const uint8_t* given, size_t n, const std::string& token) {
   return difference == 0;
 }
 
-void EndClient(zrSocket* client) {
+void EndClient(NetSocket* client) {
   if (client == nullptr) return;
   if (g_link.server != nullptr) g_link.server->RemoveClient(client);
   client->Close();
@@ -43,14 +43,14 @@ void EndClient(zrSocket* client) {
 
 }  // namespace
 
-void DebugServer_ClientAnswered(zrSocket* client) {
+void DebugServer_ClientAnswered(NetSocket* client) {
   g_link.client = client;
   g_link.authenticated = false;
   g_link.dropping = false;
   client->maxMessage = g_link.settings.maxRequest;
 }
 
-void DebugServer_ClientMessage(zrSocket* client, const uint8_t* bytes, int32_t n) {
+void DebugServer_ClientMessage(NetSocket* client, const uint8_t* bytes, int32_t n) {
   if (client != g_link.client || g_link.dropping) return;
   if (!g_link.authenticated) {
     const bool framed = n >= int32_t(kFrameHeaderSize) && std::memcmp(bytes, kFramePrefix, 8) == 0;
@@ -67,7 +67,7 @@ void DebugServer_ClientMessage(zrSocket* client, const uint8_t* bytes, int32_t n
   if (g_link.handlers.request != nullptr) g_link.handlers.request(bytes, n);
 }
 
-void DebugServer_ClientGone(zrSocket* client) {
+void DebugServer_ClientGone(NetSocket* client) {
   if (client == g_link.client) {
     const bool wasConnected = g_link.authenticated;
     g_link.client = nullptr;
@@ -88,7 +88,7 @@ bool DebugServer_Start(const DebugServerSettings& settings, const DebugServerHan
     DebugConsole()->Output("Debugger server not started: no access token\n");
     return false;
   }
-  auto* server = new zrServer(false);
+  auto* server = new NetServer(false);
   // One debugger at a time: a second connection is refused ("KD:BYE").
   if (server->Init(SOCKET_TCP, settings.port, 1, true, settings.address.c_str()) != 0) {
     DebugConsole()->Output("Debugger server not started: cannot listen on %s:%d\n", settings.address.c_str(),
@@ -106,7 +106,7 @@ bool DebugServer_Start(const DebugServerSettings& settings, const DebugServerHan
 bool DebugServer_Running() { return g_link.server != nullptr; }
 
 void DebugServer_Poll() {
-  zrServer* server = g_link.server;
+  NetServer* server = g_link.server;
   if (server == nullptr) return;
   std::vector<int> handles;
   server->CollectHandles(handles);
@@ -125,7 +125,7 @@ void DebugServer_Poll() {
     DebugConsole()->Output("Debugger link: send failed; link closed\n");
     EndClient(g_link.client);
   }
-  for (zrSocket* s : g_link.gone) delete s;
+  for (NetSocket* s : g_link.gone) delete s;
   g_link.gone.clear();
 }
 
@@ -142,9 +142,9 @@ void DebugServer_Drop(const char* reason) {
 
 void DebugServer_Stop() {
   if (g_link.server == nullptr) return;
-  const std::vector<zrSocket*> clients = g_link.server->clients;
-  for (zrSocket* client : clients) EndClient(client);
-  for (zrSocket* s : g_link.gone) delete s;
+  const std::vector<NetSocket*> clients = g_link.server->clients;
+  for (NetSocket* client : clients) EndClient(client);
+  for (NetSocket* s : g_link.gone) delete s;
   g_link.gone.clear();
   delete g_link.server;
   g_link.server = nullptr;

@@ -53,7 +53,7 @@ uint64_t g_heldForMessages = 0;
 
 }  // namespace
 
-void zrSocket::HandOn(zrServer* server, const uint8_t* bytes, int32_t n) {
+void NetSocket::HandOn(NetServer* server, const uint8_t* bytes, int32_t n) {
   if (server != nullptr) {
     server->OnMessage(this, bytes, n);
   } else {
@@ -71,7 +71,7 @@ NetworkBudget& Network_Budget() {
 
 uint64_t Network_HeldForMessages() { return g_heldForMessages; }
 
-bool zrSocket::ReserveMessage(uint64_t size) {
+bool NetSocket::ReserveMessage(uint64_t size) {
   if (size <= kCreatedReceiveSize || size <= reservedForMessage) return true;
   const uint64_t more = size - reservedForMessage;
   if (g_heldForMessages + more > Network_Budget().messages) return false;
@@ -80,19 +80,19 @@ bool zrSocket::ReserveMessage(uint64_t size) {
   return true;
 }
 
-void zrSocket::ReleaseMessage() {
+void NetSocket::ReleaseMessage() {
   g_heldForMessages -= reservedForMessage;
   reservedForMessage = 0;
 }
 
-void zrSocket::ShrinkReceiveBuffer() {
+void NetSocket::ShrinkReceiveBuffer() {
   if (receiveBuffer.size() > kCreatedReceiveSize && size_t(received) <= kCreatedReceiveSize) {
     receiveBuffer.Reallocate(kCreatedReceiveSize, size_t(received));
   }
   if (receiveBuffer.size() <= kCreatedReceiveSize) ReleaseMessage();
 }
 
-bool zrSocket::ReceiveStream(zrServer* server) {
+bool NetSocket::ReceiveStream(NetServer* server) {
   if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   bool ended = false;
   size_t taken = 0;  // bytes read in this poll
@@ -185,7 +185,7 @@ bool zrSocket::ReceiveStream(zrServer* server) {
   return true;
 }
 
-void zrSocket::Deliver(const uint8_t* bytes, int32_t n) {
+void NetSocket::Deliver(const uint8_t* bytes, int32_t n) {
   if (Network_DebugDump()) Network_HexDump("RCV : ", bytes, n);
   const uint8_t* payload = bytes;
   int32_t size = n;
@@ -216,7 +216,7 @@ void zrSocket::Deliver(const uint8_t* bytes, int32_t n) {
 // ---------------------------------------------------------------------------
 // The client half of the handshake, one step per frame
 
-int32_t zrSocket::HandshakeStep() {
+int32_t NetSocket::HandshakeStep() {
   const uint64_t now = Timing_Time();
   const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
   const bool timeUp = now - handshakeStart > limit;

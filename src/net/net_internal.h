@@ -10,7 +10,7 @@
 
 #include "net/receive_storage.h"
 
-class zrServer;
+class NetServer;
 
 // ---------------------------------------------------------------------------
 // Wire format (all words little-endian)
@@ -85,12 +85,12 @@ uint64_t Network_HeldInOutboxes();
 
 // One handle of the game's networking. A table socket, a server's listening
 // socket, or a client a server accepted.
-class zrSocket {
+class NetSocket {
  public:
-  explicit zrSocket(int32_t kind, int handle = -1);
-  ~zrSocket();
-  zrSocket(const zrSocket&) = delete;
-  zrSocket& operator=(const zrSocket&) = delete;
+  explicit NetSocket(int32_t kind, int handle = -1);
+  ~NetSocket();
+  NetSocket(const NetSocket&) = delete;
+  NetSocket& operator=(const NetSocket&) = delete;
 
   bool CreateOsSocket();
   // Listening sockets: the handle with its options; -1 for kinds without one.
@@ -122,7 +122,7 @@ class zrSocket {
   // Reads every message that has arrived and hands each on (to the server's
   // message handler for its clients, else as a data event). False when the
   // peer has closed the connection or broke the framing; the caller ends it.
-  bool ReceiveStream(zrServer* server);
+  bool ReceiveStream(NetServer* server);
   // Stream bytes waiting in the outbox, sent as far as the kernel takes
   // them; false when the connection failed.
   bool Flush();
@@ -172,31 +172,31 @@ class zrSocket {
   void FailConnect();
   // Header and payload, one after the other in the send buffer.
   const uint8_t* FrameInSendBuffer(const uint8_t* payload, int32_t n);
-  void HandOn(zrServer* server, const uint8_t* bytes, int32_t n);
+  void HandOn(NetServer* server, const uint8_t* bytes, int32_t n);
 };
 
 // ---------------------------------------------------------------------------
 // Servers
 
-class zrServer {
+class NetServer {
  public:
-  explicit zrServer(bool raw);
-  ~zrServer();
-  zrServer(const zrServer&) = delete;
-  zrServer& operator=(const zrServer&) = delete;
+  explicit NetServer(bool raw);
+  ~NetServer();
+  NetServer(const NetServer&) = delete;
+  NetServer& operator=(const NetServer&) = delete;
 
   // `bindAddress` null listens on every interface.
   int32_t Init(int32_t kind, int32_t port, int32_t maxClients, bool debugger, const char* bindAddress = nullptr);
   void SetId(int32_t id);
   // `readable` answers whether a handle had input in this frame's poll.
   void Poll(const std::vector<int>& readable);
-  bool RemoveClient(zrSocket* socket);
-  void OnMessage(zrSocket* client, const uint8_t* bytes, int32_t n);
+  bool RemoveClient(NetSocket* socket);
+  void OnMessage(NetSocket* client, const uint8_t* bytes, int32_t n);
   // Handles this server wants polled (listening socket first).
   void CollectHandles(std::vector<int>& out) const;
 
-  zrSocket* listening = nullptr;
-  std::vector<zrSocket*> clients;  // accepted clients, in order of acceptance
+  NetSocket* listening = nullptr;
+  std::vector<NetSocket*> clients;  // accepted clients, in order of acceptance
   std::vector<uint8_t> buffer;     // datagram receive buffer of UDP servers
   int32_t id = -1;
   bool raw = false;
@@ -210,7 +210,7 @@ class zrServer {
   void Accept();
   // Ends a client: out of the set, closed, its slot freed, and the
   // disconnect event when it had connected.
-  void DropClient(zrSocket* client);
+  void DropClient(NetSocket* client);
 };
 
 // ---------------------------------------------------------------------------
@@ -218,10 +218,10 @@ class zrServer {
 // slot and post no networking events; the server hands them over here.
 
 // A debugger client answered the handshake.
-void DebugServer_ClientAnswered(zrSocket* client);
-void DebugServer_ClientMessage(zrSocket* client, const uint8_t* bytes, int32_t n);
+void DebugServer_ClientAnswered(NetSocket* client);
+void DebugServer_ClientMessage(NetSocket* client, const uint8_t* bytes, int32_t n);
 // The client is gone (closed by its peer or by the link); it is deleted here.
-void DebugServer_ClientGone(zrSocket* client);
+void DebugServer_ClientGone(NetSocket* client);
 
 // ---------------------------------------------------------------------------
 // The socket table
@@ -229,15 +229,15 @@ void DebugServer_ClientGone(zrSocket* client);
 struct SocketSlot {
   bool inUse = false;
   bool accepted = false;
-  zrSocket* socket = nullptr;
-  zrServer* server = nullptr;
+  NetSocket* socket = nullptr;
+  NetServer* server = nullptr;
 };
 
 SocketSlot* Network_Slot(int32_t id);  // null outside 0-1023
 // The slot's socket, or its server's listening socket; null when neither.
-zrSocket* Network_SocketOf(int32_t id);
+NetSocket* Network_SocketOf(int32_t id);
 int32_t Network_AllocSocket();
-int32_t Network_FreeSocketOf(zrSocket* socket);
+int32_t Network_FreeSocketOf(NetSocket* socket);
 void Network_Destroy(int32_t id);
 void Network_ClearTable();
 

@@ -27,18 +27,18 @@ bool Contains(const std::vector<int>& sorted, int handle) {
 
 }  // namespace
 
-zrServer::zrServer(bool raw_) : buffer(kServerBufferSize), raw(raw_) {}
+NetServer::NetServer(bool raw_) : buffer(kServerBufferSize), raw(raw_) {}
 
-zrServer::~zrServer() {
+NetServer::~NetServer() {
   delete listening;
   listening = nullptr;
 }
 
-int32_t zrServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool debugger, const char* bindAddress) {
+int32_t NetServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool debugger, const char* bindAddress) {
   maxClients = maxClients_;
   kind = kind_;
   if (kind != SOCKET_TCP && kind != SOCKET_UDP && kind != SOCKET_KIND3 && kind != SOCKET_KIND4) return -1;
-  listening = new zrSocket(kind);
+  listening = new NetSocket(kind);
   listening->debugger = debugger;
   listening->Init();
   if (listening->handle < 0) {
@@ -66,20 +66,20 @@ int32_t zrServer::Init(int32_t kind_, int32_t port, int32_t maxClients_, bool de
   return 0;
 }
 
-void zrServer::SetId(int32_t id_) {
+void NetServer::SetId(int32_t id_) {
   id = id_;
   if (listening != nullptr) listening->id = id_;
 }
 
-void zrServer::CollectHandles(std::vector<int>& out) const {
+void NetServer::CollectHandles(std::vector<int>& out) const {
   if (listening == nullptr || listening->handle < 0) return;
   out.push_back(listening->handle);
-  for (const zrSocket* client : clients) {
+  for (const NetSocket* client : clients) {
     if (client->handle >= 0) out.push_back(client->handle);
   }
 }
 
-void zrServer::Poll(const std::vector<int>& readable) {
+void NetServer::Poll(const std::vector<int>& readable) {
   if (listening == nullptr || listening->handle < 0) return;
   if (kind == SOCKET_TCP || kind == SOCKET_KIND3) {
     PollStream(readable);
@@ -88,7 +88,7 @@ void zrServer::Poll(const std::vector<int>& readable) {
   }
 }
 
-bool zrServer::RemoveClient(zrSocket* socket) {
+bool NetServer::RemoveClient(NetSocket* socket) {
   const auto it = std::find(clients.begin(), clients.end(), socket);
   if (it == clients.end()) return false;
   clients.erase(it);
@@ -99,12 +99,12 @@ bool zrServer::RemoveClient(zrSocket* socket) {
 // ---------------------------------------------------------------------------
 // TCP
 
-void zrServer::PollStream(const std::vector<int>& readable) {
+void NetServer::PollStream(const std::vector<int>& readable) {
   if (Contains(readable, listening->handle)) Accept();
   // Events may destroy this server or any client: walk a copy, and only
   // touch clients that are still ours.
-  const std::vector<zrSocket*> polled = clients;
-  for (zrSocket* client : polled) {
+  const std::vector<NetSocket*> polled = clients;
+  for (NetSocket* client : polled) {
     if (listening == nullptr || listening->handle < 0) return;
     if (std::find(clients.begin(), clients.end(), client) == clients.end()) continue;
     if (client->handle < 0 || !Contains(readable, client->handle)) continue;
@@ -115,7 +115,7 @@ void zrServer::PollStream(const std::vector<int>& readable) {
   }
 }
 
-void zrServer::Accept() {
+void NetServer::Accept() {
   for (;;) {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
@@ -127,7 +127,7 @@ void zrServer::Accept() {
     }
     const int on = 1;
     setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto* client = new zrSocket(kind, handle);
+    auto* client = new NetSocket(kind, handle);
     client->ReadPeerAddress();
     const bool room = clientCount < maxClients && clients.size() + 1 < kMaxHandles;
     // A debugger's client takes no table slot: the game never sees it.
@@ -167,7 +167,7 @@ void zrServer::Accept() {
   }
 }
 
-void zrServer::DropClient(zrSocket* client) {
+void NetServer::DropClient(NetSocket* client) {
   const int32_t port = client->port;
   const int32_t otherPort = client->otherPort;
   const std::string address = client->address;
@@ -184,7 +184,7 @@ void zrServer::DropClient(zrSocket* client) {
   if (oldState > STATE_AWAITING_ANSWER) Network_PostConnectEvent(2, id, socketId, port, otherPort, address);
 }
 
-void zrServer::OnMessage(zrSocket* client, const uint8_t* bytes, int32_t n) {
+void NetServer::OnMessage(NetSocket* client, const uint8_t* bytes, int32_t n) {
   if (client->state == STATE_AWAITING_ANSWER) {
     if (n >= int32_t(kAnswerSize) && ReadU32(bytes) == kAnswerWordA && ReadU32(bytes + 4) == kAnswerWordB &&
         ReadU32(bytes + 8) == kAnswerSize) {
@@ -217,7 +217,7 @@ void zrServer::OnMessage(zrSocket* client, const uint8_t* bytes, int32_t n) {
 // ---------------------------------------------------------------------------
 // UDP
 
-void zrServer::PollDatagrams() {
+void NetServer::PollDatagrams() {
   while (listening != nullptr && listening->handle >= 0) {
     sockaddr_in from{};
     socklen_t length = sizeof from;

@@ -16,8 +16,8 @@
 namespace {
 
 // Sends every queued byte it can; false when the connection failed.
-bool FlushOutbox(zrSocket& s);
-void EmptyOutbox(zrSocket& s);
+bool FlushOutbox(NetSocket& s);
+void EmptyOutbox(NetSocket& s);
 
 int OpenHandle(int32_t kind) {
   const bool datagram = Kind_IsDatagram(kind);
@@ -54,7 +54,7 @@ uint64_t g_heldInOutboxes = 0;
 
 // Sends on a stream socket without ever raising SIGPIPE; bytes the kernel
 // cannot take now wait in the outbox and leave, in order, in later frames.
-int32_t StreamSend(zrSocket& s, const uint8_t* bytes, int32_t n) {
+int32_t StreamSend(NetSocket& s, const uint8_t* bytes, int32_t n) {
   if (s.handle < 0 || n < 0) return -1;
   if (s.outbox.size() - s.outboxSent + size_t(n) > kMaxOutbox) return -1;
   if (g_heldInOutboxes + uint64_t(n) > Network_Budget().outboxes) return -1;
@@ -72,14 +72,14 @@ int32_t StreamSend(zrSocket& s, const uint8_t* bytes, int32_t n) {
 }
 
 // Forgets what the outbox holds; a large one gives its memory back.
-void EmptyOutbox(zrSocket& s) {
+void EmptyOutbox(NetSocket& s) {
   g_heldInOutboxes -= s.outbox.size() - s.outboxSent;
   if (s.outbox.capacity() > size_t(kCreatedReceiveSize)) std::vector<uint8_t>().swap(s.outbox);
   s.outbox.clear();
   s.outboxSent = 0;
 }
 
-bool FlushOutbox(zrSocket& s) {
+bool FlushOutbox(NetSocket& s) {
   while (s.outboxSent < s.outbox.size()) {
     const ssize_t sent =
         send(s.handle, s.outbox.data() + s.outboxSent, s.outbox.size() - s.outboxSent, MSG_NOSIGNAL);
@@ -95,23 +95,23 @@ bool FlushOutbox(zrSocket& s) {
 
 uint64_t Network_HeldInOutboxes() { return g_heldInOutboxes; }
 
-zrSocket::zrSocket(int32_t kind_, int handle_) : handle(handle_), kind(kind_) {
+NetSocket::NetSocket(int32_t kind_, int handle_) : handle(handle_), kind(kind_) {
   if (handle_ >= 0) receiveBuffer.Reallocate(kAcceptedReceiveSize, 0);
 }
 
-zrSocket::~zrSocket() {
+NetSocket::~NetSocket() {
   Close();
   if (broadcastHandle >= 0) close(broadcastHandle);
 }
 
-bool zrSocket::CreateOsSocket() {
+bool NetSocket::CreateOsSocket() {
   handle = OpenHandle(kind);
   if (handle < 0) return false;
   SetTimeouts(receiveTimeout, sendTimeout);
   return true;
 }
 
-int32_t zrSocket::Init() {
+int32_t NetSocket::Init() {
   if (kind != SOCKET_TCP && kind != SOCKET_UDP) return -1;
   handle = OpenHandle(kind);
   if (handle < 0) {
@@ -131,7 +131,7 @@ int32_t zrSocket::Init() {
   return SetTimeouts(receiveTimeout, sendTimeout);
 }
 
-int32_t zrSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
+int32_t NetSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
   receiveTimeout = receiveMs;
   sendTimeout = sendMs;
   // A socket that has no handle yet gets them when it is made.
@@ -140,13 +140,13 @@ int32_t zrSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
   return SetTimeout(handle, SO_SNDTIMEO, sendMs);
 }
 
-int32_t zrSocket::SetAbortiveClose() {
+int32_t NetSocket::SetAbortiveClose() {
   const int r = SetLinger(handle, true);
   if (r != 0) DebugConsole()->Output("Error (0x%08x): Could not set socket option\n", errno);
   return r;
 }
 
-int32_t zrSocket::Bind(int32_t bindPort, const char* bindAddress) {
+int32_t NetSocket::Bind(int32_t bindPort, const char* bindAddress) {
   in_addr any{};
   any.s_addr = htonl(INADDR_ANY);
   if (bindAddress != nullptr && !Network_ResolveAddress(bindAddress, &any)) {
@@ -164,13 +164,13 @@ int32_t zrSocket::Bind(int32_t bindPort, const char* bindAddress) {
   return r;
 }
 
-int32_t zrSocket::Listen(int32_t backlog) {
+int32_t NetSocket::Listen(int32_t backlog) {
   const int r = listen(handle, backlog);
   if (r != 0) DebugConsole()->Output("Error: Can't listen to socket\n");
   return r;
 }
 
-void zrSocket::Close() {
+void NetSocket::Close() {
   if (handle < 0) return;
   shutdown(handle, SHUT_RDWR);
   close(handle);
@@ -180,7 +180,7 @@ void zrSocket::Close() {
   ShrinkReceiveBuffer();
 }
 
-void zrSocket::ReadPeerAddress() {
+void NetSocket::ReadPeerAddress() {
   sockaddr_in sa{};
   socklen_t length = sizeof sa;
   if (getpeername(handle, reinterpret_cast<sockaddr*>(&sa), &length) != 0) return;
@@ -191,7 +191,7 @@ void zrSocket::ReadPeerAddress() {
 // ---------------------------------------------------------------------------
 // Connecting
 
-int32_t zrSocket::Connect(const char* host, int32_t remotePort, bool handshake) {
+int32_t NetSocket::Connect(const char* host, int32_t remotePort, bool handshake) {
   in_addr resolved{};
   if (!Network_ResolveAddress(host, &resolved)) return -1;
   address = Network_AddressText(resolved);
@@ -220,14 +220,14 @@ int32_t zrSocket::Connect(const char* host, int32_t remotePort, bool handshake) 
   return 0;
 }
 
-void zrSocket::FailConnect() {
+void NetSocket::FailConnect() {
   connecting = false;
   handshaking = false;
   Close();
   Network_PostConnectResult(id, false, address, port);
 }
 
-void zrSocket::PollConnect(bool writable) {
+void NetSocket::PollConnect(bool writable) {
   const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
   if (connecting) {
     if (writable) {
@@ -272,12 +272,12 @@ void zrSocket::PollConnect(bool writable) {
   }
 }
 
-bool zrSocket::Flush() { return handle >= 0 && FlushOutbox(*this); }
+bool NetSocket::Flush() { return handle >= 0 && FlushOutbox(*this); }
 
 // ---------------------------------------------------------------------------
 // Sending
 
-int32_t zrSocket::Send(const uint8_t* bytes, int32_t n) {
+int32_t NetSocket::Send(const uint8_t* bytes, int32_t n) {
   if (Kind_IsDatagram(kind)) {
     const ssize_t sent = send(handle, bytes, size_t(n), MSG_NOSIGNAL);
     return sent < 0 ? -1 : int32_t(sent);
@@ -285,7 +285,7 @@ int32_t zrSocket::Send(const uint8_t* bytes, int32_t n) {
   return StreamSend(*this, bytes, n) < 0 ? -1 : n;
 }
 
-const uint8_t* zrSocket::FrameInSendBuffer(const uint8_t* payload, int32_t n) {
+const uint8_t* NetSocket::FrameInSendBuffer(const uint8_t* payload, int32_t n) {
   sendBuffer.resize(size_t(n) + kFrameHeaderSize);
   WriteU32(sendBuffer.data(), kFrameMagic);
   WriteU32(sendBuffer.data() + 4, kFrameHeaderSize);
@@ -294,12 +294,12 @@ const uint8_t* zrSocket::FrameInSendBuffer(const uint8_t* payload, int32_t n) {
   return sendBuffer.data();
 }
 
-int32_t zrSocket::SendFramed(const uint8_t* payload, int32_t n) {
+int32_t NetSocket::SendFramed(const uint8_t* payload, int32_t n) {
   if (Network_DebugDump()) Network_HexDump("WRI : ", payload, n);
   return Send(FrameInSendBuffer(payload, n), n + int32_t(kFrameHeaderSize));
 }
 
-int32_t zrSocket::SendTo(const char* host, int32_t toPort, const uint8_t* bytes, int32_t n, bool framed) {
+int32_t NetSocket::SendTo(const char* host, int32_t toPort, const uint8_t* bytes, int32_t n, bool framed) {
   in_addr resolved{};
   if (!Network_ResolveAddress(host, &resolved)) return -1;
   if (handle < 0 && !CreateOsSocket()) return -2;
@@ -316,7 +316,7 @@ int32_t zrSocket::SendTo(const char* host, int32_t toPort, const uint8_t* bytes,
   return int32_t(sent);
 }
 
-int32_t zrSocket::SendBroadcast(int32_t toPort, const uint8_t* bytes, int32_t n) {
+int32_t NetSocket::SendBroadcast(int32_t toPort, const uint8_t* bytes, int32_t n) {
   if (broadcastHandle < 0) {
     broadcastHandle = OpenHandle(SOCKET_UDP);
     if (broadcastHandle < 0) return -1;
@@ -335,7 +335,7 @@ int32_t zrSocket::SendBroadcast(int32_t toPort, const uint8_t* bytes, int32_t n)
 // ---------------------------------------------------------------------------
 // Datagrams
 
-void zrSocket::ReceiveDatagrams() {
+void NetSocket::ReceiveDatagrams() {
   if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
   while (handle >= 0) {
     sockaddr_in from{};

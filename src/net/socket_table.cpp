@@ -19,10 +19,10 @@ bool g_debugDump = false;
 // still on the stack: their handles close at once, the objects go here and
 // are deleted when the poll ends.
 bool g_polling = false;
-std::vector<zrSocket*> g_deadSockets;
-std::vector<zrServer*> g_deadServers;
+std::vector<NetSocket*> g_deadSockets;
+std::vector<NetServer*> g_deadServers;
 
-void DisposeSocket(zrSocket* socket) {
+void DisposeSocket(NetSocket* socket) {
   socket->Close();
   if (g_polling) {
     g_deadSockets.push_back(socket);
@@ -31,7 +31,7 @@ void DisposeSocket(zrSocket* socket) {
   }
 }
 
-void DisposeServer(zrServer* server) {
+void DisposeServer(NetServer* server) {
   if (server->listening != nullptr) {
     DisposeSocket(server->listening);
     server->listening = nullptr;
@@ -44,8 +44,8 @@ void DisposeServer(zrServer* server) {
 }
 
 void BuryTheDead() {
-  for (zrSocket* s : g_deadSockets) delete s;
-  for (zrServer* s : g_deadServers) delete s;
+  for (NetSocket* s : g_deadSockets) delete s;
+  for (NetServer* s : g_deadServers) delete s;
   g_deadSockets.clear();
   g_deadServers.clear();
 }
@@ -53,7 +53,7 @@ void BuryTheDead() {
 // A table socket the poll reads itself (accepted clients are their
 // server's; Bluetooth sockets are never read).
 bool ReadByPoll(const SocketSlot& slot) {
-  const zrSocket* s = slot.socket;
+  const NetSocket* s = slot.socket;
   return !slot.accepted && s->handle >= 0 && s->kind != SOCKET_BLUETOOTH && !s->connecting && !s->handshaking;
 }
 
@@ -61,7 +61,7 @@ bool ReadByPoll(const SocketSlot& slot) {
 
 SocketSlot* Network_Slot(int32_t id) { return id >= 0 && id < kSocketTableSize ? &g_slots[id] : nullptr; }
 
-zrSocket* Network_SocketOf(int32_t id) {
+NetSocket* Network_SocketOf(int32_t id) {
   const SocketSlot* slot = Network_Slot(id);
   if (slot == nullptr || !slot->inUse) return nullptr;
   if (slot->socket != nullptr) return slot->socket;
@@ -79,7 +79,7 @@ int32_t Network_AllocSocket() {
   return -1;
 }
 
-int32_t Network_FreeSocketOf(zrSocket* socket) {
+int32_t Network_FreeSocketOf(NetSocket* socket) {
   for (int32_t i = 0; i < kSocketTableSize; ++i) {
     SocketSlot& slot = g_slots[i];
     if (!slot.inUse || slot.socket != socket) continue;
@@ -155,7 +155,7 @@ void Network_Poll() {
       slot.server->CollectHandles(handles);
       for (int h : handles) fds.push_back({h, POLLIN, 0});
     } else if (slot.socket != nullptr && slot.socket->handle >= 0 && !slot.accepted) {
-      const zrSocket* s = slot.socket;
+      const NetSocket* s = slot.socket;
       fds.push_back({s->handle, short(s->connecting ? POLLOUT : POLLIN), 0});
     }
   }
@@ -177,7 +177,7 @@ void Network_Poll() {
       slot.server->Poll(readable);
       continue;
     }
-    zrSocket* s = slot.socket;
+    NetSocket* s = slot.socket;
     if (s == nullptr) continue;
     const int handle = s->handle;
     if (handle >= 0) s->PollConnect(has(writable, handle));

@@ -34,7 +34,7 @@ uint32_t Length(ZRObjectBase* object) {
   JSValue length;
   JS_GetPropertyValue(object, length.Raw(), JS_Names().length);
   if (JS_IsUnset(length.Raw())) return 0;
-  return ZRGU32(length.Raw(), 0);
+  return Arg_UInt32(length.Raw(), 0);
 }
 
 void Get(ZRObjectBase* o, uint32_t k, RValue* out) { JS_GetPropertyValue(o, out, ElementId(k)); }
@@ -366,7 +366,7 @@ void JS_Array_unshift(RValue& result, CInstance* self, CInstance*, int argc, RVa
 
 // Argument `i` as a position clamped to 0..len (negative counts from the end).
 uint32_t Position(RValue* args, int i, uint32_t len) {
-  const int64_t k = ZRGI32(args, i);
+  const int64_t k = Arg_Int32(args, i);
   return k < 0 ? uint32_t(std::max<int64_t>(len + k, 0)) : uint32_t(std::min<int64_t>(k, len));
 }
 
@@ -406,7 +406,7 @@ void JS_Array_splice(RValue& result, CInstance* self, CInstance*, int argc, RVal
   if (o == nullptr) return;
   const uint32_t len = Length(o);
   const uint32_t start = argc > 0 ? Position(args, 0, len) : 0;
-  const int64_t wanted = argc > 1 ? ZRGI32(args, 1) : 0;
+  const int64_t wanted = argc > 1 ? Arg_Int32(args, 1) : 0;
   const auto dc = uint32_t(std::min<int64_t>(std::max<int64_t>(wanted, 0), len - start));
   for (uint32_t k = 0; k < dc; ++k) {
     if (!Has(o, start + k)) continue;
@@ -433,7 +433,7 @@ void JS_Array_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RVa
   ZRObjectBase* store = ThisObject(self) != nullptr ? JS_Elements(ThisObject(self)) : nullptr;
   if (store == nullptr || store->slotCount == 0) return;
   const RValue* search = JS_Arg(argc, args, 0);
-  for (auto i = uint32_t(argc > 1 ? ZRGI32(args, 1) : 0); i < uint32_t(store->slotCount); ++i) {
+  for (auto i = uint32_t(argc > 1 ? Arg_Int32(args, 1) : 0); i < uint32_t(store->slotCount); ++i) {
     if (JS_StrictEquals(&store->slots[i], search)) {
       ResultReal(result, i);
       return;
@@ -447,7 +447,7 @@ void JS_Array_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc,
   if (store == nullptr || store->slotCount == 0) return;
   const RValue* search = JS_Arg(argc, args, 0);
   int64_t i = store->slotCount - 1;
-  if (argc > 1) i = std::min<int64_t>(ZRGI32(args, 1), i);
+  if (argc > 1) i = std::min<int64_t>(Arg_Int32(args, 1), i);
   for (; i >= 0; --i) {
     if (JS_StrictEquals(&store->slots[i], search)) {
       ResultReal(result, double(i));

@@ -84,7 +84,7 @@ double Now() { return double(std::time(nullptr)) * 1000.0; }
 // for missing arguments; a year 0..99 means 1900 and on.
 double FromFields(int argc, RValue* args) {
   double f[7] = {0, 0, 1, 0, 0, 0, 0};
-  for (int i = 0; i < argc && i < 7; ++i) f[i] = ZRGR(args, i);
+  for (int i = 0; i < argc && i < 7; ++i) f[i] = Arg_Real(args, i);
   if (!std::isnan(f[0]) && f[0] >= 0 && f[0] <= 99) f[0] = 1900 + std::floor(f[0]);
   const double day = MakeDay(f[0], f[1], f[2]);
   const double time = MakeTime(f[3], f[4], f[5], f[6]);
@@ -154,7 +154,7 @@ void JS_Date_Construct(RValue& result, ZRObjectBase*, CInstance*, int argc, RVal
     const char* text = RValue_StringText(&args[0]);
     t = Parse(text != nullptr ? text : "");
   } else if (argc == 1) {
-    t = ZRGR(args, 0);
+    t = Arg_Real(args, 0);
   } else {
     t = FromFields(argc, args);
   }
@@ -176,7 +176,7 @@ void JS_Date_UTC(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 void JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* text = argc > 0 ? ZRGS(args, 0) : nullptr;
+  const char* text = argc > 0 ? Arg_String(args, 0) : nullptr;
   ResultReal(result, Parse(text != nullptr ? text : ""));
 }
 

@@ -85,7 +85,7 @@ bool JS_Array_GetElement(const RValue* object, RValue* index, RValue* out) {
     RValue_FreeToUndefined(out);
     if (index->IsUndefined()) return true;
     const int64_t n = index->Kind() == VALUE_REAL ? (std::isfinite(index->real) ? int64_t(index->real) : -1)
-                                                   : ZRGI32(index, 0);
+                                                   : Arg_Int32(index, 0);
     ZRObjectBase* store = JS_Elements(o);
     if (store != nullptr && n >= 0 && n < store->slotCount) JS_Copy(out, &store->slots[n]);
     return true;
@@ -143,7 +143,7 @@ void JS_Array_SetLength(RValue&, CInstance* self, CInstance*, int argc, RValue* 
   if (object == nullptr || argc < 1 || !JS_IsClass(object, "Array")) return;
   ZRObjectBase* store = JS_Elements(object);
   if (store == nullptr) return;
-  const uint32_t wanted = ZRGU32(args, 0);
+  const uint32_t wanted = Arg_UInt32(args, 0);
   if (wanted >= 0x7FFFFFFFu) return;
   const auto length = int32_t(wanted);
   const int32_t capacity = store->slots != nullptr ? store->slotCapacity : 0;

@@ -146,8 +146,8 @@ ERROR_CONSTRUCTOR(URIError, uriErrorPrototype)
 void JS_Hook_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   const StackTraceRecord* frame = CallStack_Head();
   if (frame == nullptr) return;
-  const int32_t catchOffset = argc > 0 ? ZRGI32(args, 0) : -1;
-  const int32_t finallyOffset = argc > 1 ? ZRGI32(args, 1) : -1;
+  const int32_t catchOffset = argc > 0 ? Arg_Int32(args, 0) : -1;
+  const int32_t finallyOffset = argc > 1 ? Arg_Int32(args, 1) : -1;
   g_tryRecords.push_back({catchOffset, finallyOffset, frame});
 }
 

@@ -441,7 +441,7 @@ void JS_FunctionPrototypeBody(RValue& result, CInstance*, CInstance*, int, RValu
 
 void JS_Hook_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) return;
-  JSFunction* f = JS_NewScriptFunction(ZRGI32(args, 0) - 100000);
+  JSFunction* f = JS_NewScriptFunction(Arg_Int32(args, 0) - 100000);
   if (f == nullptr) return;
   RValue_Destruct(&result);
   result = JS_ObjectValue(f);

@@ -33,7 +33,7 @@ const CompiledPattern* PatternOf(ZRObjectBase* rx) {
 bool FlagOf(ZRObjectBase* rx, const char* name) {
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id(name));
-  return !JS_IsUnset(v.Raw()) && ZRGB(v.Raw(), 0);
+  return !JS_IsUnset(v.Raw()) && Arg_Bool(v.Raw(), 0);
 }
 
 std::string SourceOf(ZRObjectBase* rx) {
@@ -99,7 +99,7 @@ int StartOf(ZRObjectBase* rx) {
   if (!FlagOf(rx, "global")) return 0;
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id("lastIndex"));
-  return JS_IsUnset(v.Raw()) ? 0 : ZRGI32(v.Raw(), 0);
+  return JS_IsUnset(v.Raw()) ? 0 : Arg_Int32(v.Raw(), 0);
 }
 
 void JS_RegExp_Construct(RValue& result, ZRObjectBase*, CInstance*, int argc, RValue* args) {

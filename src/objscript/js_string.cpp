@@ -400,7 +400,7 @@ ZRObjectBase* RegExpArgument(int argc, RValue* args, JSValue* holder) {
 bool GlobalFlag(ZRObjectBase* rx) {
   JSValue v;
   JS_GetPropertyValue(rx, v.Raw(), JS_Id("global"));
-  return !JS_IsUnset(v.Raw()) && ZRGB(v.Raw(), 0);
+  return !JS_IsUnset(v.Raw()) && Arg_Bool(v.Raw(), 0);
 }
 
 void JS_String_search(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -438,7 +438,7 @@ void JS_String_match(RValue& result, CInstance* self, CInstance*, int argc, RVal
     if (!JS_IsObject(r.Raw())) break;
     JSValue at;
     JS_GetPropertyValue(rx, at.Raw(), lastIndex);
-    const int32_t here = JS_IsUnset(at.Raw()) ? 0 : ZRGI32(at.Raw(), 0);
+    const int32_t here = JS_IsUnset(at.Raw()) ? 0 : Arg_Int32(at.Raw(), 0);
     if (here == previous) {
       RValue next = RValue_MakeReal(here + 1);
       JS_Put(rx, &next, lastIndex, false);

@@ -13,9 +13,9 @@ namespace {
 #define PARTICLE_BUILTIN(name) \
   void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, int, [[maybe_unused]] RValue* args)
 
-int32_t I(RValue* args, int i) { return ZRGI32(args, i); }
-float F(RValue* args, int i) { return ZRGF(args, i); }
-bool B(RValue* args, int i) { return ZRGB(args, i); }
+int32_t I(RValue* args, int i) { return Arg_Int32(args, i); }
+float F(RValue* args, int i) { return Arg_Float(args, i); }
+bool B(RValue* args, int i) { return Arg_Bool(args, i); }
 
 // --- Types -------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // are scaled by a speed factor so effects look alike above 30 steps a second.
 #include <cmath>
 
+#include "core/game_settings.h"
 #include "core/random.h"
 #include "particles/particle_model.h"
 
@@ -46,8 +47,7 @@ int32_t NewSystem(float depth) {
 }
 
 void Prepare() {
-  const ParticleServices& services = Particle_Services();
-  const bool layers = services.layerRooms != nullptr && services.layerRooms();
+  const bool layers = Game_Settings().secondGeneration;  // the game's rooms have layers
   if (!ParticleSystem_Exists(g_below)) g_below = NewSystem(layers ? kBelowLayerDepth : kBelowDepth);
   if (!ParticleSystem_Exists(g_above)) g_above = NewSystem(layers ? kAboveLayerDepth : kAboveDepth);
   if (g_typesMade) return;

@@ -5,6 +5,7 @@
 // the systems made for that room only; room start gives the others new ones.
 #include <cmath>
 
+#include "core/game_settings.h"
 #include "particles/particle_model.h"
 
 namespace {
@@ -30,8 +31,7 @@ int32_t AttachToLayerOrDepth(int32_t id, const ParticleSystem& s, int32_t layer)
 }  // namespace
 
 bool ParticleLayers_Active() {
-  const ParticleServices& services = Particle_Services();
-  return services.layerRooms != nullptr && services.layerRooms();
+  return Game_Settings().secondGeneration;  // the game's rooms have layers
 }
 
 void ParticleLayers_RemoveElement(ParticleSystem& s) {

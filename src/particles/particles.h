@@ -41,7 +41,6 @@ struct ParticleServices {
   int32_t (*roomSpeed)() = nullptr;        // steps a second the game is meant to run at
   int32_t (*framesPerSecond)() = nullptr;  // frames counted in the last whole second
   void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  bool (*layerRooms)() = nullptr;          // the game's rooms have layers
   ParticleLayerServices layers;
 };
 ParticleServices& Particle_Services();

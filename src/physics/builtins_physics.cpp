@@ -24,7 +24,7 @@ PhysicsWorld* Physics_World(const char* prefix) {
 }
 
 PhysicsFixture* Physics_Fixture(RValue* args, int index) {
-  PhysicsFixture* fixture = PhysicsFixture_Find(ZRGI32(args, index));
+  PhysicsFixture* fixture = PhysicsFixture_Find(Arg_Int32(args, index));
   if (fixture == nullptr) RuntimeWarning("The physics fixture does not exist");
   return fixture;
 }
@@ -39,7 +39,7 @@ namespace {
 
 bool FiniteArguments(RValue* args, int argc) {
   for (int i = 0; i < argc; ++i) {
-    if (!PhysicsCheckFinite({ZRGF(args, i)})) return false;
+    if (!PhysicsCheckFinite({Arg_Float(args, i)})) return false;
   }
   return true;
 }
@@ -65,7 +65,7 @@ PHYSICS_BUILTIN(F_PhysicsWorldCreate) {
     RuntimeWarning("No room is available to create a physics world for");
     return;
   }
-  const float scale = ZRGF(args, 0);
+  const float scale = Arg_Float(args, 0);
   const int32_t speed = PhysicsWorld_FrameSpeed();
   if (!PhysicsWorld_ValidScale(scale)) return;
   if (room->physics != nullptr) {
@@ -86,19 +86,19 @@ PhysicsWorld* WorldOfRoom() {
 }
 
 PHYSICS_BUILTIN(F_PhysicsWorldGravity) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->SetGravity(ZRGF(args, 0), ZRGF(args, 1));
+  if (PhysicsWorld* world = WorldOfRoom()) world->SetGravity(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 PHYSICS_BUILTIN(F_PhysicsWorldUpdateSpeed) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->updateSpeed = ZRGI32(args, 0);
+  if (PhysicsWorld* world = WorldOfRoom()) world->updateSpeed = Arg_Int32(args, 0);
 }
 PHYSICS_BUILTIN(F_PhysicsWorldUpdateIterations) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->iterations = ZRGI32(args, 0);
+  if (PhysicsWorld* world = WorldOfRoom()) world->iterations = Arg_Int32(args, 0);
 }
 PHYSICS_BUILTIN(F_PhysicsWorldDrawDebug) {
-  if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(ZRGU32(args, 0));
+  if (PhysicsWorld* world = WorldOfRoom()) world->DrawDebug(Arg_UInt32(args, 0));
 }
 PHYSICS_BUILTIN(F_PhysicsPauseEnable) {
-  if (PhysicsWorld* world = Physics_World("physics_pause_enable")) world->paused = ZRGB(args, 0);
+  if (PhysicsWorld* world = Physics_World("physics_pause_enable")) world->paused = Arg_Bool(args, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -114,16 +114,16 @@ PHYSICS_BUILTIN(F_PhysicsFixtureCreate) { ResultReal(result, PhysicsFixture_Crea
     statement;                                          \
   }
 FIXTURE_SETTER(F_PhysicsFixtureSetKinematic, fixture->kinematic = true)
-FIXTURE_SETTER(F_PhysicsFixtureSetAwake, fixture->awake = ZRGB(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetDensity, fixture->density = ZRGF(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetRestitution, fixture->restitution = ZRGF(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetFriction, fixture->friction = ZRGF(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetCollisionGroup, fixture->group = int16_t(ZRGI32(args, 1) & 0xFFFF))
-FIXTURE_SETTER(F_PhysicsFixtureSetSensor, fixture->sensor = ZRGB(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetLinearDamping, fixture->linearDamping = ZRGF(args, 1))
-FIXTURE_SETTER(F_PhysicsFixtureSetAngularDamping, fixture->angularDamping = ZRGF(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetAwake, fixture->awake = Arg_Bool(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetDensity, fixture->density = Arg_Float(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetRestitution, fixture->restitution = Arg_Float(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetFriction, fixture->friction = Arg_Float(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetCollisionGroup, fixture->group = int16_t(Arg_Int32(args, 1) & 0xFFFF))
+FIXTURE_SETTER(F_PhysicsFixtureSetSensor, fixture->sensor = Arg_Bool(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetLinearDamping, fixture->linearDamping = Arg_Float(args, 1))
+FIXTURE_SETTER(F_PhysicsFixtureSetAngularDamping, fixture->angularDamping = Arg_Float(args, 1))
 FIXTURE_SETTER(F_PhysicsFixtureSetPolygonShape, fixture->SetPolygon())
-FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(ZRGB(args, 1)))
+FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(Arg_Bool(args, 1)))
 #undef FIXTURE_SETTER
 
 // The shape setters that take lengths need the world for its scale.
@@ -136,11 +136,11 @@ FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(ZRGB(args, 1)))
     const float s = world->scale;                       \
     statement;                                          \
   }
-FIXTURE_SHAPE(F_PhysicsFixtureSetCircleShape, fixture->SetCircle(ZRGF(args, 1) * s))
-FIXTURE_SHAPE(F_PhysicsFixtureSetBoxShape, fixture->SetBox(ZRGF(args, 1) * s, ZRGF(args, 2) * s))
+FIXTURE_SHAPE(F_PhysicsFixtureSetCircleShape, fixture->SetCircle(Arg_Float(args, 1) * s))
+FIXTURE_SHAPE(F_PhysicsFixtureSetBoxShape, fixture->SetBox(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s))
 FIXTURE_SHAPE(F_PhysicsFixtureSetEdgeShape,
-              fixture->SetEdge(ZRGF(args, 1) * s, ZRGF(args, 2) * s, ZRGF(args, 3) * s, ZRGF(args, 4) * s))
-FIXTURE_SHAPE(F_PhysicsFixtureAddPoint, if (!fixture->AddPoint(ZRGF(args, 1) * s, ZRGF(args, 2) * s)) {
+              fixture->SetEdge(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s, Arg_Float(args, 3) * s, Arg_Float(args, 4) * s))
+FIXTURE_SHAPE(F_PhysicsFixtureAddPoint, if (!fixture->AddPoint(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s)) {
   RuntimeWarning("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 })
 #undef FIXTURE_SHAPE
@@ -155,7 +155,7 @@ void Bind(RValue& result, CInstance* self, RValue* args, float offsetX, float of
     return;
   }
   int32_t index = -1;
-  ForEachLive(ZRGI32(args, 1), self, self, [&](CInstance* instance) {
+  ForEachLive(Arg_Int32(args, 1), self, self, [&](CInstance* instance) {
     index = PhysicsWorld_BindFixture(world, *fixture, instance, offsetX, offsetY);
     return true;
   });
@@ -163,8 +163,8 @@ void Bind(RValue& result, CInstance* self, RValue* args, float offsetX, float of
 }
 
 PHYSICS_BUILTIN(F_PhysicsFixtureBind) { Bind(result, self, args, 0, 0); }
-PHYSICS_BUILTIN(F_PhysicsFixtureBindExt) { Bind(result, self, args, ZRGF(args, 2), ZRGF(args, 3)); }
-PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(ZRGI32(args, 0)); }
+PHYSICS_BUILTIN(F_PhysicsFixtureBindExt) { Bind(result, self, args, Arg_Float(args, 2), Arg_Float(args, 3)); }
+PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(Arg_Int32(args, 0)); }
 
 // ---------------------------------------------------------------------------
 // Bodies: the calling instance's first, then the world
@@ -181,23 +181,23 @@ PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(ZRGI32(args, 0))
     const float s = world->scale;                           \
     statement;                                              \
   }
-BODY_WITH_WORLD(F_PhysicsApplyForce, body->ApplyForce(b2Vec2(ZRGF(args, 2), ZRGF(args, 3)),
-                                                      b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), true))
-BODY_WITH_WORLD(F_PhysicsApplyImpulse, body->ApplyLinearImpulse(b2Vec2(ZRGF(args, 2), ZRGF(args, 3)),
-                                                                b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), true))
-BODY_WITH_WORLD(F_PhysicsApplyAngularImpulse, (void)s; body->ApplyAngularImpulse(ZRGF(args, 0), true))
+BODY_WITH_WORLD(F_PhysicsApplyForce, body->ApplyForce(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3)),
+                                                      b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), true))
+BODY_WITH_WORLD(F_PhysicsApplyImpulse, body->ApplyLinearImpulse(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3)),
+                                                                b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), true))
+BODY_WITH_WORLD(F_PhysicsApplyAngularImpulse, (void)s; body->ApplyAngularImpulse(Arg_Float(args, 0), true))
 BODY_WITH_WORLD(F_PhysicsApplyLocalForce,
-                body->ApplyForce(body->GetWorldVector(b2Vec2(ZRGF(args, 2), ZRGF(args, 3))),
-                                 body->GetWorldPoint(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s)), true))
+                body->ApplyForce(body->GetWorldVector(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3))),
+                                 body->GetWorldPoint(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s)), true))
 BODY_WITH_WORLD(F_PhysicsApplyLocalImpulse,
-                body->ApplyLinearImpulse(body->GetWorldVector(b2Vec2(ZRGF(args, 2), ZRGF(args, 3))),
-                                         body->GetWorldPoint(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s)), true))
+                body->ApplyLinearImpulse(body->GetWorldVector(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3))),
+                                         body->GetWorldPoint(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s)), true))
 BODY_WITH_WORLD(F_PhysicsDrawDebug, (void)body; PhysicsObject_DrawDebug(*object, 1.0f / s))
 #undef BODY_WITH_WORLD
 
 PHYSICS_BUILTIN(F_PhysicsApplyTorque) {
   PhysicsObject* object = Physics_SelfBody(self);
-  if (object != nullptr && FiniteArguments(args, argc)) object->body->ApplyTorque(ZRGF(args, 0), true);
+  if (object != nullptr && FiniteArguments(args, argc)) object->body->ApplyTorque(Arg_Float(args, 0), true);
 }
 
 // The library asserts a positive inertia about the centre of mass.
@@ -208,9 +208,9 @@ PHYSICS_BUILTIN(F_PhysicsMassProperties) {
   if (world == nullptr) return;
   if (!FiniteArguments(args, argc)) return;
   b2MassData mass;
-  mass.mass = ZRGF(args, 0);
-  mass.center.Set(ZRGF(args, 1) * world->scale, ZRGF(args, 2) * world->scale);
-  mass.I = ZRGF(args, 3);
+  mass.mass = Arg_Float(args, 0);
+  mass.center.Set(Arg_Float(args, 1) * world->scale, Arg_Float(args, 2) * world->scale);
+  mass.I = Arg_Float(args, 3);
   b2Body* body = object->body;
   if (body->GetType() != b2_dynamicBody) return;
   const float mass1 = mass.mass > 0 ? mass.mass : 1.0f;
@@ -227,10 +227,10 @@ PHYSICS_BUILTIN(F_PhysicsTestOverlap) {
   if (object == nullptr) return;
   PhysicsWorld* world = Physics_World();
   if (world == nullptr) return;
-  int32_t target = ZRGI32(args, 3);
+  int32_t target = Arg_Int32(args, 3);
   if (target == -1) target = self->id;
-  const float x = ZRGF(args, 0) * world->scale, y = ZRGF(args, 1) * world->scale;
-  const float angle = ZRGF(args, 2) * kPhysicsPi / 180.0f;
+  const float x = Arg_Float(args, 0) * world->scale, y = Arg_Float(args, 1) * world->scale;
+  const float angle = Arg_Float(args, 2) * kPhysicsPi / 180.0f;
   ForEachLive(target, self, other, [&](CInstance* instance) {
     const PhysicsObject* with = Body_Of(instance);
     if (with == nullptr || !PhysicsWorld_TestOverlap(*object, *with, x, y, angle)) return true;
@@ -242,8 +242,8 @@ PHYSICS_BUILTIN(F_PhysicsTestOverlap) {
 PHYSICS_BUILTIN(F_PhysicsRemoveFixture) {
   ResultReal(result, -1);
   if (Physics_World() == nullptr) return;
-  const int32_t index = ZRGI32(args, 1);
-  ForEachLive(ZRGI32(args, 0), self, other, [&](CInstance* instance) {
+  const int32_t index = Arg_Int32(args, 1);
+  ForEachLive(Arg_Int32(args, 0), self, other, [&](CInstance* instance) {
     if (PhysicsObject* body = Body_Of(instance)) ResultReal(result, body->RemoveFixture(index) ? 1 : 0);
     return true;
   });
@@ -256,7 +256,7 @@ void GetMaterial(RValue& result, CInstance* self, RValue* args) {
     ResultReal(result, -1);
     return;
   }
-  const b2Fixture* fixture = object->Fixture(ZRGI32(args, 0));
+  const b2Fixture* fixture = object->Fixture(Arg_Int32(args, 0));
   ResultReal(result, fixture != nullptr ? (fixture->*Get)() : 0.0f);
 }
 PHYSICS_BUILTIN(F_PhysicsGetFriction) { GetMaterial<&b2Fixture::GetFriction>(result, self, args); }
@@ -268,7 +268,7 @@ void SetMaterial(RValue& result, CInstance* self, RValue* args, F set) {
   ResultReal(result, 0);
   PhysicsObject* object = Physics_SelfBody(self);
   if (object == nullptr) return;
-  if (b2Fixture* fixture = object->Fixture(ZRGI32(args, 0))) set(fixture, ZRGF(args, 1));
+  if (b2Fixture* fixture = object->Fixture(Arg_Int32(args, 0))) set(fixture, Arg_Float(args, 1));
 }
 PHYSICS_BUILTIN(F_PhysicsSetFriction) {
   SetMaterial(result, self, args, [](b2Fixture* f, float v) { f->SetFriction(v); });

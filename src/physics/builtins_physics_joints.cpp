@@ -30,14 +30,14 @@ struct JointBodies {
 
 // The common checks of every creator; false after its report.
 bool Bodies(CInstance* self, CInstance* other, RValue* args, const char* missingBody, JointBodies* out) {
-  CInstance* first = NamedInstance(ZRGI32(args, 0), self, other);
+  CInstance* first = NamedInstance(Arg_Int32(args, 0), self, other);
   if (first == nullptr) {
-    RuntimeWarning("Unable to find instance: %d", ZRGI32(args, 0));
+    RuntimeWarning("Unable to find instance: %d", Arg_Int32(args, 0));
     return false;
   }
-  CInstance* second = NamedInstance(ZRGI32(args, 1), self, other);
+  CInstance* second = NamedInstance(Arg_Int32(args, 1), self, other);
   if (second == nullptr) {
-    RuntimeWarning("Unable to find instance: %d", ZRGI32(args, 1));
+    RuntimeWarning("Unable to find instance: %d", Arg_Int32(args, 1));
     return false;
   }
   out->world = PhysicsWorld_Current();
@@ -57,7 +57,7 @@ bool Bodies(CInstance* self, CInstance* other, RValue* args, const char* missing
   return true;
 }
 
-b2Vec2 Point(RValue* args, int index, float scale) { return b2Vec2(ZRGF(args, index) * scale, ZRGF(args, index + 1) * scale); }
+b2Vec2 Point(RValue* args, int index, float scale) { return b2Vec2(Arg_Float(args, index) * scale, Arg_Float(args, index + 1) * scale); }
 
 void Made(RValue& result, PhysicsJoint* joint) { ResultReal(result, joint != nullptr ? joint->id : -1); }
 
@@ -68,7 +68,7 @@ PHYSICS_BUILTIN(F_JointDistanceCreate) {
   const float s = j.world->scale;
   b2DistanceJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, s), Point(args, 4, s));
-  def.collideConnected = ZRGB(args, 6);
+  def.collideConnected = Arg_Bool(args, 6);
   Made(result, PhysicsJoint_Register(j.world, def));
 }
 
@@ -82,11 +82,11 @@ PHYSICS_BUILTIN(F_JointRopeCreate) {
   def.bodyB = j.b;
   def.localAnchorA = j.a->GetLocalPoint(Point(args, 2, s));
   def.localAnchorB = j.b->GetLocalPoint(Point(args, 4, s));
-  const float length = ZRGF(args, 6) * s;
+  const float length = Arg_Float(args, 6) * s;
   def.length = length;
   def.minLength = 0;
   def.maxLength = length;
-  def.collideConnected = ZRGB(args, 7);
+  def.collideConnected = Arg_Bool(args, 7);
   def.userData.pointer = kRopeMark;
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
   Rope_SetLength(static_cast<b2DistanceJoint*>(joint->joint), length);
@@ -99,13 +99,13 @@ PHYSICS_BUILTIN(F_JointRevoluteCreate) {
   if (!Bodies(self, other, args, "physics_joint_revolute_create: An instance does not have an associated physics representation", &j)) return;
   b2RevoluteJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
-  def.lowerAngle = ZRGF(args, 4) * kPhysicsPi / 180.0f;
-  def.upperAngle = ZRGF(args, 5) * kPhysicsPi / 180.0f;
-  def.enableLimit = ZRGB(args, 6);
-  def.maxMotorTorque = ZRGF(args, 7);
-  def.motorSpeed = ZRGF(args, 8);
-  def.enableMotor = ZRGB(args, 9);
-  def.collideConnected = ZRGB(args, 10);
+  def.lowerAngle = Arg_Float(args, 4) * kPhysicsPi / 180.0f;
+  def.upperAngle = Arg_Float(args, 5) * kPhysicsPi / 180.0f;
+  def.enableLimit = Arg_Bool(args, 6);
+  def.maxMotorTorque = Arg_Float(args, 7);
+  def.motorSpeed = Arg_Float(args, 8);
+  def.enableMotor = Arg_Bool(args, 9);
+  def.collideConnected = Arg_Bool(args, 10);
   if (!PhysicsCheck(def.lowerAngle <= def.upperAngle, "def->lowerAngle <= def->upperAngle")) {
     def.upperAngle = def.lowerAngle;
   }
@@ -117,17 +117,17 @@ PHYSICS_BUILTIN(F_JointPrismaticCreate) {
   JointBodies j;
   if (!Bodies(self, other, args, "physics_joint_prismatic_create: An instance does not have an associated physics representation", &j)) return;
   const float s = j.world->scale;
-  b2Vec2 axis(ZRGF(args, 4), ZRGF(args, 5));
+  b2Vec2 axis(Arg_Float(args, 4), Arg_Float(args, 5));
   if (!PhysicsCheck(axis.LengthSquared() > 0, "axis length > 0")) axis.Set(1, 0);
   b2PrismaticJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, s), axis);
-  def.lowerTranslation = ZRGF(args, 6) * s;
-  def.upperTranslation = ZRGF(args, 7) * s;
-  def.enableLimit = ZRGB(args, 8);
-  def.maxMotorForce = ZRGF(args, 9);
-  def.motorSpeed = ZRGF(args, 10);
-  def.enableMotor = ZRGB(args, 11);
-  def.collideConnected = ZRGB(args, 12);
+  def.lowerTranslation = Arg_Float(args, 6) * s;
+  def.upperTranslation = Arg_Float(args, 7) * s;
+  def.enableLimit = Arg_Bool(args, 8);
+  def.maxMotorForce = Arg_Float(args, 9);
+  def.motorSpeed = Arg_Float(args, 10);
+  def.enableMotor = Arg_Bool(args, 11);
+  def.collideConnected = Arg_Bool(args, 12);
   if (!PhysicsCheck(def.lowerTranslation <= def.upperTranslation,
                     "def->lowerTranslation <= def->upperTranslation")) {
     def.upperTranslation = def.lowerTranslation;
@@ -141,13 +141,13 @@ PHYSICS_BUILTIN(F_JointPulleyCreate) {
   if (!Bodies(self, other, args, "physics_joint_pulley_create: An instance does not have an associated physics representation", &j)) return;
   const float s = j.world->scale;
   const b2Vec2 groundA = Point(args, 2, s), groundB = Point(args, 4, s);
-  const b2Vec2 anchorA = j.a->GetWorldPoint(b2Vec2(ZRGF(args, 6), ZRGF(args, 7)));
-  const b2Vec2 anchorB = j.b->GetWorldPoint(b2Vec2(ZRGF(args, 8), ZRGF(args, 9)));
-  float ratio = ZRGF(args, 10);
+  const b2Vec2 anchorA = j.a->GetWorldPoint(b2Vec2(Arg_Float(args, 6), Arg_Float(args, 7)));
+  const b2Vec2 anchorB = j.b->GetWorldPoint(b2Vec2(Arg_Float(args, 8), Arg_Float(args, 9)));
+  float ratio = Arg_Float(args, 10);
   if (!PhysicsCheck(ratio > b2_epsilon, "ratio > b2_epsilon")) return;
   b2PulleyJointDef def;
   def.Initialize(j.a, j.b, groundA, groundB, anchorA, anchorB, ratio);
-  def.collideConnected = ZRGB(args, 11);
+  def.collideConnected = Arg_Bool(args, 11);
   Made(result, PhysicsJoint_Register(j.world, def));
 }
 
@@ -155,17 +155,17 @@ PHYSICS_BUILTIN(F_JointWheelCreate) {
   ResultReal(result, -1);
   JointBodies j;
   if (!Bodies(self, other, args, kNoBody, &j)) return;
-  b2Vec2 axis(ZRGF(args, 4), ZRGF(args, 5));
+  b2Vec2 axis(Arg_Float(args, 4), Arg_Float(args, 5));
   if (!PhysicsCheck(axis.LengthSquared() > 0, "axis length > 0")) axis.Set(1, 0);
   b2WheelJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale), axis);
-  def.enableMotor = ZRGB(args, 6);
-  def.maxMotorTorque = ZRGF(args, 7);
-  def.motorSpeed = ZRGF(args, 8);
-  def.collideConnected = ZRGB(args, 11);
+  def.enableMotor = Arg_Bool(args, 6);
+  def.maxMotorTorque = Arg_Float(args, 7);
+  def.motorSpeed = Arg_Float(args, 8);
+  def.collideConnected = Arg_Bool(args, 11);
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
-  joint->frequency = ZRGF(args, 9);
-  joint->dampingRatio = ZRGF(args, 10);
+  joint->frequency = Arg_Float(args, 9);
+  joint->dampingRatio = Arg_Float(args, 10);
   joint->ApplySpring();
   Made(result, joint);
 }
@@ -174,8 +174,8 @@ PHYSICS_BUILTIN(F_JointGearCreate) {
   ResultReal(result, -1);
   JointBodies j;
   if (!Bodies(self, other, args, "physics_joint_gear_create: An instance does not have an associated physics representation", &j)) return;
-  PhysicsJoint* first = PhysicsJoint_Find(ZRGI32(args, 2));
-  PhysicsJoint* second = PhysicsJoint_Find(ZRGI32(args, 3));
+  PhysicsJoint* first = PhysicsJoint_Find(Arg_Int32(args, 2));
+  PhysicsJoint* second = PhysicsJoint_Find(Arg_Int32(args, 3));
   if (first == nullptr || second == nullptr) {
     RuntimeWarning("A joint does not exist");
     return;
@@ -184,7 +184,7 @@ PHYSICS_BUILTIN(F_JointGearCreate) {
     return joint->GetType() == e_revoluteJoint || joint->GetType() == e_prismaticJoint;
   };
   if (!turns(first->joint) || !turns(second->joint)) return;
-  const float ratio = ZRGF(args, 4);
+  const float ratio = Arg_Float(args, 4);
   // A ratio of 0 locks nothing; the library asserts a valid number only.
   PhysicsCheck(ratio != 0, "ratio != 0.0f");
   if (!PhysicsCheck(b2IsValid(ratio), "b2IsValid(ratio)")) return;
@@ -204,11 +204,11 @@ PHYSICS_BUILTIN(F_JointWeldCreate) {
   if (!Bodies(self, other, args, kNoBody, &j)) return;
   b2WeldJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
-  def.referenceAngle = -ZRGF(args, 4) * kPhysicsPi / 180.0f;
-  def.collideConnected = ZRGB(args, 7);
+  def.referenceAngle = -Arg_Float(args, 4) * kPhysicsPi / 180.0f;
+  def.collideConnected = Arg_Bool(args, 7);
   PhysicsJoint* joint = PhysicsJoint_Register(j.world, def);
-  joint->frequency = ZRGF(args, 5);
-  joint->dampingRatio = ZRGF(args, 6);
+  joint->frequency = Arg_Float(args, 5);
+  joint->dampingRatio = Arg_Float(args, 6);
   joint->ApplySpring();
   Made(result, joint);
 }
@@ -219,16 +219,16 @@ PHYSICS_BUILTIN(F_JointFrictionCreate) {
   if (!Bodies(self, other, args, kNoBody, &j)) return;
   b2FrictionJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
-  def.maxForce = ZRGF(args, 4);
-  def.maxTorque = ZRGF(args, 5);
-  def.collideConnected = ZRGB(args, 6);
+  def.maxForce = Arg_Float(args, 4);
+  def.maxTorque = Arg_Float(args, 5);
+  def.collideConnected = Arg_Bool(args, 6);
   if (!PhysicsCheck(def.maxForce >= 0, "b2IsValid(force) && force >= 0.0f")) def.maxForce = 0;
   if (!PhysicsCheck(def.maxTorque >= 0, "b2IsValid(torque) && torque >= 0.0f")) def.maxTorque = 0;
   Made(result, PhysicsJoint_Register(j.world, def));
 }
 
 PhysicsJoint* ExistingJoint(RValue* args) {
-  PhysicsJoint* joint = PhysicsJoint_Find(ZRGI32(args, 0));
+  PhysicsJoint* joint = PhysicsJoint_Find(Arg_Int32(args, 0));
   if (joint == nullptr) RuntimeWarning("A joint does not exist");
   return joint;
 }
@@ -237,7 +237,7 @@ PHYSICS_BUILTIN(F_JointEnableMotor) {
   PhysicsJoint* entry = ExistingJoint(args);
   if (entry == nullptr) return;
   b2Joint* joint = entry->joint;
-  const bool on = ZRGB(args, 1);
+  const bool on = Arg_Bool(args, 1);
   joint->GetBodyA()->SetAwake(true);
   joint->GetBodyB()->SetAwake(true);
   if (joint->GetType() == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->EnableMotor(on);
@@ -246,16 +246,16 @@ PHYSICS_BUILTIN(F_JointEnableMotor) {
 }
 
 PHYSICS_BUILTIN(F_JointGetValue) {
-  if (PhysicsJoint* joint = ExistingJoint(args)) ResultReal(result, joint->GetValue(ZRGI32(args, 1)));
+  if (PhysicsJoint* joint = ExistingJoint(args)) ResultReal(result, joint->GetValue(Arg_Int32(args, 1)));
 }
 
 PHYSICS_BUILTIN(F_JointSetValue) {
-  if (PhysicsJoint* joint = ExistingJoint(args)) joint->SetValue(ZRGI32(args, 1), ZRGF(args, 2));
+  if (PhysicsJoint* joint = ExistingJoint(args)) joint->SetValue(Arg_Int32(args, 1), Arg_Float(args, 2));
 }
 
 PHYSICS_BUILTIN(F_JointDelete) {
   if (Physics_World() == nullptr) return;
-  PhysicsJoint_Destroy(ZRGI32(args, 0));
+  PhysicsJoint_Destroy(Arg_Int32(args, 0));
 }
 
 const BuiltinSpec kPhysicsJoints[] = {

@@ -34,16 +34,16 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
   if (world == nullptr) return;
   const float s = world->scale;
   PhysicsParticle p;
-  p.flags = ZRGU32(args, 0);
-  p.position.Set(ZRGF(args, 1) * s, ZRGF(args, 2) * s);
-  p.velocity.Set(ZRGF(args, 3) * s, ZRGF(args, 4) * s);
-  Colour(p, ZRGU32(args, 5), ZRGR(args, 6));
-  p.category = ZRGI32(args, 7);
+  p.flags = Arg_UInt32(args, 0);
+  p.position.Set(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s);
+  p.velocity.Set(Arg_Float(args, 3) * s, Arg_Float(args, 4) * s);
+  Colour(p, Arg_UInt32(args, 5), Arg_Real(args, 6));
+  p.category = Arg_Int32(args, 7);
   ResultReal(result, world->particles->Create(p));
 }
 
 PHYSICS_BUILTIN(F_ParticleDelete) {
-  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete")) world->particles->Destroy(ZRGI32(args, 0));
+  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete")) world->particles->Destroy(Arg_Int32(args, 0));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
@@ -51,25 +51,25 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
   if (world == nullptr) return;
   const float s = world->scale;
   b2CircleShape circle;
-  circle.m_radius = ZRGF(args, 2) * s;
-  world->particles->DestroyInShape(circle, b2Transform(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), b2Rot(0)));
+  circle.m_radius = Arg_Float(args, 2) * s;
+  world->particles->DestroyInShape(circle, b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionBox) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete_region_box");
   if (world == nullptr) return;
   const float s = world->scale;
-  const float hw = ZRGF(args, 2) * s, hh = ZRGF(args, 3) * s;
+  const float hw = Arg_Float(args, 2) * s, hh = Arg_Float(args, 3) * s;
   if (!PhysicsCheck(hw > 0 && hh > 0, "hx > 0.0f && hy > 0.0f")) return;
   b2PolygonShape box;
   box.SetAsBox(hw, hh);
-  world->particles->DestroyInShape(box, b2Transform(b2Vec2(ZRGF(args, 0) * s, ZRGF(args, 1) * s), b2Rot(0)));
+  world->particles->DestroyInShape(box, b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete_region_poly");
   if (world == nullptr) return;
-  CDS_List* list = DS_GetList(ZRGI32(args, 0));
+  CDS_List* list = DS_GetList(Arg_Int32(args, 0));
   if (list == nullptr) {
     RuntimeWarning("Data structure with index does not exist.");
     return;
@@ -89,25 +89,25 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionPoly) {
 PHYSICS_BUILTIN(F_ParticleSetFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (PhysicsParticle* p = world->particles->At(ZRGI32(args, 0))) p->flags = ZRGU32(args, 1);
+  if (PhysicsParticle* p = world->particles->At(Arg_Int32(args, 0))) p->flags = Arg_UInt32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleSetCategoryFlags) {
   if (PhysicsWorld* world = ParticleWorld(result, nullptr)) {
-    world->particles->SetCategoryFlags(ZRGI32(args, 0), ZRGU32(args, 1));
+    world->particles->SetCategoryFlags(Arg_Int32(args, 0), Arg_UInt32(args, 1));
   }
 }
 
 PHYSICS_BUILTIN(F_ParticleSetGroupFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  if (ParticleGroup* group = world->particles->Group(ZRGI32(args, 0))) group->groupFlags = ZRGU32(args, 1);
+  if (ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0))) group->groupFlags = Arg_UInt32(args, 1);
 }
 
 PHYSICS_BUILTIN(F_ParticleGetGroupFlags) {
   PhysicsWorld* world = ParticleWorld(result, nullptr);
   if (world == nullptr) return;
-  const ParticleGroup* group = world->particles->Group(ZRGI32(args, 0));
+  const ParticleGroup* group = world->particles->Group(Arg_Int32(args, 0));
   ResultReal(result, group != nullptr ? group->groupFlags : 0);
 }
 
@@ -122,30 +122,30 @@ PHYSICS_BUILTIN(F_ParticleGroupBegin) {
   if (world == nullptr) return;
   const float s = world->scale;
   ParticleGroupDef& def = Pending();
-  def.flags = ZRGU32(args, 0);
-  def.groupFlags = ZRGU32(args, 1);
-  def.position.Set(ZRGF(args, 2) * s, ZRGF(args, 3) * s);
-  def.angle = -ZRGF(args, 4) * kPhysicsPi / 180.0f;
-  def.linearVelocity.Set(ZRGF(args, 5) * s, ZRGF(args, 6) * s);
-  def.angularVelocity = ZRGF(args, 7) * kPhysicsPi / 180.0f;
+  def.flags = Arg_UInt32(args, 0);
+  def.groupFlags = Arg_UInt32(args, 1);
+  def.position.Set(Arg_Float(args, 2) * s, Arg_Float(args, 3) * s);
+  def.angle = -Arg_Float(args, 4) * kPhysicsPi / 180.0f;
+  def.linearVelocity.Set(Arg_Float(args, 5) * s, Arg_Float(args, 6) * s);
+  def.angularVelocity = Arg_Float(args, 7) * kPhysicsPi / 180.0f;
   PhysicsParticle colour;
-  Colour(colour, ZRGU32(args, 8), ZRGR(args, 9));
+  Colour(colour, Arg_UInt32(args, 8), Arg_Real(args, 9));
   def.red = colour.red, def.green = colour.green, def.blue = colour.blue, def.alpha = colour.alpha;
-  def.strength = ZRGF(args, 10);
-  def.category = ZRGI32(args, 11);
+  def.strength = Arg_Float(args, 10);
+  def.category = Arg_Int32(args, 11);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupCircle) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_circle");
   if (world == nullptr) return;
   Pending().shape = ParticleGroupDef::Shape::Circle;
-  Pending().radius = std::fabs(ZRGF(args, 0) * world->scale);
+  Pending().radius = std::fabs(Arg_Float(args, 0) * world->scale);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupBox) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_box");
   if (world == nullptr) return;
-  const float hw = ZRGF(args, 0) * world->scale, hh = ZRGF(args, 1) * world->scale;
+  const float hw = Arg_Float(args, 0) * world->scale, hh = Arg_Float(args, 1) * world->scale;
   Pending().shape = ParticleGroupDef::Shape::Box;
   Pending().halfWidth = hw != 0 ? hw : 1;
   Pending().halfHeight = hh != 0 ? hh : 1;
@@ -162,7 +162,7 @@ PHYSICS_BUILTIN(F_ParticleGroupAddPoint) {
   if (world == nullptr) return;
   ParticleGroupDef& def = Pending();
   if (def.shape != ParticleGroupDef::Shape::Polygon || def.points.size() >= 8) return;
-  def.points.emplace_back(ZRGF(args, 0) * world->scale, ZRGF(args, 1) * world->scale);
+  def.points.emplace_back(Arg_Float(args, 0) * world->scale, Arg_Float(args, 1) * world->scale);
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupEnd) {
@@ -173,21 +173,21 @@ PHYSICS_BUILTIN(F_ParticleGroupEnd) {
 
 PHYSICS_BUILTIN(F_ParticleGroupJoin) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_join");
-  if (world != nullptr) world->particles->JoinGroups(ZRGI32(args, 0), ZRGI32(args, 1));
+  if (world != nullptr) world->particles->JoinGroups(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupDelete) {
   PhysicsWorld* world = ParticleWorld(result, "physics_particle_group_delete");
-  if (world != nullptr) world->particles->DestroyGroup(ZRGI32(args, 0));
+  if (world != nullptr) world->particles->DestroyGroup(Arg_Int32(args, 0));
 }
 
 // The four arguments both drawing builtins start with.
 ParticleDraw DrawArguments(RValue* args) {
   ParticleDraw draw;
-  draw.typeMask = ZRGU32(args, 0);
-  draw.category = ZRGI32(args, 1);
-  draw.sprite = ZRGI32(args, 2);
-  draw.frame = ZRGI32(args, 3);
+  draw.typeMask = Arg_UInt32(args, 0);
+  draw.category = Arg_Int32(args, 1);
+  draw.sprite = Arg_Int32(args, 2);
+  draw.frame = Arg_Int32(args, 3);
   return draw;
 }
 
@@ -202,11 +202,11 @@ PHYSICS_BUILTIN(F_ParticleDrawExt) {
   if (world == nullptr) return;
   ParticleDraw draw = DrawArguments(args);
   draw.extended = true;
-  draw.xscale = ZRGF(args, 4);
-  draw.yscale = ZRGF(args, 5);
-  draw.angle = ZRGF(args, 6);
-  draw.colour = ZRGU32(args, 7);
-  draw.alpha = ZRGF(args, 8);
+  draw.xscale = Arg_Float(args, 4);
+  draw.yscale = Arg_Float(args, 5);
+  draw.angle = Arg_Float(args, 6);
+  draw.colour = Arg_UInt32(args, 7);
+  draw.alpha = Arg_Float(args, 8);
   PhysicsParticles_Draw(*world, draw);
 }
 
@@ -219,7 +219,7 @@ PHYSICS_BUILTIN(F_ParticleCount) {
 // ---------------------------------------------------------------------------
 
 IBuffer* BufferArg(RValue* args, int index) {
-  IBuffer* buffer = Buffer_GetFromIndex(ZRGI32(args, index));
+  IBuffer* buffer = Buffer_GetFromIndex(Arg_Int32(args, index));
   if (buffer == nullptr) RuntimeWarning("Illegal Buffer Index");
   return buffer;
 }
@@ -230,7 +230,7 @@ PHYSICS_BUILTIN(F_ParticleGetData) {
   IBuffer* buffer = BufferArg(args, 0);
   if (buffer == nullptr) return;
   PhysicsParticles& particles = *world->particles;
-  particles.WriteData(buffer, ZRGU32(args, 1), 0, particles.Count(), world->Inverse());
+  particles.WriteData(buffer, Arg_UInt32(args, 1), 0, particles.Count(), world->Inverse());
 }
 
 PHYSICS_BUILTIN(F_ParticleGetDataParticle) {
@@ -238,8 +238,8 @@ PHYSICS_BUILTIN(F_ParticleGetDataParticle) {
   if (world == nullptr) return;
   IBuffer* buffer = BufferArg(args, 1);
   if (buffer == nullptr) return;
-  const int32_t index = ZRGI32(args, 0);
-  world->particles->WriteData(buffer, ZRGU32(args, 2), index, index + 1, world->Inverse());
+  const int32_t index = Arg_Int32(args, 0);
+  world->particles->WriteData(buffer, Arg_UInt32(args, 2), index, index + 1, world->Inverse());
 }
 
 PHYSICS_BUILTIN(F_ParticleGroupGetData) {
@@ -247,11 +247,11 @@ PHYSICS_BUILTIN(F_ParticleGroupGetData) {
   if (world == nullptr) return;
   IBuffer* buffer = BufferArg(args, 1);
   if (buffer == nullptr) return;
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   if (world->particles->Group(slot) == nullptr) return;
   int32_t first = 0, end = 0;
   world->particles->GroupRange(slot, &first, &end);
-  world->particles->WriteData(buffer, ZRGU32(args, 2), first, end, world->Inverse());
+  world->particles->WriteData(buffer, Arg_UInt32(args, 2), first, end, world->Inverse());
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +262,7 @@ template <double (*Value)(PhysicsWorld&, int32_t)>
 void GroupGetter(RValue& result, RValue* args, const char* name) {
   PhysicsWorld* world = ParticleWorld(result, name);
   if (world == nullptr) return;
-  const int32_t slot = ZRGI32(args, 0);
+  const int32_t slot = Arg_Int32(args, 0);
   ResultReal(result, world->particles->Group(slot) != nullptr ? Value(*world, slot) : 0.0);
 }
 
@@ -312,13 +312,13 @@ PARTICLE_GETTER(F_ParticleGetGravityScale, "physics_particle_gravity_scale", p.g
     PhysicsParticles& p = *world->particles;                \
     statement;                                              \
   }
-PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, ZRGI32(args, 0)))
+PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, Arg_Int32(args, 0)))
 PARTICLE_SETTER(F_ParticleSetRadius, "physics_particle_set_radius",
-                if (PhysicsCheck(ZRGF(args, 0) > 0, "radius > 0")) p.radius = ZRGF(args, 0) * world->scale)
+                if (PhysicsCheck(Arg_Float(args, 0) > 0, "radius > 0")) p.radius = Arg_Float(args, 0) * world->scale)
 PARTICLE_SETTER(F_ParticleSetDensity, nullptr,
-                if (PhysicsCheck(ZRGF(args, 0) > 0, "density > 0")) p.density = ZRGF(args, 0))
-PARTICLE_SETTER(F_ParticleSetDamping, "physics_particle_set_damping", p.damping = ZRGF(args, 0))
-PARTICLE_SETTER(F_ParticleSetGravityScale, "physics_particle_set_gravity_scale", p.gravityScale = ZRGF(args, 0))
+                if (PhysicsCheck(Arg_Float(args, 0) > 0, "density > 0")) p.density = Arg_Float(args, 0))
+PARTICLE_SETTER(F_ParticleSetDamping, "physics_particle_set_damping", p.damping = Arg_Float(args, 0))
+PARTICLE_SETTER(F_ParticleSetGravityScale, "physics_particle_set_gravity_scale", p.gravityScale = Arg_Float(args, 0))
 #undef PARTICLE_SETTER
 
 const BuiltinSpec kPhysicsParticles[] = {

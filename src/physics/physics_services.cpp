@@ -15,7 +15,7 @@ namespace {
 // A room entered from a template with the physics flag: its scale, its
 // speed as update speed (a second-generation game's speed), its gravity.
 void CreateRoomWorld(CRoom* room) {
-  const int32_t speed = World_Settings().secondGeneration ? PhysicsWorld_FrameSpeed() : room->speed;
+  const int32_t speed = Game_Settings().secondGeneration ? PhysicsWorld_FrameSpeed() : room->speed;
   PhysicsWorld* world = PhysicsWorld_CreateFor(room, room->pixelToMetre, speed);
   if (world != nullptr) world->SetGravity(float(room->gravityX), float(room->gravityY));
 }

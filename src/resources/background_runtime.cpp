@@ -74,12 +74,12 @@ struct BackgroundLoadRequest {
   bool removeBackground, smooth, preload;
 };
 
-void FreeLoadRequest(HTTP_REQ_CONTEXT* context) {
+void FreeLoadRequest(AsyncRequest* context) {
   delete static_cast<BackgroundLoadRequest*>(context->userData);
   context->userData = nullptr;
 }
 
-int32_t OnImageDownloaded(HTTP_REQ_CONTEXT* context, void* userData, int32_t* mapId) {
+int32_t OnImageDownloaded(AsyncRequest* context, void* userData, int32_t* mapId) {
   const auto* request = static_cast<const BackgroundLoadRequest*>(userData);
   *mapId = resources_detail::ImageEventMap(context, request->index);
   CBackground* background = Background_Get(request->index);

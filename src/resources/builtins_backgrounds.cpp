@@ -18,7 +18,7 @@
 
 namespace {
 
-const CBackground* BackgroundArg(RValue* args) { return Background_Get(ZRGI32(args, 0)); }
+const CBackground* BackgroundArg(RValue* args) { return Background_Get(Arg_Int32(args, 0)); }
 
 template <typename Read>
 void BackgroundQuery(RValue& result, RValue* args, Read read) {
@@ -27,10 +27,10 @@ void BackgroundQuery(RValue& result, RValue* args, Read read) {
 }
 
 void F_BackgroundExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Background_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Background_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_BackgroundGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Background_GetName(ZRGI32(args, 0)));
+  ResultText(result, Background_GetName(Arg_Int32(args, 0)));
 }
 void F_BackgroundGetWidth(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   BackgroundQuery(result, args, [](const CBackground& b) { return b.width; });
@@ -53,21 +53,21 @@ void F_BackgroundGetPreload(RValue& result, CInstance*, CInstance*, int, RValue*
 using resources_detail::IntAbove0;
 
 void F_BackgroundSetAlphaFromBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CBackground* background = Background_Get(ZRGI32(args, 0));
-  const CBackground* source = Background_Get(ZRGI32(args, 1));
+  CBackground* background = Background_Get(Arg_Int32(args, 0));
+  const CBackground* source = Background_Get(Arg_Int32(args, 1));
   if (background != nullptr && source != nullptr) Background_SetAlphaFrom(*background, *source);
 }
 
 void F_BackgroundCreateColour(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Background_AddEmpty();
-  Background_CreateFilled(*Background_Get(index), ZRGI32(args, 0), ZRGI32(args, 1), ZRGU32(args, 2), true);
+  Background_CreateFilled(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_UInt32(args, 2), true);
   ResultReal(result, index);
 }
 
 void F_BackgroundCreateGradient(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Background_AddEmpty();
-  Background_CreateGradient(*Background_Get(index), ZRGI32(args, 0), ZRGI32(args, 1), ZRGU32(args, 2),
-                            ZRGU32(args, 3), ZRGI32(args, 4), true);
+  Background_CreateGradient(*Background_Get(index), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_UInt32(args, 2),
+                            Arg_UInt32(args, 3), Arg_Int32(args, 4), true);
   ResultReal(result, index);
 }
 
@@ -81,29 +81,29 @@ void CreateFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackgrou
 }
 
 void F_BackgroundCreateFromScreen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t w = ZRGI32(args, 2), h = ZRGI32(args, 3);
+  const int32_t w = Arg_Int32(args, 2), h = Arg_Int32(args, 3);
   const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
-                               ? resources_detail::GrabScreen(ZRGI32(args, 0), ZRGI32(args, 1), w, h)
+                               ? resources_detail::GrabScreen(Arg_Int32(args, 0), Arg_Int32(args, 1), w, h)
                                : CBitmap32{};
-  CreateFromGrab(result, bitmap, ZRGI32(args, 4) > 0, IntAbove0(args, 5), false);
+  CreateFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), false);
 }
 
 void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
-                               ? resources_detail::GrabSurface(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), w, h)
+                               ? resources_detail::GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h)
                                : CBitmap32{};
-  CreateFromGrab(result, bitmap, ZRGB(args, 5), ZRGB(args, 6), true);
+  CreateFromGrab(result, bitmap, Arg_Bool(args, 5), Arg_Bool(args, 6), true);
 }
 
 void F_BackgroundAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Background_Add(ArgText(args, 0), ZRGB(args, 1), ZRGB(args, 2), true));
+  ResultReal(result, Background_Add(ArgText(args, 0), Arg_Bool(args, 1), Arg_Bool(args, 2), true));
 }
 
 void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const char* name = ArgText(args, 1);
-  const bool remove = ZRGB(args, 2), smooth = ZRGB(args, 3);
+  const bool remove = Arg_Bool(args, 2), smooth = Arg_Bool(args, 3);
   if (!Background_Exists(index)) {
     Error_Report("Trying to replace non-existing background.", false);
     ResultReal(result, 0);
@@ -113,7 +113,7 @@ void F_BackgroundReplace(RValue& result, CInstance*, CInstance*, int, RValue* ar
 }
 
 void F_BackgroundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Background_Exists(index)) {
     Error_Report("Trying to delete non-existing background.", false);
     ResultReal(result, 0);
@@ -123,7 +123,7 @@ void F_BackgroundDelete(RValue& result, CInstance*, CInstance*, int, RValue* arg
 }
 
 void F_BackgroundDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Background_Exists(index)) {
     Error_Report("Trying to duplicate non-existing background.", false);
     ResultReal(result, -1);
@@ -133,12 +133,12 @@ void F_BackgroundDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (!Background_Assign(ZRGI32(args, 0), ZRGI32(args, 1))) Error_Report("Error assigning a background.", false);
+  if (!Background_Assign(Arg_Int32(args, 0), Arg_Int32(args, 1))) Error_Report("Error assigning a background.", false);
 }
 
 void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CBackground* background = BackgroundArg(args);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   if (background == nullptr || name == nullptr) {
     Error_Report("Trying to save non-existing background bitmap.", false);
     return;
@@ -170,7 +170,7 @@ void ApplyToTexture(const CBackground& background, TextureAction action) {
 
 void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
   ResultReal(result, -1);
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const CBackground* background = Background_Get(index);
   if (background == nullptr) {
     OutputConsole()->Output("%s: Background id %d not found\n",

@@ -10,7 +10,7 @@
 
 namespace {
 
-CObject* ObjectArg(RValue* args) { return Object_Lookup(ZRGI32(args, 0)); }
+CObject* ObjectArg(RValue* args) { return Object_Lookup(Arg_Int32(args, 0)); }
 
 template <typename Read>
 void ObjectQuery(RValue& result, RValue* args, double missing, Read read) {
@@ -19,10 +19,10 @@ void ObjectQuery(RValue& result, RValue* args, double missing, Read read) {
 }
 
 void F_ObjectExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Object_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Object_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_ObjectGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Object_Name(ZRGI32(args, 0)));
+  ResultText(result, Object_Name(Arg_Int32(args, 0)));
 }
 void F_ObjectGetSprite(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ObjectQuery(result, args, -1, [](const CObject& o) { return o.spriteIndex; });
@@ -53,7 +53,7 @@ void F_ObjectGetPhysics(RValue& result, CInstance*, CInstance*, int, RValue* arg
 // its own ancestor. A chain that comes back on itself ends the walk.
 void F_ObjectIsAncestor(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const CObject* object = ObjectArg(args);
-  const int32_t ancestor = ZRGI32(args, 1);
+  const int32_t ancestor = Arg_Int32(args, 1);
   ResultReal(result, 0);
   if (object == nullptr) return;
   int32_t parent = object->parentIndex;
@@ -71,12 +71,12 @@ void F_ObjectIsAncestor(RValue& result, CInstance*, CInstance*, int, RValue* arg
 void SetFlag(RValue* args, uint32_t flag) {
   CObject* object = ObjectArg(args);
   if (object == nullptr) return;
-  if (ZRGB(args, 1)) object->flags |= flag;
+  if (Arg_Bool(args, 1)) object->flags |= flag;
   else object->flags &= ~flag;
 }
 
 void F_ObjectSetSprite(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CObject* object = ObjectArg(args)) object->spriteIndex = ZRGI32(args, 1);
+  if (CObject* object = ObjectArg(args)) object->spriteIndex = Arg_Int32(args, 1);
 }
 void F_ObjectSetSolid(RValue&, CInstance*, CInstance*, int, RValue* args) { SetFlag(args, OBJECT_FLAG_SOLID); }
 void F_ObjectSetVisible(RValue&, CInstance*, CInstance*, int, RValue* args) { SetFlag(args, OBJECT_FLAG_VISIBLE); }
@@ -87,14 +87,14 @@ void F_ObjectSetCollisions(RValue&, CInstance*, CInstance*, int, RValue* args) {
   SetFlag(args, OBJECT_FLAG_SPATIAL_INDEX);
 }
 void F_ObjectSetDepth(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CObject* object = ObjectArg(args)) object->depth = ZRGI32(args, 1);
+  if (CObject* object = ObjectArg(args)) object->depth = Arg_Int32(args, 1);
 }
 void F_ObjectSetMask(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CObject* object = ObjectArg(args)) object->maskIndex = ZRGI32(args, 1);
+  if (CObject* object = ObjectArg(args)) object->maskIndex = Arg_Int32(args, 1);
 }
 
 void F_ObjectSetParent(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0), parent = ZRGI32(args, 1);
+  const int32_t index = Arg_Int32(args, 0), parent = Arg_Int32(args, 1);
   CObject* object = Object_Lookup(index);
   if (index == parent || object == nullptr) return;
   if (parent < 0) {
@@ -121,7 +121,7 @@ void F_ObjectAdd(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultR
 
 // An object whose instances still live is kept: they point at it.
 void F_ObjectDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const CObject* object = Object_Lookup(index);
   if (object == nullptr) {
     Error_Report("Trying to delete non-existing object.", false);
@@ -141,7 +141,7 @@ void F_ObjectDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_ObjectEventClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CObject* object = ObjectArg(args);
   if (object == nullptr) return;
-  CEvent* event = object->GetEvent(ZRGI32(args, 1), ZRGI32(args, 2));
+  CEvent* event = object->GetEvent(Arg_Int32(args, 1), Arg_Int32(args, 2));
   if (event == nullptr) return;
   event->Clear();
   ObjectLists_Build();

@@ -9,7 +9,7 @@
 
 namespace {
 
-CPath* PathArg(RValue* args) { return Path_Data(ZRGI32(args, 0)); }
+CPath* PathArg(RValue* args) { return Path_Data(Arg_Int32(args, 0)); }
 
 // A query: `missing` when the path does not exist.
 template <typename Read>
@@ -19,16 +19,16 @@ void PathQuery(RValue& result, RValue* args, double missing, Read read) {
 }
 
 void F_PathExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Path_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Path_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_PathGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Path_Name(ZRGI32(args, 0)));
+  ResultText(result, Path_Name(Arg_Int32(args, 0)));
 }
 void F_PathGetLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   PathQuery(result, args, -1, [](const CPath& p) { return double(p.Length()); });
 }
 void F_PathGetTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float position = ZRGF(args, 1);
+  const float position = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.Time() * position); });
 }
 void F_PathGetKind(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -44,45 +44,45 @@ void F_PathGetNumber(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   PathQuery(result, args, -1, [](const CPath& p) { return double(p.Count()); });
 }
 void F_PathGetPointX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 1);
+  const int32_t n = Arg_Int32(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetPoint(n).x); });
 }
 void F_PathGetPointY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 1);
+  const int32_t n = Arg_Int32(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetPoint(n).y); });
 }
 void F_PathGetPointSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 1);
+  const int32_t n = Arg_Int32(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetPoint(n).speed); });
 }
 void F_PathGetX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetX(at)); });
 }
 void F_PathGetY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetY(at)); });
 }
 void F_PathGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float at = ZRGF(args, 1);
+  const float at = Arg_Float(args, 1);
   PathQuery(result, args, -1, [&](const CPath& p) { return double(p.GetSpeed(at)); });
 }
 
 // --- Settings and the table ---------------------------------------------------------
 
 void F_PathSetKind(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->SetKind(ZRGI32(args, 1));
+  if (CPath* path = PathArg(args)) path->SetKind(Arg_Int32(args, 1));
 }
 void F_PathSetClosed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->SetClosed(ZRGB(args, 1));
+  if (CPath* path = PathArg(args)) path->SetClosed(Arg_Bool(args, 1));
 }
 void F_PathSetPrecision(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->SetPrecision(ZRGI32(args, 1));
+  if (CPath* path = PathArg(args)) path->SetPrecision(Arg_Int32(args, 1));
 }
 void F_PathAdd(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Path_Add()); }
 
 void F_PathDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Path_Exists(index)) {
     Error_Report("Trying to duplicate non-existing path.", false);
     ResultReal(result, 0);
@@ -92,16 +92,16 @@ void F_PathDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 }
 
 void F_PathAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (!Path_Assign(ZRGI32(args, 0), ZRGI32(args, 1))) Error_Report("Error assigning a path.", false);
+  if (!Path_Assign(Arg_Int32(args, 0), Arg_Int32(args, 1))) Error_Report("Error assigning a path.", false);
 }
 
 void F_PathAppend(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CPath* destination = Path_Data(ZRGI32(args, 0));
+  CPath* destination = Path_Data(Arg_Int32(args, 0));
   if (destination == nullptr) {
     Error_Report("Appending to non-existing path.", false);
     return;
   }
-  const CPath* source = Path_Data(ZRGI32(args, 1));
+  const CPath* source = Path_Data(Arg_Int32(args, 1));
   if (source == nullptr) {
     Error_Report("Appending a non-existing path.", false);
     return;
@@ -110,7 +110,7 @@ void F_PathAppend(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_PathDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Path_Exists(index)) {
     Error_Report("Trying to delete non-existing path.", false);
     ResultReal(result, 0);
@@ -122,21 +122,21 @@ void F_PathDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // --- Points ---------------------------------------------------------------------------
 
 void F_PathAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->AddPoint(ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3));
+  if (CPath* path = PathArg(args)) path->AddPoint(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3));
 }
 void F_PathInsertPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
-  const int32_t n = ZRGI32(args, 1);
-  if (path != nullptr && n >= 0 && n <= path->Count()) path->InsertPoint(n, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4));
+  const int32_t n = Arg_Int32(args, 1);
+  if (path != nullptr && n >= 0 && n <= path->Count()) path->InsertPoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathChangePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
-  const int32_t n = ZRGI32(args, 1);
-  if (path != nullptr && n >= 0 && n < path->Count()) path->ChangePoint(n, ZRGF(args, 2), ZRGF(args, 3), ZRGF(args, 4));
+  const int32_t n = Arg_Int32(args, 1);
+  if (path != nullptr && n >= 0 && n < path->Count()) path->ChangePoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathDeletePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
-  const int32_t n = ZRGI32(args, 1);
+  const int32_t n = Arg_Int32(args, 1);
   if (path != nullptr && n >= 0 && n < path->Count()) path->DeletePoint(n);
 }
 void F_PathClearPoints(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -152,13 +152,13 @@ void F_PathFlip(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPath* path = PathArg(args)) path->Flip();
 }
 void F_PathRotate(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Rotate(ZRGF(args, 1));
+  if (CPath* path = PathArg(args)) path->Rotate(Arg_Float(args, 1));
 }
 void F_PathRescale(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Rescale(ZRGF(args, 1), ZRGF(args, 2));
+  if (CPath* path = PathArg(args)) path->Rescale(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 void F_PathShift(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CPath* path = PathArg(args)) path->Shift(ZRGF(args, 1), ZRGF(args, 2));
+  if (CPath* path = PathArg(args)) path->Shift(Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 const BuiltinSpec kPaths[] = {

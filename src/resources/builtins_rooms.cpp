@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kRoomSlots = 8;  // background and view slots of a definition
 
-CRoom* RoomArg(RValue* args) { return Room_Get(ZRGI32(args, 0)); }
+CRoom* RoomArg(RValue* args) { return Room_Get(Arg_Int32(args, 0)); }
 
 // Slot `index` of a definition's eight; null for any other index.
 template <typename T>
@@ -27,22 +27,22 @@ T* Slot(T (&slots)[kRoomSlots], int32_t index) {
 }
 
 void F_RoomExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Room_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Room_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_RoomGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Room_Name(ZRGI32(args, 0)));
+  ResultText(result, Room_Name(Arg_Int32(args, 0)));
 }
 void F_RoomSetWidth(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->width = ZRGI32(args, 1);
+  if (CRoom* room = RoomArg(args)) room->width = Arg_Int32(args, 1);
 }
 void F_RoomSetHeight(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->height = ZRGI32(args, 1);
+  if (CRoom* room = RoomArg(args)) room->height = Arg_Int32(args, 1);
 }
 void F_RoomSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CRoom* room = RoomArg(args)) room->caption = ArgText(args, 1);
 }
 void F_RoomSetPersistent(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->persistent = ZRGB(args, 1);
+  if (CRoom* room = RoomArg(args)) room->persistent = Arg_Bool(args, 1);
 }
 void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CRoom* room = RoomArg(args)) room->codeText = ArgText(args, 1);
@@ -50,60 +50,60 @@ void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_RoomSetBackgroundColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
-  room->colour = ZRGU32(args, 1);
-  room->showColour = ZRGB(args, 2);
+  room->colour = Arg_UInt32(args, 1);
+  room->showColour = Arg_Bool(args, 2);
 }
 
 void F_RoomSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
-  RoomBackground* slot = room != nullptr ? Slot(room->backgrounds, ZRGI32(args, 1)) : nullptr;
+  RoomBackground* slot = room != nullptr ? Slot(room->backgrounds, Arg_Int32(args, 1)) : nullptr;
   if (slot == nullptr) return;
-  slot->visible = ZRGB(args, 2);
-  slot->foreground = ZRGB(args, 3);
-  slot->index = ZRGI32(args, 4);
-  slot->x = ZRGF(args, 5);
-  slot->y = ZRGF(args, 6);
-  slot->tileH = ZRGB(args, 7);
-  slot->tileV = ZRGB(args, 8);
-  slot->hspeed = ZRGF(args, 9);
-  slot->vspeed = ZRGF(args, 10);
-  slot->alpha = ZRGF(args, 11);
+  slot->visible = Arg_Bool(args, 2);
+  slot->foreground = Arg_Bool(args, 3);
+  slot->index = Arg_Int32(args, 4);
+  slot->x = Arg_Float(args, 5);
+  slot->y = Arg_Float(args, 6);
+  slot->tileH = Arg_Bool(args, 7);
+  slot->tileV = Arg_Bool(args, 8);
+  slot->hspeed = Arg_Float(args, 9);
+  slot->vspeed = Arg_Float(args, 10);
+  slot->alpha = Arg_Float(args, 11);
   slot->xscale = 1.0f;
   slot->yscale = 1.0f;
 }
 
 RoomView* ViewArg(RValue* args) {
   CRoom* room = RoomArg(args);
-  return room != nullptr ? Slot(room->views, ZRGI32(args, 1)) : nullptr;
+  return room != nullptr ? Slot(room->views, Arg_Int32(args, 1)) : nullptr;
 }
 
 void F_RoomSetView(RValue&, CInstance*, CInstance*, int, RValue* args) {
   RoomView* view = ViewArg(args);
   if (view == nullptr) return;
-  view->visible = ZRGB(args, 2);
-  view->xview = ZRGF(args, 3);
-  view->yview = ZRGF(args, 4);
-  view->wview = ZRGF(args, 5);
-  view->hview = ZRGF(args, 6);
-  view->xport = ZRGI32(args, 7);
-  view->yport = ZRGI32(args, 8);
-  view->wport = ZRGI32(args, 9);
-  view->hport = ZRGI32(args, 10);
-  view->hborder = ZRGI32(args, 11);
-  view->vborder = ZRGI32(args, 12);
-  view->hspeed = ZRGI32(args, 13);
-  view->vspeed = ZRGI32(args, 14);
-  view->object = ZRGI32(args, 15);
+  view->visible = Arg_Bool(args, 2);
+  view->xview = Arg_Float(args, 3);
+  view->yview = Arg_Float(args, 4);
+  view->wview = Arg_Float(args, 5);
+  view->hview = Arg_Float(args, 6);
+  view->xport = Arg_Int32(args, 7);
+  view->yport = Arg_Int32(args, 8);
+  view->wport = Arg_Int32(args, 9);
+  view->hport = Arg_Int32(args, 10);
+  view->hborder = Arg_Int32(args, 11);
+  view->vborder = Arg_Int32(args, 12);
+  view->hspeed = Arg_Int32(args, 13);
+  view->vspeed = Arg_Int32(args, 14);
+  view->object = Arg_Int32(args, 15);
 }
 
 void F_RoomSetViewport(RValue&, CInstance*, CInstance*, int, RValue* args) {
   RoomView* view = ViewArg(args);
   if (view == nullptr) return;
-  view->visible = ZRGB(args, 2);
-  view->xport = ZRGI32(args, 3);
-  view->yport = ZRGI32(args, 4);
-  view->wport = ZRGI32(args, 5);
-  view->hport = ZRGI32(args, 6);
+  view->visible = Arg_Bool(args, 2);
+  view->xport = Arg_Int32(args, 3);
+  view->yport = Arg_Int32(args, 4);
+  view->wport = Arg_Int32(args, 5);
+  view->hport = Arg_Int32(args, 6);
 }
 
 void F_RoomGetViewport(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -119,14 +119,14 @@ void F_RoomGetViewport(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_RoomSetViewEnabled(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CRoom* room = RoomArg(args)) room->viewsEnabled = ZRGB(args, 1);
+  if (CRoom* room = RoomArg(args)) room->viewsEnabled = Arg_Bool(args, 1);
 }
 void F_RoomGetCamera(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const RoomView* view = ViewArg(args);
   ResultReal(result, view != nullptr ? view->camera : -1);
 }
 void F_RoomSetCamera(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (RoomView* view = ViewArg(args)) view->camera = ZRGI32(args, 2);
+  if (RoomView* view = ViewArg(args)) view->camera = Arg_Int32(args, 2);
 }
 
 // --- The table ---------------------------------------------------------------------
@@ -134,31 +134,31 @@ void F_RoomSetCamera(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_RoomAdd(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Room_Add()); }
 
 void F_RoomDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Room_Duplicate(ZRGI32(args, 0)));
+  ResultReal(result, Room_Duplicate(Arg_Int32(args, 0)));
 }
 
 void F_RoomAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (!Room_Assign(ZRGI32(args, 0), ZRGI32(args, 1))) Error_Report("Error assigning a room.", false);
+  if (!Room_Assign(Arg_Int32(args, 0), Arg_Int32(args, 1))) Error_Report("Error assigning a room.", false);
 }
 
 void F_RoomInstanceAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
-  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(ZRGF(args, 1), ZRGF(args, 2), ZRGI32(args, 3)) : -1);
+  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Int32(args, 3)) : -1);
 }
 
 void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void AddTile(RValue& result, RValue* args, float xscale, float yscale, uint32_t colour) {
   ResultReal(result, -1);
-  const int32_t background = ZRGI32(args, 1);
+  const int32_t background = Arg_Int32(args, 1);
   if (!Background_Exists(background)) {
     Error_Report("Background does not exist.", false);
     return;
   }
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
-  ResultReal(result, room->AddTile(background, ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),
-                                   ZRGI32(args, 6), ZRGI32(args, 7), ZRGI32(args, 8), xscale, yscale, colour));
+  ResultReal(result, room->AddTile(background, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
+                                   Arg_Int32(args, 6), Arg_Int32(args, 7), Arg_Int32(args, 8), xscale, yscale, colour));
 }
 
 void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -166,9 +166,9 @@ void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_RoomTileAddExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double alpha = std::clamp(double(ZRGF(args, 11)), 0.0, 1.0);
+  const double alpha = std::clamp(double(Arg_Float(args, 11)), 0.0, 1.0);
   const uint32_t colour = uint32_t(std::trunc(alpha * 255.0)) << 24 | 0xFFFFFFu;
-  AddTile(result, args, ZRGF(args, 9), ZRGF(args, 10), colour);
+  AddTile(result, args, Arg_Float(args, 9), Arg_Float(args, 10), colour);
 }
 
 void F_RoomTileClear(RValue&, CInstance*, CInstance*, int, RValue* args) {

@@ -17,13 +17,13 @@ namespace {
 // --- Scripts -------------------------------------------------------------------------
 
 void F_ScriptExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Script_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Script_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_ScriptGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Script_GetName(ZRGI32(args, 0)));
+  ResultText(result, Script_GetName(Arg_Int32(args, 0)));
 }
 void F_ScriptGetText(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const CScript* script = Script_Data(ZRGI32(args, 0));
+  const CScript* script = Script_Data(Arg_Int32(args, 0));
   ResultText(result, script != nullptr ? script->GetSource() : "");
 }
 
@@ -41,7 +41,7 @@ void F_ScriptExecute(RValue& result, CInstance* self, CInstance* other, int argc
     hooks.callFunction(reinterpret_cast<ZRObjectBase*>(self), &result, &args[0], argc - 1, args + 1);
     return;
   }
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Script_Exists(index)) {
     Error_Report("Trying to execute non-existing script.", false);
     return;
@@ -59,18 +59,18 @@ void F_ScriptExecute(RValue& result, CInstance* self, CInstance* other, int argc
 
 // --- Time lines ----------------------------------------------------------------------
 
-CTimeLine* TimeLineArg(RValue* args) { return TimeLine_Data(ZRGI32(args, 0)); }
+CTimeLine* TimeLineArg(RValue* args) { return TimeLine_Data(Arg_Int32(args, 0)); }
 
 void F_TimeLineExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, TimeLine_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, TimeLine_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 void F_TimeLineGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, TimeLine_Name(ZRGI32(args, 0)));
+  ResultText(result, TimeLine_Name(Arg_Int32(args, 0)));
 }
 void F_TimeLineAdd(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, TimeLine_Add()); }
 
 void F_TimeLineDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!TimeLine_Exists(index)) {
     Error_Report("Trying to delete non-existing timeline.", false);
     ResultReal(result, 0);
@@ -80,7 +80,7 @@ void F_TimeLineDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
 }
 
 void F_TimeLineMomentClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CTimeLine* timeline = TimeLineArg(args)) timeline->DeleteMoment(ZRGI32(args, 1));
+  if (CTimeLine* timeline = TimeLineArg(args)) timeline->DeleteMoment(Arg_Int32(args, 1));
 }
 void F_TimeLineClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CTimeLine* timeline = TimeLineArg(args)) timeline->Clear();
@@ -90,7 +90,7 @@ void F_TimeLineMomentAdd(RValue&, CInstance*, CInstance*, int, RValue*) {
 }
 // A step that already has a moment keeps it as it is.
 void F_TimeLineMomentAddScript(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (CTimeLine* timeline = TimeLineArg(args)) timeline->AddMoment(ZRGI32(args, 1), ZRGI32(args, 2));
+  if (CTimeLine* timeline = TimeLineArg(args)) timeline->AddMoment(Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 void F_TimeLineSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const CTimeLine* timeline = TimeLineArg(args);

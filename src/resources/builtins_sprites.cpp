@@ -24,7 +24,7 @@ using resources_detail::GrabSizeAllowed;
 using resources_detail::GrabSurface;
 using resources_detail::IntAbove0;
 
-CSprite* SpriteArg(RValue* args, int index) { return Sprite_Get(ZRGI32(args, index)); }
+CSprite* SpriteArg(RValue* args, int index) { return Sprite_Get(Arg_Int32(args, index)); }
 
 bool IsBitmap(const CSprite& sprite) { return sprite.kind == SPRITE_KIND_BITMAP; }
 
@@ -57,16 +57,16 @@ SPRITE_QUERY(F_SpriteGetPreload, s.preload ? 1 : 0)
 SPRITE_QUERY(F_SpriteGetPrecise, s.precise ? 1 : 0)
 
 void F_SpriteExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Sprite_Exists(ZRGI32(args, 0)) ? 1.0 : 0.0);
+  ResultReal(result, Sprite_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 
 void F_SpriteGetName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, Sprite_GetName(ZRGI32(args, 0)));
+  ResultText(result, Sprite_GetName(Arg_Int32(args, 0)));
 }
 
 // The speed queries also say on the output console that the sprite is missing.
 CSprite* SpriteOrNotFound(RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) OutputConsole()->Output("Sprite id %d not found\n", index);
   return sprite;
@@ -85,30 +85,30 @@ void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_SpriteSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CSprite* sprite = SpriteOrNotFound(args);
   if (sprite == nullptr) return;
-  sprite->playbackSpeed = ZRGF(args, 1);
-  sprite->playbackSpeedType = ZRGI32(args, 2);
+  sprite->playbackSpeed = Arg_Float(args, 1);
+  sprite->playbackSpeedType = Arg_Int32(args, 2);
 }
 
 // --- Adding and replacing --------------------------------------------------------------
 
 void F_SpriteAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SpriteLoadOptions options;
-  options.frames = ZRGI32(args, 1);
+  options.frames = Arg_Int32(args, 1);
   options.removeBackground = IntAbove0(args, 2);
   options.smooth = IntAbove0(args, 3);
-  options.xOrigin = ZRGI32(args, 4);
-  options.yOrigin = ZRGI32(args, 5);
+  options.xOrigin = Arg_Int32(args, 4);
+  options.yOrigin = Arg_Int32(args, 5);
   ResultReal(result, Sprite_Add(ArgText(args, 0), options));
 }
 
 void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   SpriteLoadOptions options;
-  options.frames = ZRGI32(args, 2);
+  options.frames = Arg_Int32(args, 2);
   options.removeBackground = IntAbove0(args, 3);
   options.smooth = IntAbove0(args, 4);
-  options.xOrigin = ZRGI32(args, 5);
-  options.yOrigin = ZRGI32(args, 6);
+  options.xOrigin = Arg_Int32(args, 5);
+  options.yOrigin = Arg_Int32(args, 6);
   options.precise = true;
   options.preload = true;
   const char* name = ArgText(args, 1);
@@ -136,32 +136,32 @@ void CreateFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackgrou
 
 void F_SpriteCreateFromScreen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Sprite_AddEmpty();
-  const int32_t w = ZRGI32(args, 2), h = ZRGI32(args, 3);
-  const CBitmap32 bitmap = GrabSizeAllowed(w, h) ? GrabScreen(ZRGI32(args, 0), ZRGI32(args, 1), w, h) : CBitmap32{};
-  CreateFromGrab(result, bitmap, ZRGI32(args, 4) > 0, IntAbove0(args, 5), true, ZRGI32(args, 6), ZRGI32(args, 7),
+  const int32_t w = Arg_Int32(args, 2), h = Arg_Int32(args, 3);
+  const CBitmap32 bitmap = GrabSizeAllowed(w, h) ? GrabScreen(Arg_Int32(args, 0), Arg_Int32(args, 1), w, h) : CBitmap32{};
+  CreateFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), true, Arg_Int32(args, 6), Arg_Int32(args, 7),
                  index);
 }
 
 void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Sprite_AddEmpty();
-  const int32_t w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   const CBitmap32 bitmap =
-      GrabSizeAllowed(w, h) ? GrabSurface(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), w, h) : CBitmap32{};
-  CreateFromGrab(result, bitmap, ZRGI32(args, 5) > 0, IntAbove0(args, 6), false, ZRGI32(args, 7), ZRGI32(args, 8),
+      GrabSizeAllowed(w, h) ? GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h) : CBitmap32{};
+  CreateFromGrab(result, bitmap, Arg_Int32(args, 5) > 0, IntAbove0(args, 6), false, Arg_Int32(args, 7), Arg_Int32(args, 8),
                  index);
 }
 
 void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
   if (!IsBitmap(*sprite)) {
     Error_Report("sprite_add_from_screen: not supported with vector sprites", false);
     return;
   }
-  const int32_t w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   if (!GrabSizeAllowed(w, h)) return;
-  const CBitmap32 bitmap = GrabScreen(ZRGI32(args, 1), ZRGI32(args, 2), w, h);
+  const CBitmap32 bitmap = GrabScreen(Arg_Int32(args, 1), Arg_Int32(args, 2), w, h);
   if (!bitmap.valid) return;
   const bool remove = IntAbove0(args, 5);
   Sprite_AddFrameFromBitmap(*sprite, bitmap, remove, IntAbove0(args, 6), !remove);
@@ -169,7 +169,7 @@ void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
   if (!IsBitmap(*sprite)) {
@@ -180,9 +180,9 @@ void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int, RValue* args) 
     Error_Report("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
     return;
   }
-  const int32_t w = ZRGI32(args, 4), h = ZRGI32(args, 5);
+  const int32_t w = Arg_Int32(args, 4), h = Arg_Int32(args, 5);
   if (!GrabSizeAllowed(w, h)) return;
-  const CBitmap32 bitmap = GrabSurface(ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), w, h);
+  const CBitmap32 bitmap = GrabSurface(Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), w, h);
   if (!bitmap.valid) return;
   const bool remove = IntAbove0(args, 6);
   Sprite_AddFrameFromBitmap(*sprite, bitmap, remove, IntAbove0(args, 7), !remove);
@@ -199,7 +199,7 @@ void F_NoEffect(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultRe
 // --- Copies, merges, deletion ----------------------------------------------------------
 
 void F_SpriteDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   if (!Sprite_Exists(index)) {
     ResultReal(result, -1);
     return;
@@ -221,7 +221,7 @@ void F_SpriteDuplicate(RValue& result, CInstance*, CInstance*, int, RValue* args
     Error_Report("sprite_duplicate: not supported for skeleton based sprites", false);
     return;
   }
-  ResultReal(result, Sprite_Duplicate(ZRGI32(args, 0)));
+  ResultReal(result, Sprite_Duplicate(Arg_Int32(args, 0)));
 }
 
 // The kind refusals of assign and merge, in their order; true when refused.
@@ -245,7 +245,7 @@ bool RefusePair(const char* builtin, const CSprite& destination, const CSprite& 
 }
 
 void F_SpriteAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t destination = ZRGI32(args, 0), source = ZRGI32(args, 1);
+  const int32_t destination = Arg_Int32(args, 0), source = Arg_Int32(args, 1);
   const CSprite* to = Sprite_Get(destination);
   const CSprite* from = Sprite_Get(source);
   if (to == nullptr || from == nullptr) {
@@ -258,7 +258,7 @@ void F_SpriteAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_SpriteMerge(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t destination = ZRGI32(args, 0);
+  const int32_t destination = Arg_Int32(args, 0);
   CSprite* to = Sprite_Get(destination);
   const CSprite* from = SpriteArg(args, 1);
   if (to == nullptr || from == nullptr) {
@@ -298,7 +298,7 @@ void WritePng(const char* name, const CBitmap32& bitmap) {
 
 void F_SpriteSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CSprite* sprite = SpriteArg(args, 0);
-  const int32_t frame = ZRGI32(args, 1);
+  const int32_t frame = Arg_Int32(args, 1);
   const char* name = ArgText(args, 2);
   if (sprite == nullptr) return;
   if (!IsBitmap(*sprite)) {
@@ -317,7 +317,7 @@ void F_SpriteSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const CSprite* sprite = SpriteArg(args, 0);
-  const char* name = ZRGS(args, 1);
+  const char* name = Arg_String(args, 1);
   if (sprite == nullptr || name == nullptr || sprite->numFrames <= 0) return;
   if (!IsBitmap(*sprite)) {
     Error_Report("sprite_save_strip: not supported for vector sprites", false);
@@ -340,7 +340,7 @@ void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // --- Collision and bounding-box settings ----------------------------------------------
 
 void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr || sprite->numFrames <= 0) return;
   if (!IsBitmap(*sprite)) {
@@ -348,39 +348,39 @@ void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   sprite->precise = true;
-  sprite->SetCollisionMask(IntAbove0(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5),
-                           ZRGI32(args, 6), ZRGI32(args, 7), uint32_t(ZRGI32(args, 8)));
+  sprite->SetCollisionMask(IntAbove0(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
+                           Arg_Int32(args, 6), Arg_Int32(args, 7), uint32_t(Arg_Int32(args, 8)));
   Sprite_MarkInstancesDirty(index);
 }
 
 void F_SpriteSetOffset(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
-  sprite->xOrigin = ZRGI32(args, 1);
-  sprite->yOrigin = ZRGI32(args, 2);
+  sprite->xOrigin = Arg_Int32(args, 1);
+  sprite->yOrigin = Arg_Int32(args, 2);
   sprite->ComputeCullRadius();
   Sprite_MarkInstancesDirty(index);
 }
 
 void F_SpriteSetBBoxMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
-  sprite->SetBBoxMode(ZRGI32(args, 1));
+  sprite->SetBBoxMode(Arg_Int32(args, 1));
   Sprite_MarkInstancesDirty(index);
 }
 
 void F_SpriteSetBBox(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
-  sprite->SetBBox(ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4));
+  sprite->SetBBox(Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
   Sprite_MarkInstancesDirty(index);
 }
 
 void F_SpriteSetPrecise(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return;
   const bool precise = IntAbove0(args, 1);
@@ -410,7 +410,7 @@ void ApplyToFrames(const CSprite& sprite, TextureAction action) {
 void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
   const char* verb = action == TextureAction::Prefetch ? "sprite_prefetch" : "sprite_flush";
   ResultReal(result, -1);
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) {
     OutputConsole()->Output("%s: Sprite id %d not found\n", verb, index);

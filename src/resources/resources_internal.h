@@ -12,7 +12,7 @@
 
 struct CInstance;
 struct DecodedImage;
-struct HTTP_REQ_CONTEXT;
+struct AsyncRequest;
 struct TexturePageEntry;
 
 namespace resources_detail {
@@ -28,7 +28,7 @@ bool MapExistingFile(const char* name, char (&path)[kPathCapacity]);
 bool DecodeImageBytes(const uint8_t* bytes, size_t length, bool strictPng, DecodedImage* image);
 // The image-loaded event's map of a finished download: "filename", "id",
 // "http_status", "status" (0 when bytes arrived, else -1).
-int32_t ImageEventMap(const HTTP_REQ_CONTEXT* context, int32_t index);
+int32_t ImageEventMap(const AsyncRequest* context, int32_t index);
 
 // A rectangle of the window or of a surface as a bitmap; invalid when
 // nothing could be read. Parts outside stay transparent black.
@@ -45,7 +45,7 @@ int32_t EntryScale(const TexturePageEntry& entry);
 bool ReadPageEntry(const TexturePageEntry& entry, CBitmap32* out);
 
 // The "int > 0" reading of a flag argument.
-inline bool IntAbove0(RValue* args, int index) { return ZRGI32(args, index) > 0; }
+inline bool IntAbove0(RValue* args, int index) { return Arg_Int32(args, index) > 0; }
 
 // The walk of the prefetch and flush multi forms over a one-row array of
 // indices, with their console lines for a value that is no array, an array

@@ -34,13 +34,13 @@ struct SpriteLoadRequest {
   SpriteLoadOptions options;
 };
 
-void Sprite_FreeLoadRequest(HTTP_REQ_CONTEXT* context) {
+void Sprite_FreeLoadRequest(AsyncRequest* context) {
   delete static_cast<SpriteLoadRequest*>(context->userData);
   context->userData = nullptr;
 }
 
 // Runs on the main thread when the download has ended.
-int32_t Sprite_OnImageDownloaded(HTTP_REQ_CONTEXT* context, void* userData, int32_t* mapId) {
+int32_t Sprite_OnImageDownloaded(AsyncRequest* context, void* userData, int32_t* mapId) {
   const auto* request = static_cast<const SpriteLoadRequest*>(userData);
   const char* url = context->url != nullptr ? context->url : "";
   const bool received = context->data != nullptr && context->bytesReceived > 0;
@@ -290,7 +290,7 @@ bool resources_detail::DecodeImageBytes(const uint8_t* bytes, size_t length, boo
   return decoded;
 }
 
-int32_t resources_detail::ImageEventMap(const HTTP_REQ_CONTEXT* context, int32_t index) {
+int32_t resources_detail::ImageEventMap(const AsyncRequest* context, int32_t index) {
   const bool received = context->data != nullptr && context->bytesReceived > 0;
   const DS_MapPair pairs[] = {
       {"filename", 0, context->url != nullptr ? context->url : ""},

@@ -91,29 +91,29 @@ void SetMode(RValue& result, int32_t width, int32_t height, int32_t frequency, i
 }
 DISPLAY_BUILTIN(F_DisplaySetSize) {
   (void)argc;
-  SetMode(result, ZRGI32(args, 0), ZRGI32(args, 1), 0, 0);
+  SetMode(result, Arg_Int32(args, 0), Arg_Int32(args, 1), 0, 0);
 }
 DISPLAY_BUILTIN(F_DisplaySetColourDepth) {
   (void)argc;
-  SetMode(result, 0, 0, 0, ZRGI32(args, 0));
+  SetMode(result, 0, 0, 0, Arg_Int32(args, 0));
 }
 DISPLAY_BUILTIN(F_DisplaySetFrequency) {
   (void)argc;
-  SetMode(result, 0, 0, ZRGI32(args, 0), 0);
+  SetMode(result, 0, 0, Arg_Int32(args, 0), 0);
 }
 DISPLAY_BUILTIN(F_DisplaySetAll) {
   (void)argc;
-  SetMode(result, ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3));
+  SetMode(result, Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3));
 }
 DISPLAY_BUILTIN(F_DisplayTestAll) {
   (void)argc;
-  ResultReal(result, Display_TestMode(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3)) ? 1 : 0);
+  ResultReal(result, Display_TestMode(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3)) ? 1 : 0);
 }
 
 DISPLAY_BUILTIN(F_DisplayReset) {
   (void)argc, (void)result;
-  Display_SetAntialias(ZRGI32(args, 0) & 0xFF);
-  Display_SetVSync(ZRGB(args, 1));
+  Display_SetAntialias(Arg_Int32(args, 0) & 0xFF);
+  Display_SetVSync(Arg_Bool(args, 1));
   ScheduleChange(1);
 }
 
@@ -134,12 +134,12 @@ DISPLAY_BUILTIN(F_DisplayMouseSet) {
   if (!Window_State().focus) return;
   int32_t wx = 0, wy = 0;
   Window_GetPosition(&wx, &wy);
-  Window_WarpMouse(ZRGI32(args, 0) - wx, ZRGI32(args, 1) - wy);
+  Window_WarpMouse(Arg_Int32(args, 0) - wx, Arg_Int32(args, 1) - wy);
 }
 
 DISPLAY_BUILTIN(F_DrawEnableDrawEvent) {
   (void)argc, (void)result;
-  Runner_SetDrawEvents(ZRGB(args, 0));
+  Runner_SetDrawEvents(Arg_Bool(args, 0));
 }
 
 DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {
@@ -148,7 +148,7 @@ DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {
 }
 DISPLAY_BUILTIN(F_DisplaySetVertexBufferMethod) {
   (void)argc;
-  GR_Batch_SetVertexBufferMethod(ZRGI32(args, 0));  // flushes first
+  GR_Batch_SetVertexBufferMethod(Arg_Int32(args, 0));  // flushes first
   ResultReal(result, 0);
 }
 DISPLAY_BUILTIN(F_DisplayGetAlternateSync) {
@@ -158,7 +158,7 @@ DISPLAY_BUILTIN(F_DisplayGetAlternateSync) {
 DISPLAY_BUILTIN(F_DisplaySetAlternateSync) {
   (void)argc;
   ResultReal(result, 0);
-  g_options.alternateSync = ZRGB(args, 0);
+  g_options.alternateSync = Arg_Bool(args, 0);
   ScheduleChange(1);
 }
 DISPLAY_BUILTIN(F_DisplaySetUiVisibility) {
@@ -167,7 +167,7 @@ DISPLAY_BUILTIN(F_DisplaySetUiVisibility) {
 }
 DISPLAY_BUILTIN(F_DisplaySetTimingMethod) {
   (void)argc, (void)result;
-  const int32_t method = ZRGI32(args, 0);
+  const int32_t method = Arg_Int32(args, 0);
   if (method == 0 || method == 1) g_options.timingMethod = method;
 }
 DISPLAY_BUILTIN(F_DisplayGetTimingMethod) {
@@ -176,7 +176,7 @@ DISPLAY_BUILTIN(F_DisplayGetTimingMethod) {
 }
 DISPLAY_BUILTIN(F_DisplaySetSleepMargin) {
   (void)argc, (void)result;
-  Timing_SetSleepMargin(int64_t(uint32_t(ZRGI32(args, 0))));
+  Timing_SetSleepMargin(int64_t(uint32_t(Arg_Int32(args, 0))));
 }
 DISPLAY_BUILTIN(F_DisplayGetSleepMargin) {
   UNUSED_ARGS;
@@ -199,7 +199,7 @@ DISPLAY_BUILTIN(F_WindowGetVisible) {
 
 DISPLAY_BUILTIN(F_WindowSetFullscreen) {
   (void)argc, (void)result;
-  Display_RequestFullscreen(ZRGB(args, 0));
+  Display_RequestFullscreen(Arg_Bool(args, 0));
 }
 DISPLAY_BUILTIN(F_WindowGetFullscreen) {
   UNUSED_ARGS;
@@ -231,7 +231,7 @@ int32_t CursorIndex(int32_t constant) {
 }
 DISPLAY_BUILTIN(F_WindowSetCursor) {
   (void)argc, (void)result;
-  g_options.cursor = ZRGI32(args, 0);
+  g_options.cursor = Arg_Int32(args, 0);
   const int32_t index = CursorIndex(g_options.cursor);
   if (index >= 0 && Runner_Config().options.showCursor) Window_SetSystemCursor(index);
 }
@@ -242,7 +242,7 @@ DISPLAY_BUILTIN(F_WindowGetCursor) {
 
 DISPLAY_BUILTIN(F_WindowSetColour) {
   (void)argc, (void)result;
-  Display_SetWindowColour(uint32_t(ZRGI32(args, 0)));
+  Display_SetWindowColour(uint32_t(Arg_Int32(args, 0)));
 }
 DISPLAY_BUILTIN(F_WindowGetColour) {
   UNUSED_ARGS;
@@ -252,7 +252,7 @@ DISPLAY_BUILTIN(F_WindowGetColour) {
 #define WINDOW_LIMIT(fn, field)                    \
   DISPLAY_BUILTIN(fn) {                            \
     (void)argc, (void)result;                      \
-    g_options.field = ZRGI32(args, 0);             \
+    g_options.field = Arg_Int32(args, 0);             \
   }
 WINDOW_LIMIT(F_WindowSetMinWidth, minWidth)
 WINDOW_LIMIT(F_WindowSetMaxWidth, maxWidth)
@@ -262,7 +262,7 @@ WINDOW_LIMIT(F_WindowSetMaxHeight, maxHeight)
 
 DISPLAY_BUILTIN(F_WindowSetPosition) {
   (void)argc, (void)result;
-  Window_SetPosition(ZRGI32(args, 0), ZRGI32(args, 1));
+  Window_SetPosition(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 
 // A size of 0 or less is ignored; a new size is applied ten frames later.
@@ -278,12 +278,12 @@ void SetSize(int32_t w, int32_t h) {
 }
 DISPLAY_BUILTIN(F_WindowSetSize) {
   (void)argc, (void)result;
-  SetSize(ZRGI32(args, 0), ZRGI32(args, 1));
+  SetSize(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 DISPLAY_BUILTIN(F_WindowSetRectangle) {
   (void)argc, (void)result;
-  Window_SetPosition(ZRGI32(args, 0), ZRGI32(args, 1));
-  SetSize(ZRGI32(args, 2), ZRGI32(args, 3));
+  Window_SetPosition(Arg_Int32(args, 0), Arg_Int32(args, 1));
+  SetSize(Arg_Int32(args, 2), Arg_Int32(args, 3));
   g_options.keepPosition = true;
 }
 DISPLAY_BUILTIN(F_WindowCenter) {
@@ -317,7 +317,7 @@ DISPLAY_BUILTIN(F_WindowGetHeight) {
 
 DISPLAY_BUILTIN(F_WindowGetVisibleRects) {
   (void)argc;
-  const double x1 = ZRGR(args, 0), y1 = ZRGR(args, 1), x2 = ZRGR(args, 2), y2 = ZRGR(args, 3);
+  const double x1 = Arg_Real(args, 0), y1 = Arg_Real(args, 1), x2 = Arg_Real(args, 2), y2 = Arg_Real(args, 3);
   std::vector<double> values;
   for (const WindowRect& m : Window_Monitors()) {
     double part[4] = {0, 0, 0, 0};
@@ -341,12 +341,12 @@ DISPLAY_BUILTIN(F_WindowMouseGetY) {
 }
 DISPLAY_BUILTIN(F_WindowMouseSet) {
   (void)argc, (void)result;
-  if (Window_State().focus) Window_WarpMouse(ZRGI32(args, 0), ZRGI32(args, 1));
+  if (Window_State().focus) Window_WarpMouse(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 
 void ViewMouse(RValue& result, RValue* args, bool wantY) {
   int32_t x = 0, y = 0;
-  Display_WindowToRoomInView(ZRGI32(args, 0), Window_State().mouseX, Window_State().mouseY, &x, &y);
+  Display_WindowToRoomInView(Arg_Int32(args, 0), Window_State().mouseX, Window_State().mouseY, &x, &y);
   ResultReal(result, wantY ? y : x);
 }
 DISPLAY_BUILTIN(F_WindowViewMouseGetX) {

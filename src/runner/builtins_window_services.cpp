@@ -30,7 +30,7 @@ SERVICE_BUILTIN(F_WindowDevice) {
 
 SERVICE_BUILTIN(F_SetProgramPriority) {
   (void)argc, (void)result;
-  Priority_SetMainThread(ZRGI32(args, 0));
+  Priority_SetMainThread(Arg_Int32(args, 0));
 }
 
 // The title alone: window_get_caption still answers the caption.

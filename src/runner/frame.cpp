@@ -54,7 +54,7 @@ void RemoveMarked() {
 // The frame's rate: second-generation games run at the main frame timer's
 // rate (ticking it), others at the room's speed, raised to 1 when below.
 int32_t FrameRate(bool tick) {
-  if (World_Settings().secondGeneration) {
+  if (Game_Settings().secondGeneration) {
     FrameTimer& timer = FrameTimer_Main();
     if (tick) FrameTimer_Tick(timer);
     if (timer.target <= 0) return 60;
@@ -130,7 +130,7 @@ void Runner_Step() {
   const bool anyTimeLine = start.anyTimeLine;
   const bool anyPath = start.anyPath;
   // The room's layers move and animate with the instances, before any event.
-  if (CRoom* room = Room_Current(); room != nullptr && World_Settings().secondGeneration) room->AnimateLayers();
+  if (CRoom* room = Room_Current(); room != nullptr && Game_Settings().secondGeneration) room->AnimateLayers();
 
   HandleStep(STEP_BEGIN);
   if (Check()) return;
@@ -203,7 +203,7 @@ int32_t Runner_Frame() {
   const int64_t elapsed = int64_t(now - g_lastFrameStart);
   int64_t wait = 1000000 / rate - elapsed;
   // A second-generation game without a target rate runs unpaced.
-  if (World_Settings().secondGeneration && FrameTimer_Main().target <= 0) wait = 0;
+  if (Game_Settings().secondGeneration && FrameTimer_Main().target <= 0) wait = 0;
   if (wait < 0) wait = 0;
   if (wait > 1000000) wait = 1000000;
   g_lastWait = wait;
@@ -259,10 +259,6 @@ int32_t Runner_Frame() {
 
 void Runner_StartGame() {
   const RunnerConfig& config = Runner_Config();
-  WorldSettings& settings = World_Settings();
-  settings.secondGeneration = config.header.secondGeneration;
-  settings.objectScript = config.header.objectScript;
-  settings.headless = Runner_Options().headless;
   g_stepCount = 0;
   // A game file whose room order names no room it holds cannot start.
   const std::vector<int32_t>& order = config.header.roomOrder;

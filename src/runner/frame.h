@@ -4,42 +4,48 @@
 
 #include <cstdint>
 
-// What the frame takes from other layers. Unset members do nothing; tests
-// replace the clock and the wait to run frames without pacing.
+#include "core/ports.h"
+
+// The frame's ports: the passes other areas run, in the frame's order. An
+// unset port does nothing.
+#define FRAME_PORTS(PORT)                                                                        \
+  PORT(garbageCollect, nullptr, void())     /* the object collector, first in each step */     \
+  PORT(queuedLoads, nullptr, void())        /* a saved game queued last step, right after */   \
+  PORT(inputUpdate, nullptr, void())        /* input state for this step */                    \
+  PORT(platformTick, nullptr, void())       /* the platform services' share, right after */    \
+  PORT(keyboardEvents, nullptr, void())                                                         \
+  PORT(joystickEvents, nullptr, void())                                                         \
+  PORT(mouseEvents, nullptr, void())                                                            \
+  PORT(networkPoll, nullptr, void())                                                            \
+  PORT(steamCallbacks, nullptr, void())     /* the store's callbacks, after the network poll */ \
+  PORT(asyncRequests, nullptr, void())                                                          \
+  PORT(collisionEvents, nullptr, void())    /* the collision pass */                            \
+  PORT(particles, nullptr, void())                                                              \
+  PORT(soundTick, nullptr, void())          /* once per frame, after the step */                \
+  PORT(gameEnd, nullptr, void())            /* the game ends (sounds stop) */                   \
+  PORT(beginGraphicsFrame, nullptr, bool())                                                     \
+  PORT(drawRoom, nullptr, void())           /* the draw passes */                               \
+  PORT(usageReport, nullptr, void())        /* after the first step's drawing (it sends once) */ \
+  PORT(drawVirtualKeys, nullptr, void())    /* over the frame, after the step */                \
+  PORT(endGraphicsFrame, nullptr, void(bool present))                                           \
+  /* A game restart, between the end of the old game and the start of the new: */               \
+  /* what the old game made and nothing frees at its end goes. */                               \
+  PORT(releaseGameData, nullptr, void())                                                        \
+  /* The remote debugger: served at the end of every frame; while it holds the */               \
+  /* game, the frame runs no step and draws nothing. */                                         \
+  PORT(debuggerUpdate, nullptr, void())                                                         \
+  PORT(debuggerHolds, nullptr, bool())
+
 struct FrameServices {
-  uint64_t (*now)() = nullptr;            // microseconds; default: the timing clock
-  void (*wait)(int64_t us) = nullptr;     // default: the timing layer's precise wait
-  void (*garbageCollect)() = nullptr;     // the object collector, first in each step
-  void (*queuedLoads)() = nullptr;        // a saved game queued last step, right after
-  void (*inputUpdate)() = nullptr;        // input state for this step
-  void (*platformTick)() = nullptr;       // the platform services' share, right after
-  void (*keyboardEvents)() = nullptr;
-  void (*joystickEvents)() = nullptr;
-  void (*mouseEvents)() = nullptr;
-  void (*networkPoll)() = nullptr;
-  void (*steamCallbacks)() = nullptr;     // the store's callbacks, after the network poll
-  void (*asyncRequests)() = nullptr;
-  void (*collisionEvents)() = nullptr;    // the collision pass
-  void (*particles)() = nullptr;
-  void (*soundTick)() = nullptr;          // once per frame, after the step
-  void (*gameEnd)() = nullptr;            // the game ends (sounds stop)
-  bool (*beginGraphicsFrame)() = nullptr;
-  void (*drawRoom)() = nullptr;           // the draw passes
-  void (*usageReport)() = nullptr;        // after the first step's drawing (it sends once)
-  void (*drawVirtualKeys)() = nullptr;    // over the frame, after the step
-  void (*endGraphicsFrame)(bool present) = nullptr;
-  // A game restart, between the end of the old game and the start of the new:
-  // what the old game made and nothing frees at its end goes.
-  void (*releaseGameData)() = nullptr;
-  // The remote debugger: served at the end of every frame; while it holds the
-  // game, the frame runs no step and draws nothing.
-  void (*debuggerUpdate)() = nullptr;
-  bool (*debuggerHolds)() = nullptr;
+  // Not ports: tests replace the clock and the wait to run frames without
+  // pacing.
+  uint64_t (*now)() = nullptr;         // microseconds; default: the timing clock
+  void (*wait)(int64_t us) = nullptr;  // default: the timing layer's precise wait
+  FRAME_PORTS(VESK_PORT_MEMBER)
 };
 FrameServices& Frame_Services();
 
-// Fills the world's settings from the game header and enters the first
-// room of the room order.
+// Enters the first room of the room order.
 void Runner_StartGame();
 // Leaves the game's last room and frees the run-time rooms; sounds stop and
 // the objects of object scripts are collected.

@@ -9,6 +9,7 @@
 #include "core/compiled_game.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
@@ -162,6 +163,22 @@ bool RunnerLoadGame() {
   return true;
 }
 
+namespace {
+
+// The settings every area reads, from the header just read and the command
+// line.
+void FillGameSettings(const GameHeader& header) {
+  GameSettings& settings = Game_SettingsToFill();
+  settings.secondGeneration = header.secondGeneration;
+  settings.objectScript = header.objectScript;
+  settings.headless = Runner_Options().headless;
+  settings.majorVersion = header.majorVersion;
+  settings.gameSpeed = header.gameSpeed;
+  settings.featureFlags = header.featureFlags;
+}
+
+}  // namespace
+
 bool Runner_GetHeaderInformation() {
   LoaderState& loader = Loader_State();
   const Container& data = loader.container;
@@ -188,6 +205,7 @@ bool Runner_GetHeaderInformation() {
         DebugConsole()->Output("Get Header Information\n");
         Runner_ReadHeaderPrePass(body, Runner_Config().header, Runner_Options().inAWindow,
                                  Runner_State().launchedBySwitch);
+        FillGameSettings(Runner_Config().header);
         loader.compatibilityLevel = 800;
         DebugConsole()->Output("InitQELFunctions\n");
         InitQELFunctions();

@@ -1,6 +1,7 @@
 #include "runner/wiring.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -197,8 +198,6 @@ void BindWorld() {
   Frame_Services().collisionEvents = HandleCollision;
   TimeLine_SetScriptRunner(RunTimeLineScript);
   GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.mouseX = Display_MouseRoomX;
-  variables.mouseY = Display_MouseRoomY;
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   variables.applicationSurface = [] { return GR_AppSurface().id; };
   variables.backgroundSize = BackgroundSize;
@@ -212,7 +211,6 @@ void BindAsync() {
   // The pass's results become "Other" events whose async_load is the map.
   Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
   Async_SetBufferFree(Buffer_Free);
-  Frame_Services().asyncRequests = Async_ProcessRequests;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
@@ -510,7 +508,6 @@ void BindGraphics() {
 // ---------------------------------------------------------------------------
 
 void BindText() {
-  Text_Services().hashNewlines = [] { return !Runner_Config().header.secondGeneration; };
   Graphics_WorldSource().fontTexture = Font_TextureHandle;
   Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
 }
@@ -537,7 +534,6 @@ void BindScene() {
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
-  world.newLayout = [] { return Runner_Config().header.secondGeneration; };
   world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
@@ -654,7 +650,6 @@ void BindInput() {
 
   InputServices& input = Input_Services();
   input.mouseToRoom = Display_WindowToRoom;
-  input.heldAfterPress = [] { return Runner_Config().header.majorVersion >= 2; };
   input.pumpMessages = [] {
     if (!Window_Exists()) return false;
     Runner_ProcessMessages();
@@ -662,15 +657,12 @@ void BindInput() {
   };
   input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
-  // Gamepads: the header's feature flag bit 2 asks for the standard pads;
-  // pads are read while the game's window has the focus (or there is none).
-  input.standardPadsEnabled = [] { return (Runner_Config().header.featureFlags & 4) != 0; };
+  // Pads are read while the game's window has the focus (or there is none).
   input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   // Gestures: containers of major version 2 or later; the event map in
   // event_data while a gesture event runs.
   input.gestures = Gesture_Process;
-  input.gesturesEnabled = [] { return Runner_Config().header.majorVersion >= 2; };
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
   input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
@@ -678,7 +670,6 @@ void BindInput() {
     *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
     *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
   };
-  InstanceVariables_SetEventDataSource(Gesture_EventData);
 
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.mouseX = [] {
@@ -809,7 +800,6 @@ void BindParticles() {
     *w = room != nullptr ? room->width : 0;
     *h = room != nullptr ? room->height : 0;
   };
-  particles.layerRooms = [] { return Runner_Config().header.secondGeneration; };
   // There each system is an element of a layer of the current room.
   ParticleLayerServices& layers = particles.layers;
   layers.findLayer = Layer_FindLayerArgument;
@@ -902,33 +892,13 @@ bool Set(T* pointer) {
 }
 bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
 
+// Hooks not yet declared in a port list; the frame's ports come from its list.
 const HookCheck kHooks[] = {
-    // The frame loop's passes.
-    {"frame.garbageCollect", nullptr, [] { return Set(Frame_Services().garbageCollect); }},
-    {"frame.inputUpdate", nullptr, [] { return Set(Frame_Services().inputUpdate); }},
-    {"frame.platformTick", nullptr, [] { return Set(Frame_Services().platformTick); }},
-    {"frame.keyboardEvents", nullptr, [] { return Set(Frame_Services().keyboardEvents); }},
-    {"frame.joystickEvents", nullptr, [] { return Set(Frame_Services().joystickEvents); }},
-    {"frame.mouseEvents", nullptr, [] { return Set(Frame_Services().mouseEvents); }},
-    {"frame.networkPoll", nullptr, [] { return Set(Frame_Services().networkPoll); }},
-    {"frame.steamCallbacks", nullptr, [] { return Set(Frame_Services().steamCallbacks); }},
-    {"frame.asyncRequests", nullptr, [] { return Set(Frame_Services().asyncRequests); }},
-    {"frame.collisionEvents", nullptr, [] { return Set(Frame_Services().collisionEvents); }},
-    {"frame.particles", nullptr, [] { return Set(Frame_Services().particles); }},
-    {"frame.queuedLoads", nullptr, [] { return Set(Frame_Services().queuedLoads); }},
     {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
     {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
     {"particles.layers", nullptr, [] { return Set(Particle_Services().layers.attachAtDepth); }},
     {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
-    {"frame.beginGraphicsFrame", nullptr, [] { return Set(Frame_Services().beginGraphicsFrame); }},
-    {"frame.drawRoom", nullptr, [] { return Set(Frame_Services().drawRoom); }},
-    {"frame.endGraphicsFrame", nullptr, [] { return Set(Frame_Services().endGraphicsFrame); }},
-    {"frame.usageReport", nullptr, [] { return Set(Frame_Services().usageReport); }},
-    {"frame.drawVirtualKeys", nullptr, [] { return Set(Frame_Services().drawVirtualKeys); }},
-    {"frame.soundTick", nullptr, [] { return Set(Frame_Services().soundTick); }},
     {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
-    {"frame.gameEnd", nullptr, [] { return Set(Frame_Services().gameEnd); }},
-    {"frame.releaseGameData", nullptr, [] { return Set(Frame_Services().releaseGameData); }},
     // Core.
     {"error.eventDescription", nullptr, [] { return Set(Error_Names().eventDescription); }},
     {"error.objectName", nullptr, [] { return Set(Error_Names().objectName); }},
@@ -1094,12 +1064,18 @@ void Runner_BindServices() {
 }
 
 
+std::vector<PortStatus> Runner_Ports() {
+  std::vector<PortStatus> ports = VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services());
+  for (const HookCheck& hook : kHooks) ports.push_back({nullptr, hook.name, hook.planned, hook.bound()});
+  return ports;
+}
+
 std::vector<std::string> Runner_UnboundHooks() {
   std::vector<std::string> unbound;
-  for (const HookCheck& hook : kHooks) {
-    if (hook.bound()) continue;
-    std::string line = hook.name;
-    if (hook.planned != nullptr) line += std::string(" (planned: ") + hook.planned + ")";
+  for (const PortStatus& port : Runner_Ports()) {
+    if (port.bound) continue;
+    std::string line = port.area != nullptr ? std::string(port.area) + "." + port.name : port.name;
+    if (port.planned != nullptr) line += std::string(" (planned: ") + port.planned + ")";
     unbound.push_back(line);
   }
   return unbound;
@@ -1109,6 +1085,16 @@ void Runner_ReportUnboundHooks() {
   const std::vector<std::string> unbound = Runner_UnboundHooks();
   DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
   for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
+#ifndef NDEBUG
+  // A port that no one binds and no planned area will is a wiring mistake:
+  // debug builds (every test run among them) stop here rather than run a
+  // game that silently skips it.
+  for (const std::string& line : unbound) {
+    if (line.find(" (planned: ") != std::string::npos) continue;
+    std::fprintf(stderr, "The runner's wiring leaves %s unbound\n", line.c_str());
+    Process_Exit(1);
+  }
+#endif
 }
 
 void Runner_Shutdown() {

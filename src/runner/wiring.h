@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
+
 // Binds every hook of every area (frame passes, services, lookups). Runs once
 // per start-up pass, before the game file is read.
 void Runner_BindServices();
@@ -20,7 +22,10 @@ void Runner_BindGameServices();
 // providing area is not built yet carries " (planned: <area>)"; every other
 // line is a hook that the wiring missed.
 std::vector<std::string> Runner_UnboundHooks();
-// Lists the unbound hooks on the debug console ("-debugoutput").
+// Every port of the areas, bound or not, for the report and for tests.
+std::vector<PortStatus> Runner_Ports();
+// Lists the unbound hooks on the debug console ("-debugoutput"). In debug
+// builds a hook that is unbound and not planned ends start-up with exit code 1.
 void Runner_ReportUnboundHooks();
 
 // Releases every area in the fixed shut-down order: the objects of object

@@ -250,7 +250,7 @@ void SavedGame_Install(SavedGame& game) {
   }
   CRoom* room = table[size_t(current)].get();
   Room_SetCurrent(current, room);
-  if (World_Settings().secondGeneration && GameSave_Services().roomRestored != nullptr) {
+  if (Game_Settings().secondGeneration && GameSave_Services().roomRestored != nullptr) {
     GameSave_Services().roomRestored();
   }
   Layer_PrepareRoom(room);

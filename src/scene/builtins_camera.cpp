@@ -23,7 +23,7 @@ bool Count(const char* name, int argc, int needed) {
   return false;
 }
 
-CCamera* Camera(RValue* args) { return Camera_Manager().GetCamera(ZRGI32(args, 0)); }
+CCamera* Camera(RValue* args) { return Camera_Manager().GetCamera(Arg_Int32(args, 0)); }
 
 void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
   ResultReal(result, -1);
@@ -41,20 +41,20 @@ CAMERA_BUILTIN(F_CameraCreateView) {
     return;
   }
   CCamera* c = Camera_Manager().CreateCamera();
-  c->viewX = ZRGF(args, 0), c->viewY = ZRGF(args, 1), c->viewWidth = ZRGF(args, 2), c->viewHeight = ZRGF(args, 3);
-  c->angle = argc > 4 ? ZRGF(args, 4) : 0.0f;
-  c->target = argc > 5 ? ZRGI32(args, 5) : -1;
-  c->speedX = argc > 6 ? ZRGF(args, 6) : -1.0f;
-  c->speedY = argc > 7 ? ZRGF(args, 7) : -1.0f;
-  c->borderX = argc > 8 ? ZRGF(args, 8) : 0.0f;
-  c->borderY = argc > 9 ? ZRGF(args, 9) : 0.0f;
+  c->viewX = Arg_Float(args, 0), c->viewY = Arg_Float(args, 1), c->viewWidth = Arg_Float(args, 2), c->viewHeight = Arg_Float(args, 3);
+  c->angle = argc > 4 ? Arg_Float(args, 4) : 0.0f;
+  c->target = argc > 5 ? Arg_Int32(args, 5) : -1;
+  c->speedX = argc > 6 ? Arg_Float(args, 6) : -1.0f;
+  c->speedY = argc > 7 ? Arg_Float(args, 7) : -1.0f;
+  c->borderX = argc > 8 ? Arg_Float(args, 8) : 0.0f;
+  c->borderY = argc > 9 ? Arg_Float(args, 9) : 0.0f;
   c->Rebuild();
   ResultReal(result, c->id);
 }
 
 CAMERA_BUILTIN(F_CameraDestroy) {
   ResultReal(result, -1);
-  if (Count("camera_destroy", argc, 1)) Camera_Manager().Destroy(ZRGI32(args, 0));
+  if (Count("camera_destroy", argc, 1)) Camera_Manager().Destroy(Arg_Int32(args, 0));
 }
 
 CAMERA_BUILTIN(F_CameraApply) {
@@ -78,7 +78,7 @@ CAMERA_BUILTIN(F_CameraGetDefault) {
 CAMERA_BUILTIN(F_CameraSetDefault) {
   (void)result;
   if (argc < 1) return;
-  if (Camera(args) != nullptr) GR_DefaultCameraId() = ZRGI32(args, 0);
+  if (Camera(args) != nullptr) GR_DefaultCameraId() = Arg_Int32(args, 0);
 }
 
 // The first row of argument 1 as 16 floats; false after the report.
@@ -134,7 +134,7 @@ CAMERA_BUILTIN(F_CameraGetProjMat) { GetMatrix<false>(result, argc, args); }
     ResultReal(result, -1);                      \
     if (!Count(name, argc, 2)) return;           \
     if (CCamera* c = Camera(args); c != nullptr) \
-      c->field = ZRGI32(args, 1);                \
+      c->field = Arg_Int32(args, 1);                \
   }
 CAMERA_SET_INT(F_CameraSetUpdateScript, "camera_set_update_script", updateScript)
 CAMERA_SET_INT(F_CameraSetBeginScript, "camera_set_begin_script", beginScript)
@@ -147,8 +147,8 @@ CAMERA_SET_INT(F_CameraSetViewTarget, "camera_set_view_target", target)
     if (!Count(name, argc, 3)) return;              \
     CCamera* c = Camera(args);                      \
     if (c == nullptr) return;                       \
-    c->a = ZRGF(args, 1);                           \
-    c->b = ZRGF(args, 2);                           \
+    c->a = Arg_Float(args, 1);                           \
+    c->b = Arg_Float(args, 2);                           \
     if (makesDirty) c->dirty = true;                \
   }
 CAMERA_SET_PAIR(F_CameraSetViewPos, "camera_set_view_pos", viewX, viewY, true)
@@ -160,7 +160,7 @@ CAMERA_BUILTIN(F_CameraSetViewAngle) {
   ResultReal(result, -1);
   if (!Count("camera_set_view_angle", argc, 2)) return;
   if (CCamera* c = Camera(args); c != nullptr) {
-    c->angle = ZRGF(args, 1);
+    c->angle = Arg_Float(args, 1);
     c->dirty = true;
   }
 }
@@ -194,7 +194,7 @@ void GetViewVariable(const char* variable, RValue& result, int argc, RValue* arg
   const int32_t slot = BuiltinVariable_Find(variable);
   if (argc < 1 || slot < 0) return;
   RValue value = RValue_MakeUndefined();
-  if (BuiltinVariable_Get(slot).getter(nullptr, ZRGI32(args, 0), &value)) {
+  if (BuiltinVariable_Get(slot).getter(nullptr, Arg_Int32(args, 0), &value)) {
     ResultReal(result, RValue_ToReal(&value));
   }
   RValue_FreeToUndefined(&value);
@@ -204,7 +204,7 @@ void SetViewVariable(const char* variable, int argc, RValue* args) {
   const int32_t slot = BuiltinVariable_Find(variable);
   if (argc < 2 || slot < 0 || BuiltinVariable_Get(slot).setter == nullptr) return;
   RValue value = RValue_MakeReal(RValue_ToReal(&args[1]));
-  BuiltinVariable_Get(slot).setter(nullptr, ZRGI32(args, 0), &value);
+  BuiltinVariable_Get(slot).setter(nullptr, Arg_Int32(args, 0), &value);
 }
 
 #define VIEW_ACCESSORS(getter, setter, variable)                              \

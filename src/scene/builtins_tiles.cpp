@@ -20,7 +20,7 @@ namespace {
 // The tile of argument 0 in the current room; null after the report.
 RoomTile* TileArg(RValue* args) {
   CRoom* room = Room_Current();
-  const int32_t index = room != nullptr ? room->FindTile(ZRGI32(args, 0)) : -1;
+  const int32_t index = room != nullptr ? room->FindTile(Arg_Int32(args, 0)) : -1;
   if (index < 0) {
     Error_Report("Tile does not exist.", false);
     return nullptr;
@@ -47,15 +47,15 @@ TILE_BUILTIN(F_TileAdd) {
   (void)argc;
   ResultReal(result, -1);
   CRoom* room = Room_Current();
-  if (!Background_Exists(ZRGI32(args, 0))) {
+  if (!Background_Exists(Arg_Int32(args, 0))) {
     Error_Report("Background does not exist.", false);
     return;
   }
   if (room == nullptr) return;
   RoomTile t;
-  t.background = ZRGI32(args, 0);
-  t.left = ZRGI32(args, 1), t.top = ZRGI32(args, 2), t.width = ZRGI32(args, 3), t.height = ZRGI32(args, 4);
-  t.x = ZRGF(args, 5), t.y = ZRGF(args, 6), t.depth = ZRGF(args, 7);
+  t.background = Arg_Int32(args, 0);
+  t.left = Arg_Int32(args, 1), t.top = Arg_Int32(args, 2), t.width = Arg_Int32(args, 3), t.height = Arg_Int32(args, 4);
+  t.x = Arg_Float(args, 5), t.y = Arg_Float(args, 6), t.depth = Arg_Float(args, 7);
   const int32_t index = room->AddRuntimeTile(t);
   ResultReal(result, room->tiles[size_t(index)].id);
 }
@@ -63,7 +63,7 @@ TILE_BUILTIN(F_TileAdd) {
 TILE_BUILTIN(F_TileDelete) {
   (void)argc, (void)result;
   CRoom* room = Room_Current();
-  const int32_t index = room != nullptr ? room->FindTile(ZRGI32(args, 0)) : -1;
+  const int32_t index = room != nullptr ? room->FindTile(Arg_Int32(args, 0)) : -1;
   if (index < 0) return Error_Report("Tile does not exist.", false);
   room->DeleteTile(index);
 }
@@ -71,7 +71,7 @@ TILE_BUILTIN(F_TileDelete) {
 TILE_BUILTIN(F_TileExists) {
   (void)argc;
   CRoom* room = Room_Current();
-  ResultReal(result, room != nullptr && room->FindTile(ZRGI32(args, 0)) >= 0 ? 1 : 0);
+  ResultReal(result, room != nullptr && room->FindTile(Arg_Int32(args, 0)) >= 0 ? 1 : 0);
 }
 
 TILE_BUILTIN(F_TileGetCount) {
@@ -83,7 +83,7 @@ TILE_BUILTIN(F_TileGetCount) {
 TILE_BUILTIN(F_TileGetId) {
   (void)argc;
   const CRoom* room = Room_Current();
-  const int32_t index = ZRGI32(args, 0);
+  const int32_t index = Arg_Int32(args, 0);
   const bool inside = room != nullptr && index >= 0 && size_t(index) < room->tiles.size();
   ResultReal(result, inside ? room->tiles[size_t(index)].id : -1);
 }
@@ -102,7 +102,7 @@ TILE_BUILTIN(F_TileGetIdsAtDepth) {
   (void)argc;
   const CRoom* room = Room_Current();
   if (room == nullptr || room->tiles.empty()) return;
-  const float depth = ZRGF(args, 0);
+  const float depth = Arg_Float(args, 0);
   std::vector<double> ids;
   for (const RoomTile& t : room->tiles) {
     if (t.depth == depth) ids.push_back(t.id);
@@ -134,49 +134,49 @@ TILE_GETTER(F_TileGetBackground, t.background)
 
 TILE_BUILTIN(F_TileSetPosition) {
   (void)argc, (void)result;
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2);
   Set(args, [=](RoomTile& t) { t.x = x, t.y = y; });
 }
 
 TILE_BUILTIN(F_TileSetVisible) {
   (void)argc, (void)result;
-  const bool visible = ZRGB(args, 1);
+  const bool visible = Arg_Bool(args, 1);
   Set(args, [=](RoomTile& t) { t.visible = visible; });
 }
 
 TILE_BUILTIN(F_TileSetBackground) {
   (void)argc, (void)result;
-  const int32_t background = ZRGI32(args, 1);
+  const int32_t background = Arg_Int32(args, 1);
   Set(args, [=](RoomTile& t) { t.background = background; });
 }
 
 TILE_BUILTIN(F_TileSetRegion) {
   (void)argc, (void)result;
-  const int32_t l = ZRGI32(args, 1), tp = ZRGI32(args, 2), w = ZRGI32(args, 3), h = ZRGI32(args, 4);
+  const int32_t l = Arg_Int32(args, 1), tp = Arg_Int32(args, 2), w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   Set(args, [=](RoomTile& t) { t.left = l, t.top = tp, t.width = w, t.height = h; });
 }
 
 TILE_BUILTIN(F_TileSetDepth) {
   (void)argc, (void)result;
-  const float depth = ZRGF(args, 1);
+  const float depth = Arg_Float(args, 1);
   Set(args, [=](RoomTile& t) { t.depth = depth; });
 }
 
 TILE_BUILTIN(F_TileSetScale) {
   (void)argc, (void)result;
-  const float xs = ZRGF(args, 1), ys = ZRGF(args, 2);
+  const float xs = Arg_Float(args, 1), ys = Arg_Float(args, 2);
   Set(args, [=](RoomTile& t) { t.xscale = xs, t.yscale = ys; });
 }
 
 TILE_BUILTIN(F_TileSetBlend) {
   (void)argc, (void)result;
-  const int32_t blend = ZRGI32(args, 1);
+  const int32_t blend = Arg_Int32(args, 1);
   Set(args, [=](RoomTile& t) { t.blend = blend; });
 }
 
 TILE_BUILTIN(F_TileSetAlpha) {
   (void)argc, (void)result;
-  const float alpha = ZRGF(args, 1);
+  const float alpha = Arg_Float(args, 1);
   Set(args, [=](RoomTile& t) { t.alpha = alpha; });
 }
 
@@ -188,39 +188,39 @@ void OnRoom(Op op) {
 
 TILE_BUILTIN(F_TileLayerHide) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.HideTileLayer(ZRGF(args, 0)); });
+  OnRoom([&](CRoom& r) { r.HideTileLayer(Arg_Float(args, 0)); });
 }
 
 TILE_BUILTIN(F_TileLayerShow) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.ShowTileLayer(ZRGF(args, 0)); });
+  OnRoom([&](CRoom& r) { r.ShowTileLayer(Arg_Float(args, 0)); });
 }
 
 TILE_BUILTIN(F_TileLayerDelete) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.DeleteTileLayer(ZRGF(args, 0)); });
+  OnRoom([&](CRoom& r) { r.DeleteTileLayer(Arg_Float(args, 0)); });
 }
 
 TILE_BUILTIN(F_TileLayerShift) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.ShiftTileLayer(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2)); });
+  OnRoom([&](CRoom& r) { r.ShiftTileLayer(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2)); });
 }
 
 TILE_BUILTIN(F_TileLayerDeleteAt) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.DeleteTileLayerAt(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2)); });
+  OnRoom([&](CRoom& r) { r.DeleteTileLayerAt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2)); });
 }
 
 TILE_BUILTIN(F_TileLayerDepth) {
   (void)argc, (void)result;
-  OnRoom([&](CRoom& r) { r.SetTileLayerDepth(ZRGF(args, 0), ZRGF(args, 1)); });
+  OnRoom([&](CRoom& r) { r.SetTileLayerDepth(Arg_Float(args, 0), Arg_Float(args, 1)); });
 }
 
 TILE_BUILTIN(F_TileLayerFind) {
   (void)argc;
   ResultReal(result, -1);
   OnRoom([&](CRoom& r) {
-    const int32_t index = r.FindTileAt(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2));
+    const int32_t index = r.FindTileAt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2));
     if (index >= 0) ResultReal(result, r.tiles[size_t(index)].id);
   });
 }

@@ -194,7 +194,7 @@ void CCamera::Update() {
 
 void CCamera::RunScript(int32_t script) {
   if (script == -1) return;
-  CInstance* self = World_Settings().objectScript ? reinterpret_cast<CInstance*>(Variable_GlobalObject()) : g_scratch;
+  CInstance* self = Game_Settings().objectScript ? reinterpret_cast<CInstance*>(Variable_GlobalObject()) : g_scratch;
   if (self == nullptr) return;
   int32_t& eventObject = Error_State().context.objectIndex;
   const int32_t saved = eventObject;
@@ -284,7 +284,7 @@ void CCameraManager::Destroy(int32_t id) {
 
 void CCameraManager::OnRoomStart() {
   // With the object-script runtime the global object serves instead.
-  if (g_scratch == nullptr && !World_Settings().objectScript) g_scratch = new CInstance(0, 0, 0, -1, false);
+  if (g_scratch == nullptr && !Game_Settings().objectScript) g_scratch = new CInstance(0, 0, 0, -1, false);
 }
 
 void CCameraManager::OnRoomEnd() {

@@ -130,7 +130,7 @@ void DrawTileGeneral(const CBackground& set, uint32_t pageTile, uint32_t word, f
 
 CInstance* ScriptInstance() {
   static CInstance* instance = new CInstance(0, 0, 0, -1, false);
-  return World_Settings().objectScript ? reinterpret_cast<CInstance*>(Variable_GlobalObject()) : instance;
+  return Game_Settings().objectScript ? reinterpret_cast<CInstance*>(Variable_GlobalObject()) : instance;
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ void DrawView(CRoom& room) {
   GR_ViewBounds_Invalidate();
   // The room's colour when it shows one; depth for drawing that uses it.
   uint32_t clear = room.showColour ? uint32_t(D3DCLEAR_TARGET) : 0u;
-  if (GR_D3D_Get3DMode() || World_Settings().secondGeneration) clear |= D3DCLEAR_ZBUFFER;
+  if (GR_D3D_Get3DMode() || Game_Settings().secondGeneration) clear |= D3DCLEAR_ZBUFFER;
   if (clear != 0) {
     GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, clear | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
   }
@@ -285,7 +285,7 @@ void FollowTargets(CRoom& room) {
 }
 
 // New-style games draw their views through cameras.
-bool CameraPath() { return World_Settings().secondGeneration; }
+bool CameraPath() { return Game_Settings().secondGeneration; }
 
 // The camera-path view setter: the default camera shows the rectangle and
 // becomes the active camera (the classic setter when there is none).

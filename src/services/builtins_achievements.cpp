@@ -58,35 +58,35 @@ void F_AchievementPost(RValue& r, CInstance*, CInstance*, int argc, RValue* args
 void F_AchievementEvent(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   OutputConsole()->Output("Calling F_Zarn_AchievementEvent\n");
-  ZRGS(args, 0);
+  Arg_String(args, 0);
 }
 
 void F_AchievementShow(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
-  ZRGS(args, 1);
+  Arg_Int32(args, 0);
+  Arg_String(args, 1);
 }
-void F_AchievementGetPic(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGS(args, 0); }
+void F_AchievementGetPic(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_String(args, 0); }
 void F_AchievementGetInfo(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
-  ZRGS(args, 0);
+  Arg_String(args, 0);
 }
 void F_AchievementLoadLeaderboard(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
-  ZRGS(args, 0);
-  for (int i = 1; i <= 3; ++i) ZRGI32(args, i);
+  Arg_String(args, 0);
+  for (int i = 1; i <= 3; ++i) Arg_Int32(args, i);
 }
 void F_AchievementLoadProgress(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_AchievementSendChallenge(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
-  ZRGS(args, 0);
-  ZRGS(args, 1);
-  ZRGI32(args, 2);
-  ZRGI32(args, 3);
-  ZRGS(args, 4);
+  Arg_String(args, 0);
+  Arg_String(args, 1);
+  Arg_Int32(args, 2);
+  Arg_Int32(args, 3);
+  Arg_String(args, 4);
 }
 void F_AchievementShowChallengeNotifications(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
-  ZRGI32(args, 2);
+  Arg_Int32(args, 0);
+  Arg_Int32(args, 2);
 }
 
 // The file is read whole and handed to the cloud hook (nothing here); the
@@ -105,7 +105,7 @@ void F_CloudFileSave(RValue& r, CInstance*, CInstance*, int argc, RValue* args) 
     DebugConsole()->Output("ERROR!!! :: Failed to open file: %s\n", name);
     return;
   }
-  ZRGS(args, 1);
+  Arg_String(args, 1);
   MEM_FREE(bytes);
   ResultReal(r, Async_NextRequestId());
 }

@@ -31,7 +31,7 @@ bool DeviceValid(int32_t device) { return device >= 0 && device < kDevices; }
 
 // The slot of a handle, or -1 after the report.
 int32_t VirtualKeySlot(RValue* args) {
-  const int32_t slot = ZRGI32(args, 0) - 1;
+  const int32_t slot = Arg_Int32(args, 0) - 1;
   if (slot < 0 || slot >= kVirtualKeySlots) {
     Error_Report("Illegal virtual key handle", false);
     return -1;
@@ -53,8 +53,8 @@ void F_DisplayGetDpiY(RValue& r, CInstance*, CInstance*, int, RValue*) {
 
 void F_DisplaySetGuiSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   GuiLayer& gui = Gui_Layer();
-  gui.width = ZRGI32(args, 0);
-  gui.height = ZRGI32(args, 1);
+  gui.width = Arg_Int32(args, 0);
+  gui.height = Arg_Int32(args, 1);
   gui.offsetX = gui.offsetY = kGuiNoOffset;
   gui.maximise = false;
   gui.scaleX = gui.scaleY = 1.0f;
@@ -69,10 +69,10 @@ void F_DisplaySetGuiMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
   gui.maximise = true;
   gui.scaleX = gui.scaleY = 1.0f;
   gui.width = gui.height = -1;
-  if (argc >= 1) gui.scaleX = ZRGF(args, 0);
-  if (argc >= 2) gui.scaleY = ZRGF(args, 1);
-  if (argc >= 3) gui.offsetX = ZRGF(args, 2);
-  if (argc >= 4) gui.offsetY = ZRGF(args, 3);
+  if (argc >= 1) gui.scaleX = Arg_Float(args, 0);
+  if (argc >= 2) gui.scaleY = Arg_Float(args, 1);
+  if (argc >= 3) gui.offsetX = Arg_Float(args, 2);
+  if (argc >= 4) gui.offsetY = Arg_Float(args, 3);
   if (gui.drawing) GR_GUI_SetView();
 }
 
@@ -89,7 +89,7 @@ void F_DisplayGetGuiHeight(RValue& r, CInstance*, CInstance*, int, RValue*) {
 
 // The room drawing takes the switches up at its next frame.
 void F_ApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  GR_AppSurface().drawEnabled = ZRGR(args, 0) > 0.5;
+  GR_AppSurface().drawEnabled = Arg_Real(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
   GR_AppSurfaceState& app = GR_AppSurface();
@@ -98,7 +98,7 @@ void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* ar
     app.requestedWidth = app.width;
     app.requestedHeight = app.height;
   }
-  app.enabled = ZRGR(args, 0) > 0.5;
+  app.enabled = Arg_Real(args, 0) > 0.5;
 }
 void F_ApplicationSurfaceIsEnabled(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultReal(r, GR_AppSurface().enabled ? 1 : 0);
@@ -117,24 +117,24 @@ void F_ApplicationGetPosition(RValue& r, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_DeviceMouseRawX(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t device = ZRGI32(args, 0);
+  const int32_t device = Arg_Int32(args, 0);
   ResultReal(r, DeviceValid(device) ? IO_GetDeviceRawX(device) : 0);
 }
 void F_DeviceMouseRawY(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t device = ZRGI32(args, 0);
+  const int32_t device = Arg_Int32(args, 0);
   ResultReal(r, DeviceValid(device) ? IO_GetDeviceRawY(device) : 0);
 }
 
 // Single precision, then the largest integer not above.
 void F_DeviceMouseXToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t device = ZRGI32(args, 0);
+  const int32_t device = Arg_Int32(args, 0);
   if (!DeviceValid(device)) return;
   const float* m = Gui_Layer().windowToGui;
   const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
   ResultReal(r, std::floor(m[0] * x + m[4] * y + m[12]));
 }
 void F_DeviceMouseYToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t device = ZRGI32(args, 0);
+  const int32_t device = Arg_Int32(args, 0);
   if (!DeviceValid(device)) return;
   const float* m = Gui_Layer().windowToGui;
   const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
@@ -146,11 +146,11 @@ void F_DeviceZero(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(
 
 void F_VirtualKeyAdd(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   VirtualKeyDef def;
-  def.x = ZRGI32(args, 0);
-  def.y = ZRGI32(args, 1);
-  def.width = ZRGI32(args, 2);
-  def.height = ZRGI32(args, 3);
-  def.key = ZRGI32(args, 4);
+  def.x = Arg_Int32(args, 0);
+  def.y = Arg_Int32(args, 1);
+  def.width = Arg_Int32(args, 2);
+  def.height = Arg_Int32(args, 3);
+  def.key = Arg_Int32(args, 4);
   const int32_t slot = VirtualKey_Add(def);
   ResultReal(r, slot >= 0 ? slot + 1 : -1);
 }
@@ -169,21 +169,21 @@ void F_VirtualKeyHide(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // The mouse of a device: its buttons, and its position in the room.
 void F_DeviceMouseCheckButton(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, IO_MouseCheckButton(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, IO_MouseCheckButton(Arg_Int32(args, 1), Arg_Int32(args, 0)) ? 1 : 0);
 }
 void F_DeviceMouseCheckButtonPressed(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, IO_MouseCheckButtonPressed(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, IO_MouseCheckButtonPressed(Arg_Int32(args, 1), Arg_Int32(args, 0)) ? 1 : 0);
 }
 void F_DeviceMouseCheckButtonReleased(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, IO_MouseCheckButtonReleased(ZRGI32(args, 1), ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, IO_MouseCheckButtonReleased(Arg_Int32(args, 1), Arg_Int32(args, 0)) ? 1 : 0);
 }
 void F_DeviceMouseX(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   int32_t x = 0, y = 0;
-  IO_DeviceMouseToRoom(ZRGI32(args, 0), &x, &y);
+  IO_DeviceMouseToRoom(Arg_Int32(args, 0), &x, &y);
   ResultReal(r, x);
 }
 void F_DeviceMouseY(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   int32_t x = 0, y = 0;
-  IO_DeviceMouseToRoom(ZRGI32(args, 0), &x, &y);
+  IO_DeviceMouseToRoom(Arg_Int32(args, 0), &x, &y);
   ResultReal(r, y);
 }

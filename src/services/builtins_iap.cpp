@@ -106,7 +106,7 @@ void PurchaseToMap(const IAPPurchase& purchase, int32_t mapId) {
 void F_IapActivate(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) return;
   if (args[0].Kind() == VALUE_REAL) {
-    LoadProductsFromList(ZRGI32(args, 0));
+    LoadProductsFromList(Arg_Int32(args, 0));
   } else if (args[0].Kind() == VALUE_STRING) {
     LoadProductsFromJson(ArgText(args, 0));
   }
@@ -121,7 +121,7 @@ void F_IapAcquire(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = IAP_FindProductIndex(&args[0]);
   if (index < 0 || !IAP_Products()[size_t(index)]) {
     // A product given by index is named by its number.
-    const std::string name = args[0].Kind() == VALUE_STRING ? ArgText(args, 0) : std::to_string(ZRGI32(args, 0));
+    const std::string name = args[0].Kind() == VALUE_STRING ? ArgText(args, 0) : std::to_string(Arg_Int32(args, 0));
     OutputConsole()->Output("BILLING(R): Error, product %s does not exist\n", name.c_str());
     return;
   }
@@ -151,7 +151,7 @@ void F_IapIsPurchased(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 void F_IapEnumerateProducts(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t list = ZRGI32(args, 0);
+  const int32_t list = Arg_Int32(args, 0);
   if (DS_GetList(list) == nullptr) return Error_Report("Data structure with index does not exist.", false);
   for (const auto& product : IAP_Products()) {
     if (!product) continue;
@@ -170,7 +170,7 @@ void F_IapProductDetails(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   if (index < 0 || !IAP_Products()[size_t(index)]) return;
   const IAPProduct& product = *IAP_Products()[size_t(index)];
   if (!product.verified) IAP_SubmitRequest({kRequestDetails, product.id, "", -1});
-  ProductToMap(product, ZRGI32(args, 1));
+  ProductToMap(product, Arg_Int32(args, 1));
   ResultReal(r, 1);
 }
 
@@ -179,7 +179,7 @@ void F_IapPurchaseDetails(RValue& r, CInstance*, CInstance*, int, RValue* args) 
   int32_t index = -1;
   const auto& purchases = IAP_Purchases();
   if (args[0].Kind() == VALUE_REAL) {
-    index = ZRGI32(args, 0);
+    index = Arg_Int32(args, 0);
   } else if (args[0].Kind() == VALUE_STRING) {
     const std::string order = ArgText(args, 0);
     for (size_t i = 0; i < purchases.size() && index < 0; ++i) {
@@ -187,7 +187,7 @@ void F_IapPurchaseDetails(RValue& r, CInstance*, CInstance*, int, RValue* args) 
     }
   }
   if (index < 0 || size_t(index) >= purchases.size() || !purchases[size_t(index)]) return;
-  PurchaseToMap(*purchases[size_t(index)], ZRGI32(args, 1));
+  PurchaseToMap(*purchases[size_t(index)], Arg_Int32(args, 1));
   ResultReal(r, 1);
 }
 

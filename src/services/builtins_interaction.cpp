@@ -32,7 +32,7 @@ SplashSettings g_splash;
 std::string DialogText(RValue* args, int index) {
   char* text = RValue_ToNewText(&args[index], 16);
   if (text == nullptr) return "";
-  Text_ConvertHashNewlines(text, World_Settings().secondGeneration);
+  Text_ConvertHashNewlines(text, Game_Settings().secondGeneration);
   std::string out = text;
   MEM_FREE(text);
   return out;
@@ -47,28 +47,28 @@ bool TextFile_Show(const char*, int32_t) { return true; }
 // Splash and show settings
 
 INTERACTION_BUILTIN(F_SplashSetCaption) { g_splash.caption = ArgText(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetFullscreen) { g_splash.fullscreen = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetBorder) { g_splash.border = ZRGB(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetFullscreen) { g_splash.fullscreen = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetBorder) { g_splash.border = Arg_Bool(args, 0); }
 INTERACTION_BUILTIN(F_SplashSetSize) {
-  g_splash.width = ZRGI32(args, 0);
-  g_splash.height = ZRGI32(args, 1);
+  g_splash.width = Arg_Int32(args, 0);
+  g_splash.height = Arg_Int32(args, 1);
 }
-INTERACTION_BUILTIN(F_SplashSetAdapt) { g_splash.adapt = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetTop) { g_splash.top = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetColor) { g_splash.colour = ZRGI32(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetMain) { g_splash.main = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetScale) { g_splash.scale = ZRGR(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetCursor) { g_splash.cursor = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetInterrupt) { g_splash.interrupt = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetStopKey) { g_splash.stopKey = ZRGB(args, 0); }
-INTERACTION_BUILTIN(F_SplashSetStopMouse) { g_splash.stopMouse = ZRGB(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetAdapt) { g_splash.adapt = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetTop) { g_splash.top = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetColor) { g_splash.colour = Arg_Int32(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetMain) { g_splash.main = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetScale) { g_splash.scale = Arg_Real(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetCursor) { g_splash.cursor = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetInterrupt) { g_splash.interrupt = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetStopKey) { g_splash.stopKey = Arg_Bool(args, 0); }
+INTERACTION_BUILTIN(F_SplashSetStopMouse) { g_splash.stopMouse = Arg_Bool(args, 0); }
 
 void ShowVideo(RValue* args) {
-  if (!Video_Play(ArgText(args, 0), ZRGB(args, 1))) Error_Report("Video file not found (or name too long).", false);
+  if (!Video_Play(ArgText(args, 0), Arg_Bool(args, 1))) Error_Report("Video file not found (or name too long).", false);
   IO_Clear();
 }
 void ShowImage(RValue* args) {
-  if (!Image_Show(ArgText(args, 0), ZRGI32(args, 1))) Error_Report("Image file not found.", false);
+  if (!Image_Show(ArgText(args, 0), Arg_Int32(args, 1))) Error_Report("Image file not found.", false);
   IO_Clear();
 }
 void ShowText(const char* file, int32_t delay) {
@@ -82,21 +82,21 @@ void SetFullscreen(bool full) {
 
 INTERACTION_BUILTIN(F_SplashShowVideo) { ShowVideo(args); }
 INTERACTION_BUILTIN(F_SplashShowImage) { ShowImage(args); }
-INTERACTION_BUILTIN(F_SplashShowText) { ShowText(ArgText(args, 0), ZRGI32(args, 1)); }
+INTERACTION_BUILTIN(F_SplashShowText) { ShowText(ArgText(args, 0), Arg_Int32(args, 1)); }
 INTERACTION_BUILTIN(F_ShowImage) {
-  SetFullscreen(ZRGB(args, 1));
+  SetFullscreen(Arg_Bool(args, 1));
   RValue rest[2] = {args[0], args[2]};
   ShowImage(rest);
 }
 INTERACTION_BUILTIN(F_ShowVideo) {
-  SetFullscreen(ZRGB(args, 1));
+  SetFullscreen(Arg_Bool(args, 1));
   RValue rest[2] = {args[0], args[2]};
   ShowVideo(rest);
 }
 INTERACTION_BUILTIN(F_ShowText) {
-  SetFullscreen(ZRGB(args, 1));
-  g_splash.colour = ZRGI32(args, 2);
-  ShowText(ArgText(args, 0), ZRGI32(args, 3));
+  SetFullscreen(Arg_Bool(args, 1));
+  g_splash.colour = Arg_Int32(args, 2);
+  ShowText(ArgText(args, 0), Arg_Int32(args, 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -118,7 +118,7 @@ INTERACTION_BUILTIN(F_ShowQuestionAsync) {
   ResultReal(r, Dialog_QuestionAsync(Dialog_Caption(), DialogText(args, 0).c_str()));
   IO_Clear();
 }
-INTERACTION_BUILTIN(F_ShowError) { Error_Report(DialogText(args, 0).c_str(), ZRGB(args, 1)); }
+INTERACTION_BUILTIN(F_ShowError) { Error_Report(DialogText(args, 0).c_str(), Arg_Bool(args, 1)); }
 INTERACTION_BUILTIN(F_ShowInfo) {
   DebugConsole()->Output("show_info(str) not supported\n");
   IO_Clear();
@@ -190,13 +190,13 @@ INTERACTION_BUILTIN(F_GetSaveFilenameExt) { FileDialog(r, args, true, true); }
 // High-score table
 
 INTERACTION_BUILTIN(F_HighscoreShow) { IO_Clear(); }
-INTERACTION_BUILTIN(F_HighscoreSetBackground) { HighScore_Settings().background = ZRGI32(args, 0); }
-INTERACTION_BUILTIN(F_HighscoreSetBorder) { HighScore_Settings().border = ZRGB(args, 0); }
+INTERACTION_BUILTIN(F_HighscoreSetBackground) { HighScore_Settings().background = Arg_Int32(args, 0); }
+INTERACTION_BUILTIN(F_HighscoreSetBorder) { HighScore_Settings().border = Arg_Bool(args, 0); }
 void SetFont(RValue* args, int nameIndex, int sizeIndex) {
-  const char* name = ZRGS(args, nameIndex);
+  const char* name = Arg_String(args, nameIndex);
   if (name == nullptr) return;
   HighScore_Settings().fontName = name;
-  HighScore_Settings().fontSize = ZRGI32(args, sizeIndex);
+  HighScore_Settings().fontSize = Arg_Int32(args, sizeIndex);
 }
 INTERACTION_BUILTIN(F_HighscoreSetFont) { SetFont(args, 0, 1); }
 INTERACTION_BUILTIN(F_HighscoreSetStrings) {
@@ -207,29 +207,29 @@ INTERACTION_BUILTIN(F_HighscoreSetStrings) {
 }
 INTERACTION_BUILTIN(F_HighscoreSetColors) {
   HighScoreSettings& s = HighScore_Settings();
-  s.backgroundColour = ZRGI32(args, 0);
-  s.newColour = ZRGI32(args, 1);
-  s.otherColour = ZRGI32(args, 2);
+  s.backgroundColour = Arg_Int32(args, 0);
+  s.newColour = Arg_Int32(args, 1);
+  s.otherColour = Arg_Int32(args, 2);
 }
 INTERACTION_BUILTIN(F_HighscoreShowExt) {
   HighScoreSettings& s = HighScore_Settings();
-  s.background = ZRGI32(args, 1);
-  s.border = ZRGB(args, 2);
-  s.newColour = ZRGI32(args, 3);
-  s.otherColour = ZRGI32(args, 4);
+  s.background = Arg_Int32(args, 1);
+  s.border = Arg_Bool(args, 2);
+  s.newColour = Arg_Int32(args, 3);
+  s.otherColour = Arg_Int32(args, 4);
   SetFont(args, 5, 6);
   IO_Clear();
 }
 INTERACTION_BUILTIN(F_HighscoreClear) { HighScore_Clear(); }
-INTERACTION_BUILTIN(F_HighscoreAdd) { HighScore_Add(ArgText(args, 0), ZRGI32(args, 1)); }
+INTERACTION_BUILTIN(F_HighscoreAdd) { HighScore_Add(ArgText(args, 0), Arg_Int32(args, 1)); }
 INTERACTION_BUILTIN(F_HighscoreAddCurrent) {
   HighScore_Add("DEFAULT", Global_State().score);
   IO_Clear();
 }
-INTERACTION_BUILTIN(F_HighscoreValue) { ResultReal(r, HighScore_GetScore(ZRGI32(args, 0))); }
-INTERACTION_BUILTIN(F_HighscoreName) { ResultText(r, HighScore_GetName(ZRGI32(args, 0)).c_str()); }
+INTERACTION_BUILTIN(F_HighscoreValue) { ResultReal(r, HighScore_GetScore(Arg_Int32(args, 0))); }
+INTERACTION_BUILTIN(F_HighscoreName) { ResultText(r, HighScore_GetName(Arg_Int32(args, 0)).c_str()); }
 INTERACTION_BUILTIN(F_DrawHighscore) {
-  HighScore_Draw(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3));
+  HighScore_Draw(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3));
 }
 
 // ---------------------------------------------------------------------------

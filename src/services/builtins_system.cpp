@@ -90,10 +90,10 @@ void F_OsIsNetworkConnected(RValue& r, CInstance*, CInstance*, int, RValue*) {
 
 void F_RealZero1(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_RealMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
-void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGB(args, 0); }
+void F_OsPowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_Bool(args, 0); }
 // Orientation locking has no effect on the desktop.
 void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
+  Arg_Int32(args, 0);
   ResultReal(r, 0);
 }
 void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
@@ -103,7 +103,7 @@ void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
 void F_UrlGetDomain(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "localhost"); }
 void F_ExtensionStubReal(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_ExtensionStubString(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, ""); }
-void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGS(args, 0); }
+void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_String(args, 0); }
 
 void F_ZrgPlayerRestarted(RValue& r, CInstance*, CInstance*, int, RValue*) {
   const PlatformServices& services = Platform_Services();
@@ -129,7 +129,7 @@ void F_UrlOpen(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 void F_UrlOpenExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) { UrlOpen(r, argc, args); }
 
 void F_QelReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const bool validating = ZRGR(args, 0) < 0.5;
+  const bool validating = Arg_Real(args, 0) < 0.5;
   const PlatformServices& services = Platform_Services();
   if (services.releaseMode != nullptr) services.releaseMode(validating);
 }
@@ -153,7 +153,7 @@ void F_ZrgPlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // Pairs of a name and a number follow the event name; a malformed pair sends
 // nothing. The desktop has no analytics service.
 void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  ZRGS(args, 0);
+  Arg_String(args, 0);
   if (argc < 3) return;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {

@@ -104,7 +104,7 @@ namespace {
 
 // Advertising slots are 0 to 4.
 bool AdSlotValid(RValue* args, int index) {
-  const int32_t slot = ZRGI32(args, index);
+  const int32_t slot = Arg_Int32(args, index);
   if (slot < 0 || slot > 4) {
     Error_Report("Illegal advertising slot number", false);
     return false;
@@ -113,27 +113,27 @@ bool AdSlotValid(RValue* args, int index) {
 }
 
 void F_ZarnEnableAds(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
-  ZRGI32(args, 1);
+  Arg_Int32(args, 0);
+  Arg_Int32(args, 1);
 }
 void F_AdsEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  for (int i = 0; i < 3; ++i) ZRGI32(args, i);
+  for (int i = 0; i < 3; ++i) Arg_Int32(args, i);
 }
 void F_AdsDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc >= 1) AdSlotValid(args, 0);
 }
 void F_AdsMove(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (!AdSlotValid(args, 2)) return;
-  ZRGI32(args, 1);
-  ZRGI32(args, 0);
+  Arg_Int32(args, 1);
+  Arg_Int32(args, 0);
 }
 void F_AdsDisplaySize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
   AdSlotValid(args, 0);
 }
-void F_ReadString(RValue&, CInstance*, CInstance*, int, RValue* args) { ZRGS(args, 0); }
+void F_ReadString(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_String(args, 0); }
 void F_ReadFourStrings(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  for (int i = 0; i < 4; ++i) ZRGS(args, i);
+  for (int i = 0; i < 4; ++i) Arg_String(args, i);
 }
 void F_RealZero(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -184,48 +184,48 @@ namespace {
 
 void F_EmptyText(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, ""); }
 void F_ReadTwoStrings(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ZRGS(args, 0);
-  ZRGS(args, 1);
+  Arg_String(args, 0);
+  Arg_String(args, 1);
 }
 void F_ReadThreeStrings(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  for (int i = 0; i < 3; ++i) ZRGS(args, i);
+  for (int i = 0; i < 3; ++i) Arg_String(args, i);
 }
 void F_MapLeaderboard(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  ZRGS(args, 0);
-  ZRGS(args, 1);
-  if (argc == 3) ZRGI32(args, 2);
+  Arg_String(args, 0);
+  Arg_String(args, 1);
+  if (argc == 3) Arg_Int32(args, 2);
 }
 void F_SendResult(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
-  ZRGS(args, 1);
+  Arg_Int32(args, 0);
+  Arg_String(args, 1);
 }
 
 void F_FacebookLogin(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ZRGI32(args, 0);
-  ZRGI32(args, 1);
+  Arg_Int32(args, 0);
+  Arg_Int32(args, 1);
   ResultReal(r, 0);
 }
 void F_FacebookStatus(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "IDLE"); }
 void F_FacebookGraphRequest(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ZRGS(args, 0);
-  ZRGS(args, 1);
-  ZRGI32(args, 2);
-  ZRGI32(args, 3);
+  Arg_String(args, 0);
+  Arg_String(args, 1);
+  Arg_Int32(args, 2);
+  Arg_Int32(args, 3);
   ResultReal(r, 0);
 }
 void F_FacebookDialog(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ZRGS(args, 0);
-  ZRGI32(args, 1);
-  ZRGI32(args, 2);
+  Arg_String(args, 0);
+  Arg_Int32(args, 1);
+  Arg_Int32(args, 2);
   ResultReal(r, 0);
 }
 void F_FacebookPostMessage(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  for (int i = 6; i >= 0; --i) ZRGS(args, i);
+  for (int i = 6; i >= 0; --i) Arg_String(args, i);
   ResultReal(r, 0);
 }
 void F_FacebookSendInvite(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  for (int i = 0; i < 4; ++i) ZRGS(args, i);
-  ZRGI32(args, 4);
+  for (int i = 0; i < 4; ++i) Arg_String(args, i);
+  Arg_Int32(args, 4);
   ResultReal(r, 0);
 }
 

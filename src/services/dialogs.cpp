@@ -19,11 +19,11 @@ constexpr size_t kDialogBufferSize = 8194;
 
 enum DialogRequestKind : int32_t { kInputQuery = 0, kQuestion = 1, kMessage = 2, kLogin = 3 };
 
-int32_t OnDialogResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId);
+int32_t OnDialogResult(AsyncRequest* context, void*, int32_t* mapId);
 
-struct DialogRequest final : HTTP_REQ_CONTEXT {
+struct DialogRequest final : AsyncRequest {
   DialogRequest(DialogRequestKind k, std::string a, std::string b, std::string c)
-      : HTTP_REQ_CONTEXT(nullptr, 0, OnDialogResult, nullptr, nullptr, false),
+      : AsyncRequest(nullptr, 0, OnDialogResult, nullptr, nullptr, false),
         kind(k), first(std::move(a)), second(std::move(b)), third(std::move(c)) {}
   DialogRequestKind kind;
   std::string first;   // caption, or the login's default user name
@@ -151,7 +151,7 @@ void AnswerShown(DialogRequest* r) {
 
 // The result callback (the asynchronous pass, main thread, under the locks):
 // the answer's map, then the next dialog.
-int32_t OnDialogResult(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t OnDialogResult(AsyncRequest* context, void*, int32_t* mapId) {
   auto* r = static_cast<DialogRequest*>(context);
   const double id = double(r->id);
   const double status = double(r->httpStatus);

@@ -52,7 +52,7 @@ SKELETON_BUILTIN(F_AnimationSetExt) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  const int32_t track = ZRGI32(args, 1);
+  const int32_t track = Arg_Int32(args, 1);
   r->SetAnimationOnTrack(Text(args, 0), track);
   if (track == 0) self->image_index = 0;
   ResultReal(result, 1);
@@ -66,30 +66,30 @@ SKELETON_BUILTIN(F_AnimationGet) {
 
 SKELETON_BUILTIN(F_AnimationGetExt) {
   CSkeletonInstance* r = Self(self);
-  ResultText(result, r != nullptr ? r->GetAnimationName(ZRGI32(args, 0)).c_str() : "");
+  ResultText(result, r != nullptr ? r->GetAnimationName(Arg_Int32(args, 0)).c_str() : "");
 }
 
 SKELETON_BUILTIN(F_AnimationMix) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->SetMix(Text(args, 0), Text(args, 1), ZRGF(args, 2));
+  r->SetMix(Text(args, 0), Text(args, 1), Arg_Float(args, 2));
   ResultReal(result, 1);
 }
 
 SKELETON_BUILTIN(F_AnimationClear) {
   ResultReal(result, 0);
-  if (CSkeletonInstance* r = Self(self)) r->ClearTrack(ZRGI32(args, 0));
+  if (CSkeletonInstance* r = Self(self)) r->ClearTrack(Arg_Int32(args, 0));
 }
 
 SKELETON_BUILTIN(F_AnimationGetFrame) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? double(r->GetTrackFrame(ZRGI32(args, 0))) : -1.0);
+  ResultReal(result, r != nullptr ? double(r->GetTrackFrame(Arg_Int32(args, 0))) : -1.0);
 }
 
 SKELETON_BUILTIN(F_AnimationSetFrame) {
   ResultReal(result, 0);
-  if (CSkeletonInstance* r = Self(self)) r->SetTrackFrame(ZRGI32(args, 0), ZRGF(args, 1));
+  if (CSkeletonInstance* r = Self(self)) r->SetTrackFrame(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 
 SKELETON_BUILTIN(F_AnimationGetDuration) {
@@ -124,8 +124,8 @@ SKELETON_BUILTIN(F_AttachmentSet) {
   std::string name;
   if (args[1].IsString()) {
     name = Text(args, 1);
-  } else if (const CSprite* sprite = Sprite_Get(ZRGI32(args, 1))) {
-    name = Sprite_GetName(ZRGI32(args, 1));
+  } else if (const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1))) {
+    name = Sprite_GetName(Arg_Int32(args, 1));
     if (!r->HasAttachment(slot, name.c_str())) {
       r->SetAttachmentFromSprite(name.c_str(), *sprite, 0, float(sprite->xOrigin), float(sprite->yOrigin), 1, 1, 0);
     }
@@ -142,11 +142,11 @@ SKELETON_BUILTIN(F_AttachmentGet) {
 SKELETON_BUILTIN(F_AttachmentCreate) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
-  const CSprite* sprite = Sprite_Get(ZRGI32(args, 1));
-  const int32_t subimg = ZRGI32(args, 2);
+  const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1));
+  const int32_t subimg = Arg_Int32(args, 2);
   if (r == nullptr || sprite == nullptr || subimg < 0) return;
-  if (r->SetAttachmentFromSprite(Text(args, 0), *sprite, subimg, ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                                 ZRGF(args, 6), ZRGF(args, 7))) {
+  if (r->SetAttachmentFromSprite(Text(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                                 Arg_Float(args, 6), Arg_Float(args, 7))) {
     ResultReal(result, 1);
   }
 }
@@ -155,25 +155,25 @@ SKELETON_BUILTIN(F_CollisionDrawSet) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->drawCollision = ZRGB(args, 0);
+  r->drawCollision = Arg_Bool(args, 0);
   ResultReal(result, 1);
 }
 
 SKELETON_BUILTIN(F_BoneDataGet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->GetBoneData(Text(args, 0), ZRGI32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->GetBoneData(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneDataSet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->SetBoneData(Text(args, 0), ZRGI32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->SetBoneData(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneStateGet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->GetBoneState(Text(args, 0), ZRGI32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->GetBoneState(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneStateSet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->SetBoneState(Text(args, 0), ZRGI32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->SetBoneState(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 
 SKELETON_BUILTIN(F_GetMinMax) {
@@ -195,7 +195,7 @@ SKELETON_BUILTIN(F_GetBounds) {
   CSkeletonInstance* r = Self(self);
   std::string name;
   std::vector<float> points;
-  if (r == nullptr || !r->GetBounds(ZRGI32(args, 0), &name, &points)) points.clear(), name.clear();
+  if (r == nullptr || !r->GetBounds(Arg_Int32(args, 0), &name, &points)) points.clear(), name.clear();
   std::vector<RValue> values{RValue_MakeReal(double(points.size() / 2)), RValue_MakeUndefined()};
   RValue_CreateString(&values[1], name.c_str());
   for (float p : points) values.push_back(RValue_MakeReal(p));
@@ -221,32 +221,32 @@ const char* Name(RValue* args, int i) {
 
 SKELETON_BUILTIN(F_DrawSkeleton) {
   ResultReal(result, -1);
-  const CSkeletonSprite* sprite = SkeletonSprite(ZRGI32(args, 0));
+  const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  CSkeletonInstance* own = self != nullptr && self->sprite_index == ZRGI32(args, 0) ? Self(self) : nullptr;
-  Skeleton_DrawWith(*sprite, Name(args, 1), Name(args, 2), ZRGI32(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                    ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(ZRGI32(args, 9)), ZRGF(args, 10), own);
+  CSkeletonInstance* own = self != nullptr && self->sprite_index == Arg_Int32(args, 0) ? Self(self) : nullptr;
+  Skeleton_DrawWith(*sprite, Name(args, 1), Name(args, 2), Arg_Int32(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10), own);
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonTime) {
   ResultReal(result, -1);
-  const CSkeletonSprite* sprite = SkeletonSprite(ZRGI32(args, 0));
+  const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  Skeleton_DrawTime(*sprite, Name(args, 1), Name(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                    ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(ZRGI32(args, 9)), ZRGF(args, 10));
+  Skeleton_DrawTime(*sprite, Name(args, 1), Name(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonCollision) {
   ResultReal(result, -1);
-  const CSkeletonSprite* sprite = SkeletonSprite(ZRGI32(args, 0));
+  const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  Skeleton_DrawCollision(*sprite, Name(args, 1), ZRGI32(args, 2), ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5),
-                         ZRGF(args, 6), ZRGF(args, 7));
+  Skeleton_DrawCollision(*sprite, Name(args, 1), Arg_Int32(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                         Arg_Float(args, 6), Arg_Float(args, 7));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonInstance) {
   ResultReal(result, -1);
-  const int32_t id = ZRGI32(args, 0);
+  const int32_t id = Arg_Int32(args, 0);
   CInstance* instance = id >= 0 ? Instance_Find(id) : nullptr;
   if (instance == nullptr) {
     DebugConsole()->Output("skeleton_draw_instance: could not find specified instance %d\n", id);
@@ -257,18 +257,18 @@ SKELETON_BUILTIN(F_DrawSkeletonInstance) {
     DebugConsole()->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     return;
   }
-  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(ZRGF(args, 3)), ZRGF(args, 4), ZRGF(args, 5),
-                        ZRGF(args, 6), ZRGF(args, 7), ZRGF(args, 8), uint32_t(ZRGI32(args, 9)), ZRGF(args, 10));
+  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(Arg_Float(args, 3)), Arg_Float(args, 4), Arg_Float(args, 5),
+                        Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 
 // The list builtins: the sprite's data into a list.
 const skel::SkeletonData* ListData(RValue* args, const char* report, int32_t* list) {
-  const CSkeletonSprite* sprite = SkeletonSprite(ZRGI32(args, 0));
+  const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) {
     Error_Report(report, false);
     return nullptr;
   }
-  *list = ZRGI32(args, 1);
+  *list = Arg_Int32(args, 1);
   return DS_GetList(*list) != nullptr ? sprite->data.get() : nullptr;
 }
 

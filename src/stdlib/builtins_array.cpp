@@ -28,7 +28,7 @@ void F_ArrayLength1D(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 void F_ArrayLength2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double n = 0;
   if (argc >= 2 && IsArray(args[0]) && args[0].arr != nullptr) {
-    const int32_t row = ZRGI32(args, 1);
+    const int32_t row = Arg_Int32(args, 1);
     if (row >= 0 && row < args[0].arr->rowCount) n = args[0].arr->rows[row].length;
   }
   ResultReal(result, n);
@@ -51,7 +51,7 @@ void GetAt(RValue& result, RValue* array, int32_t index) {
 void F_ArrayGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (argc < 2 || !IsArray(args[0])) return;
-  int32_t index = ZRGI32(args, 1);
+  int32_t index = Arg_Int32(args, 1);
   // The "whole array" marker is no element index.
   if (index == ARRAY_INDEX_NONE) index = -1;
   GetAt(result, &args[0], index);
@@ -60,7 +60,7 @@ void F_ArrayGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
 void F_ArrayGet2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (argc != 3 || !IsArray(args[0])) return;
-  GetAt(result, &args[0], Combined(ZRGI32(args, 1), ZRGI32(args, 2)));
+  GetAt(result, &args[0], Combined(Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 
 // Checks shared by the setters; `name` is the family's message prefix.
@@ -79,13 +79,13 @@ bool SetArgsValid(int argc, RValue* args, int expected, const char* name) {
 void F_ArraySet(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (!SetArgsValid(argc, args, 3, "array_set")) return;
-  ArrayRef_SetValue(&args[0], &args[2], ZRGI32(args, 1));
+  ArrayRef_SetValue(&args[0], &args[2], Arg_Int32(args, 1));
 }
 
 void F_ArraySetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (!SetArgsValid(argc, args, 3, "array_set")) return;
-  ArrayRef_SetValue(&args[0], &args[2], ZRGI32(args, 1));
+  ArrayRef_SetValue(&args[0], &args[2], Arg_Int32(args, 1));
   RValue_Assign(&result, &args[2]);
 }
 
@@ -93,7 +93,7 @@ void F_ArraySetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
   ResultUndefined(result);
   // Unlike its siblings this one checks nothing beyond what it needs to stay safe.
   if (argc < 3 || !IsArray(args[0])) return;
-  const int32_t index = ZRGI32(args, 1);
+  const int32_t index = Arg_Int32(args, 1);
   if (const RValue* old = RValue_ElementForRead(&args[0], index)) RValue_Assign(&result, old);
   ArrayRef_SetValue(&args[0], &args[2], index);
 }
@@ -101,20 +101,20 @@ void F_ArraySetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 void F_ArraySet2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (!SetArgsValid(argc, args, 4, "array_set_2d")) return;
-  ArrayRef_SetValue(&args[0], &args[3], Combined(ZRGI32(args, 1), ZRGI32(args, 2)));
+  ArrayRef_SetValue(&args[0], &args[3], Combined(Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 
 void F_ArraySet2DPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (!SetArgsValid(argc, args, 4, "array_set_2d")) return;
-  ArrayRef_SetValue(&args[0], &args[3], Combined(ZRGI32(args, 1), ZRGI32(args, 2)));
+  ArrayRef_SetValue(&args[0], &args[3], Combined(Arg_Int32(args, 1), Arg_Int32(args, 2)));
   RValue_Assign(&result, &args[3]);
 }
 
 void F_ArraySet2DPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
   if (!SetArgsValid(argc, args, 4, "array_set_2d")) return;
-  const int32_t index = Combined(ZRGI32(args, 1), ZRGI32(args, 2));
+  const int32_t index = Combined(Arg_Int32(args, 1), Arg_Int32(args, 2));
   if (const RValue* old = RValue_ElementForRead(&args[0], index)) RValue_Assign(&result, old);
   ArrayRef_SetValue(&args[0], &args[3], index);
 }
@@ -154,7 +154,7 @@ void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 void F_ArrayCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const int32_t n = argc >= 1 ? ZRGI32(args, 0) : 0;
+  const int32_t n = argc >= 1 ? Arg_Int32(args, 0) : 0;
   const RValue fill = argc >= 2 ? args[1] : RValue_MakeReal(0.0);
   ResultClear(result);
   result.kind = VALUE_ARRAY;
@@ -177,9 +177,9 @@ void F_ArrayCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     RuntimeError("array_copy :: argument 2 is not an array");
     return;
   }
-  const int64_t destIndex = ZRGI32(args, 1);
-  const int64_t srcIndex = ZRGI32(args, 3);
-  const int64_t length = ZRGI32(args, 4);
+  const int64_t destIndex = Arg_Int32(args, 1);
+  const int64_t srcIndex = Arg_Int32(args, 3);
+  const int64_t length = Arg_Int32(args, 4);
   if (args[2].arr == nullptr) return;
   // Only indexes that can name a source element are visited: the combined
   // index of the last element bounds the walk.

@@ -28,7 +28,7 @@ double MakeDate(const DateFields& fields) {
 }
 
 bool BreakDownArg(RValue* args, int index, DateFields* fields) {
-  return Date_BreakDown(Date_ToSeconds(ZRGR(args, index)), fields);
+  return Date_BreakDown(Date_ToSeconds(Arg_Real(args, index)), fields);
 }
 
 bool ValidDate(int32_t year, int32_t month, int32_t day) {
@@ -65,21 +65,21 @@ void F_DateCurrent(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 void F_DateCreateDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   DateFields f;
-  f.year = ZRGI32(args, 0) - 1900;
+  f.year = Arg_Int32(args, 0) - 1900;
   if (f.year < 0) f.year = 0;
-  f.month = ZRGI32(args, 1) - 1;
-  f.day = ZRGI32(args, 2);
-  f.hour = ZRGI32(args, 3);
-  f.minute = ZRGI32(args, 4);
-  f.second = ZRGI32(args, 5);
+  f.month = Arg_Int32(args, 1) - 1;
+  f.day = Arg_Int32(args, 2);
+  f.hour = Arg_Int32(args, 3);
+  f.minute = Arg_Int32(args, 4);
+  f.second = Arg_Int32(args, 5);
   ResultReal(result, MakeDate(f));
 }
 
 void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   DateFields f;
-  f.year = ZRGI32(args, 0) - 1900;
-  f.month = ZRGI32(args, 1) - 1;
-  f.day = ZRGI32(args, 2);
+  f.year = Arg_Int32(args, 0) - 1900;
+  f.month = Arg_Int32(args, 1) - 1;
+  f.day = Arg_Int32(args, 2);
   ResultReal(result, MakeDate(f));
 }
 
@@ -87,22 +87,22 @@ void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
 // with the half second every date made from seconds carries, so that
 // date_compare_time finds it equal to the same time on any day.
 void F_DateCreateTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double seconds = double(ZRGI32(args, 0)) * 3600.0 + double(ZRGI32(args, 1)) * 60.0 + double(ZRGI32(args, 2));
+  const double seconds = double(Arg_Int32(args, 0)) * 3600.0 + double(Arg_Int32(args, 1)) * 60.0 + double(Arg_Int32(args, 2));
   ResultReal(result, (seconds + 0.5) / 86400.0);
 }
 
 void F_DateValidDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const bool valid = ValidDate(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2)) &&
-                     ValidTime(ZRGI32(args, 3), ZRGI32(args, 4), ZRGI32(args, 5));
+  const bool valid = ValidDate(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)) &&
+                     ValidTime(Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5));
   ResultReal(result, valid ? 1.0 : 0.0);
 }
 
 void F_DateValidDate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, ValidDate(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2)) ? 1.0 : 0.0);
+  ResultReal(result, ValidDate(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)) ? 1.0 : 0.0);
 }
 
 void F_DateValidTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, ValidTime(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2)) ? 1.0 : 0.0);
+  ResultReal(result, ValidTime(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)) ? 1.0 : 0.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -113,11 +113,11 @@ enum class Field { Year, Month, Week, Day, Hour, Minute, Second };
 template <Field kField>
 void F_DateInc(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   DateFields f;
-  if (!Date_BreakDownUtc(Date_ToSeconds(ZRGR(args, 0)), &f)) {
+  if (!Date_BreakDownUtc(Date_ToSeconds(Arg_Real(args, 0)), &f)) {
     ResultReal(result, -1.0);
     return;
   }
-  const int32_t amount = ZRGI32(args, 1);
+  const int32_t amount = Arg_Int32(args, 1);
   // Wrapping adds: a field pushed past 32 bits fails the range check anyway.
   auto add = [](int32_t& field, int64_t by) { field = int32_t(uint32_t(field) + uint32_t(int32_t(by))); };
   switch (kField) {
@@ -172,33 +172,33 @@ template <int kUnit>
 void F_DateSpan(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   static constexpr double kFactors[] = {0.0027378507871321013, 0.03285420944558522, 1.0 / 7.0, 1.0, 24.0, 1440.0,
                                         86400.0};
-  ResultReal(result, std::fabs(ZRGR(args, 0) - ZRGR(args, 1)) * kFactors[kUnit]);
+  ResultReal(result, std::fabs(Arg_Real(args, 0) - Arg_Real(args, 1)) * kFactors[kUnit]);
 }
 
 void F_DateCompareDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(ZRGR(args, 0), ZRGR(args, 1)));
+  ResultReal(result, Compare(Arg_Real(args, 0), Arg_Real(args, 1)));
 }
 
 void F_DateCompareDate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Compare(WholeDays(ZRGR(args, 0)), WholeDays(ZRGR(args, 1))));
+  ResultReal(result, Compare(WholeDays(Arg_Real(args, 0)), WholeDays(Arg_Real(args, 1))));
 }
 
 // The fractional parts (sign kept), compared to the millisecond: the same
 // time of day on two days differs in the last bits of the fraction.
 void F_DateCompareTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   double whole;
-  const double a = std::round(std::modf(ZRGR(args, 0), &whole) * 86400000.0);
-  const double b = std::round(std::modf(ZRGR(args, 1), &whole) * 86400000.0);
+  const double a = std::round(std::modf(Arg_Real(args, 0), &whole) * 86400000.0);
+  const double b = std::round(std::modf(Arg_Real(args, 1), &whole) * 86400000.0);
   ResultReal(result, Compare(a, b));
 }
 
 void F_DateDateOf(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(WholeDays(ZRGR(args, 0))));
+  ResultReal(result, double(WholeDays(Arg_Real(args, 0))));
 }
 
 void F_DateTimeOf(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   double whole;
-  ResultReal(result, std::modf(ZRGR(args, 0), &whole));
+  ResultReal(result, std::modf(Arg_Real(args, 0), &whole));
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +266,7 @@ void F_DateIsToday(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_DateSetTimezone(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Date_SetUseUtc(ZRGI32(args, 0) != 0);
+  Date_SetUseUtc(Arg_Int32(args, 0) != 0);
   ResultReal(result, 0.0);
 }
 

@@ -124,7 +124,7 @@ using UnaryFn = double (*)(double);
 
 template <UnaryFn Fn>
 void F_Unary(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Fn(ZRGR(args, 0)));
+  ResultReal(result, Fn(Arg_Real(args, 0)));
 }
 
 double Round(double x) {
@@ -142,7 +142,7 @@ double Log2(double x) { return std::log(x) / std::log(2.0); }
 double Log10(double x) { return std::log10(x); }
 
 void F_Sqrt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double x = ZRGR(args, 0);
+  const double x = Arg_Real(args, 0);
   ResultReal(result, 0.0);
   if (x < 0) {
     Error_Report("Cannot apply sqrt to negative number.", false);
@@ -152,12 +152,12 @@ void F_Sqrt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_Power(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, std::pow(ZRGR(args, 0), ZRGR(args, 1)));
+  ResultReal(result, std::pow(Arg_Real(args, 0), Arg_Real(args, 1)));
 }
 
 void F_LogN(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double n = ZRGR(args, 0);
-  const double x = ZRGR(args, 1);
+  const double n = Arg_Real(args, 0);
+  const double x = Arg_Real(args, 1);
   ResultReal(result, std::log(x) / std::log(n));
 }
 
@@ -177,18 +177,18 @@ float DTan(float x) { return std::tan(DegreesToRadiansF(x)); }
 
 template <FloatFn Fn>
 void F_Trig(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, SnapTrig(Fn(ZRGF(args, 0))));
+  ResultReal(result, SnapTrig(Fn(Arg_Float(args, 0))));
 }
 
 // Inverse functions answering in degrees.
 template <FloatFn Fn>
 void F_TrigDegrees(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, RadToDeg(SnapTrig(Fn(ZRGF(args, 0)))));
+  ResultReal(result, RadToDeg(SnapTrig(Fn(Arg_Float(args, 0)))));
 }
 
 template <bool Sine, bool Degrees>
 void F_ArcSinCos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x = ZRGF(args, 0);
+  const float x = Arg_Float(args, 0);
   ResultReal(result, 0.0);
   if (!(x >= -1.0f && x <= 1.0f)) {
     Error_Report(Sine ? "Error in function arcsin()." : "Error in function arccos().", false);
@@ -200,7 +200,7 @@ void F_ArcSinCos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 template <bool Degrees>
 void F_ArcTan2(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double a = SnapTrig(std::atan2(ZRGF(args, 0), ZRGF(args, 1)));
+  const double a = SnapTrig(std::atan2(Arg_Float(args, 0), Arg_Float(args, 1)));
   ResultReal(result, Degrees ? RadToDeg(a) : a);
 }
 
@@ -209,7 +209,7 @@ void F_ArcTan2(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 std::vector<double> ReadReals(int argc, RValue* args) {
   std::vector<double> values(size_t(std::max(argc, 0)));
-  for (int i = 0; i < argc; ++i) values[size_t(i)] = ZRGR(args, i);
+  for (int i = 0; i < argc; ++i) values[size_t(i)] = Arg_Real(args, i);
   return values;
 }
 
@@ -225,7 +225,7 @@ void F_MinMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 
 void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double sum = 0;
-  for (int i = 0; i < argc; ++i) sum += ZRGR(args, i);
+  for (int i = 0; i < argc; ++i) sum += Arg_Real(args, i);
   ResultReal(result, argc > 0 ? sum / argc : 0.0);
 }
 
@@ -249,17 +249,17 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void F_Clamp(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double v = ZRGR(args, 0);
-  const double lo = ZRGR(args, 1);
-  const double hi = ZRGR(args, 2);
+  const double v = Arg_Real(args, 0);
+  const double lo = Arg_Real(args, 1);
+  const double hi = Arg_Real(args, 2);
   const double raised = v < lo ? lo : v;
   ResultReal(result, raised > hi ? hi : raised);
 }
 
 void F_Lerp(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double a = ZRGR(args, 0);
-  const double b = ZRGR(args, 1);
-  const double t = ZRGR(args, 2);
+  const double a = Arg_Real(args, 0);
+  const double b = Arg_Real(args, 1);
+  const double t = Arg_Real(args, 2);
   ResultReal(result, a + t * (b - a));
 }
 
@@ -299,49 +299,49 @@ void F_Ptr(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // Geometry
 
 void F_PointDistance(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float dx = float(ZRGR(args, 2) - ZRGR(args, 0));
-  const float dy = float(ZRGR(args, 3) - ZRGR(args, 1));
+  const float dx = float(Arg_Real(args, 2) - Arg_Real(args, 0));
+  const float dy = float(Arg_Real(args, 3) - Arg_Real(args, 1));
   const float sum = dx * dx + dy * dy;
   ResultReal(result, double(std::sqrt(sum)));
 }
 
 void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float dx = float(ZRGR(args, 3) - ZRGR(args, 0));
-  const float dy = float(ZRGR(args, 4) - ZRGR(args, 1));
-  const float dz = float(ZRGR(args, 5) - ZRGR(args, 2));
+  const float dx = float(Arg_Real(args, 3) - Arg_Real(args, 0));
+  const float dy = float(Arg_Real(args, 4) - Arg_Real(args, 1));
+  const float dz = float(Arg_Real(args, 5) - Arg_Real(args, 2));
   const float sum = dx * dx + dy * dy + dz * dz;
   ResultReal(result, double(std::sqrt(sum)));
 }
 
 void F_PointDirection(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_PointDirection(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3)));
+  ResultReal(result, Math_PointDirection(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)));
 }
 
 void F_LengthDirX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(Math_LengthDirX(ZRGF(args, 0), ZRGF(args, 1))));
+  ResultReal(result, double(Math_LengthDirX(Arg_Float(args, 0), Arg_Float(args, 1))));
 }
 
 void F_LengthDirY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(Math_LengthDirY(ZRGF(args, 0), ZRGF(args, 1))));
+  ResultReal(result, double(Math_LengthDirY(Arg_Float(args, 0), Arg_Float(args, 1))));
 }
 
 void F_DotProduct(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, ZRGR(args, 0) * ZRGR(args, 2) + ZRGR(args, 1) * ZRGR(args, 3));
+  ResultReal(result, Arg_Real(args, 0) * Arg_Real(args, 2) + Arg_Real(args, 1) * Arg_Real(args, 3));
 }
 
 void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, ZRGR(args, 0) * ZRGR(args, 3) + ZRGR(args, 1) * ZRGR(args, 4) + ZRGR(args, 2) * ZRGR(args, 5));
+  ResultReal(result, Arg_Real(args, 0) * Arg_Real(args, 3) + Arg_Real(args, 1) * Arg_Real(args, 4) + Arg_Real(args, 2) * Arg_Real(args, 5));
 }
 
 void F_DotProductNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x1 = ZRGF(args, 0), y1 = ZRGF(args, 1), x2 = ZRGF(args, 2), y2 = ZRGF(args, 3);
+  const float x1 = Arg_Float(args, 0), y1 = Arg_Float(args, 1), x2 = Arg_Float(args, 2), y2 = Arg_Float(args, 3);
   const float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
   ResultReal(result, double((x1 * x2 + y1 * y2) / lengths));
 }
 
 void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float x1 = ZRGF(args, 0), y1 = ZRGF(args, 1), z1 = ZRGF(args, 2);
-  const float x2 = ZRGF(args, 3), y2 = ZRGF(args, 4), z2 = ZRGF(args, 5);
+  const float x1 = Arg_Float(args, 0), y1 = Arg_Float(args, 1), z1 = Arg_Float(args, 2);
+  const float x2 = Arg_Float(args, 3), y2 = Arg_Float(args, 4), z2 = Arg_Float(args, 5);
   const float lengths = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1) * std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
   ResultReal(result, double((x1 * x2 + y1 * y2 + z1 * z2) / lengths));
 }
@@ -350,7 +350,7 @@ void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValu
 // Epsilon and angles
 
 void F_MathSetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double e = ZRGR(args, 0);
+  const double e = Arg_Real(args, 0);
   if (e == 0.0) {
     Math_SetEpsilon(1e-11);
   } else if (e > 0.0 && e < 1.0) {
@@ -362,8 +362,8 @@ void F_MathSetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_MathGetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Math_GetEpsilon()); }
 
 void F_AngleDifference(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const float a = ZRGF(args, 0);
-  const float b = ZRGF(args, 1);
+  const float a = Arg_Float(args, 0);
+  const float b = Arg_Float(args, 1);
   const float d = std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f;
   ResultReal(result, double(d));
 }

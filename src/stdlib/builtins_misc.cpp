@@ -43,7 +43,7 @@ void F_ShowDebugMessage(RValue& result, CInstance*, CInstance*, int argc, RValue
 }
 
 void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (ZRGB(args, 0)) {
+  if (Arg_Bool(args, 0)) {
     DebugOverlay_Flags() |= DEBUG_OVERLAY_FPS_BARS;
   } else {
     DebugOverlay_Flags() &= ~DEBUG_OVERLAY_FPS_BARS;
@@ -54,7 +54,7 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 
 // Every text goes to the event log; a few prefixes are commands.
 void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   if (text == nullptr) text = "";
   EventLog_Write("%s", text);
   if (StartsWith(text, "DumpMe")) {
@@ -72,8 +72,8 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // Type 0: frames per second; type 1: microseconds per frame.
 void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const double value = ZRGR(args, 0);
-  const int32_t type = ZRGI32(args, 1);
+  const double value = Arg_Real(args, 0);
+  const int32_t type = Arg_Int32(args, 1);
   if (value < 0) {
     Error_Show("game_set_speed() - game time can't run backwards", false);
     return;
@@ -91,7 +91,7 @@ void F_GameGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const FrameTimer& timer = FrameTimer_Main();
   if (timer.target <= 0) return ResultReal(r, 0);
   const double fps = FrameTimer_GetFPS(timer);
-  ResultReal(r, ZRGI32(args, 0) == 0 ? fps : 1000000.0 / fps);
+  ResultReal(r, Arg_Int32(args, 0) == 0 ? fps : 1000000.0 / fps);
 }
 
 }  // namespace

@@ -59,15 +59,15 @@ namespace stdlib_detail {
 namespace {
 
 void F_Random(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_Random(ZRGR(args, 0)));
+  ResultReal(result, Math_Random(Arg_Real(args, 0)));
 }
 
 void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_RandomRange(ZRGR(args, 0), ZRGR(args, 1)));
+  ResultReal(result, Math_RandomRange(Arg_Real(args, 0), Arg_Real(args, 1)));
 }
 
 void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int64_t n = ZRGI64(args, 0);
+  const int64_t n = Arg_Int64(args, 0);
   // Between 0 and n inclusive on either side of 0: a draw below |n| + 1.
   const uint64_t modulus = n >= 0 ? uint64_t(n) + 1 : uint64_t(-(n + 1)) + 2;
   const int64_t draw = int64_t(Draw63(modulus));
@@ -75,18 +75,18 @@ void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int64_t a = ZRGI64(args, 0);
-  const int64_t b = ZRGI64(args, 1);
+  const int64_t a = Arg_Int64(args, 0);
+  const int64_t b = Arg_Int64(args, 1);
   ResultReal(result, double(DrawRange(a < b ? a : b, a < b ? b : a)));
 }
 
 void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Random_SetOldVersion(ZRGR(args, 0) > 0.0);
+  Random_SetOldVersion(Arg_Real(args, 0) > 0.0);
   ResultReal(result, 0.0);
 }
 
 void F_RandomSetSeed(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Random_Seed(int32_t(ZRGU32(args, 0)));
+  Random_Seed(int32_t(Arg_UInt32(args, 0)));
   ResultReal(result, 0.0);
 }
 

@@ -18,17 +18,17 @@ namespace {
 // Lengths and reading by position
 
 void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, UTF8_Length(ZRGS(args, 0)));
+  ResultReal(result, UTF8_Length(Arg_String(args, 0)));
 }
 
 void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ZRGS(args, 0);
+  const char* text = Arg_String(args, 0);
   ResultReal(result, text != nullptr ? double(std::strlen(text)) : 0.0);
 }
 
 void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* sub = ZRGS(args, 0);
-  const char* text = ZRGS(args, 1);
+  const char* sub = Arg_String(args, 0);
+  const char* text = Arg_String(args, 1);
   ResultReal(result, UTF8_FindPos(sub, text) + 1);
 }
 
@@ -50,8 +50,8 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 0);
-  const int32_t index = ZRGI32(args, 1);
-  const int32_t count = ZRGI32(args, 2);
+  const int32_t index = Arg_Int32(args, 1);
+  const int32_t count = Arg_Int32(args, 2);
   const char* start = UTF8_Skip(text, int64_t(std::max(index, 1)) - 1);
   const char* end = UTF8_Skip(start, std::max(count, 0));
   ResultText(result, std::string_view(start, size_t(end - start)));
@@ -59,7 +59,7 @@ void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 0);
-  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0);
+  const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 1)) - 1, 0);
   const char* at = UTF8_Skip(text, position);
   char buffer[4] = {};
   char* out = buffer;
@@ -70,7 +70,7 @@ void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 0);
-  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0);
+  const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 1)) - 1, 0);
   const char* at = UTF8_Skip(text, position);
   ResultReal(result, *at != 0 ? double(UTF8_DecodeChar(&at)) : -1.0);
 }
@@ -82,14 +82,14 @@ void F_StringByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     ResultReal(result, 0.0);
     return;
   }
-  const int64_t position = std::clamp<int64_t>(int64_t(ZRGI32(args, 1)) - 1, 0, length - 1);
+  const int64_t position = std::clamp<int64_t>(int64_t(Arg_Int32(args, 1)) - 1, 0, length - 1);
   ResultReal(result, static_cast<unsigned char>(text[position]));
 }
 
 void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   std::string copy = ArgText(args, 0);
-  const int64_t position = int64_t(ZRGI32(args, 1)) - 1;
-  const int32_t byte = ZRGI32(args, 2);
+  const int64_t position = int64_t(Arg_Int32(args, 1)) - 1;
+  const int32_t byte = Arg_Int32(args, 2);
   if (position < 0 || position >= int64_t(copy.size())) {
     Error_Report("string_set_byte_at : index beyond end of string", false);
   } else {
@@ -104,8 +104,8 @@ void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 0);
-  const int64_t position = int64_t(ZRGI32(args, 1)) - 1;
-  const int32_t count = ZRGI32(args, 2);
+  const int64_t position = int64_t(Arg_Int32(args, 1)) - 1;
+  const int32_t count = Arg_Int32(args, 2);
   const int32_t length = UTF8_Length(text);
   if (count <= 0 || position < 0 || position >= length) {
     ResultText(result, text);
@@ -121,7 +121,7 @@ void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* sub = ArgText(args, 0);
   const char* text = ArgText(args, 1);
-  const int64_t position = std::max<int64_t>(int64_t(ZRGI32(args, 2)) - 1, 0);
+  const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 2)) - 1, 0);
   const char* at = UTF8_Skip(text, position);
   std::string out;
   out.reserve(std::strlen(text) + std::strlen(sub));
@@ -146,7 +146,7 @@ void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringRepeat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const std::string_view text = ArgText(args, 0);
-  const int32_t count = ZRGI32(args, 1);
+  const int32_t count = Arg_Int32(args, 1);
   std::string out;
   if (count > 0) {
     out.reserve(text.size() * size_t(count));
@@ -235,9 +235,9 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   constexpr int32_t kMaxField = 1 << 16;
-  const double x = ZRGR(args, 0);
-  const int64_t total = std::max(ZRGI32(args, 1), 0);
-  const int32_t decimals = std::min(std::max(ZRGI32(args, 2), 0), kMaxField);
+  const double x = Arg_Real(args, 0);
+  const int64_t total = std::max(Arg_Int32(args, 1), 0);
+  const int32_t decimals = std::min(std::max(Arg_Int32(args, 2), 0), kMaxField);
   const int64_t width = std::min<int64_t>(total + decimals, kMaxField);
   std::string digits(size_t(decimals) + 400, '\0');
   const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), x, std::chars_format::fixed, decimals);
@@ -250,7 +250,7 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // Characters and codes
 
 void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t code = ZRGI32(args, 0);
+  const int32_t code = Arg_Int32(args, 0);
   char buffer[4] = {};
   char* out = buffer;
   if (code >= 128) {
@@ -262,12 +262,12 @@ void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_AnsiChar(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char byte = char(ZRGI32(args, 0) & 0xFF);
+  const char byte = char(Arg_Int32(args, 0) & 0xFF);
   ResultText(result, std::string_view(&byte, 1));
 }
 
 void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, UTF8_FirstCodePoint(ZRGS(args, 0)));
+  ResultReal(result, UTF8_FirstCodePoint(Arg_String(args, 0)));
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ constexpr const char* kChangeUndefined = "Trying to change undefined INI file";
 
 void F_IniOpen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
-  const char* name = ZRGS(args, 0);
+  const char* name = Arg_String(args, 0);
   if (name == nullptr) return;
   const std::string keep = name;  // the argument text may belong to a value the close frees
   CloseCurrent();
@@ -392,7 +392,7 @@ void F_IniClose(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void F_IniReadString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  if (const IniKey* key = g_ini->FindKey(ZRGS(args, 0), ZRGS(args, 1))) {
+  if (const IniKey* key = g_ini->FindKey(Arg_String(args, 0), Arg_String(args, 1))) {
     ResultText(result, std::string_view(key->value));
     return;
   }
@@ -404,48 +404,48 @@ void F_IniReadString(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_IniReadReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   if (g_ini == nullptr) {
     Error_Report(kReadUndefined, false);
-    ResultReal(result, ZRGR(args, 2));
+    ResultReal(result, Arg_Real(args, 2));
     return;
   }
-  const IniKey* key = g_ini->FindKey(ZRGS(args, 0), ZRGS(args, 1));
-  ResultReal(result, key != nullptr ? Text_ToReal(key->value.c_str()) : ZRGR(args, 2));
+  const IniKey* key = g_ini->FindKey(Arg_String(args, 0), Arg_String(args, 1));
+  ResultReal(result, key != nullptr ? Text_ToReal(key->value.c_str()) : Arg_Real(args, 2));
 }
 
 void F_IniWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  g_ini->SetValue(ZRGS(args, 0), ZRGS(args, 1), ZRGS(args, 2));
+  g_ini->SetValue(Arg_String(args, 0), Arg_String(args, 1), Arg_String(args, 2));
 }
 
 void F_IniWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  const std::string text = Text_FromRealFixed(ZRGR(args, 2), 6);
-  g_ini->SetValue(ZRGS(args, 0), ZRGS(args, 1), text.c_str());
+  const std::string text = Text_FromRealFixed(Arg_Real(args, 2), 6);
+  g_ini->SetValue(Arg_String(args, 0), Arg_String(args, 1), text.c_str());
 }
 
 void F_IniKeyExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  ResultReal(result, g_ini->FindKey(ZRGS(args, 0), ZRGS(args, 1)) != nullptr ? 1.0 : 0.0);
+  ResultReal(result, g_ini->FindKey(Arg_String(args, 0), Arg_String(args, 1)) != nullptr ? 1.0 : 0.0);
 }
 
 void F_IniSectionExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kReadUndefined)) return;
-  ResultReal(result, g_ini->FindSection(ZRGS(args, 0)) != nullptr ? 1.0 : 0.0);
+  ResultReal(result, g_ini->FindSection(Arg_String(args, 0)) != nullptr ? 1.0 : 0.0);
 }
 
 void F_IniKeyDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kChangeUndefined)) return;
-  g_ini->DeleteKey(ZRGS(args, 0), ZRGS(args, 1));
+  g_ini->DeleteKey(Arg_String(args, 0), Arg_String(args, 1));
 }
 
 void F_IniSectionDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(result);
   if (!RequireOpen(kChangeUndefined)) return;
-  g_ini->DeleteSection(ZRGS(args, 0));
+  g_ini->DeleteSection(Arg_String(args, 0));
 }
 
 }  // namespace

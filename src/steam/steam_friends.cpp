@@ -44,7 +44,7 @@ void Steam_Friends_Shutdown() { g_overlay.reset(); }
 STEAM_BUILTIN(steam_initialised) { ResultReal(result, 1); }
 
 STEAM_BUILTIN(steam_activate_overlay) {
-  const int32_t dialog = ZRGI32(args, 0);
+  const int32_t dialog = Arg_Int32(args, 0);
   if (dialog < 0 || dialog > 5 || Friends() == nullptr) return ResultReal(result, 0);
   Friends()->ActivateGameOverlay(kOverlayDialogs[dialog]);
   ResultReal(result, 1);
@@ -62,12 +62,12 @@ STEAM_BUILTIN(steam_activate_overlay_browser) {
 }
 STEAM_BUILTIN(steam_activate_overlay_user) {
   if (Friends() == nullptr) return ResultReal(result, 0);
-  Friends()->ActivateGameOverlayToUser(ArgText(args, 0), uint64_t(ZRGI64(args, 1)));
+  Friends()->ActivateGameOverlayToUser(ArgText(args, 0), uint64_t(Arg_Int64(args, 1)));
   ResultReal(result, 1);
 }
 STEAM_BUILTIN(steam_activate_overlay_store) {
   if (Friends() == nullptr) return ResultReal(result, 0);
-  Friends()->ActivateGameOverlayToStore(uint32_t(ZRGI32(args, 0)), 0);
+  Friends()->ActivateGameOverlayToStore(uint32_t(Arg_Int32(args, 0)), 0);
   ResultReal(result, 1);
 }
 
@@ -78,7 +78,7 @@ STEAM_BUILTIN(steam_get_persona_name) {
 // A name the library already has arrives as an event in this frame's
 // asynchronous pass; one it must fetch first gives the id and no event.
 STEAM_BUILTIN(steam_get_user_persona_name) {
-  const uint64_t user = uint64_t(ZRGI64(args, 0));
+  const uint64_t user = uint64_t(Arg_Int64(args, 0));
   if (Friends() == nullptr) return ResultReal(result, 0);
   if (Friends()->RequestUserInformation(user, true)) return ResultReal(result, Async_NextRequestId());
   const std::string name = Friends()->GetFriendPersonaName(user);
@@ -120,6 +120,6 @@ STEAM_BUILTIN(steam_send_screenshot) {
     DebugConsole()->Output("steam_send_screenshot: failed to find file %s\n", file);
     return ResultReal(result, -1);
   }
-  ResultReal(result, double(Steam_Api().screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, ZRGI32(args, 1),
-                                                                            ZRGI32(args, 2))));
+  ResultReal(result, double(Steam_Api().screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, Arg_Int32(args, 1),
+                                                                            Arg_Int32(args, 2))));
 }

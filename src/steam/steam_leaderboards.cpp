@@ -36,7 +36,7 @@ struct Board {
 
 // A download: its request context carries the entries to the asynchronous
 // pass, which turns them into the event.
-struct LeaderboardDownload final : HTTP_REQ_CONTEXT {
+struct LeaderboardDownload final : AsyncRequest {
   LeaderboardDownload();
   int32_t resultCode = 0;
   std::string boardName;
@@ -84,14 +84,14 @@ SteamUserStatsApi* Stats() { return Steam_Api().userStats; }
 // ---------------------------------------------------------------------------
 // Downloads
 
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId);
+int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId);
 
 LeaderboardDownload::LeaderboardDownload()
-    : HTTP_REQ_CONTEXT(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
+    : AsyncRequest(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
 
 // The live download of a request id (under the request-list lock).
 LeaderboardDownload* LiveDownload(int32_t id) {
-  for (HTTP_REQ_CONTEXT* context = Async_ListHead(); context != nullptr; context = context->next) {
+  for (AsyncRequest* context = Async_ListHead(); context != nullptr; context = context->next) {
     if (context->id == id && context->complete == DownloadComplete) return static_cast<LeaderboardDownload*>(context);
   }
   return nullptr;
@@ -167,7 +167,7 @@ std::string EntriesText(const LeaderboardDownload& download) {
   return text + "]}";
 }
 
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* context, void*, int32_t* mapId) {
+int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId) {
   auto* download = static_cast<LeaderboardDownload*>(context);
   const int32_t map = DS_MapCreate();
   DS_MapAddString(map, "event_type", "leaderboard_download");
@@ -339,9 +339,9 @@ std::vector<int32_t> Details(int32_t bufferId) {
 
 void Upload(RValue& result, RValue* args, bool withBuffer, bool forceArgument) {
   const std::string name = BoardName(ArgText(args, 0));
-  const int32_t score = ZRGI32(args, 1);
-  const int32_t bufferId = withBuffer ? ZRGI32(args, 2) : -1;
-  const bool force = forceArgument && ZRGB(args, withBuffer ? 3 : 2);
+  const int32_t score = Arg_Int32(args, 1);
+  const int32_t bufferId = withBuffer ? Arg_Int32(args, 2) : -1;
+  const bool force = forceArgument && Arg_Bool(args, withBuffer ? 3 : 2);
   if (!Steam_LoggedOn() || Stats() == nullptr) {
     DebugConsole()->Output("Upload score failed: must be logged on\n");
     return ResultReal(result, -1);
@@ -393,7 +393,7 @@ void Leaderboards_Shutdown() {
 
 STEAM_BUILTIN(steam_create_leaderboard) {
   const std::string name = BoardName(ArgText(args, 0));
-  const int32_t sort = ZRGI32(args, 1), display = ZRGI32(args, 2);
+  const int32_t sort = Arg_Int32(args, 1), display = Arg_Int32(args, 2);
   if (!Steam_LoggedOn() || Stats() == nullptr) {
     DebugConsole()->Output("Create leaderboard failed: must be logged on\n");
     return ResultReal(result, 0);
@@ -416,9 +416,9 @@ STEAM_BUILTIN(steam_upload_score_buffer) { Upload(result, args, true, false); }
 STEAM_BUILTIN(steam_upload_score_buffer_ext) { Upload(result, args, true, true); }
 
 STEAM_BUILTIN(steam_download_scores) {
-  Download(result, ArgText(args, 0), DOWNLOAD_GLOBAL, ZRGI32(args, 1), ZRGI32(args, 2));
+  Download(result, ArgText(args, 0), DOWNLOAD_GLOBAL, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 STEAM_BUILTIN(steam_download_scores_around_user) {
-  Download(result, ArgText(args, 0), DOWNLOAD_AROUND_USER, ZRGI32(args, 1), ZRGI32(args, 2));
+  Download(result, ArgText(args, 0), DOWNLOAD_AROUND_USER, Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 STEAM_BUILTIN(steam_download_friends_scores) { Download(result, ArgText(args, 0), DOWNLOAD_FRIENDS, 0, 0); }

@@ -113,7 +113,7 @@ STEAM_BUILTIN(steam_file_delete) { ResultReal(result, Storage() && Storage()->Fi
 STEAM_BUILTIN(steam_file_write) {
   const char* name = ArgText(args, 0);
   const char* text = ArgText(args, 1);
-  int32_t size = ZRGI32(args, 2);
+  int32_t size = Arg_Int32(args, 2);
   const int64_t available = int64_t(std::strlen(text)) + 1;
   if (size > available) size = int32_t(available);
   if (size < 0) return ResultReal(result, 0);

@@ -119,7 +119,7 @@ int32_t ResultCode(int32_t code, bool io) { return io ? 0 : code; }
 
 void ResultFlag(RValue& result, bool flag) { ResultReal(result, flag ? 1 : 0); }
 
-uint64_t Handle(RValue* args, int index) { return uint64_t(ZRGI64(args, index)); }
+uint64_t Handle(RValue* args, int index) { return uint64_t(Arg_Int64(args, index)); }
 
 // The query's handle, -1 when the library refused it.
 void QueryHandle(RValue& result, uint64_t handle) { Steam_ResultInt64(result, int64_t(handle)); }
@@ -157,7 +157,7 @@ void Steam_UGC_Shutdown() { g_callbacks.reset(); }
 
 STEAM_BUILTIN(steam_ugc_create_item) {
   UGC_OR_ZERO();
-  Request<CreateItemResult>(result, Ugc()->CreateItem(uint32_t(ZRGI32(args, 0)), ZRGI32(args, 1)), "ugc_create_item",
+  Request<CreateItemResult>(result, Ugc()->CreateItem(uint32_t(Arg_Int32(args, 0)), Arg_Int32(args, 1)), "ugc_create_item",
                             [](int32_t map, const CreateItemResult& r, bool io) {
                               DS_MapAddReal(map, "result", ResultCode(r.result, io));
                               DS_MapAddReal(map, "legal_agreement_required", r.legalAgreementRequired ? 1 : 0);
@@ -166,7 +166,7 @@ STEAM_BUILTIN(steam_ugc_create_item) {
 }
 
 STEAM_BUILTIN(steam_ugc_start_item_update) {
-  const uint32_t app = uint32_t(ZRGI32(args, 0));
+  const uint32_t app = uint32_t(Arg_Int32(args, 0));
   const uint64_t item = Handle(args, 1);
   Steam_ResultInt64(result, int64_t(Ugc() ? Ugc()->StartItemUpdate(app, item) : ~uint64_t(0)));
 }
@@ -181,7 +181,7 @@ STEAM_BUILTIN(steam_ugc_set_item_description) {
 }
 STEAM_BUILTIN(steam_ugc_set_item_visibility) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetItemVisibility(Handle(args, 0), ZRGI32(args, 1)));
+  ResultFlag(result, Ugc()->SetItemVisibility(Handle(args, 0), Arg_Int32(args, 1)));
 }
 
 // The strings of the array's first row, in order; other elements are skipped.
@@ -242,7 +242,7 @@ STEAM_BUILTIN(steam_ugc_get_item_update_progress) {
                                         "UploadingPreviewFile", "CommittingChanges"};
   uint64_t processed = 0, total = 0;
   const int32_t status = Ugc()->GetItemUpdateProgress(Handle(args, 0), &processed, &total);
-  const int32_t map = ZRGI32(args, 1);
+  const int32_t map = Arg_Int32(args, 1);
   if (map >= 0 && DS_GetMap(map) != nullptr) {
     DS_MapClear(map);
     DS_MapAddReal(map, "status_code", status);
@@ -279,7 +279,7 @@ STEAM_BUILTIN(steam_ugc_num_subscribed_items) {
 STEAM_BUILTIN(steam_ugc_get_subscribed_items) {
   UGC_OR_ZERO();
   const uint32_t count = Ugc()->GetNumSubscribedItems();
-  const int32_t list = ZRGI32(args, 0);
+  const int32_t list = Arg_Int32(args, 0);
   if (list < 0 || DS_GetList(list) == nullptr) return ResultReal(result, 0);
   DS_ListClear(list);
   if (count == 0) return ResultReal(result, 0);
@@ -293,7 +293,7 @@ STEAM_BUILTIN(steam_ugc_get_subscribed_items) {
 STEAM_BUILTIN(steam_ugc_get_item_install_info) {
   UGC_OR_ZERO();
   const uint64_t item = Handle(args, 0);
-  const int32_t map = ZRGI32(args, 1);
+  const int32_t map = Arg_Int32(args, 1);
   const uint32_t state = Ugc()->GetItemState(item);
   uint64_t size = 0;
   uint32_t timestamp = 0;
@@ -314,7 +314,7 @@ STEAM_BUILTIN(steam_ugc_get_item_install_info) {
 STEAM_BUILTIN(steam_ugc_get_item_update_info) {
   UGC_OR_ZERO();
   const uint64_t item = Handle(args, 0);
-  const int32_t map = ZRGI32(args, 1);
+  const int32_t map = Arg_Int32(args, 1);
   uint64_t downloaded = 0, total = 0;
   const bool ok = Ugc()->GetItemDownloadInfo(item, &downloaded, &total);
   const uint32_t state = Ugc()->GetItemState(item);
@@ -336,7 +336,7 @@ STEAM_BUILTIN(steam_ugc_get_item_update_info) {
 STEAM_BUILTIN(steam_ugc_request_item_details) {
   UGC_OR_ZERO();
   const uint64_t item = Handle(args, 0);
-  Request<UGCDetailsResult>(result, Ugc()->RequestUGCDetails(item, uint32_t(ZRGI32(args, 1))), "ugc_item_details",
+  Request<UGCDetailsResult>(result, Ugc()->RequestUGCDetails(item, uint32_t(Arg_Int32(args, 1))), "ugc_item_details",
                             [](int32_t map, const UGCDetailsResult& r, bool io) {
                               const int32_t code = ResultCode(r.details.result, io);
                               DS_MapAddReal(map, "result", code);
@@ -347,24 +347,24 @@ STEAM_BUILTIN(steam_ugc_request_item_details) {
 
 STEAM_BUILTIN(steam_ugc_create_query_user) {
   if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
-  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(AccountId(), ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2),
-                                                       0, Steam_AppId(), uint32_t(ZRGI32(args, 3))));
+  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(AccountId(), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
+                                                       0, Steam_AppId(), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_user_ex) {
   if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
-  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(uint32_t(ZRGI32(args, 4)), ZRGI32(args, 0), ZRGI32(args, 1),
-                                                       ZRGI32(args, 2), uint32_t(ZRGI32(args, 5)),
-                                                       uint32_t(ZRGI32(args, 6)), uint32_t(ZRGI32(args, 3))));
+  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(uint32_t(Arg_Int32(args, 4)), Arg_Int32(args, 0), Arg_Int32(args, 1),
+                                                       Arg_Int32(args, 2), uint32_t(Arg_Int32(args, 5)),
+                                                       uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all) {
   if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
-  QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(ZRGI32(args, 0), ZRGI32(args, 1), 0, Steam_AppId(),
-                                                      uint32_t(ZRGI32(args, 2))));
+  QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), 0, Steam_AppId(),
+                                                      uint32_t(Arg_Int32(args, 2))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all_ex) {
   if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
-  QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(ZRGI32(args, 0), ZRGI32(args, 1), uint32_t(ZRGI32(args, 3)),
-                                                      uint32_t(ZRGI32(args, 4)), uint32_t(ZRGI32(args, 2))));
+  QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), uint32_t(Arg_Int32(args, 3)),
+                                                      uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 2))));
 }
 
 STEAM_BUILTIN(steam_ugc_query_set_cloud_filename_filter) {
@@ -373,7 +373,7 @@ STEAM_BUILTIN(steam_ugc_query_set_cloud_filename_filter) {
 }
 STEAM_BUILTIN(steam_ugc_query_set_match_any_tag) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetMatchAnyTag(Handle(args, 0), ZRGI32(args, 1) != 0));
+  ResultFlag(result, Ugc()->SetMatchAnyTag(Handle(args, 0), Arg_Int32(args, 1) != 0));
 }
 STEAM_BUILTIN(steam_ugc_query_set_search_text) {
   UGC_OR_ZERO();
@@ -381,7 +381,7 @@ STEAM_BUILTIN(steam_ugc_query_set_search_text) {
 }
 STEAM_BUILTIN(steam_ugc_query_set_ranked_by_trend_days) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetRankedByTrendDays(Handle(args, 0), uint32_t(ZRGI32(args, 1))));
+  ResultFlag(result, Ugc()->SetRankedByTrendDays(Handle(args, 0), uint32_t(Arg_Int32(args, 1))));
 }
 STEAM_BUILTIN(steam_ugc_query_add_required_tag) {
   UGC_OR_ZERO();
@@ -393,15 +393,15 @@ STEAM_BUILTIN(steam_ugc_query_add_excluded_tag) {
 }
 STEAM_BUILTIN(steam_ugc_query_set_return_long_description) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetReturnLongDescription(Handle(args, 0), ZRGI32(args, 1) != 0));
+  ResultFlag(result, Ugc()->SetReturnLongDescription(Handle(args, 0), Arg_Int32(args, 1) != 0));
 }
 STEAM_BUILTIN(steam_ugc_query_set_return_total_only) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetReturnTotalOnly(Handle(args, 0), ZRGI32(args, 1) != 0));
+  ResultFlag(result, Ugc()->SetReturnTotalOnly(Handle(args, 0), Arg_Int32(args, 1) != 0));
 }
 STEAM_BUILTIN(steam_ugc_query_set_allow_cached_response) {
   UGC_OR_ZERO();
-  ResultFlag(result, Ugc()->SetAllowCachedResponse(Handle(args, 0), uint32_t(ZRGI32(args, 1))));
+  ResultFlag(result, Ugc()->SetAllowCachedResponse(Handle(args, 0), uint32_t(Arg_Int32(args, 1))));
 }
 
 // The result's items are read into a nested list of maps, then the query is

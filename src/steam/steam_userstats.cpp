@@ -96,18 +96,18 @@ STEAM_BUILTIN(steam_clear_achievement) {
 
 STEAM_BUILTIN(steam_set_stat_int) {
   SteamUserStatsApi* stats = ReadyStats();
-  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), ZRGI32(args, 1))) : 0);
+  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), Arg_Int32(args, 1))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_float) {
   SteamUserStatsApi* stats = ReadyStats();
-  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), float(ZRGR(args, 1)))) : 0);
+  ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), float(Arg_Real(args, 1)))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_avg_rate) {
   SteamUserStatsApi* stats = ReadyStats();
   ResultReal(result,
-             stats ? Changed(stats->UpdateAvgRateStat(ArgText(args, 0), float(ZRGR(args, 1)), ZRGR(args, 2))) : 0);
+             stats ? Changed(stats->UpdateAvgRateStat(ArgText(args, 0), float(Arg_Real(args, 1)), Arg_Real(args, 2))) : 0);
 }
 
 STEAM_BUILTIN(steam_get_stat_int) {

@@ -21,45 +21,45 @@ namespace {
 
 FONT_BUILTIN(F_FontExists) {
   FONT_NEED(1);
-  ResultReal(result, Font_Exists(ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(result, Font_Exists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 FONT_BUILTIN(F_FontGetName) {
   FONT_NEED(1);
-  ResultText(result, Font_GetName(ZRGI32(args, 0)));
+  ResultText(result, Font_GetName(Arg_Int32(args, 0)));
 }
 FONT_BUILTIN(F_FontGetFontName) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultText(result, font != nullptr ? font->fontName.c_str() : "");
 }
 FONT_BUILTIN(F_FontGetSize) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultReal(result, font != nullptr ? font->size : 0);
 }
 FONT_BUILTIN(F_FontGetBold) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultReal(result, font != nullptr && font->bold ? 1 : 0);
 }
 FONT_BUILTIN(F_FontGetItalic) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultReal(result, font != nullptr && font->italic ? 1 : 0);
 }
 FONT_BUILTIN(F_FontGetFirst) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultReal(result, font != nullptr ? font->first : -1);
 }
 FONT_BUILTIN(F_FontGetLast) {
   FONT_NEED(1);
-  const CFontKD* font = Font_Get(ZRGI32(args, 0));
+  const CFontKD* font = Font_Get(Arg_Int32(args, 0));
   ResultReal(result, font != nullptr ? font->last : -1);
 }
 FONT_BUILTIN(F_FontAddEnableAA) {
   FONT_NEED(1);
-  Font_AddAntialias() = ZRGB(args, 0);
+  Font_AddAntialias() = Arg_Bool(args, 0);
 }
 FONT_BUILTIN(F_FontAddGetEnableAA) {
   FONT_NEED(0);
@@ -68,9 +68,9 @@ FONT_BUILTIN(F_FontAddGetEnableAA) {
 FONT_BUILTIN(F_FontAdd) {
   FONT_NEED(6);
   const char* file = ArgText(args, 0);
-  const int32_t size = ZRGI32(args, 1);
-  const bool bold = ZRGB(args, 2), italic = ZRGB(args, 3);
-  const int32_t first = ZRGI32(args, 4), last = ZRGI32(args, 5);
+  const int32_t size = Arg_Int32(args, 1);
+  const bool bold = Arg_Bool(args, 2), italic = Arg_Bool(args, 3);
+  const int32_t first = Arg_Int32(args, 4), last = Arg_Int32(args, 5);
   ResultReal(result, Font_Add(file, size, bold, italic, first, last));
 }
 // A font made from a sprite that does not exist: reported, result -1.
@@ -82,18 +82,18 @@ bool SpriteRefused(int32_t sprite, RValue& result) {
 }
 FONT_BUILTIN(F_FontAddSprite) {
   FONT_NEED(4);
-  const int32_t sprite = ZRGI32(args, 0), first = ZRGI32(args, 1);
-  const bool proportional = ZRGB(args, 2);
-  const int32_t separation = ZRGI32(args, 3);
+  const int32_t sprite = Arg_Int32(args, 0), first = Arg_Int32(args, 1);
+  const bool proportional = Arg_Bool(args, 2);
+  const int32_t separation = Arg_Int32(args, 3);
   if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSprite(sprite, first, proportional, separation));
 }
 FONT_BUILTIN(F_FontAddSpriteExt) {
   FONT_NEED(4);
-  const int32_t sprite = ZRGI32(args, 0);
+  const int32_t sprite = Arg_Int32(args, 0);
   const char* characters = ArgText(args, 1);
-  const bool proportional = ZRGB(args, 2);
-  const int32_t separation = ZRGI32(args, 3);
+  const bool proportional = Arg_Bool(args, 2);
+  const int32_t separation = Arg_Int32(args, 3);
   if (SpriteRefused(sprite, result)) return;
   ResultReal(result, Font_AddSpriteExt(sprite, characters, proportional, separation));
 }
@@ -108,25 +108,25 @@ bool ReplaceChecks(int32_t font, int32_t sprite) {
 }
 FONT_BUILTIN(F_FontReplaceSprite) {
   FONT_NEED(5);
-  const int32_t font = ZRGI32(args, 0), sprite = ZRGI32(args, 1), first = ZRGI32(args, 2);
-  const bool proportional = ZRGB(args, 3);
-  const int32_t separation = ZRGI32(args, 4);
+  const int32_t font = Arg_Int32(args, 0), sprite = Arg_Int32(args, 1), first = Arg_Int32(args, 2);
+  const bool proportional = Arg_Bool(args, 3);
+  const int32_t separation = Arg_Int32(args, 4);
   const bool replaced = ReplaceChecks(font, sprite) && Font_ReplaceSprite(font, sprite, first, proportional, separation);
   ResultReal(result, replaced ? 1 : 0);
 }
 FONT_BUILTIN(F_FontReplaceSpriteExt) {
   FONT_NEED(5);
-  const int32_t font = ZRGI32(args, 0), sprite = ZRGI32(args, 1);
+  const int32_t font = Arg_Int32(args, 0), sprite = Arg_Int32(args, 1);
   const char* characters = ArgText(args, 2);
-  const bool proportional = ZRGB(args, 3);
-  const int32_t separation = ZRGI32(args, 4);
+  const bool proportional = Arg_Bool(args, 3);
+  const int32_t separation = Arg_Int32(args, 4);
   const bool replaced =
       ReplaceChecks(font, sprite) && Font_ReplaceSpriteExt(font, sprite, characters, proportional, separation);
   ResultReal(result, replaced ? 1 : 0);
 }
 FONT_BUILTIN(F_FontDelete) {
   FONT_NEED(1);
-  const int32_t font = ZRGI32(args, 0);
+  const int32_t font = Arg_Int32(args, 0);
   if (!Font_Exists(font)) {
     Error_Report("Trying to delete non-existing font.", false);
     ResultReal(result, 0);
@@ -136,7 +136,7 @@ FONT_BUILTIN(F_FontDelete) {
 }
 FONT_BUILTIN(F_FontSetDynamicTextureSize) {
   FONT_NEED(1);
-  Font_DynamicTextureSize() = ZRGI32(args, 0);
+  Font_DynamicTextureSize() = Arg_Int32(args, 0);
 }
 FONT_BUILTIN(F_FontGetDynamicTextureSize) {
   FONT_NEED(0);

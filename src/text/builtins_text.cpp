@@ -31,15 +31,15 @@ class ValueText {
 
 TEXT_BUILTIN(F_DrawSetFont) {
   TEXT_NEED(1);
-  Text_SetFont(ZRGI32(args, 0));
+  Text_SetFont(Arg_Int32(args, 0));
 }
 TEXT_BUILTIN(F_DrawSetHAlign) {
   TEXT_NEED(1);
-  Text_SetHAlign(ZRGI32(args, 0));
+  Text_SetHAlign(Arg_Int32(args, 0));
 }
 TEXT_BUILTIN(F_DrawSetVAlign) {
   TEXT_NEED(1);
-  Text_SetVAlign(ZRGI32(args, 0));
+  Text_SetVAlign(Arg_Int32(args, 0));
 }
 
 TEXT_BUILTIN(F_StringWidth) {
@@ -53,65 +53,65 @@ TEXT_BUILTIN(F_StringHeight) {
 TEXT_BUILTIN(F_StringWidthExt) {
   TEXT_NEED(3);
   const char* text = ArgText(args, 0);
-  const int32_t separation = ZRGI32(args, 1), width = ZRGI32(args, 2);
+  const int32_t separation = Arg_Int32(args, 1), width = Arg_Int32(args, 2);
   (void)separation;
   ResultReal(result, Text_Width(text, width));
 }
 TEXT_BUILTIN(F_StringHeightExt) {
   TEXT_NEED(3);
   const char* text = ArgText(args, 0);
-  const int32_t separation = ZRGI32(args, 1), width = ZRGI32(args, 2);
+  const int32_t separation = Arg_Int32(args, 1), width = Arg_Int32(args, 2);
   ResultReal(result, Text_Height(text, separation, width));
 }
 
 TEXT_BUILTIN(F_DrawText) {
   TEXT_NEED(3);
   const ValueText text(&args[2]);
-  Text_Draw(ZRGF(args, 0), ZRGF(args, 1), text.get(), -1, -1);
+  Text_Draw(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1);
 }
 TEXT_BUILTIN(F_DrawTextExt) {
   TEXT_NEED(5);
   const ValueText text(&args[2]);
-  Text_Draw(ZRGF(args, 0), ZRGF(args, 1), text.get(), ZRGI32(args, 3), ZRGI32(args, 4));
+  Text_Draw(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 TEXT_BUILTIN(F_DrawTextTransformed) {
   TEXT_NEED(6);
   const ValueText text(&args[2]);
-  Text_DrawTransformed(ZRGF(args, 0), ZRGF(args, 1), text.get(), -1, -1, ZRGF(args, 3), ZRGF(args, 4), ZRGF(args, 5));
+  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
 }
 TEXT_BUILTIN(F_DrawTextExtTransformed) {
   TEXT_NEED(8);
   const ValueText text(&args[2]);
-  Text_DrawTransformed(ZRGF(args, 0), ZRGF(args, 1), text.get(), ZRGI32(args, 3), ZRGI32(args, 4), ZRGF(args, 5),
-                       ZRGF(args, 6), ZRGF(args, 7));
+  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Float(args, 5),
+                       Arg_Float(args, 6), Arg_Float(args, 7));
 }
 TEXT_BUILTIN(F_DrawTextColour) {
   TEXT_NEED(8);
   const ValueText text(&args[2]);
-  Text_DrawColour(ZRGF(args, 0), ZRGF(args, 1), text.get(), -1, -1, uint32_t(ZRGI32(args, 3)),
-                  uint32_t(ZRGI32(args, 4)), uint32_t(ZRGI32(args, 5)), uint32_t(ZRGI32(args, 6)), ZRGF(args, 7));
+  Text_DrawColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, uint32_t(Arg_Int32(args, 3)),
+                  uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 5)), uint32_t(Arg_Int32(args, 6)), Arg_Float(args, 7));
 }
 TEXT_BUILTIN(F_DrawTextTransformedColour) {
   TEXT_NEED(11);
   const ValueText text(&args[2]);
-  Text_DrawTransformedColour(ZRGF(args, 0), ZRGF(args, 1), text.get(), -1, -1, ZRGF(args, 3), ZRGF(args, 4),
-                             ZRGF(args, 5), uint32_t(ZRGI32(args, 6)), uint32_t(ZRGI32(args, 7)),
-                             uint32_t(ZRGI32(args, 8)), uint32_t(ZRGI32(args, 9)), ZRGF(args, 10));
+  Text_DrawTransformedColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3), Arg_Float(args, 4),
+                             Arg_Float(args, 5), uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 7)),
+                             uint32_t(Arg_Int32(args, 8)), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 TEXT_BUILTIN(F_DrawTextExtColour) {
   TEXT_NEED(10);
   const ValueText text(&args[2]);
-  Text_DrawColour(ZRGF(args, 0), ZRGF(args, 1), text.get(), ZRGI32(args, 3), ZRGI32(args, 4),
-                  uint32_t(ZRGI32(args, 5)), uint32_t(ZRGI32(args, 6)), uint32_t(ZRGI32(args, 7)),
-                  uint32_t(ZRGI32(args, 8)), ZRGF(args, 9));
+  Text_DrawColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4),
+                  uint32_t(Arg_Int32(args, 5)), uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 7)),
+                  uint32_t(Arg_Int32(args, 8)), Arg_Float(args, 9));
 }
 TEXT_BUILTIN(F_DrawTextExtTransformedColour) {
   TEXT_NEED(13);
   const ValueText text(&args[2]);
-  Text_DrawTransformedColour(ZRGF(args, 0), ZRGF(args, 1), text.get(), ZRGI32(args, 3), ZRGI32(args, 4),
-                             ZRGF(args, 5), ZRGF(args, 6), ZRGF(args, 7), uint32_t(ZRGI32(args, 8)),
-                             uint32_t(ZRGI32(args, 9)), uint32_t(ZRGI32(args, 10)), uint32_t(ZRGI32(args, 11)),
-                             ZRGF(args, 12));
+  Text_DrawTransformedColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4),
+                             Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7), uint32_t(Arg_Int32(args, 8)),
+                             uint32_t(Arg_Int32(args, 9)), uint32_t(Arg_Int32(args, 10)), uint32_t(Arg_Int32(args, 11)),
+                             Arg_Float(args, 12));
 }
 
 // clang-format off

@@ -71,8 +71,3 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int32_t sepa
 // the graphics family; the font builtins, in the resource family.
 void InitTextFunctions();
 void InitFontFunctions();
-// Whether "#" breaks lines (first-generation games); unset: it does not.
-struct TextServices {
-  bool (*hashNewlines)() = nullptr;
-};
-TextServices& Text_Services();

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/game_settings.h"
 #include "graphics/primitives.h"
 #include "platform/env.h"
 #include "stdlib/utf8.h"
@@ -91,11 +92,6 @@ void SplitWrapped(TextLines* lines, size_t n, int32_t width, CFontKD& font) {
 
 }  // namespace
 
-TextServices& Text_Services() {
-  static TextServices services;
-  return services;
-}
-
 bool Text_SetFont(int32_t font) {
   if (Font_Exists(font)) {
     State().font = font;
@@ -142,7 +138,8 @@ void Text_SplitLines(const char* text, int32_t width, TextLines* lines) {
   // "#" breaks are rewritten in a copy: the caller's text stays as it is.
   std::string& scratch = State().scratch;
   scratch.assign(text);
-  const bool hashes = Text_Services().hashNewlines != nullptr && Text_Services().hashNewlines();
+  // "#" breaks lines in first-generation games.
+  const bool hashes = !Game_Settings().secondGeneration;
   const int32_t n = Text_ConvertHashNewlines(scratch.data(), !hashes);
   lines->buffer.resize(size_t(n) + 1);
   const char* cursor = scratch.c_str();

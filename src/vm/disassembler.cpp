@@ -203,7 +203,7 @@ int32_t VM_DisassembleExact(const VMBuffer* buffer, int32_t offset, std::string*
   return offset + length;
 }
 
-void VM_DisassembleBuffer(const char* name, const VMBuffer* buffer, tagIConsole* console) {
+void VM_DisassembleBuffer(const char* name, const VMBuffer* buffer, LogConsole* console) {
   console->Output("%s\n", name != nullptr ? name : "");
   std::string line;
   for (int32_t at = 0; at + 4 <= buffer->size;) {

@@ -7,7 +7,7 @@
 #include <string>
 
 struct VMBuffer;
-struct tagIConsole;
+struct LogConsole;
 class CCode;
 
 // One instruction at `offset`; returns the offset of the next. `line`
@@ -16,7 +16,7 @@ int32_t VM_Disassemble(const VMBuffer* buffer, int32_t offset, std::string* line
 // The same instruction in the assembler's form.
 int32_t VM_DisassembleExact(const VMBuffer* buffer, int32_t offset, std::string* line);
 // Every instruction of a buffer to `console`, one line each.
-void VM_DisassembleBuffer(const char* name, const VMBuffer* buffer, tagIConsole* console);
+void VM_DisassembleBuffer(const char* name, const VMBuffer* buffer, LogConsole* console);
 // The whole code of an entry in the assembler's form, one instruction per
 // line (its buffer prepared first); "" when it has no bytecode.
 std::string VM_DisassembleCode(CCode* code);

@@ -58,17 +58,17 @@ struct Corners {
   bool ordered;
 };
 Corners CornersOf(RValue* args, CInstance* self, CInstance* other) {
-  return {ZRGF(args, 0),  ZRGF(args, 1),  ZRGF(args, 2),   ZRGF(args, 3), Target_Arg(args, 4, self, other),
-          ZRGB(args, 5), ZRGB(args, 6), ZRGI32(args, 7), ZRGB(args, 8)};
+  return {Arg_Float(args, 0),  Arg_Float(args, 1),  Arg_Float(args, 2),   Arg_Float(args, 3), Target_Arg(args, 4, self, other),
+          Arg_Bool(args, 5), Arg_Bool(args, 6), Arg_Int32(args, 7), Arg_Bool(args, 8)};
 }
 
 }  // namespace
 
 void F_CollisionPointList(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   const int32_t target = Target_Arg(args, 2, self, other);
-  const bool precise = ZRGB(args, 3), notMe = ZRGB(args, 4);
-  ListForm(result, ZRGI32(args, 5), ZRGB(args, 6), x, y,
+  const bool precise = Arg_Bool(args, 3), notMe = Arg_Bool(args, 4);
+  ListForm(result, Arg_Int32(args, 5), Arg_Bool(args, 6), x, y,
            [&](InstanceHits* hits) { Collision_QueryPoint(self, x, y, target, precise, notMe, hits); });
 }
 
@@ -80,10 +80,10 @@ void F_CollisionRectangleList(RValue& result, CInstance* self, CInstance* other,
 }
 
 void F_CollisionCircleList(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1), r = ZRGF(args, 2);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), r = Arg_Float(args, 2);
   const int32_t target = Target_Arg(args, 3, self, other);
-  const bool precise = ZRGB(args, 4), notMe = ZRGB(args, 5);
-  ListForm(result, ZRGI32(args, 6), ZRGB(args, 7), x, y, [&](InstanceHits* hits) {
+  const bool precise = Arg_Bool(args, 4), notMe = Arg_Bool(args, 5);
+  ListForm(result, Arg_Int32(args, 6), Arg_Bool(args, 7), x, y, [&](InstanceHits* hits) {
     Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, target, precise, notMe, hits);
   });
 }
@@ -103,17 +103,17 @@ void F_CollisionLineList(RValue& result, CInstance* self, CInstance* other, int,
 }
 
 void F_InstancePositionList(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   const int32_t target = Target_Arg(args, 2, self, other);
-  const bool ordered = argc > 4 && ZRGB(args, 4);
-  ListForm(result, ZRGI32(args, 3), ordered, x, y,
+  const bool ordered = argc > 4 && Arg_Bool(args, 4);
+  ListForm(result, Arg_Int32(args, 3), ordered, x, y,
            [&](InstanceHits* hits) { Instance_AtPosition(x, y, target, hits); });
 }
 
 void F_InstancePlaceList(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   const int32_t target = Target_Arg(args, 2, self, other);
-  ListForm(result, ZRGI32(args, 3), ZRGB(args, 4), x, y, [&](InstanceHits* hits) {
+  ListForm(result, Arg_Int32(args, 3), Arg_Bool(args, 4), x, y, [&](InstanceHits* hits) {
     if (self != nullptr && target != TARGET_NOONE) Instance_Place(self, x, y, target, hits);
   });
 }

@@ -29,7 +29,7 @@ namespace {
 // An instance answer: its id as a real, `none` without one; in object-script
 // games the instance itself as an object value (null without one).
 void InstanceResult(RValue& r, CInstance* in, double none) {
-  if (!World_Settings().objectScript) return ResultReal(r, in != nullptr ? in->id : none);
+  if (!Game_Settings().objectScript) return ResultReal(r, in != nullptr ? in->id : none);
   RValue_Destruct(&r);
   r.obj = in;
   r.flags = 0;
@@ -71,29 +71,29 @@ void SetActivation(CInstance* in, bool deactivated) {
 // Instance queries and changes
 
 void F_InstanceFind(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 1);
-  const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, ZRGI32(args, 0));
+  const int32_t n = Arg_Int32(args, 1);
+  const std::vector<CInstance*> found = Instance_ActiveTargets(self, other, Arg_Int32(args, 0));
   InstanceResult(r, n >= 0 && n < static_cast<int32_t>(found.size()) ? found[n] : nullptr, TARGET_NOONE);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  ResultReal(r, Instance_Exists(self, other, ZRGI32(args, 0)) ? 1 : 0);
+  ResultReal(r, Instance_Exists(self, other, Arg_Int32(args, 0)) ? 1 : 0);
 }
 void F_InstanceNumber(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  ResultReal(r, Instance_Number(self, other, ZRGI32(args, 0)));
+  ResultReal(r, Instance_Number(self, other, Arg_Int32(args, 0)));
 }
 void F_InstanceCreate(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  InstanceResult(r, Command_CreateInstance(ZRGI32(args, 2), ZRGF(args, 0), ZRGF(args, 1)), -1);
+  InstanceResult(r, Command_CreateInstance(Arg_Int32(args, 2), Arg_Float(args, 0), Arg_Float(args, 1)), -1);
 }
 void F_InstanceCreateDepth(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  CInstance* in = Command_CreateInstanceDepth(ZRGI32(args, 3), ZRGF(args, 0), ZRGF(args, 1),
-                                              static_cast<float>(ZRGI32(args, 2)));
+  CInstance* in = Command_CreateInstanceDepth(Arg_Int32(args, 3), Arg_Float(args, 0), Arg_Float(args, 1),
+                                              static_cast<float>(Arg_Int32(args, 2)));
   InstanceResult(r, in, -1);
 }
 void F_InstanceCreateLayer(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t object = ZRGI32(args, 3);
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1);
+  const int32_t object = Arg_Int32(args, 3);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
   CInstance* in = args[2].IsString() ? Command_CreateInstanceLayerName(object, x, y, RValue_StringText(&args[2]))
-                                     : Command_CreateInstanceLayer(object, x, y, ZRGI32(args, 2));
+                                     : Command_CreateInstanceLayer(object, x, y, Arg_Int32(args, 2));
   InstanceResult(r, in, TARGET_NOONE);
 }
 void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
@@ -105,7 +105,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   copy->CopyFrom(*self, false);
   copy->id = id;
   PointerSet_Add(Instance_DepthSet(), copy);
-  if (ZRGB(args, 0)) {
+  if (Arg_Bool(args, 0)) {
     Instance_PerformEvent(copy, copy, EVENT_PRECREATE, 0);
     Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);
     copy->created = 1;
@@ -114,7 +114,7 @@ void F_InstanceCopy(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
 }
 void F_InstanceChange(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   (void)r;
-  if (self != nullptr) Command_ChangeInstance(self, ZRGI32(args, 0), ZRGB(args, 1));
+  if (self != nullptr) Command_ChangeInstance(self, Arg_Int32(args, 0), Arg_Bool(args, 1));
 }
 void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args) {
   (void)r;
@@ -123,11 +123,11 @@ void F_InstanceDestroy(RValue& r, CInstance* self, CInstance* other, int argc, R
   Instance_DestroyTargets(self, other, target, run);
 }
 void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  const int32_t sprite = ZRGI32(args, 0);
+  const int32_t sprite = Arg_Int32(args, 0);
   if (self != nullptr) Command_SetSprite(self, sprite);
 }
 void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t n = ZRGI32(args, 0);
+  const int32_t n = Arg_Int32(args, 0);
   const InstanceList& list = Room_ActiveList();
   CInstance* in = n >= 0 && n < list.count ? list.head : nullptr;
   for (int32_t k = 0; k < n && in != nullptr; ++k) in = in->next;
@@ -138,18 +138,18 @@ void F_InstanceIdGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 // Point-based actions
 
 void F_PositionEmpty(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(r, Instance_AnyAtPosition(ZRGF(args, 0), ZRGF(args, 1), -3) ? 0 : 1);
+  ResultReal(r, Instance_AnyAtPosition(Arg_Float(args, 0), Arg_Float(args, 1), -3) ? 0 : 1);
 }
 void F_PositionMeeting(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const bool meets = Position_Meeting(self, other, ZRGR(args, 0), ZRGR(args, 1), ZRGI32(args, 2));
+  const bool meets = Position_Meeting(self, other, Arg_Real(args, 0), Arg_Real(args, 1), Arg_Int32(args, 2));
   RValue_Destruct(&r);
   r = RValue_MakeBool(meets);
 }
 void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Position_Destroy(ZRGF(args, 0), ZRGF(args, 1));
+  Position_Destroy(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Position_Change(ZRGF(args, 0), ZRGF(args, 1), ZRGI32(args, 2), ZRGB(args, 3));
+  Position_Change(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2), Arg_Bool(args, 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -160,8 +160,8 @@ struct Region {
   bool inside;
 };
 Region RegionOf(RValue* args) {
-  const float left = ZRGF(args, 0), top = ZRGF(args, 1);
-  return {left, top, left + ZRGF(args, 2), top + ZRGF(args, 3), ZRGB(args, 4)};
+  const float left = Arg_Float(args, 0), top = Arg_Float(args, 1);
+  return {left, top, left + Arg_Float(args, 2), top + Arg_Float(args, 3), Arg_Bool(args, 4)};
 }
 bool OutsideBox(CInstance* in, const Region& g) {
   in->UpdateBoundingBox();
@@ -178,17 +178,17 @@ void F_DeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   for (CInstance* in : RoomInstances()) {
     if (in->IsActive()) SetActivation(in, true);
   }
-  if (ZRGB(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
+  if (Arg_Bool(args, 0) && self != nullptr && self->marked == 0) SetActivation(self, false);
 }
 void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) SetActivation(in, true);
+  for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 0))) SetActivation(in, true);
 }
 void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Region g = RegionOf(args);
   for (CInstance* in : RoomInstances()) {
     if (in->IsActive() && OutsideBox(in, g) != g.inside) SetActivation(in, true);
   }
-  if (ZRGB(args, 5)) ReactivateSelf(self);
+  if (Arg_Bool(args, 5)) ReactivateSelf(self);
 }
 void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
   for (CInstance* in : RoomInstances()) {
@@ -196,7 +196,7 @@ void F_ActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
   }
 }
 void F_ActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = ZRGI32(args, 0);
+  const int32_t target = Arg_Int32(args, 0);
   if (target == TARGET_SELF || target == TARGET_OTHER) {
     CInstance* in = target == TARGET_SELF ? self : other;
     if (in != nullptr && in->marked == 0) SetActivation(in, false);
@@ -233,11 +233,11 @@ bool MatchesEntry(const CInstance* in, const std::vector<int32_t>& entries) {
   }
   return false;
 }
-bool ArgFlag(int argc, RValue* args, int index) { return index < argc && ZRGB(args, index); }
+bool ArgFlag(int argc, RValue* args, int index) { return index < argc && Arg_Bool(args, index); }
 
 void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, RValue* args) {
-  const float left = argc > 0 ? ZRGF(args, 0) : 0, top = argc > 1 ? ZRGF(args, 1) : 0;
-  const Region g{left, top, left + (argc > 2 ? ZRGF(args, 2) : 0), top + (argc > 3 ? ZRGF(args, 3) : 0),
+  const float left = argc > 0 ? Arg_Float(args, 0) : 0, top = argc > 1 ? Arg_Float(args, 1) : 0;
+  const Region g{left, top, left + (argc > 2 ? Arg_Float(args, 2) : 0), top + (argc > 3 ? Arg_Float(args, 3) : 0),
                  ArgFlag(argc, args, 4)};
   const std::vector<int32_t> keep = EntriesOf(argc, args, 6), force = EntriesOf(argc, args, 7);
   for (CInstance* in : RoomInstances()) {
@@ -254,15 +254,15 @@ void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, R
 // ---------------------------------------------------------------------------
 // Room and game flow
 
-void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(ZRGI32(args, 0)); }
+void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_RoomGoto(Arg_Int32(args, 0)); }
 void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomPrevious(); }
 void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomNext(); }
 void F_RoomPrevious(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = ZRGI32(args, 0);
+  const int32_t room = Arg_Int32(args, 0);
   ResultReal(r, Room_Exists(room) ? Room_Previous(room) : -1);
 }
 void F_RoomNext(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = ZRGI32(args, 0);
+  const int32_t room = Arg_Int32(args, 0);
   ResultReal(r, Room_Exists(room) ? Room_Next(room) : -1);
 }
 void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Command_RoomRestart(); }
@@ -270,7 +270,7 @@ void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { Game_End(); }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
 void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, -1); }
 // The timed wait caps a wait at three seconds.
-void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{ZRGI32(args, 0)} * 1000); }
+void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{Arg_Int32(args, 0)} * 1000); }
 
 // Saved games go through the module bound to the hooks; a build without it
 // says so without stopping the game.
@@ -284,31 +284,31 @@ bool SavedGamesBound(bool bound, const char* builtin) {
   return false;
 }
 
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(ZRGS(args, 0)); }
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(ZRGS(args, 0)); }
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(Arg_String(args, 0)); }
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(Arg_String(args, 0)); }
 void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(ZRGI32(args, 0));
+  if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(Arg_Int32(args, 0));
 }
 void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.loadBuffer != nullptr, "game_load_buffer")) g_savedGames.loadBuffer(ZRGI32(args, 0));
+  if (SavedGamesBound(g_savedGames.loadBuffer != nullptr, "game_load_buffer")) g_savedGames.loadBuffer(Arg_Int32(args, 0));
 }
 
 // ---------------------------------------------------------------------------
 // Geometric tests
 
 void F_PointInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  const float px = ZRGF(a, 0), py = ZRGF(a, 1);
-  ResultReal(r, px >= ZRGF(a, 2) && px <= ZRGF(a, 4) && py >= ZRGF(a, 3) && py <= ZRGF(a, 5) ? 1 : 0);
+  const float px = Arg_Float(a, 0), py = Arg_Float(a, 1);
+  ResultReal(r, px >= Arg_Float(a, 2) && px <= Arg_Float(a, 4) && py >= Arg_Float(a, 3) && py <= Arg_Float(a, 5) ? 1 : 0);
 }
 void F_PointInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  ResultReal(r, Math_PointInTriangle(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3), ZRGF(a, 4), ZRGF(a, 5),
-                                 ZRGF(a, 6), ZRGF(a, 7))
+  ResultReal(r, Math_PointInTriangle(Arg_Float(a, 0), Arg_Float(a, 1), Arg_Float(a, 2), Arg_Float(a, 3), Arg_Float(a, 4), Arg_Float(a, 5),
+                                 Arg_Float(a, 6), Arg_Float(a, 7))
                 ? 1
                 : 0);
 }
 void F_PointInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  const float dx = ZRGF(a, 0) - ZRGF(a, 2), dy = ZRGF(a, 1) - ZRGF(a, 3);
-  ResultReal(r, ZRGF(a, 4) >= std::sqrt(dx * dx + dy * dy) ? 1 : 0);
+  const float dx = Arg_Float(a, 0) - Arg_Float(a, 2), dy = Arg_Float(a, 1) - Arg_Float(a, 3);
+  ResultReal(r, Arg_Float(a, 4) >= std::sqrt(dx * dx + dy * dy) ? 1 : 0);
 }
 struct Box {
   float x1, y1, x2, y2;
@@ -330,23 +330,23 @@ bool EdgesCross(const Box& v, const Box& h) {
   return false;
 }
 void F_RectangleInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  const Box s = Ordered(ZRGF(a, 0), ZRGF(a, 1), ZRGF(a, 2), ZRGF(a, 3));
-  const Box d = Ordered(ZRGF(a, 4), ZRGF(a, 5), ZRGF(a, 6), ZRGF(a, 7));
+  const Box s = Ordered(Arg_Float(a, 0), Arg_Float(a, 1), Arg_Float(a, 2), Arg_Float(a, 3));
+  const Box d = Ordered(Arg_Float(a, 4), Arg_Float(a, 5), Arg_Float(a, 6), Arg_Float(a, 7));
   const int in = CornersIn(s, d);
   if (in == 4) return ResultReal(r, 1);
   ResultReal(r, in > 0 || CornersIn(d, s) > 0 || EdgesCross(s, d) || EdgesCross(d, s) ? 2 : 0);
 }
 void F_RectangleInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
-  const float t[6] = {ZRGF(a, 4), ZRGF(a, 5), ZRGF(a, 6), ZRGF(a, 7), ZRGF(a, 8), ZRGF(a, 9)};
+  const float sx1 = Arg_Float(a, 0), sy1 = Arg_Float(a, 1), sx2 = Arg_Float(a, 2), sy2 = Arg_Float(a, 3);
+  const float t[6] = {Arg_Float(a, 4), Arg_Float(a, 5), Arg_Float(a, 6), Arg_Float(a, 7), Arg_Float(a, 8), Arg_Float(a, 9)};
   const float corners[4][2] = {{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}};
   int in = 0;
   for (const auto& c : corners) in += Math_PointInTriangle(c[0], c[1], t[0], t[1], t[2], t[3], t[4], t[5]) ? 1 : 0;
   ResultReal(r, in == 4 ? 1 : in > 0 ? 2 : 0);
 }
 void F_RectangleInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  const float sx1 = ZRGF(a, 0), sy1 = ZRGF(a, 1), sx2 = ZRGF(a, 2), sy2 = ZRGF(a, 3);
-  const float cx = ZRGF(a, 4), cy = ZRGF(a, 5), rad = ZRGF(a, 6);
+  const float sx1 = Arg_Float(a, 0), sy1 = Arg_Float(a, 1), sx2 = Arg_Float(a, 2), sy2 = Arg_Float(a, 3);
+  const float cx = Arg_Float(a, 4), cy = Arg_Float(a, 5), rad = Arg_Float(a, 6);
   const float rr = rad * rad;
   auto d2 = [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
   const float nx = std::min(std::max(sx1, cx), sx2), ny = std::min(std::max(sy1, cy), sy2);

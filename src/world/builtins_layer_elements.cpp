@@ -17,7 +17,7 @@ namespace {
 using namespace layer_builtins;
 
 CLayerElement* Element(RValue* args, int kind) {
-  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0));
+  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0));
   if (e == nullptr || e->kind != kind) return nullptr;
   return kind == LAYER_ELEMENT_BACKGROUND && e->background == nullptr ? nullptr : e;
 }
@@ -48,13 +48,13 @@ ELEMENT_SET(F_BgVisible, "layer_background_visible", BG, e->background->visible,
 ELEMENT_SET(F_BgHtiled, "layer_background_htiled", BG, e->background->htiled, Flag(args))
 ELEMENT_SET(F_BgVtiled, "layer_background_vtiled", BG, e->background->vtiled, Flag(args))
 ELEMENT_SET(F_BgStretch, "layer_background_stretch", BG, e->background->stretch, Flag(args))
-ELEMENT_SET(F_BgXscale, "layer_background_xscale", BG, e->background->xscale, ZRGF(args, 1))
-ELEMENT_SET(F_BgYscale, "layer_background_yscale", BG, e->background->yscale, ZRGF(args, 1))
-ELEMENT_SET(F_BgBlend, "layer_background_blend", BG, e->background->blend, ZRGI32(args, 1))
-ELEMENT_SET(F_BgAlpha, "layer_background_alpha", BG, e->background->alpha, ZRGF(args, 1))
-ELEMENT_SET(F_BgIndex, "layer_background_index", BG, e->background->imageIndex, ZRGF(args, 1))
-ELEMENT_SET(F_BgSpeed, "layer_background_speed", BG, e->background->imageSpeed, ZRGF(args, 1))
-ELEMENT_SET(F_BgSprite, "layer_background_sprite", BG, e->background->sprite, ZRGI32(args, 1))
+ELEMENT_SET(F_BgXscale, "layer_background_xscale", BG, e->background->xscale, Arg_Float(args, 1))
+ELEMENT_SET(F_BgYscale, "layer_background_yscale", BG, e->background->yscale, Arg_Float(args, 1))
+ELEMENT_SET(F_BgBlend, "layer_background_blend", BG, e->background->blend, Arg_Int32(args, 1))
+ELEMENT_SET(F_BgAlpha, "layer_background_alpha", BG, e->background->alpha, Arg_Float(args, 1))
+ELEMENT_SET(F_BgIndex, "layer_background_index", BG, e->background->imageIndex, Arg_Float(args, 1))
+ELEMENT_SET(F_BgSpeed, "layer_background_speed", BG, e->background->imageSpeed, Arg_Float(args, 1))
+ELEMENT_SET(F_BgSprite, "layer_background_sprite", BG, e->background->sprite, Arg_Int32(args, 1))
 ELEMENT_GET(F_BgGetVisible, "layer_background_get_visible", BG, e->background->visible, 1)
 ELEMENT_GET(F_BgGetSprite, "layer_background_get_sprite", BG, e->background->sprite, -1)
 ELEMENT_GET(F_BgGetHtiled, "layer_background_get_htiled", BG, e->background->htiled, 0)
@@ -67,16 +67,16 @@ ELEMENT_GET(F_BgGetAlpha, "layer_background_get_alpha", BG, e->background->alpha
 ELEMENT_GET(F_BgGetIndex, "layer_background_get_index", BG, e->background->imageIndex, -1)
 ELEMENT_GET(F_BgGetSpeed, "layer_background_get_speed", BG, e->background->imageSpeed, 0)
 
-ELEMENT_SET(F_SprChange, "layer_sprite_change", SPR, e->sprite.sprite, ZRGI32(args, 1))
-ELEMENT_SET(F_SprIndex, "layer_sprite_index", SPR, e->sprite.imageIndex, ZRGF(args, 1))
-ELEMENT_SET(F_SprSpeed, "layer_sprite_speed", SPR, e->sprite.imageSpeed, ZRGF(args, 1))
-ELEMENT_SET(F_SprXscale, "layer_sprite_xscale", SPR, e->sprite.xscale, ZRGF(args, 1))
-ELEMENT_SET(F_SprYscale, "layer_sprite_yscale", SPR, e->sprite.yscale, ZRGF(args, 1))
-ELEMENT_SET(F_SprAngle, "layer_sprite_angle", SPR, e->sprite.angle, ZRGF(args, 1))
-ELEMENT_SET(F_SprBlend, "layer_sprite_blend", SPR, e->sprite.blend, ZRGI32(args, 1))
-ELEMENT_SET(F_SprAlpha, "layer_sprite_alpha", SPR, e->sprite.alpha, ZRGF(args, 1))
-ELEMENT_SET(F_SprX, "layer_sprite_x", SPR, e->sprite.x, ZRGF(args, 1))
-ELEMENT_SET(F_SprY, "layer_sprite_y", SPR, e->sprite.y, ZRGF(args, 1))
+ELEMENT_SET(F_SprChange, "layer_sprite_change", SPR, e->sprite.sprite, Arg_Int32(args, 1))
+ELEMENT_SET(F_SprIndex, "layer_sprite_index", SPR, e->sprite.imageIndex, Arg_Float(args, 1))
+ELEMENT_SET(F_SprSpeed, "layer_sprite_speed", SPR, e->sprite.imageSpeed, Arg_Float(args, 1))
+ELEMENT_SET(F_SprXscale, "layer_sprite_xscale", SPR, e->sprite.xscale, Arg_Float(args, 1))
+ELEMENT_SET(F_SprYscale, "layer_sprite_yscale", SPR, e->sprite.yscale, Arg_Float(args, 1))
+ELEMENT_SET(F_SprAngle, "layer_sprite_angle", SPR, e->sprite.angle, Arg_Float(args, 1))
+ELEMENT_SET(F_SprBlend, "layer_sprite_blend", SPR, e->sprite.blend, Arg_Int32(args, 1))
+ELEMENT_SET(F_SprAlpha, "layer_sprite_alpha", SPR, e->sprite.alpha, Arg_Float(args, 1))
+ELEMENT_SET(F_SprX, "layer_sprite_x", SPR, e->sprite.x, Arg_Float(args, 1))
+ELEMENT_SET(F_SprY, "layer_sprite_y", SPR, e->sprite.y, Arg_Float(args, 1))
 ELEMENT_GET(F_SprGetSprite, "layer_sprite_get_sprite", SPR, e->sprite.sprite, -1)
 ELEMENT_GET(F_SprGetIndex, "layer_sprite_get_index", SPR, e->sprite.imageIndex, -1)
 ELEMENT_GET(F_SprGetSpeed, "layer_sprite_get_speed", SPR, e->sprite.imageSpeed, 0)
@@ -89,13 +89,13 @@ ELEMENT_GET(F_SprGetX, "layer_sprite_get_x", SPR, e->sprite.x, 0)
 ELEMENT_GET(F_SprGetY, "layer_sprite_get_y", SPR, e->sprite.y, 0)
 
 // The tile builtins name themselves in quotes in their count message.
-ELEMENT_SET(F_TileChange, "\"layer_tile_change\"", TILE, e->tile.sprite, ZRGI32(args, 1))
-ELEMENT_SET(F_TileXscale, "\"layer_tile_xscale\"", TILE, e->tile.xscale, ZRGF(args, 1))
-ELEMENT_SET(F_TileYscale, "\"layer_tile_yscale\"", TILE, e->tile.yscale, ZRGF(args, 1))
-ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend, int32_t(SwapRedBlue(uint32_t(ZRGI64(args, 1)))))
-ELEMENT_SET(F_TileAlpha, "\"layer_tile_alpha\"", TILE, e->tile.alpha, ZRGF(args, 1))
-ELEMENT_SET(F_TileX, "\"layer_tile_x\"", TILE, e->tile.x, ZRGF(args, 1))
-ELEMENT_SET(F_TileY, "\"layer_tile_y\"", TILE, e->tile.y, ZRGF(args, 1))
+ELEMENT_SET(F_TileChange, "\"layer_tile_change\"", TILE, e->tile.sprite, Arg_Int32(args, 1))
+ELEMENT_SET(F_TileXscale, "\"layer_tile_xscale\"", TILE, e->tile.xscale, Arg_Float(args, 1))
+ELEMENT_SET(F_TileYscale, "\"layer_tile_yscale\"", TILE, e->tile.yscale, Arg_Float(args, 1))
+ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend, int32_t(SwapRedBlue(uint32_t(Arg_Int64(args, 1)))))
+ELEMENT_SET(F_TileAlpha, "\"layer_tile_alpha\"", TILE, e->tile.alpha, Arg_Float(args, 1))
+ELEMENT_SET(F_TileX, "\"layer_tile_x\"", TILE, e->tile.x, Arg_Float(args, 1))
+ELEMENT_SET(F_TileY, "\"layer_tile_y\"", TILE, e->tile.y, Arg_Float(args, 1))
 ELEMENT_SET(F_TileVisible, "\"layer_tile_visible\"", TILE, e->tile.visible, RValue_ToReal(&args[1]) != 0)
 ELEMENT_GET(F_TileGetSprite, "\"layer_tile_get_sprite\"", TILE, e->tile.sprite, -1)
 ELEMENT_GET(F_TileGetXscale, "\"layer_tile_get_xscale\"", TILE, e->tile.xscale, 1)
@@ -110,8 +110,8 @@ LAYER_BUILTIN(F_TileRegion) {
   ResultReal(result, -1);
   if (!Count("layer_tile_region", argc, 5)) return;
   if (CLayerElement* e = Element(args, TILE)) {
-    e->tile.left = ZRGI32(args, 1), e->tile.top = ZRGI32(args, 2);
-    e->tile.width = ZRGI32(args, 3), e->tile.height = ZRGI32(args, 4);
+    e->tile.left = Arg_Int32(args, 1), e->tile.top = Arg_Int32(args, 2);
+    e->tile.width = Arg_Int32(args, 3), e->tile.height = Arg_Int32(args, 4);
   }
 }
 
@@ -140,7 +140,7 @@ LAYER_BUILTIN(F_SprGetId) {
 void Exists(const char* name, int kind, RValue& result, int argc, RValue* args) {
   ResultReal(result, 0);
   if (!Count(name, argc, 2)) return;
-  const CLayerElement* e = Layer_GetElementInLayer(LayerArg(Layer_GetTargetRoom(), args, 0), ZRGI32(args, 1));
+  const CLayerElement* e = Layer_GetElementInLayer(LayerArg(Layer_GetTargetRoom(), args, 0), Arg_Int32(args, 1));
   if (e != nullptr && e->kind == kind) ResultReal(result, 1);
 }
 LAYER_BUILTIN(F_BgExists) { Exists("layer_background_exists", BG, result, argc, args); }
@@ -148,7 +148,7 @@ LAYER_BUILTIN(F_SprExists) { Exists("layer_sprite_exists", SPR, result, argc, ar
 LAYER_BUILTIN(F_TileExists) {
   ResultReal(result, 0);
   if (argc == 1) {
-    if (Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0)) != nullptr) ResultReal(result, 1);
+    if (Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0)) != nullptr) ResultReal(result, 1);
   } else if (argc == 2) {
     Exists("layer_tile_exists", TILE, result, argc, args);
   } else {

@@ -43,7 +43,7 @@ LAYER_BUILTIN(F_LayerGetIdAtDepth) {
     return;
   }
   std::vector<double> ids;
-  const int32_t depth = ZRGI32(args, 0);
+  const int32_t depth = Arg_Int32(args, 0);
   if (CRoom* room = Layer_GetTargetRoom(); room != nullptr) {
     for (CLayer* l = room->layers.first; l != nullptr; l = l->next) {
       if (l->depth == depth && !l->dynamic) ids.push_back(l->id);
@@ -67,7 +67,7 @@ LAYER_BUILTIN(F_LayerCreate) {
     Error_Show("layer_create() - must have at least 1 argument", false);
     return;
   }
-  CLayer* l = Layer_Create(Layer_GetTargetRoom(), ZRGI32(args, 0), argc > 1 ? ArgText(args, 1) : nullptr);
+  CLayer* l = Layer_Create(Layer_GetTargetRoom(), Arg_Int32(args, 0), argc > 1 ? ArgText(args, 1) : nullptr);
   if (l == nullptr) {
     Error_Show("layer_create() - can't create layer", false);
     return;
@@ -107,7 +107,7 @@ LAYER_BUILTIN(F_LayerAddInstance) {
   CRoom* room = Layer_GetTargetRoom();
   CLayer* l = LayerArg(room, args, 0);
   if (l == nullptr) return Error_Show("layer_add_instance() - could not find specified layer in current room", false);
-  const int32_t id = ZRGI32(args, 1);
+  const int32_t id = Arg_Int32(args, 1);
   if (IsCurrent(room)) {
     CInstance* in = Instance_Find(id);
     if (in == nullptr) return Error_Show("layer_add_instance() - could not find specified instance", false);
@@ -128,7 +128,7 @@ LAYER_BUILTIN(F_LayerHasInstance) {
   if (!Count("layer_has_instance", argc, 2)) return;
   CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0);
   if (l == nullptr) return Console("layer_has_instance() - could not find specified layer in current room\n");
-  const int32_t value = ZRGI32(args, 1);
+  const int32_t value = Arg_Int32(args, 1);
   if (value > 99999) {
     const CInstance* in = Instance_Find(value);
     if (in == nullptr) return Console("layer_has_instance() - could not find specified instance\n");
@@ -157,13 +157,13 @@ LAYER_BUILTIN(F_LayerHasInstance) {
     if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) \
       ResultReal(result, double(l->field));                                \
   }
-LAYER_FIELD(F_LayerX, F_LayerGetX, x, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerY, F_LayerGetY, y, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerHspeed, F_LayerGetHspeed, hspeed, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerVspeed, F_LayerGetVspeed, vspeed, ZRGF(args, 1), 0)
-LAYER_FIELD(F_LayerShader, F_LayerGetShader, shader, ZRGI32(args, 1), -1)
-LAYER_FIELD(F_LayerScriptBegin, F_LayerGetScriptBegin, beginScript, (Layer_NoteScript(ZRGI32(args, 1)), ZRGI32(args, 1)), -1)
-LAYER_FIELD(F_LayerScriptEnd, F_LayerGetScriptEnd, endScript, (Layer_NoteScript(ZRGI32(args, 1)), ZRGI32(args, 1)), -1)
+LAYER_FIELD(F_LayerX, F_LayerGetX, x, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerY, F_LayerGetY, y, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerHspeed, F_LayerGetHspeed, hspeed, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerVspeed, F_LayerGetVspeed, vspeed, Arg_Float(args, 1), 0)
+LAYER_FIELD(F_LayerShader, F_LayerGetShader, shader, Arg_Int32(args, 1), -1)
+LAYER_FIELD(F_LayerScriptBegin, F_LayerGetScriptBegin, beginScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
+LAYER_FIELD(F_LayerScriptEnd, F_LayerGetScriptEnd, endScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
 
 LAYER_BUILTIN(F_LayerSetVisible) {
   ResultReal(result, -1);
@@ -189,7 +189,7 @@ LAYER_BUILTIN(F_LayerExists) {
 
 LAYER_BUILTIN(F_LayerSetTargetRoom) {
   (void)result;
-  if (argc >= 1) Layer_TargetRoomIndex() = ZRGI32(args, 0);
+  if (argc >= 1) Layer_TargetRoomIndex() = Arg_Int32(args, 0);
 }
 LAYER_BUILTIN(F_LayerGetTargetRoom) {
   (void)argc, (void)args;
@@ -237,7 +237,7 @@ LAYER_BUILTIN(F_LayerDepth) {
   CRoom* room = Layer_GetTargetRoom();
   CLayer* l = LayerArg(room, args, 0);
   if (l == nullptr) return Console("layer_depth() - can't find specified layer\n");
-  const int32_t depth = ZRGI32(args, 1);
+  const int32_t depth = Arg_Int32(args, 1);
   if (depth == l->depth) return;
   Layer_SetDepth(room, l, depth);
   for (CLayerElement* e = l->first; e != nullptr; e = e->next) {
@@ -254,7 +254,7 @@ LAYER_BUILTIN(F_LayerGetElementLayer) {
   CRoom* room = Layer_GetTargetRoom();
   if (room == nullptr) return Console("layer_get_element_layer() - room is invalid\n");
   CLayer* l = nullptr;
-  if (Layer_FindElement(room, ZRGI32(args, 0), &l) == nullptr) {
+  if (Layer_FindElement(room, Arg_Int32(args, 0), &l) == nullptr) {
     return Console("layer_get_element_layer() - can't find specified element\n");
   }
   if (l == nullptr) return Console("layer_get_element_layer() - element is not on a valid layer\n");
@@ -266,7 +266,7 @@ LAYER_BUILTIN(F_LayerGetElementType) {
   if (argc != 1) return Error_Show("layer_get_element_type() - takes a single parameter", false);
   CRoom* room = Layer_GetTargetRoom();
   if (room == nullptr) return Console("layer_get_element_type() - room is invalid\n");
-  const CLayerElement* e = Layer_FindElement(room, ZRGI32(args, 0));
+  const CLayerElement* e = Layer_FindElement(room, Arg_Int32(args, 0));
   if (e == nullptr) return Console("layer_get_element_type() - can't find specified element\n");
   ResultReal(result, e->kind);
 }
@@ -276,9 +276,9 @@ LAYER_BUILTIN(F_LayerElementMove) {
   if (argc != 2) return Error_Show("layer_element_move() - takes two parameters", false);
   CRoom* room = Layer_GetTargetRoom();
   if (room == nullptr) return Console("layer_element_move() - room is invalid\n");
-  CLayerElement* e = Layer_FindElement(room, ZRGI32(args, 0));
+  CLayerElement* e = Layer_FindElement(room, Arg_Int32(args, 0));
   if (e == nullptr) return Console("layer_element_move() - can't find specified element\n");
-  CLayer* target = Layer_GetFromID(room, ZRGI32(args, 1));
+  CLayer* target = Layer_GetFromID(room, Arg_Int32(args, 1));
   if (target == nullptr) return Console("layer_element_move() - can't find target layer\n");
   Layer_MoveElement(room, e, target);
 }
@@ -286,7 +286,7 @@ LAYER_BUILTIN(F_LayerElementMove) {
 LAYER_BUILTIN(F_LayerForceDrawDepth) {
   (void)result;
   if (argc != 2) return Error_Show("layer_force_draw_depth() - takes two parameters", false);
-  Layer_ForcedDepth() = LayerForcedDepth{RValue_ToReal(&args[0]) > 0.5, ZRGI32(args, 1)};
+  Layer_ForcedDepth() = LayerForcedDepth{RValue_ToReal(&args[0]) > 0.5, Arg_Int32(args, 1)};
 }
 LAYER_BUILTIN(F_LayerIsDrawDepthForced) {
   (void)argc, (void)args;

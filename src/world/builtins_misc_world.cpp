@@ -24,7 +24,7 @@ namespace {
 
 
 const char* NameArg(RValue* args, int index) {
-  const char* text = ZRGS(args, index);
+  const char* text = Arg_String(args, index);
   return text != nullptr ? text : "";
 }
 
@@ -42,14 +42,14 @@ BuiltinName FindBuiltin(const char* name) {
 // Events
 
 void F_EventPerform(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  Instance_PerformEvent(self, other, ZRGI32(args, 0), ZRGI32(args, 1));
+  Instance_PerformEvent(self, other, Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 void F_EventUser(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
-  Event_PerformUser(self, other, ZRGI32(args, 0));
+  Event_PerformUser(self, other, Arg_Int32(args, 0));
 }
 void F_EventPerformObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   if (self == nullptr) return;
-  PerformEvent_Checked(self, other, ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2));
+  PerformEvent_Checked(self, other, Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*) { Event_Inherited(self, other); }
 
@@ -57,11 +57,11 @@ void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*) 
 // Alarms
 
 void F_AlarmSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->SetAlarm(ZRGI32(args, 0), ZRGI32(args, 1));
+  if (self != nullptr) self->SetAlarm(Arg_Int32(args, 0), Arg_Int32(args, 1));
 }
 void F_AlarmGet(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
   RValue_Destruct(&r);
-  r = RValue_MakeReal(self != nullptr ? self->GetAlarm(ZRGI32(args, 0)) : -1);
+  r = RValue_MakeReal(self != nullptr ? self->GetAlarm(Arg_Int32(args, 0)) : -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,20 +127,20 @@ int32_t InstanceVariableId(const char* name, bool create) {
 
 void F_InstanceGet(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultUndefined(r);
-  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  CInstance* in = Instance_Find(Arg_Int32(args, 0));
   const int32_t id = InstanceVariableId(NameArg(args, 1), false);
   if (in == nullptr || id < 0) return;
   if (!Variable_GetOnInstance(in, id, ARRAY_INDEX_NONE, &r)) ResultUndefined(r);
   if (r.Kind() == VALUE_UNSET) ResultUndefined(r);
 }
 void F_InstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  CInstance* in = Instance_Find(Arg_Int32(args, 0));
   if (in == nullptr) return;
   const int32_t id = InstanceVariableId(NameArg(args, 1), true);
   if (id >= 0) Variable_SetOnInstance(in, id, ARRAY_INDEX_NONE, &args[2]);
 }
 void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = ZRGI32(args, 0);
+  const int32_t target = Arg_Int32(args, 0);
   const int32_t id = InstanceVariableId(NameArg(args, 1), false);
   bool found = false;
   if (id >= 0) {
@@ -171,7 +171,7 @@ void F_InstanceGetNames(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   r = RValue_MakeUndefined();
   r.kind = VALUE_ARRAY;
   r.arr = ArrayRef_Create(&r);
-  CInstance* in = Instance_Find(ZRGI32(args, 0));
+  CInstance* in = Instance_Find(Arg_Int32(args, 0));
   if (in == nullptr) return;
   int32_t count = 0;
   auto add = [&](int32_t slot, const RValue* value) {
@@ -195,14 +195,14 @@ void F_InstanceGetNames(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 
 // Defines and reports a failure; the result is the id or -1.
 void Define(RValue& r, RValue* args, int32_t calltype, int32_t restype, int32_t argc, const int32_t* types) {
-  const int32_t id = DLL_Define(ZRGS(args, 0), ZRGS(args, 1), calltype, argc, types, restype == 1);
+  const int32_t id = DLL_Define(Arg_String(args, 0), Arg_String(args, 1), calltype, argc, types, restype == 1);
   if (id < 0) Error_Report("Error defining an external function.", false);
   ResultReal(r, id);
 }
 
 void F_ExternalDefine(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(r, -1);
-  const int32_t count = argc >= 5 ? ZRGI32(args, 4) : -1;
+  const int32_t count = argc >= 5 ? Arg_Int32(args, 4) : -1;
   if (argc < 5 || argc != count + 5) {
     Error_Report("Wrong number of arguments to external_define()", false);
     return;
@@ -212,14 +212,14 @@ void F_ExternalDefine(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
     return;
   }
   int32_t types[DLL_MAX_ARGUMENTS] = {};
-  for (int32_t i = 0; i < count; ++i) types[i] = ZRGI32(args, 5 + i);
+  for (int32_t i = 0; i < count; ++i) types[i] = Arg_Int32(args, 5 + i);
   for (int32_t i = 0; count > 4 && i < count; ++i) {
     if (types[i] != 0) {
       Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
       return;
     }
   }
-  Define(r, args, ZRGI32(args, 2), ZRGI32(args, 3), count, types);
+  Define(r, args, Arg_Int32(args, 2), Arg_Int32(args, 3), count, types);
 }
 
 // external_define0 .. external_define4: the argument types then the result
@@ -228,21 +228,21 @@ template <int N>
 void F_ExternalDefineN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   int32_t types[8] = {};
   const int explicitTypes = N <= 4 ? N : 0;
-  for (int i = 0; i < explicitTypes; ++i) types[i] = ZRGI32(args, 2 + i);
-  Define(r, args, 0, ZRGI32(args, 2 + explicitTypes), N, types);
+  for (int i = 0; i < explicitTypes; ++i) types[i] = Arg_Int32(args, 2 + i);
+  Define(r, args, 0, Arg_Int32(args, 2 + explicitTypes), N, types);
 }
 
 void F_ExternalCall(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 1 || ZRGI32(args, 0) < 0) return ResultReal(r, -1);
+  if (argc < 1 || Arg_Int32(args, 0) < 0) return ResultReal(r, -1);
   const int count = std::min(argc - 1, DLL_MAX_ARGUMENTS + 1);
-  DLL_Call(ZRGI32(args, 0), count, args + 1, &r);
+  DLL_Call(Arg_Int32(args, 0), count, args + 1, &r);
 }
 template <int N>
 void F_ExternalCallN(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  if (ZRGI32(args, 0) < 0) return ResultReal(r, -1);
-  DLL_Call(ZRGI32(args, 0), N, args + 1, &r);
+  if (Arg_Int32(args, 0) < 0) return ResultReal(r, -1);
+  DLL_Call(Arg_Int32(args, 0), N, args + 1, &r);
 }
-void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(ZRGS(args, 0)); }
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(Arg_String(args, 0)); }
 
 }  // namespace
 

@@ -25,83 +25,83 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
   const int32_t target = Target_Arg(args, 2, self, other);
   ResultReal(result, 0);
   if (target == TARGET_NOONE || self == nullptr) return;
-  ResultReal(result, Motion_PlaceMeeting(self, target, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, Motion_PlaceMeeting(self, target, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && Motion_PlaceFree(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceFree(self, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && Motion_PlaceEmpty(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceEmpty(self, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryPoint(self, ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other), ZRGB(args, 3),
-                                  ZRGB(args, 4)));
+  Id(result, Collision_QueryPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other), Arg_Bool(args, 3),
+                                  Arg_Bool(args, 4)));
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryRectangle(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                      Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+  Id(result, Collision_QueryRectangle(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                      Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1), r = ZRGF(args, 2);
-  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), ZRGB(args, 4),
-                                    ZRGB(args, 5)));
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), r = Arg_Float(args, 2);
+  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), Arg_Bool(args, 4),
+                                    Arg_Bool(args, 5)));
 }
 
 void F_CollisionEllipse(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryEllipse(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                    Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+  Id(result, Collision_QueryEllipse(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                    Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionLine(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryLine(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGF(args, 3),
-                                 Target_Arg(args, 4, self, other), ZRGB(args, 5), ZRGB(args, 6)));
+  Id(result, Collision_QueryLine(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                 Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_InstancePosition(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_AtPosition(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
+  Id(result, Instance_AtPosition(Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 void F_InstancePlace(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = Target_Arg(args, 2, self, other);
-  Id(result, self != nullptr && target != TARGET_NOONE ? Instance_Place(self, ZRGF(args, 0), ZRGF(args, 1), target)
+  Id(result, self != nullptr && target != TARGET_NOONE ? Instance_Place(self, Arg_Float(args, 0), Arg_Float(args, 1), target)
                                                  : nullptr);
 }
 
 void F_InstanceNearest(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_Nearest(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
+  Id(result, Instance_Nearest(Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 void F_InstanceFurthest(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Instance_Furthest(ZRGF(args, 0), ZRGF(args, 1), Target_Arg(args, 2, self, other)));
+  Id(result, Instance_Furthest(Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other)));
 }
 
 template <bool kAll>
 void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveContact(self, ZRGF(args, 0), ZRGF(args, 1), kAll);
+  if (self != nullptr) Motion_MoveContact(self, Arg_Float(args, 0), Arg_Float(args, 1), kAll);
 }
 
 template <bool kAll>
 void F_MoveOutside(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveOutside(self, ZRGF(args, 0), ZRGF(args, 1), kAll);
+  if (self != nullptr) Motion_MoveOutside(self, Arg_Float(args, 0), Arg_Float(args, 1), kAll);
 }
 
 void F_MoveContactAny(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   if (Motion_PlaceFree(self, self->x, self->y)) {
-    Motion_MoveContact(self, ZRGF(args, 0), -1, false);
+    Motion_MoveContact(self, Arg_Float(args, 0), -1, false);
   } else {
-    Motion_MoveOutside(self, ZRGF(args, 0), -1, false);
+    Motion_MoveOutside(self, Arg_Float(args, 0), -1, false);
   }
 }
 
 template <bool kAll>
 void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_Bounce(self, ZRGB(args, 0), kAll);
+  if (self != nullptr) Motion_Bounce(self, Arg_Bool(args, 0), kAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -117,19 +117,19 @@ float RandomCoordinate(int32_t start, int32_t length, int32_t snap) {
 }
 
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Motion_MoveRandom(self, ZRGI32(args, 0), ZRGI32(args, 1), 100);
+  if (self != nullptr) Motion_MoveRandom(self, Arg_Int32(args, 0), Arg_Int32(args, 1), 100);
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, ZRGF(args, 0), ZRGF(args, 1)) ? 1 : 0);
+  ResultReal(result, self != nullptr && Motion_PlaceSnapped(self, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
 }
 
 void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveSnap(self, ZRGF(args, 0), ZRGF(args, 1));
+  if (self != nullptr) Command_MoveSnap(self, Arg_Float(args, 0), Arg_Float(args, 1));
 }
 
 void F_MoveTowardsPoint(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) Command_MoveTowardsPoint(self, ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2));
+  if (self != nullptr) Command_MoveTowardsPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2));
 }
 
 // A coordinate beyond [-margin, size + margin] comes in from the other side.
@@ -142,9 +142,9 @@ float Wrapped(float v, float size, float margin) {
 void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
-  const float margin = ZRGF(args, 2);
-  if (ZRGB(args, 0)) self->SetPosition(Wrapped(self->x, float(room->width), margin), self->y);
-  if (ZRGB(args, 1)) self->SetPosition(self->x, Wrapped(self->y, float(room->height), margin));
+  const float margin = Arg_Float(args, 2);
+  if (Arg_Bool(args, 0)) self->SetPosition(Wrapped(self->x, float(room->width), margin), self->y);
+  if (Arg_Bool(args, 1)) self->SetPosition(self->x, Wrapped(self->y, float(room->height), margin));
 }
 
 // ---------------------------------------------------------------------------
@@ -152,18 +152,18 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  self->SetDirection(ZRGF(args, 0));
-  self->SetSpeed(ZRGF(args, 1));
+  self->SetDirection(Arg_Float(args, 0));
+  self->SetSpeed(Arg_Float(args, 1));
 }
 
 void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->AddMotion(ZRGF(args, 0), ZRGF(args, 1));
+  if (self != nullptr) self->AddMotion(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 
 void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->UpdateBoundingBox();
-  const double x = ZRGR(args, 0), y = ZRGR(args, 1);
+  const double x = Arg_Real(args, 0), y = Arg_Real(args, 1);
   const double dx = x < self->bboxLeft ? x - self->bboxLeft : (x > self->bboxRight ? x - self->bboxRight : 0);
   const double dy = y < self->bboxTop ? y - self->bboxTop : (y > self->bboxBottom ? y - self->bboxBottom : 0);
   ResultReal(result, std::sqrt(dx * dx + dy * dy));
@@ -181,7 +181,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
   constexpr float kNone = 1000000;
   float best = kNone;
   self->UpdateBoundingBox();
-  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 0))) {
+  for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 0))) {
     if (in == self) continue;
     in->UpdateBoundingBox();
     const double dx = Gap(in->bboxLeft, in->bboxRight, self->bboxLeft, self->bboxRight);
@@ -192,7 +192,7 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
 }
 
 void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(ZRGI32(args, 0), ZRGF(args, 1), 1, 0, !ZRGB(args, 3), ZRGI32(args, 2));
+  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -211,15 +211,15 @@ void Answer(RValue& result, bool yes) { ResultReal(result, yes ? 1 : 0); }
 template <bool kPotential, bool kObject>
 void F_PlanStep(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  const int32_t target = kObject ? ZRGI32(args, 3) : kAllInstances;
-  const bool all = kObject || ZRGB(args, 3);
-  const float x = ZRGF(args, 0), y = ZRGF(args, 1), step = ZRGF(args, 2);
+  const int32_t target = kObject ? Arg_Int32(args, 3) : kAllInstances;
+  const bool all = kObject || Arg_Bool(args, 3);
+  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), step = Arg_Float(args, 2);
   Answer(result, kPotential ? Motion_PotentialStep(self, x, y, step, target, all)
                             : Motion_LinearStep(self, x, y, step, target, all));
 }
 
 void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Motion_SetPotentialSettings(ZRGF(args, 0), ZRGF(args, 1), ZRGF(args, 2), ZRGB(args, 3));
+  Motion_SetPotentialSettings(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Bool(args, 3));
 }
 
 // Arguments: path, xgoal, ygoal, stepsize, (potential) factor, then checkall
@@ -230,10 +230,10 @@ void F_PlanPath(RValue& result, CInstance* self, CInstance*, int, RValue* args) 
   CPath* path = Motion_PathArgument(args, 0);
   if (path == nullptr) return;
   const int last = kPotential ? 5 : 4;
-  const int32_t target = kObject ? ZRGI32(args, last) : kAllInstances;
-  const bool all = kObject || ZRGB(args, last);
-  const float x = ZRGF(args, 1), y = ZRGF(args, 2), step = ZRGF(args, 3);
-  Answer(result, kPotential ? Motion_PotentialPath(self, path, x, y, step, ZRGF(args, 4), target, all)
+  const int32_t target = kObject ? Arg_Int32(args, last) : kAllInstances;
+  const bool all = kObject || Arg_Bool(args, last);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), step = Arg_Float(args, 3);
+  Answer(result, kPotential ? Motion_PotentialPath(self, path, x, y, step, Arg_Float(args, 4), target, all)
                             : Motion_LinearPath(self, path, x, y, step, target, all));
 }
 
@@ -274,7 +274,7 @@ bool Motion_PlaceSnapped(const CInstance* self, float hsnap, float vsnap) {
 }
 
 CPath* Motion_PathArgument(RValue* args, int index) {
-  CPath* path = Path_Data(ZRGI32(args, index));
+  CPath* path = Path_Data(Arg_Int32(args, index));
   if (path == nullptr) Error_Report("Trying to assign to a non-existing path.", false);
   return path;
 }

@@ -7,48 +7,48 @@
 
 namespace {
 
-int32_t Grid(RValue* args) { return ZRGI32(args, 0); }
+int32_t Grid(RValue* args) { return Arg_Int32(args, 0); }
 
 void F_GridCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  RValue_AssignReal(&result, MPGrid_Create(ZRGI32(args, 0), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3),
-                                           ZRGI32(args, 4), ZRGI32(args, 5)));
+  RValue_AssignReal(&result, MPGrid_Create(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
+                                           Arg_Int32(args, 4), Arg_Int32(args, 5)));
 }
 
 void F_GridDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) { MPGrid_Destroy(Grid(args)); }
 void F_GridClearAll(RValue&, CInstance*, CInstance*, int, RValue* args) { MPGrid_ClearAll(Grid(args)); }
 
 void F_GridClearCell(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  MPGrid_ClearCell(Grid(args), ZRGI32(args, 1), ZRGI32(args, 2));
+  MPGrid_ClearCell(Grid(args), Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_GridClearRectangle(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  MPGrid_ClearRectangle(Grid(args), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4));
+  MPGrid_ClearRectangle(Grid(args), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 void F_GridAddCell(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  MPGrid_AddCell(Grid(args), ZRGI32(args, 1), ZRGI32(args, 2));
+  MPGrid_AddCell(Grid(args), Arg_Int32(args, 1), Arg_Int32(args, 2));
 }
 
 void F_GridGetCell(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  RValue_AssignReal(&result, MPGrid_GetCell(Grid(args), ZRGI32(args, 1), ZRGI32(args, 2)));
+  RValue_AssignReal(&result, MPGrid_GetCell(Grid(args), Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 
 void F_GridAddRectangle(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  MPGrid_AddRectangle(Grid(args), ZRGI32(args, 1), ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4));
+  MPGrid_AddRectangle(Grid(args), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4));
 }
 
 void F_GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t grid = Grid(args);
   if (MPGrid_Get(grid) == nullptr) return;
-  const bool precise = ZRGB(args, 2);
-  for (CInstance* in : Instance_ActiveTargets(self, other, ZRGI32(args, 1))) MPGrid_AddInstance(grid, in, precise);
+  const bool precise = Arg_Bool(args, 2);
+  for (CInstance* in : Instance_ActiveTargets(self, other, Arg_Int32(args, 1))) MPGrid_AddInstance(grid, in, precise);
 }
 
 void F_GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = Motion_PathArgument(args, 1);
   if (path == nullptr) return;
-  const bool found = MPGrid_Path(Grid(args), path, ZRGI32(args, 2), ZRGI32(args, 3), ZRGI32(args, 4),
-                                 ZRGI32(args, 5), ZRGB(args, 6));
+  const bool found = MPGrid_Path(Grid(args), path, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4),
+                                 Arg_Int32(args, 5), Arg_Bool(args, 6));
   RValue_AssignReal(&result, found ? 1 : 0);
 }
 
@@ -56,7 +56,7 @@ void F_GridDraw(RValue&, CInstance*, CInstance*, int, RValue* args) { MPGrid_Dra
 
 // Registered with one argument but reads two; without the second nothing is copied.
 void F_GridToDSGrid(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc >= 2) MPGrid_ToDSGrid(Grid(args), ZRGI32(args, 1));
+  if (argc >= 2) MPGrid_ToDSGrid(Grid(args), Arg_Int32(args, 1));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 using namespace layer_builtins;
 
 CLayerElement* Tilemap(RValue* args, CLayer** layer = nullptr) {
-  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0), layer);
+  CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0), layer);
   return e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? e : nullptr;
 }
 
@@ -35,7 +35,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
   CRoom* room = Layer_GetTargetRoom();
   CLayer* layer = LayerArg(room, args, 0);
   if (layer == nullptr) return Console("layer_tilemap_create() - could not find specified layer in current room\n");
-  const int32_t width = ZRGI32(args, 4), height = ZRGI32(args, 5);
+  const int32_t width = Arg_Int32(args, 4), height = Arg_Int32(args, 5);
   if (width < 0 || height < 0 || int64_t(width) * height > TILEMAP_MAX_CELLS) {
     Error_Show(("layer_tilemap_create() - a tilemap of " + std::to_string(width) + " x " + std::to_string(height) +
                 " cells is refused")
@@ -45,8 +45,8 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
   }
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
   LayerTilemapData& m = e->tilemap;
-  m.tileSet = ZRGI32(args, 3);
-  m.x = ZRGF(args, 1), m.y = ZRGF(args, 2);
+  m.tileSet = Arg_Int32(args, 3);
+  m.x = Arg_Float(args, 1), m.y = Arg_Float(args, 2);
   m.width = width, m.height = height;
   m.cells.assign(size_t(width) * size_t(height), 0);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
@@ -57,7 +57,7 @@ LAYER_BUILTIN(F_LayerTilemapCreate) {
 void DestroyElement(const char* name, RValue& result, int argc, RValue* args) {
   ResultReal(result, -1);
   if (!Count(name, argc, 1)) return;
-  Layer_DeleteElement(Layer_GetTargetRoom(), ZRGI32(args, 0), true, false);
+  Layer_DeleteElement(Layer_GetTargetRoom(), Arg_Int32(args, 0), true, false);
 }
 LAYER_BUILTIN(F_LayerTilemapDestroy) { DestroyElement("layer_tilemap_destroy", result, argc, args); }
 LAYER_BUILTIN(F_LayerSpriteDestroy) { DestroyElement("layer_sprite_destroy", result, argc, args); }
@@ -78,7 +78,7 @@ LAYER_BUILTIN(F_LayerTilemapExists) {
   if (!Count("layer_tilemap_exists", argc, 2)) return;
   const CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
   if (layer == nullptr) return Console("layer_tilemap_exists() - specified tilemap not found\n");
-  const int32_t id = ZRGI32(args, 1);
+  const int32_t id = Arg_Int32(args, 1);
   const CLayerElement* e = layer->first;
   while (e != nullptr && e->id != id) e = e->next;
   ResultReal(result, e != nullptr && e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
@@ -88,17 +88,17 @@ LAYER_BUILTIN(F_LayerTilemapExists) {
 LAYER_BUILTIN(F_TilemapTileset) {
   ResultReal(result, -1);
   if (!Count("tilemap_tileset", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.tileSet = ZRGI32(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.tileSet = Arg_Int32(args, 1);
 }
 LAYER_BUILTIN(F_TilemapX) {
   ResultReal(result, -1);
   if (!Count("tilemap_x", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.x = ZRGF(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.x = Arg_Float(args, 1);
 }
 LAYER_BUILTIN(F_TilemapY) {
   ResultReal(result, -1);
   if (!Count("tilemap_y", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.y = ZRGF(args, 1);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) e->tilemap.y = Arg_Float(args, 1);
 }
 
 // The size of a tilemap's tiles, from its tile set.
@@ -122,8 +122,8 @@ LAYER_BUILTIN(F_TilemapSet) {
   if (e == nullptr) return Console("tilemap_set() - couldn't find specified tilemap\n");
   LayerTilemapData& m = e->tilemap;
   if (m.cells.empty()) return Console("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
-  const uint32_t word = ZRGU32(args, 1);
-  const int32_t cx = ZRGI32(args, 2), cy = ZRGI32(args, 3);
+  const uint32_t word = Arg_UInt32(args, 1);
+  const int32_t cx = Arg_Int32(args, 2), cy = Arg_Int32(args, 3);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   if (const CBackground* set = Background_Get(m.tileSet); set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
     return Console("tilemap_set() - tile index outside tile set size\n");
@@ -139,7 +139,7 @@ LAYER_BUILTIN(F_TilemapGet) {
   if (e == nullptr) return Console("tilemap_get() - couldn't find specified tilemap\n");
   const LayerTilemapData& m = e->tilemap;
   if (m.cells.empty()) return Error_Show("tilemap_get() - tilemap element corrupted", false);
-  const int32_t cx = ZRGI32(args, 1), cy = ZRGI32(args, 2);
+  const int32_t cx = Arg_Int32(args, 1), cy = Arg_Int32(args, 2);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
   ResultReal(result, double(m.cells[size_t(cy) * size_t(m.width) + size_t(cx)]));
 }
@@ -170,7 +170,7 @@ bool CellAtPixel(const char* name, RValue* args, int xArg, PixelCell* out) {
     return false;
   }
   const double originX = double(m.x) + double(layer->x), originY = double(m.y) + double(layer->y);
-  const float px = float(double(ZRGF(args, xArg)) - originX), py = float(double(ZRGF(args, xArg + 1)) - originY);
+  const float px = float(double(Arg_Float(args, xArg)) - originX), py = float(double(Arg_Float(args, xArg + 1)) - originY);
   // Written so that a point that is not a number misses the map too.
   if (!(px >= 0 && px < float(set->tileWidth) * float(m.width) && py >= 0 &&
         py < float(set->tileHeight) * float(m.height)))
@@ -193,7 +193,7 @@ LAYER_BUILTIN(F_TilemapSetAtPixel) {
   if (!Count("tilemap_set_at_pixel", argc, 4)) return;
   PixelCell at;
   if (!CellAtPixel("tilemap_set_at_pixel", args, 2, &at)) return;
-  const uint32_t word = ZRGU32(args, 1);
+  const uint32_t word = Arg_UInt32(args, 1);
   const CBackground* set = Background_Get(at.element->tilemap.tileSet);
   if (int64_t(EffectiveIndex(*at.element, word)) >= set->tileCount)
     return Console("tilemap_set_at_pixel() - tile index outside tile set count\n");
@@ -227,7 +227,7 @@ LAYER_BUILTIN(F_TilemapClear) {
   CLayerElement* e = Tilemap(args, &layer);
   if (e == nullptr || layer == nullptr) return;
   if (e->tilemap.cells.empty()) return Error_Show("tilemap_clear() - tilemap element corrupted", false);
-  std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), ZRGU32(args, 1));
+  std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), Arg_UInt32(args, 1));
 }
 
 #define TILEMAP_GET(fn, name, expr)                        \
@@ -255,17 +255,17 @@ LAYER_BUILTIN(F_TilemapSetMask) {
   if (!Count("tilemap_set_mask", argc, 2)) return;
   CLayerElement* e = Tilemap(args);
   if (e == nullptr) return Console("tilemap_set_mask() - couldn't find specified tilemap\n");
-  e->tilemap.mask = ZRGU32(args, 1);
+  e->tilemap.mask = Arg_UInt32(args, 1);
 }
 LAYER_BUILTIN(F_TilemapSetWidth) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_width", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, ZRGI32(args, 1), e->tilemap.height);
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, Arg_Int32(args, 1), e->tilemap.height);
 }
 LAYER_BUILTIN(F_TilemapSetHeight) {
   ResultReal(result, -1);
   if (!Count("tilemap_set_height", argc, 2)) return;
-  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, ZRGI32(args, 1));
+  if (CLayerElement* e = Tilemap(args); e != nullptr) Tilemap_Resize(e, e->tilemap.width, Arg_Int32(args, 1));
 }
 LAYER_BUILTIN(F_TilemapGetFrame) {
   ResultReal(result, -1);
@@ -276,7 +276,7 @@ LAYER_BUILTIN(F_TilemapGetFrame) {
 }
 LAYER_BUILTIN(F_TilemapSetGlobalMask) {
   ResultReal(result, -1);
-  if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = ZRGU32(args, 0);
+  if (Count("tilemap_set_global_mask", argc, 1)) Layer_GlobalTileMask() = Arg_UInt32(args, 0);
 }
 LAYER_BUILTIN(F_TilemapGetGlobalMask) {
   (void)argc, (void)args;
@@ -288,19 +288,19 @@ LAYER_BUILTIN(F_TilemapGetGlobalMask) {
 
 LAYER_BUILTIN(F_TileSetEmpty) {
   ResultReal(result, -1);
-  if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(ZRGU32(args, 0) & ~TILE_INDEX_MASK));
+  if (Count("tile_set_empty", argc, 1)) ResultReal(result, int32_t(Arg_UInt32(args, 0) & ~TILE_INDEX_MASK));
 }
 LAYER_BUILTIN(F_TileSetIndex) {
   ResultReal(result, -1);
   if (Count("tile_set_index", argc, 2)) {
-    ResultReal(result, int32_t((ZRGU32(args, 0) & ~TILE_INDEX_MASK) | ZRGU32(args, 1)));
+    ResultReal(result, int32_t((Arg_UInt32(args, 0) & ~TILE_INDEX_MASK) | Arg_UInt32(args, 1)));
   }
 }
 template <uint32_t kBit>
 void SetFlag(const char* name, RValue& result, int argc, RValue* args) {
   ResultReal(result, -1);
   if (!Count(name, argc, 2)) return;
-  const uint32_t word = ZRGU32(args, 0);
+  const uint32_t word = Arg_UInt32(args, 0);
   ResultReal(result, int32_t(RValue_ToReal(&args[1]) > 0.5 ? word | kBit : word & ~kBit));
 }
 LAYER_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result, argc, args); }
@@ -311,7 +311,7 @@ LAYER_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result,
   LAYER_BUILTIN(fn) {                                  \
     ResultReal(result, -1);                           \
     if (!Count(name, argc, 1)) return;                \
-    const uint32_t word = ZRGU32(args, 0);            \
+    const uint32_t word = Arg_UInt32(args, 0);            \
     ResultReal(result, double(expr));                 \
   }
 TILE_GET(F_TileGetEmpty, "tilemap_tile_get_empty", (word & TILE_INDEX_MASK) == 0 ? 1 : 0)
@@ -330,7 +330,7 @@ LAYER_BUILTIN(F_LayerSpriteCreate) {
   CLayer* layer = LayerArg(room, args, 0);
   if (layer == nullptr) return Console("layer_sprite_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
-  e->sprite.x = ZRGF(args, 1), e->sprite.y = ZRGF(args, 2), e->sprite.sprite = ZRGI32(args, 3);
+  e->sprite.x = Arg_Float(args, 1), e->sprite.y = Arg_Float(args, 2), e->sprite.sprite = Arg_Int32(args, 3);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
@@ -342,7 +342,7 @@ LAYER_BUILTIN(F_LayerBackgroundCreate) {
   if (layer == nullptr) return Console("layer_background_create() - could not find specified layer in current room");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_BACKGROUND);
   e->background = std::make_unique<LayerBackgroundData>();
-  e->background->sprite = ZRGI32(args, 1);
+  e->background->sprite = Arg_Int32(args, 1);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
@@ -354,15 +354,15 @@ LAYER_BUILTIN(F_LayerTileCreate) {
   if (layer == nullptr) return Console("layer_tile_create() - could not find specified layer in current room\n");
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_TILE);
   LayerTileData& t = e->tile;
-  t.x = ZRGF(args, 1), t.y = ZRGF(args, 2), t.sprite = ZRGI32(args, 3);
-  t.left = ZRGI32(args, 4), t.top = ZRGI32(args, 5), t.width = ZRGI32(args, 6), t.height = ZRGI32(args, 7);
+  t.x = Arg_Float(args, 1), t.y = Arg_Float(args, 2), t.sprite = Arg_Int32(args, 3);
+  t.left = Arg_Int32(args, 4), t.top = Arg_Int32(args, 5), t.width = Arg_Int32(args, 6), t.height = Arg_Int32(args, 7);
   ResultReal(result, Layer_AddElement(room, layer, e, room == Room_Current()));
 }
 
 LAYER_BUILTIN(F_LayerInstanceGetInstance) {
   ResultReal(result, -4);
   if (!Count("layer_instance_get_instance", argc, 1)) return;
-  const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), ZRGI32(args, 0));
+  const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0));
   if (e != nullptr && e->kind == LAYER_ELEMENT_INSTANCE) ResultReal(result, e->instanceId);
 }
 

@@ -152,7 +152,7 @@ void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }
 void Command_GameEnd() { World_PendingRoom() = PENDING_END_GAME; }
 void Command_GameRestart() {
   World_PendingRoom() = PENDING_RESTART_GAME;
-  if (World_Settings().secondGeneration && g_services.debugTag != nullptr) {
+  if (Game_Settings().secondGeneration && g_services.debugTag != nullptr) {
     g_services.debugTag(kGameFlowTag, "Game restarted");
   }
 }

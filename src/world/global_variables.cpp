@@ -147,7 +147,7 @@ SETTER(room_speed) {
     Error_Report("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
-  if (World_Settings().secondGeneration) {
+  if (Game_Settings().secondGeneration) {
     FrameTimer_SetFPS(FrameTimer_Main(), n);
   } else if (Room()) {
     Room()->speed = static_cast<int32_t>(n);
@@ -428,7 +428,7 @@ GlobalGameState& Global_State() {
 }
 
 double Game_FrameRate() {
-  if (World_Settings().secondGeneration) return FrameTimer_GetFPS(FrameTimer_Main());
+  if (Game_Settings().secondGeneration) return FrameTimer_GetFPS(FrameTimer_Main());
   const CRoom* room = Room_Current();
   return room != nullptr ? room->speed : 0;
 }

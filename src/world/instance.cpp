@@ -113,12 +113,12 @@ void CInstance::ChangeObject(int32_t index) {
   if (target == nullptr) return;
   object = target;
   mask_index = target->maskIndex;
-  if (!World_Settings().secondGeneration) depth = static_cast<float>(target->depth);
+  if (!Game_Settings().secondGeneration) depth = static_cast<float>(target->depth);
   solid = (target->flags & OBJECT_FLAG_SOLID) != 0;
   visible = (target->flags & OBJECT_FLAG_VISIBLE) != 0;
   persistent = (target->flags & OBJECT_FLAG_PERSISTENT) != 0;
   SetSpriteIndex(target->spriteIndex);
-  if (!World_Settings().secondGeneration) PointerSet_Add(g_depthSet, this);
+  if (!Game_Settings().secondGeneration) PointerSet_Add(g_depthSet, this);
   WorldPhysics_ResetBody(this, Room_Current());
   MarkMoved();
 }

@@ -39,5 +39,5 @@ inline bool Target_Matches(const CInstance* instance, int32_t target) {
 
 // The target argument at `index`, resolved.
 inline int32_t Target_Arg(RValue* args, int index, const CInstance* self, const CInstance* other) {
-  return Target_Resolve(ZRGI32(args, index), self, other);
+  return Target_Resolve(Arg_Int32(args, index), self, other);
 }

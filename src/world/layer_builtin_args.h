@@ -29,7 +29,7 @@ inline void Console(const char* text) { DebugConsole()->Output("%s", text); }
 
 inline CLayer* LayerArg(CRoom* room, RValue* args, int i) {
   return args[i].IsString() ? Layer_GetFromName(room, RValue_StringText(&args[i]))
-                            : Layer_GetFromID(room, ZRGI32(args, i));
+                            : Layer_GetFromID(room, Arg_Int32(args, i));
 }
 
 // A new one-row array of reals (an empty array for no values).

@@ -276,13 +276,13 @@ CRoom::~CRoom() {
   const int32_t previousIndex = g_currentIndex;
   const bool wasCurrent = previous == this;
   Room_SetCurrent(g_currentIndex, this);
-  if (World_Settings().secondGeneration) CleanUpLeaving();
+  if (Game_Settings().secondGeneration) CleanUpLeaving();
   // Layers first: freeing their elements clears the flags of live instances.
   Layer_ClearRoom(this);
   DeleteAllDeactivated();
   DeleteAllActive();
   if (physics != nullptr && World_PhysicsHooks().freeRoomWorld != nullptr) World_PhysicsHooks().freeRoomWorld(this);
-  if (World_Settings().secondGeneration && Room_Services().destroyCamera != nullptr) {
+  if (Game_Settings().secondGeneration && Room_Services().destroyCamera != nullptr) {
     for (RoomView& v : views) Room_Services().destroyCamera(v.camera);
   }
   if (wasCurrent) {
@@ -305,7 +305,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
   std::copy(std::begin(s.backgrounds), std::end(s.backgrounds), std::begin(backgrounds));
   viewsEnabled = s.viewsEnabled, clearWindow = s.clearWindow, clearDisplayBuffer = s.clearDisplayBuffer;
   std::copy(std::begin(s.views), std::end(s.views), std::begin(views));
-  if (World_Settings().secondGeneration && Room_Services().cloneCamera != nullptr) {
+  if (Game_Settings().secondGeneration && Room_Services().cloneCamera != nullptr) {
     for (RoomView& v : views) v.camera = Room_Services().cloneCamera(v.camera);
   }
   instances = s.instances;

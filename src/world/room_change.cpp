@@ -30,7 +30,7 @@ int32_t& Pending() { return World_PendingRoom(); }
 
 void RunCreationCode(CRoom& room) {
   RValue result = RValue_MakeUndefined();
-  if (World_Settings().objectScript) {
+  if (Game_Settings().objectScript) {
     auto* global = reinterpret_cast<CInstance*>(Variable_GlobalObject());
     Code_Execute(global, global, room.creationCode, &result, 0);
   } else {
@@ -109,7 +109,7 @@ void CreateRoomInstances(CRoom& room) {
 
 void World_SwitchRoom(int32_t index) {
   // Second-generation projects tell a debugger of the switch (a game-flow tag).
-  if (World_Settings().secondGeneration && Command_Services().debugTag != nullptr) {
+  if (Game_Settings().secondGeneration && Command_Services().debugTag != nullptr) {
     char text[512];
     std::snprintf(text, sizeof text, "Room switch from %s to %s", Room_Name(Room_CurrentIndex()), Room_Name(index));
     Command_Services().debugTag(kGameFlowTag, text);
@@ -135,7 +135,7 @@ void World_EndRoom(bool gameEnding) {
   Pending() = saved;
   CarryPersistent(*room);
   Layer_CleanUpRoom(room);
-  if (World_Settings().secondGeneration && Room_Services().roomEnding != nullptr) Room_Services().roomEnding();
+  if (Game_Settings().secondGeneration && Room_Services().roomEnding != nullptr) Room_Services().roomEnding();
 
   auto& table = Room_RuntimeTable();
   const int32_t index = Room_CurrentIndex();
@@ -187,7 +187,7 @@ void World_GotoRoom(int32_t index, bool gameStart) {
     room->Assign(*source, true);
   }
   if (Collision_Tree() == nullptr) Collision_RebuildTree();
-  if (World_Settings().secondGeneration && Room_Services().roomStarted != nullptr) Room_Services().roomStarted();
+  if (Game_Settings().secondGeneration && Room_Services().roomStarted != nullptr) Room_Services().roomStarted();
   Layer_PrepareRoom(room);
   PlaceCarried(*room);
   if (fresh) CreateRoomInstances(*room);
@@ -198,7 +198,7 @@ void World_GotoRoom(int32_t index, bool gameStart) {
   }
   if (fresh && room->creationCode != nullptr) {
     RunCreationCode(*room);
-    if (World_Settings().headless) Process_Exit(0);
+    if (Game_Settings().headless) Process_Exit(0);
   }
   Room_PerformEventAll(EVENT_OTHER, OTHER_ROOM_START);
   if (Room_Current() == room) room->RemoveMarkedInstances();

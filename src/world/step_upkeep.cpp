@@ -94,7 +94,7 @@ void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGener
 }  // namespace
 
 void Instance_AdvanceAnimation(CInstance* instance) {
-  AdvanceAnimation(instance, true, World_Settings().secondGeneration);
+  AdvanceAnimation(instance, true, Game_Settings().secondGeneration);
 }
 
 StepStart World_BeginStep() {
@@ -102,7 +102,7 @@ StepStart World_BeginStep() {
   // With no object that has (or inherits) an Animation End event, none can
   // run here; and no event runs in this loop that could give one to an object.
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
-  const bool secondGeneration = World_Settings().secondGeneration;
+  const bool secondGeneration = Game_Settings().secondGeneration;
   // Without events nothing is freed here, nor any sprite changed: this walk
   // records the hints and counts frames through the memo.
   InstanceListWalk walk;

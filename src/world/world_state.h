@@ -3,14 +3,7 @@
 
 #include <cstdint>
 
-// Settings of the running game that change how the world behaves; the
-// runner fills them from the game header at game start.
-struct WorldSettings {
-  bool secondGeneration = false;  // layers and cameras; depth kept on a change of object
-  bool objectScript = false;      // room creation code runs on the global object
-  bool headless = false;          // exit after the first room's creation code
-};
-WorldSettings& World_Settings();
+#include "core/game_settings.h"
 
 // Pending room codes, consulted after every pass of the step: -1 nothing; a
 // room index switches at the end of the frame; the others end or restart

@@ -101,8 +101,8 @@ void ExpectAll(Get get, std::initializer_list<Accepts<T>> cases, const char* nam
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST_F(ArgsTest, ZRGB) {
-  ExpectAll<bool>(ZRGB,
+TEST_F(ArgsTest, Arg_Bool) {
+  ExpectAll<bool>(Arg_Bool,
                   {{Real(0.5), false},
                    {Real(0.51), true},
                    {Real(kNaN), false},
@@ -113,17 +113,17 @@ TEST_F(ArgsTest, ZRGB) {
                    {Bool(0.0), false},
                    {Bool(0.3), true},
                    {Bool(kNaN), true}},
-                  "ZRGB");
+                  "Arg_Bool");
 }
 
-TEST_F(ArgsTest, ZRGI32) {
+TEST_F(ArgsTest, Arg_Int32) {
   Value twelve("12");
   Value padded("\t 12 \n");
   Value junk("3x");
   Value twoNumbers("1 2");
   Value words("abc");
   Value nullText(static_cast<const char*>(nullptr));
-  ExpectAll<int32_t>(ZRGI32,
+  ExpectAll<int32_t>(Arg_Int32,
                      {{Real(-2.7), -2},
                       {Real(2.7), 2},
                       {Real(kNaN), 0},
@@ -140,13 +140,13 @@ TEST_F(ArgsTest, ZRGI32) {
                       {words.raw(), 0},
                       {nullText.raw(), 0},
                       {Kind(VALUE_STRING), 0}},
-                     "ZRGI32");
+                     "Arg_Int32");
 }
 
-TEST_F(ArgsTest, ZRGU32) {
+TEST_F(ArgsTest, Arg_UInt32) {
   Value seven(" 7.9");
   Value pixels("12px");
-  ExpectAll<uint32_t>(ZRGU32,
+  ExpectAll<uint32_t>(Arg_UInt32,
                       {{Real(-1.0), 0xFFFFFFFFu},
                        {Real(4294967301.0), 5u},
                        {Real(kNaN), 0u},
@@ -156,13 +156,13 @@ TEST_F(ArgsTest, ZRGU32) {
                        {I64((int64_t(3) << 32) | 9), 9u},
                        {seven.raw(), 7u},
                        {pixels.raw(), 0u}},
-                      "ZRGU32");
+                      "Arg_UInt32");
 }
 
-TEST_F(ArgsTest, ZRGI64) {
+TEST_F(ArgsTest, Arg_Int64) {
   Value big("-10000000000");
   Value trailing("-10000000000x");
-  ExpectAll<int64_t>(ZRGI64,
+  ExpectAll<int64_t>(Arg_Int64,
                      {{Real(1e10), 10000000000},
                       {Real(-2.5), -2},
                       {Real(kNaN), 0},
@@ -172,10 +172,10 @@ TEST_F(ArgsTest, ZRGI64) {
                       {I64(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max()},
                       {big.raw(), -10000000000},
                       {trailing.raw(), 0}},
-                     "ZRGI64");
+                     "Arg_Int64");
 }
 
-TEST_F(ArgsTest, ZRGR) {
+TEST_F(ArgsTest, Arg_Real) {
   Value half("2.5");
   Value hex("0x10");
   Value signedHex("-0x10");
@@ -186,7 +186,7 @@ TEST_F(ArgsTest, ZRGR) {
   Value lone("0x");
   Value blank(" \xC2\xA0");  // a space and a no-break space
   Value noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
-  ExpectAll<double>(ZRGR,
+  ExpectAll<double>(Arg_Real,
                     {{Real(1.25), 1.25},
                      {Real(kNaN), 0.0},
                      {Real(-kInf), 0.0},
@@ -203,11 +203,11 @@ TEST_F(ArgsTest, ZRGR) {
                      {lone.raw(), 0.0},
                      {blank.raw(), 0.0},
                      {noBreak.raw(), 7.0}},
-                    "ZRGR");
+                    "Arg_Real");
 }
 
-TEST_F(ArgsTest, ZRGF) {
-  ExpectAll<float>(ZRGF,
+TEST_F(ArgsTest, Arg_Float) {
+  ExpectAll<float>(Arg_Float,
                    {{Real(0.1), 0.1f},
                     {Real(kNaN), 0.0f},
                     {Real(1e300), std::numeric_limits<float>::infinity()},
@@ -217,20 +217,20 @@ TEST_F(ArgsTest, ZRGF) {
                     {Bool(1.0), 1.0f},
                     {I32(16777217), 16777216.0f},
                     {I64(-5), -5.0f}},
-                   "ZRGF");
+                   "Arg_Float");
 }
 
-TEST_F(ArgsTest, ZRGPtrOrInt) {
-  ExpectAll<int32_t>(ZRGPtrOrInt,
+TEST_F(ArgsTest, Arg_PtrOrInt) {
+  ExpectAll<int32_t>(Arg_PtrOrInt,
                      {{Real(3.9), 3},
                       {Real(-3.9), -3},
                       {I32(-8), -8},
                       {I64((int64_t(1) << 32) | 0x10), 0x10},
                       {Pointer((uintptr_t(0xABCD) << 32) | 0x1234), 0x1234}},
-                     "ZRGPtrOrInt");
+                     "Arg_PtrOrInt");
 }
 
-TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
+TEST_F(ArgsTest, ArgStringOfNumbersIsTheirTextForm) {
   BuiltinArgScope scope;
   const Accepts<const char*> cases[] = {
       {Real(2.0), "2"}, {Real(2.5), "2.50"}, {I32(-5), "-5"}, {I64(1ll << 40), "1099511627776"},
@@ -238,35 +238,35 @@ TEST_F(ArgsTest, ZRGSOfNumbersIsTheirTextForm) {
   };
   for (const auto& c : cases) {
     RValue args[1] = {c.v};
-    const char* text = ZRGS(args, 0);
+    const char* text = Arg_String(args, 0);
     ASSERT_NE(nullptr, text);
     EXPECT_STREQ(c.expected, text);
   }
   EXPECT_FALSE(test_support::ErrorOccurred());
 }
 
-TEST_F(ArgsTest, ZRGSOfAStringIsItsOwnText) {
+TEST_F(ArgsTest, ArgStringOfAStringIsItsOwnText) {
   Value text("hello");
-  EXPECT_EQ(text->str->text, ZRGS(text.get(), 0));
+  EXPECT_EQ(text->str->text, Arg_String(text.get(), 0));
   RValue nullRecord = Kind(VALUE_STRING);
-  EXPECT_EQ(nullptr, ZRGS(&nullRecord, 0));
+  EXPECT_EQ(nullptr, Arg_String(&nullRecord, 0));
   EXPECT_FALSE(test_support::ErrorOccurred());
 }
 
-TEST_F(ArgsTest, ZRGSTextsLiveUntilTheScopeCloses) {
+TEST_F(ArgsTest, ArgStringTextsLiveUntilTheScopeCloses) {
   const size_t before = BuiltinArgTexts_Mark();
   {
     BuiltinArgScope outer;
     RValue args[2] = {Real(1.0), Real(2.0)};
-    const char* first = ZRGS(args, 0);
+    const char* first = Arg_String(args, 0);
     {
       BuiltinArgScope inner;  // a builtin called while this one runs
       RValue nested[1] = {Real(3.0)};
-      EXPECT_STREQ("3", ZRGS(nested, 0));
+      EXPECT_STREQ("3", Arg_String(nested, 0));
       EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
     }
     EXPECT_EQ(before + 1, BuiltinArgTexts_Mark());
-    const char* second = ZRGS(args, 1);
+    const char* second = Arg_String(args, 1);
     EXPECT_STREQ("1", first);
     EXPECT_STREQ("2", second);
     // The arguments keep their kinds.
@@ -285,27 +285,27 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
 
   RValue args[1] = {array.raw()};
   double got = -1.0;
-  RunAsBuiltin(args, 1, [&](RValue* a) { got = ZRGR(a, 0); });
+  RunAsBuiltin(args, 1, [&](RValue* a) { got = Arg_Real(a, 0); });
   EXPECT_EQ(0.0, got);
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
-  EXPECT_THAT(Message(ZRGB, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
-  EXPECT_THAT(Message(ZRGI32, array.raw(), 2),
+  EXPECT_THAT(Message(Arg_Bool, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
+  EXPECT_THAT(Message(Arg_Int32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
-  EXPECT_THAT(Message(ZRGU32, RValue_MakeUndefined(), 1),
+  EXPECT_THAT(Message(Arg_UInt32, RValue_MakeUndefined(), 1),
               HasSubstr("test_builtin argument 2 incorrect type (undefined) expecting a Number (ZRGU32)"));
-  const std::string i64 = Message(ZRGI64, Kind(VALUE_UNSET));
+  const std::string i64 = Message(Arg_Int64, Kind(VALUE_UNSET));
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
-  EXPECT_THAT(Message(ZRGF, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
-  EXPECT_THAT(Message(ZRGS, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
-  EXPECT_THAT(Message(ZRGS, RValue_MakeUndefined()),
+  EXPECT_THAT(Message(Arg_Float, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
+  EXPECT_THAT(Message(Arg_String, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(Arg_String, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
-  EXPECT_THAT(Message(ZRGPtrOrInt, Bool(1.0)),
+  EXPECT_THAT(Message(Arg_PtrOrInt, Bool(1.0)),
               HasSubstr("test_builtin argument 1 incorrect type (bool) expecting a Number or Pointer"));
   // Objects have no number without the object-script runtime.
-  EXPECT_THAT(Message(ZRGI32, Kind(VALUE_OBJECT)),
+  EXPECT_THAT(Message(Arg_Int32, Kind(VALUE_OBJECT)),
               HasSubstr("test_builtin argument 1 incorrect type (object) expecting a Number (ZRGI32)"));
 }
 
@@ -313,31 +313,31 @@ TEST_F(ArgsTest, RejectedArgumentsGiveTheDefaults) {
   Value text("s");
   RValue undefinedArg[1] = {RValue_MakeUndefined()};
   RValue textArg[1] = {text.raw()};
-  EXPECT_EQ(-1, ZRGPtrOrInt(undefinedArg, 0));
-  EXPECT_FALSE(ZRGB(undefinedArg, 0));
-  EXPECT_EQ(0, ZRGI32(undefinedArg, 0));
-  EXPECT_EQ(0u, ZRGU32(undefinedArg, 0));
-  EXPECT_EQ(0, ZRGI64(undefinedArg, 0));
-  EXPECT_EQ(0.0, ZRGR(undefinedArg, 0));
-  EXPECT_EQ(0.0f, ZRGF(textArg, 0));
-  EXPECT_EQ(nullptr, ZRGS(undefinedArg, 0));
+  EXPECT_EQ(-1, Arg_PtrOrInt(undefinedArg, 0));
+  EXPECT_FALSE(Arg_Bool(undefinedArg, 0));
+  EXPECT_EQ(0, Arg_Int32(undefinedArg, 0));
+  EXPECT_EQ(0u, Arg_UInt32(undefinedArg, 0));
+  EXPECT_EQ(0, Arg_Int64(undefinedArg, 0));
+  EXPECT_EQ(0.0, Arg_Real(undefinedArg, 0));
+  EXPECT_EQ(0.0f, Arg_Float(textArg, 0));
+  EXPECT_EQ(nullptr, Arg_String(undefinedArg, 0));
 }
 
 TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
   EXPECT_EQ(nullptr, Builtin_Running());
   RValue args[1] = {RValue_MakeUndefined()};
-  ZRGR(args, 0);
+  Arg_Real(args, 0);
   EXPECT_THAT(test_support::LastError(), HasSubstr("ERROR in"));
   EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
 }
 
-TEST_F(ArgsTest, ZRGSTextsMadeInABuiltinLiveUntilItReturns) {
+TEST_F(ArgsTest, ArgStringTextsMadeInABuiltinLiveUntilItReturns) {
   const size_t before = BuiltinArgTexts_Mark();
   RValue args[2] = {Real(12.5), I32(3)};
   std::string seen;
   RunAsBuiltin(args, 2, [&](RValue* a) {
-    const char* first = ZRGS(a, 0);
-    const char* second = ZRGS(a, 1);
+    const char* first = Arg_String(a, 0);
+    const char* second = Arg_String(a, 1);
     EXPECT_EQ(before + 2, BuiltinArgTexts_Mark());
     seen = std::string(first) + "|" + second;
   });

@@ -51,14 +51,14 @@ class ConsoleTest : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------
-// TConsole
+// StdoutConsole
 
 TEST_F(ConsoleTest, FileFlagChoosesTheFileAndLinesAreAppended) {
   ConsoleSettings& s = Console_Settings();
   s.outputFile = outputPath_;
   s.debugOutputFile = debugPath_;
-  TConsole withFile(true);
-  TConsole withoutFile(false);
+  StdoutConsole withFile(true);
+  StdoutConsole withoutFile(false);
   Stdout([&] {
     withFile.Output("error %d\n", 1);
     withFile.Output("error %d\n", 2);
@@ -69,7 +69,7 @@ TEST_F(ConsoleTest, FileFlagChoosesTheFileAndLinesAreAppended) {
 }
 
 TEST_F(ConsoleTest, NoFileNamedWritesNoFile) {
-  TConsole console(true);
+  StdoutConsole console(true);
   Console_Settings().outputFile = outputPath_;  // the other console's file
   Stdout([&] { console.Output("x\n"); });
   EXPECT_EQ(ReadFile(outputPath_), "");
@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, NoFileNamedWritesNoFile) {
 
 TEST_F(ConsoleTest, FirstGenerationStdoutGetsEverythingFilesAreCutAt4095) {
   Console_Settings().outputFile = outputPath_;
-  TConsole console(false);
+  StdoutConsole console(false);
   const std::string longText(5000, 'q');
   EXPECT_EQ(Stdout([&] { console.Output("%s", longText.c_str()); }), longText);
   EXPECT_EQ(ReadFile(outputPath_), std::string(4095, 'q'));
@@ -102,7 +102,7 @@ TEST_F(ConsoleTest, StdoutDependsOnGenerationAndHeadless) {
     s.secondGeneration = c.secondGeneration;
     s.headless = c.headless;
     s.outputFile = outputPath_;
-    TConsole console(false);
+    StdoutConsole console(false);
     EXPECT_EQ(Stdout([&] { console.Output("a\r\nb\n\rc\n"); }), c.stdoutText);
     EXPECT_EQ(ReadFile(outputPath_), "a\r\nb\n\rc\n");  // files keep the text as written
   }
@@ -111,7 +111,7 @@ TEST_F(ConsoleTest, StdoutDependsOnGenerationAndHeadless) {
 TEST_F(ConsoleTest, RemoteDebuggerReceivesEveryLine) {
   Console_Settings().remoteSink = RemoteSink;
   Console_Settings().headless = true;
-  TConsole console(true);
+  StdoutConsole console(true);
   console.Output("%s=%d\n", "x", 3);
   EXPECT_EQ(g_remote, std::vector<std::string>{"x=3\n"});
 }
@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, RemoteDebuggerReceivesEveryLine) {
 TEST_F(ConsoleTest, NullFormatDoesNothing) {
   Console_Settings().outputFile = outputPath_;
   Console_Settings().remoteSink = RemoteSink;
-  TConsole console(false);
+  StdoutConsole console(false);
   const char* format = nullptr;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
@@ -131,10 +131,10 @@ TEST_F(ConsoleTest, NullFormatDoesNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// TErrStreamConsole
+// TextConsole
 
 TEST_F(ConsoleTest, StreamConsoleAccumulatesAndGrowsPastItsFirstBlock) {
-  TErrStreamConsole stream;
+  TextConsole stream;
   EXPECT_STREQ(stream.Text(), "");
   EXPECT_EQ(stream.capacity, 102400);
   const std::string chunk(10000, 'z');
@@ -148,7 +148,7 @@ TEST_F(ConsoleTest, StreamConsoleAccumulatesAndGrowsPastItsFirstBlock) {
 }
 
 TEST_F(ConsoleTest, StreamConsoleCutsOneWriteAt16383) {
-  TErrStreamConsole stream;
+  TextConsole stream;
   const std::string big(20000, 'b');
   stream.Output("%s", big.c_str());
   stream.Output("!");
@@ -161,19 +161,19 @@ TEST_F(ConsoleTest, StreamConsoleCutsOneWriteAt16383) {
 TEST_F(ConsoleTest, ProcessConsolesHaveTheirKinds) {
   EXPECT_EQ(typeid(*DebugConsole()), typeid(DummyConsole));
   Console_EnableDebugOutput(true);
-  auto* debug = dynamic_cast<TConsole*>(DebugConsole());
+  auto* debug = dynamic_cast<StdoutConsole*>(DebugConsole());
   ASSERT_NE(debug, nullptr);
   EXPECT_TRUE(debug->file);  // its text goes to the "-debugoutput" file
   Console_EnableDebugOutput(false);
   EXPECT_EQ(typeid(*DebugConsole()), typeid(DummyConsole));
 
-  auto* error = dynamic_cast<TConsole*>(ErrorConsole());
-  auto* output = dynamic_cast<TConsole*>(OutputConsole());
+  auto* error = dynamic_cast<StdoutConsole*>(ErrorConsole());
+  auto* output = dynamic_cast<StdoutConsole*>(OutputConsole());
   ASSERT_NE(error, nullptr);
   ASSERT_NE(output, nullptr);
   EXPECT_TRUE(error->file);
   EXPECT_FALSE(output->file);
-  EXPECT_NE(static_cast<tagIConsole*>(error), static_cast<tagIConsole*>(output));
+  EXPECT_NE(static_cast<LogConsole*>(error), static_cast<LogConsole*>(output));
   EXPECT_TRUE(DebugConsole()->Init());
   EXPECT_TRUE(ErrorConsole()->Init());
 }

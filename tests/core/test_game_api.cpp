@@ -33,12 +33,12 @@ struct Where {
 std::vector<Where> g_where;
 
 void TestConcat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  char* text = String_Concat(ZRGS(args, 0), ZRGS(args, 1));
+  char* text = String_Concat(Arg_String(args, 0), Arg_String(args, 1));
   RValue_SetString(&result, text);
   MEM_FREE(text);
 }
 
-void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[ZRGI32(args, 0)] = ZRGR(args, 1); }
+void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[Arg_Int32(args, 0)] = Arg_Real(args, 1); }
 
 void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   int depth = 0;

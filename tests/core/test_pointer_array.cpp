@@ -5,7 +5,7 @@
 namespace {
 
 TEST(PointerArrayTest, AddFillsSlotsInOrderAndGrowsByItsStep) {
-  cARRAY_CLASS<int> array(2);
+  PointerArray<int> array(2);
   int v[5];
   for (int i = 0; i < 5; ++i) EXPECT_EQ(array.Add(&v[i]), i);
   EXPECT_EQ(array.Used(), 5);
@@ -15,7 +15,7 @@ TEST(PointerArrayTest, AddFillsSlotsInOrderAndGrowsByItsStep) {
 }
 
 TEST(PointerArrayTest, AddReusesAnEmptiedSlot) {
-  cARRAY_CLASS<int> array;
+  PointerArray<int> array;
   int a, b, c, d;
   array.Add(&a);
   array.Add(&b);
@@ -27,7 +27,7 @@ TEST(PointerArrayTest, AddReusesAnEmptiedSlot) {
 }
 
 TEST(PointerArrayTest, GetAtOutsideTheStorageIsNull) {
-  cARRAY_CLASS<int> array;
+  PointerArray<int> array;
   EXPECT_EQ(array.GetAt(0), nullptr);
   array.SetLength(4);
   EXPECT_EQ(array.GetAt(4), nullptr);
@@ -35,7 +35,7 @@ TEST(PointerArrayTest, GetAtOutsideTheStorageIsNull) {
 }
 
 TEST(PointerArrayTest, SetAtBeyondTheStorageGrowsItAndLeavesHolesEmpty) {
-  cARRAY_CLASS<int> array;
+  PointerArray<int> array;
   int a, b;
   array.SetAt(5, &a);
   EXPECT_EQ(array.Used(), 6);
@@ -47,7 +47,7 @@ TEST(PointerArrayTest, SetAtBeyondTheStorageGrowsItAndLeavesHolesEmpty) {
 }
 
 TEST(PointerArrayTest, SetLengthZeroEmptiesAndShrinkingClampsTheUsedCount) {
-  cARRAY_CLASS<int> array(1);
+  PointerArray<int> array(1);
   int v[4];
   for (int& x : v) array.Add(&x);
   array.SetLength(2);
@@ -69,7 +69,7 @@ struct Counted {
 };
 
 TEST(PointerArrayTest, OwnedArrayDeletesItsRecordsWhenShrunkToZero) {
-  cARRAY_CLASS<Counted> rooms;
+  PointerArray<Counted> rooms;
   rooms.Add(new Counted);
   rooms.Add(new Counted);
   rooms.SetAt(4, new Counted);  // with holes between
@@ -83,7 +83,7 @@ TEST(PointerArrayTest, OwnedArrayDeletesItsRecordsWhenShrunkToZero) {
 }
 
 TEST(PointerArrayTest, NoDeleteVariantOnlyResizes) {
-  cARRAY_CLASS_NO_DELETE<int> array;
+  BorrowedPointerArray<int> array;
   int a;
   array.SetLength(3);
   EXPECT_EQ(array.GetAt(2), nullptr);  // new slots read as empty

@@ -200,7 +200,7 @@ TEST_F(Registry, BridgeIndexOutsideTableCallsNothing) {
 std::string g_innerName, g_outerAfter;
 void Inner(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   g_innerName = Builtin_RunningName();
-  RValue_AssignReal(&result, ZRGR(args, 0));
+  RValue_AssignReal(&result, Arg_Real(args, 0));
 }
 void Outer(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   RValue* pointer = &args[0];

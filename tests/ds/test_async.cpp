@@ -46,8 +46,8 @@ class AsyncTest : public DSTest {
 };
 
 TEST_F(AsyncTest, ContextsAndHeaders) {
-  auto* a = new HTTP_REQ_CONTEXT("http://a", 16, nullptr, nullptr, nullptr, true);
-  auto* b = new HTTP_REQ_CONTEXT(nullptr, 0, nullptr, nullptr, nullptr, true);
+  auto* a = new AsyncRequest("http://a", 16, nullptr, nullptr, nullptr, true);
+  auto* b = new AsyncRequest(nullptr, 0, nullptr, nullptr, nullptr, true);
   EXPECT_EQ(b->id, a->id + 1);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(a->data[i], 0xFF);
   EXPECT_EQ(a->bytesReceived, 0);
@@ -96,11 +96,11 @@ TEST_F(AsyncTest, PostedMapsAreLoadedDuringTheEventOnly) {
 }
 
 TEST_F(AsyncTest, ProgressEventsWhileReceiving) {
-  auto complete = [](HTTP_REQ_CONTEXT*, void*, int32_t* mapId) -> int32_t {
+  auto complete = [](AsyncRequest*, void*, int32_t* mapId) -> int32_t {
     *mapId = -1;
     return ASYNC_HTTP;
   };
-  auto* c = new HTTP_REQ_CONTEXT("u", 0, complete, nullptr, nullptr, false);
+  auto* c = new AsyncRequest("u", 0, complete, nullptr, nullptr, false);
   c->status = HTTP_STATUS_RECEIVING;
   Async_ProcessRequests();
   ASSERT_EQ(g_seen.size(), 1u);

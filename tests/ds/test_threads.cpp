@@ -29,7 +29,7 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
         for (int k = 0; k < kKeys; ++k) DS_MapAddRealDirect(id, ("k" + std::to_string(k)).c_str(), k);
         made[size_t(t)].push_back(id);
       }
-      auto* context = new HTTP_REQ_CONTEXT("http://x", 8, nullptr, nullptr, nullptr, true);
+      auto* context = new AsyncRequest("http://x", 8, nullptr, nullptr, nullptr, true);
       HTTP_ParseResponseHeaders(context, "A: 1\r\nB: 2\r\n");
       HTTP_Lock();
       context->status = HTTP_STATUS_COMPLETE;

@@ -255,7 +255,7 @@ TEST_F(HttpTest, StalledRequestsTimeOutAndFreeTheirWorkers) {
   bool receiving = false;
   for (int i = 0; i < 1000 && !receiving; ++i) {
     HTTP_Lock();
-    for (HTTP_REQ_CONTEXT* c = Async_ListHead(); c != nullptr; c = c->next)
+    for (AsyncRequest* c = Async_ListHead(); c != nullptr; c = c->next)
       if (c->status == HTTP_STATUS_RECEIVING) receiving = true;
     HTTP_Unlock();
     if (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -280,7 +280,7 @@ TEST_F(HttpTest, NineRequestsFollowTheWorkerLimit) {
   ASSERT_EQ(ReadAll(work_ / "max_held"), "8");
   int waiting = 0;
   HTTP_Lock();
-  for (HTTP_REQ_CONTEXT* c = Async_ListHead(); c != nullptr; c = c->next)
+  for (AsyncRequest* c = Async_ListHead(); c != nullptr; c = c->next)
     if (c->status == HTTP_STATUS_WAITING_GET) ++waiting;
   HTTP_Unlock();
   EXPECT_EQ(waiting, 1);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/game_settings.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
 #include "support/script_value.h"
@@ -32,7 +33,7 @@ class InputTest : public FrameTest {
     Runner_BindServices();
     InputServices& input = Input_Services();
     input.mouseToRoom = nullptr;
-    input.heldAfterPress = nullptr;
+    Game_SettingsToFill() = GameSettings{};  // an older container: held buttons first
     IO_SetRecordingFiles(nullptr, nullptr);
     IO_Init();
   }
@@ -42,6 +43,7 @@ class InputTest : public FrameTest {
     Window_Destroy();
     Input_Services() = InputServices{};
     GlobalVariable_Services() = GlobalVariableServices{};
+    Game_SettingsToFill() = GameSettings{};
     FrameTest::TearDown();
   }
 

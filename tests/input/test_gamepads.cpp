@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/game_settings.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
@@ -270,11 +271,11 @@ TEST_F(Gamepads, WithoutTheOtherControllersTheTableHasFourSlots) {
 }
 
 TEST_F(Gamepads, AContainerWithoutTheFeatureFlagLeavesStandardPadsAlone) {
-  Input_Services().standardPadsEnabled = [] { return false; };
+  Game_SettingsToFill().featureFlags = 0;
   VirtualPad pad = VirtualPad::Controller();
   EXPECT_EQ(Step(), Events{});
   EXPECT_EQ(Call("gamepad_is_connected", {0}), 0);
-  Input_Services().standardPadsEnabled = nullptr;
+  Game_SettingsToFill().featureFlags = -1;
 }
 
 TEST_F(Gamepads, WithoutPadSupportTheReadersWarnOnceAndAnswerZero) {

@@ -9,6 +9,7 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
+#include "core/game_settings.h"
 #include "input/gesture.h"
 #include "input/io_state.h"
 #include "input_fixture.h"
@@ -36,7 +37,7 @@ class Gestures : public InputTest {
     Collision_BindServices();
     g_now = 5000000;
     Timing_SetSource(&kFakeClock);
-    Input_Services().gesturesEnabled = [] { return true; };
+    Game_SettingsToFill().majorVersion = 2;  // gestures come with major version 2
     Input_RegisterBuiltins(true);
     // A 32 x 32 box at (100, 100) hears every gesture; a watcher without a
     // sprite hears the global ones.
@@ -337,7 +338,7 @@ TEST_F(Gestures, TheSettingsReadBackAsTheyWereSet) {
 
 TEST_F(Gestures, OlderContainersHaveNoGestures) {
   keys = {};
-  Input_Services().gesturesEnabled = [] { return false; };
+  Game_SettingsToFill().majorVersion = 1;
   Press(110, 110);
   Step();
   Release(110, 110);

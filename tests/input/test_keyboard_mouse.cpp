@@ -7,6 +7,7 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
+#include "core/game_settings.h"
 #include "input_fixture.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
@@ -273,7 +274,7 @@ TEST_F(MouseEvents, PressOrderFollowsTheContainerVersion) {
   Button(false, 1, 110, 110);
   EXPECT_EQ(FrameTrace(), (std::vector<std::string>{"box:6.3", "box:6.7", "box:6.13", "box:6.56"}));
   // Major version 2: the presses first.
-  Input_Services().heldAfterPress = [] { return true; };
+  Game_SettingsToFill().majorVersion = 2;
   Button(true, 1, 110, 110);
   EXPECT_EQ(FrameTrace(),
             (std::vector<std::string>{"box:6.4", "box:6.12", "box:6.53", "box:6.0", "box:6.50"}));

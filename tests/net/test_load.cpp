@@ -39,7 +39,7 @@ class Load : public NetTest {
   // The receive buffers every accepted client holds.
   static uint64_t ClientBuffers(int32_t server) {
     uint64_t total = 0;
-    for (const zrSocket* c : Network_Slot(server)->server->clients) total += c->receiveBuffer.size();
+    for (const NetSocket* c : Network_Slot(server)->server->clients) total += c->receiveBuffer.size();
     return total;
   }
 };
@@ -90,7 +90,7 @@ TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
     close(s);
   });
   ASSERT_TRUE(PollUntil([] { return CountOfType(1) == 1; })) << Log();
-  zrSocket* client = Network_Slot(Events()[0].socket)->socket;
+  NetSocket* client = Network_Slot(Events()[0].socket)->socket;
   size_t polls = 0, widest = 0;
   int32_t before = client->received;
   const uint8_t* underWay = nullptr;  // the buffer the message is read into

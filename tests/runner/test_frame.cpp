@@ -75,14 +75,14 @@ TEST_F(FramePassOrder, LayersMoveBeforeTheBeginStepEvents) {
   static float seen = -1;
   On(0, EVENT_STEP, STEP_BEGIN, [](CInstance*) { seen = Room_Current()->layers.first->x; });
   Start({0});
-  World_Settings().secondGeneration = true;
+  Game_SettingsToFill().secondGeneration = true;
   CLayer* layer = Layer_Create(Room_Current(), 100, "moving");
   layer->hspeed = 3;
   Runner_Frame();
   EXPECT_EQ(seen, 3);
   Runner_Frame();
   EXPECT_EQ(seen, 6);
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
 }
 
 TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
@@ -420,7 +420,7 @@ TEST_F(FrameWorld, SecondGenerationGamesPaceByTheMainFrameTimer) {
   const Case cases[] = {{50, 0, 20000}, {50, 5000, 15000}, {0, 0, 0}, {0.5, 0, 1000000}, {120.7, 0, 8333}};
   AddRoom(0, {}, 30);
   Start({0});
-  World_Settings().secondGeneration = true;
+  Game_SettingsToFill().secondGeneration = true;
   for (const Case& c : cases) {
     FrameTimer_SetFPS(FrameTimer_Main(), c.target);
     Runner_Frame();  // sets the frame start
@@ -430,7 +430,7 @@ TEST_F(FrameWorld, SecondGenerationGamesPaceByTheMainFrameTimer) {
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0], c.wait) << "target " << c.target << " spent " << c.spent;
   }
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
   FrameTimer_SetFPS(FrameTimer_Main(), 0);
 }
 
@@ -478,13 +478,13 @@ TEST_F(FrameWorld, DestroyedSecondGenerationRoomsCleanUpTheirInstances) {
     AddRoom(0, {{0, {0, 0}}, {0, {5, 5}}, {1, {1, 1}}}, 30, c.persistentRoom);
     AddRoom(1, {});
     Start({0, 1});
-    World_Settings().secondGeneration = c.secondGeneration;
+    Game_SettingsToFill().secondGeneration = c.secondGeneration;
     Command_DestroyInstance(Room_ActiveList().head);  // already cleaned up: not again
     trace.clear();
     Command_RoomGoto(1);
     Runner_Frame();
     EXPECT_EQ(trace, c.expected) << "second generation " << c.secondGeneration << " persistent " << c.persistentRoom;
-    World_Settings().secondGeneration = false;
+    Game_SettingsToFill().secondGeneration = false;
     TearDown();
     SetUp();
   }

@@ -58,7 +58,7 @@ void SetSlot(ZRObjectBase* object, int32_t slot, double value) {
 class SaveRestore : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    World_Settings().secondGeneration = GetParam();
+    Game_SettingsToFill().secondGeneration = GetParam();
     Layer_GameUsesLayers() = GetParam();
     Code_Variable_Init(3, 3);
     Variable_CreateGlobalObject(3);
@@ -115,7 +115,7 @@ class SaveRestore : public ::testing::TestWithParam<bool> {
     GlobalVariables_Init();
     ObjectTable_Reset();
     Code_Variable_Free();
-    World_Settings() = WorldSettings{};
+    Game_SettingsToFill() = GameSettings{};
     Layer_GameUsesLayers() = false;
   }
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_settings.h"
 #include "text_fixture.h"
 
 namespace {
@@ -57,12 +58,10 @@ TEST_F(Layout, LinesBreakAndWrapAsTheGameExpects) {
       {"trailing spaces dropped", "AAA    ", 100, false, {U"AAA"}},
   };
   for (const SplitCase& c : cases) {
-    static bool s_hash;
-    s_hash = c.hashBreaks;
-    Text_Services().hashNewlines = [] { return s_hash; };
+    Game_SettingsToFill().secondGeneration = !c.hashBreaks;  // "#" breaks lines in older games
     EXPECT_EQ(LinesOf(c.text, c.width), c.lines) << c.name;
   }
-  Text_Services().hashNewlines = nullptr;
+  Game_SettingsToFill() = GameSettings{};
 }
 
 TEST_F(Layout, WidthIsTheWidestLineAndHeightCountsSeparations) {

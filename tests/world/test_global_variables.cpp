@@ -162,13 +162,13 @@ TEST_F(GlobalVariablesTest, EventVariablesReadTheDispatchContext) {
 }
 
 TEST_F(GlobalVariablesTest, SecondGenerationRoomSpeedIsTheMainFrameTimer) {
-  World_Settings().secondGeneration = true;
+  Game_SettingsToFill().secondGeneration = true;
   FrameTimer_SetFPS(FrameTimer_Main(), 45);
   EXPECT_EQ(Real("room_speed"), 45);
   EXPECT_TRUE(Set("room_speed", RValue_MakeReal(72.5)));
   EXPECT_EQ(FrameTimer_Main().target, 72.5);  // the number itself
   EXPECT_EQ(Real("room_speed"), 72.5);
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
   FrameTimer_SetFPS(FrameTimer_Main(), 0);
   current->speed = 40;
   EXPECT_EQ(Real("room_speed"), 40);

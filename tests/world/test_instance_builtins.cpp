@@ -21,7 +21,7 @@ class InstanceBuiltins : public RoomTest {
     InitInstanceAndRoomFunctions(false);
   }
   void TearDown() override {
-    World_Settings().objectScript = false;
+    Game_SettingsToFill().objectScript = false;
     Builtin_Free();
     RoomTest::TearDown();
   }
@@ -137,7 +137,7 @@ TEST_F(InstanceBuiltins, ChangedInstancesAreFoundUnderTheirNewObject) {
 TEST_F(InstanceBuiltins, ObjectScriptGamesGetInstancesAsObjects) {
   Build();
   ErrorCapture capture;
-  World_Settings().objectScript = true;
+  Game_SettingsToFill().objectScript = true;
   const auto call = [](const char* name, std::vector<Value> args) {
     const Value result = CallBuiltin(name, args);
     EXPECT_EQ(result->Kind(), VALUE_OBJECT) << name;
@@ -268,12 +268,12 @@ TEST_F(InstanceBuiltins, ErrorTextScreenSaveAndRestartTag) {
   }
   EXPECT_EQ(saved, std::vector<std::string>{"shot.png"});
 
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
   Command_GameRestart();
   EXPECT_TRUE(tags.empty());
-  World_Settings().secondGeneration = true;
+  Game_SettingsToFill().secondGeneration = true;
   Command_GameRestart();
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
   ASSERT_EQ(tags.size(), 1u);
   EXPECT_EQ(tags[0], (std::pair<int32_t, std::string>{2, "Game restarted"}));
   EXPECT_EQ(World_PendingRoom(), PENDING_RESTART_GAME);

@@ -324,7 +324,7 @@ TEST_F(InstanceRecord, AnimationFollowsTheSpritesPlaybackSpeed) {
     sprite->playbackSpeedType = c.speedType;
     sprite->playbackSpeed = c.playbackSpeed;
     const int32_t index = Sprite_Append(std::move(sprite));
-    World_Settings().secondGeneration = c.secondGeneration;
+    Game_SettingsToFill().secondGeneration = c.secondGeneration;
     FrameTimer_SetFPS(FrameTimer_Main(), c.timerRate);
     CInstance* in = Place(0);
     in->SetSpriteIndex(index);
@@ -334,7 +334,7 @@ TEST_F(InstanceRecord, AnimationFollowsTheSpritesPlaybackSpeed) {
     EXPECT_FLOAT_EQ(in->image_index, c.expected)
         << "second generation " << c.secondGeneration << " type " << c.speedType << " rate " << c.timerRate;
   }
-  World_Settings().secondGeneration = false;
+  Game_SettingsToFill().secondGeneration = false;
   FrameTimer_SetFPS(FrameTimer_Main(), 0);
   Sprite_ResetTable();
 }

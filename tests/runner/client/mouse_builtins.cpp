@@ -19,11 +19,11 @@ void F_TestMouse(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   }
   WindowEvent move;
   move.kind = WindowEventKind::MouseMove;
-  move.x = ZRGI32(args, 1);
-  move.y = ZRGI32(args, 2);
+  move.x = Arg_Int32(args, 1);
+  move.y = Arg_Int32(args, 2);
   Window_Procedure(move);
   WindowEvent button = move;
-  button.kind = ZRGB(args, 0) ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
+  button.kind = Arg_Bool(args, 0) ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
   button.button = 1;
   Window_Procedure(button);
   ResultReal(r, 0);

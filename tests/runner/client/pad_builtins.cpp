@@ -19,11 +19,11 @@ void F_TestPadPlug(RValue& r, CInstance*, CInstance*, int, RValue*) {
 // test_pad_axis(axis, value) and test_pad_button(button, down), in SDL's
 // game-controller numbering.
 void F_TestPadAxis(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  if (g_pad != nullptr) g_pad->Axis(ZRGI32(args, 0), int16_t(ZRGI32(args, 1)));
+  if (g_pad != nullptr) g_pad->Axis(Arg_Int32(args, 0), int16_t(Arg_Int32(args, 1)));
   ResultReal(r, 0);
 }
 void F_TestPadButton(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  if (g_pad != nullptr) g_pad->Button(ZRGI32(args, 0), ZRGB(args, 1));
+  if (g_pad != nullptr) g_pad->Button(Arg_Int32(args, 0), Arg_Bool(args, 1));
   ResultReal(r, 0);
 }
 void F_TestPadUnplug(RValue& r, CInstance*, CInstance*, int, RValue*) {

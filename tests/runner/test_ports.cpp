@@ -1,0 +1,66 @@
+// Ports declared in one list: the struct, the bound check and the report all
+// come from it, so a port added to a list is checked with no other change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ports.h"
+#include "platform/window.h"
+#include "runner/frame.h"
+#include "runner/wiring.h"
+
+namespace {
+
+#define TEST_PORTS(PORT)                                  \
+  PORT(bound, nullptr, void())                            \
+  PORT(waiting, "some later area", int(int value))        \
+  PORT(missed, nullptr, void(bool present, int32_t count))
+
+struct TestPorts {
+  TEST_PORTS(VESK_PORT_MEMBER)
+};
+
+#define VESK_TEST_COUNT_PORT(name, planned, ...) +1
+constexpr int kFramePorts = 0 FRAME_PORTS(VESK_TEST_COUNT_PORT);
+
+TEST(Ports, TheListMakesTheStructAndItsStatus) {
+  TestPorts ports;
+  ports.bound = [] {};
+  const std::vector<PortStatus> status = VESK_PORTS_STATUS(TEST_PORTS, "test", ports);
+  ASSERT_EQ(status.size(), 3u);
+  EXPECT_STREQ(status[0].area, "test");
+  EXPECT_STREQ(status[0].name, "bound");
+  EXPECT_TRUE(status[0].bound);
+  EXPECT_STREQ(status[1].name, "waiting");
+  EXPECT_STREQ(status[1].planned, "some later area");
+  EXPECT_FALSE(status[1].bound);
+  EXPECT_STREQ(status[2].name, "missed");
+  EXPECT_EQ(status[2].planned, nullptr);
+  EXPECT_FALSE(status[2].bound);
+  ports.missed = [](bool, int32_t) {};
+  const std::vector<PortStatus> after = VESK_PORTS_STATUS(TEST_PORTS, "test", ports);
+  EXPECT_TRUE(after[2].bound);
+}
+
+// Fails as soon as a port joins an area's list without a binding in the
+// wiring (or a planned area named for it).
+TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
+  WindowDef def = Window_DefaultDef();
+  def.backend = "dummy";
+  ASSERT_TRUE(Window_Create(def));
+  Runner_BindServices();
+  const std::vector<PortStatus> ports = Runner_Ports();
+  int frame = 0;
+  for (const PortStatus& port : ports) {
+    if (port.area != nullptr && std::string(port.area) == "frame") ++frame;
+    EXPECT_TRUE(port.bound || port.planned != nullptr)
+        << (port.area != nullptr ? std::string(port.area) + "." : std::string()) << port.name
+        << " is declared and bound by no one";
+  }
+  EXPECT_EQ(frame, kFramePorts) << "every port of the frame's list is checked";
+  for (const std::string& line : Runner_UnboundHooks()) EXPECT_NE(line.find(" (planned: "), std::string::npos) << line;
+  Window_Destroy();
+}
+
+}  // namespace
