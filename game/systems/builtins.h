@@ -31,6 +31,7 @@
   X(buffer_tell)                 \
   X(buffer_write)                \
   X(ceil)                        \
+  X(choose)                      \
   X(chr)                         \
   X(clamp)                       \
   X(date_current_datetime)       \
@@ -42,12 +43,14 @@
   X(display_mouse_get_x)         \
   X(display_mouse_get_y)         \
   X(display_reset)               \
+  X(display_set_gui_size)        \
   X(distance_to_object)          \
   X(draw_circle)                 \
   X(draw_clear_alpha)            \
   X(draw_get_alpha)              \
   X(draw_get_colour)             \
   X(draw_line)                   \
+  X(draw_line_width)             \
   X(draw_primitive_begin)        \
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
@@ -135,6 +138,8 @@
   X(mouse_check_button)          \
   X(mouse_check_button_pressed)  \
   X(mouse_check_button_released) \
+  X(mouse_wheel_down)            \
+  X(mouse_wheel_up)              \
   X(network_connect)             \
   X(network_create_server)       \
   X(network_create_socket)       \
@@ -142,14 +147,18 @@
   X(network_destroy)             \
   X(network_send_packet)         \
   X(ord)                         \
+  X(os_get_info)                 \
   X(parameter_count)             \
   X(parameter_string)            \
+  X(part_emitter_burst)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
+  X(part_emitter_region)         \
   X(part_system_create)          \
   X(part_system_depth)           \
   X(part_system_destroy)         \
   X(part_system_exists)          \
+  X(part_system_position)        \
   X(part_type_alpha1)            \
   X(part_type_alpha3)            \
   X(part_type_blend)             \
@@ -167,6 +176,8 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(point_distance)              \
+  X(position_meeting)            \
   X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \
@@ -177,6 +188,7 @@
   X(room_goto)                   \
   X(round)                       \
   X(show_debug_message)          \
+  X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_width)            \
   X(string)                      \
@@ -210,6 +222,7 @@
   X(window_get_width)            \
   X(window_get_x)                \
   X(window_get_y)                \
+  X(window_handle)               \
   X(window_mouse_get_x)          \
   X(window_mouse_get_y)          \
   X(window_set_cursor)           \
