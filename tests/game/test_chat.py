@@ -505,5 +505,220 @@ class StaffToolsAndEscape(ChatTestCase):
         self.assertEqual(self.game.room(), "rm_world")
 
 
+class ChatBoxAndUpkeep(ChatTestCase):
+    """The chat box from the traced drawing calls, the scrolling keys and
+    wheel, the dimming countdown, the key history, and the upkeep and world
+    effects of every step."""
+
+    def fresh_log(self, rows=0, name=""):
+        """The log holding its version row and `rows` more, each a short line."""
+        self.game.set(CLIENT, "chat", -1)
+        self.game.set(CLIENT, "chat_start", 0)
+        self.game.set(CLIENT, "chatnew", 0)
+        self.game.call(CLIENT, "display_chat", "Vesk", 4, "1.3.11")
+        for n in range(rows):
+            self.game.call(CLIENT, "display_chat", name, 0, "line %d" % n)
+
+    def drawn(self, *builtins):
+        """The calls of one drawn frame."""
+        self.game.trace(*(builtins or ("draw_text", "draw_rectangle", "draw_set_colour", "draw_set_alpha")))
+        self.game.traced()
+        self.game.step()
+        return self.game.traced()
+
+    def texts_at(self, calls, ys):
+        """The texts drawn at the rows' heights: an outlined text is nine
+        draws of one text, the outline's eight and then the text itself."""
+        texts = [c for c in calls if c[0] == "draw_text"]
+        last_of_each = [c for i, c in enumerate(texts) if i + 1 == len(texts) or texts[i + 1][3] != c[3]]
+        return [(c[1], c[2], c[3]) for c in last_of_each if c[2] in ys]
+
+    def test_the_log_draws_ten_rows_with_senders_once_per_message(self):
+        self.game.command("mouse 900 600")
+        self.fresh_log()
+        self.assertEqual([c for c in self.drawn() if c[0] in ("draw_text", "draw_rectangle")], [])
+        self.game.call(CLIENT, "display_chat", "Bob", 0, "x" * 120)
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        indent = 4 + self.game.call("none", "string_width", "Bob: ")
+        calls = self.drawn()
+        rows = self.texts_at(calls, [110, 125, 140, 155, 170])
+        self.assertEqual(rows, [(4, 110, "Vesk: 1.3.11"), (4, 125, "Bob: " + "x" * 50), (indent, 140, "x" * 50),
+                                (indent, 155, "x" * 20)])
+        for n in range(10):
+            self.game.call(CLIENT, "display_chat", "", 0, "line %d" % n)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 4)
+        rows = self.texts_at(self.drawn(), [110 + 15 * k for k in range(12)])
+        self.assertEqual(len(rows), 10)
+        self.assertEqual((rows[0], rows[-1]), ((4, 110, "line 0"), (4, 245, "line 9")))
+        # Scrolled back: the top line always carries its sender.
+        self.game.set(CLIENT, "chat_start", 2)
+        rows = self.texts_at(self.drawn(), [110 + 15 * k for k in range(12)])
+        self.assertEqual(rows[:3], [(4, 110, "Bob: " + "x" * 50), (indent, 125, "x" * 20), (4, 140, "line 0")])
+
+    def test_age_markers_the_new_line_bar_and_dimming(self):
+        self.game.command("mouse 900 600")
+        self.game.set(CLIENT, "online", 1000)
+        self.fresh_log(1)
+        colours = {}
+        for seconds, colour in [(120, 65280), (121, 65535), (599, 65535), (600, 255)]:
+            self.game.set(CLIENT, "online", 1000 + seconds * 30 - 1)  # the step counts one more
+            calls = self.drawn()
+            markers = [i for i, c in enumerate(calls) if c[0] == "draw_rectangle" and c[1] == 1 and c[3] == 2]
+            colour_before = [c[1] for c in calls[:markers[-1]] if c[0] == "draw_set_colour"][-1]
+            colours[seconds] = colour_before
+            self.assertEqual(colour_before, colour, seconds)
+        # The red bar under the tenth slot while newer rows wait below.
+        self.game.set(CLIENT, "chatnew", 1)
+        calls = self.drawn()
+        self.assertIn(["draw_rectangle", 1, 262, 10, 264, False], calls)
+        self.game.set(CLIENT, "chatnew", 0)
+        self.assertNotIn(["draw_rectangle", 1, 262, 10, 264, False], self.drawn())
+        # A quiet chat dims unless the pointer rests on it.
+        self.game.set(CLIENT, "chat_dim_level", 0.25)
+        self.game.set(CLIENT, "chat_dim_timer", 0)
+        for x, y, alpha in [(401, 100, 0.25), (400, 100, 1), (200, 80, 0.25), (200, 260, 0.25), (200, 259, 1)]:
+            with self.subTest(x=x, y=y):
+                self.game.command("mouse %d %d" % (x, y))
+                calls = [c for c in self.drawn("draw_set_alpha") if c[0] == "draw_set_alpha"]
+                self.assertEqual(calls[0], ["draw_set_alpha", alpha])
+        self.game.set(CLIENT, "chat_dim_level", 1)
+        # The countdown stops at 0.
+        self.game.set(CLIENT, "chat_dim_timer", 1)
+        self.game.step(3)
+        self.assertEqual(self.game.get(CLIENT, "chat_dim_timer"), 0)
+
+    def test_nothing_is_drawn_before_the_connection_without_f12(self):
+        self.fresh_log(3)
+        self.game.set("global", "connected", 0)
+        try:
+            self.assertEqual([c for c in self.drawn("draw_text") if c[0] == "draw_text"], [])
+            self.game.command("keydown %d" % 123)
+            texts = [c[3] for c in self.drawn("draw_text") if c[0] == "draw_text"]
+            self.game.command("keyup %d" % 123)
+            self.assertEqual(texts[1:], ["%d... " % n for n in range(190, 198)] + ["end... "])
+        finally:
+            self.game.set("global", "connected", 1)
+            self.game.step()
+
+    def test_scrolling_by_keys_and_wheel(self):
+        self.fresh_log(10)  # eleven rows
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 1)
+        self.key(HOME)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(END)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(PAGE_DOWN)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 1)
+        self.key(PAGE_DOWN)
+        self.key(PAGE_UP)
+        self.key(PAGE_UP)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(PAGE_UP)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.game.set(CLIENT, "chatnew", 1)
+        for x, y, notches, expected in [(401, 81, -1, 0), (400, 80, -1, 0), (400, 260, -1, 0), (400, 81, -1, 1),
+                                        (0, 100, 1, 1), (400, 81, 1, 0)]:
+            with self.subTest(x=x, y=y, notches=notches):
+                self.game.command("mouse %d %d" % (x, y))
+                self.game.command("wheel %d" % notches)
+                self.game.step()
+                self.assertEqual(self.game.get(CLIENT, "chat_start"), expected)
+                if (x, y, expected) == (400, 81, 1):
+                    self.assertEqual(self.game.get(CLIENT, "chatnew"), 0)
+        self.game.call(CLIENT, "display_chat", "", 0, "twelfth")
+        self.key(END)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 2)
+
+    def test_the_key_history_keeps_its_end(self):
+        self.game.set(CLIENT, "agss", "1" * 100)
+        self.key(F1)
+        self.assertEqual(len(self.game.get(CLIENT, "agss")), 103)
+        self.game.set(CLIENT, "agss", "2" * 101)
+        self.key(65)
+        history = self.game.get(CLIENT, "agss")
+        self.assertEqual((len(history), history[-2:], history[:-2]), (101, "65", "2" * 99))
+        self.game.set(CLIENT, "agss", "")
+        self.key(38)
+        self.key(65)
+        self.assertEqual(self.game.get(CLIENT, "agss"), "3865")
+
+    def test_right_control_and_enter_minimise_but_not_while_typing(self):
+        before = self.game.window()["minimises"]
+        self.game.command("keydown %d 1" % CTRL)
+        self.game.command("keydown %d" % ENTER)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 1)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 2)  # again while both stay held
+        self.game.command("keyup %d" % ENTER)
+        self.game.command("keyup %d 1" % CTRL)
+        self.game.step()
+        before += 2
+        self.assertEqual(self.game.window()["minimises"], before)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.key(ENTER)  # the line opens
+        self.game.command("keydown %d 1" % CTRL)
+        self.key(ENTER)
+        self.game.command("keyup %d 1" % CTRL)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 1)
+        self.key(ESCAPE)
+
+    def test_a_drag_released_over_no_slot_ends(self):
+        drag = {"moving": 1, "movingitem": "spr_sword", "movingsprite": "spr_sword", "movingcount": 2,
+                "prevtype": "bag", "prevslot": 3, "iunique": "u1"}
+        for name, value in drag.items():
+            self.game.set("global", name, value)
+        self.game.command("mouse 5 700")
+        self.game.command("press 1")
+        self.game.step()
+        self.game.command("release 1")
+        self.game.step()
+        self.assertEqual({name: self.game.get("global", name) for name in drag},
+                         {"moving": 0, "movingitem": "", "movingsprite": "", "movingcount": 0, "prevtype": "",
+                          "prevslot": "", "iunique": ""})
+
+    def test_the_arena_camera_switches_inside_the_entrance_only(self):
+        # Ctrl also tries the interaction wheel, which reads the player's state.
+        for name in ("pvp", "inair"):
+            self.game.set("obj_player", name, 0)
+        self.game.set(CLIENT, "arena_view", 0)
+        for x, switched in [(38528, 0), (38529, 1), (38529, 0)]:
+            with self.subTest(x=x):
+                self.game.set("obj_player", "x", x)
+                self.game.set("obj_player", "y", 9100)
+                self.key(CTRL)
+                self.assertEqual(self.game.get(CLIENT, "arena_view"), switched)
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), 11)  # obj_player
+
+    def test_the_castle_fire_burns_only_with_particles_on(self):
+        self.game.set(CLIENT, "castlefire_display", 1)
+        for particles, bursts in [(1, 4), (0, 0)]:
+            with self.subTest(particles=particles):
+                self.game.set("global", "particles", particles)
+                calls = self.drawn("part_emitter_burst")
+                self.assertEqual(len([c for c in calls if c[0] == "part_emitter_burst"]), bursts)
+        self.game.set(CLIENT, "castlefire_display", 0)
+
+    def test_clouds_come_when_the_countdown_reaches_or_passes_zero(self):
+        self.game.set("global", "clouds", 1)
+        clouds = lambda: self.game.count("instances:obj_cloud")
+        start = clouds()
+        self.game.set(CLIENT, "cloudspeed", 3)
+        self.game.set(CLIENT, "cloud", 1)
+        self.game.step()
+        self.assertEqual((clouds(), self.game.get(CLIENT, "cloud")), (start + 1, 800))
+        # 2400 / 7 is not whole: the countdown steps past 0 and still brings one.
+        self.game.set(CLIENT, "cloudspeed", 7)
+        self.game.set(CLIENT, "cloud", 0.5)
+        self.game.step()
+        self.assertEqual(clouds(), start + 2)
+        self.assertAlmostEqual(self.game.get(CLIENT, "cloud"), 2400 / 7)
+        self.game.set("global", "clouds", 0)
+        self.game.set(CLIENT, "cloud", 0)
+        self.game.step(3)
+        self.assertEqual(clouds(), start + 2)
+
+
 if __name__ == "__main__":
     unittest.main()
