@@ -64,12 +64,18 @@ PERIODIC = {6, 55, 92, 222, 44}
 
 
 def in_world():
-    """A logged-in client with what later subsystems would have set: the
-    local player's name and circle, the windows the commands touch."""
+    """A logged-in client with what later subsystems would have set."""
     server = GameServer()
     serve_locally(server)
     game = start_client(server)
     log_in(game, server)
+    as_later_subsystems_set_it(game)
+    return server, game
+
+
+def as_later_subsystems_set_it(game):
+    """The local player's name, circle and state, the windows the commands
+    touch, and the connection the player's first end step reports."""
     for name, value in [("combos_display", 0), ("combos_skill", 0), ("combos_combo", ""), ("character", "Tester"), ("circle", "--"), ("possessed", 0), ("mounted", 0), ("hspd", 0),
                         ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0), ("csg", 0), ("credits", 0)]:
         game.set("obj_player", name, value)
@@ -80,9 +86,7 @@ def in_world():
         game.set(window, "moving", 0)
     game.set("obj_combo", "carray", [-4] * 6)
     game.set("obj_potions", "active_slot", 0)
-    # The local player's first end step says the connection is up.
     game.set("global", "connected", 1)
-    return server, game
 
 
 def command_bytes(line):
@@ -586,6 +590,25 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.game.set(CLIENT, "chat_dim_timer", 1)
         self.game.step(3)
         self.assertEqual(self.game.get(CLIENT, "chat_dim_timer"), 0)
+
+    def test_the_entry_line_shows_the_end_of_a_long_line_and_the_cursor(self):
+        self.game.set(CLIENT, "typing_to", 2)
+        self.game.set(CLIENT, "typing", 1)
+        line = "".join(chr(ord("a") + n % 26) for n in range(150))
+        self.game.set(CLIENT, "keyboard_string", line)
+        self.game.set(CLIENT, "u_string", line)
+        calls = self.drawn("draw_text", "draw_line_width", "draw_set_colour")
+        self.key(ESCAPE)
+        self.game.set(CLIENT, "typing_to", 0)
+        bottom = self.game.get(CLIENT, "view_hport", 0)
+        shown = line[49:]
+        self.assertIn(["draw_text", 9, bottom - 25, "Circle"], calls)
+        self.assertIn(["draw_text", 59, bottom - 25, shown], calls)
+        self.assertIn(["draw_text", 60, bottom - 26, shown], calls)
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        cursor = 66 + self.game.call("none", "string_width", shown)
+        self.assertIn(["draw_line_width", cursor, bottom - 27, cursor, bottom - 10, 3], calls)
+        self.assertEqual(calls[calls.index(["draw_text", 10, bottom - 26, "Circle"]) - 1], ["draw_set_colour", 65280])
 
     def test_nothing_is_drawn_before_the_connection_without_f12(self):
         self.fresh_log(3)
