@@ -610,6 +610,14 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.assertIn(["draw_line_width", cursor, bottom - 27, cursor, bottom - 10, 3], calls)
         self.assertEqual(calls[calls.index(["draw_text", 10, bottom - 26, "Circle"]) - 1], ["draw_set_colour", 65280])
 
+    def test_the_chat_and_message_fonts_have_the_note_sign(self):
+        for font in ["font_chat", "font_chat_medium", "font_chat_large", "font_hover", "font_screen_message",
+                     "font_screen_message_small", "font_smallfont_18"]:
+            with self.subTest(font=font):
+                self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", font))
+                self.assertGreater(self.game.call("none", "string_width", "\u266b"), 0)
+                self.assertGreater(self.game.call("none", "string_width", "~"), 0)
+
     def test_nothing_is_drawn_before_the_connection_without_f12(self):
         self.fresh_log(3)
         self.game.set("global", "connected", 0)
