@@ -247,6 +247,8 @@ class SlashCommands(ChatTestCase):
         ("/mnotify", {("obj_player", "sub"): 0, (CLIENT, "show_miniboss_notifications"): 1},
          {(CLIENT, "show_miniboss_notifications"): 1}, []),
         ("/abilitycd", {("global", "iabcd"): 1}, {}, [("", 0, "Ability Cooldowns: 1")]),
+        ("/showmybs", {}, {}, [("", 0, "Your Balloons: 0")]),
+        ("/mycirclesize", {}, {}, [("", 0, "0")]),
         ("/HELP", {}, {}, []),
     ]
 
@@ -277,6 +279,24 @@ class SlashCommands(ChatTestCase):
         self.assertEqual(len(HELP), 43)
         self.assertEqual([r[1:] for r in self.rows()[rows:]], pieces)
         self.assertEqual(self.sent(command_bytes("/help extra words")), [command_bytes("/help extra words")])
+
+    def test_facts_of_the_screen_and_the_system(self):
+        rows = len(self.rows())
+        self.submit("/showmyscreen")
+        lines = self.lines_after(rows)
+        self.assertEqual([text.split(": ")[0] for _, _, text in lines],
+                         ["view_xview", "view_yview", "view_xport", "view_yport", "application_surface width",
+                          "application_surface height", "window_get_width", "window_get_height",
+                          "display_get_width", "display_get_height"])
+        self.assertEqual(lines[6][2], "window_get_width: 1280")
+        maps = self.game.count("ds_map")
+        rows = len(self.rows())
+        self.submit("/osinfo")
+        lines = self.lines_after(rows)
+        self.assertGreater(len(lines), 0)
+        self.assertEqual(len(lines), len(self.game.get(CLIENT, "map_data")))
+        self.assertEqual(self.game.count("ds_map"), maps)  # the facts' map is given back
+        self.sent()
 
     def test_clear_leaves_the_version_and_the_count(self):
         count = len(self.rows())
@@ -473,6 +493,71 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.command("keyup %d" % F10)
         self.game.step()
         self.assertEqual([self.game.get(CLIENT, v) for v in ("screen_message", "screen_message_line1")], [0, ""])
+
+    def test_spectating_a_player_and_escape_back(self):
+        mod_move = self.game.get(CLIENT, "mod_move")
+        for name in ("Zed", "Alice"):
+            self.game.call("none", "ds_list_add", mod_move, name)
+        dummy = self.game.instance("obj_player_dummy", 500, 500)
+        self.game.set(dummy, "character", "Alice")
+        view = self.game.get(CLIENT, "view_object", 0)
+        # A name no player here bears: spectating, but the view stays.
+        self.hold_and_click(F11)
+        self.assertEqual((self.game.get(CLIENT, "spectating"), self.game.get(CLIENT, "spectate_id")), (1, ""))
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), view)
+        self.game.command("keydown %d" % F11)
+        self.game.command("wheel -1")
+        self.game.step()
+        self.game.command("keyup %d" % F11)
+        self.assertEqual(self.game.get(CLIENT, "screen_message_line2"), "Alice")
+        self.hold_and_click(F11)
+        self.assertEqual([self.game.get(CLIENT, v) for v in ("spectating", "spectate_who", "spectate_id")],
+                         [1, "Alice", dummy])
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), dummy)
+        self.key(ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "spectating"), 0)
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), self.game.get("obj_player", "id"))
+        self.game.call("none", "instance_destroy", dummy)
+        self.game.step(31)
+
+    def test_escape_with_the_storage_open_or_a_long_eye(self):
+        self.game.set(CLIENT, "status", 0)
+        self.game.set("obj_inventory", "visible", 1)
+        self.game.set(CLIENT, "storage", 1)
+        self.game.set(CLIENT, "spectating", 1)
+        self.key(ESCAPE)
+        self.assertEqual([self.game.get("obj_prompt", v) for v in ("active", "calling", "type")],
+                         [1, "storageexit1", "yesno"])
+        # Only the question: nothing of the closing, no double-press window.
+        self.assertEqual((self.game.get(CLIENT, "spectating"), self.game.get(CLIENT, "escquit")), (1, 0))
+        self.game.set("obj_prompt", "active", 0)
+        self.game.set("obj_prompt", "calling", "")  # Escape answers every prompt, open or not
+        self.game.set(CLIENT, "storage", 0)
+        self.game.set(CLIENT, "spectating", 0)
+        self.game.set("obj_inventory", "visible", 1)
+        # During a long-eye view Escape is not taken: Enter in the same step opens the line.
+        self.game.set(CLIENT, "longeye", 100)
+        self.game.command("keydown %d" % ESCAPE)
+        self.key(ENTER)
+        self.game.command("keyup %d" % ESCAPE)
+        self.assertEqual((self.game.get("obj_inventory", "visible"), self.game.get(CLIENT, "typing")), (1, 1))
+        self.game.set(CLIENT, "longeye", 0)
+        self.key(ESCAPE)
+        self.assertEqual((self.game.get("obj_inventory", "visible"), self.game.get(CLIENT, "typing")), (0, 0))
+        self.game.step(31)
+
+    def test_an_input_prompt_takes_the_typed_keys(self):
+        self.game.set(CLIENT, "status", 0)
+        for name, value in [("active", 1), ("type", "input"), ("input_text", "")]:
+            self.game.set("obj_prompt", name, value)
+        self.game.set(CLIENT, "keyboard_string", "")
+        self.type_text("my# circle  name!")
+        self.game.step()
+        self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.type_text("s")
+        self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        self.game.set("obj_prompt", "active", 0)
 
     def test_escape_twice_logs_out_and_a_third_press_cancels(self):
         self.game.set(CLIENT, "status", 0)

@@ -97,8 +97,10 @@ void ChatDimTimer(Me me) {
 // The player's balloons, one line each: name, id, life left, float, sent.
 void ShowMyBalloons(Me) {
   const Value map = of(obj_player)[balloons];
-  display_chat("", 0, "Your Balloons: " + string(ds_map_size(map)));
-  const int count = ds_map_size(map).Int();
+  // A player without the map yet has no balloons.
+  const int count = map.IsNumber() && ds_exists(map, ds_type_map) ? ds_map_size(map).Int() : 0;
+  display_chat("", 0, "Your Balloons: " + string(count));
+  if (count == 0) return;
   Value key = ds_map_find_first(map);
   for (int i = 0; i < count; ++i) {
     const auto balloon = [&] { return of(ds_map_find_value(map, key)); };
@@ -121,9 +123,14 @@ void QuickSwitch(Me) {
   }
 }
 
+// The members of the player's circle by rank; a rank whose list the circle
+// window has not made has none.
 void MyCircleSize(Me) {
-  const Value members = ds_list_size(of(obj_mycircle)[royal]) + ds_list_size(of(obj_mycircle)[elite]) +
-                        ds_list_size(of(obj_mycircle)[trainee]);
+  int members = 0;
+  for (const Var* rank : {&royal, &elite, &trainee}) {
+    const Value list = of(obj_mycircle)[*rank];
+    if (list.IsNumber() && ds_exists(list, ds_type_list)) members += ds_list_size(list).Int();
+  }
   display_chat("", 0, string(members));
 }
 
