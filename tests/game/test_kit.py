@@ -22,6 +22,7 @@ def client_object(game):
     player; its start-up makes the player, the prompt and the windows."""
     game.set("global", "spawn_x", 0)
     game.set("global", "spawn_y", 0)
+    game.set("global", "clouds", 0)  # from the login's settings, which the client's step reads
     return game.instance("obj_client")
 
 
