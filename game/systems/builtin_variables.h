@@ -41,12 +41,18 @@
   X(speed)                        \
   X(sprite_index)                 \
   X(sprite_width)                 \
+  X(view_current)                 \
+  X(view_hborder)                 \
   X(view_hport)                   \
   X(view_hview)                   \
+  X(view_object)                  \
+  X(view_vborder)                 \
   X(view_visible)                 \
   X(view_wport)                   \
   X(view_wview)                   \
+  X(view_xport)                   \
   X(view_xview)                   \
+  X(view_yport)                   \
   X(view_yview)                   \
   X(visible)                      \
   X(vspeed)                       \

@@ -45,6 +45,7 @@
   X(display_mouse_get_x)         \
   X(display_mouse_get_y)         \
   X(display_reset)               \
+  X(display_set_gui_size)        \
   X(distance_to_object)          \
   X(draw_background)             \
   X(draw_circle)                 \
@@ -52,6 +53,7 @@
   X(draw_get_alpha)              \
   X(draw_get_colour)             \
   X(draw_line)                   \
+  X(draw_line_width)             \
   X(draw_primitive_begin)        \
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
@@ -140,6 +142,8 @@
   X(mouse_check_button)          \
   X(mouse_check_button_pressed)  \
   X(mouse_check_button_released) \
+  X(mouse_wheel_down)            \
+  X(mouse_wheel_up)              \
   X(network_connect)             \
   X(network_create_server)       \
   X(network_create_socket)       \
@@ -147,8 +151,10 @@
   X(network_destroy)             \
   X(network_send_packet)         \
   X(ord)                         \
+  X(os_get_info)                 \
   X(parameter_count)             \
   X(parameter_string)            \
+  X(part_emitter_burst)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_region)         \
@@ -158,6 +164,7 @@
   X(part_system_destroy)         \
   X(part_system_drawit)          \
   X(part_system_exists)          \
+  X(part_system_position)        \
   X(part_type_alpha1)            \
   X(part_type_alpha2)            \
   X(part_type_alpha3)            \
@@ -184,6 +191,8 @@
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
   X(place_meeting)               \
+  X(point_distance)              \
+  X(position_meeting)            \
   X(qel_release_mode)            \
   X(random)                      \
   X(random_range)                \
@@ -229,6 +238,7 @@
   X(window_get_width)            \
   X(window_get_x)                \
   X(window_get_y)                \
+  X(window_handle)               \
   X(window_mouse_get_x)          \
   X(window_mouse_get_y)          \
   X(window_set_cursor)           \

@@ -27,7 +27,7 @@
   X(vk_pagedown, 34) X(vk_end, 35) X(vk_home, 36) X(vk_left, 37) X(vk_up, 38) X(vk_right, 39)      \
   X(vk_down, 40) X(vk_delete, 46) X(vk_f1, 112) X(vk_f2, 113) X(vk_f3, 114) X(vk_f4, 115)          \
   X(vk_f5, 116) X(vk_f6, 117) X(vk_f7, 118) X(vk_f8, 119) X(vk_f9, 120) X(vk_f10, 121)             \
-  X(vk_f11, 122) X(vk_f12, 123)                                                                     \
+  X(vk_f11, 122) X(vk_f12, 123) X(vk_rcontrol, 163)                                                \
   /* data structures and buffers */                                                                 \
   X(ds_type_map, 1) X(ds_type_list, 2) X(ds_type_grid, 5)                                           \
   X(buffer_fixed, 0) X(buffer_grow, 1) X(buffer_wrap, 2) X(buffer_fast, 3)                          \

@@ -245,8 +245,13 @@ class Manifest:
             f.setdefault("size", 12)
             f.setdefault("first", 32)
             f.setdefault("last", 127)
-            rendered = rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), f["first"], f["last"],
-                                         f.get("antialias", 1) == 0)
+            mono = f.get("antialias", 1) == 0
+            rendered = rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), f["first"], f["last"], mono)
+            # Characters beyond the range, each rendered alone; the glyphs
+            # stay in character order.
+            for character in f.pop("extra", []):
+                rendered["glyphs"] += rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), character,
+                                                        character, mono)["glyphs"]
             w, h, pixels, f["glyphs"] = lay_out(rendered)
             f["page"] = atlas.add_picture(w, h, pixels)
             out.append(f)

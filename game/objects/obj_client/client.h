@@ -2,6 +2,9 @@
 // start-up builds and the restart releases (effects.cpp), and the blocks of
 // its step (window.cpp, counters.cpp), called from step.cpp in their order.
 // The server's messages have their own header (server_messages.h).
+//
+// A link of the step's key chain returns true when it took the step's keys:
+// the rest of the chain then waits for a later step.
 #pragma once
 
 #include "core/game_api.h"
@@ -43,4 +46,53 @@ void CountRemixTime(Me me);
 // Server messages per 29-step period.
 void CountMessageRate(Me me);
 
+// The staff tools on the function keys, each from its staff level.
+bool RunStaffTool(Me me);
+// Escape: the storage's question, or every window closed and the logout.
+bool PressEscape(Me me);
+
+// The chat line (chat_entry.cpp): '/' opens it with a slash, Tab switches
+// World and Circle, an input prompt takes the keys in its place, the line
+// follows the typed text, Enter sends it, and Enter opens it again.
+bool StartSlashLine(Me me);
+bool SwitchChatChannel(Me me);
+bool EditPromptInput(Me me);
+bool EditChatLine(Me me);
+bool SubmitChatLine(Me me);
+bool OpenChatInput(Me me);
+// The chat log scrolled by the wheel and the page keys; its dimming.
+void ScrollChat(Me me);
+void CountChatDimming(Me me);
+
+// The chat box of the GUI draw (chat_box.cpp): the entry line while the
+// player types, and the log.
+void DrawChatEntry(Me me);
+void DrawChatLog(Me me);
+
+// The client's side of a slash command (chat_commands.cpp): the command
+// named by the line's first word, if the client knows it and takes it.
+void RunChatCommand(Me me, const Value& name);
+
+// Upkeep of every step (upkeep.cpp).
+// Shows or hides a window; one not made yet (outside the world) is left be.
+void ShowWindow(int window, bool shown);
+void ClearToolOverlay(Me me);
+void MinimiseKey(Me me);
+void EndDrags(Me me);
+void InteractionWheel(Me me);
+void KeepFusingWindows(Me me);
+
+// World effects of every step (world_effects.cpp).
+void SpawnClouds(Me me);
+void BurnCastleFire(Me me);
+void FollowViewWithSnow(Me me);
+void SwitchArenaCamera(Me me);
+
 }  // namespace game
+
+// Inside a helper of a unit: the running unit's self and other, which a
+// `with` (GAME_WITH) steps through the instances.
+#define STEP_CALLER()                                         \
+  CInstance*& self = ::game::UnitFrame::Current()->self;      \
+  CInstance*& other = ::game::UnitFrame::Current()->other;    \
+  (void)other

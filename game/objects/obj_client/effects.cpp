@@ -8,7 +8,7 @@ namespace game {
 
 GAME_VARS(s_emit, castlefire_sys, castlefire_part, castlefire_part_cinder, castlefire1_emit, castlefire2_emit,
           newsnow_sys, newsnow_part, newsnow_part2, newsnow_emit, event_christmas, particles, client, clientudp,
-          udp1, udp2);
+          udp1, udp2, clouds, cloud, cloudspeed, castlefire_display, snow_display, arena_view);
 
 void CreateSoundEmitter(Me me) {
   me[s_emit] = audio_emitter_create();
@@ -98,6 +98,69 @@ void ReleaseSession(Me me) {
     if (me[*system].get().IsNumber()) part_system_destroy(me[*system]);
   }
   if (me[s_emit].get().IsNumber()) audio_emitter_free(me[s_emit]);
+}
+
+// ---------------------------------------------------------------------------
+// The effects' work in every step
+
+namespace {
+
+constexpr double kCloudSteps = 2400;  // between two clouds at speed 1
+
+// The two entrances of the arena, where Ctrl switches the camera, and the
+// arena camera's starting corner.
+constexpr double kArenaEntrances[][2] = {{38528, 38592}, {39488, 39552}};
+constexpr double kArenaTop = 9024, kArenaBottom = 9504;
+constexpr double kArenaViewX = 38400, kArenaViewY = 8512;
+
+}  // namespace
+
+void SpawnClouds(Me me) {
+  if (!global[clouds]) return;
+  if (me[cloud] > 0) me[cloud] -= 1;
+  // At or below 0: a countdown that steps past 0 (2400 / speed not whole)
+  // still brings the next cloud. A speed of 0 or less brings none: its
+  // countdown would make a cloud in every step.
+  if (me[cloud] <= 0 && me[cloudspeed] > 0) {
+    instance_create(0, 0, obj_cloud);
+    me[cloud] = kCloudSteps / me[cloudspeed].Real();
+  }
+}
+
+void BurnCastleFire(Me me) {
+  if (!all_whole({me[castlefire_display], global[particles]})) return;
+  const Value system = me[castlefire_sys];
+  part_system_depth(system, me[depth] - 1);
+  // A flame burst a step on each of the two torches, and one cinder in seven.
+  for (const auto& [emitter, left] : {std::pair{&castlefire1_emit, 45598}, std::pair{&castlefire2_emit, 45726}}) {
+    part_emitter_region(system, me[*emitter], left, left + 4, 9037, 9037, ps_shape_ellipse, ps_distr_linear);
+    part_emitter_burst(system, me[*emitter], me[castlefire_part], 8);
+    part_emitter_burst(system, me[*emitter], me[castlefire_part_cinder], -7);
+  }
+}
+
+void FollowViewWithSnow(Me me) {
+  if (!me[snow_display]) return;
+  part_system_position(me[newsnow_sys], me[view_xview][0], me[view_yview][0]);
+  part_emitter_region(me[newsnow_sys], me[newsnow_emit], 0, me[view_wview][0], 0, 0, ps_shape_line, ps_distr_linear);
+  part_emitter_burst(me[newsnow_sys], me[newsnow_emit], me[newsnow_part], -2);
+}
+
+void SwitchArenaCamera(Me me) {
+  const Value px = of(obj_player)[x];
+  const Value py = of(obj_player)[y];
+  bool atEntrance = false;
+  for (const auto& [left, right] : kArenaEntrances) atEntrance = atEntrance || (px > left && px < right);
+  if (!atEntrance || !(py > kArenaTop && py < kArenaBottom) || !keyboard_check_pressed(vk_control)) return;
+  if (me[arena_view]) {
+    me[view_object][0] = obj_player;
+    me[arena_view] = 0;
+  } else {
+    me[view_object][0] = obj_arenaview;
+    me[arena_view] = 1;
+    me[view_xview][0] = kArenaViewX;
+    me[view_yview][0] = kArenaViewY;
+  }
 }
 
 }  // namespace game

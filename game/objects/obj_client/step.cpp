@@ -2,7 +2,8 @@
 // world. Its blocks run in a fixed order: first those of every step (the
 // sound emitter, the connection's watchdog, the Escape double-press window,
 // the window's drag and size), then the key chain, whose first link that
-// holds takes the step's keys, then the upkeep of every step.
+// holds takes the step's keys (the hot keys, the staff tools, Escape, the
+// chat line), then the upkeep and the world's effects of every step.
 #include "client.h"
 #include "scripts/chat_log.h"
 #include "scripts/save_messages.h"
@@ -40,8 +41,10 @@ void CountEscapeWindow(Me me) {
 // The chain of keys: the first link whose whole condition holds runs, and
 // the rest of the chain waits for a later step.
 void TakeKeys(Me me) {
-  if (ToggleInventoryKey(me)) return;
-  if (ToggleStatsKey(me)) return;
+  for (bool (*link)(Me) : {ToggleInventoryKey, ToggleStatsKey, RunStaffTool, PressEscape, StartSlashLine,
+                           SwitchChatChannel, EditPromptInput, EditChatLine, SubmitChatLine, OpenChatInput}) {
+    if (link(me)) return;
+  }
 }
 
 }  // namespace
@@ -55,8 +58,19 @@ GAME_EVENT(obj_client, Step, 0) {
 
   TakeKeys(me);
 
+  ClearToolOverlay(me);
+  MinimiseKey(me);
+  ScrollChat(me);
+  EndDrags(me);
+  SpawnClouds(me);
   CountSteps(me);
   CountRemixTime(me);
+  CountChatDimming(me);
+  BurnCastleFire(me);
+  InteractionWheel(me);
+  KeepFusingWindows(me);
+  FollowViewWithSnow(me);
+  SwitchArenaCamera(me);
   CountMessageRate(me);
 }
 

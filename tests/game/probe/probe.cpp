@@ -562,7 +562,7 @@ bool Run(const std::string& line) {
     return false;
   }
   if (verb == "mouse" || verb == "press" || verb == "release" || verb == "keydown" || verb == "keyup" ||
-      verb == "type") {
+      verb == "type" || verb == "wheel") {
     // Through the window's message pump, as a user's input arrives; the
     // frame that runs next sees it.
     WindowEvent event;
@@ -572,12 +572,19 @@ bool Run(const std::string& line) {
     } else if (verb == "press" || verb == "release") {
       event.kind = verb == "press" ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
       event.button = std::atoi(rest.c_str());
+    } else if (verb == "wheel") {
+      // Notches away from the user (up) when positive, 120 a notch.
+      event.kind = WindowEventKind::Wheel;
+      event.wheel = std::atoi(rest.c_str()) * 120;
     } else if (verb == "type") {
       event.kind = WindowEventKind::Text;
       std::snprintf(event.text, sizeof event.text, "%s", rest.c_str());
     } else {
+      // "keydown K 1": the right-hand key of a pair (right Control, Alt).
       event.kind = verb == "keydown" ? WindowEventKind::KeyDown : WindowEventKind::KeyUp;
-      event.key = std::atoi(rest.c_str());
+      int extended = 0;
+      std::sscanf(rest.c_str(), "%d %d", &event.key, &extended);
+      event.extended = extended != 0;
     }
     Window_Dummy_Push(event);
     Runner_ProcessMessages();

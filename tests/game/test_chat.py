@@ -1,0 +1,840 @@
+"""The chat line, its slash commands, the staff tools, Escape and the
+logout, the key history and the chat box, in the whole client logged in to
+the world of a local session: keys and text go in through the window's
+message pump, the forwarded lines are read from the scripted server and
+decoded by Python's struct, the chat box from the traced drawing calls."""
+import time
+import unittest
+
+from session import GameServer, ids, log_in, serve_locally, start_client
+
+CLIENT = "obj_client"
+SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
+MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE = 70, 71, 86, 44
+ENTER, ESCAPE, TAB, SLASH, SHIFT, CTRL, PAGE_UP, PAGE_DOWN, END, HOME = 13, 27, 9, 191, 16, 17, 33, 34, 35, 36
+F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
+# What "/help" writes, in order: the sender and the text.
+HELP = [
+    ('Help', 'Here are a list of commands and keys used.'),
+    ('/ping', 'Displays your ping to the server.'),
+    ('/fps', 'Displays your current FPS.'),
+    ('/sound', 'Enables or disables sounds.'),
+    ('/online', 'Displays the current number of players online.'),
+    ('/parallax', 'Enables or disables parallax backgrounds.'),
+    ('/clouds', 'Enables or disables the moving clouds.'),
+    ('/fog', 'Enables or disables the fog effect from the upper mountain.'),
+    ('/snow', 'Enables or disables the snow effect during the Christmas event.'),
+    ('/fireworks', 'Enables or disables the display of all fireworks.'),
+    ('/gui', 'Enables or disables all GUI window displays.'),
+    ('/guilock', 'Enables or disables moving GUI windows.'),
+    ('/asecretclue', 'I was the first but not the last.  Jump from the tree and enter me fast.'),
+    ('/resetgui', 'Resets all GUI windows to their default locations.'),
+    ('/combokey1 <key>', 'Changes the 1st combo key to <key>. Single keys only.'),
+    ('/combokey2 <key>', 'Changes the 2nd combo key to <key>. Single keys only.'),
+    ('/combokey3 <key>', 'Changes the 3rd combo key to <key>. Single keys only.'),
+    ('/combokey4 <key>', 'Changes the 4th combo key to <key>. Single keys only.'),
+    ('/combokey5 <key>', 'Changes the 5th combo key to <key>. Single keys only.'),
+    ('/resetcombokeys', 'Resets all 5 combo keys to their default keys.'),
+    ('/titles', 'Enables or disables always-on titles above all players.'),
+    ('/chatsize <s,m,l>', 'Changes the chat size to (s)mall, (m)edium, or (l)arge.'),
+    ('/chatdim <on,off>', 'Sets the chat to hide after a certain period of inactivity.'),
+    ('/chatdimtimer <NUMBER>', 'If chatdim is set to on, chat will hide after NUMBER minutes of inactivity.'),
+    ('/chat', 'Enables or disables the chat display.'),
+    ('/nope', 'Toggles particle effects. Does not apply to rare mobs.'),
+    ('Hotkeys', 'Here are a list of default keys and their function.'),
+    ('ESC', 'First press closes any GUI windows that are open and takes your chat input away.'),
+    ('ESC', "If there aren't any GUI windows open, or text in your chat input, this triggers the game closing."),
+    ('ESC', 'If you press ESC a second time with a couple of seconds, the disconnect from game process begins.'),
+    ('ESC', 'To cancel, press ESC once more within 10 seconds of starting the disconnect process. If you do not, you will be disconnected and returned to the login screen.'),
+    ('I', "This opens your player's inventory."),
+    ('P', 'This turns on or off PvP mode for your player.'),
+    ('M', 'This mounts or dismounts your equipped mount, if any.'),
+    ('A', 'This is the jump key.'),
+    ('X', 'This is the sit key. Sitting regenerates your health and stamina'),
+    ('Arrow Keys', 'These are your movement keys.'),
+    ('Arrow Keys', 'Left and right move your character left and right.'),
+    ('Arrow Keys', 'Down makes your character crouch. If you crouch and then jump, you will jump higher.'),
+    ('Combo Keys', 'S D Q W E are the default five keys of your combo bar used for attacking'),
+    ('Tilde', 'Opens your Emotes UI.'),
+    ('Tilde', 'Hover over an emote to see it play.'),
+    ('Tilde', 'Left click the emote to use.'),
+]
+# Messages the client sends on its own timers, beside what a test does.
+PERIODIC = {6, 55, 92, 222, 44}
+
+
+def in_world():
+    """A logged-in client with what later subsystems would have set."""
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    as_later_subsystems_set_it(game)
+    return server, game
+
+
+def as_later_subsystems_set_it(game):
+    """The local player's name, circle and state, the windows the commands
+    touch, and the connection the player's first end step reports."""
+    for name, value in [("combos_display", 0), ("combos_skill", 0), ("combos_combo", ""), ("character", "Tester"), ("circle", "--"), ("possessed", 0), ("mounted", 0), ("hspd", 0),
+                        ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0), ("csg", 0), ("credits", 0)]:
+        game.set("obj_player", name, value)
+    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_weather", "obj_billboard", "obj_mountain_fog"]:
+        if game.count("instances:" + window) == 0:
+            game.instance(window)
+    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo"]:
+        game.set(window, "moving", 0)
+    game.set("obj_combo", "carray", [-4] * 6)
+    game.set("obj_potions", "active_slot", 0)
+    game.set("global", "connected", 1)
+
+
+def command_bytes(line):
+    return bytes([SEND_COMMAND]) + line.encode() + b"\x00"
+
+
+class ChatTestCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = in_world()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.server.close()
+
+    def key(self, code, up=True, extended=False):
+        self.game.command("keydown %d%s" % (code, " 1" if extended else ""))
+        self.game.step()
+        if up:
+            self.game.command("keyup %d" % code)
+            self.game.step()
+
+    def type_text(self, text):
+        """Typed characters, in pieces the window's text event can carry."""
+        for start in range(0, len(text), 20):
+            self.game.command("type " + text[start:start + 20])
+        self.game.step()
+
+    def submit(self, line):
+        """Enter opens the chat input, the line is typed, Enter sends it."""
+        self.key(ENTER)
+        self.type_text(line)
+        self.key(ENTER)
+
+    def sent(self, last=None):
+        """What the client sent since the last call, without its timed
+        traffic; first waits for the message `last` when given."""
+        if last is not None:
+            try:
+                self.server.wait_for(lambda m: last in m, timeout=10)
+            except Exception:
+                pass
+        else:
+            time.sleep(0.2)
+        messages = [m for m in self.server.received() if m and m[0] not in PERIODIC]
+        self.server.clear()
+        return messages
+
+    def rows(self):
+        return self.game.chat()
+
+    def lines_after(self, before):
+        """Chat messages added since the log had `before` rows, as (name,
+        channel, text): a message longer than 50 characters fills rows of
+        50 with one stamp, sender and channel."""
+        messages = []
+        previous = None
+        for stamp, channel, name, piece in self.rows()[before:]:
+            if previous is not None and len(previous[3]) == 50 and previous[:3] == [stamp, channel, name]:
+                messages[-1] = (name, int(channel), messages[-1][2] + piece)
+            else:
+                messages.append((name, int(channel), piece))
+            previous = [stamp, channel, name, piece]
+        return messages
+
+
+class SlashCommands(ChatTestCase):
+    """Each line typed as keys: what it changes, what it writes into the
+    chat, and the whole line forwarded afterwards."""
+
+    # (line, values set first, values expected after, chat lines expected)
+    CASES = [
+        ("/monsters", {}, {}, [("", 5, "Instances: 0")]),
+        ("/pps", {(CLIENT, "__pps"): 0}, {(CLIENT, "__pps"): 1}, []),
+        ("/rares", {(CLIENT, "__showrares"): 0}, {(CLIENT, "__showrares"): 1}, [("", 0, "Enabled yellow text")]),
+        ("/sound", {("global", "sounds"): 1}, {("global", "sounds"): 0}, [("", 5, "Sounds disabled.")]),
+        ("/sound", {}, {("global", "sounds"): 1}, [("", 5, "Sounds enabled.")]),
+        ("/fps 2", {}, {("global", "particles"): 0, ("global", "fpshelper"): 0},
+         [("", 5, "Particles OFF, FPSHelper OFF")]),
+        ("/fps 1", {}, {("global", "particles"): 1, ("global", "fpshelper"): 1},
+         [("", 5, "Particles ON, FPSHelper ON")]),
+        ("/snowdisplay", {(CLIENT, "snow_display"): 0}, {(CLIENT, "snow_display"): 1}, [("", 0, "Snow enabled")]),
+        ("/snowdisplay", {}, {(CLIENT, "snow_display"): 0}, [("", 0, "Snow disabled")]),
+        ("/resetgui", {("obj_stats", "x"): 3}, {("obj_stats", "x"): 44, ("obj_stats", "y"): 128,
+                                               ("obj_inventory", "x"): 877, ("obj_claim", "x"): 445}, []),
+        ("/dit", {(CLIENT, "__dit_active"): 1}, {(CLIENT, "__dit_active"): 0}, [("", 0, "DIT 0")]),
+        ("/dittime 5", {}, {(CLIENT, "__dit_time"): 5}, [("DIT Interval", 0, "5")]),
+        ("/ditrange 2000", {}, {(CLIENT, "__dit_range"): 2000}, [("DIT Range", 0, "2000")]),
+        ("/roman__ 14", {}, {}, [("", 0, "XIV")]),
+        ("/roman__ abc", {}, {}, []),
+        ("/replay__ 4", {}, {("obj_player", "replay_level"): 4, ("obj_player", "replay_roman"): "IV"}, []),
+        ("/trihard__ 3.7", {}, {("obj_player", "trihard_level"): 3, ("obj_player", "trihard_getroman"): 1}, []),
+        ("/dt abc", {}, {("obj_player", "dart_test"): 0}, [("", 0, "Dart Test: abc")]),
+        ("/ab__", {}, {}, []),
+        ("/clouds", {("global", "clouds"): 1}, {("global", "clouds"): 0}, [("", 5, "Clouds disabled.")]),
+        ("/cloudspeed fast", {}, {(CLIENT, "cloudspeed"): 0}, []),
+        ("/cloudspeed 3", {}, {(CLIENT, "cloudspeed"): 3}, []),
+        ("/titles", {("global", "titles"): 0}, {("global", "titles"): 1}, [("", 5, "Titles always visible.")]),
+        ("/chatsize l", {}, {(CLIENT, "chatsize"): 3}, []),
+        ("/chatsize L", {}, {(CLIENT, "chatsize"): 1}, []),
+        ("/chatdimlevel 2", {}, {(CLIENT, "chat_dim_level"): 0.5}, [("", 0, "Chat set to dim to level 2")]),
+        ("/chatdimlevel 2.5", {}, {(CLIENT, "chat_dim_level"): 0}, [("", 0, "Chat set to dim to level 2.50")]),
+        ("/chat", {(CLIENT, "showchat"): 1}, {(CLIENT, "showchat"): 0}, []),
+        ("/chat", {}, {(CLIENT, "showchat"): 1}, []),
+        ("/fireworks", {("global", "fireworks"): 0}, {("global", "fireworks"): 1},
+         [("Fireworks", 5, "Firework display enabled.")]),
+        ("/gogonumbers", {}, {("global", "damage_numbers"): 1}, [("", 0, "Showing damage numbers")]),
+        ("/screenshake", {(CLIENT, "screen_shake_hp"): 1}, {(CLIENT, "screen_shake_hp"): 1}, [("", 0, "Nice try.")]),
+        ("/actualscreenshake", {}, {(CLIENT, "screen_shake_hp"): 0},
+         [("", 0, "Good job. Screen shake for hp disabled.")]),
+        ("/nofocus", {}, {(CLIENT, "view_hborder"): 340, (CLIENT, "view_vborder"): 240}, []),
+        ("/rain_stopitnow", {("obj_weather", "rain"): 1, ("obj_weather", "init"): 0},
+         {("obj_weather", "rain"): 0, ("obj_weather", "rain_leave"): 1, ("obj_weather", "init"): 0}, []),
+        ("/snowbyefps", {("global", "event_christmas"): 0, ("global", "showsnow"): 1}, {("global", "showsnow"): 1}, []),
+        ("/snowamt", {}, {("global", "snownum"): 0}, []),
+        ("/fogalpha2 0.3", {("obj_mountain_fog", "fog_alpha_three"): 7},
+         {("obj_mountain_fog", "fog_alpha_two"): 0.3, ("obj_mountain_fog", "fog_alpha_three"): 7}, []),
+        ("/fognum -5", {}, {("obj_mountain_fog", "fog_num"): -5}, []),
+        ("/fognum abc", {}, {("obj_mountain_fog", "fog_num"): 0}, []),
+        ("/ied", {("global", "ie_display"): 0}, {("global", "ie_display"): 1}, []),
+        # A word that is no number names sprite 0, which exists.
+        ("/billboard_set hello big world", {},
+         {("obj_billboard", "display_type"): "image", ("obj_billboard", "content"): "hello"}, []),
+        ("/billboard_set 99999 big world", {},
+         {("obj_billboard", "display_type"): "text", ("obj_billboard", "content"): " 99999 big world"}, []),
+        ("/resetcombokeys", {(CLIENT, "combo_key3"): "Z"}, {(CLIENT, "combo_key3"): "Q", (CLIENT, "combo_key5"): "E"},
+         [("", 0, "Combo Keys reset to default.")]),
+        ("/emotekey E", {}, {(CLIENT, "emote_key"): 69}, [("Emote Key", 0, "Set to 69")]),
+        ("/emotekey", {}, {(CLIENT, "emote_key"): 47}, [("Emote Key", 0, "Set to 47")]),
+        ("/setfriction x", {}, {("obj_player", "f"): 0}, [("", 0, "Friction set to x")]),
+        ("/setfriction 0.5", {}, {("obj_player", "f"): 0.5}, [("", 0, "Friction set to 0.5")]),
+        ("/dance", {("obj_player", "mounted"): 1}, {}, []),
+        ("/playerobjects", {("obj_player", "mounted"): 0}, {}, [("", 4, "Player Objects: 0")]),
+        ("/showplayers", {}, {}, [("", 0, "0 player objects"), ("", 0, "0 balloons"), ("", 0, "0 abilities"),
+                                  ("", 0, "0 hitedummy"), ("", 0, "0 attackdummy"), ("", 0, "0 ds map players")]),
+        ("/showmemysecrets", {("global", "data_eight"): "0101"}, {}, [("", 0, "0101")]),
+        ("/blocksize", {}, {}, [("", 5, "0")]),
+        ("/block remove Bob", {}, {}, []),
+        ("/ginvite Bob", {}, {}, []),
+        ("/chatdim ON", {(CLIENT, "chat_dim_timer_setting"): 5400}, {(CLIENT, "chat_dim_level"): 0},
+         [("", 0, "Chat set to hide after 3 minutes")]),
+        ("/chatdim", {}, {(CLIENT, "chat_dim_level"): 0}, []),
+        ("/chatdimtimer 2", {}, {(CLIENT, "chat_dim_timer_setting"): 3600},
+         [("", 0, "Chat set to hide after 2 minutes")]),
+        ("/chatdim off", {}, {(CLIENT, "chat_dim_level"): 1}, [("", 0, "Chat set to not hide")]),
+        ("/castlefire", {(CLIENT, "castlefire_display"): 0}, {(CLIENT, "castlefire_display"): 1},
+         [("", 0, "Castle fire particles now active.")]),
+        ("/comboalpha 0.5", {}, {(CLIENT, "combo_alpha"): "05"}, []),
+        ("/ttd x", {}, {(CLIENT, "tooltipd"): 0}, []),
+        ("/nope", {("global", "particles"): 1}, {("global", "particles"): 0},
+         [("", 0, "All particle effects turned off")]),
+        ("/quickswitchforme", {(CLIENT, "status"): 94, ("global", "equiptimer"): 150},
+         {("global", "equiptimer"): 150}, []),
+        ("/quickswitchforme", {(CLIENT, "status"): 95}, {("global", "equiptimer"): 5},
+         [("", 0, "Faster Equips enabled.")]),
+        ("/quickswitchforme", {("global", "equiptimer"): 30}, {("global", "equiptimer"): 30}, []),
+        ("/mnotify", {("obj_player", "sub"): 0, (CLIENT, "show_miniboss_notifications"): 1},
+         {(CLIENT, "show_miniboss_notifications"): 1}, []),
+        ("/abilitycd", {("global", "iabcd"): 1}, {}, [("", 0, "Ability Cooldowns: 1")]),
+        ("/showmybs", {}, {}, [("", 0, "Your Balloons: 0")]),
+        ("/mycirclesize", {}, {}, [("", 0, "0")]),
+        ("/HELP", {}, {}, []),
+    ]
+
+    def setUp(self):
+        self.sent()
+
+    def test_each_command_changes_writes_and_forwards_its_line(self):
+        for line, before, after, chat in self.CASES:
+            with self.subTest(line=line):
+                for (place, name), value in before.items():
+                    self.game.set(place, name, value)
+                rows = len(self.rows())
+                self.submit(line)
+                for (place, name), value in after.items():
+                    index = 0 if name.startswith("view_") else None
+                    got = self.game.get(place, name, index)
+                    if isinstance(value, float):
+                        self.assertAlmostEqual(got, value, places=9, msg=name)
+                    else:
+                        self.assertEqual(got, value, name)
+                self.assertEqual(self.lines_after(rows), chat)
+                self.assertEqual(self.sent(command_bytes(line)), [command_bytes(line)])
+
+    def test_help_writes_its_43_lines_then_forwards(self):
+        rows = len(self.rows())
+        self.submit("/help extra words")
+        pieces = [["0", name, text[i:i + 50]] for name, text in HELP for i in range(0, len(text), 50)]
+        self.assertEqual(len(HELP), 43)
+        self.assertEqual([r[1:] for r in self.rows()[rows:]], pieces)
+        self.assertEqual(self.sent(command_bytes("/help extra words")), [command_bytes("/help extra words")])
+
+    def test_facts_of_the_screen_and_the_system(self):
+        rows = len(self.rows())
+        self.submit("/showmyscreen")
+        lines = self.lines_after(rows)
+        self.assertEqual([text.split(": ")[0] for _, _, text in lines],
+                         ["view_xview", "view_yview", "view_xport", "view_yport", "application_surface width",
+                          "application_surface height", "window_get_width", "window_get_height",
+                          "display_get_width", "display_get_height"])
+        self.assertEqual(lines[6][2], "window_get_width: 1280")
+        maps = self.game.count("ds_map")
+        rows = len(self.rows())
+        self.submit("/osinfo")
+        lines = self.lines_after(rows)
+        self.assertGreater(len(lines), 0)
+        self.assertEqual(len(lines), len(self.game.get(CLIENT, "map_data")))
+        self.assertEqual(self.game.count("ds_map"), maps)  # the facts' map is given back
+        self.sent()
+
+    def test_clear_leaves_the_version_and_the_count(self):
+        count = len(self.rows())
+        self.submit("/clear")
+        self.assertEqual([r[1:] for r in self.rows()],
+                         [["4", "Vesk", "1.3.11"], ["0", "", "%d chat messages cleared" % count]])
+        self.sent()
+
+    def test_requests_and_guilock_send_their_own_message_before_the_line(self):
+        cases = [("/ping", [bytes([PING_REQUEST])]), ("/online", [bytes([ONLINE_REQUEST])])]
+        self.game.set("global", "guilock", 0)
+        cases.append(("/guilock", [bytes([SEND_GUILOCK, 1])]))
+        for line, own in cases:
+            with self.subTest(line=line):
+                self.submit(line)
+                self.assertEqual(self.sent(command_bytes(line)), own + [command_bytes(line)])
+        self.assertEqual(self.game.get(CLIENT, "ping") > 0, True)
+        self.assertEqual(self.game.get("global", "guilock"), 1)
+
+    def test_the_staff_kick_needs_a_level_above_90_and_a_name_of_three(self):
+        for level, line, kicked in [(95, "/kickforreal Bob", b"bob"), (90, "/kickforreal Bob", None),
+                                    (95, "/kickforreal Al", None)]:
+            with self.subTest(level=level, line=line):
+                self.game.set(CLIENT, "status", level)
+                self.submit(line)
+                expected = ([bytes([KICKPLAYER]) + kicked + b"\x00"] if kicked else []) + [command_bytes(line)]
+                self.assertEqual(self.sent(command_bytes(line)), expected)
+        self.game.set(CLIENT, "status", 0)
+
+
+class ChatEntry(ChatTestCase):
+    """Opening, editing, switching and sending the chat line."""
+
+    def setUp(self):
+        self.game.set(CLIENT, "typing", 0)
+        self.game.set(CLIENT, "typing_to", 0)
+        self.game.set("obj_player", "circle", "--")
+        self.game.set("obj_player", "possessed", 0)
+        self.sent()
+
+    def test_enter_and_slash_open_the_input(self):
+        self.game.set(CLIENT, "u_string", "left over")
+        self.key(ENTER)
+        self.assertEqual((self.game.get(CLIENT, "typing"), self.game.get(CLIENT, "u_string")), (1, ""))
+        self.key(ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.key(SLASH)
+        self.assertEqual((self.game.get(CLIENT, "typing"), self.game.get(CLIENT, "u_string")), (1, "/"))
+        self.key(ESCAPE)
+        # Not with Shift held, nor while a prompt is open.
+        self.game.command("keydown %d" % SHIFT)
+        self.key(ENTER)
+        self.game.command("keyup %d" % SHIFT)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.game.set("obj_prompt", "active", 1)
+        self.key(ENTER)
+        self.key(SLASH)
+        self.game.set("obj_prompt", "active", 0)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+
+    def test_escape_while_typing_discards_the_line(self):
+        self.key(ENTER)
+        self.type_text("half a line")
+        self.assertEqual(self.game.get(CLIENT, "u_string"), "half a line")
+        self.key(ESCAPE)
+        self.assertEqual((self.game.get(CLIENT, "typing"), self.game.get(CLIENT, "u_string")), (0, ""))
+        self.assertEqual(self.game.get(CLIENT, "keyboard_string"), "")
+        self.assertEqual(self.sent(), [])
+
+    def test_tab_switches_world_and_circle_only_for_a_member(self):
+        for circle, start, expected in [("--", 0, 0), ("", 0, 0), ("Owls", 0, 2), ("Owls", 2, 0), ("Owls", 1, 1),
+                                        ("Owls", 3, 3)]:
+            with self.subTest(circle=circle, start=start):
+                self.game.set("obj_player", "circle", circle)
+                self.game.set(CLIENT, "typing_to", start)
+                self.key(ENTER)
+                self.key(TAB)
+                self.assertEqual(self.game.get(CLIENT, "typing_to"), expected)
+                self.key(ESCAPE)
+
+    def test_circle_and_world_prefixes_switch_at_once(self):
+        self.game.set("obj_player", "circle", "Owls")
+        self.key(ENTER)
+        self.type_text("/c ")
+        self.assertEqual((self.game.get(CLIENT, "typing_to"), self.game.get(CLIENT, "u_string")), (2, ""))
+        self.type_text("/g ")
+        self.assertEqual((self.game.get(CLIENT, "typing_to"), self.game.get(CLIENT, "u_string")), (0, ""))
+        self.key(ESCAPE)
+        self.game.set("obj_player", "circle", "--")
+        self.key(ENTER)
+        self.type_text("/c ")
+        self.assertEqual((self.game.get(CLIENT, "typing_to"), self.game.get(CLIENT, "u_string")), (0, "/c "))
+        self.key(ESCAPE)
+
+    def test_lines_sent_as_chat(self):
+        word = "abcdefghijklmnopqrstu"
+        cases = [
+            ("  hello there  ", [(0, "hello there")]),
+            ("a # b", [(0, "a \\# b")]),
+            (word, []),
+            (word[:10] + " " + word[10:], [(0, word[:10] + " " + word[10:])]),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.submit(line)
+                sent = self.sent()
+                self.assertEqual(
+                    sent, [bytes([SEND_CHAT]) + b"Tester\x00" + bytes([ch]) + text.encode() + b"\x00"
+                           for ch, text in expected])
+
+    def test_a_hash_in_a_command_and_a_slash_while_possessed(self):
+        self.submit("/blocksize #1")
+        self.assertEqual(self.sent(command_bytes("/blocksize \\#1")), [command_bytes("/blocksize \\#1")])
+        self.game.set("obj_player", "possessed", 1)
+        self.submit("/help")
+        self.assertEqual(self.sent(), [bytes([SEND_CHAT]) + b"Tester\x00\x00/help\x00"])
+
+
+class StaffToolsAndEscape(ChatTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The staff's list of players, as the start-up makes it for a staff login.
+        if not isinstance(cls.game.get(CLIENT, "mod_move"), (int, float)):
+            cls.game.set(CLIENT, "mod_move", cls.game.call("none", "ds_list_create"))
+
+    def setUp(self):
+        self.game.set(CLIENT, "status", 95)
+        self.game.set("obj_prompt", "active", 0)
+        self.game.call("none", "ds_list_clear", self.game.get(CLIENT, "mod_move"))
+        self.game.set(CLIENT, "mod_moveplayer", 0)
+        self.game.command("mouse 300 300")
+        self.sent()
+
+    def hold_and_click(self, *keys):
+        for k in keys:
+            self.game.command("keydown %d" % k)
+        self.game.step()
+        self.game.command("press 1")
+        self.game.step()
+        self.game.command("release 1")
+        for k in keys:
+            self.game.command("keyup %d" % k)
+        self.game.step()
+
+    def test_tools_by_level_prompt_and_list(self):
+        mod_move = self.game.get(CLIENT, "mod_move")
+        self.game.call("none", "ds_list_add", mod_move, "Alice")
+        # F1 is a level-96 tool: at 95 it passes on, and F2 with it runs F2.
+        self.hold_and_click(F1)
+        self.assertEqual(self.sent(), [])
+        self.hold_and_click(F1, F2)
+        sent = self.sent()
+        self.assertEqual(len(sent), 1)
+        self.assertEqual(sent[0][:7], bytes([MOVEPLAYER]) + b"Alice\x00")
+        for key, expected in [(F3, bytes([MOVETOPLAYER]) + b"Alice\x00"), (F9, bytes([KICKPLAYER]) + b"Alice\x00"),
+                              (F10, bytes([BANPLAYER]) + b"Alice\x00")]:
+            with self.subTest(key=key):
+                self.hold_and_click(key)
+                self.assertEqual(self.sent(), [expected])
+        # While a prompt is open no tool runs.
+        self.game.set("obj_prompt", "active", 1)
+        self.hold_and_click(F2)
+        self.game.set("obj_prompt", "active", 0)
+        self.assertEqual(self.sent(), [])
+        # Below 95 no tool acts, and the chain goes on: Enter in the same step opens the line.
+        self.game.set(CLIENT, "status", 94)
+        self.game.command("keydown %d" % F2)
+        self.key(ENTER)
+        self.game.command("keyup %d" % F2)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 1)
+        self.key(ESCAPE)
+        self.assertEqual(self.sent(), [])
+
+    def test_an_empty_list_sends_nothing_and_the_wheel_stays(self):
+        for key in (F2, F3, F9, F10, F11):
+            with self.subTest(key=key):
+                self.game.command("keydown %d" % key)
+                self.game.command("wheel -1")
+                self.game.step()
+                self.assertEqual(self.game.get(CLIENT, "mod_moveplayer"), 0)
+                self.game.command("keyup %d" % key)
+                self.hold_and_click(key)
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.game.get(CLIENT, "spectating"), 0)
+
+    def test_the_overlay_names_the_tool_while_its_key_is_held(self):
+        self.game.command("keydown %d" % F10)
+        self.game.step()
+        self.assertEqual([self.game.get(CLIENT, v) for v in ("screen_message", "screen_message_type",
+                                                            "screen_message_color", "screen_message_line1",
+                                                            "screen_message_line2")],
+                         [1, 4, 255, "Ban Player", "Character Ban"])
+        self.game.command("keyup %d" % F10)
+        self.game.step()
+        self.assertEqual([self.game.get(CLIENT, v) for v in ("screen_message", "screen_message_line1")], [0, ""])
+
+    def test_spectating_a_player_and_escape_back(self):
+        mod_move = self.game.get(CLIENT, "mod_move")
+        for name in ("Zed", "Alice"):
+            self.game.call("none", "ds_list_add", mod_move, name)
+        dummy = self.game.instance("obj_player_dummy", 500, 500)
+        self.game.set(dummy, "character", "Alice")
+        view = self.game.get(CLIENT, "view_object", 0)
+        # A name no player here bears: spectating, but the view stays.
+        self.hold_and_click(F11)
+        self.assertEqual((self.game.get(CLIENT, "spectating"), self.game.get(CLIENT, "spectate_id")), (1, ""))
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), view)
+        self.game.command("keydown %d" % F11)
+        self.game.command("wheel -1")
+        self.game.step()
+        self.game.command("keyup %d" % F11)
+        self.assertEqual(self.game.get(CLIENT, "screen_message_line2"), "Alice")
+        self.hold_and_click(F11)
+        self.assertEqual([self.game.get(CLIENT, v) for v in ("spectating", "spectate_who", "spectate_id")],
+                         [1, "Alice", dummy])
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), dummy)
+        self.key(ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "spectating"), 0)
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), self.game.get("obj_player", "id"))
+        self.game.call("none", "instance_destroy", dummy)
+        self.game.step(31)
+
+    def test_escape_with_the_storage_open_or_a_long_eye(self):
+        self.game.set(CLIENT, "status", 0)
+        self.game.set("obj_inventory", "visible", 1)
+        self.game.set(CLIENT, "storage", 1)
+        self.game.set(CLIENT, "spectating", 1)
+        self.key(ESCAPE)
+        self.assertEqual([self.game.get("obj_prompt", v) for v in ("active", "calling", "type")],
+                         [1, "storageexit1", "yesno"])
+        # Only the question: nothing of the closing, no double-press window.
+        self.assertEqual((self.game.get(CLIENT, "spectating"), self.game.get(CLIENT, "escquit")), (1, 0))
+        self.game.set("obj_prompt", "active", 0)
+        self.game.set("obj_prompt", "calling", "")  # Escape answers every prompt, open or not
+        self.game.set(CLIENT, "storage", 0)
+        self.game.set(CLIENT, "spectating", 0)
+        self.game.set("obj_inventory", "visible", 1)
+        # During a long-eye view Escape is not taken: Enter in the same step opens the line.
+        self.game.set(CLIENT, "longeye", 100)
+        self.game.command("keydown %d" % ESCAPE)
+        self.key(ENTER)
+        self.game.command("keyup %d" % ESCAPE)
+        self.assertEqual((self.game.get("obj_inventory", "visible"), self.game.get(CLIENT, "typing")), (1, 1))
+        self.game.set(CLIENT, "longeye", 0)
+        self.key(ESCAPE)
+        self.assertEqual((self.game.get("obj_inventory", "visible"), self.game.get(CLIENT, "typing")), (0, 0))
+        self.game.step(31)
+
+    def test_an_input_prompt_takes_the_typed_keys(self):
+        self.game.set(CLIENT, "status", 0)
+        for name, value in [("active", 1), ("type", "input"), ("input_text", "")]:
+            self.game.set("obj_prompt", name, value)
+        self.game.set(CLIENT, "keyboard_string", "")
+        self.type_text("my# circle  name!")
+        self.game.step()
+        self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.type_text("s")
+        self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        self.game.set("obj_prompt", "active", 0)
+
+    def test_escape_twice_logs_out_and_a_third_press_cancels(self):
+        self.game.set(CLIENT, "status", 0)
+        self.game.set(CLIENT, "storage", 0)
+        self.game.set(CLIENT, "longeye", 0)
+        self.game.step(2)
+        # A second press 30 steps after the first does not leave.
+        self.key(ESCAPE, up=False)
+        self.game.command("keyup %d" % ESCAPE)
+        self.game.step(29)
+        self.key(ESCAPE, up=False)
+        self.game.command("keyup %d" % ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "logout"), 0)
+        self.game.step(40)
+        rows = len(self.rows())
+        # 1 to 29 steps: leaving starts, the state is saved, alarm 2 at 300.
+        self.key(ESCAPE, up=False)
+        self.game.command("keyup %d" % ESCAPE)
+        self.game.step(4)
+        self.key(ESCAPE, up=False)
+        self.game.command("keyup %d" % ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "logout"), 1)
+        self.assertEqual(self.game.get(CLIENT, "alarm", 2), 300)
+        self.assertEqual(self.lines_after(rows),
+                         [("", 4, "Leaving world in 10 seconds. Press escape again to cancel.")])
+        self.assertIn(SAVE_STATE, ids(self.server.received()))
+        # A third press 30 or more steps after the first cancels.
+        self.game.step(40)
+        self.key(ESCAPE, up=False)
+        self.game.command("keyup %d" % ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "logout"), 0)
+        self.assertEqual(self.lines_after(rows)[-1], ("", 4, "Cancelled logout."))
+        self.game.step(300)
+        self.assertEqual(self.game.room(), "rm_world")
+
+
+class ChatBoxAndUpkeep(ChatTestCase):
+    """The chat box from the traced drawing calls, the scrolling keys and
+    wheel, the dimming countdown, the key history, and the upkeep and world
+    effects of every step."""
+
+    def fresh_log(self, rows=0, name=""):
+        """The log holding its version row and `rows` more, each a short line."""
+        self.game.set(CLIENT, "chat", -1)
+        self.game.set(CLIENT, "chat_start", 0)
+        self.game.set(CLIENT, "chatnew", 0)
+        self.game.call(CLIENT, "display_chat", "Vesk", 4, "1.3.11")
+        for n in range(rows):
+            self.game.call(CLIENT, "display_chat", name, 0, "line %d" % n)
+
+    def drawn(self, *builtins):
+        """The calls of one drawn frame."""
+        self.game.trace(*(builtins or ("draw_text", "draw_rectangle", "draw_set_colour", "draw_set_alpha")))
+        self.game.traced()
+        self.game.step()
+        return self.game.traced()
+
+    def texts_at(self, calls, ys):
+        """The texts drawn at the rows' heights: an outlined text is nine
+        draws of one text, the outline's eight and then the text itself."""
+        texts = [c for c in calls if c[0] == "draw_text"]
+        last_of_each = [c for i, c in enumerate(texts) if i + 1 == len(texts) or texts[i + 1][3] != c[3]]
+        return [(c[1], c[2], c[3]) for c in last_of_each if c[2] in ys]
+
+    def test_the_log_draws_ten_rows_with_senders_once_per_message(self):
+        self.game.command("mouse 900 600")
+        self.fresh_log()
+        self.assertEqual([c for c in self.drawn() if c[0] in ("draw_text", "draw_rectangle")], [])
+        self.game.call(CLIENT, "display_chat", "Bob", 0, "x" * 120)
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        indent = 4 + self.game.call("none", "string_width", "Bob: ")
+        calls = self.drawn()
+        rows = self.texts_at(calls, [110, 125, 140, 155, 170])
+        self.assertEqual(rows, [(4, 110, "Vesk: 1.3.11"), (4, 125, "Bob: " + "x" * 50), (indent, 140, "x" * 50),
+                                (indent, 155, "x" * 20)])
+        for n in range(10):
+            self.game.call(CLIENT, "display_chat", "", 0, "line %d" % n)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 4)
+        rows = self.texts_at(self.drawn(), [110 + 15 * k for k in range(12)])
+        self.assertEqual(len(rows), 10)
+        self.assertEqual((rows[0], rows[-1]), ((4, 110, "line 0"), (4, 245, "line 9")))
+        # Scrolled back: the top line always carries its sender.
+        self.game.set(CLIENT, "chat_start", 2)
+        rows = self.texts_at(self.drawn(), [110 + 15 * k for k in range(12)])
+        self.assertEqual(rows[:3], [(4, 110, "Bob: " + "x" * 50), (indent, 125, "x" * 20), (4, 140, "line 0")])
+
+    def test_age_markers_the_new_line_bar_and_dimming(self):
+        self.game.command("mouse 900 600")
+        self.game.set(CLIENT, "online", 1000)
+        self.fresh_log(1)
+        colours = {}
+        for seconds, colour in [(120, 65280), (121, 65535), (599, 65535), (600, 255)]:
+            self.game.set(CLIENT, "online", 1000 + seconds * 30 - 1)  # the step counts one more
+            calls = self.drawn()
+            markers = [i for i, c in enumerate(calls) if c[0] == "draw_rectangle" and c[1] == 1 and c[3] == 2]
+            colour_before = [c[1] for c in calls[:markers[-1]] if c[0] == "draw_set_colour"][-1]
+            colours[seconds] = colour_before
+            self.assertEqual(colour_before, colour, seconds)
+        # The red bar under the tenth slot while newer rows wait below.
+        self.game.set(CLIENT, "chatnew", 1)
+        calls = self.drawn()
+        self.assertIn(["draw_rectangle", 1, 262, 10, 264, False], calls)
+        self.game.set(CLIENT, "chatnew", 0)
+        self.assertNotIn(["draw_rectangle", 1, 262, 10, 264, False], self.drawn())
+        # A quiet chat dims unless the pointer rests on it.
+        self.game.set(CLIENT, "chat_dim_level", 0.25)
+        self.game.set(CLIENT, "chat_dim_timer", 0)
+        for x, y, alpha in [(401, 100, 0.25), (400, 100, 1), (200, 80, 0.25), (200, 260, 0.25), (200, 259, 1)]:
+            with self.subTest(x=x, y=y):
+                self.game.command("mouse %d %d" % (x, y))
+                calls = [c for c in self.drawn("draw_set_alpha") if c[0] == "draw_set_alpha"]
+                self.assertEqual(calls[0], ["draw_set_alpha", alpha])
+        self.game.set(CLIENT, "chat_dim_level", 1)
+        # The countdown stops at 0.
+        self.game.set(CLIENT, "chat_dim_timer", 1)
+        self.game.step(3)
+        self.assertEqual(self.game.get(CLIENT, "chat_dim_timer"), 0)
+
+    def test_the_entry_line_shows_the_end_of_a_long_line_and_the_cursor(self):
+        self.game.set(CLIENT, "typing_to", 2)
+        self.game.set(CLIENT, "typing", 1)
+        line = "".join(chr(ord("a") + n % 26) for n in range(150))
+        self.game.set(CLIENT, "keyboard_string", line)
+        self.game.set(CLIENT, "u_string", line)
+        calls = self.drawn("draw_text", "draw_line_width", "draw_set_colour")
+        self.key(ESCAPE)
+        self.game.set(CLIENT, "typing_to", 0)
+        bottom = self.game.get(CLIENT, "view_hport", 0)
+        shown = line[49:]
+        self.assertIn(["draw_text", 9, bottom - 25, "Circle"], calls)
+        self.assertIn(["draw_text", 59, bottom - 25, shown], calls)
+        self.assertIn(["draw_text", 60, bottom - 26, shown], calls)
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        cursor = 66 + self.game.call("none", "string_width", shown)
+        self.assertIn(["draw_line_width", cursor, bottom - 27, cursor, bottom - 10, 3], calls)
+        self.assertEqual(calls[calls.index(["draw_text", 10, bottom - 26, "Circle"]) - 1], ["draw_set_colour", 65280])
+
+    def test_the_chat_and_message_fonts_have_the_note_sign(self):
+        for font in ["font_chat", "font_chat_medium", "font_chat_large", "font_hover", "font_screen_message",
+                     "font_screen_message_small", "font_smallfont_18"]:
+            with self.subTest(font=font):
+                self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", font))
+                self.assertGreater(self.game.call("none", "string_width", "\u266b"), 0)
+                self.assertGreater(self.game.call("none", "string_width", "~"), 0)
+
+    def test_nothing_is_drawn_before_the_connection_without_f12(self):
+        self.fresh_log(3)
+        self.game.set("global", "connected", 0)
+        try:
+            self.assertEqual([c for c in self.drawn("draw_text") if c[0] == "draw_text"], [])
+            self.game.command("keydown %d" % 123)
+            texts = [c[3] for c in self.drawn("draw_text") if c[0] == "draw_text"]
+            self.game.command("keyup %d" % 123)
+            self.assertEqual(texts[1:], ["%d... " % n for n in range(190, 198)] + ["end... "])
+        finally:
+            self.game.set("global", "connected", 1)
+            self.game.step()
+
+    def test_scrolling_by_keys_and_wheel(self):
+        self.fresh_log(10)  # eleven rows
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 1)
+        self.key(HOME)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(END)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(PAGE_DOWN)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 1)
+        self.key(PAGE_DOWN)
+        self.key(PAGE_UP)
+        self.key(PAGE_UP)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.key(PAGE_UP)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
+        self.game.set(CLIENT, "chatnew", 1)
+        for x, y, notches, expected in [(401, 81, -1, 0), (400, 80, -1, 0), (400, 260, -1, 0), (400, 81, -1, 1),
+                                        (0, 100, 1, 1), (400, 81, 1, 0)]:
+            with self.subTest(x=x, y=y, notches=notches):
+                self.game.command("mouse %d %d" % (x, y))
+                self.game.command("wheel %d" % notches)
+                self.game.step()
+                self.assertEqual(self.game.get(CLIENT, "chat_start"), expected)
+                if (x, y, expected) == (400, 81, 1):
+                    self.assertEqual(self.game.get(CLIENT, "chatnew"), 0)
+        self.game.call(CLIENT, "display_chat", "", 0, "twelfth")
+        self.key(END)
+        self.assertEqual(self.game.get(CLIENT, "chat_start"), 2)
+
+    def test_the_key_history_keeps_its_end(self):
+        self.game.set(CLIENT, "agss", "1" * 100)
+        self.key(F1)
+        self.assertEqual(len(self.game.get(CLIENT, "agss")), 103)
+        self.game.set(CLIENT, "agss", "2" * 101)
+        self.key(65)
+        history = self.game.get(CLIENT, "agss")
+        self.assertEqual((len(history), history[-2:], history[:-2]), (101, "65", "2" * 99))
+        self.game.set(CLIENT, "agss", "")
+        self.key(38)
+        self.key(65)
+        self.assertEqual(self.game.get(CLIENT, "agss"), "3865")
+
+    def test_right_control_and_enter_minimise_but_not_while_typing(self):
+        before = self.game.window()["minimises"]
+        self.game.command("keydown %d 1" % CTRL)
+        self.game.command("keydown %d" % ENTER)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 1)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 2)  # again while both stay held
+        self.game.command("keyup %d" % ENTER)
+        self.game.command("keyup %d 1" % CTRL)
+        self.game.step()
+        before += 2
+        self.assertEqual(self.game.window()["minimises"], before)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
+        self.key(ENTER)  # the line opens
+        self.game.command("keydown %d 1" % CTRL)
+        self.key(ENTER)
+        self.game.command("keyup %d 1" % CTRL)
+        self.game.step()
+        self.assertEqual(self.game.window()["minimises"], before + 1)
+        self.key(ESCAPE)
+
+    def test_a_drag_released_over_no_slot_ends(self):
+        drag = {"moving": 1, "movingitem": "spr_sword", "movingsprite": "spr_sword", "movingcount": 2,
+                "prevtype": "bag", "prevslot": 3, "iunique": "u1"}
+        for name, value in drag.items():
+            self.game.set("global", name, value)
+        self.game.command("mouse 5 700")
+        self.game.command("press 1")
+        self.game.step()
+        self.game.command("release 1")
+        self.game.step()
+        self.assertEqual({name: self.game.get("global", name) for name in drag},
+                         {"moving": 0, "movingitem": "", "movingsprite": "", "movingcount": 0, "prevtype": "",
+                          "prevslot": "", "iunique": ""})
+
+    def test_the_arena_camera_switches_inside_the_entrance_only(self):
+        # Ctrl also tries the interaction wheel, which reads the player's state.
+        for name in ("pvp", "inair"):
+            self.game.set("obj_player", name, 0)
+        self.game.set(CLIENT, "arena_view", 0)
+        for x, switched in [(38528, 0), (38529, 1), (38529, 0)]:
+            with self.subTest(x=x):
+                self.game.set("obj_player", "x", x)
+                self.game.set("obj_player", "y", 9100)
+                self.key(CTRL)
+                self.assertEqual(self.game.get(CLIENT, "arena_view"), switched)
+        self.assertEqual(self.game.get(CLIENT, "view_object", 0), 11)  # obj_player
+
+    def test_the_castle_fire_burns_only_with_particles_on(self):
+        self.game.set(CLIENT, "castlefire_display", 1)
+        for particles, bursts in [(1, 4), (0, 0)]:
+            with self.subTest(particles=particles):
+                self.game.set("global", "particles", particles)
+                calls = self.drawn("part_emitter_burst")
+                self.assertEqual(len([c for c in calls if c[0] == "part_emitter_burst"]), bursts)
+        self.game.set(CLIENT, "castlefire_display", 0)
+
+    def test_clouds_come_when_the_countdown_reaches_or_passes_zero(self):
+        self.game.set("global", "clouds", 1)
+        clouds = lambda: self.game.count("instances:obj_cloud")
+        start = clouds()
+        self.game.set(CLIENT, "cloudspeed", 3)
+        self.game.set(CLIENT, "cloud", 1)
+        self.game.step()
+        self.assertEqual((clouds(), self.game.get(CLIENT, "cloud")), (start + 1, 800))
+        # 2400 / 7 is not whole: the countdown steps past 0 and still brings one.
+        self.game.set(CLIENT, "cloudspeed", 7)
+        self.game.set(CLIENT, "cloud", 0.5)
+        self.game.step()
+        self.assertEqual(clouds(), start + 2)
+        self.assertAlmostEqual(self.game.get(CLIENT, "cloud"), 2400 / 7)
+        self.game.set("global", "clouds", 0)
+        self.game.set(CLIENT, "cloud", 0)
+        self.game.step(3)
+        self.assertEqual(clouds(), start + 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
