@@ -87,7 +87,9 @@ class WorldMap(InTheWorld):
         surface = g.call("none", "instance_find", self.index("obj_water_standing"), 0)
         for variable, value in [("depth", 1000004), ("image_speed", 0.45), ("image_alpha", 0.9)]:
             self.assertAlmostEqual(g.get(str(int(surface)), variable), value, places=6)
-        front = g.instance("obj_water_standing_front")
+        # The front bands the local player's creation made.
+        front = int(g.call("none", "instance_find", self.index("obj_water_standing_front"), 0))
+        self.assertEqual(g.count("instances:obj_water_standing_front"), 1)
         self.assertEqual(g.get(str(front), "depth"), -1000000)
         g.trace("draw_sprite_ext")
         g.traced()
@@ -96,7 +98,6 @@ class WorldMap(InTheWorld):
         self.assertEqual(len(bands), 20)
         self.assertEqual(bands[:3], [[32514, 6560, 732], [32386, 5248, 252], [76032, 9856, 128]])
         self.assertEqual(bands[-1], [83264, 9856, 7000])
-        g.call(str(front), "instance_destroy")
 
     def test_a_ledge_made_visible_shows_its_owner(self):
         g = self.game
