@@ -109,17 +109,23 @@ class WorldEntry(unittest.TestCase):
         after = [obj for i, obj in created if i > ready]
         for name in ["obj_prompt", "obj_potions"]:
             self.assertIn(object_index(self.game, name), after, names)
-        castle_fire = [i for i, c in enumerate(calls) if c[0] == "part_system_create"][0]
-        self.assertGreater(castle_fire, ready)
+        # The player's fight countdown and the sky's stars are made with the
+        # player, before it; the client's own effects (the castle fire
+        # first) after it.
+        systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
+        self.assertEqual(sum(1 for i in systems if i < ready), 2)
+        self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
         armed = {i: a for i, a in enumerate(self.alarms_at_entry) if a > 0}
         self.assertEqual(armed, {0: 1800, 4: 900, 5: 150, 8: 300})
 
     def test_the_world_effects_are_built_once(self):
+        # The client's castle fire and snow, the sky's stars, and the
+        # player's fight countdown (a type for each number and the close).
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [2, 4, 3, 1])
+                          made["audio_emitters"]], [4, 16, 5, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])
@@ -168,18 +174,21 @@ class WorldEntry(unittest.TestCase):
         dummy = object_index(self.game, "obj_player_dummy")
         self.game.set("obj_player", "x", 10000)
         self.game.set("obj_player", "y", 5000)
+        # Distances run from the player's mask: its right and bottom edges.
+        right = int(self.game.get("obj_player", "bbox_right"))
+        bottom = int(self.game.get("obj_player", "bbox_bottom"))
         # Bounding boxes are whole pixels: 1201 across and 1600 down is just
         # over 2000 pixels away (2000.6).
-        placed = [(12000, 5000, "spr_slime", True), (11201, 6600, "spr_slime", False),
-                  (11200, 6600, "spr_slime", True), (30000, 5000, "spr_zerovudo", True),
+        placed = [(right + 2000, 5000, "spr_slime", True), (right + 1201, bottom + 1600, "spr_slime", False),
+                  (right + 1200, bottom + 1600, "spr_slime", True), (30000, 5000, "spr_zerovudo", True),
                   (7999, 5000, 0, False), (8000, 5000, "spr_ship", True)]
         made = []
         for x, y, sprite, _ in placed:
             i = int(self.game.call("none", "instance_create", x, y, monster))
             self.game.set(str(i), "sprite", sprite)
             made.append(i)
-        near = int(self.game.call("none", "instance_create", 10000, 6999, dummy))
-        far = int(self.game.call("none", "instance_create", 10000, 7001, dummy))
+        near = int(self.game.call("none", "instance_create", 10000, bottom + 1999, dummy))
+        far = int(self.game.call("none", "instance_create", 10000, bottom + 2001, dummy))
         self.game.set(CLIENT, "status", 0)
         self.game.step()
         self.assertEqual([self.game.get(str(i), "visible") for i in made], [int(v) for *_, v in placed])
