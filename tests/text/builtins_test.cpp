@@ -41,7 +41,8 @@ TEST_F(TextBuiltins, DrawingTakesAValueOfAnyKindAsText) {
     Value value;
     size_t glyphs;
   };
-  const Case cases[] = {{Value(12), 2}, {Value(0.5), 4}, {Value(), 9}, {Value("Hi#"), 3}};
+  // "#" breaks the line in a first-generation game, the kind played here.
+  const Case cases[] = {{Value(12), 2}, {Value(0.5), 4}, {Value(), 9}, {Value("Hi#"), 2}};
   for (const Case& c : cases) {
     CallBuiltin("draw_text", {0, 0, c.value});
     EXPECT_EQ(Quads().size(), c.glyphs) << c.value;
