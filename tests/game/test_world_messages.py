@@ -107,6 +107,14 @@ class WorldCase(unittest.TestCase):
     def asset(self, name):
         return self.game.call("none", "asset_get_index", name)
 
+    def fresh(self, object_name, *names):
+        """What a new instance's own creation leaves in these variables
+        (what the handlers leave unset stays so)."""
+        instance = self.game.instance(object_name)
+        values = [self.get(instance, n) for n in names]
+        self.game.call(str(instance), "instance_destroy")
+        return values
+
     def flashes(self):
         return self.game.window()["flashes"]
 
@@ -664,7 +672,8 @@ class Merchants(WorldCase):
                 self.game.call(str(slot), "instance_destroy")
         self.send(144, "s s u32 u32", "Ann", "spr_odd", 1, 2)  # another kind: the sprite, no name
         odd = self.client("mti")
-        self.assertEqual([self.get(odd, "name"), self.get(odd, "type")], [None, "spr_odd"])
+        self.assertEqual([self.get(odd, "name"), self.get(odd, "type")],
+                         self.fresh("obj_merchant", "name") + ["spr_odd"])
         self.assertEqual(len(self.instances("obj_merchant")), len(before) + 6)
         self.send(145, "s", "TESTER")  # the owner compares exactly
         self.assertEqual(len(self.instances("obj_merchant")), len(before) + 6)
@@ -731,7 +740,8 @@ class Placements(WorldCase):
         self.send(118, "3*s 2*u32 u8", "Nobody", "spr_platform_public", "k2", 10, 20, 1)
         public = self.instances("obj_platform")[baseline[0] + 1]
         step_on = self.get(public, "cpi")
-        self.assertEqual([self.get(public, "ownerinst"), self.get(public, "pp_ic")], [None, "--"])
+        self.assertEqual([self.get(public, "ownerinst"), self.get(public, "pp_ic")],
+                         self.fresh("obj_platform", "ownerinst") + ["--"])
         self.assertEqual([self.get(step_on, "sprite_index"), self.get(step_on, "nomob")],
                          [self.asset("spr_block1"), None])
         self.send(118, "3*s 2*u32 u8", "Nobody", "spr_platform_public", "k2", 10, 20, 1)  # the same key twice
@@ -778,7 +788,7 @@ class Placements(WorldCase):
         self.send(170, "s s 2*u32 s", "odd", "lamp", 1, 2, "Joe")  # another kind: bare
         odd = self.instances("obj_dotresist")[baseline]
         self.made.append(odd)
-        self.assertEqual([self.get(odd, "type"), self.get(odd, "owner")], [None, None])
+        self.assertEqual([self.get(odd, "type"), self.get(odd, "owner")], self.fresh("obj_dotresist", "type", "owner"))
 
 
 # ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // stand on and the deployables they set down. Each carries the server's key
 // by which its removal finds it. When the local player placed it, the item
 // it was made from leaves the consumables tab (obj_islot2) now.
-#include "data/world_npcs.h"
+#include "data/merchants.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/inventory.h"
@@ -48,9 +48,9 @@ void set_up_player_merchant(const Value& merchant, const Value& merchant_owner, 
   it[owner] = merchant_owner;
   it[type] = kind;
   for (const MerchantKind& known : {kPublicMerchant, kPrivateMerchant}) {
-    if (kind == known.type) {
+    if (kind == known.token) {
       it[name] = known.name;
-      it[shop_desc] = known.shop_desc;
+      it[shop_desc] = known.description;
     }
   }
   it[sprite_index] = spr_merchant;
@@ -82,13 +82,13 @@ SERVER_MESSAGE(on_balloon_merchant) {
   }
   const bool near = me[tobm] <= 5000;
   const char* greeting = me[tobx] <= me[bml] ? (near ? "Hello!" : "Yo!") : (near ? "Hey!" : "Hi!");
-  display_chat(kBalloonMerchantName, 3, greeting);
+  display_chat(kBalloonMerchant.name, 3, greeting);
 }
 
 // The balloon merchant leaves by his own logic; other merchants stay.
 SERVER_MESSAGE(on_merchant_gone) {
   GAME_WITH(obj_merchant) {
-    if (me[name] == kBalloonMerchantName) me[close] = 1;
+    if (me[name] == kBalloonMerchant.name) me[close] = 1;
   }
 }
 
@@ -105,11 +105,11 @@ SERVER_MESSAGE(on_merchant_spawn) {
     me[mel] = in.str();
     me[mei] = in.str();
     me[meid] = in.u32();
-    if (me[men] == kBalloonMerchantName) {
+    if (me[men] == kBalloonMerchant.name) {
       global[ruzer] = string_replace_all(me[mei], ";", ":");
       // spawn_balloon_merchant(men, real(mel), mei, meid): comes with the
       // world objects.
-    } else if (me[men] == kPublicMerchant.type || me[men] == kPrivateMerchant.type) {
+    } else if (me[men] == kPublicMerchant.token || me[men] == kPrivateMerchant.token) {
       me[me_x] = real(get_word(me[mel], 1, 58));
       me[me_y] = real(get_word(me[mel], 2, 58));
       me[mti] = instance_create(me[me_x], me[me_y], obj_merchant);

@@ -38,30 +38,34 @@ SERVER_MESSAGE(on_balloon_used) {
   // use_balloon(bat, bai) ties the balloon: it comes with the balloons.
 }
 
-// A player's balloon floats away ("f"); the local player's too.
+namespace {
+
+// The player a release names: the local player (exactly by name), or the
+// remote player of that name, "--" when there is none; `found` keeps the
+// remote lookup where the message has a variable for it.
+Value release_owner(Me me, const Value& name, const Var* found) {
+  if (name == of(obj_player)[character]) return of(obj_player)[id];
+  const Value remote = get_instance_from_character(name);
+  if (found != nullptr) me[*found] = remote;
+  return remote;
+}
+
+}  // namespace
+
+// A player's balloon floats away ("f"), the local player's too.
 SERVER_MESSAGE(on_balloon_released_f) {
   me[balchrf] = in.str();
   me[bsprf] = in.str();
-  if (me[balchrf] == of(obj_player)[character]) {
-    // release_balloons(id of obj_player, 1, "f", bsprf): comes with the
-    // balloons.
-    return;
-  }
-  me[rbu] = get_instance_from_character(me[balchrf]);
-  if (!is_instance(me[rbu])) return;
-  // release_balloons(rbu, 1, "f", bsprf): comes with the balloons.
+  const Value owner = release_owner(me, me[balchrf], &rbu);
+  if (!is_instance(owner)) return;
+  // release_balloons(owner, 1, "f", bsprf): comes with the balloons.
 }
 
-// A player's balloon pops ("p"); the local player's too.
+// A player's balloon pops ("p"), the local player's too.
 SERVER_MESSAGE(on_balloon_released_p) {
   me[balchrp] = in.str();
   me[bsprp] = in.str();
-  if (me[balchrp] == of(obj_player)[character]) {
-    // release_balloons(id of obj_player, 1, "p", bsprp): comes with the
-    // balloons.
-    return;
-  }
-  const Value owner = get_instance_from_character(me[balchrp]);
+  const Value owner = release_owner(me, me[balchrp], nullptr);
   if (!is_instance(owner)) return;
   // release_balloons(owner, 1, "p", bsprp): comes with the balloons.
 }
