@@ -220,7 +220,7 @@ SERVER_MESSAGE(on_unofficial_host) {
   } else if (get_word(me[uh_mech], 1, 32) == "countdown1") {
     // The host is named by the first word of the name.
     me[uh_host] = get_instance_from_character(get_word(me[uh_who], 1, 32));
-    const bool near = is_instance(me[uh_host]) &&
+    const bool near = is_instance(me[uh_host]) && instance_exists(obj_player) &&
                       point_distance(of(obj_player)[x], of(obj_player)[y], of(me[uh_host])[x],
                                      of(me[uh_host])[y]) <= 1280;
     if (near || me[uh_who] == of(obj_player)[character]) {
