@@ -495,7 +495,8 @@ class Layouts(ClientCase):
 def other_values(layout, values):
     """Values unlike `values` (a group's count kept), so a partly applied
     message would show."""
-    first_is_count = split(layout)[0].endswith("]")
+    words = split(layout)
+    first_is_count = bool(words) and words[0].endswith("]")
     return [v if (first_is_count and n == 0) else ("z" + v if isinstance(v, str) else (v - 1 if v else 1))
             for n, v in enumerate(values)]
 

@@ -844,6 +844,10 @@ def layout_cases(player):
         (239, "3*s", ["none", "Ann", "K"], [(c, "cai_action", None, "none"), (c, "cai_circle", None, "K")]),
         (240, "s", ["a msg"], [(c, "scm_msg", None, "a msg")]),
         (241, "s", ["unlocks"], [(c, "cul_list", None, "unlocks")]),
+        # Without fields: nothing to read, nothing left over.
+        (58, "", [], []),
+        (71, "", [], []),
+        (124, "", [], []),
     ]
 
 
@@ -854,7 +858,8 @@ NAMES = {13: "CHAT_MESSAGE", 14: "SERVER_EVENT", 47: "GLOBAL_MESSAGE", 50: "NOTI
          145: "MERCHANT_TO", 148: "REMIX", 170: "DEPLOYABLE_PLACED", 171: "DEPLOYABLE_REMOVED", 173: "NPC_TEXT_173",
          175: "NPC_TEXT_175", 130: "DOORBELL_RESPONSE", 172: "NEWS", 174: "NPC_STATUS", 209: "CIRCLE_COMP_DATA",
          210: "SPAWN_PARTY_FUND", 217: "UNOFFICIAL_HOST", 236: "CIRCLE_ROSTER", 237: "CIRCLE_ERROR",
-         238: "CIRCLE_FUNDS", 239: "CIRCLE_INVITE", 240: "CIRCLE_UNLOCK_MSG", 241: "CIRCLE_UNLOCKS"}
+         238: "CIRCLE_FUNDS", 239: "CIRCLE_INVITE", 240: "CIRCLE_UNLOCK_MSG", 241: "CIRCLE_UNLOCKS",
+         58: "MERCHANT_GONE", 71: "GUARD_TEXT", 124: "WAIT_CLEAR"}
 
 
 class Layouts(frame.Layouts):
