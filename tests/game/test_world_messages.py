@@ -873,6 +873,28 @@ class Layouts(frame.Layouts):
         super().setUp()
         as_later_subsystems_set_it(self.game)  # with the connection up, the frames drawn read these
 
+    def test_without_a_local_player_every_message_is_survived(self):
+        """Messages that arrive while no local player stands in the world
+        (the player's own ids named, a remote host near) end nothing; the
+        funds, which need the player, are left alone with one debug line."""
+        self.game.instance("obj_player_dummy", 0, 0)
+        self.game.set("obj_player_dummy", "character", "Joe")
+        self.game.call(str(self.player), "instance_destroy")
+        self.assertFalse(self.game.call("none", "instance_exists", self.player))
+        lines = self.debug_lines("Circle funds changed before the player is in the world")
+        for message_id, layout, values, _ in self.layout_cases(""):
+            with self.subTest(id=message_id):
+                self.game.set("global", "connected", 1)
+                self.assertTrue(self.game.inject(message(message_id, layout, *values)))
+        for payload in [message(13, "s u8 s", "undefined", 0, "hi"),
+                        message(217, "3*s", "Joe", "1", "countdown1 1 2"), message(217, "3*s", "undefined", "1", "set"),
+                        message(57, "s s u32 s u32 u8", "R", "", 1, "", 1, 1),
+                        message(118, "3*s 2*u32 u8", "undefined", "spr_platform_personal", "n", 1, 1, 1),
+                        message(170, "s s 2*u32 s", "n", "umbrella", 1, 1, "undefined")]:
+            self.assertTrue(self.game.inject(payload))
+        self.assertEqual(self.debug_lines("Circle funds changed before the player is in the world"), lines + 1)
+        self.assertEqual(self.game.get("obj_client", "event"), 170)  # still running
+
 
 # ---------------------------------------------------------------------------
 # Whole client: a line the player types comes back from the server
