@@ -180,6 +180,9 @@ class Frame(ClientCase):
     def test_every_id_without_a_handler_is_dropped_by_deleting_its_buffer(self):
         handled = {3, 4, 5, 16, 17, 19, 20, 33, 38, 42, 43, 55, 63, 64, 66, 137, 147, 151, 163, 221, 250, 251,
                    *range(190, 198)}
+        # Other players' messages (test_remote_messages.py).
+        handled |= {6, 7, 8, 12, 18, 41, 49, 51, 56, 70, 72, 73, 74, 75, 76, 77, 78, 82, 91, 93, 94, 97, 99, 108,
+                    109, 110, 146, 153, 160, 222}
         self.game.set("global", "connected", 1)
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)
