@@ -103,10 +103,9 @@ SERVER_MESSAGE(on_cosmetic_state) {
   me[kind->who] = in.str();
   me[kind->state] = in.u8();
   me[kind->value] = in.str();
-  if (NamesLocalPlayer(me[kind->who], LetterCase::Exact)) return;
-  me[kind->instance] = get_instance_from_character(me[kind->who]);
-  if (me[kind->instance] == "--") return;
-  const auto remote = of(me[kind->instance]);
+  const Value found = OtherPlayer(me, me[kind->who], LetterCase::Exact, kind->instance);
+  if (found.IsUndefined()) return;
+  const auto remote = of(found);
   if (me[kind->state] == 1) {
     remote[kind->worn] = me[kind->value];
   } else if (me[kind->state] == 0) {
@@ -122,10 +121,9 @@ SERVER_MESSAGE(on_hat_state) {
   me[hwho] = in.str();
   me[hstate] = in.u8();
   me[hhat] = in.str();
-  if (NamesLocalPlayer(me[hwho], LetterCase::Exact)) return;
-  me[hchar] = get_instance_from_character(me[hwho]);
-  if (me[hchar] == "--") return;
-  const auto remote = of(me[hchar]);
+  const Value found = OtherPlayer(me, me[hwho], LetterCase::Exact, hchar);
+  if (found.IsUndefined()) return;
+  const auto remote = of(found);
   if (me[hhat] == "MOUNTEDWITCH") {
     if (me[hstate] == 1) {
       remote[realgrav_beforewitch] = remote[realgrav];
@@ -137,7 +135,7 @@ SERVER_MESSAGE(on_hat_state) {
     return;
   }
   if (me[hstate] == 1) {
-    WearHat(me[hchar], me[hhat]);
+    WearHat(found, me[hhat]);
   } else if (me[hstate] == 0) {
     remote[hat] = "";
     remote[fused_hat_style] = "";
@@ -149,12 +147,8 @@ SERVER_MESSAGE(on_hat_state) {
 SERVER_MESSAGE(on_title_set) {
   me[twho] = in.str();
   me[twhat] = in.str();
-  if (NamesLocalPlayer(me[twho], LetterCase::Ignored)) {
-    of(obj_player)[title] = me[twhat];
-    return;
-  }
-  me[twhoi] = get_instance_from_character(me[twho]);
-  if (me[twhoi] != "--") of(me[twhoi])[title] = me[twhat];
+  const Value target = NamedPlayer(me, me[twho], LetterCase::Ignored, twhoi);
+  if (!target.IsUndefined()) of(target)[title] = me[twhat];
 }
 
 // A player's circle and rank ("name:rank"), or none ("--"). The local
@@ -163,13 +157,8 @@ SERVER_MESSAGE(on_title_set) {
 SERVER_MESSAGE(on_circle_set) {
   me[gwho] = in.str();
   me[gwhat] = in.str();
-  const bool local = NamesLocalPlayer(me[gwho], LetterCase::Ignored);
-  Value target = obj_player;
-  if (!local) {
-    me[gwhoi] = get_instance_from_character(me[gwho]);
-    if (me[gwhoi] == "--") return;
-    target = me[gwhoi];
-  }
+  const Value target = NamedPlayer(me, me[gwho], LetterCase::Ignored, gwhoi);
+  if (target.IsUndefined()) return;
   const auto p = of(target);
   if (me[gwhat] != "--") {
     p[circle] = string(get_word(me[gwhat], 1, 58));
@@ -180,7 +169,7 @@ SERVER_MESSAGE(on_circle_set) {
     // The local player's circle items leave its inventory, and the state is
     // saved, through remove_circle_unlockables, which comes with the circles.
   }
-  if (local) me[typing_to] = 0;
+  if (target == obj_player) me[typing_to] = 0;
 }
 
 // A player's size. The local player's morph uses up the item that made it:
@@ -205,10 +194,9 @@ SERVER_MESSAGE(on_morph) {
 SERVER_MESSAGE(on_emote) {
   me[ew] = in.str();
   me[en] = in.str();
-  if (NamesLocalPlayer(me[ew], LetterCase::Ignored)) return;
-  me[ei] = get_instance_from_character(me[ew]);
-  if (me[ei] == "--") return;
-  const auto remote = of(me[ei]);
+  const Value found = OtherPlayer(me, me[ew], LetterCase::Ignored, ei);
+  if (found.IsUndefined()) return;
+  const auto remote = of(found);
   remote[emoting] = 1;
   remote[emote] = me[en];
   remote[image_index] = 0;

@@ -165,12 +165,8 @@ SERVER_MESSAGE(on_player_moved) {
   me[mpl] = in.str();
   me[mpx] = in.u32();
   me[mpy] = in.u16();
-  Value target = obj_player;
-  if (!NamesLocalPlayer(me[mpl], LetterCase::Exact)) {
-    me[mpli] = get_instance_from_character(me[mpl]);
-    if (me[mpli] == "--") return;
-    target = me[mpli];
-  }
+  const Value target = NamedPlayer(me, me[mpl], LetterCase::Exact, mpli);
+  if (target.IsUndefined()) return;
   const auto player = of(target);
   player[x] = me[mpx];
   player[y] = me[mpy];
@@ -209,9 +205,8 @@ SERVER_MESSAGE(on_remote_position) {
 // the message does not hold drops it.
 SERVER_MESSAGE(on_player_status_fx) {
   me[estn] = in.str();
-  if (NamesLocalPlayer(me[estn], LetterCase::Exact)) return;
-  me[esti] = get_instance_from_character(me[estn]);
-  if (me[esti] == "--") return;
+  const Value found = OtherPlayer(me, me[estn], LetterCase::Exact, esti);
+  if (found.IsUndefined()) return;
   const Value speed = real(in.str());
   const Value gravity = real(in.str());
   const Value mode = real(in.str());
@@ -222,8 +217,8 @@ SERVER_MESSAGE(on_player_status_fx) {
   me[estih] = speed;
   me[estig] = gravity;
   me[estim] = mode;
-  of(me[esti])[realgrav] = me[estig];
-  if (me[estim] == 1) of(me[esti])[hspd] = me[estih];
+  of(found)[realgrav] = me[estig];
+  if (me[estim] == 1) of(found)[hspd] = me[estih];
 }
 
 }  // namespace game

@@ -276,12 +276,8 @@ SERVER_MESSAGE(on_player_kicked) {
 SERVER_MESSAGE(on_warp_player) {
   me[wplay] = in.str();
   me[wploc] = in.str();
-  Value target = obj_player;
-  if (!NamesLocalPlayer(me[wplay], LetterCase::Ignored)) {
-    me[wpi] = get_instance_from_character(me[wplay]);
-    if (me[wpi] == "--") return;
-    target = me[wpi];
-  }
+  const Value target = NamedPlayer(me, me[wplay], LetterCase::Ignored, wpi);
+  if (target.IsUndefined()) return;
   const auto player = of(target);
   player[x] = real(get_word(me[wploc], 2, 45));
   player[y] = real(get_word(me[wploc], 3, 45));
@@ -322,12 +318,8 @@ SERVER_MESSAGE(on_possessed) {
   me[ptwho] = in.str();
   me[ptspr] = in.str();
   me[ptisr] = in.u8();
-  Value target = obj_player;
-  if (!NamesLocalPlayer(me[ptwho], LetterCase::Ignored)) {
-    me[pti] = get_instance_from_character(me[ptwho]);
-    if (me[pti] == "--") return;
-    target = me[pti];
-  }
+  const Value target = NamedPlayer(me, me[ptwho], LetterCase::Ignored, pti);
+  if (target.IsUndefined()) return;
   const auto player = of(target);
   player[mounted] = 0;
   player[sitting] = 0;
@@ -345,16 +337,13 @@ SERVER_MESSAGE(on_possessed) {
 // both sides, as the server may write a name in other letter case.
 SERVER_MESSAGE(on_possession_end) {
   me[poh] = in.str();
-  Value target = obj_player;
-  if (NamesLocalPlayer(me[poh], LetterCase::Ignored)) {
-    of(obj_player)[hp] = 50;
-    of(obj_player)[nrg] = 10;
-  } else {
-    me[pohi] = get_instance_from_character(me[poh]);
-    if (me[pohi] == "--") return;
-    target = me[pohi];
-  }
+  const Value target = NamedPlayer(me, me[poh], LetterCase::Ignored, pohi);
+  if (target.IsUndefined()) return;
   const auto player = of(target);
+  if (target == obj_player) {
+    player[hp] = 50;
+    player[nrg] = 10;
+  }
   player[possessed] = 0;
   player[possessed_by] = "";
   player[knock] = 1;
@@ -367,13 +356,10 @@ SERVER_MESSAGE(on_possession_end) {
 // next 300 steps.
 SERVER_MESSAGE(on_pvp_flag) {
   me[fpvp] = in.str();
-  if (NamesLocalPlayer(me[fpvp], LetterCase::Ignored)) {
-    of(obj_player)[pvp] = 1;
-    of(obj_player)[pvptimer] = 300;
-    return;
-  }
-  me[fpvpi] = get_instance_from_character(me[fpvp]);
-  if (me[fpvpi] != "--") of(me[fpvpi])[pvp] = 1;
+  const Value target = NamedPlayer(me, me[fpvp], LetterCase::Ignored, fpvpi);
+  if (target.IsUndefined()) return;
+  of(target)[pvp] = 1;
+  if (target == obj_player) of(target)[pvptimer] = 300;
 }
 
 }  // namespace game

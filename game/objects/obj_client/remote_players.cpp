@@ -1,5 +1,6 @@
 #include "objects/obj_client/remote_players.h"
 
+#include "scripts/name_lists.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 
@@ -11,6 +12,16 @@ bool NamesLocalPlayer(const Value& name, LetterCase letterCase) {
   const Value local = of(obj_player)[character];
   if (!local.IsString() || !name.IsString()) return false;
   return letterCase == LetterCase::Exact ? name == local : string_lower(name) == string_lower(local);
+}
+
+Value NamedPlayer(Me me, const Value& name, LetterCase letterCase, const Var& found) {
+  if (NamesLocalPlayer(name, letterCase)) return obj_player;
+  me[found] = get_instance_from_character(name);
+  return me[found] == "--" ? Value() : Value(me[found]);
+}
+
+Value OtherPlayer(Me me, const Value& name, LetterCase letterCase, const Var& found) {
+  return NamesLocalPlayer(name, letterCase) ? Value() : NamedPlayer(me, name, letterCase, found);
 }
 
 Value MappedRemotePlayer(Me me, const Value& name) {

@@ -17,6 +17,14 @@ enum class LetterCase { Exact, Ignored };
 // player.
 bool NamesLocalPlayer(const Value& name, LetterCase letterCase);
 
+// The player `name` names: `obj_player` (its object) for the local
+// character, else the remote player get_instance_from_character finds,
+// whose answer is kept in the client variable `found`; undefined for
+// nobody here.
+Value NamedPlayer(Me me, const Value& name, LetterCase letterCase, const Var& found);
+// The same for a message that leaves the local player be: undefined for it.
+Value OtherPlayer(Me me, const Value& name, LetterCase letterCase, const Var& found);
+
 // The remote player that `clients` holds under `name`, or undefined when
 // the map has no such key or its instance is gone.
 Value MappedRemotePlayer(Me me, const Value& name);
