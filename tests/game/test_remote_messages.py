@@ -158,6 +158,9 @@ class Arrivals(RemoteCase):
             (dict(hat="spr_xfused_a_b_c"), "fused_hat_style", ""),
             (dict(trihard=0), "trihard_level", 0), (dict(trihard=0), "trihard_getroman", 0),
             (dict(possession="0"), "possessed_by", "0"), (dict(facing="x"), "sd", 0),
+            # A replay level no player reaches is clamped, so its numerals stay short.
+            (dict(replay=9999), "replay_roman", "M" * 9 + "CMXCIX"), (dict(replay=4294967295), "replay_level", 9999),
+            (dict(replay=4294967295), "replay_roman", "M" * 9 + "CMXCIX"),
         ]
         for changes, name, value in cases:
             with self.subTest(changes=changes, name=name):
@@ -191,6 +194,10 @@ class Arrivals(RemoteCase):
                     "sprite_index": self.index("spr_character_idle")}
         expected.update(zip(SKINS, ["w1", "h1", "t1", "a1", "x1", "b1", "p1", "e1"]))
         self.assertEqual(dict(zip(expected, self.of(cid, *expected))), expected)
+        lines = self.debug_lines("Replay level 4294967295 clamped to 9999")
+        self.game.inject(logged_in(character="Dan", replay=4294967295))
+        self.assertEqual(self.of(self.remote("Dan"), "replay_level", "replay_roman"), [9999, "M" * 9 + "CMXCIX"])
+        self.assertEqual(self.debug_lines("Replay level 4294967295 clamped to 9999"), lines + 1)
 
     def test_the_moderator_list_follows_the_map_by_rank(self):
         """Above 90 an arrival appends its name; at 90 and above spawns,

@@ -66,6 +66,17 @@ void WearSkins(const Value& player, const Value& weapon, const Value& hat, const
   p[equipped_weaponeffect] = weaponEffect;
 }
 
+// A replay level as the server sends it (a u32), clamped to one a player
+// can reach: its Roman numerals repeat "M" for every thousand, and a level
+// in the billions would make a text of megabytes for every arrival.
+constexpr int kMostReplayLevel = 9999;
+
+Value ReplayLevel(const Value& received) {
+  if (!(received > kMostReplayLevel)) return received;
+  show_debug_message("Replay level " + string(received) + " clamped to " + string(kMostReplayLevel));
+  return kMostReplayLevel;
+}
+
 // At staff rank the moderator's list of players is rebuilt from `clients`.
 void UpdateStaffPlayerList(Me me) {
   if (me[status] >= 90) update_playerlist();
@@ -169,8 +180,8 @@ SERVER_MESSAGE(on_player_spawn) {
     player[trihard_level] = me[ptri];
     player[trihard_getroman] = 1;
   }
-  player[replay_level] = me[prpl];
-  player[replay_roman] = to_roman(me[prpl]);
+  player[replay_level] = ReplayLevel(me[prpl]);
+  player[replay_roman] = to_roman(player[replay_level]);
   // The balloons of `pbals` (each key followed by ":") are tied on through
   // use_balloon, which comes with the balloons.
   UpdateStaffPlayerList(me);
@@ -229,8 +240,8 @@ SERVER_MESSAGE(on_player_logged_in) {
   player[circle] = me[cguild];
   player[sub] = real(me[cpsub]);
   player[realgrav] = real(me[cpgrav]);
-  player[replay_level] = me[cprpl];
-  player[replay_roman] = to_roman(me[cprpl]);
+  player[replay_level] = ReplayLevel(me[cprpl]);
+  player[replay_roman] = to_roman(player[replay_level]);
   AnnouncePlayer(me[cguild], "Connected", string(player[character]) + " has logged in.");
 }
 
