@@ -231,6 +231,23 @@ class Arrivals(RemoteCase):
         self.assertEqual(self.debug_lines("Player Bob arrived again"), 1)
 
 
+    def test_past_a_thousand_players_a_new_name_is_not_shown(self):
+        clients = self.clients()
+        for n in range(999):
+            self.game.call("none", "ds_map_add", clients, "filler%d" % n, -4)
+        bob = self.arrive("Bob")  # the thousandth
+        lines = self.debug_lines("not shown: 1000 players are shown already")
+        for payload in (spawn(character="Zed"), logged_in(character="Zed")):
+            self.game.inject(payload)
+        self.assertEqual(self.game.count("instances:obj_player_dummy"), 1)
+        self.assertEqual(self.debug_lines("not shown: 1000 players are shown already"), lines + 2)
+        self.assertEqual(self.chat_since(), [])
+        # A name already shown is still reported again.
+        self.game.inject(spawn(character="Bob", x=333))
+        self.assertEqual(self.game.get(self.remote("Bob"), "x"), 333)
+        self.assertEqual(self.game.get(bob, "remove"), 1)
+
+
 class Departures(RemoteCase):
     def test_a_logout_marks_the_player_removed_and_forgets_it(self):
         self.game.set("obj_player", "circle", "Knights")

@@ -33,11 +33,22 @@ GAME_VARS(dcuser, dcui, kusr, kusri, wplay, wploc, wpi, in_cu, cr_rm, cr_x, cr_y
 
 namespace {
 
+// Remote players the client shows at most: each holds some hundred
+// particle systems, types and emitters, so a server that never stops
+// announcing new names must not grow the client without end.
+constexpr int kMostRemotePlayers = 1000;
+
 // A new remote player at (x, y), entered in `clients` under `name`. A name
 // the map already holds is a player the server reports again: its old
 // instance goes (its step removes it) and the map keeps the new one, so no
-// player is ever shown twice or left behind without a key.
+// player is ever shown twice or left behind without a key. Past the most
+// players shown a new name is not shown (undefined).
 Value ArriveRemotePlayer(Me me, const Value& name, const Value& atX, const Value& atY) {
+  if (!ds_map_exists(me[clients], name) && ds_map_size(me[clients]) >= kMostRemotePlayers) {
+    show_debug_message("Player " + string(name) + " not shown: " + string(kMostRemotePlayers) +
+                       " players are shown already");
+    return Value();
+  }
   const Value player = instance_create(real(atX), real(atY), obj_player_dummy);
   const Value earlier = MappedRemotePlayer(me, name);
   if (!earlier.IsUndefined()) {
@@ -136,7 +147,9 @@ SERVER_MESSAGE(on_player_spawn) {
   me[ptri] = in.u16();
   me[prpl] = in.u32();
 
-  me[instp] = ArriveRemotePlayer(me, me[ppchar], me[ppx], me[ppy]);
+  const Value arrived = ArriveRemotePlayer(me, me[ppchar], me[ppx], me[ppy]);
+  if (arrived.IsUndefined()) return;
+  me[instp] = arrived;
   const auto player = of(me[instp]);
   player[emoting] = me[pemoting] == "1" ? 1 : 0;
   // The possession: flag, the monster's sprite name, rare flag.
@@ -214,7 +227,9 @@ SERVER_MESSAGE(on_player_logged_in) {
   me[cpgrav] = in.str();
   me[cprpl] = in.u32();
 
-  me[instc] = ArriveRemotePlayer(me, me[cpchar], me[cpx], me[cpy]);
+  const Value arrived = ArriveRemotePlayer(me, me[cpchar], me[cpx], me[cpy]);
+  if (arrived.IsUndefined()) return;
+  me[instc] = arrived;
   // Above staff rank the list exists (the client's creation made it) and
   // takes the name at once.
   if (me[status] > 90) ds_list_add(me[mod_move], me[cpchar]);
