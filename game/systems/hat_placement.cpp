@@ -30,6 +30,8 @@ struct HatRules {
   bool attack_frame_from_zero;
   // Whether the wave has frames of its own (the remote player's wave walks).
   bool waves;
+  // Whether the head height grows with the character's size (`m_scale`).
+  bool scales_head;
   // Whether the remote player's overrides of data/hat_anchor.h apply.
   bool remote;
 };
@@ -38,8 +40,8 @@ struct HatRules {
 constexpr std::string_view kLocalPlainSkins[] = {"no_skin", "spr_hatskin_onfire_icon", "spr_hatskin_frosted_icon"};
 constexpr std::string_view kRemotePlainSkins[] = {"no_skin", ""};
 
-constexpr HatRules kLocalRules = {kLocalPlainSkins, true, false, true, false};
-constexpr HatRules kRemoteRules = {kRemotePlainSkins, false, true, false, true};
+constexpr HatRules kLocalRules = {kLocalPlainSkins, true, false, true, true, false};
+constexpr HatRules kRemoteRules = {kRemotePlainSkins, false, true, false, false, true};
 
 const Var* const kDefeatedX[] = {&defeated_frame_4, &defeated_frame_5, &defeated_frame_6, &defeated_frame_7};
 const Var* const kDefeatedY[] = {&defeated_yframe_4, &defeated_yframe_5, &defeated_yframe_6, &defeated_yframe_7};
@@ -140,7 +142,8 @@ void AttackOffsets(Me me, const Value& weapon, const HatRules& rules) {
 // Moves the hat from the feet by its base offset, the frame's offset and the
 // head height. With the head turned (`hsd` -1) the base offset is mirrored
 // and the frame's is not.
-void ComposePlacement(Me me, bool follow_mirror) {
+void ComposePlacement(Me me, bool attacking_now, const HatRules& rules) {
+  const bool follow_mirror = !attacking_now || rules.attack_mirrors_offsets;
   const bool turned = follow_mirror && me[hsd] == -1;
   if (turned && me[sd] == 1) {
     me[hatox] += me[hatoxa] * -1;
@@ -155,7 +158,7 @@ void ComposePlacement(Me me, bool follow_mirror) {
     me[haty] -= me[hatoy];
     me[hatx] += me[hatox] * sign(me[sd]);
   }
-  me[haty] -= me[hatoya] + 62 * me[m_scale];
+  me[haty] -= me[hatoya] + (rules.scales_head ? 62 * me[m_scale] : Value(62));
 }
 
 // A tilt is given for a character facing left.
@@ -265,17 +268,24 @@ void PlaceOnAnimatedPath(Me me, const HatRules& rules) {
   } else {
     AddFrame(me, kWalkingFrames);
   }
-  ComposePlacement(me, true);
+  ComposePlacement(me, false, rules);
   SetHatAngle(me);
 }
 
 void PlaceOnHead(Me me, const Value& weapon, const Value& seat, const HatRules& rules) {
   if (me[attacking]) {
     AttackOffsets(me, weapon, rules);
-    ComposePlacement(me, rules.attack_mirrors_offsets);
+    ComposePlacement(me, true, rules);
   } else if (!PlaceInRestingPose(me, seat, rules)) {
     PlaceOnAnimatedPath(me, rules);
   }
+}
+
+// The local player's `in_cu`: 0 until the server first sets it, and with no
+// local player at all.
+Value LocalPlayerInCu() {
+  const Value in = of(obj_player)[in_cu];
+  return in.IsNumber() ? in : Value(0);
 }
 
 }  // namespace
@@ -297,8 +307,8 @@ void PlaceLocalHat(Me me) {
 
 bool RemotePlayerShown(Me me) {
   me[drawthisperson] = 0;
-  if (whole(me[in_cu]) > 0 && whole(of(obj_player)[in_cu]) > 0) me[drawthisperson] = 1;
-  if (!me[in_cu] && !of(obj_player)[in_cu]) me[drawthisperson] = 1;
+  if (whole(me[in_cu]) > 0 && whole(LocalPlayerInCu()) > 0) me[drawthisperson] = 1;
+  if (!me[in_cu] && !LocalPlayerInCu()) me[drawthisperson] = 1;
   return bool(me[drawthisperson]);
 }
 

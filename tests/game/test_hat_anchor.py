@@ -26,7 +26,9 @@ START = dict(x=X, y=Y, sd=1, m_scale=1, direction=0, attacking=0, sitting=0, dar
              hspd=0, mounted=0, ability_start=0, emoting=0, waving=0, possessed=0, image_index=0, image_speed=0,
              fused_hat_style="", equipped_hatskin="no_skin", emote="", mount="no_skin")
 LOCAL_START = dict(START, equipped_hat="spr_sailorhat", equipped_sit="spr_character_sit", wep_base="spr_punch")
-REMOTE_START = dict(START, hat="spr_sailorhat", sit="spr_character_sit", weapons="spr_punch", in_cu=0)
+# A remote player is never given a size.
+REMOTE_START = {name: value for name, value in dict(START, hat="spr_sailorhat", sit="spr_character_sit",
+                                                    weapons="spr_punch", in_cu=0).items() if name != "m_scale"}
 
 # The 46 attack keys, the frames of their attack sprites, and the offsets
 # of their last frame (as the remote player reads them).
@@ -274,6 +276,7 @@ REMOTE_CASES = [
     ("bligrider run, frame 3", dict(mounted=1, mount="spr_mount_bligrider_icon", sprite="spr_mount_bligrider_run",
                                     image_index=3), dict(hatoxa=-2, hatoya=-3)),
     ("blank hat", dict(hat="spr_hat_blank"), dict(hatox=0, hatoy=0, hatx=0, haty=-62)),
+    ("the head height is not scaled", dict(ability_start=1, image_index=9, m_scale=1.5), dict(haty=-62)),
     ("no hat still placed", dict(hat="", ability_start=1, image_index=4), dict(hatox=7, hatx=7, haty=9 - 62)),
     ("possessed: placed without the hat's offsets", dict(hat="spr_ribbow", possessed=1), dict(hatox=0, haty=-62)),
     ("fused bow over the bit hat", dict(hat="spr_bithat", fused_hat_style="bow"),
@@ -342,7 +345,8 @@ class RemotePlayerHat(HatCases):
     def test_a_player_in_the_other_cut_scene_state_is_not_placed(self):
         local_in_cu = self.game.get("obj_player", "in_cu")
         try:
-            for mine, theirs, shown in ((1, 1, 1), (0, 0, 1), (1, 0, 0), (0, 1, 0), (0.7, 1, 0)):
+            for mine, theirs, shown in ((1, 1, 1), (0, 0, 1), (1, 0, 0), (0, 1, 0), (0.7, 1, 0), (0, None, 1),
+                                        (1, None, 0)):
                 with self.subTest(mine=mine, theirs=theirs):
                     self.game.set("obj_player", "in_cu", theirs)
                     self.game.set(self.dummy, "hatx", -1)
