@@ -6,16 +6,13 @@
 
 #include "data/head_positions.h"
 #include "systems/game_code.h"
+#include "systems/hat_placement.h"
 
 namespace game {
 
-GAME_VARS(attacking, draw_weapon, weapon, sd, defeated_frame_4, defeated_frame_5, defeated_frame_6,
-          defeated_frame_7, defeated_yframe_4, defeated_yframe_5, defeated_yframe_6, defeated_yframe_7);
+GAME_VARS(attacking, draw_weapon, weapon, sd);
 
 namespace {
-
-const Var* const kDefeatedX[] = {&defeated_frame_4, &defeated_frame_5, &defeated_frame_6, &defeated_frame_7};
-const Var* const kDefeatedY[] = {&defeated_yframe_4, &defeated_yframe_5, &defeated_yframe_6, &defeated_yframe_7};
 
 struct Offset {
   double dx = 0, dy = 0;
@@ -35,8 +32,8 @@ Offset Evaluate(Me me, const HeadEntry& entry) {
   if (entry.facing) return {Sign(me[sd].Real()), 0};
   if (entry.defeated == 0) return {double(entry.dx), double(entry.dy)};
   // The hat's own correction for this frame of the defeated pose.
-  return {me[*kDefeatedX[entry.defeated - 4]].Real() + entry.dx,
-          me[*kDefeatedY[entry.defeated - 4]].Real() + entry.dy};
+  return {DefeatedCorrectionX(me, entry.defeated).Real() + entry.dx,
+          DefeatedCorrectionY(me, entry.defeated).Real() + entry.dy};
 }
 
 Offset EntryAt(Me me, std::span<const HeadEntry> frames, bool every_frame) {

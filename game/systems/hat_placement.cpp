@@ -229,8 +229,8 @@ void AddEmoteFrame(Me me) {
   if (frame == nullptr) return;
   if (frame->defeated != 0) {
     // The hat's own correction for this frame of the defeated pose.
-    me[hatoxa] += me[*kDefeatedX[frame->defeated - 4]] + frame->dx;
-    me[hatoya] -= me[*kDefeatedY[frame->defeated - 4]] - frame->dy;
+    me[hatoxa] += DefeatedCorrectionX(me, frame->defeated) + frame->dx;
+    me[hatoya] -= DefeatedCorrectionY(me, frame->defeated) - frame->dy;
   } else {
     me[hatoxa] += frame->dx;
     me[hatoya] += frame->dy;
@@ -320,5 +320,8 @@ void PlaceRemoteHat(Me me) {
   if (!(me[hat] == "") && !me[possessed]) SetBaseOffsets(me, me[hat]);
   PlaceOnHead(me, me[weapons], me[sit], kRemoteRules);
 }
+
+Value DefeatedCorrectionX(Me me, int frame) { return me[*kDefeatedX[frame - 4]]; }
+Value DefeatedCorrectionY(Me me, int frame) { return me[*kDefeatedY[frame - 4]]; }
 
 }  // namespace game

@@ -21,4 +21,9 @@ bool RemotePlayerShown(Me me);
 // hat is worn; a possessed player or one without a hat gets no base offset.
 void PlaceRemoteHat(Me me);
 
+// The worn hat's corrections for frame `frame` (4 to 7) of the defeated pose,
+// as the last placement set them: forwards (x) and downwards (y).
+Value DefeatedCorrectionX(Me me, int frame);
+Value DefeatedCorrectionY(Me me, int frame);
+
 }  // namespace game

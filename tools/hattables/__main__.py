@@ -266,27 +266,23 @@ def corrections(values):
     return "{%s}" % ", ".join(str(v) for v in values)
 
 
+def opening(description):
+    """The first lines of a written header: what it holds, then the includes."""
+    return (["// Written by tools/hattables from its tables; do not edit.", "//"] +
+            ["// " + line for line in description] +
+            ["#pragma once", "", "#include <cstdint>", "#include <span>", "#include <string_view>", "",
+             '#include "game_assets.h"', "", "namespace game {", ""])
+
+
 def write_hat_anchor():
-    out = ["// Written by tools/hattables from its tables; do not edit.",
-           "//",
-           "// Where a worn hat sits on a player's head: the base offsets of every hat",
-           "// and fused style, the head of every seat and resting pose, and the head's",
-           "// movement through the frames of the ability start, the emotes, the wave,",
-           "// the mounts, walking and every weapon's attack. The local and the remote",
-           "// player read the same tables; the remote player's differences are the",
-           "// overrides at the end. x offsets count forwards along the facing, y offsets",
-           "// upwards.",
-           "#pragma once",
-           "",
-           "#include <cstdint>",
-           "#include <span>",
-           "#include <string_view>",
-           "",
-           "#include \"game_assets.h\"",
-           "",
-           "namespace game {",
-           "",
-           "// A hat's base offset and its corrections for frames 4 to 7 of the",
+    out = opening(["Where a worn hat sits on a player's head: the base offsets of every hat",
+                   "and fused style, the head of every seat and resting pose, and the head's",
+                   "movement through the frames of the ability start, the emotes, the wave,",
+                   "the mounts, walking and every weapon's attack. The local and the remote",
+                   "player read the same tables; the remote player's differences are the",
+                   "overrides at the end. x offsets count forwards along the facing, y offsets",
+                   "upwards."])
+    out += ["// A hat's base offset and its corrections for frames 4 to 7 of the",
            "// defeated pose (x added, y subtracted by the emote rows that read them).",
            "struct HatStyle {",
            "  std::string_view key;",
@@ -430,23 +426,11 @@ def head_entry(entry):
 
 
 def write_head_positions(sprite_indexes):
-    out = ["// Written by tools/hattables from its tables; do not edit.",
-           "//",
-           "// Where a player's head is, for head-borne cosmetics: by the body sprite it",
-           "// shows, or while it attacks, by the weapon it swings. An entry is (dx, dy)",
-           "// from the point 62 pixels above the feet, dx forwards along the facing and",
-           "// dy downwards.",
-           "#pragma once",
-           "",
-           "#include <cstdint>",
-           "#include <span>",
-           "#include <string_view>",
-           "",
-           "#include \"game_assets.h\"",
-           "",
-           "namespace game {",
-           "",
-           "// `defeated` (4 to 7) adds the hat's defeated-pose corrections of that",
+    out = opening(["Where a player's head is, for head-borne cosmetics: by the body sprite it",
+                   "shows, or while it attacks, by the weapon it swings. An entry is (dx, dy)",
+                   "from the point 62 pixels above the feet, dx forwards along the facing and",
+                   "dy downwards."])
+    out += ["// `defeated` (4 to 7) adds the hat's defeated-pose corrections of that",
            "// frame on both axes; `facing` makes dx the sign of the facing.",
            "struct HeadEntry {",
            "  int16_t dx, dy;",
