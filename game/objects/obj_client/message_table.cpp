@@ -60,6 +60,51 @@ constexpr Handled kHandled[] = {
     {ITEM_DATABASE, "s", on_item_database},
     // The local player's numbers.
     {PLAYER_VITALS, "4*u16", on_player_vitals},
+    // Chat, notices, the world's characters and unofficial hosts.
+    {CHAT_MESSAGE, "s u8 s", on_chat_message},
+    {GLOBAL_MESSAGE, "s", on_global_message},
+    {NOTICE, "s", on_notice},
+    {GUARD_TEXT, "", on_guard_text},
+    {CHAT_NOTICE, "s", on_chat_notice},
+    {BOSS_MESSAGE, "u8 s", on_boss_message},
+    {BOSS_TEXT, "s", on_boss_text},
+    {NEWS, "u8", on_news},
+    {NPC_TEXT_173, "s", on_npc_text_173},
+    {NPC_STATUS, "u8", on_npc_status},
+    {NPC_TEXT_175, "s", on_npc_text_175},
+    {DOORBELL_RESPONSE, "u8", on_doorbell_response},
+    {CONTENT, "s", on_content},
+    {REMIX, "3*s", on_remix},
+    {UNOFFICIAL_HOST, "3*s", on_unofficial_host},
+    // The server's events.
+    {SERVER_EVENT, "s s", on_server_event},
+    // Circles.
+    {CIRCLE_SHOP_LIST, "s", on_circle_shop_list},
+    {CIRCLE_BUFF, "u8 s s u8 u16", on_circle_buff},
+    {CIRCLE_BUFF_TIMES, "s", on_circle_buff_times},
+    {WAIT_CLEAR, "", on_wait_clear},
+    {CIRCLE_COMP_DATA, "s", on_circle_comp_data},
+    {SPAWN_PARTY_FUND, "s 3*u32", on_spawn_party_fund},
+    {CIRCLE_ROSTER, "s", on_circle_roster},
+    {CIRCLE_ERROR, "s", on_circle_error},
+    {CIRCLE_FUNDS, "s32", on_circle_funds},
+    {CIRCLE_INVITE, "3*s", on_circle_invite},
+    {CIRCLE_UNLOCK_MSG, "s", on_circle_unlock_msg},
+    {CIRCLE_UNLOCKS, "s", on_circle_unlocks},
+    // Fireworks and balloons.
+    {FIREWORK, "s s", on_firework},
+    {BALLOON_USED, "s s", on_balloon_used},
+    {BALLOON_RELEASED_F, "s s", on_balloon_released_f},
+    {BALLOON_RELEASED_P, "s s", on_balloon_released_p},
+    // Merchants, platforms and deployables.
+    {BALLOON_MERCHANT, "s s u32 s u32 u8", on_balloon_merchant},
+    {MERCHANT_GONE, "", on_merchant_gone},
+    {MERCHANT_SPAWN, "u8[3*s u32]", on_merchant_spawn},
+    {MERCHANT_AT, "s s u32 u32", on_merchant_at},
+    {MERCHANT_TO, "s", on_merchant_to},
+    {PLATFORM_PLACED, "3*s 2*u32 u8", on_platform_placed},
+    {DEPLOYABLE_PLACED, "s s 2*u32 s", on_deployable_placed},
+    {DEPLOYABLE_REMOVED, "s", on_deployable_removed},
 };
 
 constexpr std::array<ServerMessage, 256> BuildTable() {
