@@ -184,7 +184,8 @@ def attack_frames():
 # --- head positions --------------------------------------------------------
 
 PAIR = re.compile(r"\((-?\d+), (-?\d+)\)(?: ×(\d+))?")
-COMPUTED = re.compile(r"frames? (\d+)(?: to (\d+))?: \(`defeated_frame_(\d)` \+ (\d+), `defeated_yframe_(\d)`(?: \+ (\d+))?\)")
+COMPUTED = re.compile(r"frames? (\d+)(?: to (\d+))?: "
+                      r"\(`defeated_frame_(\d)` \+ (\d+), `defeated_yframe_(\d)`(?: \+ (\d+))?\)")
 SPRITE = re.compile(r"`(spr_\w+)` \((\d+)\)")
 
 
@@ -425,6 +426,16 @@ def head_entry(entry):
     return "{%d, %d, %d, %s}" % (dx, dy, column, "true" if facing else "false")
 
 
+def head_entries(written, name, entries):
+    """The array of `entries`, named after `name`, unless an earlier key's
+    identical entries were written (`written`: entries -> array name)."""
+    if tuple(entries) in written:
+        return []
+    written[tuple(entries)] = identifier(name) + "Head"
+    return (["inline constexpr HeadEntry %s[] = {" % written[tuple(entries)]] +
+            wrapped(head_entry(e) for e in entries) + ["};"])
+
+
 def write_head_positions(sprite_indexes):
     out = opening(["Where a player's head is, for head-borne cosmetics: by the body sprite it",
                    "shows, or while it attacks, by the weapon it swings. An entry is (dx, dy)",
@@ -454,12 +465,9 @@ def write_head_positions(sprite_indexes):
     written = {}
     for name, index, entries, _ in body:
         if sprite_indexes.get(name) != index:
-            raise TableError("%s is sprite %s in the manifest, %d in the table" % (name, sprite_indexes.get(name), index))
-        if tuple(entries) not in written:
-            written[tuple(entries)] = identifier(name) + "Head"
-            out.append("inline constexpr HeadEntry %s[] = {" % written[tuple(entries)])
-            out += wrapped(head_entry(e) for e in entries)
-            out.append("};")
+            raise TableError("%s is sprite %s in the manifest, %d in the table"
+                             % (name, sprite_indexes.get(name), index))
+        out += head_entries(written, name, entries)
     out.append("inline constexpr BodyHead kBodyHeads[] = {")
     for name, _, entries, every in body:
         out.append("    {%s, %s, %s}," % (name, written[tuple(entries)], "true" if every else "false"))
@@ -467,11 +475,7 @@ def write_head_positions(sprite_indexes):
     out.append("")
     weapons = head_weapons()
     for key, entries in weapons:
-        if tuple(entries) not in written:
-            written[tuple(entries)] = identifier(key) + "Head"
-            out.append("inline constexpr HeadEntry %s[] = {" % written[tuple(entries)])
-            out += wrapped(head_entry(e) for e in entries)
-            out.append("};")
+        out += head_entries(written, key, entries)
     out.append("inline constexpr WeaponHead kWeaponHeads[] = {")
     for key, entries in weapons:
         out.append('    {"%s", %s},' % (key, written[tuple(entries)]))
