@@ -33,15 +33,25 @@ struct HatRules {
   // Whether the head height grows with the character's size (`m_scale`).
   bool scales_head;
   // Whether the remote player's overrides of data/hat_anchor.h apply.
-  bool remote;
+  bool remote_overrides;
 };
 
 // The fire and frost skins draw the plain hat with a tint over it.
 constexpr std::string_view kLocalPlainSkins[] = {"no_skin", "spr_hatskin_onfire_icon", "spr_hatskin_frosted_icon"};
 constexpr std::string_view kRemotePlainSkins[] = {"no_skin", ""};
 
-constexpr HatRules kLocalRules = {kLocalPlainSkins, true, false, true, true, false};
-constexpr HatRules kRemoteRules = {kRemotePlainSkins, false, true, false, false, true};
+constexpr HatRules kLocalRules = {.plain_skins = kLocalPlainSkins,
+                                  .attack_mirrors_offsets = true,
+                                  .attack_frame_from_zero = false,
+                                  .waves = true,
+                                  .scales_head = true,
+                                  .remote_overrides = false};
+constexpr HatRules kRemoteRules = {.plain_skins = kRemotePlainSkins,
+                                   .attack_mirrors_offsets = false,
+                                   .attack_frame_from_zero = true,
+                                   .waves = false,
+                                   .scales_head = false,
+                                   .remote_overrides = true};
 
 const Var* const kDefeatedX[] = {&defeated_frame_4, &defeated_frame_5, &defeated_frame_6, &defeated_frame_7};
 const Var* const kDefeatedY[] = {&defeated_yframe_4, &defeated_yframe_5, &defeated_yframe_6, &defeated_yframe_7};
@@ -133,7 +143,7 @@ void AttackOffsets(Me me, const Value& weapon, const HatRules& rules) {
   if (moves == nullptr) return;
   const AttackFrame* frame = FrameRow(moves->frames, me[img]);
   if (frame == nullptr) return;
-  const int lowering = rules.remote && moves->weapon == kRemoteLoweredAttack ? kRemoteAttackLowering : 0;
+  const int lowering = rules.remote_overrides && moves->weapon == kRemoteLoweredAttack ? kRemoteAttackLowering : 0;
   me[hatoxa] += frame->dx;
   me[hatoya] += frame->dy + lowering;
   if (frame->mirrors) me[hsd] = -1;
@@ -181,7 +191,7 @@ bool PlaceInRestingPose(Me me, const Value& seat, const HatRules& rules) {
   if (me[sitting]) {
     const PoseHead* head = FindRow<PoseHead>(kSeatHeads, &PoseHead::key, seat);
     if (head == nullptr) return true;  // an unknown seat leaves the hat at the feet
-    if (rules.remote && head->key == kRemoteUnmirroredSeat) {
+    if (rules.remote_overrides && head->key == kRemoteUnmirroredSeat) {
       me[hatx] += me[hatox];
       me[haty] -= me[hatoy] + head->lift;
     } else {
