@@ -183,6 +183,9 @@ class Frame(ClientCase):
         # Chat, notices, server events, circles and what the server places.
         handled |= {13, 14, 47, 50, 52, 53, 57, 58, 59, 60, 62, 71, 98, 118, 120, 122, 123, 124, 130, 134, 140, 141,
                     144, 145, 148, 170, 171, 172, 173, 174, 175, 209, 210, 217, 236, 237, 238, 239, 240, 241}
+        # Other players' messages (test_remote_messages.py).
+        handled |= {6, 7, 8, 12, 18, 41, 49, 51, 56, 70, 72, 73, 74, 75, 76, 77, 78, 82, 91, 93, 94, 97, 99, 108,
+                    109, 110, 146, 153, 160, 222}
         self.game.set("global", "connected", 1)
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)

@@ -59,6 +59,32 @@ SERVER_MESSAGE(on_emotes_data);
 SERVER_MESSAGE(on_defoption_set);
 SERVER_MESSAGE(on_item_database);
 
+// Other players: arrivals and departures, warps, rooms, possessions, the
+// PvP flag (remote_player_messages.cpp); movement
+// (remote_movement_messages.cpp); looks and attacks
+// (remote_looks_messages.cpp).
+SERVER_MESSAGE(on_player_spawn);
+SERVER_MESSAGE(on_player_logged_in);
+SERVER_MESSAGE(on_player_logged_out);
+SERVER_MESSAGE(on_player_kicked);
+SERVER_MESSAGE(on_warp_player);
+SERVER_MESSAGE(on_room_change);
+SERVER_MESSAGE(on_possessed);
+SERVER_MESSAGE(on_possession_end);
+SERVER_MESSAGE(on_pvp_flag);
+SERVER_MESSAGE(on_player_key);
+SERVER_MESSAGE(on_player_air);
+SERVER_MESSAGE(on_player_moved);
+SERVER_MESSAGE(on_remote_position);
+SERVER_MESSAGE(on_player_status_fx);
+SERVER_MESSAGE(on_cosmetic_state);
+SERVER_MESSAGE(on_hat_state);
+SERVER_MESSAGE(on_title_set);
+SERVER_MESSAGE(on_circle_set);
+SERVER_MESSAGE(on_morph);
+SERVER_MESSAGE(on_emote);
+SERVER_MESSAGE(on_player_attack);
+
 // The local player's numbers.
 SERVER_MESSAGE(on_player_vitals);
 
