@@ -7,14 +7,15 @@ that get_headpos gives for head-borne cosmetics.
 
 Each case sets a player's state, runs its draw event and reads what the
 placement left; the expected numbers are the game's own, not the tables'
-as the client holds them. Until the server's player messages create remote
-players, the tests create one in the world a login reaches."""
+as the client holds them. The cases run on a remote player created in the
+world a login reaches; one more comes as the server brings players."""
 import os
 import subprocess
 import sys
 import unittest
 
 from session import InTheWorld
+from test_remote_messages import spawn
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 X, Y = 1000, 2000
@@ -356,15 +357,15 @@ class RemotePlayerHat(HatCases):
         finally:
             self.game.set("obj_player", "in_cu", local_in_cu)
 
-    def test_the_draw_of_every_frame_places_the_hat(self):
-        for name, value in dict(REMOTE_START, hat="spr_antlers", sitting=1).items():
-            self.game.set(self.dummy, name, value)
+    def test_a_player_the_server_brings_has_its_hat_placed_every_frame(self):
+        self.game.inject(spawn(character="Hatty", x=700, y=9000, state="standing", hat="spr_antlers",
+                               sit="spr_character_sit", mounted=0, emoting="0", possession="0:0:0", facing="-1"))
+        hatty = str(int(self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Hatty")))
         for _ in range(2):
-            self.game.step()
-            x, y = self.game.get(self.dummy, "x"), self.game.get(self.dummy, "y")
-            self.assertEqual((self.game.get(self.dummy, "hatx"), self.game.get(self.dummy, "haty")),
-                             (x + 4 - 7, y - 8 - 37))
-            self.game.set(self.dummy, "x", x + 30)
+            self.game.step()  # it falls, facing left
+            x, y, inair, direction = (self.game.get(hatty, name) for name in ("x", "y", "inair", "direction"))
+            self.assertEqual((inair, direction), (1, 180))
+            self.assertEqual((self.game.get(hatty, "hatx"), self.game.get(hatty, "haty")), (x - 4, y - 8 - 61))
 
 
 # (case, state, axis, weapon source, expected offset from x or y).
