@@ -163,6 +163,7 @@ class PlayerStep(InTheWorld):
 
     def test_walking_left_stops_a_pixel_further_from_a_block_than_walking_right(self):
         gaps = {}
+        self.place("obj_step_on", SKY[0] - 200, SKY[1] + 32, self.block, image_xscale=14)
         for side, key in ((-1, LEFT), (1, RIGHT)):
             self.stand_in_sky()
             block_x = SKY[0] - 100 if side < 0 else SKY[0] + 100
@@ -171,8 +172,11 @@ class PlayerStep(InTheWorld):
             self.key_down(key)
             self.game.step(120)
             self.key_up(key)
-            x = self.get("x")
-            gaps[side] = x - (block_x + 32) if side < 0 else block_x - (x + 32)
+            # Pixels between the boxes (a mirrored mask turns about the origin).
+            if side < 0:
+                gaps[side] = self.get("bbox_left") - self.game.get(str(block), "bbox_right") - 1
+            else:
+                gaps[side] = self.game.get(str(block), "bbox_left") - self.get("bbox_right") - 1
             self.destroy(block)
             self.placed.remove(block)
         self.assertEqual(gaps, {-1: 1, 1: 0})
@@ -301,14 +305,14 @@ class PlayerStep(InTheWorld):
         self.set("sd", -1)
         self.combo_bar("spr_classicsword_mighty", "spr_candycane_peppermint")
         plain = [m for m in self.sent_by(lambda: self.game.call(PLAYER, "do_attack")) if m[0] == DO_ATTACK]
-        self.assertEqual([self.attack_message(m) for m in plain],
-                         [("Tester", "spr_classicsword", 1000, 500, -1, 0, None)])
+        me = self.get("character")
+        self.assertEqual([self.attack_message(m) for m in plain], [(me, "spr_classicsword", 1000, 500, -1, 0, None)])
         for slot, weapon, fuse in ((1, "spr_classicsword", "mighty"), (2, "spr_candycane_peppermint", "0")):
             with self.subTest(slot=slot):
                 sent = [m for m in self.sent_by(lambda: self.game.call(PLAYER, "do_attack_combo", slot))
                         if m[0] == DO_ATTACK]
                 self.assertEqual([self.attack_message(m) for m in sent],
-                                 [("Tester", weapon, 1000, 500, -1, slot, fuse)])
+                                 [(me, weapon, 1000, 500, -1, slot, fuse)])
 
     def test_a_combo_key_attacks_only_with_the_energy_the_cooldown_and_the_sprite(self):
         ground = self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
@@ -353,22 +357,30 @@ class PlayerStep(InTheWorld):
         punch = self.index_of("spr_punch_attack")
         last = 4  # spr_punch_attack has five frames
 
-        def end_attack(weapon):
+        def swing(weapon):
             self.set("attacking", 1)
             self.set("equipped_weapon", weapon)
             self.set("sprite_index", punch)
+            self.set("image_index", 0)
+            self.set("image_speed", 0)
+
+        def last_frame():
             self.set("image_index", last + 0.5)
             self.set("image_speed", 1)
             self.game.step()
 
-        sent = key_reports(self.sent_by(lambda: end_attack("spr_kick")))
-        self.assertEqual(sent, [])
+        swing("spr_kick")
+        self.assertEqual(key_reports(self.sent_by(last_frame)), [])
         self.assertEqual(self.get("attacking"), 0)
         self.assertEqual(self.get("equipped_weapon"), "spr_punch")
         self.assertEqual(self.get("hspd"), 0)
+        # Right goes down during the swing (a swing takes no walking keys).
+        swing("spr_punch")
         self.key_down(RIGHT)
-        sent = key_reports(self.sent_by(lambda: end_attack("spr_punch")))
-        self.assertEqual([r[:2] for r in sent].count((RIGHT, 1)), 1)
+        self.game.step()
+        sent = key_reports(self.sent_by(last_frame))
+        self.assertEqual([r[:2] + r[5:] for r in sent], [(RIGHT, 1, "1")])
+        self.assertEqual(self.get("image_xscale"), 1)
 
     # --- gravity and balloons ---------------------------------------------
     def test_balloons_lighten_the_fall_up_to_a_quarter(self):
@@ -423,7 +435,7 @@ class PlayerStep(InTheWorld):
 
     def test_the_respawn_point_and_the_doorbell_want_to_be_close(self):
         g = self.game
-        respawn = self.place("obj_gmrespawn", SKY[0] + 32 + 79, SKY[1])
+        respawn = self.place("obj_gmrespawn", SKY[0] + 31 + 79, SKY[1])
         for status, hint in ((90, ""), (91, "CTRL to spawn back down to map.")):
             with self.subTest(status=status):
                 self.stand_in_sky()
@@ -435,7 +447,7 @@ class PlayerStep(InTheWorld):
         g.set("global", "event_halloween", 1)
         for distance, hint in ((20, ""), (19, "CTRL to knock.")):
             with self.subTest(doorbell=distance):
-                bell = self.place("obj_doorbell", SKY[0] + 32 + distance, SKY[1])
+                bell = self.place("obj_doorbell", SKY[0] + 31 + distance, SKY[1])
                 self.stand_in_sky()
                 g.step()
                 self.assertEqual(g.get("global", "ctrltext"), hint)
@@ -462,7 +474,7 @@ class PlayerStep(InTheWorld):
             self.game.step()
             frames += 1
         self.assertEqual(frames, 100)
-        self.assertEqual(self.game.get("none", "background_color"), self.get("color_grassland"))
+        self.assertEqual(self.get("background_color"), self.get("color_grassland"))
 
     # --- dash cooldown ------------------------------------------------------
     def test_the_dash_cooldown_by_level_and_trihard_level(self):
