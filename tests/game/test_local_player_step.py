@@ -382,6 +382,66 @@ class PlayerStep(InTheWorld):
         self.assertEqual([r[:2] + r[5:] for r in sent], [(RIGHT, 1, "1")])
         self.assertEqual(self.get("image_xscale"), 1)
 
+    def test_a_bow_fires_one_arrow_at_its_frame(self):
+        # The kodachi's letters "xpa": a projectile weapon ("p") firing arrows.
+        g = self.game
+        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)  # attacks start on the ground
+        self.set("cwep", "spr_kodachi")
+        self.set("sd", 1)
+        g.step()
+        arrows = int(g.count("instances:obj_projectile"))
+        for frame, fired in ((3, 0), (4, 1), (4, 1)):
+            with self.subTest(frame=frame):  # one swing: the second frame 4 fires nothing more
+                self.set("attacking", 1)
+                self.set("sprite_index", self.index_of("spr_punch_attack"))
+                self.set("image_speed", 0)
+                self.set("image_index", frame)
+                g.step()
+                self.assertEqual(int(g.count("instances:obj_projectile")) - arrows, fired)
+        arrow = int(g.call("none", "instance_find", self.index_of("obj_projectile"), arrows))
+        self.placed.append(arrow)
+        self.assertEqual([g.get(str(arrow), v) for v in ("type", "x", "y", "hspd", "vspd", "image_angle")],
+                         ["arrow", SKY[0] + 14, SKY[1] - 52, 12, -10, 40])
+        self.assertEqual(g.get(str(arrow), "sprite_index"), self.index_of("spr_arrow1"))
+        self.assertEqual(self.get("shot"), 1)
+        self.set("attacking", 0)
+
+    def test_the_jump_and_pvp_keys_report_once(self):
+        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        self.game.step(2)
+        self.assertEqual(self.get("inair"), 0)
+        self.set("pvptimer", 0)
+        self.set("pvp", 0)
+
+        def press(key):
+            def pressing():
+                self.key_down(key)
+                self.game.step()
+                self.key_up(key)
+            return pressing
+
+        sent = key_reports(self.sent_by(press(ord("A"))))
+        self.assertEqual([r[:2] for r in sent], [(203, 0)])
+        self.assertLess(self.get("y"), SKY[1])
+        self.game.step(60)  # back on the block
+        sent = key_reports(self.sent_by(press(ord("P"))))
+        self.assertEqual([r[:2] for r in sent], [(80, 1)])
+        self.assertEqual(key_reports(self.sent_by(press(ord("P")))), [])  # within 300 frames
+        self.set("pvp", 0)
+
+    def test_the_settings_attack_speed_and_level_table(self):
+        g = self.game
+        for name, value in (("jump", 11), ("gravity", 0.6), ("Gravity", 0), ("", 0)):
+            with self.subTest(setting=name):
+                self.assertAlmostEqual(g.call(PLAYER, "game_setting", name), value)
+        for level, xp in ((1, 175), (5, 888), ("7", 1242), (10, 1800), (98, 21805), (99, 180000), (0, 0)):
+            with self.subTest(level=level):
+                self.assertEqual(g.call(PLAYER, "get_level_info", level, "xp"), xp)
+        self.assertEqual(g.call(PLAYER, "get_level_info", 10, "hp"), 123)
+        g.set("obj_client", "server_attack_speed", 200)
+        self.assertAlmostEqual(g.call(PLAYER, "get_attackspeed", "spr_classicsword", "self"), 0.4)
+        g.set("obj_client", "server_attack_speed", 100)
+
     # --- gravity and balloons ---------------------------------------------
     def test_balloons_lighten_the_fall_up_to_a_quarter(self):
         balloons = self.get("balloons")
