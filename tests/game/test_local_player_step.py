@@ -568,5 +568,49 @@ class PlayerStep(InTheWorld):
         self.assertNotIn("not set before reading", self.game.log())
 
 
+class SecondMapRoom(InTheWorld):
+    """The second map room: no flag, dojo, shop, respawn point or doorbell
+    stands there, and, not being a physics room, it runs the collision
+    events."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        g = cls.game
+        g.call("none", "room_goto", int(g.call("none", "asset_get_index", "rm_squared_1")))
+        g.step_until(lambda: g.room() == "rm_squared_1")
+        for name, value in {"inroom": "rm_world", "ready": 1, "x": 400, "y": 300, "vspd": 0}.items():
+            g.set(PLAYER, name, value)  # the nearby points' chain runs as in the open world
+        g.set("global", "event_halloween", 1)
+
+    def test_the_nearby_points_find_nothing_and_raise_no_error(self):
+        self.game.set("global", "ctrltext", "before")
+        self.game.step(3)
+        self.assertEqual(self.game.get("global", "ctrltext"), "")
+        self.assertNotIn("FATAL", self.game.log())
+
+    def test_each_death_zone_reports_the_death(self):
+        g = self.game
+        block = int(g.call("none", "asset_get_index", "spr_block1"))
+        zones = []
+        for _ in range(2):
+            zone = g.instance("obj_death", 200, 100)
+            g.set(str(zone), "sprite_index", block)
+            g.set(str(zone), "image_xscale", 20)
+            g.set(str(zone), "image_yscale", 20)
+            zones.append(zone)
+        self.server.clear()
+        g.set(PLAYER, "x", 300)
+        g.set(PLAYER, "y", 300)
+        g.set(PLAYER, "vspd", 0)
+        g.step()
+        g.call(PLAYER, "send_action", 250)
+        mark = struct.pack("<BB", MARK, 250)
+        messages = self.server.wait_for(lambda ms: mark in ms)
+        self.assertEqual(messages[:messages.index(mark)].count(bytes([SEND_DEATH])), 2)
+        for zone in zones:
+            g.call(str(zone), "instance_destroy")
+
+
 if __name__ == "__main__":
     unittest.main()

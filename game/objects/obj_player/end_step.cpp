@@ -10,6 +10,7 @@
 #include "scripts/trails.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/player_motion.h"
 
 namespace game {
 
@@ -20,31 +21,9 @@ GAME_VARS(ready, darting, dart, dart_start, hspd, sd, knock, kxamt, kd, u, vspd,
 
 namespace {
 
-// A stepping loop makes at most this many passes: an absurd speed from the
-// server (1e9) ends the frame in time, and no real speed comes near it.
-constexpr int kMaxPasses = 1000;
-
-// Solid terrain blocks a sideways step always, a wall only on the ground.
-bool BlockedSideways(Me me, const Value& to_x) {
-  return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);
-}
-
 void EndDash(Me me) {
   me[darting] = 0;
   event_user(0);
-}
-
-// Each free pass moves by what is left of the amount, so 3 moves 3 + 2 + 1.
-void KnockBack(Me me) {
-  me[kd] = sign(me[kxamt]);
-  int passes = 0;
-  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMaxPasses; me[u] -= 1, ++passes) {
-    if (me[kxamt] > 0) {
-      if (!BlockedSideways(me, me[x] + me[u])) me[x] += me[u];
-    } else if (me[kxamt] < 0) {
-      if (!BlockedSideways(me, me[x] - me[u])) me[x] -= me[u];
-    }
-  }
 }
 
 // The walk tests the offset taken up to a whole pixel, and to the left one
@@ -52,7 +31,7 @@ void KnockBack(Me me) {
 void Walk(Me me) {
   const Value length = of(obj_client)[s_dart_length];
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         if (me[darting]) EndDash(me);
@@ -105,7 +84,7 @@ void StandOnSolidGround(Me me) {
 // A pixel a pass, |vspd| passes fixed at the start; a dash neither falls
 // nor rises.
 void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxPasses));
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxStepPasses));
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {
@@ -136,7 +115,7 @@ void Move(Me me) {
     me[sprite_index] = spr_character_dart;
   }
   if (me[knock]) {
-    KnockBack(me);
+    KnockBackSteps(me);
   } else {
     Walk(me);
   }

@@ -9,6 +9,7 @@
 #include "scripts/stat_values.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/player_motion.h"
 
 namespace game {
 
@@ -80,15 +81,7 @@ void AbilityCountdowns(Me me) {
         &ability_cdjump_cd, &ability_cdstr_cd, &ability_defjump_cd, &ability_defstr_cd, &ability_jumpstr_cd,
         &ability_bigh_cd})
     CountDown(me, *cooldown);
-  // The big-hand ability's picture turns through its 72 frames.
-  if (me[abilitytype] == "bigh") {
-    me[bigh_timer] -= 1;
-    if (me[bigh_timer] <= 0) {
-      me[bigh_frame] += 1;
-      if (me[bigh_frame] >= 72) me[bigh_frame] = 0;
-      me[bigh_timer] = 1;
-    }
-  }
+  TurnBigHandFrame(me);
   CountDown(me, abilitytimer);
   CountDown(me, mount_timer);
   // The stick's blast goes off at frame 5 of its pose.
