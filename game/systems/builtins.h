@@ -38,6 +38,7 @@
   X(clamp)                       \
   X(collision_rectangle)         \
   X(date_current_datetime)       \
+  X(date_inc_second)             \
   X(date_second_span)            \
   X(display_get_gui_height)      \
   X(display_get_gui_width)       \
