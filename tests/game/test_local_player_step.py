@@ -429,6 +429,49 @@ class PlayerStep(InTheWorld):
         self.assertEqual(key_reports(self.sent_by(press(ord("P")))), [])  # within 300 frames
         self.set("pvp", 0)
 
+    def test_crouch_sit_and_stop_report_their_keys(self):
+        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        self.set("equipped_sit", "spr_character_sit")
+        self.game.step(2)
+
+        def step_with(down=(), up=()):
+            def stepping():
+                for key in down:
+                    self.key_down(key)
+                for key in up:
+                    self.key_up(key)
+                self.game.step()
+            return stepping
+
+        cases = (("crouch", step_with(down=[DOWN]), [(DOWN, 1)], "spr_character_crouch"),
+                 ("stand up", step_with(up=[DOWN]), [(DOWN, 0)], "spr_character_idle"),
+                 ("sit", step_with(down=[ord("X")]), [(88, 1)], "spr_character_sit"),
+                 ("walk", step_with(down=[RIGHT], up=[ord("X")]), [(RIGHT, 1)], "spr_character_run"),
+                 ("stop", step_with(up=[RIGHT]), [(200, 1)], "spr_character_idle"))
+        for name, action, reports, sprite in cases:
+            with self.subTest(case=name):
+                self.assertEqual([r[:2] for r in key_reports(self.sent_by(action))], reports)
+                self.assertEqual(self.get("sprite_index"), self.index_of(sprite))
+
+    def test_a_knock_back_landing_takes_up_the_held_walking_key(self):
+        self.place("obj_step_on", SKY[0] - 200, SKY[1] + 32, self.block, image_xscale=14)
+        self.set("realbspeed", 2)
+        self.set("y", SKY[1] - 3)
+        self.set("knock", 1)
+        self.set("kxamt", 3)
+        self.set("vspd", 4)
+
+        def land():
+            self.key_down(LEFT)
+            self.game.step()
+
+        # The walking key's press is not taken during the knock-back; the
+        # landing takes it up and reports it.
+        sent = key_reports(self.sent_by(land))
+        self.assertEqual([r[:2] for r in sent], [(LEFT, 1)])
+        self.assertEqual((self.get("knock"), self.get("direction"), self.get("hspd")), (0, 180, -2))
+        self.assertEqual(self.get("x"), SKY[0] + 6)  # knocked 3 + 2 + 1 before it landed
+
     def test_the_settings_attack_speed_and_level_table(self):
         g = self.game
         for name, value in (("jump", 11), ("gravity", 0.6), ("Gravity", 0), ("", 0)):
