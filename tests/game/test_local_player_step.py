@@ -472,6 +472,37 @@ class PlayerStep(InTheWorld):
         self.assertEqual((self.get("knock"), self.get("direction"), self.get("hspd")), (0, 180, -2))
         self.assertEqual(self.get("x"), SKY[0] + 6)  # knocked 3 + 2 + 1 before it landed
 
+    def test_the_event_grants_the_double_jump_and_ground_pound_to_the_hatless(self):
+        g = self.game
+        g.set("obj_client", "event_im", 1)
+
+        def press(key):
+            def pressing():
+                self.key_down(key)
+                g.step()
+                self.key_up(key)
+            return pressing
+
+        def falling(hat):
+            self.stand_in_sky()
+            for name, value in {"equipped_hat": hat, "inair": 1, "vspd": 1, "dblj": 1, "plant": 1}.items():
+                self.set(name, value)
+
+        # A hat without the traits gets neither move from the event.
+        falling("spr_newspaperhat")
+        self.assertEqual(key_reports(self.sent_by(press(ord("A")))), [])
+        self.assertEqual(key_reports(self.sent_by(press(DOWN))), [])
+        falling("")
+        self.assertEqual([r[:2] for r in key_reports(self.sent_by(press(ord("A"))))], [(203, 0)])
+        self.assertEqual(self.get("dblj"), 0)
+        self.assertEqual(key_reports(self.sent_by(press(ord("A")))), [])  # one per airtime
+        falling("")
+        y = self.get("y")
+        self.assertEqual([r[:2] for r in key_reports(self.sent_by(press(DOWN)))], [(203, 2)])
+        self.assertEqual((self.get("plant"), self.get("planting"), self.get("y") - y), (0, 1, 20))
+        g.set("obj_client", "event_im", 0)
+        self.set("equipped_hat", "nohat")
+
     def test_the_settings_attack_speed_and_level_table(self):
         g = self.game
         for name, value in (("jump", 11), ("gravity", 0.6), ("Gravity", 0), ("", 0)):
@@ -607,8 +638,10 @@ class PlayerStep(InTheWorld):
         self.assertEqual([m[0] for m in self.sent_by(touch)].count(SEND_DEATH), 1)
 
     def test_the_frames_raise_no_error(self):
+        # (Named to run after every case of the world room.)
         self.game.step(5)
         self.assertNotIn("not set before reading", self.game.log())
+        self.assertNotIn("ERROR", self.game.log())
 
 
 class SecondMapRoom(InTheWorld):

@@ -39,9 +39,11 @@ void StartWalk(Me me, int side) {
 
 bool JumpPressed() { return PressedKey('A', gp_face1); }
 
-// The hat's traits hold `letter` ("b" double jump, "n" ground pound).
+// The hat's traits hold `letter` ("b" double jump, "n" ground pound); a hat
+// the item table does not know ("nohat") has none.
 bool HatGrants(Me me, const char* letter) {
-  return string_count(letter, get_item_info(me[equipped_hat], "extras")) > 0;
+  const Value traits = get_item_info(me[equipped_hat], "extras");
+  return traits.IsString() && string_count(letter, traits) > 0;
 }
 
 // In the air and falling, the move not used yet, free to move.
