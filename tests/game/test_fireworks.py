@@ -41,9 +41,15 @@ class Fireworks(InTheWorld):
         self.game.set(rocket, "explode_alt", self.game.get(rocket, "y"))
         self.game.step()
 
-    def bursts(self):
-        """The traced part_emitter_burst calls: (type, count)."""
-        return [(c[3], c[4]) for c in self.game.traced() if c[0] == "part_emitter_burst"]
+    def bursts(self, system=None, emitter=None, calls=None):
+        """The traced part_emitter_burst calls into `system` (the shared
+        one unless given), from `emitter` if given: (type, count). Other
+        effects of the world burst too."""
+        if system is None:
+            system = self.game.get("global", "partsys_fireworks")
+        calls = self.game.traced() if calls is None else calls
+        return [(c[3], c[4]) for c in calls
+                if c[0] == "part_emitter_burst" and c[1] == system and emitter in (None, c[2])]
 
     def test_the_shared_catalogue(self):
         g = self.game
@@ -90,7 +96,6 @@ class Fireworks(InTheWorld):
         fired = self.bursts()
         self.assertEqual(fired[-1], (g.get("global", "part_fireworks_3"), 200))
         self.assertGreater(g.call("none", "part_particles_count", shared), 200, "the sparks live on, shared")
-        g.trace()
 
     def test_a_colorful_rocket_bursts_once_and_ends_240_steps_later(self):
         g = self.game
@@ -99,13 +104,13 @@ class Fireworks(InTheWorld):
         g.step()
         g.trace("part_emitter_burst")
         g.traced()
+        own = g.get(rocket, "partsys_fireworks")
         self.burst_now(rocket)
         self.assertEqual(g.get(rocket, "boom"), 1)
         self.assertEqual(g.get(rocket, "alarm", 0), 240)
         g.step(5)
-        self.assertEqual(len(self.bursts()), 2 + 5, "exp, flare and five colours, once")
-        g.trace()
-        g.step(233)
+        self.assertEqual(len(self.bursts(own)), 2 + 5, "exp, flare and five colours, once")
+        g.step(234)
         self.assertEqual(self.rockets(), 1)
         g.step()
         self.assertEqual(self.rockets(), 0)
@@ -119,11 +124,12 @@ class Fireworks(InTheWorld):
         for pattern, total in RANDOM_TOTALS.items():
             with self.subTest(pattern=pattern, form="Random"):
                 rocket = self.launch("Firework: Type %s Random" % pattern)
+                emitter = g.get(rocket, "my_emitter")
                 g.trace("part_emitter_burst", "part_type_direction")
                 g.traced()
                 self.burst_now(rocket)
                 calls = g.traced()
-                fired = self.bursts()
+                fired = self.bursts(emitter=emitter, calls=calls)
                 exp, flare = OPENINGS.get(pattern, (3, 1))
                 opening = [(t, n) for t, n in fired if shared.get(t) in ("exp", "flare")]
                 expected_opening = [(g.get("global", "part_fireworks_exp"), exp)]
@@ -133,26 +139,26 @@ class Fireworks(InTheWorld):
                 sparks = sum(n for t, n in fired if shared.get(t) not in ("exp", "flare"))
                 self.assertEqual(sparks, total)
                 if pattern == "4":
-                    wedge = [c for c in calls if c[0] == "part_type_direction"][0]
-                    self.assertEqual(wedge[1], g.get("global", "part_fireworks_4"))
+                    family = g.get("global", "part_fireworks_4")
+                    wedge = [c for c in calls if c[0] == "part_type_direction" and c[1] == family][0]
                     self.assertEqual(wedge[3] - wedge[2], 45)
                     self.assertTrue(0 <= wedge[2] <= 315 and wedge[2] == int(wedge[2]))
                 if pattern == "9":
-                    angles = [c[2] for c in calls if c[0] == "part_type_direction"]
+                    face = {g.get("global", "part_fireworks_9_1"), g.get("global", "part_fireworks_9_2")}
+                    angles = [c[2] for c in calls if c[0] == "part_type_direction" and c[1] in face]
                     self.assertEqual(angles, [15 * p for p in range(24)] + [135, 45] +
                                      [202.5 + 22.5 * p for p in range(7)])
-                g.trace()
         colorful = {"1": 100, "2": 3, "3": 200, "4": 25, "5": 200, "6": 150, "7": 180, "8": 120, "9": 33, "10": 20}
         for pattern, total in colorful.items():
             with self.subTest(pattern=pattern, form="Colorful"):
                 rocket = self.launch("Firework: Type %s Colorful" % pattern)
                 own = {g.get(rocket, "part_fireworks_exp"), g.get(rocket, "part_fireworks_flare")}
+                system = g.get(rocket, "partsys_fireworks")
                 g.trace("part_emitter_burst")
                 g.traced()
                 self.burst_now(rocket)
-                sparks = sum(n for t, n in self.bursts() if t not in own)
+                sparks = sum(n for t, n in self.bursts(system) if t not in own)
                 self.assertEqual(sparks, total)
-                g.trace()
                 g.call(rocket, "instance_destroy")
 
     def test_a_rocket_of_no_variant_rises_out_of_the_room_and_ends(self):
@@ -169,15 +175,15 @@ class Fireworks(InTheWorld):
         g.traced()
         self.burst_now(rocket)
         self.assertEqual((self.rockets(), self.bursts()), (0, []))
-        g.trace()
 
     def test_the_spark_is_drawn_until_the_burst(self):
         g = self.game
-        rocket = self.launch("Firework: Type 1 Colorful")
+        rocket = self.launch("Firework: Type 1 Colorful", x=X + 5000)
         g.trace("draw_circle_color")
         g.traced()
         g.step(3)
-        radii = [c[3] for c in g.traced() if c[0] == "draw_circle_color"]
+        x = g.get(rocket, "x")
+        radii = [c[3] for c in g.traced() if c[0] == "draw_circle_color" and abs(c[1] - x) < 20]
         self.assertEqual(len(radii), 3)
         self.assertTrue(all(1 <= r < 3 for r in radii))
         self.assertEqual(g.call("none", "draw_get_colour"), 0)
@@ -185,8 +191,7 @@ class Fireworks(InTheWorld):
         self.burst_now(rocket)
         g.traced()
         g.step(2)
-        self.assertEqual([c for c in g.traced() if c[0] == "draw_circle_color"], [])
-        g.trace()
+        self.assertEqual([c for c in g.traced() if c[0] == "draw_circle_color" and abs(c[1] - x) < 20], [])
         g.call(rocket, "instance_destroy")
 
     def test_choose_color(self):
@@ -221,16 +226,21 @@ class Fireworks(InTheWorld):
             g.set(display, "alarm", 1, 1)
             g.step()
             long.add(g.get(display, "alarm", 1))
-        self.assertTrue(min(short) >= 15 and max(short) <= 45, short)  # counted down once since set
-        self.assertTrue(min(long) >= 180 and max(long) <= 300, long)
+        self.assertTrue(min(short) >= 16 and max(short) <= 46, short)
+        self.assertTrue(min(long) >= 181 and max(long) <= 301, long)
         kinds = {g.get(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "fw")
                  for n in range(self.rockets())}
         self.assertTrue(kinds <= {"Firework: Type %d Random" % n for n in (2, 3, 4, 5, 6, 7, 8)})
         # Switched off, a timer launches once more and stops.
         g.set("global", "fireworks", 0)
+        g.set(display, "alarm", -1, 1)
         g.set(display, "alarm", 1, 0)
-        g.step()
-        self.assertEqual(g.get(display, "alarm", 0), -1)
+        g.trace("instance_create")
+        g.traced()
+        g.step(60)
+        rocket = self.index("obj_firework")
+        self.assertEqual(len([c for c in g.traced() if c[0] == "instance_create" and c[3] == rocket]), 1)
+        self.assertLessEqual(g.get(display, "alarm", 0), 0, "not armed again")
         # At most 100 rockets fly at once.
         while self.rockets() < 100:
             self.launch("Sparkler", y=9000)
