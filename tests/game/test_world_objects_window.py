@@ -69,9 +69,12 @@ class WorldObjectsOnScreen(unittest.TestCase):
                     for y in range(int(top), int(bottom)) for x in range(int(left), int(right))
                     if 0 <= y - vy < 720 and 0 <= x - vx < 1280]
 
-        # The fishy backdrop: the sky seen through a light blue wash.
-        backdrop = region(cx - 300 + 3, cy + 14, cx - 300 + 92, cy + 26)
-        self.assertTrue(any(b > r and b > 150 for r, g, b in backdrop), backdrop[:5])
+        # The fishy backdrop: a light blue wash under the bowl, which alone
+        # (its first column, left of the wash) is greyer.
+        inside = region(cx - 300 + 40, cy + 15, cx - 300 + 41, cy + 16)[0]
+        bowl_alone = region(cx - 300 + 1, cy + 15, cx - 300 + 2, cy + 16)[0]
+        self.assertNotEqual(inside, bowl_alone)
+        self.assertGreater(inside[2] - inside[0], bowl_alone[2] - bowl_alone[0] + 20)
         # The epitaph: red letters with black outlines above the tombstone.
         epitaph = region(cx + 250 - 60, cy - 64, cx + 250 + 60, cy - 30)
         self.assertIn((255, 0, 0), epitaph)
