@@ -554,6 +554,74 @@ class WorldObjects(InTheWorld):
         self.assertEqual(g.get(fog, "fog_countdown"), 900)
         g.set("obj_player", "area", "")
 
+    # --- the events' requests ---------------------------------------------
+    def sent(self, script, *arguments):
+        self.server.clear()
+        self.game.call(CLIENT, script, *arguments)
+        self.game.step(2)
+        return self.server.wait_for(lambda m: any(x[:1] not in (b"\xde",) for x in m))
+
+    def test_event_requests(self):
+        g = self.game
+        cases = [("spin_prizewheel", ("spr_pwheel_2",), struct.pack("<B", 139) + b"spr_pwheel_2\x00"),
+                 ("spawn_fool", ("spr_newspaper", "640", 9000.7),
+                  struct.pack("<B", 248) + b"spr_newspaper\x00" + struct.pack("<II", 640, 9000)),
+                 ("unofficial_host_send", ("countdown1 3 fight",), struct.pack("<B", 217) + b"countdown1 3 fight\x00")]
+        for script, arguments, payload in cases:
+            with self.subTest(script=script):
+                sent = [m for m in self.sent(script, *arguments) if m[:1] != b"\xde"]
+                self.assertEqual(sent, [payload])
+        self.assertEqual(g.chat()[-1][2:], ["Prize Wheel", "Round and round it goes..."])
+
+    def test_the_unofficial_host_countdown(self):
+        g = self.game
+        player = "obj_player"
+        # The countdown's last image, as the player's creation makes it.
+        if not isinstance(g.get(player, "uh_cd_part_ending"), (int, float)):
+            g.set(player, "uh_cd_part_ending", g.call("none", "part_type_create"))
+        part = g.get(player, "uh_cd_part_ending")
+        g.trace("part_type_sprite")
+        for stage, start, sprite, number in [("go", "10", "spr_countdown_1_go", 10),
+                                             ("start", 4, "spr_countdown_1_start", 4),
+                                             ("GO", "5", "spr_countdown_1_fight", 5),
+                                             ("", "abc", "spr_countdown_1_fight", 0)]:
+            with self.subTest(stage=stage):
+                g.set(player, "uh_cd_start", 0)
+                g.traced()
+                g.call(CLIENT, "unofficial_host_mech", "countdown1", start, stage)
+                self.assertIn(["part_type_sprite", part, self.index(sprite), 0, 0, 0], g.traced())
+                self.assertEqual((g.get(player, "uh_cd_starting_point"), g.get(player, "uh_cd_start")), (number, 1))
+        g.set(player, "uh_cd_start", 0)
+        g.call(CLIENT, "unofficial_host_mech", "countdown2", 7, "go")
+        self.assertEqual(g.get(player, "uh_cd_start"), 0)
+        self.assertEqual(g.traced(), [])
+
+    def test_the_booshy_count_and_the_end_of_the_door_event(self):
+        g = self.game
+        if g.count("instances:obj_inventory") == 0:
+            inventory = self.make("obj_inventory")
+        else:
+            inventory = "obj_inventory"
+        stacks = [("spr_newspaper", 1), ("spr_booshy_1", 7), ("spr_x", 3), ("spr_booshy_1", 2)]
+        made = []
+        for n, (sprite, count) in enumerate(stacks):
+            slot = self.make("obj_deco")  # a stand-in slot: it holds the two variables
+            g.set(slot, "sprite", sprite)
+            g.set(slot, "count", count)
+            g.set(inventory, "iarray2", int(slot), n)
+            made.append(slot)
+        self.assertEqual(g.call(CLIENT, "booshy_count"), 7)
+        g.set(made[1], "sprite", "spr_booshy_2")
+        self.assertEqual(g.call(CLIENT, "booshy_count"), 2)
+        for slot in made:
+            g.set(slot, "sprite", "none")
+        self.assertEqual(g.call(CLIENT, "booshy_count"), 0)
+        self.destroy(*made)
+        for _ in range(3):
+            self.make("obj_doorbell")
+        g.call(CLIENT, "end_halloween")
+        self.assertEqual(g.count("instances:obj_doorbell"), 0)
+
 
 if __name__ == "__main__":
     unittest.main()
