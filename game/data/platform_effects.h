@@ -22,7 +22,7 @@ constexpr ParticleLook Glitter(const char* type, int32_t sprite, double yscale) 
           .life = Args(40, 60)};
 }
 constexpr ParticleLook Snow(const char* type, double s0, double s1, double alphaEnd, double v0, double v1,
-                            double life0, double life1) {
+                            double life0, double life1, Blend blend = Blend::kNewType) {
   return {.type = type,
           .look = Shape(pt_shape_pixel),
           .size = Args(s0, s1, 0, 0.05),
@@ -30,6 +30,7 @@ constexpr ParticleLook Snow(const char* type, double s0, double s1, double alpha
           .alpha = Args(0, 1, alphaEnd),
           .speed = Args(v0, v1, 0, 0.01),
           .direction = Args(330, 350, 0, 10),
+          .additive = blend,
           .life = Args(life0, life1)};
 }
 }  // namespace platform_looks
@@ -46,15 +47,7 @@ inline constexpr ParticleLook kPlatformParticleLooks[] = {
      .orientation = Args(0, 359, 0, 0, 0),
      .additive = Blend::kAdditive,
      .life = Args(10, 20)},
-    {.type = "onfire_part_cinder",
-     .look = Shape(pt_shape_flare),
-     .size = Args(0.2, 0.25, 0, 0),
-     .colour = Colour(c_orange, c_red),
-     .alpha = Args(1, 1, 0),
-     .speed = Args(1, 2, 0, 0),
-     .direction = Args(85, 95, 0, 0),
-     .additive = Blend::kAdditive,
-     .life = Args(25, 40)},
+    // (Its cinders, onfire_part_cinder, look like the player's hotspot cinders.)
     // Partystreamers skin: streamers and glitter falling from the top.
     {.type = "partys_part",
      .look = Sprite(spr_platform_partystreamers_sheet, 0, 0, 1),
@@ -154,15 +147,7 @@ inline constexpr ParticleLook kPlatformParticleLooks[] = {
      .direction = Args(330, 350, 10, 0),
      .life = Args(30, 30)},
     platform_looks::Snow("fd_quicksnow_part_3", 0.6, 1, 1, 1.5, 3, 10, 20),
-    {.type = "fd_quicksnow_part_4",
-     .look = Shape(pt_shape_pixel),
-     .size = Args(0.2, 0.25, 0, 0.05),
-     .colour = Colour(c_white),
-     .alpha = Args(0, 1, 1),
-     .speed = Args(0.5, 0.75, 0, 0.01),
-     .direction = Args(330, 350, 0, 10),
-     .additive = Blend::kAdditive,
-     .life = Args(30, 45)},
+    platform_looks::Snow("fd_quicksnow_part_4", 0.2, 0.25, 1, 0.5, 0.75, 30, 45, Blend::kAdditive),
     {.type = "fd_quicksnow_part_5",
      .look = Shape(pt_shape_pixel),
      .size = Args(0.25, 0.25, 0, 0.05),

@@ -24,11 +24,17 @@ namespace {
 
 constexpr double kGlowSurfaceSize = 40;
 
-// A new particle type with the look of the table row of that name.
+// A new particle type with the look of the platform's row of that name, or
+// of the player's effects' row where the platform shares it.
 Value NewType(std::string_view name) {
   const Value type = part_type_create();
-  for (const ParticleLook& look : kPlatformParticleLooks)
-    if (name == look.type) ApplyParticleLook(type, look);
+  for (const ParticleLook& look : kPlatformParticleLooks) {
+    if (name == look.type) {
+      ApplyParticleLook(type, look);
+      return type;
+    }
+  }
+  if (const ParticleLook* shared = FindParticleLook(name)) ApplyParticleLook(type, *shared);
   return type;
 }
 
