@@ -67,4 +67,12 @@ GAME_EVENT(obj_mountain_fog, Step, 0) {
   me[fog_countdown] = me[fog_countdown_timer];
 }
 
+// A logout restarts the game, which keeps particle systems: the fog's go
+// with it, or every login would leave one behind.
+GAME_EVENT(obj_mountain_fog, Other, 3) {
+  part_emitter_destroy(me[mountain_fog_sys], me[mountain_fog_emit]);
+  part_type_destroy(me[mountain_fog_part]);
+  part_system_destroy(me[mountain_fog_sys]);
+}
+
 }  // namespace game

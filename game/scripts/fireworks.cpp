@@ -17,6 +17,11 @@ GAME_SCRIPT(init_firework_displays) {
   return 0;
 }
 
+void FreeFireworkDisplays() {
+  FreeSharedFireworkTypes();
+  part_system_destroy(global[partsys_fireworks]);
+}
+
 GAME_SCRIPT(firework_choose_color) {
   if (args[0] == 1) {
     static constexpr double kPrimaries[] = {c_lime, c_red, c_aqua, c_yellow, c_fuchsia, c_orange};

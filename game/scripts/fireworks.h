@@ -14,6 +14,10 @@ extern const Script firework_choose_color;
 // (item name, x, y): USE_FIREWORK; the position is not sent.
 extern const Script use_firework;
 
+// Frees the shared catalogue: the game keeps particle systems and types
+// across a restart, and every login makes the catalogue again.
+void FreeFireworkDisplays();
+
 // Launches a rocket of type text `type` at (x, y) and returns it, or noone
 // (with one debug line) while the most rockets the client keeps are alive.
 Value LaunchFirework(const Value& x, const Value& y, const Value& type);

@@ -152,6 +152,12 @@ void MakeSharedFireworkTypes() {
   }
 }
 
+void FreeSharedFireworkTypes() {
+  for (const ParticleLook& look : kFireworkEffectLooks) part_type_destroy(global[Variables()[look.type]]);
+  for (const FireworkFamily& family : kFireworkFamilies)
+    part_type_destroy(global[Variables()[TypeVariables::Base(family)]]);
+}
+
 const Var* FireworkTypeVariable(std::string_view name) { return Variables().Find(name); }
 
 }  // namespace game

@@ -25,6 +25,9 @@ void FreeRocketTypes(Me me);
 // Makes the shared catalogue's 28 types into the globals.
 void MakeSharedFireworkTypes();
 
+// Destroys the types MakeSharedFireworkTypes made.
+void FreeSharedFireworkTypes();
+
 // The variable that holds the type of that name (as above), or nullptr.
 const Var* FireworkTypeVariable(std::string_view name);
 
