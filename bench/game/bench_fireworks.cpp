@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/array_ref.h"
+#include "core/string_ref.h"
 #include "core/variables.h"
 #include "data/firework_looks.h"
 #include "particle_look.h"
