@@ -77,7 +77,6 @@ inline constexpr double kFaceSmileStart = 202.5, kFaceSmileStep = 22.5;
 // ---------------------------------------------------------------------------
 // Launching.
 
-inline constexpr int kMostLiveRockets = 100;
 inline constexpr double kColorfulAfterglowSteps = 240;
 
 // A display's two timers: the short one fires types 2 and 4, the long one

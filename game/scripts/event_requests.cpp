@@ -34,7 +34,7 @@ GAME_SCRIPT(unofficial_host_send) {
 
 // The countdown runs in the local player's step; this loads and starts it.
 GAME_SCRIPT(unofficial_host_mech) {
-  if (!(args[0] == "countdown1")) return 0;
+  if (!(args[0] == "countdown1") || !instance_exists(obj_player)) return 0;
   Value ending = spr_countdown_1_fight;
   if (args[2] == "go") ending = spr_countdown_1_go;
   if (args[2] == "start") ending = spr_countdown_1_start;

@@ -2,7 +2,10 @@
 // the item only asks it to.
 #include "scripts/fireworks.h"
 
+#include <string>
+
 #include "data/firework_shows.h"
+#include "data/world_object_limits.h"
 #include "systems/firework_types.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"

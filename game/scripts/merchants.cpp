@@ -58,7 +58,8 @@ GAME_SCRIPT(spawn_balloon_merchant) {
 }
 
 // Stock texts run key, ":", price, ":", ... with or without a final ":".
-// Nothing is cleared first: each call adds to what the lists hold.
+// Nothing is cleared first: each call adds to what the lists hold. A
+// merchant of another name (the server may announce any kind) has no stock.
 GAME_SCRIPT(init_merchant) {
   const Value merchant = args[0];
   const Value kind = of(merchant)[name];
@@ -70,15 +71,14 @@ GAME_SCRIPT(init_merchant) {
   } else if (kind == kBalloonMerchant.name) {
     stock = global[ruzer];
   } else {
-    show_debug_message("init_merchant: a merchant named " + string(kind) + " has no stock; its lists stay empty");
+    show_debug_message(join("", {"init_merchant: a merchant named ", kind, " has no stock; its lists stay empty"}));
     return 0;
   }
-  stock = string(stock);
+  if (!stock.IsString()) stock = "";
   const Value separators = string_count(":", stock);
   const Fields field(stock, ':');
   for (int i = 1; i <= separators.Real(); i += 2) {
-    const Value key = field(i);
-    const Value entry = join("", {key}) + ":" + string(field(i + 1));
+    const Value entry = join("", {field(i)}) + ":" + string(field(i + 1));
     const Value itemKey = get_word(entry, 1, 58);
     ListStockEntry(merchant, entry, get_item_info(itemKey, "class"), get_item_info(itemKey, "name"), false);
   }

@@ -622,6 +622,62 @@ class WorldObjects(InTheWorld):
         g.call(CLIENT, "end_halloween")
         self.assertEqual(g.count("instances:obj_doorbell"), 0)
 
+    # --- through the server's messages -----------------------------------
+    def inject(self, *payloads):
+        """Delivers server messages as the connected client receives them
+        (its drawing is left as this session has it: not connected)."""
+        g = self.game
+        was = g.get("global", "connected")
+        g.set("global", "connected", 1)
+        kept = [g.inject(payload) for payload in payloads]
+        g.set("global", "connected", was)
+        return kept
+
+    def placement(self, who, kind, unique, x, y, in_out):
+        return (struct.pack("<B", 118) + b"".join(t.encode() + b"\0" for t in (who, kind, unique)) +
+                struct.pack("<IIB", x, y, in_out))
+
+    def test_a_thousand_platforms_placed_and_removed_leave_nothing_behind(self):
+        g = self.game
+        before = self.counts()
+        instances = [g.count("instances:" + o) for o in ("obj_platform", "obj_jump_through", "obj_step_on")]
+        for n in range(1000):
+            kind = "spr_platform_personal" if n % 2 else "spr_platform_public_grass"
+            self.inject(self.placement("Other", kind, "p%d" % n, CLEAR_X, CLEAR_Y, 1))
+            if n % 100 == 0:
+                g.step()
+            self.inject(self.placement("Other", kind, "p%d" % n, 0, 0, 0))
+        g.step()
+        self.assertEqual(self.counts(), before)
+        self.assertEqual([g.count("instances:" + o) for o in ("obj_platform", "obj_jump_through", "obj_step_on")],
+                         instances)
+
+    def test_at_most_500_platforms_stand(self):
+        g = self.game
+        standing = g.count("instances:obj_platform")
+        self.inject(*[self.placement("Other", "spr_platform_public_stone", "cap%d" % n, CLEAR_X, CLEAR_Y, 1)
+                      for n in range(505 - standing)])
+        self.assertEqual(g.count("instances:obj_platform"), 500)
+        self.assertIn("Platform not placed: 500 platforms stand", g.log())
+        self.inject(*[self.placement("Other", "spr_platform_public_stone", "cap%d" % n, 0, 0, 0)
+                      for n in range(505 - standing)])
+        self.assertEqual(g.count("instances:obj_platform"), standing)
+        g.step()
+
+    def test_the_servers_firework_goes_up_at_most_100_at_a_time(self):
+        g = self.game
+        g.set("global", "fireworks", 1)
+        g.set("global", "particles", 1)
+        payload = struct.pack("<B", 52) + b"Tester\0Sparkler\0"
+        self.inject(*[payload] * 103)
+        self.assertEqual(g.count("instances:obj_firework"), 100)
+        self.assertIn("100 rockets are in the air", g.log())
+        rocket = str(int(g.call("none", "instance_find", self.index("obj_firework"), 0)))
+        self.assertEqual(g.get(rocket, "fw"), "Sparkler")
+        for n in reversed(range(g.count("instances:obj_firework"))):
+            g.call(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "instance_destroy")
+        g.step()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -99,7 +99,8 @@ GAME_EVENT(obj_platform, Create, 0) {
 
   // The fog in front of the local player and the crows behind, at the depth
   // the player has now.
-  const Value playerDepth = of(obj_player)[depth];
+  // (With no local player in the world yet, the platform's own depth.)
+  const Value playerDepth = instance_exists(obj_player) ? Value(of(obj_player)[depth]) : Value(me[depth]);
   me[fo_fog_sys] = part_system_create();
   part_system_depth(me[fo_fog_sys], playerDepth - 1);
   me[fo_fog_part] = NewType("fo_fog_part");
