@@ -55,14 +55,16 @@ GAME_EVENT(obj_weather, Step, 0) {
     me[partrain_emit] = part_emitter_create(me[partrain_sys]);
     me[init] = 0;
   }
-  if (all_whole({me[rain]}) && !me[init] && all_whole({global[particles]})) {
+  // (Rain that was never built, or is already taken down, has no emitter to
+  // move.)
+  if (all_whole({me[rain]}) && !me[init] && all_whole({global[particles]}) && RainBuilt(me)) {
     const Value left = me[view_xview][0], top = me[view_yview][0];
     part_emitter_region(me[partrain_sys], me[partrain_emit], left - kRainReachLeft, left + me[view_wview][0],
                         top - kRainAbove, top - kRainAbove, ps_shape_line, ps_distr_linear);
     part_emitter_stream(me[partrain_sys], me[partrain_emit], me[partrain], kRainPerStep);
   }
   if (all_whole({me[rain_leave], global[particles]})) {
-    TakeDownRain(me);
+    if (RainBuilt(me)) TakeDownRain(me);
     me[rain_leave] = 0;
   }
   if (all_whole({global[event_christmas], global[showsnow], global[particles]})) {
