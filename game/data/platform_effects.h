@@ -65,17 +65,7 @@ inline constexpr ParticleLook kPlatformParticleLooks[] = {
     platform_looks::Glitter("partys_part_glitter5", spr_platform_partystreamers_glitter5, 0.75),
     platform_looks::Glitter("partys_part_glitter6", spr_platform_partystreamers_glitter6, 0.75),
     platform_looks::Glitter("partys_part_glitter7", spr_platform_partystreamers_glitter7, 0.75),
-    // Festiveoctober, grass: the glow seen through the lit-up windows.
-    {.type = "litup_part",
-     .look = Sprite(spr_part_onfire, 0, 0, 1),
-     .size = Args(0.09, 0.11, 0, 0),
-     .colour = Colour(c_orange, c_red),
-     .alpha = Args(0.3, 0.4, 0),
-     .speed = Args(0.4, 0.6, 0, 0),
-     .direction = Args(85, 95, 0, 5),
-     .orientation = Args(0, 359, 0, 0, 0),
-     .additive = Blend::kAdditive,
-     .life = Args(15, 20)},
+    // (The festiveoctober grass glow, litup_part, looks like the player's lit-up hat.)
     // Festiveoctober, grass: falling leaves.
     {.type = "ab_trail_part",
      .look = Sprite(spr_hitskin_autumnleafy_sheet, 0, 0, 1),
