@@ -595,6 +595,10 @@ class WorldObjects(InTheWorld):
         g.call(CLIENT, "unofficial_host_mech", "countdown2", 7, "go")
         self.assertEqual(g.get(player, "uh_cd_start"), 0)
         self.assertEqual(g.traced(), [])
+        # The server's announcement of the local player's own countdown starts it.
+        self.inject(struct.pack("<B", 217) + b"Tester\0on\0countdown1 10 go\0")
+        self.assertEqual((g.get(player, "uh_cd_starting_point"), g.get(player, "uh_cd_start")), (10, 1))
+        self.assertIn(["part_type_sprite", part, self.index("spr_countdown_1_go"), 0, 0, 0], g.traced())
 
     def test_the_booshy_count_and_the_end_of_the_door_event(self):
         g = self.game
