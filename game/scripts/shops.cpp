@@ -30,6 +30,20 @@ void AddTo(const Value& shop, const Var& list, const Value& entry) {
 
 }  // namespace
 
+void ListStockEntry(const Value& seller, const Value& entry, const Value& itemClass, const Value& itemName,
+                    bool asConsumable) {
+  AddTo(seller, items, entry);
+  if (itemClass == "1") {
+    AddTo(seller, col1, entry);
+  } else if (itemClass == "2" || asConsumable) {
+    // Vouchers for skins, poses and mounts are listed apart.
+    const Value text = string(itemName);
+    const bool voucher =
+        string_pos("Skin:", text) > 0 || string_pos("Pose:", text) > 0 || string_pos("Mount:", text) > 0;
+    AddTo(seller, voucher ? col3 : col2, entry);
+  }
+}
+
 GAME_SCRIPT(init_shops) {
   me[total_shops] = string_count(";", string(global[shopinfo]));
   const Fields records(global[shopinfo], ';');
@@ -64,19 +78,10 @@ GAME_SCRIPT(init_shops) {
     for (me[si] = 2; me[si] <= separators; me[si] += 2) {
       me[ci] = join("", {field(me[si])}) + ":" + string(field(me[si] + 1));
       if (!known) continue;
-      AddTo(shop, items, me[ci]);
       me[cis] = get_word(me[ci], 1, 58);
       me[cisc] = get_item_info(me[cis], "class");
       me[cisn] = get_item_info(me[cis], "name");
-      if (me[cisc] == "1") {
-        AddTo(shop, col1, me[ci]);
-      } else if (me[cisc] == "2" || is_potion(me[cis]) > 0.5) {
-        // Vouchers for skins, poses and mounts are listed apart.
-        const Value itemName = string(me[cisn]);
-        const bool voucher = string_pos("Skin:", itemName) > 0 || string_pos("Pose:", itemName) > 0 ||
-                             string_pos("Mount:", itemName) > 0;
-        AddTo(shop, voucher ? col3 : col2, me[ci]);
-      }
+      ListStockEntry(shop, me[ci], me[cisc], me[cisn], is_potion(me[cis]) > 0.5);
     }
   }
   return 0;

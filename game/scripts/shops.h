@@ -11,4 +11,11 @@ extern const Script init_shops;
 extern const Script get_shop_info;
 // (shop, key): PURCHASE_ITEM; starts the player's purchase cool-down.
 extern const Script purchase_item;
+
+// Lists one stock entry ("key:price") of a shop NPC or merchant: in `items`,
+// and in the store window's column for the item's class and name (class "1"
+// the first; class "2", or `asConsumable`, the second, or the third for the
+// vouchers of skins, poses and mounts). A list the seller lacks is skipped.
+void ListStockEntry(const Value& seller, const Value& entry, const Value& itemClass, const Value& itemName,
+                    bool asConsumable);
 }  // namespace game

@@ -40,6 +40,7 @@
   X(room)                         \
   X(solid)                        \
   X(speed)                        \
+  X(sprite_height)                \
   X(sprite_index)                 \
   X(sprite_width)                 \
   X(view_angle)                   \

@@ -52,6 +52,8 @@
   X(distance_to_point)           \
   X(draw_background)             \
   X(draw_circle)                 \
+  X(draw_circle_color)           \
+  X(draw_clear)                  \
   X(draw_clear_alpha)            \
   X(draw_get_alpha)              \
   X(draw_get_colour)             \
@@ -105,6 +107,7 @@
   X(ds_map_find_value)           \
   X(ds_map_replace)              \
   X(ds_map_size)                 \
+  X(effect_create_above)         \
   X(effect_create_below)         \
   X(environment_get_variable)    \
   X(event_user)                  \

@@ -79,6 +79,7 @@ inline constexpr int PICKUP_TO_SERVER = 46;
 inline constexpr int USE_LEVELTOKEN = 48;
 inline constexpr int USE_WARP = 49;
 inline constexpr int USE_STOKEN_TIER = 50;
+inline constexpr int USE_FIREWORK = 52;
 inline constexpr int AUTO_PING = 55;
 inline constexpr int SOLD_ITEM = 65;
 inline constexpr int SEND_ACTION = 67;
@@ -95,7 +96,9 @@ inline constexpr int USE_BDR = 111;
 inline constexpr int USE_PLATFORM = 118;
 inline constexpr int USE_VOUCHER = 124;
 inline constexpr int EVENT_DOORBELL_KNOCK = 130;
+inline constexpr int SPIN_PRIZEWHEEL = 139;
 inline constexpr int SEND_PVPHEAL = 141;
+inline constexpr int USE_MERCHANT = 143;
 inline constexpr int USE_REMIX = 146;
 inline constexpr int SEND_GUILOCK = 148;
 inline constexpr int SEND_COMMAND = 149;
@@ -104,6 +107,7 @@ inline constexpr int SAVE_STATE_SECOND = 163;
 inline constexpr int USE_POTION = 165;
 inline constexpr int USE_DOTRESIST = 170;
 inline constexpr int NONEVENT_KNOCK = 189;
+inline constexpr int UNOFFICIAL_HOST_SEND = 217;
 inline constexpr int SESSION_READY = 220;
 inline constexpr int SESSION_LOADED = 221;
 inline constexpr int SEND_UDP_POS = 222;
@@ -111,6 +115,7 @@ inline constexpr int FUSE_HATS = 228;
 inline constexpr int FUSE_WEAPONS = 229;
 inline constexpr int USE_ATOKEN = 237;
 inline constexpr int PROMPT_RESPONSE = 239;
+inline constexpr int SPAWN_FOOL = 248;
 }  // namespace to_server
 
 // Ids of the messages the server sends.

@@ -85,6 +85,17 @@ def log_in(game, server, name="Tester", password="secret"):
     server.wait_for(lambda messages: entered in messages)
 
 
+def log_in_a_window(game, server):
+    """The login in a real window: the Play button's press as the button's
+    own event (a real window's pointer is the window manager's, not the
+    test's); steps until the client stands in the world."""
+    connected(game, server)
+    game.set("global", "character", "Tester")
+    game.set("global", "password", "secret")
+    game.call("obj_option_action", "event_perform", 6, 4)
+    game.step_until(lambda: game.room() == "rm_world", limit=300)
+
+
 def ids(messages):
     return [m[0] for m in messages if m]
 

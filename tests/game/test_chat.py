@@ -201,9 +201,12 @@ class SlashCommands(ChatTestCase):
         ("/actualscreenshake", {}, {(CLIENT, "screen_shake_hp"): 0},
          [("", 0, "Good job. Screen shake for hp disabled.")]),
         ("/nofocus", {}, {(CLIENT, "view_hborder"): 340, (CLIENT, "view_vborder"): 240}, []),
-        ("/rain_stopitnow", {("obj_weather", "rain"): 1, ("obj_weather", "init"): 0},
+        # With particles off the weather waits to take the rain down, so the
+        # command's marks stay to be read.
+        ("/rain_stopitnow", {("obj_weather", "rain"): 1, ("obj_weather", "init"): 0, ("global", "particles"): 0},
          {("obj_weather", "rain"): 0, ("obj_weather", "rain_leave"): 1, ("obj_weather", "init"): 0}, []),
-        ("/snowbyefps", {("global", "event_christmas"): 0, ("global", "showsnow"): 1}, {("global", "showsnow"): 1}, []),
+        ("/snowbyefps", {("global", "event_christmas"): 0, ("global", "showsnow"): 1, ("global", "particles"): 1},
+         {("global", "showsnow"): 1}, []),
         ("/snowamt", {}, {("global", "snownum"): 0}, []),
         ("/fogalpha2 0.3", {("obj_mountain_fog", "fog_alpha_three"): 7},
          {("obj_mountain_fog", "fog_alpha_two"): 0.3, ("obj_mountain_fog", "fog_alpha_three"): 7}, []),

@@ -636,8 +636,11 @@ class Merchants(WorldCase):
         self.made.extend(new)
         merchant_sprite = self.asset("spr_merchant")
         fields = ("x", "y", "owner", "type", "name", "shop_desc", "sprite_index")
+        # The balloon merchant comes down from above the world at his x.
+        ruzer = [self.asset("spr_balloonmerchant"), "I sell balloons. And boxes of balloons. Possibly even my hat..."]
         self.assertEqual([[self.get(m, f) for f in fields] for m in new],
-                         [[100, 200, 11, "spr_merchant_public", "Rovev", "I'm not rude...", merchant_sprite],
+                         [[150.5, 1000, "", None, "Ruzer", ruzer[1], ruzer[0]],
+                          [100, 200, 11, "spr_merchant_public", "Rovev", "I'm not rude...", merchant_sprite],
                           [300, 400, 13, "spr_merchant_private", "Rezaz", "I only like you...", merchant_sprite]])
         self.assertEqual(self.client("m"), 3)
 

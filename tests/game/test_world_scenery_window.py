@@ -5,7 +5,7 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, connected, serve_locally, start_client
+from session import GameServer, log_in_a_window, serve_locally, start_client
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -18,13 +18,7 @@ class WaterOnScreen(unittest.TestCase):
         server = GameServer()
         serve_locally(server)
         with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
-            # The login as the Play button's press makes it (a real window's
-            # pointer is the window manager's, not the test's).
-            connected(game, server)
-            game.set("global", "character", "Tester")
-            game.set("global", "password", "secret")
-            game.call("obj_option_action", "event_perform", 6, 4)
-            game.step_until(lambda: game.room() == "rm_world", limit=300)
+            log_in_a_window(game, server)
             index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
             # What the session's start and the local player's set-up give:
             # the view that follows the player, the player's picture and the

@@ -8,6 +8,7 @@
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/event_requests.h"
 #include "scripts/name_lists.h"
 #include "scripts/windows.h"
 #include "scripts/words.h"
@@ -222,8 +223,7 @@ SERVER_MESSAGE(on_unofficial_host) {
     if (near || me[uh_who] == of(obj_player)[character]) {
       me[uh_cd_start] = string(get_word(me[uh_mech], 2, 32));
       me[uh_cd_end] = string(get_word(me[uh_mech], 3, 32));
-      // unofficial_host_mech("countdown1", uh_cd_start, uh_cd_end) runs the
-      // countdown: it comes with the world objects.
+      unofficial_host_mech("countdown1", me[uh_cd_start], me[uh_cd_end]);
     }
   }
 }

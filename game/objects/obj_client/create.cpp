@@ -6,6 +6,7 @@
 // set before it.
 #include "client.h"
 #include "data/client_version.h"
+#include "scripts/fireworks.h"
 #include "scripts/gamepad.h"
 #include "scripts/name_lists.h"
 #include "scripts/words.h"
@@ -247,7 +248,7 @@ GAME_EVENT(obj_client, Create, 0) {
   me[screen_message_type] = 0;
   ClearTexts(me, {&screen_message_color, &screen_message_line1, &screen_message_line2});
   me[combo_display_color] = 0;
-  // (init_firework_displays, of the fireworks, builds their effects here.)
+  init_firework_displays();  // the shared firework effects, before any firework message
   me[spectating] = 0;
   me[spectate_who] = "";
   me[spectate_id] = "";

@@ -3,11 +3,15 @@
 // stand on and the deployables they set down. Each carries the server's key
 // by which its removal finds it. When the local player placed it, the item
 // it was made from leaves the consumables tab (obj_islot2) now.
+#include <string>
+
 #include "data/merchants.h"
+#include "data/world_object_limits.h"
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/inventory.h"
+#include "scripts/merchants.h"
 #include "scripts/name_lists.h"
 #include "scripts/save_messages.h"
 #include "scripts/shops.h"
@@ -51,8 +55,7 @@ void set_up_player_merchant(const Value& merchant, const Value& merchant_owner, 
     }
   }
   it[sprite_index] = spr_merchant;
-  // init_merchant(merchant) fills its stock by its name: it comes with the
-  // world objects.
+  init_merchant(merchant);
 }
 
 }  // namespace
@@ -70,8 +73,7 @@ SERVER_MESSAGE(on_balloon_merchant) {
   me[bmid] = in.u32();
   me[bmcho] = in.u8();
   global[ruzer] = string_replace_all(me[bmi], ";", ":");
-  // spawn_balloon_merchant(bmn, real(bml), string(bmi), bmid) places him at
-  // x = bml: it comes with the world objects.
+  spawn_balloon_merchant(me[bmn], real(me[bml]), string(me[bmi]), me[bmid]);
   if (me[bmcho] != 1) return;
   GAME_WITH(obj_player) {
     of(other)[tobm] = distance_to_point(of(other)[bml], me[y]);
@@ -104,8 +106,7 @@ SERVER_MESSAGE(on_merchant_spawn) {
     me[meid] = in.u32();
     if (me[men] == kBalloonMerchant.name) {
       global[ruzer] = string_replace_all(me[mei], ";", ":");
-      // spawn_balloon_merchant(men, real(mel), mei, meid): comes with the
-      // world objects.
+      spawn_balloon_merchant(me[men], real(me[mel]), me[mei], me[meid]);
     } else if (me[men] == kPublicMerchant.token || me[men] == kPrivateMerchant.token) {
       me[me_x] = real(get_word(me[mel], 1, 58));
       me[me_y] = real(get_word(me[mel], 2, 58));
@@ -173,6 +174,10 @@ SERVER_MESSAGE(on_platform_placed) {
       }
       global[placing_platform] = 0;
       save_state();
+    }
+    if (instance_number(obj_platform) >= kMostLivePlatforms) {
+      show_debug_message("Platform not placed: " + std::to_string(kMostLivePlatforms) + " platforms stand");
+      return;
     }
     const Value platform = instance_create(me[cp_x], me[cp_y], obj_platform);
     GAME_WITH(platform.Int()) {

@@ -2,6 +2,7 @@
 // position, and balloons tied to players and let go. The firework and the
 // balloons then live by their own objects' logic.
 #include "objects/obj_client/server_messages.h"
+#include "scripts/fireworks.h"
 #include "scripts/name_lists.h"
 #include "systems/game_code.h"
 
@@ -18,13 +19,12 @@ SERVER_MESSAGE(on_firework) {
   me[fwt] = in.str();
   if (!all_whole({global[fireworks], global[particles]})) return;
   if (me[fwp] == of(obj_player)[character]) {
-    me[fwo] = instance_create(of(obj_player)[x], of(obj_player)[y], obj_firework);
+    me[fwo] = LaunchFirework(of(obj_player)[x], of(obj_player)[y], me[fwt]);
   } else {
     me[fwi] = get_instance_from_character(me[fwp]);
     if (!is_instance(me[fwi])) return;
-    me[fwo] = instance_create(of(me[fwi])[x], of(me[fwi])[y], obj_firework);
+    me[fwo] = LaunchFirework(of(me[fwi])[x], of(me[fwi])[y], me[fwt]);
   }
-  of(me[fwo])[fw] = me[fwt];
 }
 
 // Another player tied a balloon to themselves (the local player's own

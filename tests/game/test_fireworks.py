@@ -1,0 +1,259 @@
+"""Fireworks in the whole client logged in against the scripted game
+server: the shared catalogue the client object makes, a rocket's own 84
+particle types and its life from launch to burst, the ten burst patterns
+in both forms, the colour helper, the use request, and the display. The
+FIREWORK message's handler is not part of these cases: each case launches
+the rocket as that handler does."""
+import struct
+import unittest
+
+from session import InTheWorld
+
+CLIENT = "obj_client"
+X, Y = 20000, 5000
+
+RANDOM_TOTALS = {"1": 100, "2": 3, "3": 200, "4": 24, "5": 200, "6": 150, "7": 180, "8": 120, "9": 33, "10": 20}
+OPENINGS = {"1": (25, 3), "2": (5, 0), "3": (25, 3)}  # exp, flare; the others 3, 1
+
+
+class Fireworks(InTheWorld):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # What the local player's step keeps, for the position reports.
+        for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
+                            ("sitting", 0)]:
+            cls.game.set("obj_player", name, value)
+
+    def counts(self):
+        return {what: self.game.count(what) for what in ("particle_systems", "particle_types", "emitters")}
+
+    def launch(self, kind, x=X, y=Y):
+        rocket = str(self.game.instance("obj_firework", x, y))
+        self.game.set(rocket, "fw", kind)
+        return rocket
+
+    def rockets(self):
+        return self.game.count("instances:obj_firework")
+
+    def burst_now(self, rocket):
+        """Steps the rocket once with its burst height just passed."""
+        self.game.set(rocket, "explode_alt", self.game.get(rocket, "y"))
+        self.game.step()
+
+    def bursts(self, system=None, emitter=None, calls=None):
+        """The traced part_emitter_burst calls into `system` (the shared
+        one unless given), from `emitter` if given: (type, count). Other
+        effects of the world burst too."""
+        if system is None:
+            system = self.game.get("global", "partsys_fireworks")
+        calls = self.game.traced() if calls is None else calls
+        return [(c[3], c[4]) for c in calls
+                if c[0] == "part_emitter_burst" and c[1] == system and emitter in (None, c[2])]
+
+    def test_the_shared_catalogue(self):
+        g = self.game
+        system = g.get("global", "partsys_fireworks")
+        self.assertTrue(g.call("none", "part_system_exists", system))
+        names = ["part_fireworks_flare", "part_fireworks_exp", "part_fireworks_smoke_trail", "part_fireworks_1",
+                 "part_fireworks_9_2", "part_fireworks_zig_2", "part_fireworks_10"]
+        types = [g.get("global", n) for n in names]
+        self.assertEqual(len(set(types)), len(types))
+        for t in types:
+            self.assertTrue(g.call("none", "part_type_exists", t))
+
+    def test_a_rocket_makes_84_types_and_its_own_system_and_frees_them(self):
+        g = self.game
+        before = self.counts()
+        rocket = self.launch("Firework: Type 3 Colorful")
+        made = {k: self.counts()[k] - before[k] for k in before}
+        self.assertEqual(made, {"particle_systems": 1, "particle_types": 84, "emitters": 2})
+        self.assertTrue(85 <= g.get(rocket, "direction") < 95)
+        self.assertTrue(4 <= g.get(rocket, "speed") < 6)
+        self.assertTrue(200 <= Y - g.get(rocket, "explode_alt") < 400)
+        self.assertEqual((g.get(rocket, "boom"), g.get(rocket, "boomcolor")), (0, 0))
+        colours = ["green", "red", "blue", "yellow", "purple"]
+        own = [g.get(rocket, "part_fireworks_%s_%s" % (family, colour))
+               for family in ("1", "ghost_1", "7_2", "zig_2", "10") for colour in colours]
+        self.assertEqual(len(set(own)), 25)
+        self.assertNotIn(g.get("global", "part_fireworks_1"), own)
+        g.call(rocket, "instance_destroy")
+        self.assertEqual(self.counts(), before)
+
+    def test_a_random_rocket_bursts_and_ends_in_one_step(self):
+        g = self.game
+        before = self.counts()
+        shared = g.get("global", "partsys_fireworks")
+        rocket = self.launch("Firework: Type 3 Random")
+        g.step(3)
+        self.assertEqual(g.get(rocket, "boomcolor"), 1)
+        self.assertLess(g.get(rocket, "y"), Y)
+        g.trace("part_emitter_burst")
+        g.traced()
+        self.burst_now(rocket)
+        self.assertEqual(self.rockets(), 0)
+        self.assertEqual(self.counts(), before)
+        fired = self.bursts()
+        self.assertEqual(fired[-1], (g.get("global", "part_fireworks_3"), 200))
+        self.assertGreater(g.call("none", "part_particles_count", shared), 200, "the sparks live on, shared")
+
+    def test_a_colorful_rocket_bursts_once_and_ends_240_steps_later(self):
+        g = self.game
+        before = self.counts()
+        rocket = self.launch("Firework: Type 3 Colorful")
+        g.step()
+        g.trace("part_emitter_burst")
+        g.traced()
+        own = g.get(rocket, "partsys_fireworks")
+        self.burst_now(rocket)
+        self.assertEqual(g.get(rocket, "boom"), 1)
+        self.assertEqual(g.get(rocket, "alarm", 0), 240)
+        g.step(5)
+        self.assertEqual(len(self.bursts(own)), 2 + 5, "exp, flare and five colours, once")
+        g.step(234)
+        self.assertEqual(self.rockets(), 1)
+        g.step()
+        self.assertEqual(self.rockets(), 0)
+        self.assertEqual(self.counts(), before)
+
+    def test_the_ten_patterns(self):
+        g = self.game
+        shared = {}
+        for name in ["exp", "flare", "1", "2", "3", "4", "5", "6", "7", "7_2", "8", "9_1", "9_2", "10"]:
+            shared[g.get("global", "part_fireworks_" + name)] = name
+        for pattern, total in RANDOM_TOTALS.items():
+            with self.subTest(pattern=pattern, form="Random"):
+                rocket = self.launch("Firework: Type %s Random" % pattern)
+                emitter = g.get(rocket, "my_emitter")
+                g.trace("part_emitter_burst", "part_type_direction")
+                g.traced()
+                self.burst_now(rocket)
+                calls = g.traced()
+                fired = self.bursts(emitter=emitter, calls=calls)
+                exp, flare = OPENINGS.get(pattern, (3, 1))
+                opening = [(t, n) for t, n in fired if shared.get(t) in ("exp", "flare")]
+                expected_opening = [(g.get("global", "part_fireworks_exp"), exp)]
+                if flare:
+                    expected_opening.append((g.get("global", "part_fireworks_flare"), flare))
+                self.assertEqual(opening, expected_opening)
+                sparks = sum(n for t, n in fired if shared.get(t) not in ("exp", "flare"))
+                self.assertEqual(sparks, total)
+                if pattern == "4":
+                    family = g.get("global", "part_fireworks_4")
+                    wedge = [c for c in calls if c[0] == "part_type_direction" and c[1] == family][0]
+                    self.assertEqual(wedge[3] - wedge[2], 45)
+                    self.assertTrue(0 <= wedge[2] <= 315 and wedge[2] == int(wedge[2]))
+                if pattern == "9":
+                    face = {g.get("global", "part_fireworks_9_1"), g.get("global", "part_fireworks_9_2")}
+                    angles = [c[2] for c in calls if c[0] == "part_type_direction" and c[1] in face]
+                    self.assertEqual(angles, [15 * p for p in range(24)] + [135, 45] +
+                                     [202.5 + 22.5 * p for p in range(7)])
+        colorful = {"1": 100, "2": 3, "3": 200, "4": 25, "5": 200, "6": 150, "7": 180, "8": 120, "9": 33, "10": 20}
+        for pattern, total in colorful.items():
+            with self.subTest(pattern=pattern, form="Colorful"):
+                rocket = self.launch("Firework: Type %s Colorful" % pattern)
+                own = {g.get(rocket, "part_fireworks_exp"), g.get(rocket, "part_fireworks_flare")}
+                system = g.get(rocket, "partsys_fireworks")
+                g.trace("part_emitter_burst")
+                g.traced()
+                self.burst_now(rocket)
+                sparks = sum(n for t, n in self.bursts(system) if t not in own)
+                self.assertEqual(sparks, total)
+                g.call(rocket, "instance_destroy")
+
+    def test_a_rocket_of_no_variant_rises_out_of_the_room_and_ends(self):
+        g = self.game
+        before = self.counts()
+        for kind in ("Sparkler", "", "Firework: Type 3 Blue"):
+            with self.subTest(kind=kind):
+                rocket = self.launch(kind, y=600)
+                g.step_until(lambda: self.rockets() == 0, limit=400)
+                self.assertEqual(self.counts(), before)
+        # A lone "Random" is a random rocket that fires nothing.
+        rocket = self.launch("Random")
+        g.trace("part_emitter_burst")
+        g.traced()
+        self.burst_now(rocket)
+        self.assertEqual((self.rockets(), self.bursts()), (0, []))
+
+    def test_the_spark_is_drawn_until_the_burst(self):
+        g = self.game
+        rocket = self.launch("Firework: Type 1 Colorful", x=X + 5000)
+        g.trace("draw_circle_color")
+        g.traced()
+        g.step(3)
+        x = g.get(rocket, "x")
+        radii = [c[3] for c in g.traced() if c[0] == "draw_circle_color" and abs(c[1] - x) < 20]
+        self.assertEqual(len(radii), 3)
+        self.assertTrue(all(1 <= r < 3 for r in radii))
+        self.assertEqual(g.call("none", "draw_get_colour"), 0)
+        self.assertEqual(g.call("none", "draw_get_alpha"), 1)
+        self.burst_now(rocket)
+        g.traced()
+        g.step(2)
+        self.assertEqual([c for c in g.traced() if c[0] == "draw_circle_color" and abs(c[1] - x) < 20], [])
+        g.call(rocket, "instance_destroy")
+
+    def test_choose_color(self):
+        g = self.game
+        cases = [(65280, 32768), (255, 8388736), (16776960, 8421376), (65535, 4235519), (16711935, 8388736),
+                 (4235519, 4235519), (16777215, 16777215), (2, 16777215), (255.9, 8388736)]
+        for colour, companion in cases:
+            self.assertEqual(g.call(CLIENT, "firework_choose_color", colour, 0), companion, colour)
+        picks = {g.call(CLIENT, "firework_choose_color", 1, 0) for _ in range(200)}
+        self.assertEqual(picks, {65280, 255, 16776960, 65535, 16711935, 4235519})
+
+    def test_use_firework_sends_the_item_name(self):
+        g = self.game
+        for name, payload in [("", b"\x34\x00"), ("abc", b"\x34abc\x00")]:
+            self.server.clear()
+            g.call(CLIENT, "use_firework", name, 10, 20)
+            g.step(2)
+            self.assertEqual(self.server.wait_for(lambda m: len(m) > 0), [payload])
+
+    def test_the_display(self):
+        g = self.game
+        shared = g.get("global", "partsys_fireworks")
+        display = str(g.instance("obj_firework_display", X, Y))
+        self.assertTrue(1 <= g.get(display, "alarm", 0) <= 36)
+        self.assertTrue(1 <= g.get(display, "alarm", 1) <= 241)
+        g.set("global", "fireworks", 1)
+        short, long = set(), set()
+        for _ in range(40):
+            g.set(display, "alarm", 1, 0)
+            g.step()
+            short.add(g.get(display, "alarm", 0))
+            g.set(display, "alarm", 1, 1)
+            g.step()
+            long.add(g.get(display, "alarm", 1))
+        self.assertTrue(min(short) >= 16 and max(short) <= 46, short)
+        self.assertTrue(min(long) >= 181 and max(long) <= 301, long)
+        kinds = {g.get(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "fw")
+                 for n in range(self.rockets())}
+        self.assertTrue(kinds <= {"Firework: Type %d Random" % n for n in (2, 3, 4, 5, 6, 7, 8)})
+        # Switched off, a timer launches once more and stops.
+        g.set("global", "fireworks", 0)
+        g.set(display, "alarm", -1, 1)
+        g.set(display, "alarm", 1, 0)
+        g.trace("instance_create")
+        g.traced()
+        g.step(60)
+        rocket = self.index("obj_firework")
+        self.assertEqual(len([c for c in g.traced() if c[0] == "instance_create" and c[3] == rocket]), 1)
+        self.assertLessEqual(g.get(display, "alarm", 0), 0, "not armed again")
+        # At most 100 rockets fly at once.
+        while self.rockets() < 100:
+            self.launch("Sparkler", y=9000)
+        g.set(display, "alarm", 1, 0)
+        g.step()
+        self.assertEqual(self.rockets(), 100)
+        self.assertIn("100 rockets are in the air", g.log())
+        g.call(display, "instance_destroy")
+        self.assertTrue(g.call("none", "part_system_exists", shared), "the shared system stays")
+        g.set("global", "fireworks", 1)
+        for n in reversed(range(self.rockets())):
+            g.call(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "instance_destroy")
+
+
+if __name__ == "__main__":
+    unittest.main()
