@@ -3,13 +3,14 @@
 // a little sideways jiggle at first), holds its stock for the store window,
 // and rises away when told to close. The runner draws its sprite.
 #include "data/merchants.h"
+#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/player_balloons.h"
 
 namespace game {
 
 GAME_VARS(character, inair, jiggle, alive, vspd, realgrav, owner, open, close, shop_desc, items, col1, col2, col3,
-          canuse, equipped_balloonskin, balloons, closetimer, name, settings_gravity);
+          canuse, equipped_balloonskin, balloons, closetimer, name);
 
 namespace {
 constexpr double kBelowTheWorld = 10200;
@@ -77,7 +78,7 @@ GAME_EVENT(obj_merchant, Step, 2) {
     me[jiggle] = 0;
   }
   if (me[inair] && me[open] && me[vspd] < kFastestFall) {
-    const Value g = global[settings_gravity];
+    const Value g = game_setting("gravity");
     me[vspd] += g - g * me[realgrav] / 100;
   }
   // One pixel at a time; the speed is read again before each pixel.

@@ -1,12 +1,13 @@
 // A tombstone where a player died: it pops up, falls onto the ground below
 // and stays five minutes; pointing at it shows its epitaph. It is the
 // client's alone: nothing is sent about it.
+#include "scripts/stat_values.h"
 #include "scripts/text_drawing.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(vspd, inair, timer, who, display, topline, settings_gravity);
+GAME_VARS(vspd, inair, timer, who, display, topline);
 
 namespace {
 constexpr double kLifeSteps = 9000;  // five minutes at 30 steps a second
@@ -43,7 +44,7 @@ GAME_EVENT(obj_tombstone, Step, 0) {
 
 // Up through one-way ledges, stopped by solid ground above or below.
 GAME_EVENT(obj_tombstone, Step, 2) {
-  if (all_whole({me[inair]}) && me[vspd] < kFastestFall) me[vspd] += global[settings_gravity];
+  if (all_whole({me[inair]}) && me[vspd] < kFastestFall) me[vspd] += game_setting("gravity");
   for (int i = 0; i < abs(me[vspd]).Real(); ++i) {
     if (me[vspd] <= 0) {
       const Value up = sign(me[vspd]);

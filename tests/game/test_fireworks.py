@@ -241,7 +241,10 @@ class Fireworks(InTheWorld):
         rocket = self.index("obj_firework")
         self.assertEqual(len([c for c in g.traced() if c[0] == "instance_create" and c[3] == rocket]), 1)
         self.assertLessEqual(g.get(display, "alarm", 0), 0, "not armed again")
-        # At most 100 rockets fly at once.
+        # At most 100 rockets fly at once. The display's own rockets go
+        # first: one ending in the checked step would hide the cap.
+        for n in reversed(range(self.rockets())):
+            g.call(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "instance_destroy")
         while self.rockets() < 100:
             self.launch("Sparkler", y=9000)
         g.set(display, "alarm", 1, 0)

@@ -539,10 +539,13 @@ class WorldObjects(InTheWorld):
         fog = "obj_mountain_fog"
         g.set("global", "particles", 1)
         g.set(fog, "fog_countdown", 2)
-        g.set("obj_player", "area", "Mountain")
+        # The player's own step names its area from where it stands.
+        at = g.get("obj_player", "x")
+        g.set("obj_player", "x", 20000)
         g.step(5)
+        self.assertEqual(g.get("obj_player", "area"), "forest")
         self.assertEqual(g.get(fog, "fog_countdown"), 2, "the countdown stands outside the mountain")
-        g.set("obj_player", "area", "mountain")
+        g.set("obj_player", "x", 35000)
         g.set(fog, "fog_num", 25)
         g.trace("part_emitter_burst")
         g.traced()
@@ -552,7 +555,7 @@ class WorldObjects(InTheWorld):
         self.assertEqual(len(bursts), 1)
         self.assertEqual(bursts[0][4], 25)
         self.assertEqual(g.get(fog, "fog_countdown"), 900)
-        g.set("obj_player", "area", "")
+        g.set("obj_player", "x", at)
 
     # --- the events' requests ---------------------------------------------
     def sent(self, script, *arguments):
