@@ -1,0 +1,83 @@
+// The monster table arrives from the server (MONSTER_DEFINITION) into the
+// global `monsters`; nothing here writes it. Lookups scan every row, so that
+// of several rows with one key the last one answers, as the server means.
+#include "scripts/monsters.h"
+
+#include "data/monster_fields.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(monsters, livemonsters, mid, sprite, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold,
+          info_damage, info_jumpwait, info_flees, info_knockresist, info_knockx, info_knocky);
+
+namespace {
+
+// The column of a field name, or -1. Only a text names a column.
+int FieldColumn(const Value& field) {
+  if (!field.IsString()) return -1;
+  const std::string_view name = field.Text();
+  for (int column = 0; column < int(std::size(kMonsterFields)); ++column) {
+    if (kMonsterFields[column] == name) return column;
+  }
+  return -1;
+}
+
+}  // namespace
+
+GAME_SCRIPT(get_monster_info) {
+  const Value kind = args[0];
+  const int column = FieldColumn(args[1]);
+  if (column < 0) return 0;
+  const Value table = global[monsters];
+  const int rows = array_height_2d(table).Int();
+  Value result = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (table.at(row, kMonsterKeyColumn) == kind) result = table.at(row, column);
+  }
+  return result;
+}
+
+GAME_SCRIPT(set_monster_variables) {
+  const Value monster = real(args[0]);
+  if (!instance_exists(monster)) return 0;
+  auto the = of(monster);
+  const Value kind = the[sprite];
+  // In the table's column order, as the server lists the fields.
+  the[info_speed] = real(get_monster_info(kind, "speed"));
+  the[info_aspeed] = real(get_monster_info(kind, "atkspeed"));
+  the[info_jump] = real(get_monster_info(kind, "jump"));
+  the[info_name] = string(get_monster_info(kind, "name"));
+  the[info_type] = string(get_monster_info(kind, "type"));
+  the[info_gold] = real(get_monster_info(kind, "gold"));
+  the[info_damage] = real(get_monster_info(kind, "damage"));
+  the[info_jumpwait] = real(get_monster_info(kind, "jumpwait"));
+  the[info_flees] = real(get_monster_info(kind, "flees"));
+  the[info_knockresist] = real(get_monster_info(kind, "knockresist"));
+  the[info_knockx] = real(get_monster_info(kind, "knockx"));
+  the[info_knocky] = real(get_monster_info(kind, "knocky"));
+  return 0;
+}
+
+GAME_SCRIPT(get_monster_instance_from_mid) {
+  const Value wanted = args[0];
+  const Value live = of(obj_client)[livemonsters];
+  Value key = ds_map_find_first(live);
+  // The size is read again before every pass, as entries may go meanwhile.
+  for (int visited = 0; visited < ds_map_size(live); ++visited) {
+    const Value monster = ds_map_find_value(live, key);
+    // An entry whose instance has gone has no `mid` and never matches.
+    if (instance_exists(monster) && of(monster)[mid].get() == wanted) return monster;
+    key = ds_map_find_next(live, key);
+  }
+  return "--";
+}
+
+GAME_SCRIPT(elder_alive) {
+  GAME_WITH(obj_monster) {
+    if (me[sprite] == "spr_elderspirit") return 1;
+  }
+  return 0;
+}
+
+}  // namespace game
