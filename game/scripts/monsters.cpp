@@ -8,7 +8,7 @@
 
 namespace game {
 
-GAME_VARS(monsters, livemonsters, mid, sprite, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold,
+GAME_VARS(monsters, livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold,
           info_damage, info_jumpwait, info_flees, info_knockresist, info_knockx, info_knocky);
 
 namespace {
@@ -69,6 +69,39 @@ GAME_SCRIPT(get_monster_instance_from_mid) {
     // An entry whose instance has gone has no `mid` and never matches.
     if (instance_exists(monster) && of(monster)[mid].get() == wanted) return monster;
     key = ds_map_find_next(live, key);
+  }
+  return "--";
+}
+
+GAME_SCRIPT(spawned_decoy) {
+  const Value kind = args[0];
+  const Value decoy = instance_create(args[2], args[3], obj_decoy);
+  auto the = of(decoy);
+  the[mid] = args[1];
+  the[sprite] = kind;
+  the[sd] = 1;
+  the[sprite_index] = asset_get_index(kind);
+  the[mask_index] = asset_get_index(kind);
+  the[percent] = 100;
+  const Value speed = real(get_monster_info(kind, "speed"));
+  the[movement_speed] = speed;
+  the[jumpwait] = real(get_monster_info(kind, "jumpwait"));
+  the[info_jumpwait] = real(get_monster_info(kind, "jumpwait"));
+  the[jump] = real(get_monster_info(kind, "jump"));
+  the[image_speed] = speed / 3;
+  ds_map_add(of(obj_client)[decoys], decoy, decoy);
+  return 0;
+}
+
+GAME_SCRIPT(get_decoy_instance_from_mid) {
+  // Both sides as texts: the number 12 finds the decoy "12".
+  const Value wanted = string(args[0]);
+  const Value all = of(obj_client)[decoys];
+  Value key = ds_map_find_first(all);
+  for (int visited = 0; visited < ds_map_size(all); ++visited) {
+    const Value decoy = ds_map_find_value(all, key);
+    if (instance_exists(decoy) && string(of(decoy)[mid]) == wanted) return of(decoy)[id];
+    key = ds_map_find_next(all, key);
   }
   return "--";
 }

@@ -43,9 +43,26 @@ TABLE = [
     row("spr_flowa", speed=6, hp=10),
     row("spr_soccerball", hp=10, type="interactive", damage=0.5, jumpwait=2, atkspeed=100, flees=8),
     row("spr_vcg", speed=0.0001, hp=10, name="Vanguard Castle Guard"),
-    row("spr_dd", hp=10, name="Old Castle Hand"),
+    row("spr_dd", hp=10),
+    row("spr_dr", hp=10, name="Old Castle Hand"),
     row("spr_captain", hp=10, speed=1),
     row("spr_shipcannon", hp=10),
+    row("spr_mg", hp=10),
+    row("spr_mordwick", hp=10),
+    row("spr_cs", hp=10),
+    row("spr_pirate_1", hp=10),
+    row("spr_scg", hp=10, name="Shield Castle Guard"),
+]
+
+# Standing hat wearers: (kind, facing, hat, hat x and y from the origin).
+STANDING_HATS = [
+    ("spr_dd", 1, "spr_strawhat", 0, -61),
+    ("spr_mg", 1, "spr_mightykeeperhelmet", 0, -59),
+    ("spr_mordwick", 1, "spr_pellorgm", -1, -59),
+    ("spr_mordwick", -1, "spr_pellorgm", 1, -59),
+    ("spr_cs", -1, "spr_sorceresshat", -3, -50),
+    ("spr_pirate_1", 1, "spr_redpirate", -3, -61),
+    ("spr_scg", 1, "spr_guardsdefense", 0, -59),
 ]
 
 
@@ -330,7 +347,7 @@ class Monsters(InTheWorld):
 
     def test_castle_name_wins_over_the_sprite(self):
         g = self.game
-        hand = self.on_ground("spr_dd", FIELD_X, FIELD_Y)
+        hand = self.on_ground("spr_dr", FIELD_X, FIELD_Y)
         calls = self.drawn("draw_sprite_ext")
         x, y = g.get(hand, "x"), g.get(hand, "y")
         self.assertIn([self.sprite("spr_royalguard"), 0, x, y - 66], [c[1:5] for c in calls])
@@ -348,6 +365,31 @@ class Monsters(InTheWorld):
         g.set(monster, "death_effect", 1)
         mine = [c for c in self.drawn("draw_sprite_ext") if len(c) > 3 and c[3] == g.get(monster, "hatx")]
         self.assertEqual(mine, [])
+
+    def test_standing_hats(self):
+        g = self.game
+        wearers = []
+        for n, (kind, facing, hat, dx, dy) in enumerate(STANDING_HATS):
+            monster = self.spawn(kind, FIELD_X + 100 * n, FIELD_Y)
+            g.set(monster, "sd", facing)
+            wearers.append(monster)
+        cannon = self.spawn("spr_shipcannon", FIELD_X - 200, FIELD_Y)
+        self.ground(FIELD_X - 300, FIELD_Y + 32, width=40)
+        g.step_until(lambda: all(g.get(m, "inair") == 0 for m in wearers), limit=30)
+        calls = self.drawn("draw_sprite_ext", "draw_text")
+        for monster, (kind, facing, hat, dx, dy) in zip(wearers, STANDING_HATS):
+            with self.subTest(kind=kind, facing=facing):
+                x, y = g.get(monster, "x"), g.get(monster, "y")
+                self.assertIn([self.sprite(hat), 0, x + dx, y + dy, facing, 1, 0, 0xFFFFFF, 1],
+                              [c[1:] for c in calls if c[0] == "draw_sprite_ext"])
+        self.assertEqual(g.get(cannon, "image_xscale"), -1)
+        # Mordwick's name tag: the last of the nine outline draws is the text.
+        tags = [c for c in calls if c[0] == "draw_text" and c[3] == "Mordwick"]
+        self.assertEqual(len(tags), 18)
+        # Hidden, nothing of it shows, its tag neither.
+        g.set(wearers[2], "hidden", 1)
+        calls = self.drawn("draw_sprite_ext", "draw_text")
+        self.assertEqual(len([c for c in calls if c[0] == "draw_text" and c[3] == "Mordwick"]), 9)
 
     def test_interactive_body_turns_under_its_shadow(self):
         g = self.game
@@ -379,6 +421,47 @@ class Monsters(InTheWorld):
         surfaces = g.count("surfaces")
         g.step(1000)
         self.assertEqual(g.count("surfaces"), surfaces)
+
+    # --- shots --------------------------------------------------------------
+
+    def shot(self, shooter, kind_of_attack, sprite, frame, **state):
+        """The projectile that `shooter` fires in one step of its attack at
+        `frame`; the attack as the server's attack code leaves it."""
+        g = self.game
+        g.set(shooter, "target", "p1")
+        g.set(shooter, "attacking", 1)
+        g.set(shooter, "shot", 0)
+        g.set(shooter, "cga", kind_of_attack)
+        for name, value in state.items():
+            g.set(shooter, name, value)
+        g.set(shooter, "sprite_index", self.sprite(sprite))
+        g.set(shooter, "image_speed", 0)
+        g.set(shooter, "image_index", frame)
+        before = g.count("instances:obj_projectile")
+        g.step()
+        self.assertEqual(g.count("instances:obj_projectile"), before + 1)
+        self.assertEqual(g.get(shooter, "shot"), 1)
+        projectile = g.call("none", "instance_find", g.call("none", "asset_get_index", "obj_projectile"), before)
+        self.addCleanup(g.call, projectile, "instance_destroy")
+        return projectile
+
+    def test_castle_bow_and_captain_fire_once_at_their_frames(self):
+        g = self.game
+        guard = self.on_ground("spr_vcg", FIELD_X, FIELD_Y)
+        arrow = self.shot(guard, "recurvebow", "spr_vcg_attack", 4, atkdir="1")
+        x, y = g.get(guard, "x"), g.get(guard, "y")
+        self.assertEqual([g.get(arrow, v) for v in ("x", "y", "type", "direction", "hspd", "vspd", "image_angle",
+                                                     "owner", "sprite_index")],
+                         [x + 14, y - 52, "arrow", 0, 12, -10, 40, "spr_vcg", self.sprite("spr_arrow1")])
+        before = g.count("instances:obj_projectile")
+        g.step()  # still at frame 4: no second shot
+        self.assertEqual(g.count("instances:obj_projectile"), before)
+        captain = self.on_ground("spr_captain", FIELD_X + 400, FIELD_Y)
+        noark = self.shot(captain, "a_noark", "spr_captain_attack", 10, sd=-1)
+        x, y = g.get(captain, "x"), g.get(captain, "y")
+        self.assertEqual([g.get(noark, v) for v in ("x", "y", "type", "image_angle", "image_xscale", "hspd", "sd",
+                                                     "owner")],
+                         [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"])
 
     # --- animation end ------------------------------------------------------
 
