@@ -54,6 +54,17 @@ TABLE = [
     row("spr_scg", hp=10, name="Shield Castle Guard"),
 ]
 
+# A castle monster's hat through its attacks: (weapon, image_index, facing,
+# hat x and y from the origin, hat x scale). Its hat is spr_soldiercap, one
+# pixel forward of the plain anchor.
+CASTLE_ATTACKS = [
+    ("guardsreach", 12, 1, 4, -58, -1),
+    ("guardsreach", 11.9, 1, 3, -58, -1),
+    ("rapier", 1, -1, -4, -42, -1),
+    ("cannon", 16, 1, 1, -62, 1),
+    ("axe", 5, 1, 15, -53, 1),
+]
+
 # Standing hat wearers: (kind, facing, hat, hat x and y from the origin).
 STANDING_HATS = [
     ("spr_dd", 1, "spr_strawhat", 0, -61),
@@ -148,6 +159,20 @@ class Monsters(InTheWorld):
         self.assertEqual(g.call("none", "get_monster_instance_from_mid", "alpha"), a)
         self.assertEqual(g.call("none", "get_monster_instance_from_mid", "gamma"), "--")
         self.assertEqual(self.get(a, "info_speed", "info_aspeed", "info_name", "info_type"), (3, 0.5, "spr_bleep", "0"))
+
+    def test_decoys(self):
+        g = self.game
+        g.call("none", "spawned_decoy", "spr_bleep", "12", FIELD_X, FIELD_Y)
+        decoys = g.get(CLIENT, "decoys")
+        decoy = g.call("none", "get_decoy_instance_from_mid", 12)  # the number finds the text
+        self.addCleanup(g.call, "none", "ds_map_delete", decoys, decoy)
+        self.made.append(decoy)
+        self.assertEqual(self.get(decoy, "mid", "sprite", "sprite_index", "percent", "movement_speed", "image_speed"),
+                         ("12", "spr_bleep", self.sprite("spr_bleep"), 100, 3, 1))
+        self.assertEqual(g.call("none", "get_decoy_instance_from_mid", "13"), "--")
+        monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="12")
+        self.assertEqual(g.call("none", "get_monster_instance_from_mid", 12), "--")
+        self.assertEqual(g.call("none", "get_monster_instance_from_mid", "12"), monster)
 
     # --- life and death -----------------------------------------------------
 
@@ -344,6 +369,22 @@ class Monsters(InTheWorld):
         hats = [c for c in calls if c[1] == self.sprite("spr_soldiercap")]
         self.assertEqual(len(hats), 1)
         self.assertEqual(hats[0][3:6], [x + 3, y - 61, 1])
+
+    def test_castle_hat_through_the_attacks(self):
+        g = self.game
+        guard = self.on_ground("spr_vcg", FIELD_X, FIELD_Y)
+        g.set(guard, "target", "p1")
+        g.set(guard, "attacking", 1)
+        g.set(guard, "sprite_index", self.sprite("spr_vcg_attack"))
+        for weapon, frame, facing, dx, dy, xscale in CASTLE_ATTACKS:
+            with self.subTest(weapon=weapon, frame=frame, facing=facing):
+                g.set(guard, "cga", weapon)
+                g.set(guard, "sd", facing)
+                g.set(guard, "image_index", frame)
+                calls = self.drawn("draw_sprite_ext")
+                x, y = g.get(guard, "x"), g.get(guard, "y")
+                hats = [c[3:6] for c in calls if len(c) > 5 and c[1] == self.sprite("spr_soldiercap")]
+                self.assertEqual(hats, [[x + dx, y + dy, xscale]])
 
     def test_castle_name_wins_over_the_sprite(self):
         g = self.game
