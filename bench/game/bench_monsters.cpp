@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/array_ref.h"
+#include "core/string_ref.h"
 #include "core/variables.h"
 #include "support/network_event.h"
 #include "world/builtins_instance.h"
@@ -50,7 +52,7 @@ CInstance* FirstOf(const char* object) {
   return nullptr;
 }
 
-// The table as MONSTER_DEFINITION brings it: the guard is the last kind.
+// The table as MONSTER_DEFINITION brings it: the guard is in the middle.
 void SendTheTable(CInstance* client) {
   std::vector<uint8_t> message = {19, uint8_t(kKinds & 0xff), uint8_t(kKinds >> 8)};
   auto text = [&](const std::string& s) {
@@ -58,7 +60,7 @@ void SendTheTable(CInstance* client) {
     message.push_back(0);
   };
   for (int kind = 0; kind < kKinds; ++kind) {
-    const bool guard = kind == kKinds - 1;
+    const bool guard = kind == kKinds / 2;
     const std::string sprite = guard ? "spr_vcg" : "spr_kind" + std::to_string(kind);
     text(guard ? "Vanguard Castle Guard" : sprite);
     text(sprite);
@@ -86,6 +88,9 @@ void BM_Monsters_WalkingFrame(benchmark::State& state) {
   CInstance* client = FirstOf("obj_client");
   if (client == nullptr) return state.SkipWithError("no client");
   SendTheTable(client);
+  // The gravity the login brings.
+  RValue gravity = RValue_MakeReal(0.6);
+  Variable_SetGlobal(Code_Variable_Find("settings_gravity"), ARRAY_INDEX_NONE, &gravity);
   const std::vector<CInstance*> monsters = Make("obj_monster");
   // The ground they walk on, one block stretched under all of them.
   CInstance* ground = Instance_Find(Instance_Create(0, 532, Object_Find("obj_step_on")));
@@ -114,6 +119,7 @@ void BM_Monsters_WalkingFrame(benchmark::State& state) {
 
 void BM_Monsters_BodyOnlyReference(benchmark::State& state) {
   const std::vector<CInstance*> bodies = Make("obj_castleplat");
+  for (CInstance* body : bodies) Set(body, "sprite_index", RValue_MakeReal(Sprite_Find("spr_vcg")));
   for (auto _ : state) {
     for (CInstance* body : bodies) Instance_PerformEvent(body, body, EVENT_DRAW, 0);
   }

@@ -8,8 +8,8 @@
 namespace game {
 
 inline constexpr std::string_view kMonsterFields[] = {
-    "name",  "sprite",  "speed",       "xp",    "damage", "atkspeed", "drops", "gold", "knockx",
-    "knocky", "hp",     "defence",     "knockresist", "flees", "sight", "jump",  "type", "jumpwait",
+    "name",   "sprite", "speed",   "xp",          "damage", "atkspeed", "drops", "gold", "knockx",
+    "knocky", "hp",     "defence", "knockresist", "flees",  "sight",    "jump",  "type", "jumpwait",
 };
 
 inline constexpr int kMonsterKeyColumn = 1;

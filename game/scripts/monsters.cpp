@@ -1,15 +1,18 @@
 // The monster table arrives from the server (MONSTER_DEFINITION) into the
-// global `monsters`; nothing here writes it. Lookups scan every row, so that
-// of several rows with one key the last one answers, as the server means.
+// global `monsters`; nothing here writes it. Of several rows with one key the
+// last one answers, as the server means.
 #include "scripts/monsters.h"
+
+#include <string_view>
 
 #include "data/monster_fields.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(monsters, livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold,
-          info_damage, info_jumpwait, info_flees, info_knockresist, info_knockx, info_knocky);
+GAME_VARS(monsters, livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed,
+          info_aspeed, info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait, info_flees,
+          info_knockresist, info_knockx, info_knocky);
 
 namespace {
 
@@ -28,14 +31,17 @@ int FieldColumn(const Value& field) {
 GAME_SCRIPT(get_monster_info) {
   const Value kind = args[0];
   const int column = FieldColumn(args[1]);
-  if (column < 0) return 0;
+  // Only a text is a key: a number never equals a row's sprite name.
+  if (column < 0 || !kind.IsString()) return 0;
+  const std::string_view key = kind.Text();
   const Value table = global[monsters];
-  const int rows = array_height_2d(table).Int();
-  Value result = 0;
-  for (int row = 0; row < rows; ++row) {
-    if (table.at(row, kMonsterKeyColumn) == kind) result = table.at(row, column);
+  // Of several rows with one key the last answers, so the walk goes from the
+  // last row back and stops at the first match.
+  for (int row = array_height_2d(table).Int() - 1; row >= 0; --row) {
+    const Value cell = table.at(row, kMonsterKeyColumn);
+    if (cell.IsString() && key == cell.Text()) return table.at(row, column);
   }
-  return result;
+  return 0;
 }
 
 GAME_SCRIPT(set_monster_variables) {

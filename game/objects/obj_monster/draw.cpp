@@ -2,6 +2,8 @@
 // while hit; an interactive body turned under its shadow; else the body with
 // the hat of its kind kept on its head frame by frame (a name tag for
 // Mordwick, a weapon for the attacking captain).
+#include <string_view>
+
 #include "data/monster_hats.h"
 #include "objects/obj_monster/monster.h"
 #include "scripts/monsters.h"
@@ -10,9 +12,9 @@
 
 namespace game {
 
-GAME_VAR_AS(hat_sprite_var, "hat");
-GAME_VARS(remove, sprite, hit, ia, hatx, haty, hatox, hatoy, hatoxa, hatoya, hsd, hta, fknm, img, inair,
-          attacking, hspd, sd, cga, hidden, nax, nametagx, nt_outline);
+GAME_VAR_AS(hat_worn, "hat");
+GAME_VARS(remove, sprite, hit, ia, hatx, haty, hatox, hatoy, hatoxa, hatoya, hsd, hta, fknm, img, inair, attacking,
+          hspd, sd, cga, hidden, nax, nametagx, nt_outline);
 
 namespace {
 
@@ -23,10 +25,13 @@ const HatPose* PoseAt(HatPoses poses, int frame) {
   return nullptr;
 }
 
+// Exact text equality; a value that is no text equals no name.
+bool Names(const Value& v, std::string_view name) { return v.IsString() && name == v.Text(); }
+
 template <typename Row>
 const Row* KindRow(std::span<const Row> rows, const Value& kind) {
   for (const Row& row : rows) {
-    if (kind == Value(std::string(row.kind))) return &row;
+    if (Names(kind, row.kind)) return &row;
   }
   return nullptr;
 }
@@ -82,7 +87,7 @@ void PoseStandingStill(Me me, Hat& hat, HatPoses attack) {
 // monster and on the monster's own frame.
 void Place(Me me, const Hat& hat) {
   const Value facing = me[sd];
-  me[hat_sprite_var] = hat.sprite;
+  me[hat_worn] = hat.sprite;
   me[hatox] = hat.base_x + hat.pose_x;
   me[hatoy] = hat.base_y;
   me[hatoxa] = hat.pose_x;
@@ -99,7 +104,7 @@ void DrawBody(Me me) {
 
 void DrawPlaced(Me me) {
   DrawBody(me);
-  const Value worn = me[hat_sprite_var];
+  const Value worn = me[hat_worn];
   if (!sprite_exists(worn)) return;
   draw_sprite_ext(worn, whole(me[image_index]), me[hatx], me[haty], me[sd] * me[hsd], 1, me[hta], c_white, 1);
 }
@@ -122,7 +127,7 @@ bool Castle(Me me, const Value& kind) {
   }
   HatPoses attack = kCastleSword;
   for (const WeaponPoses& weapon : kCastleAttacks) {
-    if (me[cga] == Value(std::string(weapon.weapon))) {
+    if (Names(me[cga], weapon.weapon)) {
       attack = weapon.poses;
       break;
     }
@@ -206,8 +211,8 @@ void CaptainWeapon(Me me) {
     draw_clear_alpha(0, 0);
     draw_sprite_ext(spr_noark_10x, 0, kCaptainWeaponSurface / 2, kCaptainWeaponSurface / 2, 1, 1, 0, c_white, 1);
     surface_reset_target();
-    draw_surface_ext(surface, me[x] + hold_x, me[y] + hold_y, kCaptainWeaponScale * me[sd], kCaptainWeaponScale,
-                     angle, c_white, 1);
+    draw_surface_ext(surface, me[x] + hold_x, me[y] + hold_y, kCaptainWeaponScale * me[sd], kCaptainWeaponScale, angle,
+                     c_white, 1);
   }
   if (surface >= 0) surface_free(surface);
 }
@@ -230,7 +235,7 @@ bool Crew(Me me, const Value& kind) {
   } else if (string_count("pirate_", kind) > 0) {
     // A "pirate_" kind outside the six keeps last frame's hat.
     const KindHat* worn = KindRow<KindHat>(kPirateHats, kind);
-    Hat hat{worn != nullptr ? Value(worn->hat) : Value(me[hat_sprite_var])};
+    Hat hat{worn != nullptr ? Value(worn->hat) : Value(me[hat_worn])};
     if (IsPirateHat(hat.sprite)) {
       hat.base_x = kPirateBaseX;
       hat.base_y = kPirateBaseY;

@@ -2,7 +2,6 @@
 // pixel-stepped walk or knockback against walls and step blocks, friction,
 // a pixel-stepped fall or rise that lands on ground and platforms, then the
 // balls' own motion, monster gravity and the elder spirit's pose.
-#include <algorithm>
 #include <cmath>
 
 #include "objects/obj_monster/monster.h"
@@ -25,8 +24,13 @@ Value Gravity() { return game_setting("gravity"); }
 // The pull every other mover feels: g less g per cent of itself.
 Value Pull() { return Gravity() - Gravity() * (Gravity() / 100); }
 
-// A pixel repeat runs the whole part of |v| times, fixed when it starts.
-int PixelPasses(const Value& v) { return int(std::min<double>(std::trunc(std::fabs(v.Real())), kMaxPasses)); }
+// A pixel repeat runs the whole part of |v| times, fixed when it starts; a
+// speed that is no number (a server's "nan") runs none.
+int PixelPasses(const Value& v) {
+  const double passes = std::trunc(std::fabs(v.Real()));
+  if (passes >= kMaxPasses) return kMaxPasses;
+  return passes >= 1 ? int(passes) : 0;
+}
 
 // The stepping loop over a speed: each pass offers to move by what is left
 // of it (3 moves 3 + 2 + 1), reading the speed's sign afresh, since a pass
@@ -153,8 +157,8 @@ void FallPass(Me me) {
   me[mcjt] = instance_place(me[x], me[y], obj_jump_through);
   const Value below = me[y] + sign(me[vspd]);
   if (OnPlatformCase(me)) {
-    if (collision_rectangle(me[bbox_left], me[bbox_bottom] - 1, me[bbox_right], me[bbox_bottom] + 1,
-                            obj_jump_through, false, true) != noone) {
+    if (collision_rectangle(me[bbox_left], me[bbox_bottom] - 1, me[bbox_right], me[bbox_bottom] + 1, obj_jump_through,
+                            false, true) != noone) {
       Land(me);
     } else {
       me[vmok] = 1;  // inside the platform: sink through it

@@ -6,8 +6,8 @@
 
 namespace game::monster {
 
-GAME_VARS(attacking, shot, cga, atkdir, sd, sprite, p3_shield, cgpx, cgpy, cghs, cgia, atkdirp, type, hspd, vspd,
-          owner, realgrav, init);
+GAME_VARS(attacking, shot, cga, atkdir, sd, sprite, p3_shield, cgpx, cgpy, cghs, cgia, atkdirp, type, hspd, vspd, owner,
+          realgrav, init);
 GAME_VAR_AS(ca_x, "_ca_x");
 GAME_VAR_AS(ca_y, "_ca_y");
 GAME_VAR_AS(ca_a, "_ca_a");

@@ -13,8 +13,8 @@ namespace game {
 
 using monster::KindSprite;
 
-GAME_VARS(sprite, info_speed, info_aspeed, sd, target, attacking, knock, inair, hit, hittime, hp, enraged, enraging,
-          ia, gg_stage, gg_timer, s_emit, chasing, remove, death_effect, hspd, cga);
+GAME_VARS(sprite, info_speed, info_aspeed, sd, target, attacking, knock, inair, hit, hittime, hp, enraged, enraging, ia,
+          gg_stage, gg_timer, s_emit, chasing, remove, death_effect, hspd, cga);
 
 namespace {
 
