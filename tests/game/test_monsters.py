@@ -11,6 +11,7 @@ from session import InTheWorld
 
 CLIENT = "obj_client"
 MONSTER_DEFINITION = 19
+SERVER_EVENT = 14
 FIELDS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
           "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
 
@@ -219,6 +220,28 @@ class Monsters(InTheWorld):
         for monster in monsters[50:]:
             g.call(monster, "instance_destroy")  # a mass removal
         self.assertEqual({what: g.count(what) for what in held}, before)
+
+    def server_event(self, key, value):
+        self.game.inject(bytes([SERVER_EVENT]) + key.encode() + b"\0" + value.encode() + b"\0")
+
+    def test_mass_removals(self):
+        g = self.game
+        live = g.get(CLIENT, "livemonsters")
+        kinds = ["spr_bleep", "spr_pirate", "spr_pirate_1", "spr_pirate_3", "spr_flowa"]
+        monsters = {kind: self.spawn(kind, FIELD_X + 100 * n, FIELD_Y) for n, kind in enumerate(kinds)}
+        self.server_event("remove", "spr_flowa")
+        self.server_event("remove", "spr_pirate")  # takes every "pirate_" kind along
+        left = {kind for kind, m in monsters.items() if g.call("none", "instance_exists", m)}
+        self.assertEqual(left, {"spr_bleep"})
+        self.assertEqual([g.call("none", "ds_map_exists", live, m) for m in monsters.values()], [1, 0, 0, 0, 0])
+        for key, value in (("reset", ""), ("pve", "Off")):
+            with self.subTest(key=key):
+                kept = self.spawn("spr_bleep", FIELD_X, FIELD_Y)
+                g.call("none", "ds_map_add", live, 99999999, 99999999)  # an entry whose instance has gone
+                self.server_event(key, value)
+                self.assertEqual(g.count("instances:obj_monster"), 0)
+                self.assertEqual(g.call("none", "ds_map_size", live), 0)
+                self.assertFalse(g.call("none", "instance_exists", kept))
 
     # --- behaviour ----------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "scripts/game_settings.h"
 #include "scripts/monsters.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 
 namespace game {
 
@@ -107,14 +108,6 @@ void Walk(Me me) {
     }
     if (me[mok]) me[x] += me[u] * sign(me[hspd]);
   });
-}
-
-void Friction(Me me) {
-  if (me[hspd] > 0) {
-    me[hspd] = max(0, me[hspd] - me[f]);
-  } else if (me[hspd] < 0) {
-    me[hspd] = min(0, me[hspd] + me[f]);
-  }
 }
 
 void Land(Me me) {
@@ -264,7 +257,7 @@ GAME_EVENT(obj_monster, Step, 2) {
     } else {
       Walk(me);
     }
-    Friction(me);
+    ApplyFriction(me, hspd, f);
     Vertical(me);
     BallMotion(me);
     MonsterGravity(me);
