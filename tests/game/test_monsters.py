@@ -53,6 +53,8 @@ TABLE = [
     row("spr_cs", hp=10),
     row("spr_pirate_1", hp=10),
     row("spr_scg", hp=10, name="Shield Castle Guard"),
+    row("spr_elderspirit", hp=10),
+    row("spr_tidalwave", hp=10, speed=2),
 ]
 
 # A castle monster's hat through its attacks: (weapon, image_index, facing,
@@ -526,6 +528,40 @@ class Monsters(InTheWorld):
         self.assertEqual([g.get(noark, v) for v in ("x", "y", "type", "image_angle", "image_xscale", "hspd", "sd",
                                                      "owner")],
                          [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"])
+
+    def test_ship_cannon_fires_at_frame_2_and_flat_out_at_sea(self):
+        g = self.game
+        for x, y, kind in ((FIELD_X, FIELD_Y, "shipcannon"), (80000, 9801, "shipcannon"),
+                           (80001, 9801, "shipcannonFlat")):
+            with self.subTest(x=x, y=y):
+                cannon = self.spawn("spr_shipcannon", x, y)
+                for name, value in (("attacking", 1), ("shot", 0), ("image_index", 2)):
+                    g.set(cannon, name, value)
+                before = g.count("instances:obj_projectile")
+                g.call(cannon, "event_perform", 3, 0)  # its step alone
+                self.assertEqual(g.count("instances:obj_projectile"), before + 1)
+                ball = g.call("none", "instance_find", g.call("none", "asset_get_index", "obj_projectile"), before)
+                self.addCleanup(g.call, ball, "instance_destroy")
+                self.assertEqual([g.get(ball, v) for v in ("x", "y", "type", "hspd", "owner")],
+                                 [x - 35, y - 23, kind, -30, cannon])
+                self.assertEqual(g.get(cannon, "shot"), 1)
+
+    def test_levitation_tidal_wave_and_elder_spirit(self):
+        g = self.game
+        lifted = self.spawn("spr_bleep", FIELD_X, FIELD_Y)
+        g.set(lifted, "gg_stage", 1)
+        g.set(lifted, "gg_timer", 17)
+        wave = self.spawn("spr_tidalwave", FIELD_X + 500, FIELD_Y)
+        spirit = self.spawn("spr_elderspirit", FIELD_X + 1000, FIELD_Y)
+        g.step()
+        gravity = 0.6  # the local session's
+        self.assertAlmostEqual(g.get(lifted, "gg_timer"), 16)
+        self.assertAlmostEqual(g.get(lifted, "vspd"), 0.8 - (gravity - gravity * gravity / 100), places=5)
+        self.assertEqual((g.get(wave, "hspd"), g.get(wave, "x")), (-2, FIELD_X + 500 - 3))
+        g.set(spirit, "sprite_index", self.sprite("spr_elderspirit_jump"))
+        g.set(spirit, "hspd", 0)
+        g.call(spirit, "event_perform", 3, 2)  # its end step alone
+        self.assertEqual(g.get(spirit, "sprite_index"), self.sprite("spr_elderspirit"))
 
     # --- animation end ------------------------------------------------------
 
