@@ -5,6 +5,7 @@
 #include <span>
 
 #include "data/world_npcs.h"
+#include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/name_lists.h"
@@ -31,11 +32,6 @@ namespace {
 
 // The one remote-player lookup's answer when nobody has the name.
 constexpr const char* kNobody = "--";
-
-// Whether a name is the local player's, ignoring letter case.
-bool is_local_ignoring_case(const Value& name) {
-  return string_lower(string(name)) == string_lower(string(of(obj_player)[character]));
-}
 
 // Lines chosen by a number: the row whose number the message carries, if any.
 struct NumberedLine {
@@ -70,7 +66,7 @@ SERVER_MESSAGE(on_chat_message) {
   me[cmsg] = in.str();
   const Value sender = get_instance_from_character(me[cwho]);
   if (sender == kNobody) {
-    if (is_local_ignoring_case(me[cwho]) && me[ctype] != 10) display_chat(me[cwho], me[ctype], me[cmsg]);
+    if (NamesLocalPlayer(me[cwho], LetterCase::Ignored) && me[ctype] != 10) display_chat(me[cwho], me[ctype], me[cmsg]);
     return;
   }
   if (of(sender)[status] >= 95 || of(sender)[unofficial_host]) {
@@ -200,7 +196,7 @@ SERVER_MESSAGE(on_unofficial_host) {
   me[uh_who] = in.str();
   me[uh_onoff] = in.str();
   me[uh_mech] = in.str();
-  if (is_local_ignoring_case(me[uh_who]) && me[uh_mech] == "set") {
+  if (NamesLocalPlayer(me[uh_who], LetterCase::Ignored) && me[uh_mech] == "set") {
     if (me[uh_onoff] == "1") {
       of(obj_player)[unofficial_host] = 1;
       display_chat("", 9, "You've been granted Unofficial Host access.");

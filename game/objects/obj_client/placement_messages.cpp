@@ -4,6 +4,7 @@
 // by which its removal finds it. When the local player placed it, the item
 // it was made from leaves the consumables tab (obj_islot2) now.
 #include "data/merchants.h"
+#include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
 #include "scripts/inventory.h"
@@ -23,10 +24,6 @@ GAME_VARS(character, ruzer, usedmerchant, placing_platform, platform_type, resis
 namespace {
 
 constexpr const char* kPersonalPlatform = "spr_platform_personal";
-
-bool is_local_ignoring_case(const Value& name) {
-  return string_lower(string(name)) == string_lower(string(of(obj_player)[character]));
-}
 
 // One item out of a slot: a stack loses one, the last one empties the slot.
 void use_one(const Value& slot) {
@@ -130,7 +127,7 @@ SERVER_MESSAGE(on_merchant_at) {
   me[mty] = in.u32();
   me[mti] = instance_create(me[mtx], me[mty], obj_merchant);
   set_up_player_merchant(me[mti], me[mto], me[mtt]);
-  if (is_local_ignoring_case(me[mto]) && all_whole({global[usedmerchant]})) {
+  if (NamesLocalPlayer(me[mto], LetterCase::Ignored) && all_whole({global[usedmerchant]})) {
     me[gslot] = find_slot("con", me[mtt]);
     if (is_instance(me[gslot])) use_one(me[gslot]);
     global[usedmerchant] = 0;
@@ -236,7 +233,7 @@ SERVER_MESSAGE(on_deployable_placed) {
     me[dr_sp] = "spr_wardingtotem";
     display_chat("", 8, string(me[dr_o]) + " has placed a Warding Totem!");
   }
-  if (is_local_ignoring_case(me[dr_o]) && me[online] > 900) {
+  if (NamesLocalPlayer(me[dr_o], LetterCase::Ignored) && me[online] > 900) {
     GAME_WITH(obj_islot2) {
       if (me[sprite] == of(other)[dr_sp]) {
         // A slot already empty keeps its count.
