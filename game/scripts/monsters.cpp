@@ -45,23 +45,29 @@ GAME_SCRIPT(get_monster_info) {
 }
 
 GAME_SCRIPT(set_monster_variables) {
+  // The copies, in the order the record lists them; numbers read with
+  // `real`, the name and the type kept as texts.
+  struct Copy {
+    const Var& variable;
+    const char* field;
+    bool text;
+  };
+  static const Copy kCopies[] = {
+      {info_speed, "speed", false},   {info_aspeed, "atkspeed", false},
+      {info_jump, "jump", false},     {info_name, "name", true},
+      {info_type, "type", true},      {info_gold, "gold", false},
+      {info_damage, "damage", false}, {info_jumpwait, "jumpwait", false},
+      {info_flees, "flees", false},   {info_knockresist, "knockresist", false},
+      {info_knockx, "knockx", false}, {info_knocky, "knocky", false},
+  };
   const Value monster = real(args[0]);
   if (!instance_exists(monster)) return 0;
   auto the = of(monster);
   const Value kind = the[sprite];
-  // In the table's column order, as the server lists the fields.
-  the[info_speed] = real(get_monster_info(kind, "speed"));
-  the[info_aspeed] = real(get_monster_info(kind, "atkspeed"));
-  the[info_jump] = real(get_monster_info(kind, "jump"));
-  the[info_name] = string(get_monster_info(kind, "name"));
-  the[info_type] = string(get_monster_info(kind, "type"));
-  the[info_gold] = real(get_monster_info(kind, "gold"));
-  the[info_damage] = real(get_monster_info(kind, "damage"));
-  the[info_jumpwait] = real(get_monster_info(kind, "jumpwait"));
-  the[info_flees] = real(get_monster_info(kind, "flees"));
-  the[info_knockresist] = real(get_monster_info(kind, "knockresist"));
-  the[info_knockx] = real(get_monster_info(kind, "knockx"));
-  the[info_knocky] = real(get_monster_info(kind, "knocky"));
+  for (const Copy& copy : kCopies) {
+    const Value field = get_monster_info(kind, copy.field);
+    the[copy.variable] = copy.text ? string(field) : real(field);
+  }
   return 0;
 }
 
