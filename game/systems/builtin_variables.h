@@ -38,6 +38,7 @@
   X(object_index)                 \
   X(persistent)                   \
   X(room)                         \
+  X(room_width)                   \
   X(solid)                        \
   X(speed)                        \
   X(sprite_height)                \

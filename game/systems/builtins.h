@@ -75,6 +75,7 @@
   X(draw_sprite)                 \
   X(draw_sprite_ext)             \
   X(draw_surface)                \
+  X(draw_surface_ext)            \
   X(draw_text)                   \
   X(draw_text_colour)            \
   X(draw_text_ext)               \
@@ -133,6 +134,7 @@
   X(instance_exists)             \
   X(instance_find)               \
   X(instance_nearest)            \
+  X(instance_place)              \
   X(instance_number)             \
   X(irandom)                     \
   X(irandom_range)               \

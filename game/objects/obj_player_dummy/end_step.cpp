@@ -7,6 +7,7 @@
 #include "scripts/ground.h"
 #include "scripts/trails.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 #include "systems/player_motion.h"
 
 namespace game {
@@ -58,14 +59,6 @@ void Walk(Me me) {
         }
       }
     }
-  }
-}
-
-void Friction(Me me) {
-  if (me[hspd] > 0) {
-    me[hspd] = max(0, me[hspd] - me[f]);
-  } else if (me[hspd] < 0) {
-    me[hspd] = min(0, me[hspd] + me[f]);
   }
 }
 
@@ -154,7 +147,7 @@ GAME_EVENT(obj_player_dummy, Step, 2) {
     } else {
       Walk(me);
     }
-    Friction(me);
+    ApplyFriction(me, hspd, f);
     Fall(me);
     Gravity(me);
     GroundState(me);
