@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "objects/obj_monster/monster.h"
-#include "scripts/game_settings.h"
 #include "scripts/monsters.h"
+#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/motion.h"
 
