@@ -1,0 +1,146 @@
+#include "systems/item_slots.h"
+
+#include "scripts/item_requests.h"
+#include "scripts/items.h"
+#include "scripts/words.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(name, sprite, count, unique, shadow, numtosell, shopn, shopname, sold, sellvar, slot, equipped_guiskin, moving, movingitem, movingsprite, movingcount, prevslot,
+          prevtype, iunique);
+
+bool WholeAbove0(const Value& v) { return v.IsNumber() && whole(v) >= 1; }
+
+bool PointerOnSlot(Me me) {
+  const Value mx = window_mouse_get_x();
+  const Value my = window_mouse_get_y();
+  return mx >= me[x] && mx < me[x] + 39 && my >= me[y] && my < me[y] + 39;
+}
+
+Value GuiSkinSuffix() {
+  const Value skin = of(obj_player)[equipped_guiskin];
+  // No player yet (or a skin that is no name) wears no skin.
+  if (skin == "no_skin" || !skin.IsString()) return "";
+  return join("", {"_", get_word(skin, 3, 95)});
+}
+
+Value SkinnedSprite(const char* base, const Value& suffix) { return asset_get_index(join("", {base, suffix})); }
+
+void DrawSpriteIfAny(const Value& sprite, const Value& frame, const Value& x0, const Value& y0) {
+  if (sprite.IsNumber() && sprite.Real() >= 0) draw_sprite(sprite, frame, x0, y0);
+}
+
+void DrawSpriteFaded(const Value& sprite, const Value& x0, const Value& y0, const Value& alpha) {
+  if (sprite.IsNumber() && sprite.Real() >= 0) draw_sprite_ext(sprite, -1, x0, y0, 1, 1, 0, c_white, alpha);
+}
+
+void DrawItem(Me me, double offset) {
+  DrawSpriteIfAny(asset_get_index(string(me[sprite])), -1, me[x] + offset, me[y] + offset);
+}
+
+void DrawSlotFrame(Me me) {
+  draw_set_alpha(0.85);
+  DrawSpriteIfAny(me[sprite_index], 0, me[x], me[y]);
+  draw_set_alpha(1);
+  draw_set_colour(0);
+}
+
+void DrawStackCount(Me me) {
+  if (get_item_info(me[sprite], "stacks") != "1") return;
+  draw_set_font(font_smallfont_8);
+  draw_set_colour(me[shadow]);
+  draw_text(me[x] + 4, me[y] + 26, string(me[count]));
+  draw_set_colour(c_white);
+  draw_text(me[x] + 4, me[y] + 25, string(me[count]));
+}
+
+void EmptySlot(const Value& slot) {
+  const auto s = of(slot);
+  s[name] = "open";
+  s[sprite] = "";
+  s[count] = 0;
+  s[unique] = "";
+}
+
+void TakeOneOff(Me me) {
+  if (me[count] - 1 > 0) {
+    me[count] -= 1;
+  } else {
+    EmptySlot(me[id]);
+  }
+}
+
+void ClearItemDrag() {
+  global[movingitem] = "";
+  global[movingsprite] = "";
+  global[movingcount] = 0;
+  global[moving] = 0;
+  global[prevtype] = "";
+  global[prevslot] = "";
+  global[iunique] = "";
+}
+
+void PickUpItem(Me me) {
+  global[moving] = 1;
+  global[movingitem] = me[name];
+  global[movingsprite] = me[sprite];
+  global[movingcount] = me[count];
+  global[prevslot] = me[id];
+  global[prevtype] = "inv";
+  global[iunique] = me[unique];
+}
+
+void DropItemHere(Me me) {
+  // A source slot that is gone takes nothing back; this slot still takes
+  // the dragged item and the drag ends.
+  const Value source = global[prevslot];
+  if (is_instance(source)) {
+    const auto from = of(source);
+    if (me[name] == "open") {
+      EmptySlot(source);
+    } else {
+      from[name] = me[name];
+      from[sprite] = me[sprite];
+      from[count] = me[count];
+      from[unique] = me[unique];
+    }
+  }
+  me[name] = global[movingitem];
+  me[sprite] = global[movingsprite];
+  me[count] = global[movingcount];
+  me[unique] = global[iunique];
+  ClearItemDrag();
+}
+
+void AskStackSale(Me me) {
+  me[numtosell][0] = get_integer_async("How many are you selling?", me[count]);
+  me[numtosell][1] = me[id];
+}
+
+void SellSlot(Me me) {
+  me[shopn] = global[shopname];
+  me[sold] = 1;
+  sold_item(me[sprite], me[slot], me[shopn]);
+}
+
+void AnswerStackSale(Me me) {
+  // Every slot hears every dialog's answer; only the one that asked takes it.
+  const Value asked = me[numtosell];
+  if (!asked.IsArray() || array_length_1d(asked) < 2 || !(asked.at(1) == me[id])) return;
+  const Value answer = me[async_load];
+  if (!(ds_map_find_value(answer, "id") == asked.at(0))) return;
+  me[numtosell][0] = "";
+  const Value confirmed = ds_map_find_value(answer, "status");
+  const Value text = ds_map_find_value(answer, "result");
+  // Only a plain whole number is an amount: "5x" or "five" is no answer.
+  if (!(confirmed.IsNumber() && confirmed.Real() > 0.5) || !text.IsString() || string_length(text) == 0 ||
+      string_digits(text) != text) {
+    return;
+  }
+  if (!(ds_map_find_value(answer, "value") == me[count]) || me[sold] || me[name] == "open") return;
+  SellSlot(me);
+  me[sellvar] = 0;
+}
+
+}  // namespace game
