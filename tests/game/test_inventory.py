@@ -439,7 +439,14 @@ class ConsumableUse(Window):
         # What the rows handed to the client.
         self.assertEqual([game.get("global", v) for v in ("placing_platform", "platform_type")],
                          [1, "spr_platform_personal"])
-        self.assertEqual([game.get("obj_client", v) for v in ("hatfusing", "weaponfusing")], [0, 1])
+        # A fusion voucher opens its fusion window and stays.
+        for key, flag in (("spr_voucher_hf_1", "hatfusing"), ("spr_voucher_wf_1", "weaponfusing")):
+            game.set("obj_client", flag, 0)
+            self.fill("consume", 1, key, count=2, unique="u1")
+            self.right_click_slot("consume", 1)
+            self.assertEqual(game.get("obj_client", flag), 1)
+            self.assertEqual(self.content("consume", 1)[2], 2)
+            game.set("obj_client", flag, 0)
         game.set("global", "placing_platform", 0)
         game.set("obj_client", "weaponfusing", 0)
         game.set("obj_client", "storage", 0)
