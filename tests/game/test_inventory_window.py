@@ -6,7 +6,8 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, connected, serve_locally, start_client
+from test_client import what_the_world_sets
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -20,9 +21,15 @@ class InventoryWindow(unittest.TestCase):
         shot = os.path.join(SHOTS, "vesk_inventory_window.png")
         server = GameServer()
         serve_locally(server)
-        game = start_client(server, env={"VESK_WINDOW": "sdl"})
+        game = start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
         try:
-            log_in(game, server)
+            # The login as the Play button's press makes it.
+            connected(game, server)
+            game.set("global", "character", "Tester")
+            game.set("global", "password", "secret")
+            game.call("obj_option_action", "event_perform", 6, 4)
+            game.step_until(lambda: game.room() == "rm_world", limit=300)
+            what_the_world_sets(game)
             with open(DOCUMENT, "rb") as f:
                 encoded = base64.b64encode(f.read()).decode()
             server.send(bytes([250]) + encoded.encode() + b"\0")
@@ -41,7 +48,10 @@ class InventoryWindow(unittest.TestCase):
                 game.set(slots[n], "sprite", key)
                 game.set(slots[n], "count", 1)
             game.set(slots[2], "locked", 1)
-            game.command("mouse %d %d" % (X0 + 3 + 15, Y0 + 42 + 15))
+            # A real window's pointer is the window manager's: the pointer
+            # the game reads is set instead, over the rapier.
+            game.stub("window_mouse_get_x", X0 + 3 + 15)
+            game.stub("window_mouse_get_y", Y0 + 42 + 15)
             game.step(3)
             game.screenshot(shot)
             game.step()
