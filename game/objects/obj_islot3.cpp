@@ -10,21 +10,13 @@
 
 namespace game {
 
-GAME_VARS(focus, delay, init, numtosell, tab, gui, cx, cy, column, row, moving, name, sprite, count, itype, shopping,
+GAME_VARS(focus, delay, init, numtosell, tab, gui, moving, name, sprite, count, itype, shopping,
           attacking, mounted, sold, prevtype, iunique, mount, mount_timer, equipped_sit, equipped_weaponskin,
           equipped_guiskin, equipped_hatskin, equipped_hitskin, equipped_trailskin, equipped_airskin,
           equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, equipped_finisher);
 
 GAME_EVENT(obj_islot3, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9999;
-  me[mask_index] = spr_slot;
-  const Value held = global[iunique];
-  ClearItemDrag();
-  global[iunique] = held;
-  me[focus] = 1;
-  me[delay] = 20;
-  me[init] = 0;
+  StartTabCell(me);
   me[numtosell][0] = "";
 }
 
@@ -78,10 +70,7 @@ GAME_EVENT(obj_islot3, Step, 0) {
   const auto window = of(obj_inventory);
   me[visible] = window[tab] == 3 && WholeAbove0(window[visible]) ? 1 : 0;
   me[gui] = GuiSkinSuffix();
-  me[cx] = window[x] + 3 + me[column] * 40;
-  me[cy] = window[y] + 42 + me[row] * 40;
-  me[x] = me[cx];
-  me[y] = me[cy];
+  PlaceOnInventoryGrid(me);
   if (me[delay] > 0) me[delay] -= 1;
   me[focus] = WholeAbove0(of(obj_stats)[moving]) || WholeAbove0(of(obj_abilitymenu)[moving]) ? 0 : 1;
   me[sprite_index] = SkinnedSprite(me[name] != "open" && Worn(me[sprite]) ? "spr_eslot" : "spr_slot", me[gui]);

@@ -9,61 +9,10 @@
 
 namespace game {
 
-GAME_VARS(shadow, storage, gui, column, row, name, sprite, count, unique, hatfusing, weaponfusing, smoving,
-          smovingitem, smovingsprite, smovingcount, sprevslot, sprevtype, siunique);
+GAME_VARS(storage, gui, column, row, name, hatfusing, weaponfusing, smoving, sprevtype);
 
-GAME_EVENT(obj_islot5, Create, 0) {
-  me[visible] = false;
-  me[depth] = -9998;
-  me[sprite_index] = spr_slot;
-  me[mask_index] = spr_slot;
-  me[shadow] = make_colour_rgb(41, 111, 194);
-}
+GAME_EVENT(obj_islot5, Create, 0) { StartStorageCell(me); }
 
-namespace {
-
-void EndStorageDrag() {
-  global[smovingitem] = "";
-  global[smovingsprite] = "";
-  global[smovingcount] = 0;
-  global[smoving] = 0;
-  global[sprevtype] = "";
-  global[sprevslot] = "";
-  global[siunique] = "";
-}
-
-// The origin slot is rewritten only while it still holds what was picked
-// up: an item taken out of it, or stacked into it, meanwhile is neither put
-// back into storage nor lost, and the drag simply ends.
-bool OriginUnchanged(const Value& origin) {
-  const auto from = of(origin);
-  return from[name] == global[smovingitem] && from[sprite] == global[smovingsprite] &&
-         from[count] == global[smovingcount] && from[unique] == global[siunique];
-}
-
-void Drop(Me me) {
-  const Value origin = global[sprevslot];
-  if (!is_instance(origin) || !OriginUnchanged(origin)) {
-    EndStorageDrag();
-    return;
-  }
-  if (me[name] == "open") {
-    EmptySlot(origin);
-  } else {
-    const auto from = of(origin);
-    from[name] = me[name];
-    from[sprite] = me[sprite];
-    from[count] = me[count];
-    from[unique] = me[unique];
-  }
-  me[name] = global[smovingitem];
-  me[sprite] = global[smovingsprite];
-  me[count] = global[smovingcount];
-  me[unique] = global[siunique];
-  EndStorageDrag();
-}
-
-}  // namespace
 
 GAME_EVENT(obj_islot5, Step, 0) {
   const auto client = of(obj_client);
@@ -78,15 +27,11 @@ GAME_EVENT(obj_islot5, Step, 0) {
   if (mouse_check_button_pressed(mb_right) && me[name] != "open") unstore_item(me[id]);
   if (mouse_check_button_pressed(mb_left) && !client[hatfusing] && !client[weaponfusing] && global[smoving] == 0 &&
       me[name] != "open") {
-    global[smoving] = 1;
-    global[smovingitem] = me[name];
-    global[smovingsprite] = me[sprite];
-    global[smovingcount] = me[count];
-    global[sprevslot] = me[id];
-    global[sprevtype] = "sto";
-    global[siunique] = me[unique];
+    PickUpStoredItem(me);
   }
-  if (mouse_check_button_released(mb_left) && global[smoving] == 1 && global[sprevtype] == "sto") Drop(me);
+  if (mouse_check_button_released(mb_left) && global[smoving] == 1 && global[sprevtype] == "sto") {
+    DropStoredItemHere(me);
+  }
   // The slot under the pointer, and its tool tip, above its neighbours.
   const Value raised = panel[depth] - 2;
   const Value self_id = me[id];
@@ -95,11 +40,6 @@ GAME_EVENT(obj_islot5, Step, 0) {
   }
 }
 
-GAME_EVENT(obj_islot5, Draw, 64) {
-  DrawSlotFrame(me);
-  if (me[name] == "open") return;
-  DrawItem(me);
-  DrawStackCount(me);
-}
+GAME_EVENT(obj_islot5, Draw, 64) { DrawStoredCell(me); }
 
 }  // namespace game

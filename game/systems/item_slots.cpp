@@ -7,10 +7,29 @@
 
 namespace game {
 
-GAME_VARS(name, sprite, count, unique, shadow, numtosell, shopn, shopname, sold, sellvar, slot, equipped_guiskin, moving, movingitem, movingsprite, movingcount, prevslot,
-          prevtype, iunique);
+GAME_VARS(name, sprite, count, unique, shadow, focus, delay, init, cx, cy, column, row, numtosell, shopn, shopname, sold, sellvar, slot, equipped_guiskin, moving, movingitem, movingsprite, movingcount, prevslot,
+          prevtype, iunique, smoving, smovingitem, smovingsprite, smovingcount, sprevslot, sprevtype, siunique);
 
 bool WholeAbove0(const Value& v) { return v.IsNumber() && whole(v) >= 1; }
+
+void PlaceOnInventoryGrid(Me me) {
+  const auto window = of(obj_inventory);
+  me[cx] = window[x] + 3 + me[column] * 40;
+  me[cy] = window[y] + 42 + me[row] * 40;
+  me[x] = me[cx];
+  me[y] = me[cy];
+}
+
+void DrawHoverOutline(Me me) {
+  if (global[moving]) {
+    draw_set_colour(c_red);
+  } else if (me[name] != "open") {
+    draw_set_colour(c_yellow);
+  } else {
+    return;
+  }
+  draw_rectangle(me[x], me[y], me[x] + 40, me[y] + 40, true);
+}
 
 bool PointerOnSlot(Me me) {
   const Value mx = window_mouse_get_x();
@@ -55,6 +74,13 @@ void DrawStackCount(Me me) {
   draw_text(me[x] + 4, me[y] + 25, string(me[count]));
 }
 
+void DrawStoredCell(Me me) {
+  DrawSlotFrame(me);
+  if (me[name] == "open") return;
+  DrawItem(me);
+  DrawStackCount(me);
+}
+
 void EmptySlot(const Value& slot) {
   const auto s = of(slot);
   s[name] = "open";
@@ -71,32 +97,79 @@ void TakeOneOff(Me me) {
   }
 }
 
-void ClearItemDrag() {
-  global[movingitem] = "";
-  global[movingsprite] = "";
-  global[movingcount] = 0;
-  global[moving] = 0;
-  global[prevtype] = "";
-  global[prevslot] = "";
-  global[iunique] = "";
+namespace {
+
+// The globals of one kind of drag: the inventory tabs' or storage's.
+struct DragGlobals {
+  const Var& moving;
+  const Var& item;
+  const Var& sprite;
+  const Var& count;
+  const Var& source;
+  const Var& type;
+  const Var& unique;
+  const char* typeName;
+};
+const DragGlobals kItemDrag{moving, movingitem, movingsprite, movingcount, prevslot, prevtype, iunique, "inv"};
+const DragGlobals kStorageDrag{smoving, smovingitem, smovingsprite, smovingcount, sprevslot, sprevtype, siunique,
+                               "sto"};
+
+void Clear(const DragGlobals& drag) {
+  global[drag.item] = "";
+  global[drag.sprite] = "";
+  global[drag.count] = 0;
+  global[drag.moving] = 0;
+  global[drag.type] = "";
+  global[drag.source] = "";
+  global[drag.unique] = "";
 }
 
-void PickUpItem(Me me) {
-  global[moving] = 1;
-  global[movingitem] = me[name];
-  global[movingsprite] = me[sprite];
-  global[movingcount] = me[count];
-  global[prevslot] = me[id];
-  global[prevtype] = "inv";
-  global[iunique] = me[unique];
+void PickUp(Me me, const DragGlobals& drag) {
+  global[drag.moving] = 1;
+  global[drag.item] = me[name];
+  global[drag.sprite] = me[sprite];
+  global[drag.count] = me[count];
+  global[drag.source] = me[id];
+  global[drag.type] = drag.typeName;
+  global[drag.unique] = me[unique];
 }
 
-void DropItemHere(Me me) {
-  // A source slot that is gone takes nothing back; this slot still takes
-  // the dragged item and the drag ends.
-  const Value source = global[prevslot];
+}  // namespace
+
+void ClearItemDrag() { Clear(kItemDrag); }
+void ClearStorageDrag() { Clear(kStorageDrag); }
+
+void StartTabCell(Me me) {
+  me[visible] = 0;
+  me[depth] = -9999;
+  me[mask_index] = spr_slot;
+  const Value held = global[iunique];
+  ClearItemDrag();
+  global[iunique] = held;
+  me[focus] = 1;
+  me[delay] = 20;
+  me[init] = 0;
+}
+
+void PickUpItem(Me me) { PickUp(me, kItemDrag); }
+void PickUpStoredItem(Me me) { PickUp(me, kStorageDrag); }
+
+namespace {
+
+// Drops the dragged item on this slot. The source is rewritten only while it
+// still holds what was picked up: an item the server, a store or a retrieve
+// took out of it, or stacked onto it, meanwhile is neither brought back nor
+// lost; the drag simply ends. A source that is gone takes nothing back and
+// this slot still takes the item.
+void Drop(Me me, const DragGlobals& drag) {
+  const Value source = global[drag.source];
   if (is_instance(source)) {
     const auto from = of(source);
+    if (!(from[name] == global[drag.item] && from[sprite] == global[drag.sprite] &&
+          from[count] == global[drag.count] && from[unique] == global[drag.unique])) {
+      Clear(drag);
+      return;
+    }
     if (me[name] == "open") {
       EmptySlot(source);
     } else {
@@ -106,11 +179,24 @@ void DropItemHere(Me me) {
       from[unique] = me[unique];
     }
   }
-  me[name] = global[movingitem];
-  me[sprite] = global[movingsprite];
-  me[count] = global[movingcount];
-  me[unique] = global[iunique];
-  ClearItemDrag();
+  me[name] = global[drag.item];
+  me[sprite] = global[drag.sprite];
+  me[count] = global[drag.count];
+  me[unique] = global[drag.unique];
+  Clear(drag);
+}
+
+}  // namespace
+
+void DropItemHere(Me me) { Drop(me, kItemDrag); }
+void DropStoredItemHere(Me me) { Drop(me, kStorageDrag); }
+
+void StartStorageCell(Me me) {
+  me[visible] = false;
+  me[depth] = -9998;
+  me[sprite_index] = spr_slot;
+  me[mask_index] = spr_slot;
+  me[shadow] = make_colour_rgb(41, 111, 194);
 }
 
 void AskStackSale(Me me) {

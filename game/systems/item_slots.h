@@ -13,6 +13,13 @@ namespace game {
 // else (a window or a player that does not exist reads as undefined) is no.
 bool WholeAbove0(const Value& v);
 
+// The cell's place on the inventory window's grid: `cx`, `cy`, then `x`, `y`.
+void PlaceOnInventoryGrid(Me me);
+
+// The hover outline: red over any cell while an item is dragged, else
+// yellow over a filled cell.
+void DrawHoverOutline(Me me);
+
 // Whether the pointer lies in the slot's 39 x 39 box from (x, y), in window
 // pixels: the 40th column and row of a cell belong to no slot.
 bool PointerOnSlot(Me me);
@@ -37,6 +44,8 @@ void DrawItem(Me me, double offset = 20);
 void DrawSlotFrame(Me me);
 // A stacking item's count at the cell's top left, white over `shadow`.
 void DrawStackCount(Me me);
+// A storage cell: the frame, and the item with its count.
+void DrawStoredCell(Me me);
 
 // name "open", sprite "", count 0, unique "", in this order.
 void EmptySlot(const Value& slot);
@@ -46,11 +55,25 @@ void TakeOneOff(Me me);
 
 // The idle inventory drag: nothing held.
 void ClearItemDrag();
+// A new consumable or cosmetic cell: hidden, under the window (depth
+// -9999), masked by the slot sprite, its right click waiting 20 steps; it
+// ends a drag but keeps the last unique id.
+void StartTabCell(Me me);
 // Takes this slot's item up into the drag (the slot keeps it).
 void PickUpItem(Me me);
+// The storage panel's own drag, the same way: `smoving`, `smovingitem` ...
+// with the type "sto".
+void ClearStorageDrag();
+void PickUpStoredItem(Me me);
+
 // Drops the dragged item here: into an empty slot it moves, with a filled
-// one it swaps; name, sprite, count and unique travel with the item.
+// one it swaps; name, sprite, count and unique travel with the item. When
+// the source no longer holds what was picked up, nothing moves.
 void DropItemHere(Me me);
+void DropStoredItemHere(Me me);
+// A new storage or storage-tab cell: hidden, at depth -9998, framed and
+// masked by the slot sprite, with its count's shadow colour.
+void StartStorageCell(Me me);
 
 // Selling a stack asks how many first: the slot keeps the dialog's id in
 // `numtosell`[0] and its own id in `numtosell`[1]. The answer (the slot's

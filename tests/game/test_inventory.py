@@ -505,6 +505,28 @@ class Storage(Window):
         self.click(X0 - 330 + 10, Y0 + 50, button=2)
         self.assertEqual(self.content("storage", 1), ["open", "", 0, ""])
         self.assertEqual(self.content("equip", 1), ["Rapier", "spr_rapier", 1, "keep-me"])
+        # The panel's own drag moves and swaps stored items; a drop after
+        # the origin changed under the held item moves nothing.
+        def cell_on_panel(n):
+            return X0 - 330 + 5 + 40 * ((n - 1) % 8) + 5, Y0 + 45 + 40 * ((n - 1) // 8) + 5
+        self.fill("storage", 3, "spr_invtoken", count=5, unique="t3")
+        self.fill("storage", 4, "spr_whip", unique="w4")
+        self.drag(cell_on_panel(3), cell_on_panel(10))
+        self.assertEqual(self.content("storage", 10)[1:], ["spr_invtoken", 5, "t3"])
+        self.assertEqual(self.content("storage", 3), ["open", "", 0, ""])
+        self.drag(cell_on_panel(10), cell_on_panel(4))
+        self.assertEqual(self.content("storage", 4)[1:], ["spr_invtoken", 5, "t3"])
+        self.assertEqual(self.content("storage", 10)[1:], ["spr_whip", 1, "w4"])
+        self.point(*cell_on_panel(4))
+        game.command("press 1")
+        game.step()
+        game.set(self.slot("storage", 4), "count", 9)  # stacked onto while held
+        self.point(*cell_on_panel(3))
+        game.command("release 1")
+        game.step()
+        self.assertEqual(self.content("storage", 4)[1:], ["spr_invtoken", 9, "t3"])
+        self.assertEqual(self.content("storage", 3), ["open", "", 0, ""])
+        self.assertEqual(game.get("global", "smoving"), 0)
         # Escape asks; a yes closes storage, hides the window and saves
         # (a save goes out once the session counts as connected).
         self.server.clear()

@@ -96,11 +96,8 @@ GAME_EVENT(obj_islot, Step, 0) {
   const auto window = of(obj_inventory);
   me[visible] = window[tab] == 1 && WholeAbove0(window[visible]) ? 1 : 0;
   me[skin_suffix] = GuiSkinSuffix();
-  me[cx] = window[x] + 3 + me[column] * 40;
-  me[cy] = window[y] + 42 + me[row] * 40;
+  PlaceOnInventoryGrid(me);
   if (me[delay] > 0) me[delay] -= 1;
-  me[x] = me[cx];
-  me[y] = me[cy];
   me[focus] = WholeAbove0(of(obj_stats)[dragging]) || WholeAbove0(of(obj_abilitymenu)[dragging]) ? 0 : 1;
   ChooseFrame(me);
   if (!me[visible] || !PointerOnSlot(me)) return;

@@ -117,13 +117,7 @@ void DrawSlotHover(Me me) {
     return;
   }
   me[depth] = -10001;
-  if (global[moving]) {
-    draw_set_colour(c_red);
-    draw_rectangle(me[x], me[y], me[x] + 40, me[y] + 40, true);
-  } else if (me[name] != "open") {
-    draw_set_colour(c_yellow);
-    draw_rectangle(me[x], me[y], me[x] + 40, me[y] + 40, true);
-  }
+  DrawHoverOutline(me);
   if (me[name] == "open") return;
   if (!me[init]) {
     me[traits] = get_item_info(me[sprite], "traits");

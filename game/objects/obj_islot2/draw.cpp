@@ -156,13 +156,7 @@ GAME_EVENT(obj_islot2, Draw, 64) {
     return;
   }
   me[depth] = -10001;
-  if (global[moving]) {
-    draw_set_colour(c_red);
-    draw_rectangle(me[x], me[y], me[x] + 40, me[y] + 40, true);
-  } else if (me[name] != "open") {
-    draw_set_colour(c_yellow);
-    draw_rectangle(me[x], me[y], me[x] + 40, me[y] + 40, true);
-  }
+  DrawHoverOutline(me);
   if (me[name] != "open") DrawToolTip(me);
 }
 

@@ -11,21 +11,13 @@
 
 namespace game {
 
-GAME_VARS(shadow, balloon_used, focus, delay, init, tab, gui, cx, cy, column, row, moving, name, sprite,
+GAME_VARS(shadow, balloon_used, focus, delay, init, tab, gui, moving, name, sprite,
           equipped_weapon, equipped_hat, equipped_sit, shopping, sold, slot, shopn, shopname, prevtype, iunique);
 
 GAME_EVENT(obj_islot2, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9999;
-  me[mask_index] = spr_slot;
-  const Value held = global[iunique];
-  ClearItemDrag();
-  global[iunique] = held;  // a new cell ends a drag but keeps the last unique id
+  StartTabCell(me);
   me[shadow] = make_colour_rgb(41, 111, 194);
   me[balloon_used] = 0;
-  me[focus] = 1;
-  me[delay] = 20;
-  me[init] = 0;
 }
 
 namespace {
@@ -60,10 +52,7 @@ GAME_EVENT(obj_islot2, Step, 0) {
     me[init] = 0;
   }
   me[gui] = GuiSkinSuffix();
-  me[cx] = window[x] + 3 + me[column] * 40;
-  me[cy] = window[y] + 42 + me[row] * 40;
-  me[x] = me[cx];
-  me[y] = me[cy];
+  PlaceOnInventoryGrid(me);
   if (me[delay] > 0) me[delay] -= 1;
   me[focus] = !WholeAbove0(of(obj_stats)[moving]) && !WholeAbove0(of(obj_abilitymenu)[moving]) ? 1 : 0;
   ChooseFrame(me);
