@@ -1,11 +1,13 @@
 // A storage slot: one cell of the player's storage, on the storage panel
 // while storage is open. A right click takes its item back into the
-// inventory; a left press and release moves or swaps items between cells.
+// inventory; a left press and release moves or swaps items between cells;
+// under the pointer it shows the item's tool tip.
 // Nothing is sent: the next save carries storage to the server.
 #include "scripts/items.h"
 #include "scripts/storage.h"
 #include "systems/game_code.h"
 #include "systems/item_slots.h"
+#include "systems/item_tooltip.h"
 
 namespace game {
 
@@ -40,6 +42,11 @@ GAME_EVENT(obj_islot5, Step, 0) {
   }
 }
 
-GAME_EVENT(obj_islot5, Draw, 64) { DrawStoredCell(me); }
+GAME_EVENT(obj_islot5, Draw, 64) {
+  DrawStoredCell(me);
+  if (!PointerOnSlot(me)) return;
+  DrawHoverOutline(me, true);
+  if (me[name] != "open") DrawItemToolTip(me, true);
+}
 
 }  // namespace game

@@ -20,8 +20,8 @@ void PlaceOnInventoryGrid(Me me) {
   me[y] = me[cy];
 }
 
-void DrawHoverOutline(Me me) {
-  if (global[moving]) {
+void DrawHoverOutline(Me me, bool storageDrag) {
+  if (global[storageDrag ? smoving : moving]) {
     draw_set_colour(c_red);
   } else if (me[name] != "open") {
     draw_set_colour(c_yellow);

@@ -16,9 +16,10 @@ bool WholeAbove0(const Value& v);
 // The cell's place on the inventory window's grid: `cx`, `cy`, then `x`, `y`.
 void PlaceOnInventoryGrid(Me me);
 
-// The hover outline: red over any cell while an item is dragged, else
-// yellow over a filled cell.
-void DrawHoverOutline(Me me);
+// The hover outline: red over any cell while an item is dragged (the
+// inventory's drag, or with `storageDrag` the storage panel's), else yellow
+// over a filled cell.
+void DrawHoverOutline(Me me, bool storageDrag = false);
 
 // Whether the pointer lies in the slot's 39 x 39 box from (x, y), in window
 // pixels: the 40th column and row of a cell belong to no slot.

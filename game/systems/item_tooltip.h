@@ -25,4 +25,11 @@ Value DescriptionHeight(Me me);
 // `desc2` and `txt` on the slot.
 void DrawToolTipTop(Me me, const Value& bottom);
 
+// The whole tool tip of the slot's item at the pointer: the box, name and
+// description, a weapon's four ranks in the player's chosen style (charts,
+// or rows of dots), the traits, and the sell price in a shop; the font is
+// then the slots' count font again. `nudgeFour` moves a chart's "4" one
+// pixel left (the storage's tip).
+void DrawItemToolTip(Me me, bool nudgeFour);
+
 }  // namespace game

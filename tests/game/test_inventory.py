@@ -145,7 +145,7 @@ class Window(unittest.TestCase):
         joined."""
         return "".join("".join(str(p) for p in row[2:]) for row in self.game.chat()[self.chat_at_start:])
 
-    def add_item(self, key, item_type, sells="10", stacks="1", item_class="2", name=None):
+    def add_item(self, key, item_type, sells="10", stacks="1", item_class="2", name=None, columns=()):
         """A row of the item table for a key the document lacks (the
         lookups take the last row of a key)."""
         game = self.game
@@ -154,7 +154,7 @@ class Window(unittest.TestCase):
         row = Window.next_row
         Window.next_row += 1
         for column, value in ((0, name or key), (1, key), (2, ""), (4, item_type), (11, sells), (28, stacks),
-                              (29, "common"), (30, item_class)):
+                              (29, "common"), (30, item_class), *columns):
             game.set("global", "items", value, row * ROW + column)
 
 
@@ -594,6 +594,24 @@ class ToolTip(Window):
         self.assertEqual([game.get(self.slot("equip", 1), v) for v in ("pcol", "ecol", "ccol", "acol")],
                          [colour(r, "name2") for r in ranks])
         self.assertEqual(game.get(self.slot("equip", 1), "depth"), -10001)
+
+    def test_the_storage_tip_colours_its_ranks_and_nudges_a_four(self):
+        game = self.game
+        # Ranks 4, 1, 3 and 2 in columns 32 to 35, as the loaders store them.
+        self.add_item("spr_case_blade", "Weapon", item_class="1", columns=((32, 4), (33, 1), (34, 3), (35, 2)))
+        game.set("obj_client", "storage", 1)
+        game.set("obj_client", "tooltipd", 1)
+        stored = self.fill("storage", 2, "spr_case_blade")
+        game.step()
+        self.point(game.get(stored, "x") + 10, game.get(stored, "y") + 10)
+        game.step()
+        colour = lambda key: game.call("obj_client", "item_text_color", key, "name2")  # noqa: E731
+        self.assertEqual([game.get(stored, v) for v in ("pcol", "ecol", "ccol", "acol")],
+                         [colour(k) for k in ("spr_classicsword", "spr_shoddysword", "spr_rapier", "spr_whip")])
+        self.assertEqual([game.get(stored, v) for v in ("pfadx", "efadx", "cfadx", "afadx")], [-1, 0, 0, 0])
+        self.assertEqual(game.get(stored, "idesc"), "Game Item")
+        game.set("obj_client", "storage", 0)
+        game.set("obj_client", "tooltipd", 2)
 
     def test_rank_rows_traits_and_the_box(self):
         game = self.game
