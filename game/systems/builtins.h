@@ -37,6 +37,7 @@
   X(clamp)                       \
   X(collision_rectangle)         \
   X(date_current_datetime)       \
+  X(date_inc_second)             \
   X(date_second_span)            \
   X(display_get_gui_height)      \
   X(display_get_gui_width)       \
@@ -47,6 +48,7 @@
   X(display_reset)               \
   X(display_set_gui_size)        \
   X(distance_to_object)          \
+  X(distance_to_point)           \
   X(draw_background)             \
   X(draw_circle)                 \
   X(draw_clear_alpha)            \

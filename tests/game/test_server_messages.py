@@ -186,6 +186,12 @@ class Frame(ClientCase):
     def test_every_id_without_a_handler_is_dropped_by_deleting_its_buffer(self):
         handled = {3, 4, 5, 16, 17, 19, 20, 33, 38, 42, 43, 55, 63, 64, 66, 137, 147, 151, 163, 221, 250, 251,
                    *range(190, 198)}
+        # Chat, notices, server events, circles and what the server places.
+        handled |= {13, 14, 47, 50, 52, 53, 57, 58, 59, 60, 62, 71, 98, 118, 120, 122, 123, 124, 130, 134, 140, 141,
+                    144, 145, 148, 170, 171, 172, 173, 174, 175, 209, 210, 217, 236, 237, 238, 239, 240, 241}
+        # Other players' messages (test_remote_messages.py).
+        handled |= {6, 7, 8, 12, 18, 41, 49, 51, 56, 70, 72, 73, 74, 75, 76, 77, 78, 82, 91, 93, 94, 97, 99, 108,
+                    109, 110, 146, 153, 160, 222}
         self.game.set("global", "connected", 1)
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)
@@ -443,13 +449,23 @@ def layout_cases(player):
     ]
 
 
+NAMES = {3: "JUST_CONNECTED_INFO", 4: "ITEM_DEFINITION", 5: "PLAYER_VITALS", 16: "PLAYERS_ONLINE_INFO",
+         19: "MONSTER_DEFINITION", 33: "SHOPS_DATA", 38: "ABILITIES_DATA", 43: "ONLINE_COUNT", 63: "HOTBAR_DATA",
+         64: "CLAIMS_INIT", 66: "ACTIONS_DATA", 137: "LOOTBOXES_DATA", 147: "EMOTES_DATA", 151: "DEFOPTION_SET",
+         250: "ITEM_DATABASE"}
+
+
 class Layouts(ClientCase):
+    # Per id: its layout, values and the state they leave; the ids' names.
+    layout_cases = staticmethod(layout_cases)
+    names = NAMES
+
     def state(self, checks):
         return [self.game.get(place, name, index) for place, name, index, _ in checks]
 
     def test_every_layout_round_trips(self):
         player = str(self.player)
-        for message_id, layout, values, checks in layout_cases(player):
+        for message_id, layout, values, checks in self.layout_cases(player):
             with self.subTest(id=message_id):
                 payload = message(message_id, layout, *values)
                 for extra in (b"", b"\x07\xff"):  # bytes after the last field stay unread
@@ -464,7 +480,7 @@ class Layouts(ClientCase):
 
     def test_short_and_garbled_messages_are_dropped_whole(self):
         player = str(self.player)
-        for message_id, layout, values, checks in layout_cases(player):
+        for message_id, layout, values, checks in self.layout_cases(player):
             # The state a whole message left, then broken messages of other values.
             self.game.inject(message(message_id, layout, *values))
             before = self.state(checks)
@@ -476,27 +492,22 @@ class Layouts(ClientCase):
                 broken.append(payload[:1] + b"\xff\xff" + payload[3:])  # more rows than the bytes hold
             with self.subTest(id=message_id):
                 lines = self.debug_lines("dropped")
-                named = self.debug_lines("(%s) dropped" % NAMES[message_id])
+                named = self.debug_lines("(%s) dropped" % self.names[message_id])
                 chat = len(self.game.chat())
                 for bad in broken:
                     self.assertTrue(self.game.inject(bad), bad)  # the buffer is left to the runner
                 self.assertEqual(self.state(checks), before)
                 self.assertEqual(len(self.game.chat()), chat)
                 self.assertEqual(self.debug_lines("dropped") - lines, len(broken))
-                self.assertEqual(self.debug_lines("(%s) dropped" % NAMES[message_id]) - named, len(broken))
+                self.assertEqual(self.debug_lines("(%s) dropped" % self.names[message_id]) - named, len(broken))
         self.game.step()  # still running
-
-
-NAMES = {3: "JUST_CONNECTED_INFO", 4: "ITEM_DEFINITION", 5: "PLAYER_VITALS", 16: "PLAYERS_ONLINE_INFO",
-         19: "MONSTER_DEFINITION", 33: "SHOPS_DATA", 38: "ABILITIES_DATA", 43: "ONLINE_COUNT", 63: "HOTBAR_DATA",
-         64: "CLAIMS_INIT", 66: "ACTIONS_DATA", 137: "LOOTBOXES_DATA", 147: "EMOTES_DATA", 151: "DEFOPTION_SET",
-         250: "ITEM_DATABASE"}
 
 
 def other_values(layout, values):
     """Values unlike `values` (a group's count kept), so a partly applied
     message would show."""
-    first_is_count = split(layout)[0].endswith("]")
+    words = split(layout)
+    first_is_count = bool(words) and words[0].endswith("]")
     return [v if (first_is_count and n == 0) else ("z" + v if isinstance(v, str) else (v - 1 if v else 1))
             for n, v in enumerate(values)]
 

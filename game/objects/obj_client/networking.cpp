@@ -47,7 +47,10 @@ GAME_EVENT(obj_client, Other, 68) {
       return;
     }
     message.handler(self, other, me, in);
-    if (in.position() != *end) {
+    // A handler reads at least its layout; it reads further only where the
+    // message's later fields depend on what it found, and then tests for a
+    // short read itself.
+    if (in.position() < *end) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + "): its handler read " +
                          std::to_string(in.position()) + " bytes of the " + std::to_string(*end) + " its layout gives");
     }

@@ -59,7 +59,83 @@ SERVER_MESSAGE(on_emotes_data);
 SERVER_MESSAGE(on_defoption_set);
 SERVER_MESSAGE(on_item_database);
 
+// Other players: arrivals and departures, warps, rooms, possessions, the
+// PvP flag (remote_player_messages.cpp); movement
+// (remote_movement_messages.cpp); looks and attacks
+// (remote_looks_messages.cpp).
+SERVER_MESSAGE(on_player_spawn);
+SERVER_MESSAGE(on_player_logged_in);
+SERVER_MESSAGE(on_player_logged_out);
+SERVER_MESSAGE(on_player_kicked);
+SERVER_MESSAGE(on_warp_player);
+SERVER_MESSAGE(on_room_change);
+SERVER_MESSAGE(on_possessed);
+SERVER_MESSAGE(on_possession_end);
+SERVER_MESSAGE(on_pvp_flag);
+SERVER_MESSAGE(on_player_key);
+SERVER_MESSAGE(on_player_air);
+SERVER_MESSAGE(on_player_moved);
+SERVER_MESSAGE(on_remote_position);
+SERVER_MESSAGE(on_player_status_fx);
+SERVER_MESSAGE(on_cosmetic_state);
+SERVER_MESSAGE(on_hat_state);
+SERVER_MESSAGE(on_title_set);
+SERVER_MESSAGE(on_circle_set);
+SERVER_MESSAGE(on_morph);
+SERVER_MESSAGE(on_emote);
+SERVER_MESSAGE(on_player_attack);
+
 // The local player's numbers.
 SERVER_MESSAGE(on_player_vitals);
+
+// Chat, notices, the world's characters and unofficial hosts.
+SERVER_MESSAGE(on_chat_message);
+SERVER_MESSAGE(on_global_message);
+SERVER_MESSAGE(on_notice);
+SERVER_MESSAGE(on_guard_text);
+SERVER_MESSAGE(on_chat_notice);
+SERVER_MESSAGE(on_boss_message);
+SERVER_MESSAGE(on_boss_text);
+SERVER_MESSAGE(on_news);
+SERVER_MESSAGE(on_npc_text_173);
+SERVER_MESSAGE(on_npc_status);
+SERVER_MESSAGE(on_npc_text_175);
+SERVER_MESSAGE(on_doorbell_response);
+SERVER_MESSAGE(on_content);
+SERVER_MESSAGE(on_remix);
+SERVER_MESSAGE(on_unofficial_host);
+
+// The server's events: rates, game modes, seasons, monster removals.
+SERVER_MESSAGE(on_server_event);
+
+// Circles.
+SERVER_MESSAGE(on_circle_shop_list);
+SERVER_MESSAGE(on_circle_buff);
+SERVER_MESSAGE(on_circle_buff_times);
+SERVER_MESSAGE(on_wait_clear);
+SERVER_MESSAGE(on_circle_comp_data);
+SERVER_MESSAGE(on_spawn_party_fund);
+SERVER_MESSAGE(on_circle_roster);
+SERVER_MESSAGE(on_circle_error);
+SERVER_MESSAGE(on_circle_funds);
+SERVER_MESSAGE(on_circle_invite);
+SERVER_MESSAGE(on_circle_unlock_msg);
+SERVER_MESSAGE(on_circle_unlocks);
+
+// Fireworks and balloons players use.
+SERVER_MESSAGE(on_firework);
+SERVER_MESSAGE(on_balloon_used);
+SERVER_MESSAGE(on_balloon_released_f);
+SERVER_MESSAGE(on_balloon_released_p);
+
+// Merchants, platforms and deployables the server places.
+SERVER_MESSAGE(on_balloon_merchant);
+SERVER_MESSAGE(on_merchant_gone);
+SERVER_MESSAGE(on_merchant_spawn);
+SERVER_MESSAGE(on_merchant_at);
+SERVER_MESSAGE(on_merchant_to);
+SERVER_MESSAGE(on_platform_placed);
+SERVER_MESSAGE(on_deployable_placed);
+SERVER_MESSAGE(on_deployable_removed);
 
 }  // namespace game
