@@ -363,6 +363,86 @@ class RightClickActions(Window):
         game.set("obj_player", "equipped_hat", "")
 
 
+class CosmeticsAndFusion(Window):
+    def test_cosmetics_go_on_and_off_and_a_worn_one_is_not_sold(self):
+        game = self.game
+        self.add_item("spr_mount_case", "Mount", item_class="3")
+        self.add_item("spr_guiskin_case_blue", "GUI Skin", item_class="3")
+        game.set("obj_player", "mount", "no_skin")
+        game.set("obj_player", "equipped_guiskin", "no_skin")
+        game.set("obj_player", "mounted", 0)
+        game.set("obj_player", "attacking", 0)
+        self.fill("cosmetic", 1, "spr_mount_case")
+        self.fill("cosmetic", 2, "spr_guiskin_case_blue")
+        self.right_click_slot("cosmetic", 1)
+        self.right_click_slot("cosmetic", 2)
+        self.assertEqual(game.get("obj_player", "mount"), "spr_mount_case")
+        self.assertEqual(game.get("obj_player", "mount_timer"), 150)
+        self.assertEqual(game.get("obj_player", "equipped_guiskin"), "spr_guiskin_case_blue")
+        # A GUI skin tells no one; the frames now look for skinned sprites,
+        # which the game has none of: no frame, and no error.
+        self.assertEqual(self.sent(), [b"\x17spr_mount_case\0\x01"])
+        game.step()
+        self.assertEqual(game.get(self.slot("equip", 1), "skin_suffix"), "_case")
+        self.assertEqual(game.get(self.slot("equip", 1), "sprite_index"), -1)
+        # Worn, it is not sold; taken off, it is.
+        self.server.clear()
+        game.set("obj_player", "shopping", 1)
+        game.command("keydown %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        self.assertEqual(self.sent(), [])
+        game.set("obj_player", "shopping", 0)
+        game.command("keyup %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        self.right_click_slot("cosmetic", 2)
+        self.assertEqual(game.get("obj_player", "mount"), "no_skin")
+        self.assertEqual(game.get("obj_player", "equipped_guiskin"), "no_skin")
+        self.server.clear()
+        game.set("obj_player", "shopping", 1)
+        game.command("keydown %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        game.command("keyup %d" % SHIFT)
+        self.assertEqual(self.sent(), [b"\x41spr_mount_case\0\x01\0"])
+        game.set("obj_player", "shopping", 0)
+
+    def test_hats_and_weapons_offered_for_fusion(self):
+        game = self.game
+        made = [game.instance(o) for o in ("obj_hatfuse", "obj_weaponfuse") if game.count("instances:" + o) == 0]
+        hats, weapons = "obj_hatfuse", "obj_weaponfuse"
+        # The fusion windows' creation values.
+        for var, value in (("hat_one", ""), ("hat_two", "")):
+            game.set(str(hats), var, value)
+        for n in (1, 2, 3):
+            game.set(str(weapons), "weapon_%d" % n, 0)
+            game.set(str(weapons), "slot_%d" % n, -1)
+        self.add_item("spr_hat_a", "Hat", item_class="1", columns=((36, "1"), (7, "3")))
+        self.add_item("spr_hat_b", "Hat", item_class="1", columns=((36, "1"),))
+        self.add_item("spr_hat_c", "Hat", item_class="1", columns=((36, "0"),))
+        for n, key in ((1, "spr_hat_a"), (2, "spr_hat_b"), (3, "spr_hat_c")):
+            self.fill("equip", n, key)
+        game.set("obj_player", "equipped_hat", "spr_hat_b")
+        game.set("obj_client", "hatfusing", 1)
+        for n in (3, 2, 1, 1):  # unfusable, worn, chosen, chosen again
+            self.right_click_slot("equip", n)
+        self.assertEqual([game.get(str(hats), v) for v in ("hat_one", "hat_two", "hat_one_str")],
+                         ["spr_hat_a", "", "3"])
+        game.set("obj_client", "hatfusing", 0)
+        game.set("obj_player", "equipped_hat", "")
+        game.set("obj_client", "weaponfusing", 1)
+        for n, key in ((4, "spr_rapier"), (5, "spr_rapier"), (6, "spr_whip"), (7, "spr_rapier_mighty")):
+            self.fill("equip", n, key)
+        for n in (4, 4, 6, 5, 7):
+            self.right_click_slot("equip", n)
+        self.assertEqual([game.get(str(weapons), "weapon_%d" % k) for k in (1, 2, 3)],
+                         ["spr_rapier", "spr_rapier", "spr_rapier_mighty"])
+        self.assertEqual([game.get(str(weapons), "slot_%d" % k) for k in (1, 2, 3)],
+                         [float(self.slot("equip", n)) for n in (4, 5, 7)])
+        game.set("obj_client", "weaponfusing", 0)
+        for instance in made:
+            game.call(str(instance), "instance_destroy")
+        game.step()
+
+
 # (key, type, player and client settings, what is sent, the slot after, chat)
 # The slot holds 2 of the item (unique "u1") unless said; "one off" leaves 1.
 CONSUMABLE_CASES = [
