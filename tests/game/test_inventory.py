@@ -548,6 +548,30 @@ class ConsumableUse(Window):
         self.assertEqual(self.sent(), [b"\x25spr_lootbox_coin_1\0"])
         self.assertEqual(self.content("consume", 3)[2], 1)
 
+    def test_a_platform_exactly_200_away_lets_the_umbrella_stand(self):
+        game = self.game
+        self.add_item("spr_bumbrella", "Consumable")
+        start = [game.get("obj_player", v) for v in ("x", "y")]
+        game.set("obj_player", "x", 50100)
+        game.set("obj_player", "inair", 0)
+        game.set("global", "resisttimer", 0)
+        right = game.get("obj_player", "bbox_right")
+        top = game.get("obj_player", "bbox_top")
+        platform = game.instance("obj_platform", right + 200, top)
+        for gap, expected in ((200, [b"\xaaspr_bumbrella\0"]), (199, [])):
+            with self.subTest(gap=gap):
+                game.set("global", "resisttimer", 0)
+                game.set(str(platform), "x", right + gap)
+                self.assertEqual(game.call(str(platform), "distance_to_object", game.get("obj_player", "id")), gap)
+                self.fill("consume", 7, "spr_bumbrella", count=1)
+                self.server.clear()
+                self.right_click_slot("consume", 7)
+                self.assertEqual(self.sent(), expected)
+        game.call(str(platform), "instance_destroy")
+        game.set("obj_player", "x", start[0])
+        game.set("obj_player", "y", start[1])
+        game.set("global", "resisttimer", 0)
+
     def test_the_longeye_moves_the_view(self):
         game = self.game
         self.add_item("spr_longeye", "Consumable")
