@@ -94,7 +94,7 @@ std::vector<uint8_t> Image(uint16_t format = 1, uint16_t channels = 1, uint16_t 
   std::vector<uint8_t> out;
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i])); };
   tag("RIFF");
   put32(0);
   tag("WAVE");
