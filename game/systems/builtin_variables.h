@@ -9,6 +9,7 @@
   X(application_surface)          \
   X(argument_count)               \
   X(async_load)                   \
+  X(background_color)             \
   X(background_visible)           \
   X(bbox_bottom)                  \
   X(bbox_left)                    \
@@ -41,6 +42,7 @@
   X(speed)                        \
   X(sprite_index)                 \
   X(sprite_width)                 \
+  X(view_angle)                   \
   X(view_current)                 \
   X(view_hborder)                 \
   X(view_hport)                   \

@@ -19,6 +19,7 @@
   X(audio_emitter_free)          \
   X(audio_emitter_position)      \
   X(audio_falloff_set_model)     \
+  X(audio_listener_position)     \
   X(audio_play_sound)            \
   X(audio_play_sound_on)         \
   X(base64_decode)               \
@@ -110,6 +111,10 @@
   X(floor)                       \
   X(game_end)                    \
   X(game_restart)                \
+  X(gamepad_axis_value)          \
+  X(gamepad_button_check)        \
+  X(gamepad_button_check_pressed) \
+  X(gamepad_button_check_released) \
   X(gamepad_get_device_count)    \
   X(gamepad_is_connected)        \
   X(gamepad_set_vibration)       \
@@ -141,6 +146,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
   X(mouse_check_button_pressed)  \
@@ -160,6 +166,7 @@
   X(part_emitter_burst)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
+  X(part_emitter_exists)         \
   X(part_emitter_region)         \
   X(part_emitter_stream)         \
   X(part_system_create)          \

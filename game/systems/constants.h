@@ -22,6 +22,10 @@
   X(cr_default, 0) X(cr_none, -1) X(cr_arrow, -2) X(cr_beam, -4) X(cr_handpoint, -21)               \
   /* input */                                                                                       \
   X(mb_any, -1) X(mb_none, 0) X(mb_left, 1) X(mb_right, 2) X(mb_middle, 3)                          \
+  X(gp_face1, 32769) X(gp_face2, 32770) X(gp_face3, 32771) X(gp_face4, 32772)                      \
+  X(gp_shoulderl, 32773) X(gp_shoulderr, 32774) X(gp_shoulderlb, 32775) X(gp_shoulderrb, 32776)     \
+  X(gp_stickl, 32779) X(gp_padu, 32781) X(gp_padd, 32782) X(gp_padl, 32783) X(gp_padr, 32784)      \
+  X(gp_axisrh, 32787) X(gp_axisrv, 32788)                                                           \
   X(vk_nokey, 0) X(vk_anykey, 1) X(vk_backspace, 8) X(vk_tab, 9) X(vk_enter, 13) X(vk_shift, 16)   \
   X(vk_control, 17) X(vk_alt, 18) X(vk_escape, 27) X(vk_space, 32) X(vk_pageup, 33)                \
   X(vk_pagedown, 34) X(vk_end, 35) X(vk_home, 36) X(vk_left, 37) X(vk_up, 38) X(vk_right, 39)      \

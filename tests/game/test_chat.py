@@ -179,7 +179,9 @@ class SlashCommands(ChatTestCase):
         ("/roman__ 14", {}, {}, [("", 0, "XIV")]),
         ("/roman__ abc", {}, {}, []),
         ("/replay__ 4", {}, {("obj_player", "replay_level"): 4, ("obj_player", "replay_roman"): "IV"}, []),
-        ("/trihard__ 3.7", {}, {("obj_player", "trihard_level"): 3, ("obj_player", "trihard_getroman"): 1}, []),
+        # The player's step then takes the numeral's request.
+        ("/trihard__ 3.7", {}, {("obj_player", "trihard_level"): 3, ("obj_player", "trihard_getroman"): 0,
+                                ("obj_player", "trihard_roman"): "III"}, []),
         ("/dt abc", {}, {("obj_player", "dart_test"): 0}, [("", 0, "Dart Test: abc")]),
         ("/ab__", {}, {}, []),
         ("/clouds", {("global", "clouds"): 1}, {("global", "clouds"): 0}, [("", 5, "Clouds disabled.")]),

@@ -109,11 +109,11 @@ class WorldEntry(unittest.TestCase):
         after = [obj for i, obj in created if i > ready]
         for name in ["obj_prompt", "obj_potions"]:
             self.assertIn(object_index(self.game, name), after, names)
-        # The player's fight countdown and the sky's stars are made with the
-        # player, before it; the client's own effects (the castle fire
-        # first) after it.
+        # The player's fight countdown, mount puff and dash streak and the
+        # sky's stars are made with the player, before it; the client's own
+        # effects (the castle fire first) after it.
         systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
-        self.assertEqual(sum(1 for i in systems if i < ready), 2)
+        self.assertEqual(sum(1 for i in systems if i < ready), 4)
         self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
@@ -121,11 +121,12 @@ class WorldEntry(unittest.TestCase):
         self.assertEqual(armed, {0: 1800, 4: 900, 5: 150, 8: 300})
 
     def test_the_world_effects_are_built_once(self):
-        # The client's castle fire and snow, the sky's stars, and the
-        # player's fight countdown (a type for each number and the close).
+        # The client's castle fire and snow, the sky's stars, the player's
+        # fight countdown (a type for each number and the close), and its
+        # mount puff and dash streak.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [4, 16, 5, 1])
+                          made["audio_emitters"]], [6, 18, 7, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])

@@ -21,8 +21,13 @@ MADE = {"obj_hud": (0, 0), "obj_settings": (300, 85), "obj_stats": (20, 120), "o
         "obj_mycircle": (200, 200), "obj_ability": None}
 GROUND_STRIP = 38  # obj_twokay pictures
 
-# What the login's own messages change after the creation.
+# What the login's own messages change after the creation, and what the
+# player's first steps change: the mount key's lock counts down, the
+# character falls under the server's gravity, and the zone it stands in
+# starts its sky's fade.
 CHANGED_BY_THE_LOGIN = {"ready"}
+CHANGED_BY_THE_FIRST_STEPS = {"mount_timer", "airtime", "vspd", "grav_mod", "grav_maxmod", "area", "area_fade",
+                              "area_fval"}
 
 
 def start_table():
@@ -57,7 +62,7 @@ class LocalPlayerCreation(InTheWorld):
         rows = start_table()
         self.assertGreater(len(rows), 100)  # the table was read
         for name, value in rows:
-            if name in CHANGED_BY_THE_LOGIN:
+            if name in CHANGED_BY_THE_LOGIN | CHANGED_BY_THE_FIRST_STEPS:
                 continue
             with self.subTest(variable=name):
                 self.assertEqual(self.game.get(PLAYER, name), value)
@@ -88,7 +93,11 @@ class LocalPlayerCreation(InTheWorld):
         for size in ([40, 40], [40, 40], [306, 167], [306, 167], [320, 320], [320, 320]):
             self.assertIn(size, made)
             made.remove(size)
-        self.assertEqual(self.game.get(PLAYER, "echo_trail_y"), [0] * 20)
+        # Twenty heights, 0 at the creation; each end step since records the
+        # player's height.
+        history = self.game.get(PLAYER, "echo_trail_y")
+        self.assertEqual(len(history), 20)
+        self.assertLessEqual(set(history), {0, self.game.get(PLAYER, "y")})
         self.assertEqual([self.game.get(PLAYER, v) for v in ("uh_cd_start", "uh_cd_starting_point")], [0, 3])
         ballcg = self.game.get(PLAYER, "ballcg")
         self.assertTrue(1 <= ballcg <= 999999 and ballcg == int(ballcg))

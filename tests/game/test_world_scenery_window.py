@@ -38,6 +38,12 @@ class WaterOnScreen(unittest.TestCase):
             px, py = 32800, 6544
             game.set("obj_player", "x", px)
             game.set("obj_player", "y", py)
+            # Already in the mountains: no fade of the sky shades the water;
+            # and in good health (the server's vitals): the view stays level.
+            game.set("obj_player", "area", "mountain")
+            game.set("obj_player", "hp", 100)
+            game.set("obj_player", "hpmax", 100)
+            game.set("obj_player", "realhpmax", 100)
             game.step(3)
             vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
             game.screenshot(shot)

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "data/local_player_start.h"
+#include "data/player_effects.h"
 #include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
 #include "scripts/trails.h"
 #include "scripts/words.h"
 #include "scripts/world_map.h"
+#include "systems/effect_groups.h"
 #include "systems/game_code.h"
 #include "systems/player_balloons.h"
 #include "systems/player_colours.h"
@@ -130,6 +132,9 @@ GAME_EVENT(obj_player, Create, 0) {
   MakeWorkSurfaces(me);
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
   uh_cd_init();
+  // The puff of mounting and the streak of a dash.
+  BuildEffectGroup(me, EffectGroupName("Mount cloud").index);
+  BuildEffectGroup(me, EffectGroupName("Zoomin trail").index);
   MakeBalloonHolder(me, 1);
   // init_roster() comes with the circle windows, and hat_particles (for a
   // "spr_headphones" hat) with the hats.

@@ -7,6 +7,7 @@
 #include "scripts/ground.h"
 #include "scripts/trails.h"
 #include "systems/game_code.h"
+#include "systems/player_motion.h"
 
 namespace game {
 
@@ -16,30 +17,9 @@ GAME_VARS(first_touch, status, knock, kxamt, kd, u, inair, darting, dart, dart_s
 
 namespace {
 
-// A stepping loop makes at most this many passes: a server's absurd speed
-// (1e9) ends the frame in time, and no real speed comes near it.
-constexpr int kMaxPasses = 1000;
-
 // Farther than this from the local player, a player that has landed once
 // stands still (unless the client shows everyone).
 constexpr double kFrozenDistance = 3000;
-
-bool Blocked(Me me, const Value& to_x) {
-  return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);
-}
-
-// Each free pass moves by what is left of the amount (3 moves 3 + 2 + 1).
-void KnockBack(Me me) {
-  me[kd] = sign(me[kxamt]);
-  int passes = 0;
-  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMaxPasses; me[u] -= 1, ++passes) {
-    if (me[kxamt] > 0) {
-      if (!Blocked(me, me[x] + me[u])) me[x] += me[u];
-    } else if (me[kxamt] < 0) {
-      if (!Blocked(me, me[x] - me[u])) me[x] -= me[u];
-    }
-  }
-}
 
 void StopDartAgainstWall(Me me) {
   if (me[darting]) me[darting] = 0;
@@ -56,9 +36,9 @@ void Walk(Me me) {
     me[sprite_index] = spr_character_dart;
   }
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
-      if (Blocked(me, me[x] + ceil(me[u]))) {
+      if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         StopDartAgainstWall(me);
       } else {
         me[x] += me[u];
@@ -68,7 +48,7 @@ void Walk(Me me) {
         }
       }
     } else if (me[hspd] < 0) {
-      if (Blocked(me, me[x] - me[u])) {
+      if (BlockedSideways(me, me[x] - me[u])) {
         StopDartAgainstWall(me);
       } else {
         me[x] -= me[u];
@@ -104,7 +84,7 @@ void Land(Me me) {
 
 // A pixel at a time; a landing still lets the remaining passes land again.
 void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxPasses));
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxStepPasses));
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {
@@ -170,7 +150,7 @@ GAME_EVENT(obj_player_dummy, Step, 2) {
   const bool near = distance_to_object(obj_player) < kFrozenDistance;
   if (near || of(obj_client)[status] >= 95 || !me[first_touch]) {
     if (me[knock]) {
-      KnockBack(me);
+      KnockBackSteps(me);
     } else {
       Walk(me);
     }

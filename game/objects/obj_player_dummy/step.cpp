@@ -5,6 +5,7 @@
 #include "scripts/formatting.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/player_motion.h"
 
 namespace game {
 
@@ -52,15 +53,7 @@ void CountTimers(Me me) {
   me[__dit_hide] =
       of(obj_client)[status] < 95 && distance_to_object(obj_player) > of(obj_client)[__dit_range] ? 1 : 0;
 
-  // The "bigh" ability's animation runs through frames 0 to 71, one a step.
-  if (me[abilitytype] == "bigh") {
-    me[bigh_timer] -= 1;
-    if (me[bigh_timer] <= 0) {
-      me[bigh_frame] += 1;
-      if (me[bigh_frame] >= 72) me[bigh_frame] = 0;
-      me[bigh_timer] = 1;
-    }
-  }
+  TurnBigHandFrame(me);
 
   if (all_whole({me[potion_used]}) && me[potion_used_timer] > 0) {
     me[potion_used_timer] -= 1;

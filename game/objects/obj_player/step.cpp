@@ -1,0 +1,42 @@
+// The local player's step: the keys of the frame turned into speeds, poses
+// and reports, then the per-frame upkeep, in one fixed order in which a
+// later section sees what an earlier one set. The end step moves the
+// character by what this leaves.
+#include "objects/obj_player/player.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_EVENT(obj_player, Step, 0) {
+  HoverNameTag(me);
+  CountStagedMove(me);
+  WalkingKeys(me);
+  CrouchKeys(me);
+  JumpKey(me);
+  DoubleJumpKey(me);
+  GroundPoundKey(me);
+  SitKey(me);
+  StopWhenWalkingKeysUp(me);
+  MountKey(me);
+  BodyState(me);
+  TimersAndLimits(me);
+  PvpKey(me);
+  NearbyPoints(me);
+  Doorbells(me);
+  AbilityCountdowns(me);
+  ZoneAmbience(me);
+  HeadphoneNotes(me);
+  WeaponEquipCountdown(me);
+  GravityTunables(me);
+  ShopCountdown(me);
+  WeaponShot(me);
+  ComboCountdownsWeaponAndDepth(me);
+  // The weapon-skin, hit, hat, trail, sit and emote effects come with the
+  // effects.
+  ScreenCountdown(me);
+  RainCloudRearm(me);
+  BodyScale(me);
+  DashTrail(me);
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+// Numbers the movement, combat and level code works with, from the server's
+// settings, the item table and the player's stats. None changes anything.
+#pragma once
+
+#include "core/game_api.h"
+
+namespace game {
+// (name) -> the movement setting the login gave: "agi_base", "agi", "jump",
+// "leap" or "gravity"; 0 for any other name.
+extern const Script game_setting;
+// (weapon, who) -> the weapon's "attackspeed" scaled by the server's
+// attack-speed rate (`who` is not used).
+extern const Script get_attackspeed;
+// (level, what) -> "xp": the experience that fills the level; "hp", "nrg":
+// the base maxima of the level; 0 for anything else.
+extern const Script get_level_info;
+}  // namespace game

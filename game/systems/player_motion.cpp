@@ -1,0 +1,35 @@
+#include "systems/player_motion.h"
+
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(inair, kxamt, kd, u, abilitytype, bigh_timer, bigh_frame);
+
+bool BlockedSideways(Me me, const Value& to_x) {
+  return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);
+}
+
+void KnockBackSteps(Me me) {
+  me[kd] = sign(me[kxamt]);
+  int passes = 0;
+  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
+    if (me[kxamt] > 0) {
+      if (!BlockedSideways(me, me[x] + me[u])) me[x] += me[u];
+    } else if (me[kxamt] < 0) {
+      if (!BlockedSideways(me, me[x] - me[u])) me[x] -= me[u];
+    }
+  }
+}
+
+void TurnBigHandFrame(Me me) {
+  if (!(me[abilitytype] == "bigh")) return;
+  me[bigh_timer] -= 1;
+  if (me[bigh_timer] <= 0) {
+    me[bigh_frame] += 1;
+    if (me[bigh_frame] >= 72) me[bigh_frame] = 0;
+    me[bigh_timer] = 1;
+  }
+}
+
+}  // namespace game

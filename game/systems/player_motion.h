@@ -1,0 +1,26 @@
+// What the local and the remote players' frames share: the sideways step
+// against terrain and walls, the knock-back, and the big-hand ability's
+// picture.
+#pragma once
+
+#include "core/game_api.h"
+
+namespace game {
+
+// A stepping loop makes at most this many passes: an absurd speed from the
+// server (1e9) ends the frame in time, and no real speed comes near it.
+inline constexpr int kMaxStepPasses = 1000;
+
+// Solid terrain blocks a sideways step always, a wall only on the ground
+// (`inair` not set).
+bool BlockedSideways(Me me, const Value& to_x);
+
+// The knock-back by `kxamt`, in `u` passes: each free pass moves by what is
+// left of the amount (3 moves 3 + 2 + 1); `kd` takes its sign.
+void KnockBackSteps(Me me);
+
+// While `abilitytype` is "bigh" its picture turns through frames 0 to 71,
+// one a step once `bigh_timer` has run out.
+void TurnBigHandFrame(Me me);
+
+}  // namespace game
