@@ -377,7 +377,8 @@ class CosmeticsAndFusion(Window):
         self.right_click_slot("cosmetic", 1)
         self.right_click_slot("cosmetic", 2)
         self.assertEqual(game.get("obj_player", "mount"), "spr_mount_case")
-        self.assertEqual(game.get("obj_player", "mount_timer"), 150)
+        # 150, which the player's step then counts down.
+        self.assertTrue(140 < game.get("obj_player", "mount_timer") <= 150)
         self.assertEqual(game.get("obj_player", "equipped_guiskin"), "spr_guiskin_case_blue")
         # A GUI skin tells no one; the frames now look for skinned sprites,
         # which the game has none of: no frame, and no error.
