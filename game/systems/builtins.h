@@ -122,6 +122,7 @@
   X(gamepad_get_device_count)    \
   X(gamepad_is_connected)        \
   X(gamepad_set_vibration)       \
+  X(get_integer_async)           \
   X(get_save_filename)           \
   X(http_get)                    \
   X(http_get_file)               \
@@ -227,7 +228,9 @@
   X(string_count)                \
   X(string_delete)               \
   X(string_digits)               \
+  X(string_format)               \
   X(string_height)               \
+  X(string_height_ext)           \
   X(string_insert)               \
   X(string_length)               \
   X(string_letters)              \

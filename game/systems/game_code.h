@@ -13,3 +13,10 @@
 #include "systems/script_values.h"
 #include "systems/vars.h"
 #include "world/unit_world.h"
+
+// Inside a helper of a unit: the running unit's self and other, which a
+// `with` (GAME_WITH) steps through the instances.
+#define STEP_CALLER()                                         \
+  CInstance*& self = ::game::UnitFrame::Current()->self;      \
+  CInstance*& other = ::game::UnitFrame::Current()->other;    \
+  (void)other

@@ -107,6 +107,7 @@ inline constexpr int SAVE_STATE_SECOND = 163;
 inline constexpr int USE_POTION = 165;
 inline constexpr int USE_DOTRESIST = 170;
 inline constexpr int NONEVENT_KNOCK = 189;
+inline constexpr int ISLOT_ACTION = 211;
 inline constexpr int UNOFFICIAL_HOST_SEND = 217;
 inline constexpr int SESSION_READY = 220;
 inline constexpr int SESSION_LOADED = 221;

@@ -108,6 +108,10 @@ class GameClient:
         """The next file dialog picks `path` (None: the player cancels)."""
         self.command("pickfile" + ("" if path is None else " " + path))
 
+    def answer_dialog(self, text=None):
+        """The next question dialog is answered `text` (None: cancelled)."""
+        self.command("cancel" if text is None else "answer " + text)
+
     def window(self):
         """What the window was asked to do: {"flashes": N, "minimises": N}."""
         return self.command("window")

@@ -563,7 +563,8 @@ class Looks(RemoteCase):
         slot = str(self.game.instance("obj_islot"))
         self.game.set(inventory, "iarray", [0, slot])
         self.game.set(inventory, "iarray2", [0, int(slot)])
-        for name, value in (("sprite", "spr_morph_grow"), ("count", 2), ("unique", "u1"), ("name", "Grow")):
+        for name, value in (("sprite", "spr_morph_grow"), ("count", 2), ("unique", "u1"), ("name", "Grow"),
+                            ("row", 0), ("column", 0)):
             self.game.set(slot, name, value)
         self.game.inject(message(99, "s u8", LOCAL, 2))
         self.assertEqual(self.of(slot, "count", "sprite"), [1, "spr_morph_grow"])

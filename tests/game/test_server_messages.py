@@ -87,6 +87,12 @@ def in_world(server):
     return game
 
 
+def place_on_grid(game, slot, number):
+    """The cell the inventory window gives every slot it makes."""
+    game.set(str(slot), "row", (number - 1) // 8)
+    game.set(str(slot), "column", (number - 1) % 8)
+
+
 def first(game, object_name):
     """The first instance of an object, made when there is none."""
     found = game.call("none", "instance_find", game.call("none", "asset_get_index", object_name), 0)
@@ -282,8 +288,9 @@ class Handlers(ClientCase):
         # Holds no slot: the slots' object, whose every instance a write through it would reach.
         table[5] = self.game.call("none", "asset_get_index", "obj_islot")
         self.game.set(str(inventory), "iarray", table)
-        for s in slots:
+        for n, s in enumerate(slots):
             self.game.set(str(s), "count", -1)
+            place_on_grid(self.game, s, n + 1)
         lines = self.debug_lines("names no slot")
         inv = "spr_a:3:12:907:1;spr_b:2:99:0:0;spr_c:1:5:0:0;spr_d:4:-1:0:0;spr_e:9:2.7:0:0;spr_f:8:3:0:1"
         self.assertFalse(self.game.inject(message(3, "s u16 u16 u32 u8", inv, 812, 400, 70000, 6)))
@@ -334,6 +341,7 @@ class Handlers(ClientCase):
         player = str(self.player)
         inventory = first(self.game, "obj_inventory")
         slot = self.game.instance("obj_islot")
+        place_on_grid(self.game, slot, 1)
         combo = first(self.game, "obj_combo")
         given = [(str(inventory), "iarray", [0, slot]), (str(inventory), "iarray3", [0]),
                  (str(inventory), "iarray4", [0]), (player, "ready", 0), ("obj_client", "view_visible", 0, 0),

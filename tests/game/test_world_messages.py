@@ -646,7 +646,7 @@ class Merchants(WorldCase):
 
     def consumable(self, sprite, count):
         """A slot of the consumables tab, the only one the inventory holds."""
-        slot = self.make("obj_islot2", sprite=sprite, count=count, name="An item", unique="u1")
+        slot = self.make("obj_islot2", sprite=sprite, count=count, name="An item", unique="u1", row=0, column=0)
         inventory = str(first(self.game, "obj_inventory"))
         kept = [(name, self.game.get(inventory, name)) for name in ("iarray", "iarray2")]
         self.addCleanup(lambda: [self.game.set(inventory, name, value) for name, value in kept])
@@ -708,7 +708,7 @@ class Placements(WorldCase):
         for placing, count, (count_after, name_after) in cases:
             with self.subTest(placing=placing, count=count):
                 slot = self.make("obj_islot2", sprite="spr_platform_personal", count=count, name="An item",
-                                 unique="u9")
+                                 unique="u9", row=0, column=0)
                 self.game.set("global", "placing_platform", placing)
                 self.game.set("global", "platform_type", "spr_platform_personal")
                 self.server.clear()
@@ -772,7 +772,8 @@ class Placements(WorldCase):
         ]
         for kind, owner, online, sprite, count, count_after, lines in cases:
             with self.subTest(kind=kind, owner=owner, online=online, count=count):
-                slot = self.make("obj_islot2", sprite=sprite, count=count, name="A deployable", unique="d")
+                slot = self.make("obj_islot2", sprite=sprite, count=count, name="A deployable", unique="d",
+                                 row=0, column=0)
                 self.game.set("global", "resisttimer", 77)
                 self.game.set("obj_client", "online", online)
                 at = self.mark()

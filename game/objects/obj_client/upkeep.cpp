@@ -4,11 +4,12 @@
 #include "client.h"
 #include "scripts/windows.h"
 #include "systems/game_code.h"
+#include "systems/item_slots.h"
 
 namespace game {
 
 GAME_VARS(screen_message, screen_message_type, screen_message_color, screen_message_line1, screen_message_line2,
-          typing, moving, movingitem, movingsprite, movingcount, prevtype, prevslot, iunique, hb_moving, hbm_name,
+          typing, moving, hb_moving, hbm_name,
           hbm_sprite, hbm_count, hbm_level, hbm_type, hbm_slot, inair, active, iw_si, iw_li, iwheel_inst, pvp, hspd, character_instance,
           last_iwheel, character, hatfusing, weaponfusing, tab);
 
@@ -43,13 +44,7 @@ void EndDrags(Me) {
   // An item drag survives only over all three kinds of slot at once.
   if (all_whole({global[moving]}) && mouse_check_button_released(mb_left) &&
       !(pointerOver(obj_islot) && pointerOver(obj_islot2) && pointerOver(obj_islot3))) {
-    global[movingitem] = "";
-    global[movingsprite] = "";
-    global[movingcount] = 0;
-    global[moving] = 0;
-    global[prevtype] = "";
-    global[prevslot] = "";
-    global[iunique] = "";
+    ClearItemDrag();
   }
   // Over a hotbar slot, the slot takes the drag.
   if (all_whole({global[hb_moving]}) && mouse_check_button_released(mb_left) && !pointerOver(obj_hslot)) {

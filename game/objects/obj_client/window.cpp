@@ -13,10 +13,13 @@ namespace {
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 
-// A GUI window being dragged with the mouse keeps the game window still.
+// A GUI window being dragged with the mouse keeps the game window still. A
+// window that keeps no `moving` (the inventory drags by `dragging`) is not
+// being moved that way.
 bool AnyGuiWindowMoving() {
   for (int window : {obj_stats, obj_abilitymenu, obj_inventory, obj_store, obj_claim, obj_combo}) {
-    if (of(window)[moving]) return true;
+    const Value flag = of(window)[moving];
+    if (flag.IsNumber() && flag.Bool()) return true;
   }
   return false;
 }

@@ -23,6 +23,8 @@
 //                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
 //                                  depends on the call's first argument (a number)
 //   pickfile [PATH]                the next file dialog picks PATH (none: cancelled)
+//   answer TEXT / cancel           the next question dialog is answered TEXT (OK),
+//                                  or cancelled
 //   screen W H                     the dummy window's screen is W x H from now on
 //   window                         what the window was asked to do since it was made:
 //                                  {"flashes": N, "minimises": N}
@@ -616,6 +618,13 @@ bool Run(const std::string& line) {
     json_object* s = json_object_new_string(name != nullptr ? name : "");
     Answer(json_object_to_json_string_ext(s, JSON_C_TO_STRING_PLAIN));
     json_object_put(s);
+    return false;
+  }
+  if (verb == "answer" || verb == "cancel") {
+    // The next question a dialog asks is answered (OK) with the text, or
+    // cancelled.
+    Dialog_HeadlessQueueAnswer({verb == "answer", rest, ""});
+    Answer("null");
     return false;
   }
   if (verb == "pickfile") {

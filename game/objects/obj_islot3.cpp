@@ -1,0 +1,104 @@
+// The cosmetic slot: one cell of the inventory window's cosmetics tab.
+// A right click puts the cosmetic on or takes it off (mounts, sit poses,
+// skins, weapon effects, finishers); Shift and a right click sells it in a
+// shop unless it is worn; a left press and release moves or swaps items.
+#include "scripts/cosmetics.h"
+#include "scripts/equip_requests.h"
+#include "scripts/items.h"
+#include "systems/game_code.h"
+#include "systems/item_slots.h"
+
+namespace game {
+
+GAME_VARS(focus, delay, init, numtosell, tab, gui, moving, name, sprite, count, itype, shopping,
+          attacking, mounted, sold, prevtype, iunique, mount, mount_timer, equipped_sit, equipped_weaponskin,
+          equipped_guiskin, equipped_hatskin, equipped_hitskin, equipped_trailskin, equipped_airskin,
+          equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, equipped_finisher);
+
+GAME_EVENT(obj_islot3, Create, 0) {
+  StartTabCell(me);
+  me[numtosell][0] = "";
+}
+
+namespace {
+
+// Each kind of cosmetic: the player's variable that holds the worn one,
+// what it holds when none is worn, and whether the server hears of it.
+struct Wearing {
+  const char* type;
+  const Var& worn;
+  const char* none;
+  bool told;
+};
+const Wearing kWearing[] = {
+    {"Sit", equipped_sit, "spr_character_sit", true},
+    {"Mount", mount, "no_skin", true},
+    {"Weapon Skin", equipped_weaponskin, "no_skin", true},
+    {"GUI Skin", equipped_guiskin, "no_skin", false},
+    {"Hat Skin", equipped_hatskin, "no_skin", true},
+    {"Hit Skin", equipped_hitskin, "no_skin", true},
+    {"Trail Skin", equipped_trailskin, "no_skin", true},
+    {"Balloon Skin", equipped_balloonskin, "no_skin", true},
+    {"Platform Skin", equipped_platformskin, "no_skin", true},
+    {"Weapon Effect", equipped_weaponeffect, "no_skin", true},
+    {"Finisher", equipped_finisher, "no_skin", true},
+};
+
+// The frame marks a worn cosmetic.
+bool Worn(const Value& key) {
+  const auto player = of(obj_player);
+  if (key == player[equipped_guiskin] || key == player[equipped_finisher]) return true;
+  return cosmetic_equipped(key) == 1;
+}
+
+void PutOnOrTakeOff(Me me) {
+  me[itype] = get_item_info(me[sprite], "type");
+  const auto player = of(obj_player);
+  for (const Wearing& kind : kWearing) {
+    if (me[itype] != kind.type) continue;
+    const bool putOn = player[kind.worn] != me[sprite];
+    player[kind.worn] = putOn ? me[sprite] : Value(kind.none);
+    if (kind.told) player_equip(me[sprite], putOn ? 1 : 0);
+    if (&kind.worn == &mount) player[mount_timer] = 150;
+    return;
+  }
+}
+
+}  // namespace
+
+GAME_EVENT(obj_islot3, Step, 0) {
+  const auto window = of(obj_inventory);
+  me[visible] = window[tab] == 3 && WholeAbove0(window[visible]) ? 1 : 0;
+  me[gui] = GuiSkinSuffix();
+  PlaceOnInventoryGrid(me);
+  if (me[delay] > 0) me[delay] -= 1;
+  me[focus] = WholeAbove0(of(obj_stats)[moving]) || WholeAbove0(of(obj_abilitymenu)[moving]) ? 0 : 1;
+  me[sprite_index] = SkinnedSprite(me[name] != "open" && Worn(me[sprite]) ? "spr_eslot" : "spr_slot", me[gui]);
+  if (!me[visible] || of(obj_player)[attacking] || !PointerOnSlot(me)) return;
+  const bool rightPress = mouse_check_button_pressed(mb_right).Bool();
+  const auto player = of(obj_player);
+  if (rightPress && WholeAbove0(player[shopping]) && real(get_item_info(me[sprite], "sells")) > 0 && !me[sold] &&
+      !cosmetic_equipped(me[sprite])) {
+    if (me[count] > 1) {
+      AskStackSale(me);
+    } else {
+      SellSlot(me);
+    }
+  }
+  if (rightPress && !player[shopping] && me[delay] == 0) {
+    if (global[moving]) ClearItemDrag();
+    if (me[name] != "open" && !player[mounted]) PutOnOrTakeOff(me);
+    me[delay] = 30;
+  }
+  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") PickUpItem(me);
+  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") DropItemHere(me);
+}
+
+GAME_EVENT(obj_islot3, Other, 63) { AnswerStackSale(me); }
+
+GAME_EVENT(obj_islot3, Draw, 64) {
+  DrawSlotFrame(me);
+  if (me[name] != "open") DrawItem(me);
+}
+
+}  // namespace game

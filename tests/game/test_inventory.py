@@ -1,0 +1,748 @@
+"""The inventory and storage windows in the whole client, driven by the
+pointer and keys in window pixels: the window's slot sets, its tabs and
+header drag; moving, swapping and locking items; selling (one item, and a
+stack through the quantity question); using consumables, one table of
+cases; storage opened by a key, filled and emptied by right clicks, and
+closed through Escape's question; the tool tip's draw calls. Sent bytes are
+decoded with Python's struct. One client logs in to a local session and
+stands in the world; the item table comes from the server's document."""
+import base64
+import os
+import struct
+import time
+import unittest
+
+from session import GameServer, log_in, serve_locally, start_client
+from test_client import what_the_world_sets
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
+ROW = 32000  # element (row, column) of a 2-D array as one index
+ITEM_DATABASE = 250
+X0, Y0 = 600, 100  # where the tests put the window's top-left corner
+SHIFT, ESCAPE, L_KEY = 16, 27, 76
+ARRAYS = {"equip": "iarray", "consume": "iarray2", "cosmetic": "iarray3", "storage": "iarray4",
+          "storage_tab": "iarray5"}
+TAB_OF = {"equip": 1, "consume": 2, "cosmetic": 3}
+PERIODIC = {222, 92, 55}  # position, sync and ping reports, sent on their own timers
+
+GAME = None  # (server, game)
+
+
+def setUpModule():
+    global GAME
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    what_the_world_sets(game)
+    game.set("obj_player", "gold", 0)
+    with open(DOCUMENT, "rb") as f:
+        encoded = base64.b64encode(f.read()).decode()
+    server.send(bytes([ITEM_DATABASE]) + encoded.encode() + b"\0")
+    game.step_until(lambda: isinstance(game.get("global", "items"), list)
+                    and len(game.get("global", "items")) >= 1914, limit=600)
+    GAME = (server, game)
+
+
+def tearDownModule():
+    server, game = GAME
+    game.close()
+    game.settings.cleanup()
+    server.close()
+
+
+def cell(n, x0=X0, y0=Y0):
+    """The top-left corner of slot n on the window's grid."""
+    return x0 + 3 + 40 * ((n - 1) % 8), y0 + 42 + 40 * ((n - 1) // 8)
+
+
+class Window(unittest.TestCase):
+    next_row = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = GAME
+
+    def setUp(self):
+        game = self.game
+        game.set("obj_inventory", "x", X0)
+        game.set("obj_inventory", "y", Y0)
+        game.set("obj_inventory", "visible", 1)
+        game.set("obj_inventory", "tab", 1)
+        game.set("obj_player", "shopping", 0)
+        game.set("obj_client", "storage", 0)
+        game.set("obj_client", "combat", "classic")
+        for kind in ARRAYS:
+            for s in self.slots(kind):
+                for name, value in (("name", "open"), ("sprite", ""), ("count", 0), ("unique", ""), ("sold", 0),
+                                    ("delay", 0), ("locked", 0), ("sellvar", 1)):
+                    game.set(s, name, value)
+        game.command("mouse 5 5")
+        game.step(2)
+        self.server.clear()
+        self.chat_at_start = len(game.chat())
+
+    def tearDown(self):
+        self.game.set("obj_inventory", "visible", 0)
+        self.game.set("obj_client", "storage", 0)
+        self.game.command("keyup %d" % SHIFT)
+        self.game.command("keyup %d" % L_KEY)
+        self.game.step()
+
+    # --- helpers ----------------------------------------------------------
+    def slots(self, kind):
+        return [str(s) for s in self.game.get("obj_inventory", ARRAYS[kind])[1:]]
+
+    def slot(self, kind, n):
+        return self.slots(kind)[n - 1]
+
+    def fill(self, kind, n, key, count=1, unique="u%d", name=None):
+        s = self.slot(kind, n)
+        item_name = name or self.game.call("obj_client", "get_item_info", key, "name")
+        for var, value in (("name", item_name), ("sprite", key), ("count", count),
+                           ("unique", unique % n if "%d" in unique else unique)):
+            self.game.set(s, var, value)
+        return s
+
+    def content(self, kind, n):
+        return [self.game.get(self.slot(kind, n), v) for v in ("name", "sprite", "count", "unique")]
+
+    def point(self, x, y):
+        self.game.command("mouse %d %d" % (x, y))
+        self.game.step()
+
+    def click(self, x, y, button=1):
+        self.point(x, y)
+        self.game.command("press %d" % button)
+        self.game.step()
+        self.game.command("release %d" % button)
+        self.game.step()
+
+    def drag(self, start, end):
+        self.point(*start)
+        self.game.command("press 1")
+        self.game.step()
+        self.point(*end)
+        self.game.command("release 1")
+        self.game.step()
+
+    def right_click_slot(self, kind, n):
+        self.game.set("obj_inventory", "tab", TAB_OF.get(kind, 1))
+        self.game.set(self.slot(kind, n), "delay", 0)
+        x, y = cell(n)
+        self.click(x + 10, y + 10, button=2)
+
+    def sent(self, settle=0.3):
+        """What the client sent since the test's start (after a moment),
+        without its periodic reports."""
+        self.game.step(2)
+        time.sleep(settle)
+        return [m for m in self.server.received() if m and m[0] not in PERIODIC]
+
+    def chat_since(self):
+        """The chat's text since the test's start, its 50-character pieces
+        joined."""
+        return "".join("".join(str(p) for p in row[2:]) for row in self.game.chat()[self.chat_at_start:])
+
+    def add_item(self, key, item_type, sells="10", stacks="1", item_class="2", name=None, columns=()):
+        """A row of the item table for a key the document lacks (the
+        lookups take the last row of a key)."""
+        game = self.game
+        if Window.next_row is None:
+            Window.next_row = len(game.get("global", "items"))
+        row = Window.next_row
+        Window.next_row += 1
+        for column, value in ((0, name or key), (1, key), (2, ""), (4, item_type), (11, sells), (28, stacks),
+                              (29, "common"), (30, item_class), *columns):
+            game.set("global", "items", value, row * ROW + column)
+
+
+class SlotSets(Window):
+    def test_five_sets_of_twelve_on_a_grid_of_two_rows(self):
+        game = self.game
+        self.assertEqual(game.get("global", "islots"), 12)
+        self.assertEqual(game.get("obj_inventory", "inventory_columns"), 2)
+        for kind, object_name in (("equip", "obj_islot"), ("consume", "obj_islot2"), ("cosmetic", "obj_islot3"),
+                                  ("storage", "obj_islot5"), ("storage_tab", "obj_islot4")):
+            array = game.get("obj_inventory", ARRAYS[kind])
+            self.assertEqual(array[0], "")
+            self.assertEqual(len(array), 13, kind)
+            self.assertEqual(game.count("instances:" + object_name), 12, kind)
+            for k in (1, 8, 9, 12):
+                s = str(array[k])
+                self.assertEqual([game.get(s, v) for v in ("slot", "row", "column")], [k, (k - 1) // 8, (k - 1) % 8])
+        self.assertEqual(game.count("instances:obj_storage"), 1)
+
+    def test_slots_follow_the_window_and_show_with_their_tab(self):
+        game = self.game
+        for tab, kind in ((1, "equip"), (2, "consume"), (3, "cosmetic"), (4, "storage_tab")):
+            game.set("obj_inventory", "tab", tab)
+            game.step()
+            for other in ("equip", "consume", "cosmetic", "storage_tab"):
+                self.assertEqual(bool(game.get(self.slot(other, 10), "visible")), other == kind, (tab, other))
+            self.assertEqual([game.get(self.slot(kind, 10), v) for v in ("x", "y")], list(cell(10)))
+
+
+class TabsAndHeader(Window):
+    def test_tab_boxes_and_their_edges(self):
+        game = self.game
+        cases = [(X0 + 85, 2), (X0 + 82, 2), (X0 + 4, 1), (X0 + 166, 3), (X0 + 246, 3), (X0 + 247, 4),
+                 (X0 + 325, 4)]
+        for x, expected in cases:
+            self.click(x, Y0 + 30)
+            self.assertEqual(game.get("obj_inventory", "tab"), expected, x)
+        # With storage open the cosmetic and storage tabs stay shut.
+        game.set("obj_client", "storage", 1)
+        self.click(X0 + 10, Y0 + 22)
+        self.click(X0 + 170, Y0 + 40)
+        self.assertEqual(game.get("obj_inventory", "tab"), 1)
+        game.set("obj_client", "storage", 0)
+
+    def test_the_header_drags_the_window_inside_the_view(self):
+        game = self.game
+        game.set("global", "guilock", 0)
+        self.point(X0 + 50, Y0 + 5)
+        game.command("press 1")
+        game.step()
+        self.assertEqual(game.get("obj_inventory", "dragging"), 1)
+        self.assertEqual(game.get("global", "gui"), "inventory")
+        self.assertEqual(game.get("obj_inventory", "depth"), -10000)
+        self.point(500, 300)
+        self.assertEqual([game.get("obj_inventory", v) for v in ("x", "y")], [500 - 163, 300 - 10])
+        self.point(-50, 5)  # clamped: 3 from the left, 20 from the top
+        self.assertEqual([game.get("obj_inventory", v) for v in ("x", "y")], [3, 20])
+        game.command("release 1")
+        game.step()
+        self.assertEqual(game.get("obj_inventory", "dragging"), 0)
+        self.point(700, 400)
+        self.assertEqual(game.get("obj_inventory", "x"), 3)
+
+
+class DragAndDrop(Window):
+    def test_move_swap_lock_and_the_gap_between_cells(self):
+        game = self.game
+        self.fill("equip", 3, "spr_rapier", unique="r3")
+        x3, y3 = cell(3)
+        x7, y7 = cell(7)
+        self.drag((x3 + 5, y3 + 5), (x7 + 5, y7 + 5))
+        self.assertEqual(self.content("equip", 7), ["Rapier", "spr_rapier", 1, "r3"])
+        self.assertEqual(self.content("equip", 3), ["open", "", 0, ""])
+        self.assertEqual(game.get("global", "moving"), 0)
+        # Onto a filled slot: the two swap, with their unique ids.
+        self.fill("equip", 2, "spr_whip", unique="w2")
+        x2, y2 = cell(2)
+        self.drag((x7 + 5, y7 + 5), (x2, y2))
+        self.assertEqual(self.content("equip", 2), ["Rapier", "spr_rapier", 1, "r3"])
+        self.assertEqual(self.content("equip", 7), ["Whip", "spr_whip", 1, "w2"])
+        # L and a click locks; nothing lands on a locked slot and the drag
+        # ends with the item home.
+        game.command("keydown %d" % L_KEY)
+        self.click(x2 + 5, y2 + 5)
+        game.command("keyup %d" % L_KEY)
+        self.assertEqual(game.get(self.slot("equip", 2), "locked"), 1)
+        self.drag((x7 + 5, y7 + 5), (x2 + 5, y2 + 5))
+        self.assertEqual(self.content("equip", 7), ["Whip", "spr_whip", 1, "w2"])
+        self.assertEqual(self.content("equip", 2), ["Rapier", "spr_rapier", 1, "r3"])
+        self.assertEqual(game.get("global", "moving"), 0)
+        # A locked item is not picked up.
+        self.point(x2 + 5, y2 + 5)
+        game.command("press 1")
+        game.step()
+        self.assertEqual(game.get("global", "moving"), 0)
+        game.command("release 1")
+        game.step()
+        game.command("keydown %d" % L_KEY)
+        self.click(x2 + 5, y2 + 5)
+        game.command("keyup %d" % L_KEY)
+        self.assertEqual(game.get(self.slot("equip", 2), "locked"), 0)
+        # The pointer at x + 39 is over no slot: the release there drops
+        # nothing and the drag goes on; a right click on an empty slot
+        # ends it.
+        self.drag((x7 + 5, y7 + 5), (x3 + 39, y3 + 5))
+        self.assertEqual(self.content("equip", 3), ["open", "", 0, ""])
+        self.assertEqual(self.content("equip", 7), ["Whip", "spr_whip", 1, "w2"])
+        self.assertEqual(game.get("global", "moving"), 1)
+        self.right_click_slot("equip", 3)
+        self.assertEqual(game.get("global", "moving"), 0)
+        self.assertEqual(game.get(self.slot("equip", 3), "delay"), 19)
+        self.assertEqual(self.content("equip", 3), ["open", "", 0, ""])
+        # A drop in the consumables tab moves there too.
+        game.set("obj_inventory", "tab", 2)
+        self.fill("consume", 1, "spr_stoken_1", count=4, unique="s1")
+        x1, y1 = cell(1)
+        x5, y5 = cell(5)
+        self.drag((x1 + 5, y1 + 5), (x5 + 5, y5 + 5))
+        self.assertEqual(self.content("consume", 5)[1:], ["spr_stoken_1", 4, "s1"])
+        self.assertEqual(self.content("consume", 1), ["open", "", 0, ""])
+
+
+class Selling(Window):
+    def shift_right_click(self, kind, n):
+        self.game.command("keydown %d" % SHIFT)
+        self.right_click_slot(kind, n)
+        self.game.command("keyup %d" % SHIFT)
+
+    def test_a_single_item_once_until_the_sale_clears(self):
+        game = self.game
+        game.set("obj_player", "shopping", 1)
+        self.fill("consume", 4, "spr_bdr_1")
+        self.shift_right_click("consume", 4)
+        sale = bytes.fromhex("41 73 70 72 5F 62 64 72 5F 31 00 04 00")
+        self.assertEqual(len(sale), 13)
+        self.assertEqual(struct.unpack("<B10sB1s", sale), (65, b"spr_bdr_1\0", 4, b"\0"))
+        self.assertEqual(self.sent(), [sale])
+        self.server.clear()
+        self.shift_right_click("consume", 4)
+        self.assertEqual(self.sent(), [])
+        game.set(self.slot("consume", 4), "sold", 0)
+        self.shift_right_click("consume", 4)
+        self.assertEqual(self.sent(), [sale])
+        # Away from a shop nothing is sold: the click uses the item.
+        self.server.clear()
+        game.set(self.slot("consume", 4), "sold", 0)
+        game.set("obj_player", "shopping", 0)
+        self.shift_right_click("consume", 4)
+        self.assertEqual(self.sent(), [b"\x6fspr_bdr_1\0"])
+
+    def test_a_stack_asks_how_many_and_never_stalls(self):
+        game = self.game
+        game.set("obj_player", "shopping", 1)
+        equip = self.fill("equip", 5, "spr_rapier", count=3)
+        cases = [("3", True), ("2", False), (None, False), ("3x", False), ("three", False)]
+        for answer, sold in cases:
+            with self.subTest(answer=answer):
+                self.server.clear()
+                game.set(equip, "sold", 0)
+                game.set(equip, "sellvar", 1)
+                game.answer_dialog(answer)
+                started = time.monotonic()
+                self.shift_right_click("equip", 5)
+                game.step(3)
+                self.assertLess(time.monotonic() - started, 10)
+                expected = [b"\x41spr_rapier\0\x05\0"] if sold else []
+                self.assertEqual(self.sent(), expected)
+                self.assertEqual(game.get(equip, "sold"), 1 if sold else 0)
+                self.assertEqual(game.get(equip, "sellvar"), 0 if sold else 1)
+
+
+class RightClickActions(Window):
+    def test_weapon_hat_and_rings(self):
+        game = self.game
+        self.fill("equip", 1, "spr_rapier")
+        self.fill("equip", 2, "spr_bithat")
+        game.set("obj_player", "equipped_weapon", "spr_punch")
+        game.set("obj_player", "equipped_hat", "")
+        self.right_click_slot("equip", 1)
+        self.right_click_slot("equip", 2)
+        self.assertEqual(game.get("obj_player", "equipped_weapon"), "spr_rapier")
+        self.assertEqual(game.get("obj_player", "equipped_hat"), "spr_bithat")
+        self.right_click_slot("equip", 1)
+        self.assertEqual(game.get("obj_player", "equipped_weapon"), "spr_punch")
+        equips = [m for m in self.sent() if m[0] == 23]
+        self.assertEqual(equips, [b"\x17spr_rapier\0\x01", b"\x17spr_bithat\0\x01", b"\x17spr_rapier\0\x00"])
+        self.assertEqual(self.content("equip", 1)[1], "spr_rapier")  # the slot keeps the weapon
+        # Inside the wait after a click nothing happens.
+        game.set(self.slot("equip", 2), "delay", 5)
+        x, y = cell(2)
+        self.click(x + 5, y + 5, button=2)
+        self.assertEqual(game.get("obj_player", "equipped_hat"), "spr_bithat")
+        # Rings fill the two places, then swap with the first.
+        self.add_item("spr_ring_a", "Ring", item_class="1", name="Ring A")
+        self.add_item("spr_ring_b", "Ring", item_class="1", name="Ring B")
+        self.add_item("spr_ring_c", "Ring", item_class="1", name="Ring C")
+        game.set("obj_player", "equipped_ring1", "")
+        game.set("obj_player", "equipped_ring2", "")
+        for n, key in ((3, "spr_ring_a"), (4, "spr_ring_b"), (5, "spr_ring_c")):
+            self.fill("equip", n, key)
+            self.right_click_slot("equip", n)
+        self.assertEqual([game.get("obj_player", "equipped_ring%d" % k) for k in (1, 2)],
+                         ["spr_ring_c", "spr_ring_b"])
+        self.assertEqual(self.content("equip", 3), ["open", "", 0, ""])
+        self.assertEqual(self.content("equip", 5), ["Ring A", "spr_ring_a", 1, ""])
+        game.set("obj_player", "equipped_hat", "")
+
+
+class CosmeticsAndFusion(Window):
+    def test_cosmetics_go_on_and_off_and_a_worn_one_is_not_sold(self):
+        game = self.game
+        self.add_item("spr_mount_case", "Mount", item_class="3")
+        self.add_item("spr_guiskin_case_blue", "GUI Skin", item_class="3")
+        game.set("obj_player", "mount", "no_skin")
+        game.set("obj_player", "equipped_guiskin", "no_skin")
+        game.set("obj_player", "mounted", 0)
+        game.set("obj_player", "attacking", 0)
+        self.fill("cosmetic", 1, "spr_mount_case")
+        self.fill("cosmetic", 2, "spr_guiskin_case_blue")
+        self.right_click_slot("cosmetic", 1)
+        self.right_click_slot("cosmetic", 2)
+        self.assertEqual(game.get("obj_player", "mount"), "spr_mount_case")
+        # 150, which the player's step then counts down.
+        self.assertTrue(140 < game.get("obj_player", "mount_timer") <= 150)
+        self.assertEqual(game.get("obj_player", "equipped_guiskin"), "spr_guiskin_case_blue")
+        # A GUI skin tells no one; the frames now look for skinned sprites,
+        # which the game has none of: no frame, and no error.
+        self.assertEqual(self.sent(), [b"\x17spr_mount_case\0\x01"])
+        game.step()
+        self.assertEqual(game.get(self.slot("equip", 1), "skin_suffix"), "_case")
+        self.assertEqual(game.get(self.slot("equip", 1), "sprite_index"), -1)
+        # Worn, it is not sold; taken off, it is.
+        self.server.clear()
+        game.set("obj_player", "shopping", 1)
+        game.command("keydown %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        self.assertEqual(self.sent(), [])
+        game.set("obj_player", "shopping", 0)
+        game.command("keyup %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        self.right_click_slot("cosmetic", 2)
+        self.assertEqual(game.get("obj_player", "mount"), "no_skin")
+        self.assertEqual(game.get("obj_player", "equipped_guiskin"), "no_skin")
+        self.server.clear()
+        game.set("obj_player", "shopping", 1)
+        game.command("keydown %d" % SHIFT)
+        self.right_click_slot("cosmetic", 1)
+        game.command("keyup %d" % SHIFT)
+        self.assertEqual(self.sent(), [b"\x41spr_mount_case\0\x01\0"])
+        game.set("obj_player", "shopping", 0)
+
+    def test_hats_and_weapons_offered_for_fusion(self):
+        game = self.game
+        made = [game.instance(o) for o in ("obj_hatfuse", "obj_weaponfuse") if game.count("instances:" + o) == 0]
+        hats, weapons = "obj_hatfuse", "obj_weaponfuse"
+        # The fusion windows' creation values.
+        for var, value in (("hat_one", ""), ("hat_two", "")):
+            game.set(str(hats), var, value)
+        for n in (1, 2, 3):
+            game.set(str(weapons), "weapon_%d" % n, 0)
+            game.set(str(weapons), "slot_%d" % n, -1)
+        self.add_item("spr_hat_a", "Hat", item_class="1", columns=((36, "1"), (7, "3")))
+        self.add_item("spr_hat_b", "Hat", item_class="1", columns=((36, "1"),))
+        self.add_item("spr_hat_c", "Hat", item_class="1", columns=((36, "0"),))
+        for n, key in ((1, "spr_hat_a"), (2, "spr_hat_b"), (3, "spr_hat_c")):
+            self.fill("equip", n, key)
+        game.set("obj_player", "equipped_hat", "spr_hat_b")
+        game.set("obj_client", "hatfusing", 1)
+        for n in (3, 2, 1, 1):  # unfusable, worn, chosen, chosen again
+            self.right_click_slot("equip", n)
+        self.assertEqual([game.get(str(hats), v) for v in ("hat_one", "hat_two", "hat_one_str")],
+                         ["spr_hat_a", "", "3"])
+        game.set("obj_client", "hatfusing", 0)
+        game.set("obj_player", "equipped_hat", "")
+        game.set("obj_client", "weaponfusing", 1)
+        for n, key in ((4, "spr_rapier"), (5, "spr_rapier"), (6, "spr_whip"), (7, "spr_rapier_mighty")):
+            self.fill("equip", n, key)
+        for n in (4, 4, 6, 5, 7):
+            self.right_click_slot("equip", n)
+        self.assertEqual([game.get(str(weapons), "weapon_%d" % k) for k in (1, 2, 3)],
+                         ["spr_rapier", "spr_rapier", "spr_rapier_mighty"])
+        self.assertEqual([game.get(str(weapons), "slot_%d" % k) for k in (1, 2, 3)],
+                         [float(self.slot("equip", n)) for n in (4, 5, 7)])
+        game.set("obj_client", "weaponfusing", 0)
+        for instance in made:
+            game.call(str(instance), "instance_destroy")
+        game.step()
+
+
+# (key, type, player and client settings, what is sent, the slot after, chat)
+# The slot holds 2 of the item (unique "u1") unless said; "one off" leaves 1.
+CONSUMABLE_CASES = [
+    ("spr_stokenm_blig", "Consumable", {}, [b"\x24spr_stokenm_blig\0"], "one off", []),
+    ("spr_stoken_1", "Consumable", {}, [b"\x32spr_stoken_1\0"], "one off", []),
+    ("spr_statreset_1", "Consumable", {}, [b"\x28u1\0"], "one off", []),
+    ("spr_invtoken", "Consumable", {}, [b"\x29u1\0"], "stays", []),
+    ("spr_ltoken_50", "Consumable", {"level": 49}, [b"\x30\x32"], "one off", []),
+    ("spr_ltoken_50", "Consumable", {"level": 50}, [], "stays", []),
+    ("spr_ltoken_50", "Cosmetic", {"level": 10}, [b"\x30\x32"], "one off", []),
+    ("spr_warp_forest", "Consumable", {}, [b"\x31spr_warp_forest\0"], "one off", []),
+    ("spr_warp_forest_cc", "Cosmetic", {}, [b"\x31spr_warp_forest_cc\0"], "stays", []),
+    ("spr_warp_gm", "GM Consumable", {}, [b"\x31spr_warp_gm\0"], "stays", []),
+    ("spr_bdr_1", "Consumable", {"trihard_level": 0}, [b"\x6fspr_bdr_1\0"], "one off", []),
+    ("spr_bdr_1", "Consumable", {"trihard_level": 1}, [], "stays", ["Cannot use while Trihard is active."]),
+    ("spr_platform_personal", "Consumable", {}, [], "stays", []),
+    ("spr_voucher_cc_10k", "Consumable", {}, [b"\x7cspr_voucher_cc_10k\0"], "one off", []),
+    ("spr_voucher_hf_1", "Consumable", {"hatfusing": 0}, [], "stays", []),
+    ("spr_voucher_wf_1", "Consumable", {"weaponfusing": 0}, [], "stays", []),
+    ("spr_storagekey_1", "Consumable", {}, [], "one off", []),
+    ("spr_atoken_1", "Consumable", {}, [b"\xedspr_atoken_1\0"], "one off", []),
+    ("spr_remix_1", "Consumable", {"level": 100, "statpoints": 0}, [b"\x92spr_remix_1\0"], "one off", []),
+    ("spr_remix_1", "Consumable", {"level": 99, "statpoints": 0}, [], "stays",
+     ["Must be level 100 with zero unused stat points to use a remix token."]),
+    ("spr_longeye", "Consumable", {}, [b"\xd3u1\0"], "one off", []),
+    ("spr_morph_1", "Consumable", {"size": 0}, [b"\x5fspr_morph_1\0"], "stays", []),
+    ("spr_morph_1", "Consumable", {"size": 1}, [], "stays", []),
+    ("spr_replay_1", "Consumable", {"level": 99}, [], "stays", []),
+    ("spr_trihard_1", "Consumable", {}, [], "stays", []),
+    ("spr_merchant_1", "Consumable", {}, [], "stays", []),
+    ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", []),
+    ("spr_booshy_1", "Consumable", {}, [], "stays", []),
+    ("spr_pieceofpie_1", "Consumable", {}, [], "stays", []),
+    ("spr_balloon_red", "Consumable", {}, [], "stays", []),
+    ("spr_weaponskin_onyx", "Consumable", {}, [], "one off", []),
+    ("spr_bumbrella", "Consumable", {"x": 49999}, [], "stays",
+     ["Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach."]),
+    ("spr_bumbrella", "Consumable", {"x": 50000, "inair": 0}, [b"\xaaspr_bumbrella\0"], "stays", []),
+    ("spr_hatskin_onfire", "Consumable", {"learned": True}, [], "stays", []),
+]
+
+
+class ConsumableUse(Window):
+    def test_the_use_and_consumption_rows(self):
+        game = self.game
+        keys = sorted({(key, item_type) for key, item_type, *_ in CONSUMABLE_CASES})
+        player_start = {v: game.get("obj_player", v) for v in ("level", "x", "y", "inair")}
+        for key, item_type, settings, expected, after, chat in CONSUMABLE_CASES:
+            with self.subTest(key=key, type=item_type, settings=settings):
+                self.add_item(key, item_type)
+                game.set("global", "resisttimer", 0)
+                for var in ("hatfusing", "weaponfusing", "storage"):
+                    game.set("obj_client", var, 0)
+                for var, value in {"level": 40, "trihard_level": 0, "statpoints": 0, "size": 0, "inair": 0,
+                                   **settings}.items():
+                    if var in ("hatfusing", "weaponfusing"):
+                        game.set("obj_client", var, value)
+                    elif var != "learned":
+                        game.set("obj_player", var, value)
+                icon = self.fill("cosmetic", 12, key + "_icon") if settings.get("learned") else None
+                self.fill("consume", 1, key, count=2, unique="u1")
+                self.server.clear()
+                self.chat_at_start = len(game.chat())
+                self.right_click_slot("consume", 1)
+                self.assertEqual(self.sent(), expected)
+                count = {"stays": 2, "one off": 1}[after]
+                self.assertEqual(self.content("consume", 1)[1:3], [key, count])
+                self.assertEqual(self.chat_since(), "".join(chat))
+                if icon:
+                    game.set(icon, "name", "open")
+                    game.set(icon, "sprite", "")
+                game.set("obj_player", "x", player_start["x"])
+                game.set("obj_player", "y", player_start["y"])
+        # What the rows handed to the client.
+        self.assertEqual([game.get("global", v) for v in ("placing_platform", "platform_type")],
+                         [1, "spr_platform_personal"])
+        # A fusion voucher opens its fusion window and stays.
+        for key, flag in (("spr_voucher_hf_1", "hatfusing"), ("spr_voucher_wf_1", "weaponfusing")):
+            game.set("obj_client", flag, 0)
+            self.fill("consume", 1, key, count=2, unique="u1")
+            self.right_click_slot("consume", 1)
+            self.assertEqual(game.get("obj_client", flag), 1)
+            self.assertEqual(self.content("consume", 1)[2], 2)
+            game.set("obj_client", flag, 0)
+        game.set("global", "placing_platform", 0)
+        game.set("obj_client", "weaponfusing", 0)
+        game.set("obj_client", "storage", 0)
+        game.set("obj_player", "level", player_start["level"])
+
+    def test_the_last_one_empties_the_slot_and_lootboxes(self):
+        game = self.game
+        self.add_item("spr_stoken_1", "Consumable")
+        self.fill("consume", 2, "spr_stoken_1", count=1)
+        self.right_click_slot("consume", 2)
+        self.assertEqual(self.content("consume", 2), ["open", "", 0, ""])
+        # An empty slot is used no more.
+        self.server.clear()
+        self.right_click_slot("consume", 2)
+        self.assertEqual(self.sent(), [])
+        self.fill("consume", 3, "spr_lootbox_coin_1", count=2)
+        self.server.clear()
+        self.right_click_slot("consume", 3)
+        self.assertEqual(self.sent(), [b"\x25spr_lootbox_coin_1\0"])
+        self.assertEqual(self.content("consume", 3)[2], 1)
+
+    def test_a_platform_exactly_200_away_lets_the_umbrella_stand(self):
+        game = self.game
+        self.add_item("spr_bumbrella", "Consumable")
+        start = [game.get("obj_player", v) for v in ("x", "y")]
+        game.set("obj_player", "x", 50100)
+        game.set("obj_player", "inair", 0)
+        game.set("global", "resisttimer", 0)
+        right = game.get("obj_player", "bbox_right")
+        top = game.get("obj_player", "bbox_top")
+        platform = game.instance("obj_platform", right + 200, top)
+        for gap, expected in ((200, [b"\xaaspr_bumbrella\0"]), (199, [])):
+            with self.subTest(gap=gap):
+                game.set("global", "resisttimer", 0)
+                game.set(str(platform), "x", right + gap)
+                self.assertEqual(game.call(str(platform), "distance_to_object", game.get("obj_player", "id")), gap)
+                self.fill("consume", 7, "spr_bumbrella", count=1)
+                self.server.clear()
+                self.right_click_slot("consume", 7)
+                self.assertEqual(self.sent(), expected)
+        game.call(str(platform), "instance_destroy")
+        game.set("obj_player", "x", start[0])
+        game.set("obj_player", "y", start[1])
+        game.set("global", "resisttimer", 0)
+
+    def test_the_longeye_moves_the_view(self):
+        game = self.game
+        self.add_item("spr_longeye", "Consumable")
+        self.fill("consume", 6, "spr_longeye", count=1, unique="abc123")
+        self.right_click_slot("consume", 6)
+        self.assertEqual(self.sent(), [b"\xd3abc123\0"])
+        self.assertEqual(game.get("obj_client", "longeye") > 140, True)
+        self.assertEqual([game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)], [82450, 9350])
+        self.assertEqual(self.content("consume", 6), ["open", "", 0, ""])
+        game.set("obj_client", "longeye", 0)
+        game.set("obj_client", "view_object", game.get("obj_player", "id"), 0)
+
+
+class Storage(Window):
+    def test_a_key_opens_storage_and_right_clicks_move_items(self):
+        game = self.game
+        self.add_item("spr_storagekey_1", "Consumable")
+        self.fill("consume", 1, "spr_storagekey_1")
+        self.right_click_slot("consume", 1)
+        self.assertEqual(game.get("obj_client", "storage"), 1)
+        game.step()
+        panel = "obj_storage"
+        self.assertEqual([game.get(panel, v) for v in ("visible", "w", "h", "x", "y")],
+                         [1, 330, 2 * 40 + 10, X0 - 330, Y0 + 40])
+        # Storing from the equipment tab, with the unique id.
+        self.fill("equip", 4, "spr_rapier", unique="keep-me")
+        self.right_click_slot("equip", 4)
+        self.assertEqual(self.content("equip", 4), ["open", "", 0, ""])
+        self.assertEqual(self.content("storage", 1), ["Rapier", "spr_rapier", 1, "keep-me"])
+        game.step()
+        self.assertEqual(self.content("storage_tab", 1)[:3], ["Rapier", "spr_rapier", 1])
+        # A storage slot sits on the panel; a right click takes its item back.
+        s1 = self.slot("storage", 1)
+        self.assertEqual([game.get(s1, "x"), game.get(s1, "y")], [X0 - 330 + 5, Y0 + 45])
+        self.click(X0 - 330 + 10, Y0 + 50, button=2)
+        self.assertEqual(self.content("storage", 1), ["open", "", 0, ""])
+        self.assertEqual(self.content("equip", 1), ["Rapier", "spr_rapier", 1, "keep-me"])
+        # The panel's own drag moves and swaps stored items; a drop after
+        # the origin changed under the held item moves nothing.
+        def cell_on_panel(n):
+            return X0 - 330 + 5 + 40 * ((n - 1) % 8) + 5, Y0 + 45 + 40 * ((n - 1) // 8) + 5
+        self.fill("storage", 3, "spr_invtoken", count=5, unique="t3")
+        self.fill("storage", 4, "spr_whip", unique="w4")
+        self.drag(cell_on_panel(3), cell_on_panel(10))
+        self.assertEqual(self.content("storage", 10)[1:], ["spr_invtoken", 5, "t3"])
+        self.assertEqual(self.content("storage", 3), ["open", "", 0, ""])
+        self.drag(cell_on_panel(10), cell_on_panel(4))
+        self.assertEqual(self.content("storage", 4)[1:], ["spr_invtoken", 5, "t3"])
+        self.assertEqual(self.content("storage", 10)[1:], ["spr_whip", 1, "w4"])
+        self.point(*cell_on_panel(4))
+        game.command("press 1")
+        game.step()
+        game.set(self.slot("storage", 4), "count", 9)  # stacked onto while held
+        self.point(*cell_on_panel(3))
+        game.command("release 1")
+        game.step()
+        self.assertEqual(self.content("storage", 4)[1:], ["spr_invtoken", 9, "t3"])
+        self.assertEqual(self.content("storage", 3), ["open", "", 0, ""])
+        self.assertEqual(game.get("global", "smoving"), 0)
+        # Escape asks; a yes closes storage, hides the window and saves
+        # (a save goes out once the session counts as connected).
+        self.server.clear()
+        game.command("keydown %d" % ESCAPE)
+        game.step()
+        game.command("keyup %d" % ESCAPE)
+        game.step()
+        self.assertEqual(game.get("obj_prompt", "calling"), "storageexit1")
+        game.set("obj_prompt", "answer", 1)
+        game.set("global", "connected", 1)
+        game.call("obj_prompt", "event_user", 0)
+        game.set("global", "connected", 0)
+        game.step()
+        self.assertEqual(game.get("obj_client", "storage"), 0)
+        self.assertEqual(game.get("obj_inventory", "visible"), 0)
+        self.server.wait_for(lambda messages: 44 in [m[0] for m in messages])
+        game.step()
+        self.assertEqual(game.get(panel, "visible"), 0)
+
+
+RANK_KEYS = {1: "spr_shoddysword", 2: "spr_whip", 3: "spr_rapier", 4: "spr_classicsword", 5: "spr_bithat"}
+RANKS = ("power_rank", "energy_rank", "cd_rank", "aspeed_rank")
+ICONS = ("spr_tooltip_power", "spr_tooltip_energy", "spr_tooltip_cd", "spr_tooltip_aspeed")
+
+
+class ToolTip(Window):
+    def measure(self, builtin, *arguments):
+        """A text measure in the tool tip's font."""
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_smallfont_8s"))
+        return self.game.call("none", builtin, *arguments)
+
+    def hover_traced(self, n, *builtins):
+        game = self.game
+        x, y = cell(n)
+        self.point(x + 10, y + 12)
+        game.trace(*builtins)
+        game.traced()
+        game.step()
+        return x + 10 - 86, y + 12 - 10, game.traced()
+
+    def test_a_weapon_tip_draws_its_rank_charts_in_grade_colours(self):
+        game = self.game
+        self.fill("equip", 1, "spr_rapier")
+        info = lambda key, field: game.call("obj_client", "get_item_info", key, field)  # noqa: E731
+        ranks = [info("spr_rapier", r) for r in RANKS]
+        game.set("obj_client", "tooltipd", 1)
+        dx, dy, calls = self.hover_traced(1, "draw_sprite", "draw_set_colour", "string_height_ext")
+        icons = {int(game.call("none", "asset_get_index", n)): k for k, n in enumerate(ICONS)}
+        drawn = [c for c in calls if c[0] == "draw_sprite" and c[1] in icons]
+        height = [c for c in calls if c[0] == "string_height_ext"]
+        self.assertTrue(height)
+        h = self.measure("string_height_ext", game.get(self.slot("equip", 1), "idesc"), 14, 140)
+        self.assertEqual([(icons[c[1]], c[3], c[4]) for c in drawn],
+                         [(k, dx + x, dy + 59 + h) for k, x in enumerate((-65, -22, 21, 64))])
+        # Each digit in its rank's light grade colour, in column order.
+        colour = lambda rank, part: game.call("obj_client", "item_text_color",  # noqa: E731
+                                              RANK_KEYS.get(int(rank), "spr_newspaper"), part)
+        colours = [c[1] for c in calls if c[0] == "draw_set_colour"]
+        wanted = [colour(r, "name1") for r in ranks]
+        at = 0
+        for c in colours:
+            if at < 4 and c == wanted[at]:
+                at += 1
+        self.assertEqual(at, 4, (ranks, wanted, colours))
+        self.assertEqual([game.get(self.slot("equip", 1), v) for v in ("pcol", "ecol", "ccol", "acol")],
+                         [colour(r, "name2") for r in ranks])
+        self.assertEqual(game.get(self.slot("equip", 1), "depth"), -10001)
+
+    def test_the_storage_tip_colours_its_ranks_and_nudges_a_four(self):
+        game = self.game
+        # Ranks 4, 1, 3 and 2 in columns 32 to 35, as the loaders store them.
+        self.add_item("spr_case_blade", "Weapon", item_class="1", columns=((32, 4), (33, 1), (34, 3), (35, 2)))
+        game.set("obj_client", "storage", 1)
+        game.set("obj_client", "tooltipd", 1)
+        stored = self.fill("storage", 2, "spr_case_blade")
+        game.step()
+        self.point(game.get(stored, "x") + 10, game.get(stored, "y") + 10)
+        game.step()
+        colour = lambda key: game.call("obj_client", "item_text_color", key, "name2")  # noqa: E731
+        self.assertEqual([game.get(stored, v) for v in ("pcol", "ecol", "ccol", "acol")],
+                         [colour(k) for k in ("spr_classicsword", "spr_shoddysword", "spr_rapier", "spr_whip")])
+        self.assertEqual([game.get(stored, v) for v in ("pfadx", "efadx", "cfadx", "afadx")], [-1, 0, 0, 0])
+        self.assertEqual(game.get(stored, "idesc"), "Game Item")
+        game.set("obj_client", "storage", 0)
+        game.set("obj_client", "tooltipd", 2)
+
+    def test_rank_rows_traits_and_the_box(self):
+        game = self.game
+        self.fill("equip", 2, "spr_rapier")
+        info = lambda field: game.call("obj_client", "get_item_info", "spr_rapier", field)  # noqa: E731
+        game.set("obj_client", "tooltipd", 3)
+        dx, dy, calls = self.hover_traced(2, "draw_sprite", "draw_rectangle")
+        fill = int(game.call("none", "asset_get_index", "spr_tooltip_fill"))
+        nofill = int(game.call("none", "asset_get_index", "spr_tooltip_nofill"))
+        self.assertEqual(sum(1 for c in calls if c[0] == "draw_sprite" and c[1] == nofill), 20)
+        self.assertEqual(sum(1 for c in calls if c[0] == "draw_sprite" and c[1] == fill),
+                         sum(int(info(r)) for r in RANKS))
+        slot = self.slot("equip", 2)
+        self.assertEqual(game.get(slot, "morey"), 75)
+        h = self.measure("string_height_ext", game.get(slot, "idesc"), 14, 140)
+        traits = game.get(slot, "traits")
+        rows = 0 if not isinstance(traits, list) else (len(traits) if isinstance(traits[0], list) else 1)
+        line = self.measure("string_height", "Traits")
+        border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]
+        self.assertEqual(border[1:5], [dx - 86, dy + 10, dx + 86, dy + 70 + 75 + h + rows * (3 + line)])
+        # Another style shows no ranks and keeps no room for them.
+        game.set("obj_client", "tooltipd", 0)
+        self.hover_traced(2, "draw_sprite")
+        self.assertEqual(game.get(slot, "morey"), 0)
+        game.set("obj_client", "tooltipd", 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,74 @@
+"""What the inventory window looks like in a real window: the frame with
+its tab strip and gold, items in their cells, and a weapon's tool tip with
+its rank charts, read back from the screen."""
+import base64
+import os
+import tempfile
+import unittest
+
+from session import GameServer, connected, serve_locally, start_client
+from test_client import what_the_world_sets
+from support.png_pixels import read_png
+
+SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
+X0, Y0 = 700, 120
+
+
+class InventoryWindow(unittest.TestCase):
+    def test_the_window_with_a_weapon_tool_tip(self):
+        shot = os.path.join(SHOTS, "vesk_inventory_window.png")
+        server = GameServer()
+        serve_locally(server)
+        game = start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
+        try:
+            # The login as the Play button's press makes it.
+            connected(game, server)
+            game.set("global", "character", "Tester")
+            game.set("global", "password", "secret")
+            game.call("obj_option_action", "event_perform", 6, 4)
+            game.step_until(lambda: game.room() == "rm_world", limit=300)
+            what_the_world_sets(game)
+            with open(DOCUMENT, "rb") as f:
+                encoded = base64.b64encode(f.read()).decode()
+            server.send(bytes([250]) + encoded.encode() + b"\0")
+            game.step_until(lambda: isinstance(game.get("global", "items"), list)
+                            and len(game.get("global", "items")) >= 1914, limit=600)
+            game.set("obj_inventory", "x", X0)
+            game.set("obj_inventory", "y", Y0)
+            game.set("obj_inventory", "visible", 1)
+            game.set("obj_inventory", "tab", 1)
+            game.set("obj_client", "tooltipd", 1)
+            game.set("obj_client", "combat", "classic")
+            game.set("obj_player", "gold", 1500)
+            slots = [str(s) for s in game.get("obj_inventory", "iarray")[1:]]
+            for n, key in ((0, "spr_rapier"), (1, "spr_bithat"), (2, "spr_whip"), (9, "spr_shoddysword")):
+                game.set(slots[n], "name", game.call("obj_client", "get_item_info", key, "name"))
+                game.set(slots[n], "sprite", key)
+                game.set(slots[n], "count", 1)
+            game.set(slots[2], "locked", 1)
+            # A real window's pointer is the window manager's: the pointer
+            # the game reads is set instead, over the rapier.
+            game.stub("window_mouse_get_x", X0 + 3 + 15)
+            game.stub("window_mouse_get_y", Y0 + 42 + 15)
+            game.step(3)
+            game.screenshot(shot)
+            game.step()
+        finally:
+            game.close()
+            game.settings.cleanup()
+            server.close()
+        width, height, rows = read_png(shot)
+        self.assertEqual((width, height), (1280, 720))
+        # The tool tip's light blue fill, left of the pointer.
+        px, py = X0 + 18, Y0 + 57
+        fill = rows[py + 20][px - 160]
+        self.assertTrue(abs(fill[0] - 199) < 8 and abs(fill[1] - 216) < 8 and abs(fill[2] - 255) < 8, fill)
+        # The frame's header spans the window's width, to the right of the tip.
+        header = [rows[Y0 + 5][x] for x in range(X0 + 200, X0 + 320)]
+        self.assertTrue(any(p[:3] != (0, 0, 0) for p in header))
+
+
+if __name__ == "__main__":
+    unittest.main()
