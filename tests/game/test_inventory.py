@@ -553,16 +553,26 @@ class ConsumableUse(Window):
         game = self.game
         self.add_item("spr_bumbrella", "Consumable")
         start = [game.get("obj_player", v) for v in ("x", "y")]
-        game.set("obj_player", "x", 50100)
-        game.set("obj_player", "inair", 0)
+        # The player stands on the ground of the desert (its own step tells
+        # whether it is in the air), where it stays between the checks.
+        for name, value in (("x", 50100), ("hspd", 0), ("vspd", 0)):
+            game.set("obj_player", name, value)
+        for _ in range(600):
+            game.step()
+            if not game.get("obj_player", "inair"):
+                break
+        game.step(5)
+        self.assertFalse(game.get("obj_player", "inair"))
         game.set("global", "resisttimer", 0)
         right = game.get("obj_player", "bbox_right")
         top = game.get("obj_player", "bbox_top")
         platform = game.instance("obj_platform", right + 200, top)
+        game.step()  # the platform takes its mask in its first frame
+        mask_left = game.get(str(platform), "bbox_left") - game.get(str(platform), "x")
         for gap, expected in ((200, [b"\xaaspr_bumbrella\0"]), (199, [])):
             with self.subTest(gap=gap):
                 game.set("global", "resisttimer", 0)
-                game.set(str(platform), "x", right + gap)
+                game.set(str(platform), "x", right + gap - mask_left)
                 self.assertEqual(game.call(str(platform), "distance_to_object", game.get("obj_player", "id")), gap)
                 self.fill("consume", 7, "spr_bumbrella", count=1)
                 self.server.clear()
