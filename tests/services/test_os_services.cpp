@@ -66,8 +66,10 @@ TEST(UsageReport, TheJsonHasItsMembersInOrderAndTheUrlDecodes) {
   facts.gameName = "Vesk \"beta\"";
   facts.version[0] = 1, facts.version[1] = 2, facts.version[2] = 3, facts.version[3] = 4;
   facts.osVersion = 6.1;  // not whole: the real form
-  facts.language = "da";
-  facts.region = "DK";
+  // Whole strings: GCC 12 at -O3 misreads a two-letter literal's copy here
+  // as a read of uninitialised bytes.
+  facts.language = std::string("da");
+  facts.region = std::string("DK");
   facts.systemFacts = "\"cpu\" : \"c\",";
   facts.windowWidth = 640, facts.windowHeight = 480;
   facts.machineId = "abc";
