@@ -1,6 +1,7 @@
 // The world room's notice board: a picture or a text on the board. The
 // server chooses the content at login; the "/billboard_set" chat command
 // may change it on this client. The Halloween picture covers a chosen one.
+#include "scripts/monsters.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -28,10 +29,14 @@ GAME_EVENT(obj_billboard, Draw, 0) {
     draw_set_colour(0);
     draw_text_ext(me[b_startx], me[b_starty], me[content], kLineHeight, kTextWidth);
   } else if (me[display_type] == "image") {
-    // The elder spirit's picture (spr_billboard_default_2 while it lives)
-    // comes with the monsters' elder_alive.
+    // The Halloween picture, else the elder spirit's while it lives, stands
+    // in for the chosen one; neither is stored, so each draw asks again.
     Value picture = asset_get_index(string(me[content]));
-    if (global[event_halloween] > 0.5) picture = spr_billboard_halloween_1;
+    if (global[event_halloween] > 0.5) {
+      picture = spr_billboard_halloween_1;
+    } else if (elder_alive() > 0.5) {
+      picture = spr_billboard_default_2;
+    }
     // A content that names no sprite shows the board alone.
     if (sprite_exists(picture)) draw_sprite(picture, 0, me[x] - kPictureLeft, me[y] - kPictureTop);
   }

@@ -13,7 +13,7 @@ import unittest
 from session import InTheWorld
 
 PLAYER = "obj_player"
-SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE = 6, 39, 18, 31, 44
+SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
 MARK = 67  # SEND_ACTION, sent by the test after each case as an end mark
 LEFT, RIGHT, DOWN, SHIFT, CTRL = 37, 39, 40, 16, 17
 SKY = (5000, 2000)  # open sky in the grassland
@@ -589,6 +589,26 @@ class PlayerStep(InTheWorld):
                 self.placed.remove(bell)
         g.set("global", "event_halloween", 0)
         self.set("status", 0)
+        # Outside the event, CTRL knocks at a bell only while the elder
+        # spirit lives.
+        bell = self.place("obj_doorbell", SKY[0] + 31 + 10, SKY[1])
+        elder = str(g.instance("obj_monster", SKY[0] - 500, SKY[1]))
+        g.set(elder, "sprite", "spr_elderspirit")
+
+        def ctrl():
+            self.stand_in_sky()
+            self.key_down(CTRL)
+            g.step()
+            self.key_up(CTRL)
+
+        for alive, knocks in ((True, [bytes([NONEVENT_KNOCK])]), (False, [])):
+            with self.subTest(elder_alive=alive):
+                if not alive:
+                    g.set(elder, "sprite", "spr_bleep")
+                self.assertEqual([m for m in self.sent_by(ctrl) if m[0] == NONEVENT_KNOCK], knocks)
+        g.call(elder, "instance_destroy")
+        self.destroy(bell)
+        self.placed.remove(bell)
 
     # --- zones --------------------------------------------------------------
     def test_the_zone_follows_x_and_a_change_fades_over_a_hundred_frames(self):

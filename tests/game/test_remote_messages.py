@@ -614,6 +614,10 @@ class Looks(RemoteCase):
                     self.assertEqual(self.game.get(bob, "weapons"), weapons)
                 if not possessed_by:
                     self.assertEqual(self.game.get(bob, "image_speed"), 0.5)
+                else:
+                    # The monster's own "atkspeed", not the message's: 0 for
+                    # a kind the (here empty) monster table does not hold.
+                    self.assertEqual(self.game.get(bob, "image_speed"), 0)
                 self.tearDown()
         self.game.set("global", "particles", 1)
         # An attacker the map does not hold: nothing, `player` as it was.

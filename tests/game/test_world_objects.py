@@ -461,7 +461,17 @@ class WorldObjects(InTheWorld):
         g.set("global", "event_halloween", 1)
         g.step()
         self.assertIn(["draw_sprite", self.index("spr_billboard_halloween_1"), 0, 7364, 9660], g.traced())
+        # While the elder spirit lives its picture stands in, Halloween's aside.
+        elder = str(g.instance("obj_monster", 7514, 9000))
+        g.set(elder, "sprite", "spr_elderspirit")
+        g.step()
+        self.assertIn(["draw_sprite", self.index("spr_billboard_halloween_1"), 0, 7364, 9660], g.traced())
         g.set("global", "event_halloween", 0)
+        g.step()
+        self.assertIn(["draw_sprite", self.index("spr_billboard_default_2"), 0, 7364, 9660], g.traced())
+        g.call(elder, "instance_destroy")
+        g.step()
+        self.assertIn(["draw_sprite", self.index("spr_billboard_default_1"), 0, 7364, 9660], g.traced())
         g.set(board, "display_type", "text")
         g.call("none", "draw_set_font", self.index("font_smallfont_14"))
         for text in ["Hi", "x" * 200]:

@@ -7,7 +7,9 @@
 #include "objects/obj_client/server_messages.h"
 #include "scripts/inventory.h"
 #include "scripts/item_kinds.h"
+#include "scripts/monsters.h"
 #include "scripts/name_lists.h"
+#include "scripts/stat_values.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 
@@ -229,16 +231,13 @@ SERVER_MESSAGE(on_player_attack) {
   p[shot] = 0;
   if (p[possessed]) {
     p[sprite_index] = SpriteNamed(string(p[possessed_by]) + "_attack");
-    // Its speed is the monster's "atkspeed" (get_monster_info), which comes
-    // with the monsters.
+    p[image_speed] = real(get_monster_info(p[possessed_by], "atkspeed"));
     return;
   }
   if (weapon_fused(me[awep])) me[awep] = "spr_" + string(get_word(me[awep], 2, 95));
   p[weapons] = me[awep];
   ChooseAttackSprite(me, remote);
-  // The weapon's own attack speed, get_attackspeed(atkwf, "other"), is
-  // added when it comes with the abilities.
-  p[image_speed] = real(me[atks]);
+  p[image_speed] = real(me[atks]) + get_attackspeed(me[atkwf], "other");
 }
 
 }  // namespace game

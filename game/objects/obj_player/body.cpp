@@ -3,6 +3,7 @@
 // a mount, a possession or a knock-back. A later rule overrides an earlier
 // one in the same frame.
 #include "objects/obj_player/player.h"
+#include "scripts/monsters.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 
@@ -68,7 +69,7 @@ void Walking(Me me) {
     }
   } else if (me[possessed]) {
     UseMonsterMask(me);
-    // The monster walks at its own pace (get_monster_info), with the monsters.
+    me[image_speed] = real(get_monster_info(me[possessed_by], "speed")) / 6;
   } else {
     SpeedFromDirection(me);
     if (me[mounted]) {

@@ -6,6 +6,7 @@
 
 #include "objects/obj_player/player.h"
 #include "scripts/combat_requests.h"
+#include "scripts/monsters.h"
 #include "scripts/report_messages.h"
 #include "scripts/save_messages.h"
 #include "scripts/world_markers.h"
@@ -128,8 +129,8 @@ void Doorbells(Me me) {
       global[ctrltext] = "";
     }
   }
-  // Knocking while the elder spirit lives (elder_alive) comes with the
-  // monsters.
+  // While the elder spirit lives, a knock reaches it whatever the event.
+  if (CtrlPressed() && elder_alive() > 0.5 && at_doorbell) nonevent_knock();
 }
 
 }  // namespace game

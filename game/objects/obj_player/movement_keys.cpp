@@ -3,6 +3,7 @@
 // and mount, each reported to the server as it happens.
 #include "objects/obj_player/player.h"
 #include "scripts/items.h"
+#include "scripts/monsters.h"
 #include "scripts/report_messages.h"
 #include "scripts/stat_values.h"
 #include "scripts/world_markers.h"
@@ -11,7 +12,7 @@
 namespace game {
 
 GAME_VARS(showtags, gg_stage, gg_timer, attacking, knock, ability_start, darting, dot_mnv, movement_pressed, hspd,
-          base_hspd, realbspeed, pot_speed, sd, crouching, mounted, inair, typing, possessed, vspd, sitting, emoting,
+          base_hspd, realbspeed, pot_speed, sd, crouching, mounted, inair, typing, possessed, possessed_by, vspd, sitting, emoting,
           waving, ability_nojump, realjump, realagi, pot_jump, sailor_effect, arena_view, s1_trigger1, equipped_hat,
           dblj, plant, planting, event_im, active, stopped, tpi_position, tpi_count, mount, mount_timer, pvp,
           mount_part_sys, mount_part_emit, mount_part_mount, gamepad);
@@ -136,8 +137,7 @@ void JumpKey(Me me) {
     send_key(203, 1, 0, me[sd]);
     // A fused sailor hat splashes here (do_sailor_splash), with the hats.
   } else if (me[possessed]) {
-    // The possessing monster jumps as high as the monster table says
-    // (get_monster_info), with the monsters.
+    me[vspd] = -real(get_monster_info(me[possessed_by], "jump"));
     send_key(203, 0, 0, me[sd]);
     if (ActionAsks(3)) send_action(3);
   } else {
