@@ -10,6 +10,7 @@ from session import GameServer, ids, log_in, serve_locally, start_client
 
 CLIENT = "obj_client"
 SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
+UNOFFICIAL_HOST_SEND = 217
 MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE = 70, 71, 86, 44
 ENTER, ESCAPE, TAB, SLASH, SHIFT, CTRL, PAGE_UP, PAGE_DOWN, END, HOME = 13, 27, 9, 191, 16, 17, 33, 34, 35, 36
 F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
@@ -276,6 +277,15 @@ class SlashCommands(ChatTestCase):
                         self.assertEqual(got, value, name)
                 self.assertEqual(self.lines_after(rows), chat)
                 self.assertEqual(self.sent(command_bytes(line)), [command_bytes(line)])
+
+    def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
+        # A word past the line's last is the number 0, written "0".
+        for line, text in (("/countdown", "countdown1 3 fight"), ("/countdown 5 1 go", "countdown5 1 go"),
+                           ("/countdown 2", "countdown2 0 0")):
+            with self.subTest(line=line):
+                self.submit(line)
+                self.assertEqual(self.sent(command_bytes(line)),
+                                 [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)])
 
     def test_help_writes_its_43_lines_then_forwards(self):
         rows = len(self.rows())

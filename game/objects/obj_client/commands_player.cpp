@@ -3,6 +3,7 @@
 // for chat dimming, particles, balloons and screen facts.
 #include "chat_commands.h"
 #include "scripts/chat_log.h"
+#include "scripts/event_requests.h"
 #include "scripts/formatting.h"
 #include "scripts/requests.h"
 #include "systems/game_code.h"
@@ -12,7 +13,7 @@ namespace game {
 GAME_VARS(combo_key1, combo_key2, combo_key3, combo_key4, combo_key5, emote_key, i_emo, f, mount, mounted, status,
           clients, os_map, map_data, data_eight, blocklist, chat_dim_level, chat_dim_timer_setting, chat_dim_timer,
           castlefire_display, combo_alpha, tooltipd, particles, balloons, equiptimer, royal, elite, trainee,
-          show_miniboss_notifications, sub, iabcd, name, life, sent);
+          show_miniboss_notifications, sub, iabcd, name, life, sent, u_string);
 GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 
 namespace {
@@ -156,6 +157,17 @@ void ShowMyScreen(Me me) {
 
 bool Subscribed(Me) { return of(obj_player)[sub] > 0; }
 
+// An unofficial host's countdown for the players near by: the command alone
+// counts from 3 and ends with "fight"; otherwise its next three words, the
+// first joined to "countdown" without a space.
+void Countdown(Me me) {
+  if (string_count(" ", me[u_string]) == 0) {
+    unofficial_host_send("countdown1 3 fight");
+    return;
+  }
+  unofficial_host_send("countdown" + string(Word(me, 2)) + " " + string(Word(me, 3)) + " " + string(Word(me, 4)));
+}
+
 const ChatCommand kPlayer[] = {
     {"/resetcombokeys", ResetComboKeys},
     {"/comboposition",
@@ -166,6 +178,7 @@ const ChatCommand kPlayer[] = {
     {"/dance", Emote, NotMounted},
     {"/wave", Emote, NotMounted},
     {"/movemeto_tem", MoveMe},
+    {"/countdown", Countdown},
 };
 
 const ChatCommand kDiagnostics[] = {
