@@ -5,6 +5,7 @@
 // for the kinds that stay. The server's answers come later and rewrite the
 // inventory as they say.
 #include "objects/obj_islot2/islot2.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
 #include "scripts/inventory.h"
@@ -42,6 +43,7 @@ bool WeaponFusionClosed(Me) { return !of(obj_client)[weaponfusing]; }
 bool NoFusionVoucher(Me me) { return Third(me) != "hf" && Third(me) != "wf"; }
 bool RemixAllowed(Me) { return of(obj_player)[level] == 100 && of(obj_player)[statpoints] == 0; }
 bool Unmorphed(Me) { return of(obj_player)[size] == 0; }
+bool MayTieBalloon(Me) { return can_use_balloon(of(obj_player)[id]).Bool(); }
 
 // The longeye shows a fixed stretch of the far world for a while.
 void Longeye(Me me) {
@@ -60,8 +62,8 @@ struct UseRow {
   const char* refusal;  // told on channel 5 when the guard fails; none when null
 };
 
-// Fireworks, balloons, learned skins and emotes, possession, merchants
-// and the prize wheel are used through the scripts of their own areas.
+// Fireworks, learned skins and emotes, possession, merchants and the prize
+// wheel are used through the scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -69,6 +71,12 @@ const UseRow kUseRows[] = {
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"balloon", false, MayTieBalloon,
+     [](Me me) {
+       use_balloon(me[name], of(obj_player)[id]);
+       me[balloon_used] = 1;
+     },
+     nullptr},
     {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
     {"platform", false, Always,
      [](Me me) {

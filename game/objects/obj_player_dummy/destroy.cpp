@@ -3,15 +3,16 @@
 // sound emitters behind.
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
+#include "systems/player_balloons.h"
 
 namespace game {
 
-GAME_VARS(balloons, s_emit, abeffect, balfix, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2,
+GAME_VARS(s_emit, abeffect, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2,
           dummy_stencil_surface1, dummy_stencil_surface2);
 
 GAME_EVENT(obj_player_dummy, Destroy, 0) {
   FreeEffectGroups(me);
-  ds_map_destroy(me[balloons]);
+  FreeBalloonHolder(me);
   audio_emitter_free(me[s_emit]);
   const int32_t visual = me[abeffect].get().Int();
   GAME_WITH(visual) { instance_destroy(); }
@@ -19,7 +20,6 @@ GAME_EVENT(obj_player_dummy, Destroy, 0) {
   for (const Var* surface : {&litup_surface, &litup_surface2, &iticipf_surface, &iticipf_surface2,
                              &dummy_stencil_surface1, &dummy_stencil_surface2})
     if (surface_exists(me[*surface])) surface_free(me[*surface]);
-  physics_fixture_delete(me[balfix]);
 }
 
 }  // namespace game

@@ -88,6 +88,8 @@
 #include "net/net_internal.h"
 #include "particles/particles.h"
 #include "physics/physics_fixture.h"
+#include "physics/physics_object.h"
+#include "physics/physics_world.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
@@ -309,6 +311,22 @@ bool Count(const std::string& what, int32_t* n) {
     *n = CountIn(kSocketTableSize, [](int32_t id) { return Network_Slot(id) != nullptr && Network_Slot(id)->inUse; });
   } else if (what == "fixtures") {
     *n = PhysicsFixture_Count();
+  } else if (what == "physics_bodies" || what == "physics_body_fixtures" || what == "physics_joints") {
+    // The current room's world: 0 without one.
+    *n = 0;
+    const PhysicsWorld* world = PhysicsWorld_Current();
+    if (world == nullptr) return true;
+    if (what == "physics_joints") {
+      *n = world->world->GetJointCount();
+      return true;
+    }
+    for (const b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (what == "physics_bodies") {
+        *n += 1;
+        continue;
+      }
+      for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) *n += 1;
+    }
   } else if (what == "audio_emitters") {
     *n = CountIn(kIdLimit, Audio_EmitterExists);
   } else {
@@ -521,6 +539,19 @@ bool Run(const std::string& line) {
     int32_t n = 0;
     if (!Count(rest, &n)) return AnswerError("cannot count " + rest), false;
     Answer(std::to_string(n));
+    return false;
+  }
+  if (verb == "fixture_groups") {
+    // The collision groups of the fixtures on an instance's body, in the
+    // order they were bound.
+    CInstance* instance = Instance_Find(std::atoi(rest.c_str()));
+    if (instance == nullptr || Body_Of(instance) == nullptr) return AnswerError("no body at " + rest), false;
+    std::vector<int32_t> groups;
+    for (const b2Fixture* f = Body_Of(instance)->body->GetFixtureList(); f != nullptr; f = f->GetNext())
+      groups.insert(groups.begin(), Fixture_Filter(f)->group);
+    std::string text = "[";
+    for (size_t i = 0; i < groups.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(groups[i]);
+    Answer(text + "]");
     return false;
   }
   if (verb == "trace") {
