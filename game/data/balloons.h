@@ -95,9 +95,10 @@ inline constexpr const char* kStandBalloonNames[] = {
 inline constexpr double kBalloonReportAfter = 18000;
 inline constexpr double kBalloonFloatSteps = 300;
 
-// The most balloons the client ties to one owner on the server's word (the
-// most any account may carry): more would only cost memory and frames.
-inline constexpr int kMostBalloonsHeld = 1000;
+// The most balloons the client ties to one owner on the server's word. An
+// account carries five at most in play (staff more); the balloons of one
+// owner all bump into each other, so each more costs every frame.
+inline constexpr int kMostBalloonsHeld = 100;
 
 // The many-mini toy: the balloon it comes in, and how many minis tumble in
 // its cage.

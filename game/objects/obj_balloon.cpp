@@ -81,6 +81,8 @@ GAME_EVENT(obj_balloon, Destroy, 0) { FreeFlames(me); }
 // destroy event: the flames go with the game.
 GAME_EVENT(obj_balloon, Other, 3) { FreeFlames(me); }
 
+GAME_EVENT(obj_balloon, Other, 4) { LetGoOnRoomChange(me); }
+
 GAME_EVENT(obj_balloon, Alarm, 0) {
   LeaveOwner(me);
   instance_destroy();

@@ -2,6 +2,7 @@
 // moved by hand to its owner's tie point every step. When the owner goes,
 // the anchor goes, and its joints with it.
 #include "data/balloons.h"
+#include "scripts/balloons.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -14,6 +15,7 @@ GAME_EVENT(obj_balloon_anchor, Step, 0) {
     instance_destroy();
     return;
   }
+  if (!HasBody(me)) return;  // made in a room without a physics world
   const auto tie = of(holder);
   if (whole(me[merchant]) > 0) {
     me[phy_position_x] = tie[x] + kMerchantTieRight;
@@ -26,5 +28,9 @@ GAME_EVENT(obj_balloon_anchor, Step, 0) {
     me[phy_position_y] = tie[y] - kTieAbove;
   }
 }
+
+// A room change leaves the rope behind (the carried bodies are made anew):
+// the anchor has nothing left to hold.
+GAME_EVENT(obj_balloon_anchor, Other, 4) { instance_destroy(); }
 
 }  // namespace game

@@ -31,6 +31,8 @@ GAME_EVENT(obj_balloon_small, Create, 0) {
   me[sent] = 0;
 }
 
+GAME_EVENT(obj_balloon_small, Other, 4) { LetGoOnRoomChange(me); }
+
 GAME_EVENT(obj_balloon_small, Alarm, 0) {
   LeaveOwner(me);
   instance_destroy();

@@ -1,6 +1,7 @@
 // The many-mini toy's cage: a closed chain on a static body, moved to its
 // balloon every step, that keeps the minis inside the balloon's outline. It
 // goes when its balloon does.
+#include "scripts/balloons.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -28,6 +29,7 @@ GAME_EVENT(obj_manymini_fixture, Step, 0) {
     instance_destroy();
     return;
   }
+  if (!HasBody(me)) return;  // made in a room without a physics world
   me[phy_position_x] = of(balloon)[x];
   me[phy_position_y] = of(balloon)[y];
 }

@@ -184,8 +184,18 @@ GAME_SCRIPT(send_balloon_timeout) {
 // ---------------------------------------------------------------------------
 // What the balloon objects share
 
+bool HasBody(Me me) { return !is_undefined(me[phy_position_x]).Bool(); }
+
+void LetGoOnRoomChange(Me me) {
+  if (me[pop]) return;
+  me[float_] = 1;
+  me[removeds] = 1;
+  CutAnchor(me);
+}
+
 void LeanTowardsOwner(Me me) {
   if (!is_instance(me[owner])) return;  // a floating balloon whose owner left keeps its angle
+  if (!HasBody(me)) return;
   const auto holder = of(me[owner]);
   const float towards = float(point_direction(me[x], me[y], holder[x], holder[y]).Real());
   me[phy_rotation] = double((90.0f - towards) + 180.0f);

@@ -39,6 +39,12 @@ void TieServerBalloon(const Value& item, const Value& owner);
 
 // What the balloon objects share.
 //
+// Whether the instance has its physics body: none in a room without a
+// physics world, where the balloon objects leave their bodies alone.
+bool HasBody(Me me);
+// A room change gives the carried balloons new bodies without their ropes:
+// they float away as if released.
+void LetGoOnRoomChange(Me me);
 // Turns the balloon towards its owner: upright when the owner is straight
 // below.
 void LeanTowardsOwner(Me me);

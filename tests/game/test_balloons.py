@@ -419,6 +419,10 @@ class Balloons(InTheWorld):
         outlines = [i for i, c in enumerate(drawn) if c == ["physics_draw_debug"]]
         self.assertEqual(len(outlines), len(minis))
         self.assertTrue(all(drawn[i - 1] == ["draw_set_colour", 255] for i in outlines))
+        # A name the toy's table does not know: no look, an empty sprite name.
+        self.server.clear()
+        game.call("obj_client", "add_manymini", "[Event] Ship Birthday Balloon", self.player)
+        self.assertEqual(self.sent(USE_BALLOON), [use_request("[Event] Ship Birthday Balloon", "")])
         # Two minis in one place never push each other apart.
         free = [game.instance("obj_manymini", px + 400, py - 400) for _ in range(2)]
         game.step(5)
@@ -594,3 +598,41 @@ class Balloons(InTheWorld):
         self.assertEqual([c for c in self.drawn("part_emitter_burst") if c[0] == "part_emitter_burst"
                           and c[1] in systems], [])
         game.set("global", "particles", 1)
+
+    def test_the_server_ties_no_more_than_a_hundred_to_one_owner(self):
+        game = self.game
+        game.inject(spawn(character="Many", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
+                          balloons="spr_balloon_basic_red:" * 101))
+        many = self.clients("Many")
+        self.made.append(many)
+        self.assertEqual(len(self.held(many)), 100)
+        game.inject(message(53, "s s", "Many", "Basic Red Balloon"))
+        self.assertEqual(len(self.held(many)), 100)
+        self.assertEqual(game.log().count("Balloon not tied: its owner holds 100 already"), 2)
+
+    # Last of the cases (they run in name order): the trip leaves the world
+    # room's views and the player's fall as the room change leaves them.
+    def test_when_the_player_changes_room_its_balloons_float_away(self):
+        game = self.game
+        x, y = self.player_at()
+        big = self.tie("Basic Red Balloon", self.player)
+        small = self.tie("Small Red Tiny Balloon", self.player)
+        game.step(2)
+        try:
+            game.inject(message(160, "s u32 u32", "rm_squared_1", 500, 1500))
+            game.step_until(lambda: game.room() == "rm_squared_1", limit=10)
+            game.step(3)
+            # The ropes stay behind: the balloons float away as if released.
+            self.assertEqual([self.get(b, "float") for b in (big, small)], [1, 1])
+            self.assertEqual(self.all_of("obj_balloon_anchor"), [])
+            self.assertEqual(self.held(self.player), [big])  # the small one leaves at once, the big one later
+            # A balloon tied where there is no physics world hangs nowhere,
+            # and ends nothing.
+            joe = self.remote("Joe", 600, 400)
+            game.inject(message(53, "s s", "Joe", "Basic Blue Balloon"))
+            game.step(3)
+            self.assertEqual(len(self.held(joe)), 1)
+        finally:
+            game.inject(message(160, "s u32 u32", "rm_world", int(x), int(y)))
+            game.step_until(lambda: game.room() == "rm_world", limit=10)
+            game.step(2)
