@@ -749,6 +749,13 @@ class Creatures(Case):
         self.send(message(247, fool, 2, "", "", "", 0, 0))
         self.assertEqual(self.count("obj_fool"), 0)
 
+    def test_the_client_shows_at_most_two_hundred_decoys_and_two_hundred_fools(self):
+        for n in range(201):
+            self.game.inject(message(232, "s s u32 u16", "spr_flowa", "d%d" % n, 3000, 3000))
+            self.game.inject(message(247, "u8 3*s u32 u32", 1, "f%d" % n, "spr_bleep", "Ann", 500, 400))
+        self.assertEqual([self.count("obj_decoy"), self.count("obj_fool")], [200, 200])
+        self.assertEqual(self.game.call(CLIENT, "get_decoy_instance_from_mid", "d200"), "--")
+
     def test_the_boss_battle(self):
         phase = "u8 u32 u32 u8 u32"
         self.send(message(246, phase, 10, 1, 1, 0, 0))  # a closing step makes no boss
