@@ -246,14 +246,14 @@ void ApplyAction(Me me, const Value& monster) {
   if (action == "a") {
     if (IsForestBird(m[sprite])) {
       me[a] = instance_create(me[mmx], me[mmy], obj_projectile);
-      const auto shot_ = of(me[a]);
-      shot_[owner] = monster;
-      shot_[type] = "forestbirdpoo";
-      shot_[direction] = real(data);
-      shot_[sprite_index] = spr_forestbirdpoo;
-      shot_[hspd] = 0;
-      shot_[vspd] = 0;
-      shot_[shot] = 1;
+      const auto dropping = of(me[a]);
+      dropping[owner] = monster;
+      dropping[type] = "forestbirdpoo";
+      dropping[direction] = real(data);
+      dropping[sprite_index] = spr_forestbirdpoo;
+      dropping[hspd] = 0;
+      dropping[vspd] = 0;
+      dropping[shot] = 1;
     } else {
       m[attacking] = 1;
       m[image_index] = 0;
