@@ -161,10 +161,7 @@ SERVER_MESSAGE(on_player_respawn) {
   me[dspn] = in.str();
   const Value health = in.u16();
   const Value energy = in.u16();
-  if (!instance_exists(obj_player)) {
-    show_debug_message("Player respawn dropped: no local player");
-    return;
-  }
+  if (!LocalPlayerHere("Player respawn")) return;
   const auto p = of(obj_player);
   p[hp] = health;
   p[nrg] = energy;

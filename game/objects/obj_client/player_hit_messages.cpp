@@ -23,14 +23,6 @@ GAME_VARS(comical_hit, confetti_hit, hbats_hit, cherryb_hit, snowfall_hit, snowf
 
 namespace {
 
-// Whether the local player stands in the world; a message about it that
-// comes while none does is dropped with one debug line.
-bool LocalPlayerHere(const char* message) {
-  if (instance_exists(obj_player)) return true;
-  show_debug_message(Value(message) + " dropped: no local player");
-  return false;
-}
-
 // Each hit skin's icon, and the flag by which the hit player shows its
 // effect. The last five flags do not spell their icons.
 struct HitSkinFlag {
