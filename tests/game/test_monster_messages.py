@@ -907,7 +907,8 @@ class Layouts(frame.Layouts):
                         died(LOCAL, finisher="spr_f"), message(154, DOT, LOCAL, "z", 1, "", 1),
                         message(155, DAMAGE, LOCAL, 1, 1), message(95, KNOCKED, LOCAL, 1, 1, "", "1:1")]:
             self.assertTrue(g.inject(payload))
-        self.assertEqual(self.debug_lines("dropped: no local player") - lines, 4)  # 27 twice, 28 twice
+        self.assertEqual(self.debug_lines("dropped: no local player") - lines, 5)  # 27 and 28 twice, 31
+        self.assertEqual(self.chat_since(), [])
         self.assertEqual(g.get(CLIENT, "event"), 95)  # still running
 
 

@@ -173,7 +173,7 @@ SERVER_MESSAGE(on_player_respawn) {
 // The spawn point the player chose (1 to 9) was saved.
 SERVER_MESSAGE(on_spawn_saved) {
   me[spst] = in.u8();
-  if (!(me[spst] >= 1 && me[spst] <= 9)) return;
+  if (!(me[spst] >= 1 && me[spst] <= 9) || !LocalPlayerHere("Spawn saved")) return;
   of(obj_player)[spawn] = me[spst];
   display_chat("Spawn", 5, "Spawn saved.");
 }
