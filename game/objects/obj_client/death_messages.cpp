@@ -14,10 +14,10 @@
 
 namespace game {
 
-GAME_VARS(clients, character, hp, nrg, spawn, mount_timer, pot_speed, pot_jump, pot_cd, knock, hspd, kxamt, vspd,
-          inair, attacking, mounted, ability_start, abilityblast, canattack, dot_dmg, dot_mnv, size, shopping,
-          trihard_level, trihard_getroman, trihard_roman, gg_stage, gg_timer, gg_player, possessed, possessed_by,
-          hpsd, sitting, died, equipped_hat, hat, sd);
+GAME_VARS(clients, character, hp, nrg, spawn, mount_timer, pot_speed, pot_jump, pot_cd, knock, hspd, kxamt, vspd, inair,
+          attacking, mounted, ability_start, abilityblast, canattack, dot_dmg, dot_mnv, size, shopping, trihard_level,
+          trihard_getroman, trihard_roman, gg_stage, gg_timer, gg_player, possessed, possessed_by, hpsd, sitting, died,
+          equipped_hat, hat, sd);
 // The messages' fields, the death's snapshot and what it made.
 GAME_VARS(dspn, spst, dchar, dpvoid1, dpvoid2, dptomb, dpfin, dpthr, odchar, tomb, skin, init, tombstone, si, ii, who);
 GAME_VAR_AS(fin_x, "_fin_x");
@@ -149,8 +149,7 @@ void PlaceTombstone(Me me) {
     show_debug_message("Tombstone not placed: " + std::to_string(kMostTombstones) + " tombstones stand");
     return;
   }
-  me[tomb] = instance_create(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20,
-                             obj_tombstone);
+  me[tomb] = instance_create(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, obj_tombstone);
   of(me[tomb])[who] = me[dchar];
 }
 

@@ -11,17 +11,15 @@
 
 namespace game {
 
-GAME_VARS(character, dot_dmg, dot_na, dot_mnv, gg_stage, gg_timer, hspd, attacking, darting, mounted, sitting,
-          emoting, ability_start, movement_pressed, base_hspd, soaked_value, target, chasing, gothit, gothittimer,
-          hit, hittime, mid);
+GAME_VARS(character, dot_dmg, dot_na, dot_mnv, gg_stage, gg_timer, hspd, attacking, darting, mounted, sitting, emoting,
+          ability_start, movement_pressed, base_hspd, soaked_value, target, chasing, gothit, gothittimer, hit, hittime,
+          mid);
 GAME_VARS(dotwho, dotwhat, dothow, dotextra, dotpom, dwho, dtyp, damt);
 GAME_VAR_AS(zdoti, "_zdoti");
 
 namespace {
 
-bool IsDamageKind(const Value& letter) {
-  return letter == "u" || letter == "o" || letter == "d" || letter == "f";
-}
+bool IsDamageKind(const Value& letter) { return letter == "u" || letter == "o" || letter == "d" || letter == "f"; }
 
 // The slot an effect letter is held in while it lasts (the hold "z" has
 // none when it starts; when it ends it is a movement effect like any

@@ -24,10 +24,10 @@ GAME_VARS(cmon, cmid, cmhp, cmx, cmy, cmdir, cmenr, crare, chid, cbal, cminst);
 GAME_VARS(rmid, rmx, rmy, remon, mmid, mmx, mmy, mex, mond, mmonst, a, s, kdx, kdy, mnh, mhitskin, mhitpdir, dmon,
           dmid);
 // What they set on the monster, its piñata and its projectiles.
-GAME_VARS(sprite, name, hidden, info_aspd, info_aspeed, balspr, israre, issuper, hp, maxhp, enraged, chasing,
-          pinata, pinata_fixture, owner, anchor, joint, type, mobx, lastsync, attacking, cga, shot, atkdir, hspd,
-          vspd, enraging, jumping, kspd, kd, knock, target, targetx, sd, hit, hittime, phitdir, vrh_bs_hit, s_emit,
-          remove, cxs, cys, confetti);
+GAME_VARS(sprite, name, hidden, info_aspd, info_aspeed, balspr, israre, issuper, hp, maxhp, enraged, chasing, pinata,
+          pinata_fixture, owner, anchor, joint, type, mobx, lastsync, attacking, cga, shot, atkdir, hspd, vspd,
+          enraging, jumping, kspd, kd, knock, target, targetx, sd, hit, hittime, phitdir, vrh_bs_hit, s_emit, remove,
+          cxs, cys, confetti);
 
 namespace {
 
@@ -101,7 +101,8 @@ void RigPinata(Me me, const Value& monster) {
   physics_fixture_bind(m[pinata_fixture], me[pinata_anchor]);
   physics_fixture_bind(m[pinata_fixture], me[pinata_real]);
   const Value ax = hook[x], ay = hook[y];
-  body[joint] = physics_joint_distance_create(me[pinata_anchor], me[pinata_real], ax + 54, ay - 119, ax + 54, ay, false);
+  body[joint] =
+      physics_joint_distance_create(me[pinata_anchor], me[pinata_real], ax + 54, ay - 119, ax + 54, ay, false);
   physics_joint_set_value(body[joint], phy_joint_length_1, 3);
   physics_fixture_delete(m[pinata_fixture]);
 }

@@ -15,8 +15,8 @@ namespace game {
 GAME_VARS(clients, s_emit, hp, pvptimer, gothit, gothittimer, hite, mounted, mount_timer, knock, attacking, darting,
           hspd, kxamt, vspd, others_hitskin, phitdir, v_stop1, v_stop2, shot);
 // The messages' fields and finds.
-GAME_VARS(hnhp, mkb, pvphit, pvpnhp, kinfo, hval, orig, phs, pvpdmg, pvpersd, orig_hitskin, hitp, bhit, mdot,
-          hplay, pmid, pmx, pmy, pex, pond, pokb, poh, pohp, pohs, pohi);
+GAME_VARS(hnhp, mkb, pvphit, pvpnhp, kinfo, hval, orig, phs, pvpdmg, pvpersd, orig_hitskin, hitp, bhit, mdot, hplay,
+          pmid, pmx, pmy, pex, pond, pokb, poh, pohp, pohs, pohi);
 // The hit skins' flags.
 GAME_VARS(comical_hit, confetti_hit, hbats_hit, cherryb_hit, snowfall_hit, snowflake_hit, fireworkhit_hit, bim_hit,
           bubbles_hit, starbounce_hit, redi_hit, vpr_hit, vbr_hit, vpp_hit, vbp_hit, vbu_hit);
@@ -30,14 +30,22 @@ struct HitSkinFlag {
   const Var& flag;
 };
 const HitSkinFlag kHitSkinFlags[] = {
-    {"spr_hitskin_comical1_icon", comical_hit},       {"spr_hitskin_confetti_icon", confetti_hit},
-    {"spr_hitskin_hbats_icon", hbats_hit},            {"spr_hitskin_cherryblossoms_icon", cherryb_hit},
-    {"spr_hitskin_snowfall_icon", snowfall_hit},      {"spr_hitskin_snowflake_icon", snowflake_hit},
-    {"spr_hitskin_firework_icon", fireworkhit_hit},   {"spr_hitskin_bim_icon", bim_hit},
-    {"spr_hitskin_bubbles_icon", bubbles_hit},        {"spr_hitskin_starbounce_icon", starbounce_hit},
-    {"spr_hitskin_redi_icon", redi_hit},              {"spr_hitskin_rhp_icon", vpr_hit},
-    {"spr_hitskin_rhb_icon", vbr_hit},                {"spr_hitskin_php_icon", vpp_hit},
-    {"spr_hitskin_phb_icon", vbp_hit},                {"spr_hitskin_uhb_icon", vbu_hit},
+    {"spr_hitskin_comical1_icon", comical_hit},
+    {"spr_hitskin_confetti_icon", confetti_hit},
+    {"spr_hitskin_hbats_icon", hbats_hit},
+    {"spr_hitskin_cherryblossoms_icon", cherryb_hit},
+    {"spr_hitskin_snowfall_icon", snowfall_hit},
+    {"spr_hitskin_snowflake_icon", snowflake_hit},
+    {"spr_hitskin_firework_icon", fireworkhit_hit},
+    {"spr_hitskin_bim_icon", bim_hit},
+    {"spr_hitskin_bubbles_icon", bubbles_hit},
+    {"spr_hitskin_starbounce_icon", starbounce_hit},
+    {"spr_hitskin_redi_icon", redi_hit},
+    {"spr_hitskin_rhp_icon", vpr_hit},
+    {"spr_hitskin_rhb_icon", vbr_hit},
+    {"spr_hitskin_php_icon", vpp_hit},
+    {"spr_hitskin_phb_icon", vbp_hit},
+    {"spr_hitskin_uhb_icon", vbu_hit},
 };
 
 // The hit mark, and the flag of the hit skin named by `icon` (none for an
