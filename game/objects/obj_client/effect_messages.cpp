@@ -97,15 +97,15 @@ void ForRemotePlayersNamed(const Value& name, Apply apply) {
 bool NamesAMonster(const Value& who) { return string_length(string_digits(who)) >= 5; }
 
 // A player's hit flash from damage over time (a remote player's, or the
-// local one's).
-void FlashPlayer(const Value& player) {
+// local one's), and its number of `amount`.
+void FlashPlayer(const Value& player, [[maybe_unused]] const Value& amount) {
   const auto p = of(player);
   p[gothit] = 1;
   p[gothittimer] = 10;
   p[mounted] = 0;
   p[emoting] = 0;
   // Its damage number in the style of its damage kind:
-  // show_damage(x, y, dot_dmg, damt), which comes with the damage numbers.
+  // show_damage(x, y, dot_dmg, amount), which comes with the damage numbers.
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ SERVER_MESSAGE(on_damage_text) {
   me[dtyp] = in.u8();
   me[damt] = in.u8();
   if (NamesLocalPlayer(me[dwho], LetterCase::Ignored)) {
-    FlashPlayer(obj_player);
+    FlashPlayer(obj_player, me[damt]);
     return;
   }
   if (NamesAMonster(me[dwho])) {
@@ -173,7 +173,8 @@ SERVER_MESSAGE(on_damage_text) {
     }
     return;
   }
-  ForRemotePlayersNamed(me[dwho], FlashPlayer);
+  const Value amount = me[damt];
+  ForRemotePlayersNamed(me[dwho], [&](const Value& player) { FlashPlayer(player, amount); });
 }
 
 }  // namespace game
