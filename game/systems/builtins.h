@@ -209,8 +209,10 @@
   X(physics_fixture_set_chain_shape) \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
+  X(physics_joint_distance_create) \
   X(physics_joint_friction_create) \
   X(physics_joint_rope_create)   \
+  X(physics_joint_set_value)     \
   X(place_meeting)               \
   X(point_direction)             \
   X(point_distance)              \
