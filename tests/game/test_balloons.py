@@ -17,6 +17,8 @@ import unittest
 from session import InTheWorld
 from test_client import what_the_world_sets
 from test_inventory import ARRAYS, DOCUMENT, cell
+from test_monster_messages import MONSTER_DEFINITION, TABLE, died
+from test_monster_messages import spawn as monster_spawn
 from test_remote_messages import in_play, spawn
 from test_server_messages import message
 
@@ -609,6 +611,42 @@ class Balloons(InTheWorld):
         game.inject(message(53, "s s", "Many", "Basic Red Balloon"))
         self.assertEqual(len(self.held(many)), 100)
         self.assertEqual(game.log().count("Balloon not tied: its owner holds 100 already"), 2)
+
+    def test_monsters_carry_balloons_and_deaths_let_balloons_go(self):
+        game = self.game
+        game.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +
+                    b"".join(t.encode() + b"\0" for r in TABLE for t in r))
+        game.inject(monster_spawn("spr_bleep", "b1", x=5000, y=9000, balloon="spr_balloon_basic_red"))
+        game.inject(monster_spawn("spr_bleep", "b2", x=5200, y=9000, balloon="short"))  # five characters: none
+        monsters = {self.get(m, "mid"): m for m in self.all_of("obj_monster")}
+        self.made.extend(monsters.values())
+        [balloon] = self.held(monsters["b1"])
+        self.assertEqual(self.held(monsters["b2"]), [])
+        self.assertEqual(self.get(balloon, "sprite"), "spr_balloon_basic_red")
+        # Its string ends a third of the monster's height below the anchor
+        # (at most 30 pixels).
+        game.step()
+        anchor = self.get(balloon, "anchor")
+        height = game.call("none", "sprite_get_height", self.index("spr_bleep"))
+        ends = {(c[1], c[2]): (c[3], c[4]) for c in self.drawn("draw_line") if c[0] == "draw_line"}
+        self.assertEqual(ends[(self.get(balloon, "x"), self.get(balloon, "y"))],
+                         (self.get(anchor, "x"), self.get(anchor, "y") + min(height / 3, 30)))
+        game.inject(message(25, "s", "b1"))  # the server takes the monster away
+        self.assertEqual(self.get(balloon, "float"), 1)
+        # A death lets a player's balloons float away, the local player's too.
+        mine = self.tie("Basic Red Balloon", self.player)
+        x, y = self.player_at()
+        game.inject(died(LOCAL))
+        self.assertEqual(self.get(mine, "float"), 1)
+        game.set("obj_player", "x", x)  # back where it stood, for the cases after
+        game.set("obj_player", "y", y)
+        dee = self.remote("Dee", 5400, 9000)
+        game.call("none", "ds_map_add", game.get("obj_client", "clients"), "Dee", dee)
+        theirs = self.tie("Basic Red Balloon", dee)
+        game.inject(died("Dee"))
+        self.assertEqual(self.get(theirs, "float"), 1)
+        game.call("none", "ds_map_delete", game.get("obj_client", "clients"), "Dee")
+        game.set("obj_player", "hp", 80)
 
     # Last of the cases (they run in name order): the trip leaves the world
     # room's views and the player's fall as the room change leaves them.
