@@ -19,7 +19,7 @@ GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 namespace {
 constexpr const char* kFireproofSkin = "spr_balloonskin_fireproof_icon";
 constexpr int kJackoFrames = 4;
-constexpr double kJackoStepsPerFrame = 4;
+constexpr double kJackoCountWraps = 5;  // its count runs 1 to 4: a frame every fourth step
 }  // namespace
 
 GAME_EVENT(obj_balloon, Create, 0) {
@@ -103,7 +103,7 @@ void Flames(Me me) {
 // The jack-o'-lantern stamp turns a frame every fourth step, skin or not.
 void JackoTimer(Me me) {
   me[jacko_count] += 1;
-  if (me[jacko_count] >= kJackoStepsPerFrame + 1) {
+  if (me[jacko_count] >= kJackoCountWraps) {
     me[jacko_count] = 1;
     me[jacko_frame] += 1;
     if (me[jacko_frame] >= kJackoFrames) me[jacko_frame] = 0;

@@ -20,7 +20,7 @@ GAME_EVENT(obj_balloon_anchor, Step, 0) {
   if (whole(me[merchant]) > 0) {
     me[phy_position_x] = tie[x] + kMerchantTieRight;
     me[phy_position_y] = tie[y] - kMerchantTieAbove;
-  } else if (tie[name].IsString() && tie[name] == kBalloonStandName) {
+  } else if (tie[name] == kBalloonStandName) {
     me[phy_position_x] = tie[x];
     me[phy_position_y] = tie[y];
   } else {

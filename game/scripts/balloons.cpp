@@ -58,15 +58,15 @@ bool IsLocalPlayers(const Value& holder) { return of(holder)[character] == of(ob
 // does not exist. The many-mini toy's balloon hangs on its rope alone.
 Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable table) {
   if (!is_instance(holder)) return Value();
-  const auto owner_ = of(holder);
+  const auto tiedTo = of(holder);
   const Value colour = string_lower(get_word(item, 2, 32));
   const Value kind = get_word(item, 1, 32);
   me[bic] = get_word(item, 3, 32);
   const Value spriteName = BalloonSprite(item, kind, colour, me[bic], table);
 
-  const bool byMerchant = owner_[name] == kBalloonMerchant.name;
-  me[balx] = byMerchant ? owner_[x] + kMerchantTieRight : owner_[x];
-  me[baly] = byMerchant ? owner_[y] - kMerchantTieAbove : owner_[y] - kTieAbove;
+  const bool byMerchant = tiedTo[name] == kBalloonMerchant.name;
+  me[balx] = byMerchant ? tiedTo[x] + kMerchantTieRight : tiedTo[x];
+  me[baly] = byMerchant ? tiedTo[y] - kMerchantTieAbove : tiedTo[y] - kTieAbove;
   me[balm] = byMerchant ? 1 : 0;
   me[ba] = instance_create(me[balx], me[baly], obj_balloon_anchor);
   of(me[ba])[owner] = holder;
@@ -74,7 +74,7 @@ Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable tabl
 
   const Value balloon =
       instance_create(me[balx], me[baly] - kBalloonStartAbove, kind == kSmallBalloonKind ? obj_balloon_small : obj_balloon);
-  ds_map_add(owner_[balloons], balloon, balloon);
+  ds_map_add(tiedTo[balloons], balloon, balloon);
   const auto tied = of(balloon);
   tied[sprite_index] = asset_get_index(string(spriteName));
   tied[anchor] = me[ba];
@@ -83,10 +83,10 @@ Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable tabl
   tied[owner] = holder;
   tied[name] = item;
   tied[sprite] = spriteName;
-  tied[stand] = owner_[name] == kBalloonStandName ? 1 : 0;
+  tied[stand] = tiedTo[name] == kBalloonStandName ? 1 : 0;
 
-  physics_fixture_bind(owner_[balfix], me[ba]);
-  physics_fixture_bind(owner_[balfix], balloon);
+  physics_fixture_bind(tiedTo[balfix], me[ba]);
+  physics_fixture_bind(tiedTo[balfix], balloon);
   if (table == SpriteTable::Attachment) {
     physics_joint_friction_create(me[ba], balloon, me[balx], me[baly], kTieFrictionForce, 0, 0);
   }

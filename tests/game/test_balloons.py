@@ -576,9 +576,25 @@ class Balloons(InTheWorld):
         jacko = {(c[3], c[4]) for c in self.stamps()}
         self.assertIn((self.get(star, "x"), self.get(star, "y") + 3), jacko)
         self.assertIn((self.get(basic, "x"), self.get(basic, "y")), jacko)
+        frames = []
+        for _ in range(9):
+            frames.append(self.get(basic, "jacko_frame"))
+            game.step()
+        changes = [(b - a) % 4 for a, b in zip(frames, frames[1:]) if a != b]
+        self.assertEqual(changes, [1, 1])  # a frame on every fourth step, wrapping after 3
         game.set(str(owner), "equipped_balloonskin", "spr_balloonskin_cherryblossom_icon")
         first, second = [c[7] for c in self.stamps()], [c[7] for c in self.stamps()]
         self.assertEqual([b - a for a, b in zip(first, second)], [2, 2])
+        # The windmill's fans turn a degree a draw, at half opacity.
+        windmill = self.tie("[Event] Clear Windmill Birthday Balloon", owner)
+        fans = self.index("spr_balloon_ruzer_windmill_fans")
+        turns = [[c[7], c[9]] for _ in range(2) for c in self.drawn("draw_sprite_ext") if c[1] == fans]
+        self.assertEqual(turns, [[turns[0][0], 0.5], [turns[0][0] + 1, 0.5]])
+        self.assertEqual(self.get(windmill, "image_speed"), 0.5)
+        game.call(str(self.get(windmill, "anchor")), "instance_destroy")
+        game.call(str(windmill), "instance_destroy")
+        game.call("none", "ds_map_delete", game.get(str(owner), "balloons"), windmill)
+        game.step()
         # Strings: from a small red balloon's knot 4 pixels down, from a big
         # one's origin; a balloon of no known look draws nothing at all.
         lines = {(c[1], c[2]): (c[3], c[4]) for c in self.drawn("draw_line") if c[0] == "draw_line"}
