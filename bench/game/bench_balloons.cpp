@@ -2,11 +2,12 @@
 // room's physics world (its scale, gravity and speed, read from rm_world's
 // record): forty stands of five balloons, and on twenty of them a toy (one
 // more balloon, a cage and one to five minis), through the whole client on
-// the game's own container. One iteration is one step of all of them: every anchor, balloon,
-// cage and mini runs its step event (anchors to their owners, balloons
-// leaning, cages to their balloons), then the world steps.
+// the game's own container. One iteration is one step of all of them:
+// every anchor, balloon, cage and mini runs its step event (anchors to their
+// owners, balloons leaning, cages to their balloons), then the world steps.
 //
-// The reference, in the same run: the same bodies, fixtures and joints made
+// The reference, in the same run: the same bodies, fixtures, collision
+// filters and joints (ropes of 85 to 115 pixels, three minis a toy) made
 // directly in a Box2D world of the same settings, the same bodies moved by
 // hand each step, and the same world step; the ratio is what the game's
 // units, the instances and the runner's physics layer cost over the physics
