@@ -16,7 +16,9 @@ import subprocess
 import sys
 import unittest
 
-from session import InTheWorld
+from session import in_the_world
+from test_remote_messages import in_play, spawn
+from test_server_messages import message
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LOCAL = "obj_player"
@@ -35,7 +37,7 @@ TORCHED, CHILLED, GROUNDED, VENOM, COSMIC, PRISM, PULSING = (
     "spr_weaponskin_iticipg_icon", "spr_weaponskin_iticippo_icon", "spr_weaponskin_iticiprs_icon",
     "spr_weaponskin_iticippt_icon")
 STARRY_ONYX = "spr_weaponskin_starryonyx_icon"
-SPARKY = "spr_weaponeffect_sparky_icon"
+SPARKY, STELLAR = "spr_weaponeffect_sparky_icon", "spr_weaponeffect_stellar_icon"
 
 # --- the petal skins' keyframes, facing right ------------------------------
 # Point weapons: (d, dx, dy); line weapons: (d, xmin, xmax, ymin, ymax);
@@ -143,14 +145,28 @@ def calls_named(calls, *names):
     return [c for c in calls if c[0] in names]
 
 
-class Players(InTheWorld):
-    """One client in the world with one remote player beside the local one;
-    the client shows every remote player (status 95), so a remote player
-    anywhere in the room is not hidden."""
+SHARED = {}
+
+
+def setUpModule():
+    SHARED["server"], SHARED["game"] = in_the_world()
+    SHARED["status"] = SHARED["game"].get("obj_client", "status")
+
+
+def tearDownModule():
+    SHARED["game"].close()
+    SHARED["game"].settings.cleanup()
+    SHARED["server"].close()
+
+
+class Players(unittest.TestCase):
+    """The cases share one client in the world, with one remote player
+    beside the local one; the client shows every remote player (status
+    95), so a remote player anywhere in the room is not hidden."""
 
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
+        cls.server, cls.game = SHARED["server"], SHARED["game"]
         g = cls.game
         cls.remote = g.instance("obj_player_dummy", X, Y)
         g.set("obj_client", "status", 95)
@@ -169,37 +185,42 @@ class Players(InTheWorld):
                                              cls.handles[player]["iticipf_weapon_part_swoosh"]] +
                                             cls.handles[player]["petal_types"])
 
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.call(cls.remote, "instance_destroy")
+        cls.game.step()
+
+    def index(self, name):
+        return int(self.game.call("none", "asset_get_index", name))
+
     def tearDown(self):
         for builtin in ("part_system_update", "effect_create_above"):
             self.game.unstub(builtin)
         self.game.set("global", "particles", 1)
 
     # --- a player's swing ---------------------------------------------------
-    def swing(self, player, weapon, frame, facing=1, **state):
-        """Sets a player attacking with `weapon` at `frame`, facing right (1)
-        or left (-1), at (X, Y), and the other `state`."""
+    def swing(self, player, held, frame, facing=1, **state):
+        """Sets a player attacking with the weapon `held` at `frame`, facing
+        right (1) or left (-1), at (X, Y), and the other `state`."""
         g = self.game
         # The sprite first: a frame is one of the shown sprite's.
-        g.set(player, "sprite_index", g.call("none", "asset_get_index", weapon + "_attack"))
+        g.set(player, "sprite_index", g.call("none", "asset_get_index", held + "_attack"))
         base = dict(attacking=1, image_index=frame, image_speed=0, x=X, y=Y, direction=0 if facing == 1 else 180,
                     possessed=0, equipped_weaponskin=TORCHED, equipped_weaponeffect="no_skin", shot=1,
                     # Standing still on the ground: the attack's sprite stays.
                     inair=0, vspd=0, hspd=0, knock=0, crouching=0, sitting=0, emoting=0, mounted=0,
                     movement_pressed=0, darting=0)
         base.update(state)
-        if player == LOCAL:
-            base.setdefault("cwep", weapon)
-            base.setdefault("wep_base", weapon)
-        else:
-            base.setdefault("weapons", weapon)
-            base.setdefault("weapon", weapon)
-            base.setdefault("wep_base", weapon)
+        names = ("cwep", "wep_base") if player == LOCAL else ("weapons", "weapon", "wep_base")
+        for name in names:
+            base.setdefault(name, held)
         for name, value in base.items():
             g.set(player, name, value)
 
     def step_event(self, player, *traced):
         """Runs the player's step event once; the calls of `traced` it made."""
-        self.game.trace(*traced)
+        if traced:
+            self.game.trace(*traced)
         self.game.traced()
         self.game.call(player, "event_perform", EV_STEP, EV_STEP_NORMAL)
         return calls_named(self.game.traced(), *traced)
@@ -416,6 +437,397 @@ class Keyframes(Players):
                 self.assertEqual([c[2:] for c in streams],
                                  [[e, t, 5] for e, t in zip(self.handles[player]["petal_emitters"], petals)])
 
+
+
+class PetalFamily(Players):
+    """The family's colours by skin, its restart, its streams and its stop."""
+
+    def colour_calls(self, player, skin, weapon="spr_classicsword", **state):
+        self.swing(player, weapon, 0, equipped_weaponskin=skin, **state)
+        types = self.handles[player]["types"]
+        calls = self.step_event(player, "part_type_color2", "part_type_color3", "part_type_sprite", "part_type_blend")
+        return [(c[0], types.index(c[1])) + tuple(c[2:]) for c in calls if c[1] in types]
+
+    def test_the_colours_of_each_skin(self):
+        self.game.stub("part_system_update", 0)
+        odd_or_even = lambda k, odd, even: odd if k < 2 or (k - 2) % 2 == 0 else even  # noqa: E731
+        cases = [
+            (TORCHED, [("part_type_color2", k, C_ORANGE, C_RED) for k in range(10)]),
+            (CHILLED, [("part_type_color2", k, C_WHITE, C_AQUA) for k in range(10)]),
+            (VENOM, [("part_type_color3", k) + ((C_LIME, C_LIME, C_GREEN) if k == 1 else (C_GREEN, C_LIME, C_GREEN))
+                     for k in range(10)]),
+            (COSMIC, [("part_type_color3", k, C_PURPLE, odd_or_even(k, C_ORANGE, C_PURPLE),
+                       C_ORANGE if k == 1 else odd_or_even(k, C_PURPLE, C_ORANGE)) for k in range(10)]),
+            # A skin of the family that is none of its members colours nothing.
+            ("spr_weaponskin_iticipzz_icon", []),
+        ]
+        for player, kind in self.players():
+            for skin, expected in cases:
+                with self.subTest(player=kind, skin=skin):
+                    self.assertEqual(self.colour_calls(player, skin), expected)
+
+    def test_the_grounded_skin_is_the_local_players_alone(self):
+        self.game.stub("part_system_update", 0)
+        sprite = self.index("spr_iticipe_sprite")
+        calls = self.colour_calls(LOCAL, GROUNDED)
+        self.assertEqual(calls, [("part_type_sprite", k, sprite, 0, 0, 1) for k in range(10)] +
+                         [("part_type_blend", k, 0) for k in range(10)])
+        self.assertEqual(self.colour_calls(self.remote, GROUNDED), [])
+        # Its sprites stream a fifth as thick, never below one.
+        for weapon, header_stream in (("spr_classicsword", 5), ("spr_blazingedge", 3)):
+            with self.subTest(weapon=weapon):
+                for player, stream in ((LOCAL, 1), (self.remote, header_stream)):
+                    self.swing(player, weapon, 0, equipped_weaponskin=GROUNDED)
+                    calls = self.step_event(player, "part_emitter_stream")
+                    self.assertEqual([c[4] for c in calls], [stream])
+
+    def test_the_seven_colour_cycle(self):
+        self.game.stub("part_system_update", 0)
+        shift = self.game.get(LOCAL, "part_iticip_shift")
+        for player, kind in self.players():
+            with self.subTest(player=kind, timer=1):
+                calls = self.colour_calls(player, PRISM, part_iticip_timer=1, part_iticip_count=2)
+                self.assertEqual(calls, [("part_type_color3", k, C_WHITE, shift[2], shift[2]) for k in range(10)])
+                self.assertEqual([self.game.get(player, v) for v in ("part_iticip_timer", "part_iticip_count")],
+                                 [6, 3])
+            with self.subTest(player=kind, timer=1.5):
+                self.assertEqual(self.colour_calls(player, PRISM, part_iticip_timer=1.5, part_iticip_count=2), [])
+                self.assertEqual(self.game.get(player, "part_iticip_timer"), 0.5)
+            with self.subTest(player=kind, count=7):
+                calls = self.colour_calls(player, PRISM, part_iticip_timer=0, part_iticip_count=7)
+                self.assertEqual(calls[0][3], shift[0])
+        # A remote attack that ended with the timer at 3 and the count at 4:
+        # the next attack changes to colour 4 on its third active step.
+        self.game.set(self.remote, "part_iticip_timer", 3)
+        self.game.set(self.remote, "part_iticip_count", 4)
+        changed = []
+        for _ in range(3):
+            self.swing(self.remote, "spr_classicsword", 0, equipped_weaponskin=PRISM)
+            calls = self.step_event(self.remote, "part_type_color3")
+            changed.append(sorted({c[3] for c in calls}))
+        self.assertEqual(changed, [[], [], [shift[4]]])
+
+    def test_the_three_colour_cycle_starts_each_petal_on_its_own_colour(self):
+        self.game.stub("part_system_update", 0)
+        colours = self.game.get(LOCAL, "part_iticip_pt_color")
+        for player, kind in self.players():
+            with self.subTest(player=kind):
+                calls = self.colour_calls(player, PULSING, part_iticip_timer=0, part_iticip_count=5)
+                start = [C_ORANGE, C_ORANGE] + [C_ORANGE, C_YELLOW] * 4
+                self.assertEqual(calls, [("part_type_color3", k, start[k], colours[0], colours[0]) for k in range(10)])
+
+    def test_each_attacking_step_restarts_the_trail_and_sets_its_stream(self):
+        self.game.stub("part_system_update", 0)
+        for player, kind in self.players():
+            h = self.handles[player]
+            for weapon, streams in (("spr_classicsword", [(h["iticipf_weapon_emit"], h["iticipf_weapon_part"], 5)]),
+                                    ("spr_punch", []), ("spr_whip", [])):
+                with self.subTest(player=kind, weapon=weapon):
+                    self.game.set(player, "iticipf_step", 4)
+                    self.swing(player, weapon, 0, equipped_weaponskin="spr_weaponskin_iticipzz_icon")
+                    calls = self.step_event(player, "part_emitter_stream", "part_system_depth")
+                    self.assertEqual([tuple(c[2:]) for c in calls if c[0] == "part_emitter_stream"], streams)
+                    self.assertIn(["part_system_depth", h["iticipf_weapon_sys"], self.game.get(player, "depth") - 1],
+                                  calls)
+                    self.assertEqual([self.game.get(player, v) for v in ("iticipf_end", "iticipf_step")], [1, 6])
+
+    def test_the_stop_runs_once_after_the_swing(self):
+        self.game.stub("part_system_update", 0)
+        for player, kind in self.players():
+            h = self.handles[player]
+            traced = ("part_emitter_stream", "part_system_update")
+            with self.subTest(player=kind, step="the stop"):
+                self.swing(player, "spr_classicsword", 0, attacking=0, iticipf_end=1, iticipf_step=8)
+                calls = self.step_event(player, *traced)
+                streams = [tuple(c[1:]) for c in calls if c[0] == "part_emitter_stream"]
+                self.assertEqual(streams, [(h["iticipf_weapon_sys"], h["iticipf_weapon_emit"], h["iticipf_weapon_part"],
+                                            0)] + [(h["iticipf_weapon_sys"], e, t, 0)
+                                                   for e, t in zip(h["petal_emitters"], h["petal_types"])])
+                updates = [c[1] for c in calls if c[0] == "part_system_update"]
+                self.assertEqual(updates, [h["iticipf_weapon_sys"]] * 90 + [h["iticipf_weapon_sys2"]] * 90)
+                self.assertEqual([self.game.get(player, v) for v in ("iticipf_end", "iticipf_step")], [0, 0])
+            with self.subTest(player=kind, step="the next idle step"):
+                self.assertEqual(self.step_event(player, *traced), [])
+            with self.subTest(player=kind, step="attacking 0.6"):
+                self.swing(player, "spr_classicsword", 0, attacking=0.6, iticipf_end=1)
+                self.assertEqual(self.step_event(player, *traced), [])
+                self.assertEqual(self.game.get(player, "iticipf_end"), 1)
+            with self.subTest(player=kind, step="particles off"):
+                self.game.set("global", "particles", 0)
+                self.swing(player, "spr_classicsword", 0)
+                self.assertEqual(self.step_event(player, *traced), [])
+                self.game.set("global", "particles", 1)
+            self.game.set(player, "iticipf_end", 0)
+
+    def test_a_hidden_remote_player_shows_no_trail(self):
+        self.game.stub("part_system_update", 0)
+        g = self.game
+        far = g.instance("obj_player_dummy", g.get(LOCAL, "x") + 20000, 200)
+        try:
+            g.set("obj_client", "status", 0)
+            self.swing(far, "spr_classicsword", 0, x=g.get(LOCAL, "x") + 20000)
+            self.assertEqual(self.step_event(far, "part_emitter_stream", "part_system_update"), [])
+            self.assertEqual(g.get(far, "__dit_hide"), 1)
+        finally:
+            g.set("obj_client", "status", 95)
+            g.call(far, "instance_destroy")
+
+
+class PointBursts(Players):
+    """The bursts at the attack points, tried many times from a seeded
+    generator."""
+
+    def bursts(self, player, weapon, frame, system, tries=120, **state):
+        """[(coin, [burst points], [burst counts])] of `tries` first steps on
+        the frame."""
+        results = []
+        for _ in range(tries):
+            self.swing(player, weapon, frame, we_active=-1, fwe_active=-1, **state)
+            calls = self.step_event(player, "part_emitter_region", "part_emitter_burst")
+            regions = [(c[3], c[5]) for c in calls if c[0] == "part_emitter_region" and c[1] == system]
+            counts = [c[4] for c in calls if c[0] == "part_emitter_burst" and c[1] == system]
+            results.append((self.game.get(player, "we_chosen"), regions, counts))
+        return results
+
+    def frame_points(self, weapon, frame, facing=1):
+        return {(X + px, Y - py) for px, py in rows_of(self.game.call("none", "we_point", weapon, frame, facing))}
+
+    def test_a_frame_lights_a_random_choice_of_its_points(self):
+        g = self.game
+        before = g.count("ds_list")
+        for player, kind, five, two in ((LOCAL, "local", set(range(1, 6)), {1}),
+                                        (self.remote, "remote", set(range(0, 5)), {0})):
+            system = self.handles[player]["we_bubbles_sys"]
+            for weapon, frame, lit in (("spr_classicsword", 0, five), ("spr_kitchenknife", 0, two)):
+                with self.subTest(player=kind, weapon=weapon):
+                    points = self.frame_points(weapon, frame)
+                    seen, coins = set(), set()
+                    for coin, regions, counts in self.bursts(player, weapon, frame, system,
+                                                             equipped_weaponeffect="spr_weaponeffect_bubbles_icon"):
+                        coins.add(coin)
+                        if coin == 0:
+                            self.assertEqual(regions, [])
+                            continue
+                        self.assertEqual(len(set(regions)), len(regions))  # each point once
+                        self.assertLessEqual(set(regions), points)
+                        self.assertEqual(counts, [1] * len(regions))
+                        seen.add(len(regions))
+                    self.assertEqual(coins, {0, 1})
+                    self.assertEqual(seen, lit)
+        self.assertEqual(g.count("ds_list"), before)
+
+    def test_sparks_burst_three_a_point_on_the_base_weapon(self):
+        for player, kind in self.players():
+            with self.subTest(player=kind):
+                system = self.handles[player]["we_sparky_sys"]
+                # The base weapon's points, whatever the weapon's own sprite.
+                results = self.bursts(player, "spr_classicsword", 0, system, tries=30, wep_base="spr_carvedaxe",
+                                      equipped_weaponeffect=SPARKY)
+                lit = [r for r in results if r[1]]
+                self.assertTrue(lit)
+                for _, regions, counts in lit:
+                    self.assertLessEqual(set(regions), self.frame_points("spr_carvedaxe", 0))
+                    self.assertEqual(counts, [3] * len(regions))
+
+    def test_a_fused_weapon_sparkles_in_its_traits_colour(self):
+        g = self.game
+        star_colour = g.get(LOCAL, "color_extreme")
+        for player, kind in self.players():
+            fuse_part = self.handles[player]["fuse_part"]
+            named = {"cwep": None} if player == LOCAL else {"weapon": None}
+            for fused, colour, shape in (("spr_classicsword_extreme", star_colour, [PT_SHAPE_STAR]),
+                                         ("spr_classicsword_shiny", C_WHITE, [])):
+                with self.subTest(player=kind, weapon=fused):
+                    tinted = None
+                    for _ in range(40):
+                        state = {name: fused for name in named}
+                        self.swing(player, "spr_classicsword", 0, fwe_active=-1, **state)
+                        calls = self.step_event(player, "part_type_color1", "part_type_shape", "part_emitter_burst")
+                        tint = [c for c in calls if c[0] != "part_emitter_burst" and c[1] == fuse_part]
+                        if tint:
+                            tinted = tint
+                            break
+                    self.assertEqual(tinted, [["part_type_color1", fuse_part, colour]] +
+                                     [["part_type_shape", fuse_part, s] for s in shape])
+        # A candy cane is never fused.
+        self.swing(LOCAL, "spr_classicsword", 0, fwe_active=-1, cwep="spr_candycane_peppermint_x")
+        self.step_event(LOCAL)
+        self.assertEqual(g.get(LOCAL, "fwe_active"), -1)
+
+    def test_one_try_a_frame_number(self):
+        g = self.game
+        for player, kind in self.players():
+            with self.subTest(player=kind):
+                g.set("global", "particles", 1)
+                self.swing(player, "spr_classicsword", 2.2, we_active=-1,
+                           equipped_weaponeffect="spr_weaponeffect_bubbles_icon")
+                self.step_event(player)
+                self.assertEqual(g.get(player, "we_active"), 2)
+                g.set(player, "we_chosen", 7)
+                g.set(player, "image_index", 2.8)
+                self.step_event(player)
+                self.assertEqual(g.get(player, "we_chosen"), 7)
+                # Nothing while particles are off, and the frame is not taken.
+                g.set("global", "particles", 0)
+                g.set(player, "image_index", 3)
+                self.step_event(player)
+                self.assertEqual(g.get(player, "we_active"), 2)
+
+    def test_a_frame_beyond_the_weapons_points_lights_nothing(self):
+        # The oil dagger's points cover three frames; its fifth frame has none.
+        system = self.handles[LOCAL]["we_bubbles_sys"]
+        results = self.bursts(LOCAL, "spr_classicsword", 4, system, tries=20, wep_base="spr_oildagger",
+                              equipped_weaponeffect="spr_weaponeffect_bubbles_icon")
+        self.assertEqual({len(r[1]) for r in results}, {0})
+        self.assertIn(1, {r[0] for r in results})
+        self.assertEqual(self.game.get(LOCAL, "we_active"), 4)
+
+
+class StarryOnyx(Players):
+    def sparks(self, player, weapon, frames, facing=1, **state):
+        """The star effects of one swing through `frames`, a step each."""
+        self.game.stub("effect_create_above", 0)
+        made = []
+        self.swing(player, weapon, frames[0], facing, **dict(dict(equipped_weaponskin=STARRY_ONYX, v_stop1=0,
+                                                                  v_stop2=0), **state))
+        for frame in frames:
+            self.game.set(player, "image_index", frame)
+            made.append([c[1:] for c in self.step_event(player, "effect_create_above")])
+        return made
+
+    def test_the_sparks_of_a_swing(self):
+        for player, kind in self.players():
+            with self.subTest(player=kind, weapon="kitchen knife"):
+                made = self.sparks(player, "spr_kitchenknife", [2, 2.5, 2.9])
+                self.assertEqual([len(m) for m in made], [1, 0, 0])
+                kind_, at_x, at_y, size, colour = made[0][0]
+                self.assertEqual((kind_, at_x, at_y, size), (6, X + 14, Y - 30, 1))
+                self.assertIn(colour, (C_BLACK, C_DKGRAY, C_SILVER))
+                self.assertEqual([self.game.get(player, v) for v in ("v_stop1", "v_stop2", "vfx")], [1, 1, 6])
+            with self.subTest(player=kind, weapon="kodachi jumping to frame 3"):
+                made = self.sparks(player, "spr_kodachi", [0, 3, 3.5, 3.9])
+                self.assertEqual([len(m) for m in made], [0, 1, 1, 1])
+                self.assertEqual([self.game.get(player, v) for v in ("v_stop1", "v_stop2")], [0, 1])
+            with self.subTest(player=kind, weapon="kodachi seen through"):
+                self.assertEqual([len(m) for m in self.sparks(player, "spr_kodachi", [1, 1, 3, 3])], [1, 0, 1, 0])
+            with self.subTest(player=kind, weapon="broom facing left"):
+                made = self.sparks(player, "spr_broom", [3, 5], facing=-1)
+                self.assertEqual([(m[0][1], m[0][2]) for m in made], [(X - 72, Y - 10), (X + 40, Y - 10)])
+            with self.subTest(player=kind, weapon="shivera, a large star"):
+                self.assertEqual(self.sparks(player, "spr_shivera", [5])[0][0][3], 2)
+            for state in (dict(possessed=0.6), dict(attacking=0.6), dict(equipped_weaponskin=TORCHED)):
+                with self.subTest(player=kind, state=state):
+                    made = self.sparks(player, "spr_kitchenknife", [2], **state)
+                    self.assertEqual(made, [[]])
+            with self.subTest(player=kind, weapon="a weapon without sparks"):
+                self.game.set(player, "vfx", 0)
+                self.assertEqual(self.sparks(player, "spr_rapier", [0, 1, 2, 3]), [[]] * 4)
+                self.assertEqual(self.game.get(player, "vfx"), 6)
+
+
+class DartTrail(Players):
+    def test_a_darting_remote_player_leaves_one_particle_a_frame(self):
+        g = self.game
+        h = self.handles[self.remote]
+        for facing, away in ((1, 180), (-1, 0)):
+            with self.subTest(facing=facing):
+                self.swing(self.remote, "spr_punch", 0, facing, attacking=0, darting=1, hspd=0)
+                g.set(self.remote, "image_xscale", facing)
+                calls = []
+                for _ in range(3):
+                    calls += self.step_event(self.remote, "part_type_direction", "part_emitter_region",
+                                             "part_emitter_burst")
+                mine = [c for c in calls if c[1] in (h["zoomin_trail_sys"], h["zoomin_trail_part"])]
+                self.assertEqual(mine, [["part_type_direction", h["zoomin_trail_part"], away, away, 0, 0],
+                                        ["part_emitter_region", h["zoomin_trail_sys"], 0, X - 2, X + 2, Y - 30, Y,
+                                         PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR],
+                                        ["part_emitter_burst", h["zoomin_trail_sys"], 0, h["zoomin_trail_part"], 1]]
+                                 * 3)
+        g.set("global", "particles", 0)
+        self.swing(self.remote, "spr_punch", 0, attacking=0, darting=1)
+        self.assertEqual([c for c in self.step_event(self.remote, "part_emitter_burst")
+                          if c[1] == h["zoomin_trail_sys"]], [])
+        g.set(self.remote, "darting", 0)
+
+
+
+class InTheGame(Players):
+    """Frames running as the game runs them: a swing from its first frame to
+    its animation's end, by the local player and by a remote player the
+    server brings and makes attack, both standing on a block in the sky."""
+
+    SPOT = (5000, 2000)  # open sky in the grassland
+
+    def setUp(self):
+        g = self.game
+        self.block = g.instance("obj_step_on", self.SPOT[0] - 50, self.SPOT[1] + 32)
+        g.set(str(self.block), "sprite_index", self.index("spr_block1"))
+        g.set(str(self.block), "image_xscale", 5)
+        for name, value in dict(x=self.SPOT[0], y=self.SPOT[1], vspd=0, hspd=0, attacking=0, darting=0, knock=0,
+                                mounted=0, possessed=0, movement_pressed=0, equipped_weaponskin="no_skin").items():
+            g.set(LOCAL, name, value)
+        g.step(2)  # lands on the block
+        self.assertEqual(g.get(LOCAL, "inair"), 0)
+
+    def tearDown(self):
+        self.game.call(str(self.block), "instance_destroy")
+        super().tearDown()
+
+    def alive(self, player):
+        return self.game.call("none", "part_particles_count", self.game.get(player, "iticipf_weapon_sys"))
+
+    def swing_to_its_end(self, player, system_also=None):
+        """Steps until the attack ends; the trail's particle counts on the way
+        (and the most particles `system_also` held)."""
+        counts, most = [], 0
+        for _ in range(60):
+            self.game.step()
+            if system_also is not None:
+                most = max(most, self.game.call("none", "part_particles_count", system_also))
+            if not self.game.get(player, "attacking"):
+                break
+            counts.append(self.alive(player))
+        return (counts, most) if system_also is not None else counts
+
+    def test_the_local_players_swing_leaves_a_trail_that_ends_with_it(self):
+        g = self.game
+        self.swing(LOCAL, "spr_classicsword", 0, x=self.SPOT[0], y=self.SPOT[1], image_speed=0.5)
+        counts = self.swing_to_its_end(LOCAL)
+        self.assertEqual(len(counts), 11)  # six frames at half a frame a step
+        # The first step's thirty updates stream nothing (no stream was set
+        # yet); the runner's own update after it streams the first five.
+        self.assertEqual(counts[0], 5)
+        self.assertGreater(max(counts), 100)
+        # The animation's end comes before the step of the frame that ends it,
+        # so that step already stopped the trail and let its particles run out.
+        self.assertEqual(g.get(LOCAL, "iticipf_end"), 0)
+        self.assertEqual(self.alive(LOCAL), 0)
+
+    def test_a_remote_players_swing_from_the_servers_messages(self):
+        g = self.game
+        in_play(g)
+        # As the login left the client: its rank shows only the players near
+        # the local player, and Petra arrives beside it.
+        g.set("obj_client", "status", SHARED["status"])
+        g.inject(spawn(character="Petra", x=self.SPOT[0], y=self.SPOT[1], hspd=0, vspd=0, state="standing",
+                       mounted=0, weaponskin=PULSING, weaponeffect=STELLAR, emoting="0", possession="0::0"))
+        petra = str(int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Petra")))
+        try:
+            g.step(2)
+            self.assertEqual(g.get(petra, "inair"), 0)
+            g.inject(message(18, "s s u32 u16 s s", "Petra", "spr_kingdomslayer", self.SPOT[0], self.SPOT[1], "0.5",
+                             "spr_kingdomslayer"))
+            counts, stars = self.swing_to_its_end(petra, g.get(petra, "we_stellar_sys"))
+            self.assertEqual(len(counts), 33)  # seventeen frames at half a frame a step
+            self.assertGreater(max(counts), 100)
+            self.assertGreater(stars, 0)
+            self.assertEqual(g.get(petra, "iticipf_end"), 0)
+            self.assertEqual(self.alive(petra), 0)
+        finally:
+            g.call(petra, "instance_destroy")
+            g.call("none", "ds_map_delete", g.get("obj_client", "clients"), "Petra")
+            g.set("obj_client", "status", 95)
+            g.step()
 
 if __name__ == "__main__":
     unittest.main()
