@@ -286,6 +286,21 @@ class WeaponScripts(Players):
         for weapon in ("spr_flowerflail", "spr_classicsword", "", 3, "SPR_PUNCH", "spr_punch "):
             self.assertEqual(g.call("none", "iticipf_stream_needed", weapon), 1, weapon)
 
+    def test_the_skins_and_effects_are_items_by_their_icons(self):
+        g = self.game
+        g.call("obj_client", "save_items_to_array_json_hardcoded")
+        items = {STARRY_ONYX: "Weapon Skin: Starry Onyx", TORCHED: "Weapon Skin: Torched",
+                 CHILLED: "Weapon Skin: Chilled", GROUNDED: "Weapon Skin: Grounded", VENOM: "Weapon Skin: Venom",
+                 COSMIC: "Weapon Skin: Cosmic", PRISM: "Weapon Skin: Prism", PULSING: "Weapon Skin: Pulsing Torched"}
+        for effect in ("bubbles", "cherryblossoms", "shootingstar", "stellar", "sparky", "smokey"):
+            items["spr_weaponeffect_%s_icon" % effect] = "Weapon Effect: " + {
+                "cherryblossoms": "Cherry Blossoms", "shootingstar": "Shooting Star"}.get(effect, effect.title())
+        for icon, name in items.items():
+            with self.subTest(icon=icon):
+                self.assertEqual(g.call("none", "get_item_info", icon, "name"), name)
+                self.assertEqual(g.call("none", "get_item_info", icon, "type"), name.split(":")[0])
+                self.assertGreaterEqual(self.index(icon), 0)
+
     def test_the_tables_are_what_their_transcription_gives(self):
         tool = os.path.join(ROOT, "tools", "weapontables")
         done = subprocess.run([sys.executable, tool, "--check"], capture_output=True, text=True)
