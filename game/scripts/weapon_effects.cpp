@@ -23,14 +23,6 @@ constexpr std::array<std::string_view, 22> kNoTrail = {
     "spr_woodenclub",  "spr_maple2x4",   "spr_oak2x4",   "spr_cuckooclock", "spr_hydro",
     "spr_whip"};
 
-const WeaponAttackPoints* PointsOf(const Value& weapon) {
-  if (!weapon.IsString()) return nullptr;
-  const std::string_view name = weapon.Text();
-  for (const WeaponAttackPoints& table : kWeaponAttackPoints)
-    if (table.weapon == name) return &table;
-  return nullptr;
-}
-
 // The frame a number names, cut toward zero, or -1 when it names none of
 // the `count` frames (a real beyond 32 bits names none).
 int FrameOf(double number, int count) {
@@ -42,7 +34,7 @@ int FrameOf(double number, int count) {
 }  // namespace
 
 GAME_SCRIPT(we_point) {
-  const WeaponAttackPoints* table = PointsOf(args[0]);
+  const WeaponAttackPoints* table = row_named(kWeaponAttackPoints, &WeaponAttackPoints::weapon, args[0]);
   if (table == nullptr) return "na";
   Value points = array_create(1);
   const int frame = FrameOf(args[1].Real(), table->frame_count);

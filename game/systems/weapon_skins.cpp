@@ -137,14 +137,6 @@ void ColourTrail(Me me, Wearer wearer) {
 // ---------------------------------------------------------------------------
 // The petal family's keyframes
 
-const WeaponTrail* TrailOf(const Value& weapon) {
-  if (!weapon.IsString()) return nullptr;
-  const std::string_view name = weapon.Text();
-  for (const WeaponTrail& trail : kWeaponTrails)
-    if (trail.weapon == name) return &trail;
-  return nullptr;
-}
-
 // A direction seen facing left: 180 - d, within 0 to 359.
 int Mirrored(int d) { return ((180 - d) % 360 + 360) % 360; }
 
@@ -205,7 +197,7 @@ void PlacePetals(Me me, const TrailKeyframe& key) {
 // shown, if it has one: the trail goes on the blade, and the streak is laid
 // down by running the system's updates at once.
 void FollowBlade(Me me, const Value& weapon, Wearer wearer) {
-  const WeaponTrail* trail = TrailOf(weapon);
+  const WeaponTrail* trail = row_named(kWeaponTrails, &WeaponTrail::weapon, weapon);
   if (trail == nullptr) return;
   if (trail->sets_life) part_type_life(me[iticipf_weapon_part], trail->life_min, trail->life_max);
   if (trail->sets_size) part_type_size(me[iticipf_weapon_part], trail->size, trail->size, 0, 0);
