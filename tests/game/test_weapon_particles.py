@@ -758,10 +758,15 @@ class DartTrail(Players):
                                          PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR],
                                         ["part_emitter_burst", h["zoomin_trail_sys"], 0, h["zoomin_trail_part"], 1]]
                                  * 3)
-        g.set("global", "particles", 0)
-        self.swing(self.remote, "spr_punch", 0, attacking=0, darting=1)
-        self.assertEqual([c for c in self.step_event(self.remote, "part_emitter_burst")
-                          if c[1] == h["zoomin_trail_sys"]], [])
+        # None with particles off, or while the player is too far to be shown.
+        for particles, status, far in ((0, 95, 0), (1, 0, 20000)):
+            with self.subTest(particles=particles, status=status):
+                g.set("global", "particles", particles)
+                g.set("obj_client", "status", status)
+                self.swing(self.remote, "spr_punch", 0, attacking=0, darting=1, x=g.get(LOCAL, "x") + far)
+                self.assertEqual([c for c in self.step_event(self.remote, "part_emitter_burst")
+                                  if c[1] == h["zoomin_trail_sys"]], [])
+        g.set("obj_client", "status", 95)
         g.set(self.remote, "darting", 0)
 
 
