@@ -1,7 +1,7 @@
 // The weapon skins whose particles follow the swing: the starry onyx's star
 // sparks at fixed frames, and the petal family's trail, laid along the blade
 // frame by frame from the keyframe table (data/weapon_keyframes.h).
-#include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "data/weapon_keyframes.h"
@@ -75,6 +75,7 @@ const Var* const kTrailTypes[] = {&iticipf_weapon_part,         &iticipf_weapon_
                                   &iticipf_weapon_part_petal_3, &iticipf_weapon_part_petal_4,
                                   &iticipf_weapon_part_petal_5, &iticipf_weapon_part_petal_6,
                                   &iticipf_weapon_part_petal_7, &iticipf_weapon_part_petal_8};
+constexpr int kTypes = int(std::size(kTrailTypes));
 constexpr int kSwoosh = 1;
 // Petals 2, 4, 6 and 8 take the second colour of the two-tone skins.
 bool EvenPetal(int type) { return type >= 2 && (type - 2) % 2 == 1; }
@@ -88,7 +89,7 @@ const Var* const kPetalDirections[] = {&iticipf_petal_1_dir, &iticipf_petal_2_di
                                        &iticipf_petal_7_dir, &iticipf_petal_8_dir};
 constexpr int kPetals = 8;
 
-const VarRef Petal(Me me, int k) { return me[*kTrailTypes[2 + k]]; }
+VarRef Petal(Me me, int k) { return me[*kTrailTypes[2 + k]]; }
 
 // The cycling skins take their cycle's next colour every sixth attacking
 // step, the first at once: position `part_iticip_count` of `colours`
@@ -99,7 +100,7 @@ void CycleColours(Me me, int length, const Var& colours, StartColour start) {
   if (me[part_iticip_count] >= length) me[part_iticip_count] = 0;
   if (!(me[part_iticip_timer] <= 0)) return;
   const Value colour = me[colours][int32_t(whole(me[part_iticip_count]))];
-  for (int type = 0; type < 10; ++type) part_type_color3(me[*kTrailTypes[type]], start(type), colour, colour);
+  for (int type = 0; type < kTypes; ++type) part_type_color3(me[*kTrailTypes[type]], start(type), colour, colour);
   me[part_iticip_timer] = 6;
   me[part_iticip_count] += 1;
 }
@@ -111,7 +112,7 @@ void ColourTrail(Me me, Wearer wearer) {
   } else if (skin == "spr_weaponskin_iticipi_icon") {  // Chilled
     for (const Var* type : kTrailTypes) part_type_color2(me[*type], c_white, c_aqua);
   } else if (skin == "spr_weaponskin_iticipg_icon") {  // Venom
-    for (int type = 0; type < 10; ++type) {
+    for (int type = 0; type < kTypes; ++type) {
       if (type == kSwoosh) {
         part_type_color3(me[*kTrailTypes[type]], c_lime, c_lime, c_green);
       } else {
@@ -119,7 +120,7 @@ void ColourTrail(Me me, Wearer wearer) {
       }
     }
   } else if (skin == "spr_weaponskin_iticippo_icon") {  // Cosmic
-    for (int type = 0; type < 10; ++type) {
+    for (int type = 0; type < kTypes; ++type) {
       const double last = type == kSwoosh ? c_orange : EvenPetal(type) ? c_orange : c_purple;
       const double middle = EvenPetal(type) ? c_purple : c_orange;
       part_type_color3(me[*kTrailTypes[type]], c_purple, middle, last);
