@@ -646,11 +646,13 @@ class PointBursts(Players):
 
     def test_a_fused_weapon_sparkles_in_its_traits_colour(self):
         g = self.game
-        star_colour = g.get(LOCAL, "color_extreme")
+        extreme, mighty = g.get(LOCAL, "color_extreme"), g.get(LOCAL, "color_mighty")
+        self.assertEqual((extreme, mighty), (255 + 193 * 256 + 39 * 65536, 172 + 50 * 256 + 50 * 65536))
         for player, kind in self.players():
             fuse_part = self.handles[player]["fuse_part"]
             named = {"cwep": None} if player == LOCAL else {"weapon": None}
-            for fused, colour, shape in (("spr_classicsword_extreme", star_colour, [PT_SHAPE_STAR]),
+            for fused, colour, shape in (("spr_classicsword_extreme", extreme, [PT_SHAPE_STAR]),
+                                         ("spr_classicsword_mighty", mighty, [PT_SHAPE_FLARE]),
                                          ("spr_classicsword_shiny", C_WHITE, [])):
                 with self.subTest(player=kind, weapon=fused):
                     tinted = None
