@@ -1,6 +1,7 @@
 // Each frame the server's reported state becomes what the player sees: the
 // remote player's timers and flags, its facing, pose and sprite, its drawing
-// depth. The step never moves the player (the end step does).
+// depth, the particles of its weapon and its dash. The step never moves the
+// player (the end step does).
 #include "data/sit_poses.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
