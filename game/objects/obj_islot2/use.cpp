@@ -5,8 +5,10 @@
 // for the kinds that stay. The server's answers come later and rewrite the
 // inventory as they say.
 #include "objects/obj_islot2/islot2.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
+#include "scripts/emotes.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
@@ -52,54 +54,131 @@ void Longeye(Me me) {
   Outgoing(to_server::ISLOT_ACTION).str(string(me[unique])).send();
 }
 
+// A learning item teaches its cosmetic and leaves the slot; with the
+// cosmetics tab full it stays for later (true).
+template <const Script& learn>
+bool Learn(Me me) {
+  if (!learn(me[sprite]).Bool()) return true;
+  EmptySlot(me[id]);
+  return false;
+}
+bool SkinNotLearned(Me me) { return can_learn_skin(me[sprite]).Bool(); }
+bool EmoteNotLearned(Me me) { return can_learn_emote(me[sprite]).Bool(); }
+
 struct UseRow {
   const char* word;
   bool thirdWord;  // the row matches the key's third word, whatever its kind
   bool (*guard)(Me);
-  void (*action)(Me);
+  bool (*action)(Me);   // true when the item stays for a later try
   const char* refusal;  // told on channel 5 when the guard fails; none when null
 };
 
-// Fireworks, balloons, learned skins and emotes, possession, merchants
-// and the prize wheel are used through the scripts of their own areas.
+// Fireworks, balloons, possession, merchants and the prize wheel are used
+// through the scripts of their own areas.
 const UseRow kUseRows[] = {
-    {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
-    {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
-    {"statreset", false, Always, [](Me me) { use_statreset(me[unique]); }, nullptr},
-    {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
-    {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
-    {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
-    {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
+    {"stokenm", false, Always, [](Me me) {
+       use_stoken(me[sprite]);
+       return false;
+     }, nullptr},
+    {"stoken", false, Always, [](Me me) {
+       use_stoken_tier(me[sprite]);
+       return false;
+     }, nullptr},
+    {"statreset", false, Always, [](Me me) {
+       use_statreset(me[unique]);
+       return false;
+     }, nullptr},
+    {"invtoken", false, Always, [](Me me) {
+       use_invtoken(me[unique]);
+       return false;
+     }, nullptr},
+    {"ltoken", false, BelowTokenLevel, [](Me me) {
+       use_leveltoken(Third(me));
+       return false;
+     }, nullptr},
+    {"warp", false, Always, [](Me me) {
+       use_warp(me[sprite]);
+       return false;
+     }, nullptr},
+    {"sit", false, SkinNotLearned, Learn<learn_sit_pose>, nullptr},
+    {"mount", false, SkinNotLearned, Learn<learn_mount>, nullptr},
+    {"weaponskin", false, SkinNotLearned, Learn<learn_weaponskin>, nullptr},
+    {"hatskin", false, SkinNotLearned, Learn<learn_hatskin>, nullptr},
+    {"guiskin", false, SkinNotLearned, Learn<learn_guiskin>, nullptr},
+    {"hitskin", false, SkinNotLearned, Learn<learn_hitskin>, nullptr},
+    {"inairskin", false, SkinNotLearned, Learn<learn_inairskin>, nullptr},
+    {"trailskin", false, SkinNotLearned, Learn<learn_trailskin>, nullptr},
+    {"balloonskin", false, SkinNotLearned, Learn<learn_balloonskin>, nullptr},
+    {"platformskin", false, SkinNotLearned, Learn<learn_platformskin>, nullptr},
+    {"weaponeffect", false, SkinNotLearned, Learn<learn_weaponeffect>, nullptr},
+    {"finisher", false, SkinNotLearned, Learn<learn_finisher>, nullptr},
+    {"bdr", false, TrihardOff, [](Me me) {
+       use_bdr(me[sprite]);
+       return false;
+     }, "Cannot use while Trihard is active."},
     {"platform", false, Always,
      [](Me me) {
        global[placing_platform] = 1;
        global[platform_type] = me[sprite];
+       return false;
      },
      nullptr},
-    {"voucher", false, NoFusionVoucher, [](Me me) { use_voucher(me[sprite]); }, nullptr},
-    {"hf", true, HatFusionClosed, [](Me) { of(obj_client)[hatfusing] = 1; }, nullptr},
-    {"wf", true, WeaponFusionClosed, [](Me) { of(obj_client)[weaponfusing] = 1; }, nullptr},
-    {"storagekey", false, Always, [](Me) { of(obj_client)[storage] = 1; }, nullptr},
-    {"atoken", false, Always, [](Me me) { use_atoken(me[sprite]); }, nullptr},
-    {"remix", false, RemixAllowed, [](Me me) { use_remix(me[sprite]); },
+    {"voucher", false, NoFusionVoucher, [](Me me) {
+       use_voucher(me[sprite]);
+       return false;
+     }, nullptr},
+    {"emote", false, EmoteNotLearned,
+     [](Me me) {
+       learn_emote(me[sprite]);
+       EmptySlot(me[id]);
+       return false;
+     },
+     nullptr},
+    {"hf", true, HatFusionClosed, [](Me) {
+       of(obj_client)[hatfusing] = 1;
+       return false;
+     }, nullptr},
+    {"wf", true, WeaponFusionClosed, [](Me) {
+       of(obj_client)[weaponfusing] = 1;
+       return false;
+     }, nullptr},
+    {"storagekey", false, Always, [](Me) {
+       of(obj_client)[storage] = 1;
+       return false;
+     }, nullptr},
+    {"atoken", false, Always, [](Me me) {
+       use_atoken(me[sprite]);
+       return false;
+     }, nullptr},
+    {"remix", false, RemixAllowed, [](Me me) {
+       use_remix(me[sprite]);
+       return false;
+     },
      "Must be level 100 with zero unused stat points to use a remix token."},
-    {"longeye", false, Always, Longeye, nullptr},
-    {"morph", false, Unmorphed, [](Me me) { use_morph(me[sprite]); }, nullptr},
+    {"longeye", false, Always, [](Me me) {
+       Longeye(me);
+       return false;
+     }, nullptr},
+    {"morph", false, Unmorphed, [](Me me) {
+       use_morph(me[sprite]);
+       return false;
+     }, nullptr},
 };
 
-// Runs the use stage; true when a row's guard refused the item.
+// Runs the use stage; true when the item stays whatever the consumption
+// stage would take: a row's guard refused it, or it could not be learned.
 bool UseStage(Me me) {
-  bool refused = false;
+  bool stays = false;
   for (const UseRow& row : kUseRows) {
     if ((row.thirdWord ? Third(me) : Kind(me)) != row.word) continue;
     if (row.guard(me)) {
-      row.action(me);
+      if (row.action(me)) stays = true;
     } else if (row.refusal != nullptr) {
       display_chat("", 5, row.refusal);
-      refused = true;
+      stays = true;
     }
   }
-  return refused;
+  return stays;
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +262,8 @@ void ConsumptionStage(Me me, bool refused) {
     return;
   }
   if (kind == "booshy" || kind == "pieceofpie") return;
-  // A refused bonus or remix token stays for a later try.
+  // A refused bonus or remix token, and a skin the full cosmetics tab could
+  // not take, stay for a later try.
   if (refused) return;
   if (can_learn_skin(me[sprite]).Bool()) TakeOneOff(me);
 }
@@ -206,7 +286,10 @@ void UseOrStore(Me me) {
       ConsumptionStage(me, refused);
     }
   }
-  // Abilities are raised through the abilities' scripts.
+  if (type == "Ability" && ability_can_upgrade(me[sprite]).Bool()) {
+    ability_upgrade(me[sprite]);
+    EmptySlot(me[id]);
+  }
   if (type == "Lootbox") {
     if (get_next_open_inventory_slot("i") > 0 && get_next_open_inventory_slot("con") > 0) {
       open_lootbox(me[sprite]);

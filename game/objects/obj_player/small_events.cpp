@@ -4,6 +4,7 @@
 // stick pose.
 #include "objects/obj_player/player.h"
 #include "scripts/combat_requests.h"
+#include "scripts/emotes.h"
 #include "scripts/inventory.h"
 #include "scripts/pickup.h"
 #include "scripts/report_messages.h"
@@ -12,7 +13,8 @@
 namespace game {
 
 GAME_VARS(inair, sprite, amount, from, attacking, v_stop1, v_stop2, shot, stencil_x, stencil_y, stencil_imageindex,
-          possessed, possessed_by, equipped_weapon, movement_pressed, hspd, realbspeed);
+          possessed, possessed_by, equipped_weapon, movement_pressed, hspd, realbspeed, emoting, emote,
+          confetticannon_shot);
 
 // Monsters do nothing to the character by touch.
 GAME_EVENT(obj_player, Collision, 85) {}
@@ -36,8 +38,14 @@ GAME_EVENT(obj_player, Collision, 0) {
 GAME_EVENT(obj_player, Other, 10) { ResumeFromHeldKeys(me, ResumeAfter::kDash); }
 
 GAME_EVENT(obj_player, Other, 7) {
-  // A non-looping emote ends here too; whether an emote loops is in the emote
-  // table (get_emote_info), which comes with the emotes.
+  if (me[emoting]) {
+    const Value loops = real(get_emote_info(me[emote], "loop"));
+    if (loops.IsNumber() && loops == 0) {
+      me[emoting] = 0;
+      me[sprite_index] = spr_character_idle;
+      me[confetticannon_shot] = 0;
+    }
+  }
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (!me[attacking]) return;
   me[attacking] = 0;
