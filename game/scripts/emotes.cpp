@@ -9,7 +9,7 @@
 
 namespace game {
 
-GAME_VARS(emotes, emote_info, earray, name, sprite, fav, tier, emoting, emote, sitting);
+GAME_VARS(emotes, emote_info, earray, name, sprite, fav, tier, emoting, emote, sitting, confetticannon_shot);
 
 namespace {
 
@@ -129,6 +129,15 @@ GAME_SCRIPT(do_emote) {
   player[sitting] = 0;
   Outgoing(to_server::DO_EMOTE).str(key).send();
   return 0;
+}
+
+void EndEmoteWithItsAnimation(Me me) {
+  if (!me[emoting]) return;
+  const Value loops = real(get_emote_info(me[emote], "loop"));
+  if (!(loops.IsNumber() && loops == 0)) return;
+  me[emoting] = 0;
+  me[sprite_index] = spr_character_idle;
+  me[confetticannon_shot] = 0;
 }
 
 }  // namespace game

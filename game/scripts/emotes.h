@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/game_api.h"
+#include "world/unit_world.h"
 
 namespace game {
 // (): the table rebuilt from the global `emote_info` ("7 fields;" per
@@ -23,4 +24,8 @@ extern const Script can_learn_emote;
 extern const Script learn_emote;
 // (emote key): the local player plays it; DO_EMOTE.
 extern const Script do_emote;
+
+// A player's animation has ended: an emote that does not loop ends with it
+// (the player stands idle again); a looping one plays on.
+void EndEmoteWithItsAnimation(Me me);
 }  // namespace game

@@ -7,8 +7,10 @@ Python's struct."""
 import struct
 import unittest
 
+from net.peer.local_server import character_record
 from session import GameServer, log_in, serve_locally, start_client
 from test_client import what_the_world_sets
+from test_remote_messages import spawn
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 SESSION_DATA_DONE = 221
@@ -37,7 +39,11 @@ AT_LOGIN = {}  # what the end of the login data built, as it stood then
 def setUpModule():
     global GAME
     server = GameServer()
-    serve_locally(server, texts={"data_three": LOGIN_HOTBAR, "data_four": LOGIN_ABILITIES, "data_cbar": LOGIN_BAR,
+    # The character wears the headphones.
+    record = character_record().split(">")
+    record[5] = "spr_headphones"
+    serve_locally(server, texts={"data_one": ">".join(record), "data_three": LOGIN_HOTBAR,
+                                 "data_four": LOGIN_ABILITIES, "data_cbar": LOGIN_BAR,
                                  "cbar_more": LOGIN_BAR_SETTINGS, "emote_info": EMOTE_TABLE})
     game = start_client(server)
     log_in(game, server)
@@ -52,7 +58,9 @@ def setUpModule():
         levels={n: game.call(CLIENT, "ability_level", n) for n in NAMES}, names=game.get(CLIENT, "abilities_list"),
         bar=[[game.get(s, v) for v in ("name", "sprite", "cooldown")] for s in bar],
         place=[game.get("obj_combo", v) for v in ("x", "y")],
-        keys=[game.get(CLIENT, "combo_key%d" % n) for n in range(1, 6)])
+        keys=[game.get(CLIENT, "combo_key%d" % n) for n in range(1, 6)],
+        notes=[game.get(PLAYER, "equipped_hat"), game.get(PLAYER, "headphones_on"),
+               game.call("none", "part_system_exists", game.get(PLAYER, "headphones"))])
     game.step_until(lambda: game.get(PLAYER, "inair") == 0, limit=600)
     GAME = (server, game)
 
@@ -148,6 +156,8 @@ class LoginData(Case):
                                            ["Kick", "spr_kick", 60]])
         self.assertEqual(AT_LOGIN["place"], [400, 600])
         self.assertEqual(AT_LOGIN["keys"], list("SDQWE"))
+        # The headphones worn at login play their notes.
+        self.assertEqual(AT_LOGIN["notes"], ["spr_headphones", 1, 1])
 
     def test_the_server_replaces_the_abilities_and_a_hotbar_slot(self):
         game = self.game
@@ -237,6 +247,42 @@ class Upgrades(Case):
         self.assertEqual(sent, [struct.pack("<B", ABILITY_UPGRADE) + b"agiaspd\0" + struct.pack("<B", 1)])
         self.assertEqual(game.get(CLIENT, "player_abilities")[6], "50:50")
         self.assertEqual(self.entry(self.hotbar()[2])[1:], ["spr_ability_agiaspd_1", 0, 1, "agiaspd"])
+
+    def test_ability_items_are_used_from_both_slot_kinds(self):
+        game = self.game
+        game.set("obj_inventory", "x", 600)
+        game.set("obj_inventory", "y", 100)
+        game.set("obj_inventory", "visible", 1)
+        for array, tab, key, level, sent_level in (("iarray2", 2, "spr_ability_agi_2", 0, 2),
+                                                   ("iarray", 1, "spr_ability_bigh_1", 21, 1)):
+            with self.subTest(key=key):
+                game.set("obj_inventory", "tab", tab)
+                s = str(game.get("obj_inventory", array)[1])
+                for var, value in (("name", "x"), ("sprite", key), ("count", 1), ("unique", ""), ("delay", 0),
+                                   ("locked", 0)):
+                    game.set(s, var, value)
+                word = key.split("_")[2]
+                sent = self.sent_by(lambda: self.click(613, 152, button=2))
+                expected = bytes([ABILITY_UPGRADE]) + word.encode() + b"\0" + bytes([sent_level])
+                self.assertEqual([m for m in sent if m[0] == ABILITY_UPGRADE], [expected])
+                self.assertEqual(game.get(s, "name"), "open")
+                # Once learned, the same item stays, and is drawn faded.
+                for var, value in (("name", "x"), ("sprite", key), ("count", 1), ("delay", 0)):
+                    game.set(s, var, value)
+                game.trace("draw_sprite_ext")
+                game.traced()
+                sent = self.sent_by(lambda: self.click(613, 152, button=2))
+                self.assertEqual([m for m in sent if m[0] == ABILITY_UPGRADE], [])
+                self.assertEqual(game.get(s, "sprite"), key)
+                if array == "iarray2":
+                    icon = game.call("none", "asset_get_index", key)
+                    faded = [c for c in game.traced() if c[0] == "draw_sprite_ext" and c[1] == icon]
+                    self.assertTrue(faded and faded[-1][-1] == 0.5)
+                game.set(s, "name", "open")
+                game.set(s, "sprite", "")
+        game.set("obj_inventory", "visible", 0)
+        game.command("mouse 5 5")
+        game.step()
 
     def test_stat_points_and_hybrid_boosts_are_asked_for(self):
         sent = self.sent_by(lambda: (self.call("add_stat", "drt"), self.call("boost_hybrid", "cdstr", 1),
@@ -462,6 +508,32 @@ class ComboBar(Case):
         self.assertEqual(game.get(s, "name"), "open")
         self.assertAlmostEqual(game.get(PLAYER, "weapon_equip_timer"), 150, delta=2)
 
+    def test_the_bar_is_dragged_by_its_strip_and_stays_in_view(self):
+        game = self.game
+        game.set("obj_combo", "x", 400)
+        game.set("obj_combo", "y", 600)
+        game.set("obj_combo", "moving", 0)
+        game.set("global", "guilock", 0)
+        # The strip's edge is outside it.
+        self.click(400, 610)
+        self.assertEqual(game.get("obj_combo", "moving"), 0)
+        self.point(500, 610)
+        game.command("press 1")
+        game.step()
+        self.assertEqual((game.get("obj_combo", "moving"), game.get("global", "gui")), (1, "combo"))
+        for (mx, my), place in (((700, 300), (585, 290)), ((1270, 5), (1002, 20)), ((0, 719), (3, 667))):
+            self.point(mx, my)
+            self.assertEqual((game.get("obj_combo", "x"), game.get("obj_combo", "y")), place)
+        game.command("release 1")
+        game.step()
+        self.assertEqual(game.get("obj_combo", "moving"), 0)
+        # The slots ride along in the next step.
+        game.step()
+        self.assertEqual([game.get(self.bar()[0], v) for v in ("x", "y")], [3 + 50, 667 + 5])
+        game.set("obj_combo", "x", 400)
+        game.set("obj_combo", "y", 600)
+        game.step()
+
     def test_keys_are_single_characters(self):
         game = self.game
         since = len(game.chat())
@@ -639,6 +711,7 @@ class Cosmetics(Case):
     def test_headphones_on_and_off_leave_no_particles_behind(self):
         game = self.game
         counts = ("particle_systems", "particle_types", "emitters")
+        game.call(PLAYER, "player_equip", "spr_headphones", 0)
         baseline = [game.count(c) for c in counts]
         for _ in range(100):
             game.call(PLAYER, "player_equip", "spr_headphones", 1)
@@ -657,6 +730,14 @@ class Cosmetics(Case):
         game.inject(bytes([HAT_STATE]) + b"Bob\0\x01spr_headphones\0")
         self.assertEqual([game.count(c) for c in counts], [n + 1 for n in after_create])
         game.call(str(other), "instance_destroy")
+        game.step()
+        self.assertEqual([game.count(c) for c in counts], baseline)
+        # One arriving with them on plays them at once.
+        game.inject(spawn(character="Dee", hat="spr_headphones", mounted=0))
+        dee = game.call(CLIENT, "ds_map_find_value", game.get(CLIENT, "clients"), "Dee")
+        self.assertEqual(game.get(str(dee), "headphones_on"), 1)
+        game.call(CLIENT, "ds_map_delete", game.get(CLIENT, "clients"), "Dee")
+        game.call(str(dee), "instance_destroy")
         game.step()
         self.assertEqual([game.count(c) for c in counts], baseline)
 

@@ -50,10 +50,12 @@ class PlayerStep(InTheWorld):
         found = g.call(PLAYER, "collision_rectangle", SKY[0] - 400, SKY[1] - 400, SKY[0] + 400, SKY[1] + 400,
                        cls.index_of("obj_step_on"), False, True)
         assert found == -4, "the open-sky spot meets the map"
-        # What the item and emote owners set up: the item table and the emote
-        # menu closed. The combo bar's five slots are the client's own.
+        # What the item, emote and potion owners set up: the item table, the
+        # emote menu closed and the potion dial's slot (which the state save
+        # reads). The combo bar's five slots are the client's own.
         g.call("obj_client", "save_items_to_array_json_hardcoded")
         g.set("obj_emotes", "visible", 0)
+        g.set("obj_potions", "active_slot", 0)
         cls.bar = g.get("obj_combo", "carray")
         for slot in cls.bar[1:]:
             g.set(str(slot), "sprite", "spr_punch")

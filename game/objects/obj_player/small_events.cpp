@@ -13,8 +13,7 @@
 namespace game {
 
 GAME_VARS(inair, sprite, amount, from, attacking, v_stop1, v_stop2, shot, stencil_x, stencil_y, stencil_imageindex,
-          possessed, possessed_by, equipped_weapon, movement_pressed, hspd, realbspeed, emoting, emote,
-          confetticannon_shot);
+          possessed, possessed_by, equipped_weapon, movement_pressed, hspd, realbspeed);
 
 // Monsters do nothing to the character by touch.
 GAME_EVENT(obj_player, Collision, 85) {}
@@ -38,14 +37,7 @@ GAME_EVENT(obj_player, Collision, 0) {
 GAME_EVENT(obj_player, Other, 10) { ResumeFromHeldKeys(me, ResumeAfter::kDash); }
 
 GAME_EVENT(obj_player, Other, 7) {
-  if (me[emoting]) {
-    const Value loops = real(get_emote_info(me[emote], "loop"));
-    if (loops.IsNumber() && loops == 0) {
-      me[emoting] = 0;
-      me[sprite_index] = spr_character_idle;
-      me[confetticannon_shot] = 0;
-    }
-  }
+  EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (!me[attacking]) return;
   me[attacking] = 0;
