@@ -11,7 +11,7 @@
 
 namespace game {
 
-GAME_VARS(moving, ab_start, shadow, gui, guilock, player_abilities, abilities_list, ac, startx, starty, a, abitem,
+GAME_VARS(moving, ab_start, shadow, gui, player_abilities, abilities_list, ac, startx, starty, a, abitem,
           ablvl);
 GAME_VAR_AS(ablvl_shown, "_ablvl");
 
@@ -28,7 +28,7 @@ void Drag(Me me) {
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
   if (mouse_check_button_pressed(1)) {
-    if (mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16 && !me[moving] && !global[guilock]) {
+    if (mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16 && !me[moving] && !WindowsLocked()) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "ability";
@@ -72,7 +72,10 @@ Value ShownLevel(const Value& level) {
 void DrawRow(Me me, const Value& entry_index) {
   const Value entry = Record().at(entry_index.Int());
   if (!(real(entry) > 0 || string_count(":", string(entry)) > 0)) return;
-  me[abitem] = of(obj_client)[abilities_list].at(entry_index.Int());
+  // The names come with the end of the login data.
+  const Value names = of(obj_client)[abilities_list];
+  if (!names.IsArray() || !(array_length_1d(names) > entry_index)) return;
+  me[abitem] = names.at(entry_index.Int());
   me[ablvl] = ability_level(me[abitem]);
   me[ablvl_shown] = ShownLevel(me[ablvl]);
   const Value icon_name = join("", {"spr_ability_", me[abitem], "_", string(me[ablvl_shown])});

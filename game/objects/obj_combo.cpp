@@ -13,7 +13,7 @@
 namespace game {
 
 GAME_VARS(moving, shadow, carray, slot, name, sprite, cooldown, unique, key, combo_key1, combo_key2, combo_key3,
-          combo_key4, combo_key5, guilock, gui, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota,
+          combo_key4, combo_key5, gui, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota,
           slotc);
 
 namespace {
@@ -53,11 +53,14 @@ void DrawDash(Me me) {
 }
 
 // The potion dial's active potion with its amount, faded while it cools
-// down. Without the dial there is nothing to show.
+// down. Without the dial (or before it has chosen a slot) there is nothing
+// to show.
 void DrawActivePotion(Me me) {
   if (!instance_exists(obj_potions).Bool()) return;
   const auto dial = of(obj_potions);
-  const int32_t a = dial[active_slot].Int();
+  const Value chosen = dial[active_slot];
+  if (!chosen.IsNumber()) return;
+  const int32_t a = chosen.Int();
   const Value left = DialElement(dial[slotc], a);
   const Value amount = DialElement(dial[slota], a);
   const bool cooling = left > 0;
@@ -102,7 +105,7 @@ GAME_EVENT(obj_combo, Step, 0) {
   if (mouse_check_button_pressed(mb_left)) {
     const Value mx = window_mouse_get_x();
     const Value my = window_mouse_get_y();
-    if (mx > me[x] && mx < me[x] + 230 && my > me[y] && my < me[y] + 40 && !me[moving] && !global[guilock]) {
+    if (mx > me[x] && mx < me[x] + 230 && my > me[y] && my < me[y] + 40 && !me[moving] && !WindowsLocked()) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "combo";

@@ -12,4 +12,8 @@ namespace game {
 // instance (its owner has not made it yet) is passed over.
 void PushWindowsBack(std::initializer_list<int32_t> windows);
 
+// Whether the player has locked the windows in place (the global
+// `guilock`, which stays unset until the first "/guilock").
+bool WindowsLocked();
+
 }  // namespace game

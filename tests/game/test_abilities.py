@@ -513,8 +513,11 @@ class ComboBar(Case):
         game.set("obj_combo", "x", 400)
         game.set("obj_combo", "y", 600)
         game.set("obj_combo", "moving", 0)
+        # Locked windows stay put; the strip's edge is outside it.
+        game.set("global", "guilock", 1)
+        self.click(500, 610)
+        self.assertEqual(game.get("obj_combo", "moving"), 0)
         game.set("global", "guilock", 0)
-        # The strip's edge is outside it.
         self.click(400, 610)
         self.assertEqual(game.get("obj_combo", "moving"), 0)
         self.point(500, 610)
