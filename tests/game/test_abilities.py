@@ -8,7 +8,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, log_in, sent_by, serve_locally, start_client
 from test_client import what_the_world_sets
 from test_remote_messages import spawn
 
@@ -19,7 +19,6 @@ HAT_STATE = 56
 EMOTE = 153
 ABILITY_ACTIVATE, ABILITY_UPGRADE, SEND_COMBO_EQUIP, LEARN_EMOTE, DO_EMOTE = 35, 61, 120, 152, 153
 BOOST_HYBRID, ADD_STAT = 167, 201
-MARK = 67  # SEND_ACTION, sent by the tests after an action as an end mark
 SHIFT = 16
 GP_SHOULDERL = 32773
 
@@ -82,14 +81,9 @@ class Case(unittest.TestCase):
         return self.game.call(CLIENT, name, *args)
 
     def sent_by(self, action):
-        """The messages the client sent while `action` ran, up to an end
-        mark sent after it (so that "nothing" is an answer)."""
-        self.server.clear()
-        action()
-        self.game.call(PLAYER, "send_action", 250)
-        mark = struct.pack("<BB", MARK, 250)
-        messages = self.server.wait_for(lambda ms: mark in ms)
-        return [m for m in messages[:messages.index(mark)] if m[0] not in (222, 92, 55, 6)]
+        """What the client sent while `action` ran, without its periodic
+        reports and key reports."""
+        return [m for m in sent_by(self.game, self.server, action) if m[0] not in (222, 92, 55, 6)]
 
     def chat_lines(self, since):
         return ["".join(str(p) for p in row[3:]) for row in self.game.chat()[since:]]
@@ -605,7 +599,8 @@ class Emotes(Case):
         third = str(self.slots[2])
         self.assertEqual([game.get(third, v) for v in ("name", "sprite", "fav", "tier")],
                          ["Dance", "spr_emote_dance1", 0, 2])
-        self.assertEqual(game.get(third, "sprite_index"), game.call("none", "asset_get_index", "spr_emote_dance1_frame"))
+        frame = game.call("none", "asset_get_index", "spr_emote_dance1_frame")
+        self.assertEqual(game.get(third, "sprite_index"), frame)
         self.assertEqual(self.chat_lines(since), ["Learned Emote: Dance"])
         self.assertEqual(self.call("can_learn_emote", "spr_emote_dance1_icon"), 0)
 

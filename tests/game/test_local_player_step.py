@@ -10,7 +10,7 @@ spot is checked first), with the blocks they need placed around it."""
 import struct
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, sent_by
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
@@ -114,14 +114,7 @@ class PlayerStep(InTheWorld):
         return one
 
     def sent_by(self, action):
-        """The messages the client sent while `action` ran, up to an end
-        mark sent after it (so that "nothing" is an answer)."""
-        self.server.clear()
-        action()
-        self.game.call(PLAYER, "send_action", 250)
-        mark = struct.pack("<BB", MARK, 250)
-        messages = self.server.wait_for(lambda ms: mark in ms)
-        return messages[:messages.index(mark)]
+        return sent_by(self.game, self.server, action)
 
     def get(self, name):
         return self.game.get(PLAYER, name)
