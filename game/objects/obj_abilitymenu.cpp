@@ -11,8 +11,7 @@
 
 namespace game {
 
-GAME_VARS(moving, ab_start, shadow, gui, player_abilities, abilities_list, ac, startx, starty, a, abitem,
-          ablvl);
+GAME_VARS(moving, ab_start, shadow, gui, player_abilities, abilities_list, ac, startx, starty, a, abitem, ablvl);
 GAME_VAR_AS(ablvl_shown, "_ablvl");
 
 namespace {

@@ -13,8 +13,7 @@
 namespace game {
 
 GAME_VARS(moving, shadow, carray, slot, name, sprite, cooldown, unique, key, combo_key1, combo_key2, combo_key3,
-          combo_key4, combo_key5, gui, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota,
-          slotc);
+          combo_key4, combo_key5, gui, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota, slotc);
 
 namespace {
 

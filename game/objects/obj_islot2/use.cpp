@@ -64,105 +64,58 @@ bool Learn(Me me) {
 }
 bool SkinNotLearned(Me me) { return can_learn_skin(me[sprite]).Bool(); }
 bool EmoteNotLearned(Me me) { return can_learn_emote(me[sprite]).Bool(); }
+void LearnEmote(Me me) {
+  learn_emote(me[sprite]);
+  EmptySlot(me[id]);
+}
 
 struct UseRow {
   const char* word;
   bool thirdWord;  // the row matches the key's third word, whatever its kind
   bool (*guard)(Me);
-  bool (*action)(Me);   // true when the item stays for a later try
-  const char* refusal;  // told on channel 5 when the guard fails; none when null
+  void (*action)(Me);
+  const char* refusal;          // told on channel 5 when the guard fails; none when null
+  bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
 // Fireworks, balloons, possession, merchants and the prize wheel are used
 // through the scripts of their own areas.
 const UseRow kUseRows[] = {
-    {"stokenm", false, Always, [](Me me) {
-       use_stoken(me[sprite]);
-       return false;
-     }, nullptr},
-    {"stoken", false, Always, [](Me me) {
-       use_stoken_tier(me[sprite]);
-       return false;
-     }, nullptr},
-    {"statreset", false, Always, [](Me me) {
-       use_statreset(me[unique]);
-       return false;
-     }, nullptr},
-    {"invtoken", false, Always, [](Me me) {
-       use_invtoken(me[unique]);
-       return false;
-     }, nullptr},
-    {"ltoken", false, BelowTokenLevel, [](Me me) {
-       use_leveltoken(Third(me));
-       return false;
-     }, nullptr},
-    {"warp", false, Always, [](Me me) {
-       use_warp(me[sprite]);
-       return false;
-     }, nullptr},
-    {"sit", false, SkinNotLearned, Learn<learn_sit_pose>, nullptr},
-    {"mount", false, SkinNotLearned, Learn<learn_mount>, nullptr},
-    {"weaponskin", false, SkinNotLearned, Learn<learn_weaponskin>, nullptr},
-    {"hatskin", false, SkinNotLearned, Learn<learn_hatskin>, nullptr},
-    {"guiskin", false, SkinNotLearned, Learn<learn_guiskin>, nullptr},
-    {"hitskin", false, SkinNotLearned, Learn<learn_hitskin>, nullptr},
-    {"inairskin", false, SkinNotLearned, Learn<learn_inairskin>, nullptr},
-    {"trailskin", false, SkinNotLearned, Learn<learn_trailskin>, nullptr},
-    {"balloonskin", false, SkinNotLearned, Learn<learn_balloonskin>, nullptr},
-    {"platformskin", false, SkinNotLearned, Learn<learn_platformskin>, nullptr},
-    {"weaponeffect", false, SkinNotLearned, Learn<learn_weaponeffect>, nullptr},
-    {"finisher", false, SkinNotLearned, Learn<learn_finisher>, nullptr},
-    {"bdr", false, TrihardOff, [](Me me) {
-       use_bdr(me[sprite]);
-       return false;
-     }, "Cannot use while Trihard is active."},
+    {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
+    {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
+    {"statreset", false, Always, [](Me me) { use_statreset(me[unique]); }, nullptr},
+    {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
+    {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
+    {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"sit", false, SkinNotLearned, nullptr, nullptr, Learn<learn_sit_pose>},
+    {"mount", false, SkinNotLearned, nullptr, nullptr, Learn<learn_mount>},
+    {"weaponskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponskin>},
+    {"hatskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_hatskin>},
+    {"guiskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_guiskin>},
+    {"hitskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_hitskin>},
+    {"inairskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_inairskin>},
+    {"trailskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_trailskin>},
+    {"balloonskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_balloonskin>},
+    {"platformskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_platformskin>},
+    {"weaponeffect", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponeffect>},
+    {"finisher", false, SkinNotLearned, nullptr, nullptr, Learn<learn_finisher>},
+    {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
     {"platform", false, Always,
      [](Me me) {
        global[placing_platform] = 1;
        global[platform_type] = me[sprite];
-       return false;
      },
      nullptr},
-    {"voucher", false, NoFusionVoucher, [](Me me) {
-       use_voucher(me[sprite]);
-       return false;
-     }, nullptr},
-    {"emote", false, EmoteNotLearned,
-     [](Me me) {
-       learn_emote(me[sprite]);
-       EmptySlot(me[id]);
-       return false;
-     },
-     nullptr},
-    {"hf", true, HatFusionClosed, [](Me) {
-       of(obj_client)[hatfusing] = 1;
-       return false;
-     }, nullptr},
-    {"wf", true, WeaponFusionClosed, [](Me) {
-       of(obj_client)[weaponfusing] = 1;
-       return false;
-     }, nullptr},
-    {"storagekey", false, Always, [](Me) {
-       of(obj_client)[storage] = 1;
-       return false;
-     }, nullptr},
-    {"atoken", false, Always, [](Me me) {
-       use_atoken(me[sprite]);
-       return false;
-     }, nullptr},
-    {"remix", false, RemixAllowed, [](Me me) {
-       use_remix(me[sprite]);
-       return false;
-     },
+    {"voucher", false, NoFusionVoucher, [](Me me) { use_voucher(me[sprite]); }, nullptr},
+    {"emote", false, EmoteNotLearned, LearnEmote, nullptr},
+    {"hf", true, HatFusionClosed, [](Me) { of(obj_client)[hatfusing] = 1; }, nullptr},
+    {"wf", true, WeaponFusionClosed, [](Me) { of(obj_client)[weaponfusing] = 1; }, nullptr},
+    {"storagekey", false, Always, [](Me) { of(obj_client)[storage] = 1; }, nullptr},
+    {"atoken", false, Always, [](Me me) { use_atoken(me[sprite]); }, nullptr},
+    {"remix", false, RemixAllowed, [](Me me) { use_remix(me[sprite]); },
      "Must be level 100 with zero unused stat points to use a remix token."},
-    {"longeye", false, Always, [](Me me) {
-       Longeye(me);
-       return false;
-     }, nullptr},
-    {"morph", false, Unmorphed, [](Me me) {
-       use_morph(me[sprite]);
-       return false;
-     }, nullptr},
+    {"longeye", false, Always, Longeye, nullptr},
+    {"morph", false, Unmorphed, [](Me me) { use_morph(me[sprite]); }, nullptr},
 };
 
 // Runs the use stage; true when the item stays whatever the consumption
@@ -171,11 +124,13 @@ bool UseStage(Me me) {
   bool stays = false;
   for (const UseRow& row : kUseRows) {
     if ((row.thirdWord ? Third(me) : Kind(me)) != row.word) continue;
-    if (row.guard(me)) {
-      if (row.action(me)) stays = true;
-    } else if (row.refusal != nullptr) {
-      display_chat("", 5, row.refusal);
-      stays = true;
+    if (!row.guard(me)) {
+      if (row.refusal != nullptr) display_chat("", 5, row.refusal);
+      stays = stays || row.refusal != nullptr;
+    } else if (row.learn != nullptr) {
+      stays = row.learn(me) || stays;
+    } else {
+      row.action(me);
     }
   }
   return stays;
@@ -207,7 +162,8 @@ void BeachUmbrella(Me me) {
   if (me[canbum]) {
     use_dotresist(me[sprite]);
   } else {
-    display_chat("", 0, "Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach.");
+    display_chat("", 0,
+                 "Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach.");
   }
 }
 
