@@ -406,6 +406,65 @@ class Hotbar(Case):
         self.click(348, 16, button=2, held=(SHIFT,))
         self.assertEqual(game.get(slots[2], "name"), "open")
 
+    def test_a_cooling_ability_is_greyed_and_the_active_one_pulses(self):
+        game = self.game
+        slot1 = self.hotbar()[0]
+        game.set("global", "connected", 1)
+
+        def drawn():
+            game.trace("draw_sprite", "draw_sprite_ext")
+            game.traced()
+            game.step()
+            return [c for c in game.traced() if c[3:5] == [278, 26]]
+
+        icon = {n: game.call("none", "asset_get_index", n) for n in ("spr_ability_str_0", "spr_ability_str_1")}
+        self.assertEqual(drawn(), [["draw_sprite", icon["spr_ability_str_1"], 0, 278, 26]])
+        game.set(PLAYER, "ability_str_cd", 50)
+        self.assertEqual(drawn(), [["draw_sprite", icon["spr_ability_str_0"], 0, 278, 26]])
+        # Active: the coloured icon, fading for 11 steps and rising in 5.
+        game.set(PLAYER, "abilitytype", "str")
+        game.set(PLAYER, "ability", 1)
+        calls = drawn()
+        self.assertEqual(calls[0][:5], ["draw_sprite_ext", icon["spr_ability_str_1"], -1, 278, 26])
+        self.assertAlmostEqual(calls[0][-1], 0.91)
+        game.step(10)
+        self.assertAlmostEqual(game.get(slot1, "abalpha"), 0.01)
+        game.step(5)
+        self.assertAlmostEqual(game.get(slot1, "abalpha"), 1.21)
+        for var, value in (("ability", 0), ("abilitytype", ""), ("ability_str_cd", 0)):
+            game.set(PLAYER, var, value)
+        game.set(slot1, "abalpha", 1)
+        game.set(slot1, "pdir", 0)
+
+    def test_the_ability_menu_scrolls_over_the_learned_abilities(self):
+        game = self.game
+        game.set("obj_abilitymenu", "x", 600)
+        game.set("obj_abilitymenu", "y", 200)
+        game.set("obj_abilitymenu", "ab_start", 0)
+        game.set("obj_abilitymenu", "visible", 1)
+        # Listed: a level above 0, or an entry with ":" (def's "0:0", unlearned).
+        self.record(["1", "0", "2", "0:0", "", "1"])
+
+        def rows():
+            game.trace("draw_text")
+            game.traced()
+            game.step()
+            return [c[3] for c in game.traced() if c[1] == 600 + 53]
+
+        # agi, aspd and cd are examined; aspd is not listed.
+        self.assertEqual(rows(), ["AGI", "Level :1", "CD", "Level :2"])
+        self.point(650, 300)
+        game.command("wheel -1")
+        game.step()
+        self.assertEqual(game.get("obj_abilitymenu", "ab_start"), 1)
+        game.command("keydown 33")  # Page Up
+        game.step()
+        game.command("keyup 33")
+        self.assertEqual(game.get("obj_abilitymenu", "ab_start"), 0)
+        game.set("obj_abilitymenu", "ab_start", 3)
+        self.assertEqual(rows(), ["DEF", "Unlearned", "STR", "Level :1"])
+        self.record(LOGIN_ABILITIES.split(";")[:-1])
+
     def test_the_ability_menu_puts_a_learned_ability_on_the_first_open_slot(self):
         game = self.game
         game.set("obj_abilitymenu", "x", 600)
@@ -530,6 +589,25 @@ class ComboBar(Case):
         game.set("obj_combo", "x", 400)
         game.set("obj_combo", "y", 600)
         game.step()
+
+    def test_the_dash_cooldown_shows_as_a_ring_or_as_seconds(self):
+        game = self.game
+        game.set("obj_combo", "visible", 1)
+        for helper, builtin in ((0, "surface_create"), (1, "draw_text")):
+            with self.subTest(fpshelper=helper):
+                game.set("global", "fpshelper", helper)
+                game.set(PLAYER, "dart_cd", 46)  # 45 when it is drawn
+                game.trace(builtin)
+                game.traced()
+                game.step()
+                calls = [c for c in game.traced() if c[0] == builtin]
+                if helper:
+                    self.assertIn("1.5", [c[3] for c in calls])
+                else:
+                    self.assertGreaterEqual(calls.count(["surface_create", 30, 30]), 2)
+        game.set("global", "fpshelper", 0)
+        game.set(PLAYER, "dart_cd", 0)
+        game.set("obj_combo", "visible", 0)
 
     def test_keys_are_single_characters(self):
         game = self.game
