@@ -737,14 +737,17 @@ class Cosmetics(Case):
                          ["spr_sit_bucket_1_icon", 1, 0])  # the item table does not list it
         self.assertEqual("".join(self.chat_lines(since)), "Learned: ")
         self.assertEqual(str(game.chat()[-1][1]), "5")
+        self.assertEqual(self.call("can_learn_skin", "spr_sit_bucket_1"), 0)
         # Worn cosmetics: ten places; the GUI skin and the finisher are not asked.
         game.set(PLAYER, "mount", "spr_mount_bligrider_icon")
         self.assertEqual(self.call("cosmetic_equipped", "spr_mount_bligrider_icon"), 1)
         game.set(PLAYER, "mount", "no_skin")
         game.set(PLAYER, "equipped_guiskin", "spr_guiskin_a_icon")
-        self.assertEqual([self.call("cosmetic_equipped", k) for k in ("spr_mount_bligrider_icon",
-                                                                        "spr_guiskin_a_icon")], [0, 0])
+        game.set(PLAYER, "equipped_finisher", "spr_finisher_b_icon")
+        self.assertEqual([self.call("cosmetic_equipped", k) for k in ("spr_mount_bligrider_icon", "spr_guiskin_a_icon",
+                                                                        "spr_finisher_b_icon")], [0, 0, 0])
         game.set(PLAYER, "equipped_guiskin", "no_skin")
+        game.set(PLAYER, "equipped_finisher", "no_skin")
 
     def test_a_learning_item_stays_while_the_cosmetics_tab_is_full(self):
         game = self.game
@@ -798,6 +801,10 @@ class Cosmetics(Case):
         game.call(PLAYER, "player_equip", "spr_headphones", 1)
         self.assertEqual([game.count(c) for c in counts], [n + 1 for n in baseline])
         game.call(PLAYER, "player_equip", "spr_headphones", 0)
+        # Another hat, or a state other than 0 and 1, makes nothing.
+        game.call(PLAYER, "player_equip", "spr_pot", 1)
+        game.call(PLAYER, "hat_particles", game.call("none", "asset_get_index", "obj_player"), "spr_headphones", 2)
+        self.assertEqual([game.count(c) for c in counts], baseline)
         # A remote player's hat message, and its leaving with the notes on.
         other = game.instance("obj_player_dummy", 3000, 9000)
         game.set(str(other), "character", "Bob")
