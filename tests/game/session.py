@@ -115,6 +115,18 @@ def ids(messages):
     return [m[0] for m in messages if m]
 
 
+def sent_by(game, server, action, mark=250):
+    """The messages the client sent while `action` ran: after it the local
+    player reports the action `mark` (SEND_ACTION, 67), and what came before
+    that end mark is the answer, so that "nothing" is one too."""
+    server.clear()
+    action()
+    game.call("obj_player", "send_action", mark)
+    end = struct.pack("<BB", 67, mark)
+    messages = server.wait_for(lambda ms: end in ms)
+    return messages[:messages.index(end)]
+
+
 def u8_message(message_id, value):
     return struct.pack("<BB", message_id, value)
 

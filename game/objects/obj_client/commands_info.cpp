@@ -6,6 +6,7 @@
 #include "chat_commands.h"
 #include "data/client_version.h"
 #include "data/help_text.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
 #include "scripts/formatting.h"
 #include "scripts/save_messages.h"
@@ -127,6 +128,11 @@ void Abilities(Me me) {
     } else {
       show_debug_message("/ab__ single: no ability " + string(n));
     }
+  } else if (what == "info") {
+    const Value ability = Word(me, 3);
+    display_chat("__", 0, string(ability));
+    display_chat("LEVEL", 0, string(ability_level(ability)));
+    display_chat("CANUPGRADE", 0, string(ability_can_upgrade(ability)));
   }
 }
 

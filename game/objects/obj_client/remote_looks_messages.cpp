@@ -5,6 +5,7 @@
 // titles, circles and sizes are applied to it.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/cosmetics.h"
 #include "scripts/inventory.h"
 #include "scripts/item_kinds.h"
 #include "scripts/monsters.h"
@@ -142,8 +143,7 @@ SERVER_MESSAGE(on_hat_state) {
     remote[hat] = "";
     remote[fused_hat_style] = "";
   }
-  // The hat's particles start or stop through hat_particles(hchar, hhat,
-  // hstate), which comes with the hats' effects.
+  hat_particles(found, me[hhat], me[hstate]);
 }
 
 SERVER_MESSAGE(on_title_set) {

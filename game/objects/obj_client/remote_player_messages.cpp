@@ -6,6 +6,7 @@
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/cosmetics.h"
 #include "scripts/formatting.h"
 #include "scripts/name_lists.h"
 #include "scripts/words.h"
@@ -170,9 +171,8 @@ SERVER_MESSAGE(on_player_spawn) {
   player[circle] = me[pguild];
   player[sprite_index] = spr_character_idle;
   player[state] = me[ppst];
-  // The headphones' notes start through hat_particles, which comes with the
-  // hats' effects.
   WearHat(me[instp], me[phat]);
+  if (me[phat] == "spr_headphones") hat_particles(me[instp], "spr_headphones", 1);
   player[sit] = me[psit];
   player[mount] = me[pmount];
   player[mounted] = me[pmounted];
