@@ -151,6 +151,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_color)                 \
   X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
@@ -169,6 +170,7 @@
   X(parameter_count)             \
   X(parameter_string)            \
   X(part_emitter_burst)          \
+  X(part_emitter_clear)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_exists)         \
@@ -206,6 +208,7 @@
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
   X(place_meeting)               \
+  X(point_direction)             \
   X(point_distance)              \
   X(position_meeting)            \
   X(qel_release_mode)            \
@@ -240,6 +243,7 @@
   X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
+  X(string_set_byte_at)          \
   X(string_upper)                \
   X(string_width)                \
   X(surface_create)              \

@@ -1,0 +1,44 @@
+// An item dropped for somebody else, as this client sees it: it pops up,
+// falls onto the terrain like a real drop and lies there a minute as a dark,
+// half-transparent shape. It cannot be picked up.
+#include "scripts/stat_values.h"
+#include "systems/game_code.h"
+#include "systems/motion.h"
+
+namespace game {
+
+GAME_VARS(sprite, hspd, vspd, inair, f, remove, d_angle, d_timer, d_dir);
+
+namespace {
+constexpr double kOneMinute = 1800;
+Value Gravity() { return game_setting("gravity"); }
+const FallRule kShapeFall{obj_step_on, obj_jump_through, f, Gravity, 14};
+}  // namespace
+
+GAME_EVENT(obj_item_others, Create, 0) {
+  me[vspd] = -(round(random(4)) + 3);
+  me[hspd] = irandom_range(-4, 4);
+  me[inair] = 1;
+  me[f] = 0;
+  me[remove] = 0;
+  me[d_angle] = 0;
+  me[d_timer] = 1;
+  me[d_dir] = 1;
+  me[sprite] = "";
+  me[alarm][0] = kOneMinute;
+}
+
+GAME_EVENT(obj_item_others, Alarm, 0) { instance_destroy(); }
+
+GAME_EVENT(obj_item_others, Step, 0) {}
+
+GAME_EVENT(obj_item_others, Step, 2) { FallOntoGround(me, kShapeFall); }
+
+// A key that names no sprite draws nothing.
+GAME_EVENT(obj_item_others, Draw, 0) {
+  const Value picture = asset_get_index(me[sprite]);
+  if (!sprite_exists(picture)) return;
+  draw_sprite_ext(picture, me[image_index], me[x], me[y], 1, 1, 0, c_black, 0.4);
+}
+
+}  // namespace game

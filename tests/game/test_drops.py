@@ -1,0 +1,276 @@
+"""Drops in the world, in the whole client: gold from ITEM_DROP as a shower
+of coins that fly to the player (kinematic bodies of the world room's
+physics world, moving themselves in a room without one), an item that pops
+up, falls, glows and is picked up on the ground under the player (in the
+world room, a physics room, whose frame has no collision pass: the item's
+own step makes the touch), credits, and other players' drops as shapes.
+One client, logged in to a local session, stands in the world; its item
+table is the one the client carries ("/reloaditems")."""
+import struct
+import unittest
+
+from session import GameServer, submit_chat_line
+from test_chat import as_later_subsystems_set_it
+from test_server_messages import first, in_world, message
+
+PICKUP_TO_SERVER = 46
+DROP = "s u32 u16 u32 s s"
+
+GAME = None  # (server, game)
+
+
+def setUpModule():
+    global GAME
+    server = GameServer()
+    game = in_world(server)
+    as_later_subsystems_set_it(game)  # in play, with the windows a save names
+    game.set("obj_player", "gold", 0)  # the purse, as the player's set-up gives it
+    game.set("obj_client", "__pps", 0)
+    submit_chat_line(game, "/reloaditems")
+    GAME = (server, game)
+
+
+def tearDownModule():
+    server, game = GAME
+    game.close()
+    game.settings.cleanup()
+    server.close()
+
+
+class DropCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = GAME
+        cls.player = str(first(cls.game, "obj_player"))
+        cls.inventory = str(first(cls.game, "obj_inventory"))
+
+    def setUp(self):
+        self.server.clear()
+        for name in ("obj_coin", "obj_credit", "obj_item", "obj_item_others"):
+            for inst in self.instances(name):
+                self.game.call(inst, "instance_destroy")
+        for s in self.tab("iarray"):
+            self.game.set(s, "name", "open")
+            self.game.set(s, "sprite", "")
+        self.game.step()
+
+    def asset(self, name):
+        return int(self.game.call("none", "asset_get_index", name))
+
+    def instances(self, name):
+        index = self.asset(name)
+        return [str(self.game.call("none", "instance_find", index, n))
+                for n in range(int(self.game.call("none", "instance_number", index)))]
+
+    def tab(self, array):
+        return [str(s) for s in self.game.get(self.inventory, array)[1:]]
+
+    def at_player(self):
+        return int(self.game.get(self.player, "x")), int(self.game.get(self.player, "y"))
+
+    def drop(self, key, amount, x=None, y=None, source="Blig", unique="u1"):
+        px, py = self.at_player()
+        self.game.inject(message(15, DROP, key, px if x is None else x, py if y is None else y, amount, source, unique))
+
+    def debug_lines(self, text):
+        return sum(1 for line in self.game.log().splitlines() if text in line)
+
+
+class Coins(DropCase):
+    """A piece arrives when the square round it meets the player's box at
+    the point 35 above the player's origin: the character stands on its
+    origin (as its stick pose does, 42 x 69 from (23, 69)), which the
+    players' placeholder mask (32 x 32 from its top left) does not. The
+    player takes the stick pose's mask here."""
+
+    def setUp(self):
+        super().setUp()
+        self.game.set(self.player, "mask_index", self.asset("spr_ability_stick"))
+        self.game.step(3)
+
+    def tearDown(self):
+        self.game.set(self.player, "mask_index", self.asset("spr_character_mask"))
+
+    def test_a_gold_drop_flies_to_the_player(self):
+        game = self.game
+        gold, csg = game.get(self.player, "gold"), game.get(self.player, "csg")
+        self.drop("spr_gold", 1687)
+        coins = self.instances("obj_coin")
+        self.assertEqual([game.get(c, "amount") for c in coins], [1000, 500, 100, 50, 10, 10, 10, 5, 1, 1])
+        self.assertEqual([game.get(c, "sprite_index") for c in coins],
+                         [self.asset("spr_gold%d" % a) for a in (1000, 500, 100, 50, 10, 10, 10, 5, 1, 1)])
+        self.assertEqual([game.get("obj_client", n) for n in ("dia", "c1", "c10")], [2, 2, 3])
+        # Each coin is a body of the world's physics world.
+        self.assertIsNotNone(game.get(coins[0], "phy_position_x"))
+        game.step(29)
+        self.assertEqual(len(self.instances("obj_coin")), 10)  # none arrives before its 30th step
+        game.step_until(lambda: not self.instances("obj_coin"), limit=120)
+        self.assertEqual([game.get(self.player, "gold") - gold, game.get(self.player, "csg") - csg], [1687, 1687])
+        self.assertEqual(self.server.received(), [])  # the gold goes with the next save
+
+    def test_the_coins_of_a_drop_are_capped_with_the_total_kept(self):
+        game = self.game
+        px, py = self.at_player()
+        for amount, coins, last in ((4000000000, 200, 4000000000 - 199000), (199999, 200, 0),
+                                    (1234, 10, 1), (999, 15, 1), (0, 0, None), (4, 4, 1)):
+            with self.subTest(amount=amount):
+                self.drop("spr_gold", amount, px + 400, py - 2000)
+                made = self.instances("obj_coin")
+                self.assertEqual(len(made), coins)
+                self.assertEqual(sum(game.get(c, "amount") for c in made), amount)
+                if last is not None and amount > 199999:
+                    self.assertEqual(game.get(made[-1], "amount"), last)
+                for c in made:
+                    game.call(c, "instance_destroy")
+
+    def test_a_coin_carried_to_the_second_map_goes_on(self):
+        game = self.game
+        gold = game.get(self.player, "gold")
+        # Dropped where the player will stand, then the server moves the player.
+        self.drop("spr_gold", 6, 300, 700)
+        game.inject(message(160, "s u32 u32", "rm_squared_1", 300, 1700))
+        game.step_until(lambda: game.room() == "rm_squared_1", limit=30)
+        coins = self.instances("obj_coin")
+        self.assertEqual(len(coins), 2)  # persistent: they came along
+        self.assertIsNone(game.get(coins[0], "phy_position_x"))  # no world here: it moves itself
+        errors = self.debug_lines("physics")
+        game.step_until(lambda: not self.instances("obj_coin"), limit=150)
+        self.assertEqual(game.get(self.player, "gold") - gold, 6)
+        self.assertEqual(self.debug_lines("physics"), errors)
+        px, py = self.at_player()
+        self.drop("spr_gold", 1, px, py)
+        game.inject(message(160, "s u32 u32", "rm_world", 1312, 9400))
+        game.step_until(lambda: game.room() == "rm_world", limit=30)
+        # Back in the world room the coin is a body of its world again.
+        self.assertIsNotNone(game.get(self.instances("obj_coin")[0], "phy_position_x"))
+        game.step(2)
+
+    def test_credits_show_what_the_server_gave(self):
+        game = self.game
+        credits = game.get(self.player, "credits")
+        px, py = self.at_player()
+        game.inject(message(61, "3*u32", 0, px, py))
+        self.assertEqual(len(self.instances("obj_credit")), 5)
+        game.step_until(lambda: not self.instances("obj_credit"), limit=150)
+        self.assertEqual(game.get(self.player, "credits"), credits)
+
+    def test_with_no_player_a_coin_waits(self):
+        game = self.game
+        self.drop("spr_gold", 1, 500, 500)
+        coin = self.instances("obj_coin")[0]
+        # The player away (and the client, whose step needs the player).
+        for name in ("obj_player", "obj_client"):
+            game.call(coin, "instance_deactivate_object", self.asset(name))
+        game.step(3)
+        self.assertEqual([game.get(coin, "x"), game.get(coin, "y"), game.get(coin, "life")], [500, 470, 3])
+        for name in ("obj_player", "obj_client"):
+            game.call(coin, "instance_activate_object", self.asset(name))
+        game.step()
+        self.assertNotEqual(game.get(coin, "x"), 500)
+
+
+class GroundItems(DropCase):
+    """The player stands on the ground below the spawn (held there: it is
+    not yet `ready`)."""
+
+    GROUND = 9888  # the top of the terrain block under the spawn
+
+    def setUp(self):
+        super().setUp()
+        self.game.set(self.player, "x", 1312)
+        self.game.set(self.player, "y", self.GROUND - 32)  # the placeholder mask is 32 high
+
+    def test_an_item_falls_and_is_picked_up_on_the_ground_in_the_world_room(self):
+        game = self.game
+        self.assertEqual(game.room(), "rm_world")
+        px, py = self.at_player()
+        self.drop("spr_newspaper", 3, px, py, "Blig", "u77")
+        item = self.instances("obj_item")[0]
+        self.assertEqual([game.get(item, n) for n in ("y", "sprite", "amount", "from", "unique", "inair")],
+                         [py - 30, "spr_newspaper", 3, "Blig", "u77", 1])
+        self.assertLess(game.get(item, "vspd"), -2)
+        game.step_until(lambda: not self.instances("obj_item") or game.get(item, "inair") == 0, limit=200)
+        # Landed beside the player: the player steps onto it.
+        if self.instances("obj_item"):
+            game.set(self.player, "x", game.get(item, "x"))
+            game.step_until(lambda: not self.instances("obj_item"), limit=30)
+        game.step(3)
+        report = [m for m in self.server.received() if m[0] == PICKUP_TO_SERVER]
+        self.assertEqual(len(report), 1)
+        fields = report[0][1:].split(b"\0", 3)
+        self.assertEqual([f.decode() for f in fields[:3]] + list(struct.unpack("<I", fields[3])),
+                         ["spr_newspaper", "Blig", "u77", 3])
+        self.assertIn("spr_newspaper", [game.get(s, "sprite") for s in self.tab("iarray")])
+
+    def test_no_room_keeps_an_item_on_the_ground_and_a_held_stack_takes_it(self):
+        game = self.game
+        for s in self.tab("iarray"):
+            game.set(s, "name", "Punch")
+            game.set(s, "sprite", "spr_punch")
+        px, py = self.at_player()
+        self.drop("spr_newspaper", 1, px, py)
+        item = self.instances("obj_item")[0]
+        game.step_until(lambda: game.get(item, "inair") == 0, limit=200)
+        game.set(self.player, "x", game.get(item, "x"))
+        game.step(5)
+        self.assertEqual(self.instances("obj_item"), [item])
+        # A stacking item already held needs no free slot.
+        token = self.tab("iarray2")[0]
+        game.set(token, "name", "Inventory Expansion Token")
+        game.set(token, "sprite", "spr_invtoken")
+        game.set(token, "count", 1)
+        game.set(item, "sprite", "spr_invtoken")
+        game.step(2)
+        self.assertEqual(self.instances("obj_item"), [])
+        self.assertEqual(game.get(token, "count"), 2)
+
+    def test_the_glow_the_rocking_and_the_timers(self):
+        game = self.game
+        self.drop("spr_newspaper", 1, source="OnlineTimeReward")
+        self.drop("spr_nothing", 1)
+        reward, unknown = self.instances("obj_item")
+        game.set("global", "ie_type", 9)  # no glow of that number: the first one stays
+        game.step()
+        self.assertEqual([game.get(unknown, n) for n in ("eft", "ec")], [8, 16777215])  # a white flare
+        self.assertEqual(game.get(reward, "ec"), game.call("none", "make_colour_rgb", 137, 137, 144))
+        game.set("global", "ie_type", 1)
+        game.set("global", "ie2_display", 1)
+        game.trace("effect_create_below")
+        game.set("global", "ie_display", 1)
+        game.step(4)
+        game.set("global", "ie_display", 0)
+        self.assertEqual(len([c for c in game.traced() if c[0] == "effect_create_below"]), 8)
+        self.assertEqual(game.get(reward, "eft"), 7)
+        self.assertEqual(game.get(reward, "d_angle"), 2)  # a degree every second step
+        game.set("global", "ie2_display", 0)
+        game.set("global", "ie_type", 3)
+        # Ten minutes end only an online-time reward.
+        for item in (reward, unknown):
+            game.set(item, "alarm", 1, 0)
+        game.step(2)
+        self.assertEqual(self.instances("obj_item"), [unknown])
+
+    def test_an_item_far_from_the_player_goes(self):
+        px, py = self.at_player()
+        self.drop("spr_newspaper", 1, px + 2500, py)
+        self.game.step()
+        self.assertEqual(self.instances("obj_item"), [])
+
+
+class OtherPlayersDrops(DropCase):
+    def test_a_shape_falls_lies_a_minute_and_goes(self):
+        game = self.game
+        px, py = self.at_player()
+        game.inject(message(129, "s u32 u16", "spr_newspaper", px + 60, py))
+        shape = self.instances("obj_item_others")[0]
+        self.assertEqual([game.get(shape, n) for n in ("y", "sprite")], [py - 10, "spr_newspaper"])
+        self.assertEqual(game.get(shape, "alarm", 0), 1800)
+        game.step_until(lambda: game.get(shape, "inair") == 0, limit=200)
+        self.assertEqual([game.get(shape, "vspd"), game.get(shape, "hspd")], [0, 0])
+        game.set(shape, "alarm", 1, 0)
+        game.step(2)
+        self.assertEqual(self.instances("obj_item_others"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
