@@ -13,7 +13,7 @@
 
 namespace game {
 
-GAME_VARS(sprite, amount, from, unique, hspd, vspd, inair, f, remove, itemclass, opentype, openslot, eft, efs, ec,
+GAME_VARS(sprite, amount, from, unique, inair, f, remove, itemclass, opentype, openslot, eft, efs, ec,
           d_angle, d_dir, d_timer, ie_display, ie_type, ie_size, ie2_display, ie2_inc, ie2_max, ie2_timer_start);
 
 namespace {
@@ -83,14 +83,7 @@ void Rock(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_item, Create, 0) {
-  me[vspd] = -(round(random(4)) + 3);
-  me[hspd] = irandom_range(-4, 4);
-  me[inair] = 1;
-  me[f] = 0;
-  me[remove] = 0;
-  me[d_angle] = 0;
-  me[d_timer] = 1;
-  me[d_dir] = 1;
+  TossDroppedItem(me);
   // The glow until a choice and a grade give it its own: a white flare.
   me[eft] = ef_flare;
   me[ec] = c_white;

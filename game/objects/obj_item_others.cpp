@@ -7,7 +7,7 @@
 
 namespace game {
 
-GAME_VARS(sprite, hspd, vspd, inair, f, remove, d_angle, d_timer, d_dir);
+GAME_VARS(sprite, f);
 
 namespace {
 constexpr double kOneMinute = 1800;
@@ -16,14 +16,7 @@ const FallRule kShapeFall{obj_step_on, obj_jump_through, f, Gravity, 14};
 }  // namespace
 
 GAME_EVENT(obj_item_others, Create, 0) {
-  me[vspd] = -(round(random(4)) + 3);
-  me[hspd] = irandom_range(-4, 4);
-  me[inair] = 1;
-  me[f] = 0;
-  me[remove] = 0;
-  me[d_angle] = 0;
-  me[d_timer] = 1;
-  me[d_dir] = 1;
+  TossDroppedItem(me);
   me[sprite] = "";
   me[alarm][0] = kOneMinute;
 }

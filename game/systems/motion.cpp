@@ -4,7 +4,7 @@
 
 namespace game {
 
-GAME_VARS(hspd, vspd, inair, i, life);
+GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir);
 
 namespace {
 constexpr double kFirstArrival = 30;  // steps of life before a piece can arrive
@@ -50,6 +50,17 @@ void FallOntoGround(Me me, const FallRule& fall) {
     }
   }
   me[inair] = meets(0, 1, fall.solid) || meets(0, 1, fall.platform) ? 0 : 1;
+}
+
+void TossDroppedItem(Me me) {
+  me[vspd] = -(round(random(4)) + 3);
+  me[hspd] = irandom_range(-4, 4);
+  me[inair] = 1;
+  me[f] = 0;
+  me[remove] = 0;
+  me[d_angle] = 0;
+  me[d_timer] = 1;
+  me[d_dir] = 1;
 }
 
 bool FlyToPlayer(Me me) {

@@ -28,6 +28,12 @@ struct FallRule {
 };
 void FallOntoGround(Me me, const FallRule& fall);
 
+// A dropped item's start, where it appears (its own and other players'
+// drops alike): tossed up at 3 to 7 pixels a step (the ends half as likely
+// as the middle) and sideways at -4 to 4, in the air, without friction;
+// not yet taken, and upright with its rocking to go up first.
+void TossDroppedItem(Me me);
+
 // A currency piece's step (coins and credits): its `life` counted, then a
 // jittery step of up to 8 pixels (plus or minus 3) towards the point 35
 // above the local player. In a room with a physics world the piece is a

@@ -9,9 +9,8 @@ table is the one the client carries ("/reloaditems")."""
 import struct
 import unittest
 
-from session import GameServer, submit_chat_line
-from test_chat import as_later_subsystems_set_it
-from test_server_messages import first, in_world, message
+from test_progress_messages import ProgressCase, close, in_play
+from test_server_messages import message
 
 PICKUP_TO_SERVER = 46
 DROP = "s u32 u16 u32 s s"
@@ -21,37 +20,19 @@ GAME = None  # (server, game)
 
 def setUpModule():
     global GAME
-    server = GameServer()
-    game = in_world(server)
-    as_later_subsystems_set_it(game)  # in play, with the windows a save names
-    game.set("obj_player", "gold", 0)  # the purse, as the player's set-up gives it
-    game.set("obj_client", "__pps", 0)
-    submit_chat_line(game, "/reloaditems")
-    GAME = (server, game)
+    GAME = in_play()
 
 
 def tearDownModule():
-    server, game = GAME
-    game.close()
-    game.settings.cleanup()
-    server.close()
+    close(*GAME)
 
 
-class DropCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = GAME
-        cls.player = str(first(cls.game, "obj_player"))
-        cls.inventory = str(first(cls.game, "obj_inventory"))
-
+class DropCase(ProgressCase):
     def setUp(self):
-        self.server.clear()
+        super().setUp()
         for name in ("obj_coin", "obj_credit", "obj_item", "obj_item_others"):
             for inst in self.instances(name):
                 self.game.call(inst, "instance_destroy")
-        for s in self.tab("iarray"):
-            self.game.set(s, "name", "open")
-            self.game.set(s, "sprite", "")
         self.game.step()
 
     def asset(self, name):
@@ -62,9 +43,6 @@ class DropCase(unittest.TestCase):
         return [str(self.game.call("none", "instance_find", index, n))
                 for n in range(int(self.game.call("none", "instance_number", index)))]
 
-    def tab(self, array):
-        return [str(s) for s in self.game.get(self.inventory, array)[1:]]
-
     def at_player(self):
         return int(self.game.get(self.player, "x")), int(self.game.get(self.player, "y"))
 
@@ -72,8 +50,6 @@ class DropCase(unittest.TestCase):
         px, py = self.at_player()
         self.game.inject(message(15, DROP, key, px if x is None else x, py if y is None else y, amount, source, unique))
 
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
 
 
 class Coins(DropCase):

@@ -9,7 +9,7 @@ delivers them; what the client answers travels on the real connection to
 the scripted server, which records it. One client, logged in to a local
 session, stands in the world; its item table is the one the client carries
 ("/reloaditems")."""
-import struct
+import sys
 import unittest
 
 from session import GameServer, submit_chat_line
@@ -62,22 +62,32 @@ LAYOUTS = {
 GAME = None  # (server, game)
 
 
-def setUpModule():
-    global GAME
+def in_play():
+    """(server, game): a client in the world of a local session, in play
+    (its saves are sent) with what later areas set, and the item table the
+    client carries ("/reloaditems")."""
     server = GameServer()
     game = in_world(server)
     as_later_subsystems_set_it(game)  # in play, with the windows a save names
     game.set("obj_player", "gold", 0)  # the purse, as the player's set-up gives it
     game.set("obj_client", "__pps", 0)
     submit_chat_line(game, "/reloaditems")
-    GAME = (server, game)
+    return server, game
 
 
-def tearDownModule():
-    server, game = GAME
+def close(server, game):
     game.close()
     game.settings.cleanup()
     server.close()
+
+
+def setUpModule():
+    global GAME
+    GAME = in_play()
+
+
+def tearDownModule():
+    close(*GAME)
 
 
 def texts(payload):
@@ -85,9 +95,11 @@ def texts(payload):
 
 
 class ProgressCase(unittest.TestCase):
+    """Cases on the client of their own module (its GAME)."""
+
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.game = GAME
+        cls.server, cls.game = sys.modules[cls.__module__].GAME
         cls.player = str(first(cls.game, "obj_player"))
         cls.inventory = str(first(cls.game, "obj_inventory"))
 
@@ -244,6 +256,10 @@ class Stats(ProgressCase):
         game = self.game
         game.set("global", "data_eight", "00000000")
         game.set("obj_client", "ags_init", 1)
+        self.send(90, 5, 1)  # before any named secret: no sender
+        self.assertEqual(self.chat_since(), [["8", "", "Secret found!"]])
+        self.chat_at_start = len(game.chat())
+        game.set("global", "data_eight", "00000000")
         self.send(90, 2, 1)
         self.send(90, 3, 1)  # no name of its own: the last one announced
         self.send(90, 5, 0)  # not found

@@ -93,7 +93,8 @@ SERVER_MESSAGE(on_trihard_result) {
 
 // The answer to the client's own report of a secret: a found secret is
 // marked in `data_eight` (one character per secret) and announced under its
-// name. A number without a name keeps the last name announced.
+// name. A number without a name keeps the last name announced (none before
+// the first: the line then has no sender).
 SERVER_MESSAGE(on_secret_found) {
   me[ags_se] = in.u8();
   me[ags_ss] = in.u8();
@@ -106,7 +107,8 @@ SERVER_MESSAGE(on_secret_found) {
       if (whole(me[ags_se]) == secret.number) me[se_n] = secret.name;
     }
     global[data_eight] = string_set_byte_at(global[data_eight], me[ags_se], 49);
-    display_chat(me[se_n], 8, "Secret found!");
+    const Value sender = me[se_n];
+    display_chat(sender.IsString() ? sender : Value(""), 8, "Secret found!");
   }
   me[ags_init] = 0;
 }
