@@ -7,13 +7,12 @@
 #include "scripts/inventory.h"
 #include "scripts/items.h"
 #include "scripts/pickup.h"
-#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/motion.h"
 
 namespace game {
 
-GAME_VARS(sprite, amount, from, unique, inair, f, remove, itemclass, opentype, openslot, eft, efs, ec,
+GAME_VARS(sprite, amount, from, unique, inair, remove, itemclass, opentype, openslot, eft, efs, ec,
           d_angle, d_dir, d_timer, ie_display, ie_type, ie_size, ie2_display, ie2_inc, ie2_max, ie2_timer_start);
 
 namespace {
@@ -45,9 +44,6 @@ constexpr GradeColour kGradeColours[] = {
     {"ultra rare", 236, 61, 189},   {"hyper rare", 116, 29, 178},
 };
 
-// The tossed item's fall: stopped by the ground, landing on ledges.
-Value Gravity() { return game_setting("gravity"); }
-const FallRule kItemFall{obj_step_on, obj_jump_through, f, Gravity, 14};
 
 // Resting on the ground under the player, with room for it (a free slot of
 // its tab, or a stack of it already held): `remove`.
@@ -113,7 +109,7 @@ GAME_EVENT(obj_item, Step, 0) {
   if (global[ie2_display]) Rock(me);
 }
 
-GAME_EVENT(obj_item, Step, 2) { FallOntoGround(me, kItemFall); }
+GAME_EVENT(obj_item, Step, 2) { FallAsDroppedItem(me); }
 
 // An item key that names no sprite draws nothing (and has no mask).
 GAME_EVENT(obj_item, Draw, 0) {

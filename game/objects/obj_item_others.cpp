@@ -1,18 +1,15 @@
 // An item dropped for somebody else, as this client sees it: it pops up,
 // falls onto the terrain like a real drop and lies there a minute as a dark,
 // half-transparent shape. It cannot be picked up.
-#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/motion.h"
 
 namespace game {
 
-GAME_VARS(sprite, f);
+GAME_VARS(sprite);
 
 namespace {
 constexpr double kOneMinute = 1800;
-Value Gravity() { return game_setting("gravity"); }
-const FallRule kShapeFall{obj_step_on, obj_jump_through, f, Gravity, 14};
 }  // namespace
 
 GAME_EVENT(obj_item_others, Create, 0) {
@@ -25,7 +22,7 @@ GAME_EVENT(obj_item_others, Alarm, 0) { instance_destroy(); }
 
 GAME_EVENT(obj_item_others, Step, 0) {}
 
-GAME_EVENT(obj_item_others, Step, 2) { FallOntoGround(me, kShapeFall); }
+GAME_EVENT(obj_item_others, Step, 2) { FallAsDroppedItem(me); }
 
 // A key that names no sprite draws nothing.
 GAME_EVENT(obj_item_others, Draw, 0) {

@@ -1,5 +1,6 @@
 #include "systems/motion.h"
 
+#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -50,6 +51,11 @@ void FallOntoGround(Me me, const FallRule& fall) {
     }
   }
   me[inair] = meets(0, 1, fall.solid) || meets(0, 1, fall.platform) ? 0 : 1;
+}
+
+void FallAsDroppedItem(Me me) {
+  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, f, [] { return game_setting("gravity"); }, 14};
+  FallOntoGround(me, kDroppedItem);
 }
 
 void TossDroppedItem(Me me) {

@@ -27,6 +27,10 @@ struct FallRule {
   double fastestFall;
 };
 void FallOntoGround(Me me, const FallRule& fall);
+// The fall of dropped items: onto obj_step_on and obj_jump_through, with
+// their own friction `f`, the game's gravity setting and a fall-speed
+// threshold of 14.
+void FallAsDroppedItem(Me me);
 
 // A dropped item's start, where it appears (its own and other players'
 // drops alike): tossed up at 3 to 7 pixels a step (the ends half as likely
