@@ -169,8 +169,10 @@ class Layouts(ProgressCase):
                 # Python's struct lays out exactly the layout: nothing left over.
                 self.assertEqual(len(whole), 1 + len(encode(layout, values)))
                 dropped, partial = self.debug_lines("(%s) dropped" % name), self.debug_lines("(%s): its handler" % name)
+                past_end = self.debug_lines("Server message %d ends after" % message_id)
                 self.assertTrue(self.game.inject(whole))
                 self.assertEqual(self.debug_lines("(%s): its handler" % name), partial)  # read to its end
+                self.assertEqual(self.debug_lines("Server message %d ends after" % message_id), past_end)  # not past it
                 self.assertEqual(self.debug_lines("(%s) dropped" % name), dropped)
                 if len(whole) > 1:
                     self.assertTrue(self.game.inject(whole[:-1]))
