@@ -248,5 +248,81 @@ class OtherPlayersDrops(DropCase):
         self.assertEqual(self.instances("obj_item_others"), [])
 
 
+class FallingMovement(DropCase):
+    """The dropped items' fall, run by shapes (whose step does nothing else)
+    against terrain blocks placed far from the map's own; every block and
+    shape is 32 x 32 from its top left."""
+
+    X, Y = 60000, 2000
+
+    def setUp(self):
+        super().setUp()
+        self.made = []
+
+    def tearDown(self):
+        for inst in self.made:
+            self.game.call(inst, "instance_destroy")
+
+    def place(self, object_name, dx, dy, sprite="spr_block1"):
+        inst = str(self.game.instance(object_name, self.X + dx, self.Y + dy))
+        self.game.set(inst, "sprite_index", self.asset(sprite))
+        self.made.append(inst)
+        return inst
+
+    def test_falls_landings_and_stops(self):
+        game = self.game
+        ground = [("obj_step_on", 0, 32), ("obj_step_on", 32, 32), ("obj_step_on", 64, 32)]
+        cases = [  # (what, blocks, (hspd, vspd, inair), steps, (dx, dy, hspd, vspd, inair) after)
+            ("resting", ground, (0, 0, 0), 3, (0, 0, 0, 0, 0)),
+            ("onto the ground", [("obj_step_on", 32 * n, 200) for n in range(6)], (3, 0, 1), 40, (None, 168, 0, 0, 0)),
+            ("onto a ledge", [("obj_jump_through", -32, 200, "spr_upblock"), ("obj_jump_through", 0, 200, "spr_upblock"),
+                              ("obj_jump_through", 32, 200, "spr_upblock")], (1, 0, 1), 40, (None, 168, 0, 0, 0)),
+            ("into a ceiling", [("obj_step_on", 0, -40)], (2, -12, 1), 1, (2, -8, 2, 0, 1)),
+            ("against a wall", ground + [("obj_step_on", 34, 0)], (4, 0, 0), 1, (2, 0, 0, 0, 0)),
+            ("a slow slide", ground, (0.3, 0, 0), 3, (3, 0, 0.3, 0, 0)),
+        ]
+        for what, blocks, (hspd, vspd, inair), steps, expected in cases:
+            with self.subTest(what=what):
+                for block in blocks:
+                    self.place(*block)
+                shape = self.place("obj_item_others", 0, 0)
+                for name, value in (("hspd", hspd), ("vspd", vspd), ("inair", inair)):
+                    game.set(shape, name, value)
+                game.step(steps)
+                got = (game.get(shape, "x") - self.X, game.get(shape, "y") - self.Y, game.get(shape, "hspd"),
+                       game.get(shape, "vspd"), game.get(shape, "inair"))
+                self.assertEqual([g for g, e in zip(got, expected) if e is not None],
+                                 [e for e in expected if e is not None])
+                self.tearDown()
+                self.made = []
+        # Rising through a ledge: it does not stop the shape.
+        self.place("obj_jump_through", 0, -10, "spr_upblock")
+        shape = self.place("obj_item_others", 0, 0)
+        game.set(shape, "vspd", -12)
+        game.step(2)
+        self.assertLess(game.get(shape, "y"), self.Y - 10)
+
+
+class Drawing(DropCase):
+    def test_what_items_and_shapes_draw(self):
+        game = self.game
+        px, py = self.at_player()
+        self.drop("spr_newspaper", 1, px, py)
+        game.inject(message(129, "s u32 u16", "spr_newspaper", px, py))
+        game.inject(message(129, "s u32 u16", "spr_nothing", px, py))
+        item, shape = self.instances("obj_item")[0], self.instances("obj_item_others")[0]
+        game.set(item, "d_angle", 15)
+        game.step()
+        game.trace("draw_sprite_ext")
+        game.step()
+        calls = game.traced()
+        newspaper = self.asset("spr_newspaper")
+        at = lambda inst: [game.get(inst, n) for n in ("image_index", "x", "y")]  # noqa: E731
+        # The item at its rocking angle in white; the shape unturned, black, at 0.4; the key without a
+        # sprite draws nothing.
+        self.assertEqual({tuple(c[1:]) for c in calls if c[0] == "draw_sprite_ext" and c[1] == newspaper},
+                         {(newspaper, *at(item), 1, 1, 15, 16777215, 1), (newspaper, *at(shape), 1, 1, 0, 0, 0.4)})
+
+
 if __name__ == "__main__":
     unittest.main()
