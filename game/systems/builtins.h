@@ -152,6 +152,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_color)                 \
   X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
@@ -170,6 +171,7 @@
   X(parameter_count)             \
   X(parameter_string)            \
   X(part_emitter_burst)          \
+  X(part_emitter_clear)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_exists)         \
@@ -211,6 +213,7 @@
   X(physics_joint_distance_create) \
   X(physics_joint_set_value)     \
   X(place_meeting)               \
+  X(point_direction)             \
   X(point_distance)              \
   X(position_meeting)            \
   X(qel_release_mode)            \
@@ -245,6 +248,7 @@
   X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
+  X(string_set_byte_at)          \
   X(string_upper)                \
   X(string_width)                \
   X(surface_create)              \

@@ -87,6 +87,7 @@ inline constexpr int SOLD_ITEM = 65;
 inline constexpr int SEND_ACTION = 67;
 inline constexpr int MOVEPLAYER = 70;
 inline constexpr int MOVETOPLAYER = 71;
+inline constexpr int CLAIM_ITEMS_ACK = 79;
 inline constexpr int KICKPLAYER = 85;
 inline constexpr int BANPLAYER = 86;
 inline constexpr int FOSE = 90;

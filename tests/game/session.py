@@ -86,6 +86,20 @@ def log_in(game, server, name="Tester", password="secret"):
     server.wait_for(lambda messages: entered in messages)
 
 
+def submit_chat_line(game, line):
+    """Enter opens the chat line, the line is typed, Enter sends it."""
+    def enter():
+        game.command("keydown 13")
+        game.step()
+        game.command("keyup 13")
+        game.step()
+
+    enter()
+    game.command("type " + line)
+    game.step()
+    enter()
+
+
 def log_in_a_window(game, server):
     """The login in a real window: the Play button's press as the button's
     own event (a real window's pointer is the window manager's, not the

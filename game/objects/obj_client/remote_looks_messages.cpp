@@ -13,6 +13,7 @@
 #include "scripts/stat_values.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/item_slots.h"
 
 namespace game {
 
@@ -77,19 +78,6 @@ void ChooseAttackSprite(Me me, const Value& attacker) {
                                       string(get_word(skin, 3, 95)) + "_attack");
     p[sprite_index] = skinned >= 0 ? skinned : SpriteNamed(plain);
   }
-}
-
-// One item of a slot used up: one fewer, or the slot emptied.
-void UseUpOne(const Value& slot) {
-  const auto s = of(slot);
-  if (s[count] > 1) {
-    s[count] -= 1;
-    return;
-  }
-  s[count] = 0;
-  s[sprite] = "";
-  s[unique] = "";
-  s[name] = "open";
 }
 
 }  // namespace
@@ -189,7 +177,7 @@ SERVER_MESSAGE(on_morph) {
   if (kind != 1 && kind != 2) return;
   me[mti] = find_slot("con", kind == 1 ? "spr_morph_shrink" : "spr_morph_grow");
   if (me[mti] == 0) return;  // the player holds no such item
-  UseUpOne(me[mti]);
+  TakeOneOff(me[mti]);
 }
 
 // Another player starts an emote: from its first frame, standing.

@@ -78,17 +78,6 @@ void WearSkins(const Value& player, const Value& weapon, const Value& hat, const
   p[equipped_weaponeffect] = weaponEffect;
 }
 
-// A replay level as the server sends it (a u32), clamped to one a player
-// can reach: its Roman numerals repeat "M" for every thousand, and a level
-// in the billions would make a text of megabytes for every arrival.
-constexpr int kMostReplayLevel = 9999;
-
-Value ReplayLevel(const Value& received) {
-  if (!(received > kMostReplayLevel)) return received;
-  show_debug_message("Replay level " + string(received) + " clamped to " + string(kMostReplayLevel));
-  return kMostReplayLevel;
-}
-
 // At staff rank the moderator's list of players is rebuilt from `clients`.
 void UpdateStaffPlayerList(Me me) {
   if (me[status] >= 90) update_playerlist();
