@@ -96,6 +96,7 @@
   X(ds_list_destroy)             \
   X(ds_list_find_index)          \
   X(ds_list_find_value)          \
+  X(ds_list_shuffle)             \
   X(ds_list_size)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
@@ -151,6 +152,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_color)                 \
   X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
@@ -169,6 +171,7 @@
   X(parameter_count)             \
   X(parameter_string)            \
   X(part_emitter_burst)          \
+  X(part_emitter_clear)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_exists)         \
@@ -179,6 +182,7 @@
   X(part_system_destroy)         \
   X(part_system_drawit)          \
   X(part_system_exists)          \
+  X(part_system_update)          \
   X(part_system_position)        \
   X(part_type_alpha1)            \
   X(part_type_alpha2)            \
@@ -249,6 +253,7 @@
   X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
+  X(string_set_byte_at)          \
   X(string_upper)                \
   X(string_width)                \
   X(surface_create)              \
