@@ -132,9 +132,12 @@ GAME_EVENT(obj_player, Create, 0) {
   MakeWorkSurfaces(me);
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
   uh_cd_init();
-  // The puff of mounting and the streak of a dash.
+  // The puff of mounting and the streak of a dash; the Lit Up hat's glow
+  // and the gold-plated hats' sparkles.
   BuildEffectGroup(me, EffectGroupName("Mount cloud").index);
   BuildEffectGroup(me, EffectGroupName("Zoomin trail").index);
+  BuildEffectGroup(me, EffectGroupName("Lit Up hat effect").index);
+  BuildEffectGroup(me, EffectGroupName("Gold-plated hat skin effect").index);
   MakeBalloonHolder(me, 1);
   // init_roster() comes with the circle windows, and hat_particles (for a
   // "spr_headphones" hat) with the hats.
