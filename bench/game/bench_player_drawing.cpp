@@ -58,14 +58,12 @@ void DressInFull(CInstance* player, int n) {
 }
 
 // The player's settings the login brings: titles shown on every player,
-// particles on; and the interaction wheel closed, as the client's first
-// step leaves it.
+// particles on.
 void SetTheLoginsSettings() {
   for (const char* name : {"titles", "particles"}) {
     RValue on = RValue_MakeReal(1);
     Variable_SetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &on);
   }
-  if (CInstance* wheel = FirstOf("obj_iwheel")) Set(wheel, "active", RValue_MakeReal(0));
 }
 
 void BM_RemotePlayers_DrawnInFull(benchmark::State& state) {

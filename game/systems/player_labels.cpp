@@ -41,10 +41,12 @@ void DrawNamedSprite(const Value& name, const Value& frame, const Value& at_x, c
   if (sprite_exists(sprite)) draw_sprite(sprite, frame, at_x, at_y);
 }
 
-// Whether the interaction wheel is open on this player.
+// Whether the interaction wheel is open on this player. A wheel the client's
+// step has not looked at yet (its `active` holds no number) is closed.
 bool WheelOpenOn(Me me) {
   const auto wheel = of(obj_iwheel);
-  return whole(wheel[active]) > 0 && Value(wheel[character_instance]) == me[id];
+  const Value open = wheel[active];
+  return open.IsNumber() && whole(open) > 0 && Value(wheel[character_instance]) == me[id];
 }
 
 // The name, in red while the player fights other players; `centre` is the

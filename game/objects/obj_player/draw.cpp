@@ -152,9 +152,11 @@ GAME_EVENT(obj_player, Draw, 0) {
 }
 
 // The blindfold over the player: under the blinding status, with the
-// blindfold hat on, and all through the darkness event.
+// blindfold hat on, and all through the darkness event (which the login's
+// session brings; none before it).
 GAME_EVENT(obj_player, Draw, 73) {
-  if (me[dot_mnv] == "y" || me[equipped_hat] == "spr_blindfold" || whole(global[event_darkness]) > 0)
+  const Value darkness = global[event_darkness];
+  if (me[dot_mnv] == "y" || me[equipped_hat] == "spr_blindfold" || (darkness.IsNumber() && whole(darkness) > 0))
     draw_sprite(spr_blind_overlay, 0, me[x], me[y] - 34);
 }
 
