@@ -40,7 +40,8 @@ inline CInstance* FirstOf(const char* object) {
 // `count` instances of `object`, `spacing` pixels apart from (0, y).
 inline std::vector<CInstance*> MakeInstances(const char* object, int count, float spacing, float y) {
   std::vector<CInstance*> made;
-  for (int i = 0; i < count; ++i) made.push_back(Instance_Find(Instance_Create(spacing * float(i), y, Object_Find(object))));
+  for (int i = 0; i < count; ++i)
+    made.push_back(Instance_Find(Instance_Create(spacing * float(i), y, Object_Find(object))));
   return made;
 }
 

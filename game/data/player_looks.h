@@ -34,13 +34,27 @@ struct AbilityTint {
   double colour;
 };
 inline constexpr AbilityTint kAbilityTints[] = {
-    {"str", "c_str", 0},         {"agi", "c_agi", 0},         {"def", "c_def", 0},
-    {"aspd", "c_aspd", 0},       {"cd", "c_cd", 0},           {"jump", "c_jump", 0},
-    {"agiaspd", nullptr, 0xFFFF00}, {"agicd", nullptr, 0x000000},  {"agidef", nullptr, 0xFF0000},
-    {"agijump", nullptr, 0x404040}, {"agistr", nullptr, 0xFF00FF}, {"aspdcd", nullptr, 0x808080},
-    {"aspddef", nullptr, 0x008000}, {"aspdjump", nullptr, 0x00FF00}, {"aspdstr", nullptr, 0xC0C0C0},
-    {"cddef", nullptr, 0x000080},   {"cdjump", nullptr, 0x800000},  {"cdstr", nullptr, 0x008080},
-    {"defjump", nullptr, 0x40A0FF}, {"defstr", nullptr, 0x800080},  {"jumpstr", nullptr, 0x0000FF},
+    {"str", "c_str", 0},
+    {"agi", "c_agi", 0},
+    {"def", "c_def", 0},
+    {"aspd", "c_aspd", 0},
+    {"cd", "c_cd", 0},
+    {"jump", "c_jump", 0},
+    {"agiaspd", nullptr, 0xFFFF00},
+    {"agicd", nullptr, 0x000000},
+    {"agidef", nullptr, 0xFF0000},
+    {"agijump", nullptr, 0x404040},
+    {"agistr", nullptr, 0xFF00FF},
+    {"aspdcd", nullptr, 0x808080},
+    {"aspddef", nullptr, 0x008000},
+    {"aspdjump", nullptr, 0x00FF00},
+    {"aspdstr", nullptr, 0xC0C0C0},
+    {"cddef", nullptr, 0x000080},
+    {"cdjump", nullptr, 0x800000},
+    {"cdstr", nullptr, 0x008080},
+    {"defjump", nullptr, 0x40A0FF},
+    {"defstr", nullptr, 0x800080},
+    {"jumpstr", nullptr, 0x0000FF},
     {"bigh", nullptr, 0xFFFFFF},
 };
 
@@ -51,16 +65,21 @@ struct FusedDisplayHat {
   const char* hat;
 };
 inline constexpr FusedDisplayHat kFusedDisplayHats[] = {
-    {"bh", "spr_bleephorns"},  {"bow", "spr_ribbow"},     {"dh", "spr_dragonhelm"},
-    {"ds", "spr_dshade"},      {"fe", "spr_foxears"},     {"ffv", "spr_fieryfalcon"},
-    {"fp", "spr_flowerpin"},   {"h3", "spr_hygfbn3"},     {"hh", "spr_helihat"},
-    {"mkh", "spr_mightykeeperhelmet"}, {"nc", "spr_ninjacover"}, {"om", "spr_oni"},
-    {"rgh", "spr_royalguard"}, {"shat", "spr_sorceresshat"}, {"shelm", "spr_sharkhelm"},
-    {"sm", "spr_spiritmask"},  {"snow", "spr_snowhat"},   {"tt", "spr_truffletop"},
-    {"vh", "spr_vintagehat"},  {"wsh", "spr_wisesentryhelmet"}, {"gb", "spr_goldfish"},
-    {"hard", "spr_hardhat"},   {"fh", "spr_fighterheadband"}, {"sail", "spr_sailorhat"},
-    {"wr", "spr_wrenroost"},   {"cc", "spr_captainscover"}, {"santa", "spr_santa"},
-    {"dm", "spr_demonmask"},   {"hr", "spr_xmaswreath"},
+    {"bh", "spr_bleephorns"},      {"bow", "spr_ribbow"},
+    {"dh", "spr_dragonhelm"},      {"ds", "spr_dshade"},
+    {"fe", "spr_foxears"},         {"ffv", "spr_fieryfalcon"},
+    {"fp", "spr_flowerpin"},       {"h3", "spr_hygfbn3"},
+    {"hh", "spr_helihat"},         {"mkh", "spr_mightykeeperhelmet"},
+    {"nc", "spr_ninjacover"},      {"om", "spr_oni"},
+    {"rgh", "spr_royalguard"},     {"shat", "spr_sorceresshat"},
+    {"shelm", "spr_sharkhelm"},    {"sm", "spr_spiritmask"},
+    {"snow", "spr_snowhat"},       {"tt", "spr_truffletop"},
+    {"vh", "spr_vintagehat"},      {"wsh", "spr_wisesentryhelmet"},
+    {"gb", "spr_goldfish"},        {"hard", "spr_hardhat"},
+    {"fh", "spr_fighterheadband"}, {"sail", "spr_sailorhat"},
+    {"wr", "spr_wrenroost"},       {"cc", "spr_captainscover"},
+    {"santa", "spr_santa"},        {"dm", "spr_demonmask"},
+    {"hr", "spr_xmaswreath"},
 };
 
 // The Noark weapon drawn over an attacking body, by attack frame: its
@@ -71,7 +90,7 @@ struct NoarkFrame {
   int16_t angle;
 };
 inline constexpr NoarkFrame kNoarkFrames[] = {
-    {-6, -55, 5}, {1, -68, 0},  {4, -69, -2},   {11, -69, -5},  {6, -68, 0},
+    {-6, -55, 5},   {1, -68, 0},    {4, -69, -2},    {11, -69, -5},  {6, -68, 0},
     {34, -65, -50}, {-21, -61, 54}, {-27, -15, 125}, {-26, -58, 58}, {22, -78, -20},
 };
 // The Noark picture is ten times its drawn size: drawn at the middle of a

@@ -25,8 +25,7 @@ void DrawLitUpGlow(Me me, const Var& mask, const Var& glow, const Value& mask_xs
   surface_set_target(me[glow]);
   draw_clear(c_black);
   draw_set_blend_mode(bm_normal);
-  part_emitter_region(me[litup_sys], me[litup_emit], 0, kGlowSize, 0, kGlowSize, ps_shape_rectangle,
-                      ps_distr_linear);
+  part_emitter_region(me[litup_sys], me[litup_emit], 0, kGlowSize, 0, kGlowSize, ps_shape_rectangle, ps_distr_linear);
   part_emitter_burst(me[litup_sys], me[litup_emit], me[litup_part], irandom_range(50, 100));
   part_system_drawit(me[litup_sys]);
   draw_surface(me[mask], 0, 0);

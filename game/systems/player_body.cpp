@@ -98,8 +98,8 @@ void DrawGlitchCopies(Me me, const Value& weapon) {
   if (!sprite_exists(silhouette)) return;
   // Each copy draws its y offset before its x offset.
   const Value up = irandom_range(2, 5), left = irandom_range(2, 5);
-  draw_sprite_ext(silhouette, me[image_index], me[x] - left, me[y] - up, me[sd], 1, 0,
-                  Value(me[glitch_color1]).Int(), kGlitchAlpha);
+  draw_sprite_ext(silhouette, me[image_index], me[x] - left, me[y] - up, me[sd], 1, 0, Value(me[glitch_color1]).Int(),
+                  kGlitchAlpha);
   const Value down = irandom_range(2, 5), right = irandom_range(2, 5);
   draw_sprite_ext(silhouette, me[image_index], me[x] + right, me[y] + down, me[sd], 1, 0,
                   Value(me[glitch_color2]).Int(), kGlitchAlpha);

@@ -10,8 +10,8 @@
 namespace game {
 
 GAME_VARS(equipped_hat, hat, equipped_hatskin, hat_skin, equipped_trailskin, hatx, haty, hta, sd, hsd, m_scale,
-          hatalpha, hspd, onfire_alpha, frosted_alpha, display_hat, gp_found_at, particles, __dit_hide,
-          goldplated_sys, goldplated_emit, goldplated_part, litup_surface, litup_surface2);
+          hatalpha, hspd, onfire_alpha, frosted_alpha, display_hat, gp_found_at, particles, __dit_hide, goldplated_sys,
+          goldplated_emit, goldplated_part, litup_surface, litup_surface2);
 
 namespace {
 
@@ -93,17 +93,15 @@ Value DisplayHatOfFused(Me me, const Value& worn, std::string_view missing) {
 void DrawGoldPlatedHat(Me me, const HatPose& pose, const HatRules& rules) {
   me[display_hat] = "";
   const bool fused = pose.worn.IsString() && string_count("_fused_", pose.worn) > 0;
-  me[display_hat] = fused ? DisplayHatOfFused(me, pose.worn, rules.fused_code_missing)
-                                                           : pose.worn;
+  me[display_hat] = fused ? DisplayHatOfFused(me, pose.worn, rules.fused_code_missing) : pose.worn;
   const Value gold = asset_get_index(join("", {me[display_hat], "_goldplated"}));
   if (!sprite_exists(gold)) {
     DrawHatSprite(pose, pose.worn, me[image_index], c_white, me[hatalpha]);
     return;
   }
-  draw_sprite_ext(gold, me[image_index], pose.x, pose.y, pose.xscale, pose.yscale, pose.angle, c_white,
-                  me[hatalpha]);
-  const bool sparkles = rules.wearer == HatWearer::kLocal ? bool(global[particles])
-                                                          : all_whole({global[particles]}) && !me[__dit_hide];
+  draw_sprite_ext(gold, me[image_index], pose.x, pose.y, pose.xscale, pose.yscale, pose.angle, c_white, me[hatalpha]);
+  const bool sparkles =
+      rules.wearer == HatWearer::kLocal ? bool(global[particles]) : all_whole({global[particles]}) && !me[__dit_hide];
   if (!sparkles) return;
   part_emitter_region(me[goldplated_sys], me[goldplated_emit], pose.x - kSparkleReach, pose.x + kSparkleReach,
                       pose.y - kSparkleReach, pose.y + kSparkleReach, ps_shape_rectangle, ps_distr_linear);

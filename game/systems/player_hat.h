@@ -26,9 +26,9 @@ struct HatRules {
   bool lit_up;       // the Lit Up hat glows (else it is drawn as any hat)
   bool skin_layers;  // the fire and frost skins lay a tinted copy over the hat
   FrostFlicker frost;
-  bool gold_plating;  // the gold-plated skin shows the gold version
+  bool gold_plating;                    // the gold-plated skin shows the gold version
   std::string_view fused_code_missing;  // the one fused code this path's table lacks
-  bool hat_echo;     // the echo behind a moving character (its test never holds)
+  bool hat_echo;                        // the echo behind a moving character (its test never holds)
 };
 
 // The local player: the weapon-skin body path, and the path of the body

@@ -12,8 +12,7 @@ namespace game {
 GAME_VARS(character, pvp, nax, nametagx, nt_outline, active, character_instance, ability, abilitytype, abilitylevel,
           bigh_frame, dot_mnv, dot_dmg, dot_na, pot_active_jump, pot_active_speed, pot_active_cd, pot_active_str,
           ability_x, status_x, yoff, circle, guildx, title, titlex, showtags, titles, _ytitle, replay_level,
-          replay_roman, replay_outline, trihard_level, trihard_roman, _rpxm, _rpxmw, _thxm, _thxmw, sub, subx,
-          status);
+          replay_roman, replay_outline, trihard_level, trihard_roman, _rpxm, _rpxmw, _thxm, _thxmw, sub, subx, status);
 
 namespace {
 

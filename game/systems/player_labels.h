@@ -11,16 +11,16 @@ namespace game {
 
 // Where the badge left of the name stands.
 enum class BadgePlace {
-  kFromFlooredX,        // the local player: from `nax`, after the subscription badge
-  kFromXBut96FromNax,   // a remote player: from its unfloored x, but status 96 from `nax`
-  kStaffView,           // a hidden player seen by staff: from x, 15 left of the name, staff badges only
+  kFromFlooredX,       // the local player: from `nax`, after the subscription badge
+  kFromXBut96FromNax,  // a remote player: from its unfloored x, but status 96 from `nax`
+  kStaffView,          // a hidden player seen by staff: from x, 15 left of the name, staff badges only
 };
 
 struct LabelRules {
-  bool alpha_first;            // the draw alpha is set to 1 before the name
-  bool name_measured_in_chat;  // the name's width is measured in font_chat whatever font draws it
-  bool full;                   // icons, circle, title, numerals and subscription badge (not the staff view)
-  bool sub_before_numerals;    // the subscription badge is drawn before the numerals
+  bool alpha_first;              // the draw alpha is set to 1 before the name
+  bool name_measured_in_chat;    // the name's width is measured in font_chat whatever font draws it
+  bool full;                     // icons, circle, title, numerals and subscription badge (not the staff view)
+  bool sub_before_numerals;      // the subscription badge is drawn before the numerals
   bool advance_after_last_icon;  // `status_x` moves on after the last status icon too
   BadgePlace badge;
 };

@@ -19,8 +19,8 @@
 namespace game {
 
 GAME_VARS(possessed, ability, abilitytype, ability_start, emoting, attacking, mounted, sitting, hatalpha, wep_base,
-          cweps, equipped_weaponskin, equipped_hat, dot_mnv, event_darkness, placing_platform, platform_type, mpx,
-          mpy, cpx, cpy, pp_tint, c_str, c_agi, c_def, c_aspd, c_cd, c_jump);
+          cweps, equipped_weaponskin, equipped_hat, dot_mnv, event_darkness, placing_platform, platform_type, mpx, mpy,
+          cpx, cpy, pp_tint, c_str, c_agi, c_def, c_aspd, c_cd, c_jump);
 
 namespace {
 
