@@ -298,7 +298,8 @@ class Stages(Drawing):
             ("both in the cut scene", (1, 90), dict(in_cu=1), "full"),
             ("no sprite", (0, 90), dict(sprite="no sprite", equipped_trailskin="spr_trailskin_echo_icon", hspd=3),
              None),
-            ("hidden from status 90", (0, 90), dict(hat="spr_blind", circle="Foxes"), None),
+            ("hidden from status 90", (0, 90), dict(hat="spr_blind", circle="Foxes",
+                                                    equipped_trailskin="spr_trailskin_echo_icon", hspd=3), None),
             ("staff view at status 91", (0, 91), dict(hat="spr_blind", circle="Foxes", status=99, sub=3), "staff"),
         ]
         try:

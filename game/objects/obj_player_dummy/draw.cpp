@@ -46,12 +46,17 @@ void DrawBodySection(Me me) {
     DrawBody(me);
     return;
   }
+  const bool hiding = me[hat] == kHidingHat;
+  const bool seen_by_staff = Value(of(obj_player)[status]).Real() - kStaffRank > 1e-10;
+  // Not even the trail's echoes of a player hiding from the viewer: they
+  // would give it away.
+  if (hiding && !seen_by_staff) return;
   DrawTrailEchoes(me);
   if (me[sprite_index] == -1) return;
-  if (!(me[hat] == kHidingHat)) {
-    DrawFullForm(me);
-  } else if (Value(of(obj_player)[status]).Real() - kStaffRank > 1e-10) {
+  if (hiding) {
     DrawStaffView(me);
+  } else {
+    DrawFullForm(me);
   }
 }
 
