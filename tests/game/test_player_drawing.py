@@ -74,6 +74,16 @@ class Drawing(InTheWorld):
         cls.game.set("global", "titles", 0)
         cls.game.set("global", "placing_platform", 0)
         cls.names = {}
+        # A name 50 pixels wide in font_chat.
+        cls.game.call("none", "draw_set_font", FONT_CHAT)
+        widths = {ch: cls.game.call("none", "string_width", ch) for ch in "abcdefghijklmnopqrstuvwxyz"}
+        reach = {0: ""}
+        for _ in range(40):
+            for made, text in list(reach.items()):
+                for ch, w in widths.items():
+                    reach.setdefault(made + w, text + ch)
+        cls.name50 = reach[50]
+        assert cls.game.call("none", "string_width", cls.name50) == 50
 
     def players(self):
         return [("local", "obj_player", LOCAL_START), ("remote", self.dummy, REMOTE_START)]
@@ -116,20 +126,8 @@ class Drawing(InTheWorld):
         return [r(c[-1]) for c in calls if c[0] == "draw_self"]
 
 
-class Labels(Drawing):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        # A name 50 pixels wide in font_chat.
-        cls.game.call("none", "draw_set_font", FONT_CHAT)
-        widths = {ch: cls.game.call("none", "string_width", ch) for ch in "abcdefghijklmnopqrstuvwxyz"}
-        reach = {0: ""}
-        for _ in range(40):
-            for made, text in list(reach.items()):
-                for ch, w in widths.items():
-                    reach.setdefault(made + w, text + ch)
-        cls.name50 = reach[50]
-        assert cls.game.call("none", "string_width", cls.name50) == 50
+class Labels:
+    """The labels over the name, the same for both players but where said."""
 
     def test_name_badges_and_icons(self):
         # (case, state, drawn sprites (name, x) at y - 97 in order, for
@@ -252,7 +250,9 @@ class Labels(Drawing):
             self.game.set(wheel, "active", 0)
 
 
-class Stages(Drawing):
+class Stages:
+    """The stages each path runs, and the draw state it leaves."""
+
     def test_possessed_players_show_the_body_alone(self):
         for who, player, start in self.players():
             with self.subTest(player=who):
@@ -353,7 +353,9 @@ class Stages(Drawing):
                         self.assertEqual(self.game.call("none", "draw_get_alpha"), 1)
 
 
-class Hats(Drawing):
+class Hats:
+    """The hat in its skins."""
+
     def hat_start(self, who, start, hat, skin="no_skin", **state):
         worn = {"equipped_hat": hat} if who == "local" else {"hat": hat}
         return dict(start, equipped_hatskin=skin, **worn, **state)
@@ -452,7 +454,9 @@ class Hats(Drawing):
                                                      self.game.get(player, "haty") - 20]))
 
 
-class BodyLayers(Drawing):
+class BodyLayers:
+    """The layers around the body."""
+
     def test_trail_echoes(self):
         history = [400 - 2 * k for k in range(20)]
         cases = [
@@ -566,7 +570,8 @@ class BodyLayers(Drawing):
                 self.assertEqual(flash[1][1:], [1, RED, 0, 0])
                 self.assertEqual(flash[3][1:], [0, RED, 0, 0])
                 self.assertEqual(r((flash[2][-1]["image_blend"], flash[2][-1]["image_alpha"])), (RED, 0.4))
-                self.assertEqual(r((self.game.get(player, "image_alpha"), self.game.get(player, "image_blend"))), (1, -1))
+                after = (self.game.get(player, "image_alpha"), self.game.get(player, "image_blend"))
+                self.assertEqual(r(after), (1, -1))
                 calls = self.draw(player, start, potion_used=1, potion_used_type="stamina", potion_used_timer=15)
                 self.assertEqual(of_kind(calls, "d3d_set_fog")[0][1:], [1, 65280, 0, 0])
                 # A kind without a colour flashes nothing.
@@ -575,7 +580,9 @@ class BodyLayers(Drawing):
                 self.assertEqual(of_kind(calls, "d3d_set_fog"), [])
 
 
-class PlatformPreview(Drawing):
+class PlatformPreview:
+    """The preview of a platform being placed."""
+
     def test_the_preview_tint(self):
         self.game.step()
         mx, my = self.game.get("obj_player", "mouse_x"), self.game.get("obj_player", "mouse_y")
@@ -613,7 +620,9 @@ class PlatformPreview(Drawing):
             self.game.call("none", "instance_destroy", int(other))
 
 
-class Blindfold(Drawing):
+class Blindfold:
+    """The blindfold at the draw end."""
+
     def test_the_overlay_at_the_draw_end(self):
         cases = [("blinded", dict(dot_mnv="y"), 0, 1), ("blindfold", dict(equipped_hat="spr_blindfold"), 0, 1),
                  ("darkness", {}, 1, 1), ("not quite dark", {}, 0.9, 0), ("two reasons", dict(dot_mnv="y"), 1, 1),
@@ -626,6 +635,10 @@ class Blindfold(Drawing):
                     self.assertEqual(self.sprites(calls), [r(("spr_blind_overlay", 0, X, Y - 34))] * drawn)
         finally:
             self.game.set("global", "event_darkness", 0)
+
+
+class PlayerDrawing(Labels, Stages, Hats, BodyLayers, PlatformPreview, Blindfold, Drawing):
+    """Every case above, on one client."""
 
 
 class InTheRunningClient(Drawing):
