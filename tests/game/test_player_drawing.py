@@ -300,7 +300,8 @@ class Stages:
              None),
             ("hidden from status 90", (0, 90), dict(hat="spr_blind", circle="Foxes",
                                                     equipped_trailskin="spr_trailskin_echo_icon", hspd=3), None),
-            ("staff view at status 91", (0, 91), dict(hat="spr_blind", circle="Foxes", status=99, sub=3), "staff"),
+            ("staff view at status 91", (0, 91), dict(hat="spr_blind", circle="Foxes", status=99, sub=3,
+                                                      equipped_hatskin="spr_hatskin_darkness_icon"), "staff"),
         ]
         try:
             for name, (in_cu, status), state, shown in cases:
@@ -323,6 +324,8 @@ class Stages:
                     half = self.game.call("none", "string_width", "Ann") // 2
                     self.assertEqual(self.texts(calls), [r((X - half, Y - 105, "Ann"))])
                     self.assertEqual(self.sprites(calls), [r(("spr_gm_1", 0, X - half - 15, Y - 97))])
+                    # Its hat, in the dark skin, as any hat of a skin without pictures.
+                    self.assertEqual(len(self.ext_draws(calls, "spr_blind")), 1)
                     self.assertEqual(self.game.call("none", "draw_get_colour"), BLACK)
                     self.assertEqual(self.game.call("none", "draw_get_alpha"), 1)
         finally:
@@ -425,6 +428,17 @@ class Hats:
                           __dit_hide=1)
         self.assertEqual(of_kind(calls, "part_emitter_burst"), [])
         self.game.set(self.dummy, "__dit_hide", 0)
+
+    def test_each_players_table_of_fused_codes(self):
+        goldplated = "spr_hatskin_goldplated_icon"
+        cases = [("local", "spr_fused_bh_cc", ""), ("remote", "spr_fused_bh_cc", "spr_captainscover"),
+                 ("local", "spr_fused_bh_hr", "spr_xmaswreath"), ("remote", "spr_fused_sail_hr", "spr_xmaswreath")]
+        for who, hat, display in cases:
+            player, start = ("obj_player", LOCAL_START) if who == "local" else (self.dummy, REMOTE_START)
+            with self.subTest(who=who, hat=hat):
+                self.draw(player, self.hat_start(who, start, hat, goldplated))
+                self.assertEqual(self.game.get(player, "display_hat"), display)
+                self.assertEqual(self.game.get(player, "gp_found_at"), len(hat) - len(hat.split("_")[-1]))
 
     def test_halo_without_a_hat(self):
         for who, player, start in self.players():
