@@ -15,9 +15,14 @@
 #include <vector>
 
 #include "data/player_effects.h"
-#include "game_instances.h"
 #include "particle_look.h"
 #include "particles/particles.h"
+#include "world_room.h"
+#include "world/builtins_instance.h"
+#include "world/commands.h"
+#include "world/instance.h"
+#include "world/object.h"
+#include "world/room.h"
 
 namespace {
 
