@@ -20,6 +20,7 @@
 #include "game_instances.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
+#include "world_room.h"
 #include "world/event_names.h"
 #include "world/events.h"
 

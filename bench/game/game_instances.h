@@ -1,13 +1,11 @@
 // Instances of the game's objects for its benchmarks: made in a row, their
-// variables set by name, and gone again; the room's physics the remote
-// player's balloon fixture needs.
+// variables set by name, and gone again.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/array_ref.h"
-#include "core/callable.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
 #include "world/builtins_instance.h"
@@ -48,13 +46,4 @@ inline std::vector<CInstance*> MakeInstances(const char* object, int count, floa
 inline void DestroyAll(const std::vector<CInstance*>& made) {
   for (CInstance* instance : made) Command_DestroyInstance(instance);
   Room_Current()->RemoveMarkedInstances();
-}
-
-inline void GivePhysicsToTheRoom() {
-  int32_t create = CALLABLE_NONE;
-  Callable_Resolve("physics_world_create", &create);
-  RValue scale = RValue_MakeReal(0.1), result = RValue_MakeUndefined();
-  RValue* args[] = {&scale};
-  Callable_Call(nullptr, nullptr, result, 1, create, args);
-  RValue_Destruct(&result);
 }

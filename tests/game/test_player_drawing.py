@@ -15,8 +15,10 @@ import unittest
 from net.peer.local_server import character_record
 from session import InTheWorld
 from test_remote_messages import in_play, spawn
+from test_server_messages import message
 
 EV_DRAW = 8
+POTION_USED = 161
 DRAWING = ("draw_sprite", "draw_sprite_ext", "draw_text", "draw_self", "draw_set_colour", "draw_set_alpha",
            "draw_set_font", "draw_set_blend_mode", "draw_surface", "draw_surface_ext", "surface_create",
            "surface_free", "d3d_set_fog", "draw_circle", "part_emitter_burst", "draw_clear_alpha")
@@ -668,6 +670,14 @@ class InTheRunningClient(Drawing):
         texts = [t for _, _, t in self.texts(self.game.traced())]
         for label in ("Tester", "<Owls>", "Bob", "<Knights>"):
             self.assertIn(label, texts)
+
+    def test_a_potion_the_server_reports_flashes_the_body(self):
+        in_play(self.game)
+        self.game.traced()
+        self.game.inject(message(POTION_USED, "s u8 s", "Tester", 1, "spr_potion_health_1"))
+        self.game.step()
+        fog = [c[1:] for c in self.game.traced() if c[0] == "d3d_set_fog"]
+        self.assertEqual(fog, [[1, RED, 0, 0], [0, RED, 0, 0]])
 
 
 if __name__ == "__main__":
