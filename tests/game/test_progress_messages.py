@@ -14,6 +14,7 @@ import unittest
 
 from session import GameServer, submit_chat_line
 from test_chat import as_later_subsystems_set_it
+from test_items import document_items
 from test_server_messages import encode, first, in_world, message
 
 SAVE_STATE, PLAYER_EQUIP, PICKUP_TO_SERVER, CLAIM_ITEMS_ACK = 44, 23, 46, 79
@@ -152,7 +153,8 @@ class ReloadItems(ProgressCase):
     def test_the_item_table_from_the_document_the_client_carries(self):
         # The module's client typed "/reloaditems" before any case.
         table = self.game.get("global", "items")
-        self.assertEqual((len(table), table[0][0], table[1913][1]), (1914, "Punch", "spr_finisher_amber2"))
+        last = document_items()[-1]["sprite"]
+        self.assertEqual((len(table), table[0][0], table[1913][1]), (1914, "Punch", last))
         self.assertEqual(self.game.get(self.inventory, "visible"), 0)
         self.assertIn(["0", "", "Reloaded item list."], [row[1:] for row in self.game.chat()])
 
@@ -433,17 +435,19 @@ class Items(ProgressCase):
         self.send(65, "spr_mount_bligrider", 3)
         self.assertEqual([self.slot_state(s, ("name", "sprite", "count", "unique", "sold", "sellvar"))
                           for s in (hat, mount)], [["open", "", 0, "", 0, 1]] * 2)
-        self.assertEqual(self.of_player("gold"), [1000 + 2400 + 290 + 380])
+        sells = {row["sprite"]: int(row["sells"]) for row in document_items()}   # the last row wins
+        gold = 1000 + sells["spr_bithat"] + sells["spr_invtoken"] + sells["spr_mount_bligrider"]
+        self.assertEqual(self.of_player("gold"), [gold])
         # A slot outside its tab, or slot 0: dropped before any write.
         lines = self.debug_lines("names no slot")
         self.send(65, "spr_bithat", 200)
         self.send(65, "spr_invtoken", 0)
         self.assertEqual(self.debug_lines("names no slot"), lines + 2)
-        self.assertEqual(self.of_player("gold"), [4070])
+        self.assertEqual(self.of_player("gold"), [gold])
         self.assertEqual(game.get(stack, "count"), 2)
         # An item of no tab: only the gold (0 for an unknown key).
         self.send(65, "spr_potion_health_1", 1)
-        self.assertEqual(self.of_player("gold"), [4310])
+        self.assertEqual(self.of_player("gold"), [gold + sells["spr_potion_health_1"]])
         self.assertEqual(self.sent_ids(), [SAVE_STATE] * 4)
 
     def test_drops_straight_to_the_player(self):
@@ -594,27 +598,54 @@ class Claims(ProgressCase):
 
 
 class CollectionsAndHybrids(ProgressCase):
-    def test_collection_finds_are_marked(self):
+    def test_collection_finds_are_marked_and_told(self):
         game = self.game
         for text, slot, expected in (("00000", 3, "00100"), ("00100", 3, "00100"), ("0000", 0, "0000"),
                                      ("0000", 5, "0000")):
             game.set(self.player, "collection", text)
             self.send(181, LOCAL, "spr_bleep", "x", slot, 0)
             self.assertEqual(self.of_player("collection"), [expected])
+        name = lambda slot: str(game.call(self.player, "get_collection_name", slot))  # noqa: E731
+        item = str(game.call(self.player, "get_collection_slot_name", 3))
         game.set(self.player, "collection", "0000")
-        self.send(181, "Bob", "spr_bleep", "rc", 2, 1)
-        self.assertEqual(self.of_player("collection"), ["0000"])
+        # The finder's own lines (a rare find that completes: two, the rare
+        # one first); others hear of rare finds and completions only.
+        cases = [
+            ((LOCAL, "spr_bleep", "x", 3, 0), ["You got the %s for the %s collection!" % (item, name(3))]),
+            ((LOCAL, "spr_bleep", "rc", 2, 1), ["You got the Rare Collectible for the %s collection!" % name(2),
+                                                "You've completed the %s collection!" % name(2)]),
+            (("Bob", "spr_bleep", "x", 3, 0), []),
+            (("Bob", "spr_bleep", "rc", 2, 1), ["Bob got the Rare Collectible for the %s collection!" % name(2),
+                                                "Bob completed the %s collection!" % name(2)]),
+        ]
+        for fields, lines in cases:
+            with self.subTest(fields=fields):
+                rows = len(game.chat())
+                self.send(181, *fields)
+                # (a line longer than 50 characters takes several rows)
+                new = game.chat()[rows:]
+                self.assertEqual({(row[1], row[2]) for row in new}, {("8", "")} if lines else set())
+                self.assertEqual("".join(row[3] for row in new), "".join(lines))
+        self.assertEqual(self.of_player("collection"), ["0110"])   # another's find marks nothing
 
     def test_hybrid_boosts(self):
         game = self.game
-        window = str(game.instance("obj_hybrid"))
-        for result in (1, 0):
-            game.set(window, "_wait", 1)
-            self.send(167, result, "3:2")
-            self.assertEqual(game.get(window, "_wait"), 0)
+        window = "obj_hybrid"   # the client's own window
+        game.set(window, "_selected", "agiaspd")
+        before = game.call(self.player, "hybrid_level", "agiaspd", 1)
+        for result, shown in ((1, None), (0, (3, 2))):
+            with self.subTest(result=result):
+                game.set(window, "_wait", 1)
+                game.set(window, "_left_value", None)
+                self.send(167, result, "3:2")
+                self.assertEqual(game.get(window, "_wait"), 0)
+                if shown is None:   # a refusal changes nothing else
+                    self.assertEqual(game.get(window, "_left_value"), None)
+                    self.assertEqual(game.call(self.player, "hybrid_level", "agiaspd", 1), before)
+                else:
+                    self.assertEqual((game.get(window, "_left_value"), game.get(window, "_right_value")), shown)
         self.send(168, "Bob", "agicd")
         self.assertEqual(self.chat_since(), [["8", "Nice!", "Bob max'd out a Hybrid Ability: agicd!"]])
-        game.call(window, "instance_destroy")
 
 
 # ---------------------------------------------------------------------------
