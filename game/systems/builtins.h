@@ -37,6 +37,7 @@
   X(chr)                         \
   X(clamp)                       \
   X(collision_rectangle)         \
+  X(d3d_set_fog)                 \
   X(date_current_datetime)       \
   X(date_inc_second)             \
   X(date_second_span)            \
