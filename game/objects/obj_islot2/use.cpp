@@ -10,10 +10,13 @@
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
 #include "scripts/emotes.h"
+#include "scripts/event_requests.h"
+#include "scripts/fireworks.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
+#include "scripts/merchants.h"
 #include "scripts/prompt.h"
 #include "scripts/storage.h"
 #include "scripts/words.h"
@@ -46,6 +49,7 @@ bool NoFusionVoucher(Me me) { return Third(me) != "hf" && Third(me) != "wf"; }
 bool RemixAllowed(Me) { return of(obj_player)[level] == 100 && of(obj_player)[statpoints] == 0; }
 bool Unmorphed(Me) { return of(obj_player)[size] == 0; }
 bool MayTieBalloon(Me) { return can_use_balloon(of(obj_player)[id]).Bool(); }
+bool MayPlaceMerchant(Me) { return can_spawn_merchant().Bool(); }
 
 // The longeye shows a fixed stretch of the far world for a while.
 void Longeye(Me me) {
@@ -80,8 +84,8 @@ struct UseRow {
   bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Fireworks, possession, merchants and the prize wheel are used through the
-// scripts of their own areas.
+// Possession items are used through the combat area's request, which this
+// table does not name yet: they are only taken off.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -89,6 +93,12 @@ const UseRow kUseRows[] = {
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"firework", false, Always,
+     [](Me me) {
+       const auto player = of(obj_player);
+       use_firework(me[name], player[x], player[y]);
+     },
+     nullptr},
     {"balloon", false, MayTieBalloon,
      [](Me me) {
        use_balloon(me[name], of(obj_player)[id]);
@@ -114,6 +124,8 @@ const UseRow kUseRows[] = {
        global[platform_type] = me[sprite];
      },
      nullptr},
+    {"merchant", false, MayPlaceMerchant, [](Me me) { use_merchant(me[sprite]); }, nullptr},
+    {"pwheel", false, TrihardOff, [](Me me) { spin_prizewheel(me[sprite]); }, "Cannot use while Trihard is active."},
     {"voucher", false, NoFusionVoucher, [](Me me) { use_voucher(me[sprite]); }, nullptr},
     {"emote", false, EmoteNotLearned, LearnEmote, nullptr},
     {"hf", true, HatFusionClosed, [](Me) { of(obj_client)[hatfusing] = 1; }, nullptr},
@@ -213,7 +225,7 @@ void ConsumptionStage(Me me, bool refused) {
     }
     return;
   }
-  if (kind == "trihard") return;  // the Trihard boost is asked for by the combat area's script
+  if (kind == "trihard") return;  // stays; the boost itself is the combat area's request, not asked here yet
   if (Third(me) == "hf" || Third(me) == "wf") return;
   if (kind == "bumbrella") return BeachUmbrella(me);
   if (kind == "wardingtotem") return WardingTotem(me);
