@@ -397,6 +397,39 @@ class WorldObjects(InTheWorld):
         g.step_until(lambda: g.count("instances:obj_tombstone") == 0, limit=60)
         self.assertEqual(g.count("instances:obj_tombstone"), 0)
 
+    def test_the_pointer_over_a_tombstone_shows_its_epitaph(self):
+        g = self.game
+        # No gravity: the player, the view that follows it and the tombstone
+        # stay put between the frames the checks read.
+        gravity = g.get("global", "settings_gravity")
+        g.set("global", "settings_gravity", 0)
+        self.addCleanup(g.set, "global", "settings_gravity", gravity)
+        g.command("mouse 640 360")
+        g.step()
+        mx, my = g.get(CLIENT, "mouse_x"), g.get(CLIENT, "mouse_y")
+        ledge = self.make("obj_jump_through", mx - 40, my + 20, sprite_index=self.index("spr_upblock"),
+                          image_xscale=3)
+        stone = self.make("obj_tombstone", mx, my + 20, who="Tester", topline="Rest In Peace")
+        g.set(stone, "vspd", 0)
+        self.addCleanup(self.destroy, ledge)
+        self.addCleanup(self.destroy_all, "obj_tombstone")
+        heading = (mx - g.call("none", "string_width", "Rest In Peace") // 2, my + 20 - 64, "Rest In Peace")
+        name = (mx - g.call("none", "string_width", "Tester") // 2, my + 20 - 46, "Tester")
+
+        def pointer_at(x, y):
+            g.command("mouse %d %d" % (x, y))
+            g.trace("draw_text", "draw_set_font")
+            g.traced()
+            g.step()
+            drawn = g.traced()
+            font = ["draw_set_font", self.index("font_tombstone")]
+            texts = {tuple(c[1:4]) for c in drawn if c[0] == "draw_text"}
+            return g.get(stone, "display"), heading in texts and name in texts and font in drawn
+        self.assertEqual(pointer_at(5, 5), (0, False))
+        self.assertEqual((g.get(stone, "inair"), g.get(stone, "y")), (0, my + 20), "it rests on the ledge")
+        self.assertEqual(pointer_at(640, 360), (1, True))
+        self.assertEqual(pointer_at(5, 5), (0, False), "the pointer gone, so is the epitaph")
+
     # --- resist totems, heal zones, decorations ----------------------------
     def test_resist_totems(self):
         g = self.game
