@@ -743,6 +743,14 @@ class ConsumableUse(Window):
         self.assertEqual(self.content("consume", 7)[1:3], ["spr_merchant_1", 1])
         game.call(merchant, "instance_destroy")
 
+    def test_a_skin_stays_while_the_cosmetics_tab_is_full(self):
+        self.add_item("spr_weaponskin_case", "Consumable")
+        for n in range(1, 13):
+            self.fill("cosmetic", n, "spr_mount_full_%d" % n, name="Full")
+        sent, chat = self.use("spr_weaponskin_case", n=2)
+        self.assertEqual((sent, chat), ([], ""))
+        self.assertEqual(self.content("consume", 2)[1:3], ["spr_weaponskin_case", 1])
+
     def test_the_longeye_moves_the_view(self):
         game = self.game
         self.add_item("spr_longeye", "Consumable")
