@@ -6,6 +6,7 @@
 #include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
+#include "systems/cosmetic_effects.h"
 #include "systems/game_code.h"
 #include "systems/player_motion.h"
 #include "systems/weapon_particles.h"
@@ -217,11 +218,18 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   CountHitMarker(me);
   KnockBackPose(me);
   TidyPose(me);
+  HeadphoneNotes(me, Wearer::kRemotePlayer);
   SoakedSpeedAndDepth(me);
   // The projectile of a ranged attack comes with the combat.
   StarryOnyxSparks(me, Wearer::kRemotePlayer);
   PetalWeaponSkin(me, Wearer::kRemotePlayer);
-  // The hit, hat, trail, sit and emote effects come with the effects.
+  HitSkinEffects(me, Wearer::kRemotePlayer);
+  MountAndHatEffects(me, Wearer::kRemotePlayer);
+  ConfettiCannonShot(me, Wearer::kRemotePlayer);
+  TrailSkinEffects(me, Wearer::kRemotePlayer);
+  SitEffects(me, Wearer::kRemotePlayer);
+  EmoteEffects(me, Wearer::kRemotePlayer);
+  RainCloudRearm(me);
   WeaponPointEffects(me, Wearer::kRemotePlayer);
   DartTrail(me);
 }
