@@ -110,7 +110,8 @@ void OpenSavedWindow(int first, int32_t object) {
 // (a type that makes particles of another is made after it): the hit
 // skins' bursts, the mount puff and the rare sparkle, the hat skins, the
 // seats, the emotes, the trail skins (the pi trail the local player's own)
-// with the dash streak, and the particles that follow the weapon.
+// with the dash streak, the particles that follow the weapon, the Lit Up
+// hat's glow and the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
     "Comical hit skin",
     "Mount cloud",
@@ -167,6 +168,7 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
     "Dirty trail skin",
     "Autumn breeze trail skin",
     "Poison cauldron sit effect",
+    "Lit Up hat effect",
     "Pink Burn hat skin effect",
     "Purple Burn hat skin effect",
     "Green Burn hat skin effect",
@@ -183,6 +185,7 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
     "Cupcake hit skin",
     "Popcorn hit skin",
     "Fused weapon sparkle",
+    "Gold-plated hat skin effect",
     "Fire starter hit skin",
     "Icebound hit skin",
     "Sparky weapon effect",
