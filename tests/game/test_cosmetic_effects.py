@@ -13,6 +13,7 @@ import unittest
 
 from net.peer.local_server import character_record
 from session import in_the_world, sent_by
+from test_remote_messages import in_play, spawn
 
 LOCAL = "obj_player"
 EV_STEP, EV_STEP_NORMAL = 3, 0
@@ -510,6 +511,36 @@ class Poses(Cosmetics):
                 calls = self.step_event(player, sitting=1)
                 self.assertEqual(self.bursts(player, calls, "potog_sys"), [[g.get(player, "potog_part"), -3]])
             self.step_event(player, sitting=0)
+
+
+class InPlay(Cosmetics):
+    """Frames as the game runs them: a remote player the server brings in
+    wearing a hat with a flame skin and a flame trail, and the local player
+    with the same hat and skin, burn at the hat point their draw left."""
+
+    def test_frames_burn_at_the_hat_point_of_the_last_draw(self):
+        g = self.game
+        in_play(g)
+        g.inject(spawn(character="Flamer", x=X, y=Y, hspd=3, state="standing", emoting="0", possession="0:0:0",
+                       mounted=0, hat="spr_strawhat", hatskin="spr_hatskin_onfire_icon",
+                       trailskin="spr_trailskin_onfire_icon"))
+        remote = int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Flamer"))
+        g.set(LOCAL, "equipped_hat", "spr_strawhat")
+        g.set(LOCAL, "equipped_hatskin", "spr_hatskin_onfire_icon")
+        for player in (LOCAL, remote):
+            g.call("none", "part_particles_clear", g.get(player, "onfire_sys"))
+        g.step(3)
+        for player in (LOCAL, remote):
+            with self.subTest(player=player):
+                self.assertGreater(g.call("none", "part_particles_count", g.get(player, "onfire_sys")), 0)
+                hat_at = [g.get(player, "hatx"), g.get(player, "haty")]
+                calls = self.step_event(player)
+                region = self.calls_on(calls, "part_emitter_region", g.get(player, "onfire_sys"))
+                self.assertEqual(region[0][1:5], [hat_at[0] - 7, hat_at[0] + 7, hat_at[1] - 3, hat_at[1] + 3])
+        self.assertGreater(g.call("none", "part_particles_count", g.get(remote, "onfire_trail_sys")), 0)
+        g.call("none", "ds_map_delete", g.get("obj_client", "clients"), "Flamer")
+        g.call(remote, "instance_destroy")
+        g.step()
 
 
 if __name__ == "__main__":

@@ -460,6 +460,7 @@ class Reached(HitCase):
                 self.assertEqual({g.get(i, "type") for i in made}, {"coins"})
                 self.assertEqual(g.get(player, "coins_hit"), 0)
                 self.clear_images()
+        g.call("none", "ds_map_delete", clients, "Other")
         g.call(other, "instance_destroy")
         g.step()
 
