@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/array_ref.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
 #include "data/player_effects.h"
@@ -96,11 +97,16 @@ void BM_HitSkins_FiftyRemotePlayersHitWithEverySkin(benchmark::State& state) {
     players.push_back(player);
     for (const char* system : kSystems) systems.push_back(Get(player, system));
   }
+  // The hit marks, as the server's hit messages leave them.
+  std::vector<int32_t> marks = {Code_Variable_Find("hite")};
+  for (const char* flag : kFlags) marks.push_back(Code_Variable_Find(flag));
   int made = 0;
   for (auto _ : state) {
     for (CInstance* player : players) {
-      Put(player, "hite", RValue_MakeReal(1));
-      for (const char* flag : kFlags) Put(player, flag, RValue_MakeReal(1));
+      for (const int32_t mark : marks) {
+        RValue one = RValue_MakeReal(1);
+        Variable_SetOnInstance(player, mark, ARRAY_INDEX_NONE, &one);
+      }
       Instance_PerformEvent(player, player, EVENT_STEP, STEP_NORMAL);
     }
     state.PauseTiming();
@@ -183,7 +189,9 @@ void BM_HitSkins_BurstsAndImagesInPlainCpp(benchmark::State& state) {
     }
   }
   const int32_t images = Object_Find("obj_hitimage");
-  const char* const settings[] = {"sprite_index", "vspd", "hspd", "type", "depth", "init"};
+  std::vector<int32_t> settings;
+  for (const char* name : {"sprite_index", "vspd", "hspd", "type", "depth", "init"})
+    settings.push_back(Code_Variable_Find(name));
   for (auto _ : state) {
     for (int p = 0; p < kPlayers; ++p) {
       const float x = float(40 * p), y = 500;
@@ -195,7 +203,10 @@ void BM_HitSkins_BurstsAndImagesInPlainCpp(benchmark::State& state) {
       }
       for (int i = 0; i < kImagesPerHit; ++i) {
         CInstance* image = Instance_Find(Instance_Create(x, y - 20, images));
-        for (const char* name : settings) Put(image, name, RValue_MakeReal(1));
+        for (const int32_t setting : settings) {
+          RValue value = RValue_MakeReal(1);
+          Variable_SetOnInstance(image, setting, ARRAY_INDEX_NONE, &value);
+        }
       }
     }
     state.PauseTiming();

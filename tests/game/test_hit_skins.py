@@ -219,6 +219,14 @@ class Gates(HitCase):
         self.assertEqual(self.hit(self.remote)[0], ["vpp_hit"])
         self.assertEqual(self.play(self.remote, "vpp_hit", hite=0), (False, 0, 1))
 
+    def test_hite_at_0_holds_every_flag(self):
+        for player in self.players():
+            with self.subTest(player=player):
+                self.game.set(player, "hite", 0)
+                order, _, made, _ = self.hit(player, *FLAGS)
+                self.assertEqual((order, made), ([], []))
+                self.assertEqual([self.game.get(player, f) for f in FLAGS], [1] * len(FLAGS))
+
     def test_local_gates_with_particles_off(self):
         images = {"starbounce_hit": (4, 7), "coins_hit": (4, 7), "cupcake_hit": (2, 3), "vbr_hit": (4, 4),
                   "vbp_hit": (4, 4), "vbu_hit": (4, 4), "dya_hit": (1, 1), "throwinacorns_hit": (1, 3),
