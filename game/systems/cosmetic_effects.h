@@ -19,6 +19,11 @@
 
 namespace game {
 
+// The effects below that run together, in the step's order: the hit
+// skins, the mounts and the hat, the confetti cannon, the trail, the seat
+// and the emotes.
+void CarriedEffects(Me me, Wearer wearer);
+
 // Plays each hit skin whose flag the server's hit set (check_hitskin), in
 // the wearer's order, and lowers the flag; a hit waits while `hite` is
 // still 0, and some wait for particles or for the player to be shown.

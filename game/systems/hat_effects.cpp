@@ -2,7 +2,6 @@
 // broken broom's smoke and sparks, the anniversary hat's sparkle, the hat
 // skins' flames, frost, smoke and fumes at the point where the last draw
 // put the hat (`hatx`, `haty`), and the headphones' notes.
-#include <iterator>
 #include <string_view>
 
 #include "scripts/equip_requests.h"

@@ -3,7 +3,6 @@
 // from the way it looks; three paint the trail in the rainbow's colours;
 // the flowers and the digits of pi are trail images (obj_trailimage) that
 // stay where they were dropped.
-#include <iterator>
 #include <string_view>
 
 #include "systems/cosmetic_effects.h"

@@ -35,12 +35,7 @@ GAME_EVENT(obj_player, Step, 0) {
   ComboCountdownsWeaponAndDepth(me);
   StarryOnyxSparks(me, Wearer::kLocalPlayer);
   PetalWeaponSkin(me, Wearer::kLocalPlayer);
-  HitSkinEffects(me, Wearer::kLocalPlayer);
-  MountAndHatEffects(me, Wearer::kLocalPlayer);
-  ConfettiCannonShot(me, Wearer::kLocalPlayer);
-  TrailSkinEffects(me, Wearer::kLocalPlayer);
-  SitEffects(me, Wearer::kLocalPlayer);
-  EmoteEffects(me, Wearer::kLocalPlayer);
+  CarriedEffects(me, Wearer::kLocalPlayer);
   ScreenCountdown(me);
   RainCloudRearm(me);
   BodyScale(me);

@@ -1,7 +1,8 @@
 // Each frame the server's reported state becomes what the player sees: the
 // remote player's timers and flags, its facing, pose and sprite, its drawing
-// depth, the particles of its weapon and its dash. The step never moves the
-// player (the end step does).
+// depth, the particles of its weapon, its cosmetics (hits, hat, mount,
+// trail, seat, emotes) and its dash. The step never moves the player (the
+// end step does).
 #include "data/sit_poses.h"
 #include "scripts/balloons.h"
 #include "scripts/emotes.h"
@@ -227,12 +228,7 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   // The projectile of a ranged attack comes with the combat.
   StarryOnyxSparks(me, Wearer::kRemotePlayer);
   PetalWeaponSkin(me, Wearer::kRemotePlayer);
-  HitSkinEffects(me, Wearer::kRemotePlayer);
-  MountAndHatEffects(me, Wearer::kRemotePlayer);
-  ConfettiCannonShot(me, Wearer::kRemotePlayer);
-  TrailSkinEffects(me, Wearer::kRemotePlayer);
-  SitEffects(me, Wearer::kRemotePlayer);
-  EmoteEffects(me, Wearer::kRemotePlayer);
+  CarriedEffects(me, Wearer::kRemotePlayer);
   RainCloudRearm(me);
   WeaponPointEffects(me, Wearer::kRemotePlayer);
   DartTrail(me);
