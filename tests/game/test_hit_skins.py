@@ -105,8 +105,7 @@ class HitCase(unittest.TestCase):
         return [int(self.game.call("none", "instance_find", self.hit_image, i)) for i in range(n)]
 
     def clear_images(self):
-        for image in self.images():
-            self.game.call(image, "instance_destroy")
+        self.game.call("none", "instance_destroy", self.hit_image)
 
     def step_event(self, player, hidden=0):
         """Runs the player's step event once; its traced calls. A remote
