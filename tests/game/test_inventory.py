@@ -134,7 +134,7 @@ class Window(unittest.TestCase):
         self.click(x + 10, y + 10, button=2)
 
     def sent(self):
-        """What the client sent since the test's start (after a moment),
+        """What the client sent since the test's start,
         without its periodic reports."""
         self.game.step(2)
         return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
