@@ -1837,14 +1837,7 @@ inline constexpr EffectGroup kPlayerEffectGroups[] = {
 };
 
 // The index of the group of that name; an unknown name does not compile.
-consteval int EffectGroupNamed(std::string_view name) {
-  int i = 0;
-  for (const EffectGroup& group : kPlayerEffectGroups) {
-    if (name == group.name) return i;
-    ++i;
-  }
-  throw "no effect group of that name";
-}
+consteval int EffectGroupNamed(std::string_view name) { return EffectGroupIndex(kPlayerEffectGroups, name); }
 
 // A group named in the code: an unknown name does not compile.
 struct EffectGroupName {
