@@ -37,6 +37,7 @@
   X(chr)                         \
   X(clamp)                       \
   X(collision_rectangle)         \
+  X(d3d_set_fog)                 \
   X(date_current_datetime)       \
   X(date_inc_second)             \
   X(date_second_span)            \
@@ -96,6 +97,7 @@
   X(ds_list_destroy)             \
   X(ds_list_find_index)          \
   X(ds_list_find_value)          \
+  X(ds_list_shuffle)             \
   X(ds_list_size)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
@@ -222,6 +224,8 @@
   X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_width)            \
+  X(sprite_get_xoffset)          \
+  X(sprite_get_yoffset)          \
   X(string)                      \
   X(string_char_at)              \
   X(string_copy)                 \

@@ -1,0 +1,347 @@
+"""What a hit leaves on a monster in the whole client: the particles of each
+hit skin, the hit images the skins throw (obj_hitimage) with their lives,
+bounces and drawing, the crumbs and sparks that hit images make, the auras
+of rare monsters and the puff of a death. Until the server's monster
+messages set a hit's flags, the tests set what MONSTER_HIT sets: `hit` 1,
+`hittime` 30 and the skin's flag 1 (check_hitskin)."""
+import collections
+import unittest
+
+from session import InTheWorld
+
+CLIENT = "obj_client"
+# A quiet strip of the world far from the map's blocks: each case builds its
+# own ground there.
+FIELD_X, FIELD_Y = 2000, -3000
+PARTICLES_ON = 1
+
+
+class MonsterEffects(InTheWorld):
+    """One client in the world; monsters, ground and images made per case."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        g = cls.game
+        g.set(CLIENT, "__dit_active", 0)  # every monster stays visible
+        g.set("obj_player", "vspd", 0)
+        cls.block = g.call("none", "asset_get_index", "spr_block1")
+        cls.made = []
+
+    def tearDown(self):
+        g = self.game
+        g.set("global", "particles", PARTICLES_ON)
+        for made in self.made:
+            if g.call("none", "instance_exists", made):
+                g.call(made, "instance_destroy")
+        self.made = []
+        g.step()
+
+    # --- helpers ------------------------------------------------------------
+
+    def sprite(self, name):
+        return self.game.call("none", "asset_get_index", name)
+
+    def ground(self, x, y, width=20, obj="obj_step_on"):
+        block = self.game.instance(obj, x, y)
+        self.game.set(block, "sprite_index", self.block)
+        self.game.set(block, "image_xscale", width)
+        self.made.append(block)
+        return block
+
+    def monster(self, kind="spr_bleep", x=FIELD_X, y=FIELD_Y):
+        """A monster as MONSTER_SPAWN makes it, standing on a block."""
+        g = self.game
+        monster = g.instance("obj_monster", x, y)
+        g.call("none", "ds_map_add", g.get(CLIENT, "livemonsters"), monster, monster)
+        g.set(monster, "sprite", kind)
+        g.set(monster, "mask_index", self.sprite(kind + "_mask"))
+        g.set(monster, "sprite_index", self.sprite(kind))
+        g.set(monster, "mid", "m%d" % monster)
+        g.set(monster, "hp", 10)
+        self.made.append(monster)
+        self.ground(x - 200, y + 32)
+        g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
+        return monster
+
+    def hit(self, monster, *flags):
+        """What MONSTER_HIT sets for a hit with these skins."""
+        g = self.game
+        g.set(monster, "hit", 1)
+        g.set(monster, "hittime", 30)
+        for flag in flags:
+            g.set(monster, flag, 1)
+
+    def particles(self, monster, system):
+        return self.game.particles(int(self.game.get(monster, system)))
+
+    def types(self, monster, system):
+        return collections.Counter(int(p["type"]) for p in self.particles(monster, system))
+
+    def where(self, monster):
+        return self.game.get(monster, "x"), self.game.get(monster, "y")
+
+    def images(self, kind=None):
+        """The hit images in the room (those of one kind), by id."""
+        g = self.game
+        obj = self.index("obj_hitimage")
+        found = [int(g.call("none", "instance_find", obj, n)) for n in range(int(g.call("none", "instance_number", obj)))]
+        return [i for i in found if kind is None or g.get(i, "type") == kind]
+
+    def image(self, kind, x=FIELD_X, y=FIELD_Y - 400, **values):
+        """A hit image as its creator makes it: the kind and values, `init` last."""
+        g = self.game
+        image = g.instance("obj_hitimage", x, y)
+        self.made.append(image)
+        for name, value in values.items():
+            g.set(image, name, value)
+        g.set(image, "type", kind)
+        g.set(image, "init", 1)
+        return image
+
+    def alive(self, instance):
+        return bool(self.game.call("none", "instance_exists", instance))
+
+    # --- the first group ----------------------------------------------------
+
+    def test_comical_makes_one_particle_over_the_monster(self):
+        g = self.game
+        monster = self.monster()
+        x, y = self.where(monster)
+        self.hit(monster, "comical_hit")
+        g.step()
+        [particle] = self.particles(monster, "comical_hit_sys")
+        self.assertAlmostEqual(particle["x"], x, places=3)
+        self.assertAlmostEqual(particle["y"], y - 10 - 0.5, places=3)  # one update at 0.5 a step, up
+        self.assertEqual(g.get(monster, "comical_hit"), 0)
+
+    def test_firework_bursts_one_colour(self):
+        g = self.game
+        monster = self.monster()
+        self.hit(monster, "fireworkhit_hit")
+        g.step()
+        counts = self.types(monster, "fireworkhit_sys")
+        self.assertEqual(counts[int(g.get(monster, "fireworkhit_part_exp"))], 3)
+        self.assertEqual(counts[int(g.get(monster, "fireworkhit_part_flare"))], 1)
+        colours = [int(g.get(monster, "fireworkhit_part_" + c)) for c in ("red", "blue", "yellow", "purple", "green")]
+        shown = [c for c in colours if counts[c]]
+        self.assertEqual(len(shown), 1, "one colour for the whole firework")
+        self.assertTrue(35 <= counts[shown[0]] <= 45)
+
+    def test_flags_and_hit_are_cut_to_whole_numbers(self):
+        g = self.game
+        monster = self.monster()
+        for flag, hit, fires in ((0.9, 1, False), (1, 0.9, False), (2, 1, True), (1, 1.5, True)):
+            with self.subTest(flag=flag, hit=hit):
+                g.set(monster, "comical_hit", flag)
+                g.set(monster, "hit", hit)
+                g.set(monster, "hittime", 30)
+                before = len(self.particles(monster, "comical_hit_sys"))
+                g.step()
+                made = len(self.particles(monster, "comical_hit_sys")) - before
+                self.assertEqual(made, 1 if fires else 0)
+                self.assertEqual(g.get(monster, "comical_hit"), 0 if fires else flag)
+                g.set(monster, "comical_hit", 0)
+
+
+    # --- the second group ---------------------------------------------------
+
+    def test_bloody_impact_sprays_to_the_side_of_the_hit(self):
+        g = self.game
+        monster = self.monster()
+        g.trace("part_type_direction")
+        spray = int(g.get(monster, "bim_hit_part"))
+        for side, directions in ((1, [[spray, 0, 50, 0, 0]]), (-1, [[spray, 130, 180, 0, 0]]), (0, [])):
+            with self.subTest(side=side):
+                g.traced()
+                g.set(monster, "phitdir", side)
+                self.hit(monster, "bim_hit")
+                g.step()
+                self.assertEqual([c[1:] for c in g.traced()], directions)
+                self.assertTrue(40 <= self.types(monster, "bim_hit_sys")[spray] <= 60)
+                g.call("none", "part_particles_clear", g.get(monster, "bim_hit_sys"))
+
+    def test_particles_off_clears_most_flags_and_leaves_the_pulses_pending(self):
+        g = self.game
+        monster = self.monster()
+        g.set("global", "particles", 0)
+        pulses = ("redi_hit", "vpr_hit", "vpp_hit")
+        cleared = ("bim_hit", "bubbles_hit", "lhs_hit", "comical_hit", "vbr_hit")
+        self.hit(monster, *pulses, *cleared)
+        before = len(self.images("vb"))
+        g.step()
+        self.assertEqual([g.get(monster, f) for f in pulses + cleared], [1, 1, 1, 0, 0, 0, 0, 0])
+        self.assertEqual(sum(len(self.particles(monster, f.replace("_hit", "_hit_sys"))) for f in cleared), 0)
+        self.assertEqual(len(self.images("vb")) - before, 4, "the heart pieces are thrown all the same")
+        # 0.7 shows the usual effects but keeps the pulses waiting.
+        g.set("global", "particles", 0.7)
+        self.hit(monster, "comical_hit")
+        g.step()
+        self.assertEqual([g.get(monster, f) for f in pulses + ("comical_hit",)], [1, 1, 1, 0])
+        # The next hit with particles on shows them, whatever its skin.
+        g.set("global", "particles", PARTICLES_ON)
+        g.set(monster, "hit", 0)  # the first hit has been shown out
+        g.step()
+        self.assertEqual([g.get(monster, f) for f in pulses], [1, 1, 1])
+        self.hit(monster, "confetti_hit")
+        g.step()
+        self.assertEqual([g.get(monster, f) for f in pulses], [0, 0, 0])
+        for flag in pulses:
+            self.assertEqual(len(self.particles(monster, flag.replace("_hit", "_hit_sys"))), 1)
+
+    def test_thrown_images(self):
+        g = self.game
+        monster = self.monster()
+        depth = g.get(monster, "depth")
+        # (flag, kind, fewest and most images, their depth)
+        for flag, kind, counts, at in (("starbounce_hit", "starbounce", (4, 7), depth - 1),
+                                       ("coins_hit", "coins", (4, 7), depth - 1),
+                                       ("dya_hit", "dya", (1, 1), depth - 1),
+                                       ("throwinacorns_hit", "acorn", (1, 3), depth - 1),
+                                       ("ornaments_hit", "ho", (3, 5), depth - 1),
+                                       ("cupcake_hit", "cupcake", (2, 3), depth - 1),
+                                       ("firestarter_hit", "firestarter", (3, 3), 0),
+                                       ("vbu_hit", "vb", (4, 4), depth - 1)):
+            with self.subTest(kind=kind):
+                before = set(self.images(kind))
+                self.hit(monster, flag)
+                g.step()
+                made = [i for i in self.images(kind) if i not in before]
+                self.made.extend(made)
+                self.assertTrue(counts[0] <= len(made) <= counts[1], len(made))
+                self.assertEqual({g.get(i, "depth") for i in made}, {at})
+                self.assertEqual(g.get(monster, flag), 0)
+                if kind == "coins":
+                    self.assertEqual({g.get(i, "image_speed") for i in made}, {0.25})
+                if kind == "cupcake":
+                    self.assertTrue(all(0.5 <= g.get(i, "scale") < 1 for i in made))
+                if kind == "vb":
+                    self.assertEqual({g.get(i, "time") for i in made}, {0})
+
+    def test_the_mark_and_the_red_flash_sit_on_the_monster(self):
+        g = self.game
+        monster = self.monster()
+        x, y = self.where(monster)
+        height = g.call("none", "sprite_get_height", self.sprite("spr_bleep"))
+        g.set(CLIENT, "online", 95)  # 3 steps of depth in front of the monster
+        self.hit(monster, "fk_hit", "genericred_hit")
+        g.step()
+        [mark] = self.images("fk")
+        [flash] = self.images("genericred")
+        self.made.extend([mark, flash])
+        depth = g.get(monster, "depth")
+        self.assertEqual([g.get(mark, v) for v in ("owner", "fk_origy", "image_speed", "depth")],
+                         [monster, height, 0, depth - 3])
+        self.assertIn(g.get(mark, "image_index"), (0, 1, 2, 3))
+        self.assertEqual([g.get(flash, v) for v in ("genericred_origx", "genericred_origy", "depth")],
+                         [x, y - height / 2, depth - 3])
+        self.assertAlmostEqual(g.get(flash, "image_speed"), 0.55, places=6)
+
+    # --- the third group and the special skins ------------------------------
+
+    def test_knocked_out_stars_fly_six_ways(self):
+        g = self.game
+        monster = self.monster()
+        self.hit(monster, "knockedout_hit")
+        g.step()
+        directions = sorted(round(p["direction"]) for p in self.particles(monster, "knockedout_hit_sys"))
+        self.assertEqual(directions, [0, 15, 165, 180, 195, 345])
+
+    def test_magician_throws_one_card_to_one_side(self):
+        g = self.game
+        monster = self.monster()
+        sides = set()
+        for _ in range(12):
+            self.hit(monster, "magician_hit")
+            g.call("none", "part_particles_clear", g.get(monster, "magician_hit_sys"))
+            g.step()
+            [card] = self.particles(monster, "magician_hit_sys")
+            sides.add(int(card["type"]))
+        self.assertEqual(sides, {int(g.get(monster, "magician_hit_part_left")),
+                                 int(g.get(monster, "magician_hit_part_right"))})
+
+    def test_icebound_shards_stand_on_a_line(self):
+        g = self.game
+        monster = self.monster()
+        x, y = self.where(monster)
+        reach = g.get(monster, "sprite_width") / 2 + 25
+        g.set("global", "particles", 0)  # icebound shows whatever the switch
+        for _ in range(5):
+            self.hit(monster, "icebound_hit")
+            g.call("none", "part_particles_clear", g.get(monster, "icebound_sys"))
+            g.step()
+            shards = self.particles(monster, "icebound_sys")
+            self.assertTrue(5 <= len(shards) <= 8)
+            self.assertTrue(all(x - reach <= p["x"] <= x + reach and p["y"] == y for p in shards))
+            self.assertLessEqual(max(collections.Counter(p["type"] for p in shards).values()), 2)
+        self.assertEqual(g.call("none", "ds_exists", g.get(monster, "ib_ds"), 2), 0)  # the list is gone
+
+    def test_twinkle_and_pi(self):
+        g = self.game
+        monster = self.monster()
+        self.hit(monster, "twinkle_hit", "pi_hit")
+        g.step()
+        self.assertEqual(len(self.particles(monster, "twinkle_sys")), 4)
+        ring = self.particles(monster, "pi_sys")
+        self.assertEqual(sorted(round(p["direction"]) % 360 for p in ring), [0, 0] + list(range(30, 360, 30)))
+        self.assertEqual(g.get(monster, "_pa"), 390)
+        palette = {255, 16777215, 16711680, 8421376, 16776960, 8388736, 16711935, 65535, 65280}
+        self.assertTrue({int(p["colour"]) for p in ring} <= palette)
+
+    # --- auras and the death ------------------------------------------------
+
+    def test_rare_sparkles(self):
+        g = self.game
+        rare = self.monster()
+        g.set("global", "particles", 0)  # sparkles show whatever the switch
+        g.set(rare, "israre", 1)
+        g.step()
+        self.assertEqual(len(self.particles(rare, "israre_sys")), 2)
+        g.step()
+        self.assertEqual(len(self.particles(rare, "israre_sys")), 4)
+        self.assertEqual(len(self.particles(rare, "issuper_sys")), 0)
+        # A super monster (rare byte 2) shows only its own.
+        g.set(rare, "israre", 0)
+        g.set(rare, "issuper", 1)
+        g.step()
+        self.assertEqual((len(self.particles(rare, "israre_sys")), len(self.particles(rare, "issuper_sys"))), (4, 2))
+        # A rare flower sparkles only while it does not show spr_flowa.
+        flower = self.monster("spr_flowa", FIELD_X + 600)
+        g.set(flower, "israre", 1)
+        g.step()
+        self.assertEqual(g.get(flower, "sprite_index"), self.sprite("spr_flowa"))
+        self.assertEqual(len(self.particles(flower, "israre_sys")), 0)
+
+    def test_death_burst(self):
+        g = self.game
+        monster = self.monster("spr_bagoftreats")  # keeps the blank sprite while dying
+        x, y = self.where(monster)
+        g.set(monster, "hp", 0)
+        g.trace("part_emitter_region")
+        g.traced()
+        g.step(3)  # remove, the death's start, alarm 1
+        death = int(g.get(monster, "death_sys"))
+        regions = [c[1:] for c in g.traced() if c[1] == death]
+        self.assertEqual(regions, [[death, int(g.get(monster, "death_emit")), x - 10, x + 10, y - 3, y + 3, 0, 0]])
+        self.assertEqual(g.get(monster, "sprite_index"), self.sprite("spr_character_blank"))
+        self.assertEqual(len(self.particles(monster, "death_sys")), 20)
+
+    def test_a_hundred_monsters_give_their_effects_back(self):
+        g = self.game
+        held = ["particle_systems", "emitters", "particle_types", "instances:obj_monster"]
+        before = {what: g.count(what) for what in held}
+        monsters = []
+        for n in range(100):
+            monster = g.instance("obj_monster", FIELD_X + 10 * n, FIELD_Y)
+            g.set(monster, "sprite", "spr_bleep")
+            monsters.append(monster)
+        self.assertEqual(g.count("particle_systems") - before["particle_systems"], 100 * 35)
+        self.assertEqual(g.count("emitters") - before["emitters"], 100 * 37)
+        self.assertEqual(g.count("particle_types") - before["particle_types"], 100 * 69)
+        for monster in monsters:
+            g.call(monster, "instance_destroy")
+        self.assertEqual({what: g.count(what) for what in held}, before)
+
+
+if __name__ == "__main__":
+    unittest.main()
