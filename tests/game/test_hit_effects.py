@@ -89,15 +89,24 @@ class MonsterEffects(InTheWorld):
         return [i for i in found if kind is None or g.get(i, "type") == kind]
 
     def image(self, kind, x=FIELD_X, y=FIELD_Y - 400, **values):
-        """A hit image as its creator makes it: the kind and values, `init` last."""
+        """A hit image as its creator makes it: the kind and values (speeds 0
+        unless given, as every creator sets them), `init` last."""
         g = self.game
         image = g.instance("obj_hitimage", x, y)
         self.made.append(image)
-        for name, value in values.items():
+        for name, value in dict({"hspd": 0, "vspd": 0}, **values).items():
             g.set(image, name, value)
         g.set(image, "type", kind)
         g.set(image, "init", 1)
         return image
+
+    def draws(self, *builtins):
+        """How many calls of these builtins the next frame makes."""
+        g = self.game
+        g.trace(*builtins)
+        g.traced()
+        g.step()
+        return len([c for c in g.traced() if c[0] in builtins])
 
     def alive(self, instance):
         return bool(self.game.call("none", "instance_exists", instance))
@@ -157,7 +166,8 @@ class MonsterEffects(InTheWorld):
                 g.set(monster, "phitdir", side)
                 self.hit(monster, "bim_hit")
                 g.step()
-                self.assertEqual([c[1:] for c in g.traced()], directions)
+                self.assertEqual([c[1:] for c in g.traced() if c[0] == "part_type_direction" and c[1] == spray],
+                                 directions)
                 self.assertTrue(40 <= self.types(monster, "bim_hit_sys")[spray] <= 60)
                 g.call("none", "part_particles_clear", g.get(monster, "bim_hit_sys"))
 
@@ -321,7 +331,7 @@ class MonsterEffects(InTheWorld):
         g.traced()
         g.step(3)  # remove, the death's start, alarm 1
         death = int(g.get(monster, "death_sys"))
-        regions = [c[1:] for c in g.traced() if c[1] == death]
+        regions = [c[1:] for c in g.traced() if c[0] == "part_emitter_region" and c[1] == death]
         self.assertEqual(regions, [[death, int(g.get(monster, "death_emit")), x - 10, x + 10, y - 3, y + 3, 0, 0]])
         self.assertEqual(g.get(monster, "sprite_index"), self.sprite("spr_character_blank"))
         self.assertEqual(len(self.particles(monster, "death_sys")), 20)
@@ -340,6 +350,182 @@ class MonsterEffects(InTheWorld):
         self.assertEqual(g.count("particle_types") - before["particle_types"], 100 * 69)
         for monster in monsters:
             g.call(monster, "instance_destroy")
+        self.assertEqual({what: g.count(what) for what in held}, before)
+
+
+    # --- hit images ---------------------------------------------------------
+
+    def steps_to_go(self, image, limit=200):
+        """The steps until the image is gone."""
+        g = self.game
+        return g.step_until(lambda: not self.alive(image), limit=limit)
+
+    def test_each_kind_lives_its_time(self):
+        g = self.game
+        star = self.sprite("spr_hitskin_starbounce_star1")
+        owner = self.monster()
+        # (kind, further values, steps to its end)
+        for kind, values, steps in (("starbounce", {}, 60), ("stardrop", {}, 60), ("dya", {"hspd": 1}, 60),
+                                    ("ho", {}, 60), ("acorn", {}, 60), ("coins", {}, 70), ("vb", {"time": 0}, 90),
+                                    ("cc_crumb", {}, 46), ("fk", {"owner": owner}, 50),
+                                    ("firestarter_2", {"fs_life": 20}, 20)):
+            with self.subTest(kind=kind):
+                image = self.image(kind, sprite_index=star, **values)
+                self.assertEqual(self.steps_to_go(image), steps)
+        # A mark whose owner is gone, and a kind no creator sets, go at once.
+        for kind, values in (("fk", {"owner": 123456789}), ("", {}), ("spinning", {})):
+            with self.subTest(kind=kind):
+                self.assertEqual(self.steps_to_go(self.image(kind, sprite_index=star, **values)), 1)
+
+    def test_a_heart_piece_waits_30_steps_and_a_mark_fades(self):
+        g = self.game
+        star = self.sprite("spr_hitskin_starbounce_star1")
+        piece = self.image("vb", sprite_index=star, time=0, hspd=1, vspd=-2)
+        start = (g.get(piece, "x"), g.get(piece, "y"))
+        g.step(28)
+        hidden = self.draws("draw_self")
+        self.assertEqual((g.get(piece, "x"), g.get(piece, "y"), g.get(piece, "time")), start + (0,))
+        shown = self.draws("draw_self")
+        self.assertEqual(g.get(piece, "time"), 1)
+        self.assertEqual(shown - hidden, 1, "drawn from the step that set its time")
+        owner = self.monster()
+        mark = self.image("fk", sprite_index=star, owner=owner, fk_origy=32)
+        g.step(30)
+        x, y = self.where(owner)
+        self.assertEqual((g.get(mark, "x"), g.get(mark, "image_alpha")), (x, 1))
+        self.assertTrue(y - 32 - 30 <= g.get(mark, "y") <= y - 32 - 20)
+        g.step()
+        self.assertAlmostEqual(g.get(mark, "image_alpha"), 0.95)
+
+    def test_the_red_flash_ends_with_its_animation(self):
+        g = self.game
+        flash = self.image("genericred", sprite_index=self.sprite("spr_hitskin_genericred_sheet"), image_speed=0.55,
+                           genericred_origx=FIELD_X + 5, genericred_origy=FIELD_Y - 7)
+        g.trace("draw_sprite_ext")
+        g.traced()
+        g.step()
+        drawn = [c for c in g.traced() if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_hitskin_genericred_sheet")]
+        self.assertEqual([c[3:] for c in drawn], [[FIELD_X + 5, FIELD_Y - 7, 1, 1, 0, 255, 1]])
+        self.assertLessEqual(self.steps_to_go(flash, limit=5), 3)
+        # Another kind lets its animation run on.
+        coin = self.image("coins", sprite_index=self.sprite("spr_hitskin_starbounce_star1"), image_speed=1)
+        g.step(5)
+        self.assertTrue(self.alive(coin))
+
+    def test_an_image_without_a_sprite_draws_nothing(self):
+        g = self.game
+        before = self.draws("draw_self", "draw_sprite_ext")
+        self.image("starbounce", sprite_index=-1)
+        self.image("cupcake", sprite_index=-1)
+        self.assertEqual(self.draws("draw_self", "draw_sprite_ext"), before)
+
+    def test_starbounce_moves_by_the_shrinking_distance(self):
+        g = self.game
+        for speed, moved in ((2, 3), (-2, -3), (1.5, 2), (3, 6)):
+            with self.subTest(speed=speed):
+                star = self.image("starbounce", sprite_index=self.sprite("spr_hitskin_starbounce_star1"), hspd=speed,
+                                  vspd=0)
+                x = g.get(star, "x")
+                g.step()
+                self.assertAlmostEqual(g.get(star, "x") - x, moved, places=4)
+
+    def test_a_cupcake_breaks_into_crumbs(self):
+        g = self.game
+        cake = self.sprite("spr_hitskin_cupcake_sheet")
+        bx, by = FIELD_X + 1000, FIELD_Y
+        self.ground(bx, by, width=1)
+        wall = self.ground(bx - 96, by, width=1, obj="obj_wall")
+        # (where it starts, its speeds, whether it is gone, the crumbs' rule)
+        for start, speeds, gone, rule in (((bx - 33, by), (2, 0), True, lambda h, v: h <= 0),
+                                          ((bx + 33, by), (-2, 0), True, lambda h, v: h >= 0),
+                                          ((bx, by - 34), (0, 3), True, lambda h, v: v in (-1, 0)),
+                                          ((bx, by + 40), (0, -12), True, lambda h, v: v == 0),
+                                          ((bx - 63, by), (-2, 0), False, lambda h, v: h >= 0)):
+            with self.subTest(start=start, speeds=speeds):
+                before = set(self.images("cc_crumb"))
+                cupcake = self.image("cupcake", start[0], start[1], sprite_index=cake, hspd=speeds[0],
+                                     vspd=speeds[1])
+                g.step()
+                crumbs = [c for c in self.images("cc_crumb") if c not in before]
+                self.made.extend(crumbs)
+                self.assertTrue(5 <= len(crumbs), len(crumbs))
+                self.assertEqual(self.alive(cupcake), not gone)
+                self.assertTrue(all(rule(g.get(c, "hspd"), g.get(c, "vspd")) for c in crumbs))
+        self.assertTrue(self.alive(wall))
+
+    def test_crumbs_scatter_away_from_the_obstacle(self):
+        g = self.game
+        caller = self.image("cc_crumb", sprite_index=-1)
+        g.set(caller, "depth", -7)
+        seen = collections.defaultdict(set)
+        for away in ("left", "right", "up", "down", "Left", 3):
+            for _ in range(12):
+                before = set(self.images("cc_crumb"))
+                self.assertEqual(g.call(caller, "create_cc_crumb", 100, 200, away), 0)
+                crumbs = [c for c in self.images("cc_crumb") if c not in before]
+                self.assertTrue(5 <= len(crumbs) <= 8)
+                for crumb in crumbs:
+                    self.assertTrue(abs(g.get(crumb, "x") - 100) <= 5 and abs(g.get(crumb, "y") - 200) <= 2)
+                    self.assertEqual((g.get(crumb, "depth"), g.get(crumb, "init")), (-8, 1))
+                    seen[away].add((g.get(crumb, "hspd"), g.get(crumb, "vspd")))
+                    g.call(crumb, "instance_destroy")
+        across = {away: {h for h, _ in pairs} for away, pairs in seen.items()}
+        down = {away: {v for _, v in pairs} for away, pairs in seen.items()}
+        self.assertEqual(across["left"], {-2, -1, 0})
+        self.assertEqual(across["right"], {0, 1, 2})
+        self.assertEqual(down["down"], {0})
+        self.assertEqual(down["up"], {-1, 0})
+        for word in ("Left", 3):
+            self.assertEqual((across[word], down[word]), ({-2, -1, 0, 1, 2}, {-1, 0}))
+
+    def test_a_fire_ball_lands_once_and_throws_two_sparks(self):
+        g = self.game
+        bx, by = FIELD_X + 1500, FIELD_Y
+        self.ground(bx - 100, by, width=8)
+        ball = self.image("firestarter", bx, by - 40, sprite_index=self.sprite("spr_hitskin_firestarter_sheet"),
+                          hspd=0, vspd=0)
+        g.set(ball, "depth", -3)
+        g.step_until(lambda: self.images("firestarter_2"), limit=30)
+        sparks = self.images("firestarter_2")
+        self.made.extend(sparks)
+        self.assertEqual(len(sparks), 2)
+        self.assertEqual(g.get(ball, "alarm", 0), 15)  # set in this step's end step
+        first, second = sorted(sparks, key=lambda s: g.get(s, "hspd"))
+        self.assertTrue(-2.2 <= g.get(first, "hspd") < -1.8 and 1.8 <= g.get(second, "hspd") < 2.2)
+        for spark in sparks:
+            self.assertEqual(g.get(spark, "depth"), -4)
+            self.assertTrue(20 <= g.get(spark, "fs_life") <= 30)
+        g.step(14)
+        self.assertTrue(self.alive(ball))
+        g.step()
+        self.assertFalse(self.alive(ball))
+        self.assertEqual(len(self.images("firestarter_2")), 2, "no second pair at later landings")
+
+    def test_the_second_stage_script(self):
+        g = self.game
+        caller = self.image("cc_crumb", sprite_index=-1)
+        g.set(caller, "depth", -5)
+        before = set(self.images("firestarter_2"))
+        self.assertEqual(g.call(caller, "create_firestarter_2", 300.25, 400), 0)
+        sparks = [s for s in self.images("firestarter_2") if s not in before]
+        self.made.extend(sparks)
+        self.assertEqual(len(sparks), 2)
+        first, second = sparks
+        self.assertTrue(-2.2 <= g.get(first, "hspd") < -1.8 and 1.8 <= g.get(second, "hspd") < 2.2)
+        for spark in sparks:
+            self.assertEqual([g.get(spark, v) for v in ("x", "depth", "init", "sprite_index")], [300.25, -6, 1, 2244])
+            self.assertTrue(abs(g.get(spark, "y") - 400) <= 2 and -3 <= g.get(spark, "vspd") < -2.6)
+            self.assertTrue(20 <= g.get(spark, "fs_life") <= 30)
+
+    def test_every_image_frees_its_fire(self):
+        g = self.game
+        held = ["particle_systems", "emitters", "particle_types"]
+        before = {what: g.count(what) for what in held}
+        star = self.sprite("spr_hitskin_starbounce_star1")
+        for kind in ("starbounce", "firestarter_2", "coins", "cc_crumb", ""):
+            self.image(kind, sprite_index=star, fs_life=5)
+        self.assertEqual(g.count("particle_systems") - before["particle_systems"], 5)
+        g.step(80)
         self.assertEqual({what: g.count(what) for what in held}, before)
 
 
