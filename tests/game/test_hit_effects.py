@@ -183,6 +183,11 @@ class MonsterEffects(InTheWorld):
         self.assertEqual([g.get(monster, f) for f in pulses + cleared], [1, 1, 1, 0, 0, 0, 0, 0])
         self.assertEqual(sum(len(self.particles(monster, f.replace("_hit", "_hit_sys"))) for f in cleared), 0)
         self.assertEqual(len(self.images("vb")) - before, 4, "the heart pieces are thrown all the same")
+        # The drops and the marks ignore the switch.
+        dyas = len(self.images("dya"))
+        self.hit(monster, "dya_hit")
+        g.step()
+        self.assertEqual(len(self.images("dya")) - dyas, 1)
         # 0.7 shows the usual effects but keeps the pulses waiting.
         g.set("global", "particles", 0.7)
         self.hit(monster, "comical_hit")
@@ -322,6 +327,58 @@ class MonsterEffects(InTheWorld):
         self.assertEqual(g.get(flower, "sprite_index"), self.sprite("spr_flowa"))
         self.assertEqual(len(self.particles(flower, "israre_sys")), 0)
 
+    def test_kind_auras(self):
+        g = self.game
+        g.trace("part_emitter_region", "part_emitter_burst")
+        # (kind, facing, [(emitter, region)], [(emitter, burst count)]) with w, h the sprite's size
+        w, h = 32, 32
+        for kind, facing, regions, bursts in (
+                ("spr_present_anniversary", 1, [("anniversary_emit", (-w / 3, w / 3, -3, 3, 0))],
+                 [("anniversary_emit", -2)]),
+                ("spr_chubbysnowman", 1, [("snowman_emitter", (-w / 2 - 10, w / 2 + 10, -h - 20, -h - 10, 0))],
+                 [("snowman_emitter", -15)]),
+                ("spr_cs", -1, [("csfire1_emit", (15, 9, -30, -30, 1)), ("csfire2_emit", (-17, -23, -29, -29, 1))],
+                 [("csfire1_emit", 8), ("csfire1_emit", -7), ("csfire2_emit", 8), ("csfire2_emit", -7)]),
+                ("spr_v_fh", 1, [("vfh_mob_emit", (-w / 2, w / 2, 0, 0, 0))], [("vfh_mob_emit", -6)]),
+                ("spr_v_ah", 1, [("vah_mob_emit", (-w - 10, w / 2, -h - 15, -h + 20, 0))],
+                 [("vah_mob_emit", -1), ("vah_mob_emit", -2)])):
+            with self.subTest(kind=kind):
+                monster = self.monster(kind)
+                g.set(monster, "sd", facing)
+                x, y = self.where(monster)
+                emitters = {int(g.get(monster, e)): e for e, _ in regions}
+                system = int(g.get(monster, {"anniversary_emit": "anniversary_sys", "snowman_emitter": "snowman_sys",
+                                             "csfire1_emit": "csfire_sys", "vfh_mob_emit": "vfh_mob_sys",
+                                             "vah_mob_emit": "vah_mob_sys"}[regions[0][0]]))
+                for particles, shows in ((0.7, False), (1, True)):
+                    g.set("global", "particles", particles)
+                    g.traced()
+                    g.step()
+                    calls = [c for c in g.traced() if len(c) > 2 and c[1] == system]
+                    seen_regions = [(emitters[c[2]], tuple(c[3:8])) for c in calls if c[0] == "part_emitter_region"]
+                    seen_bursts = [(emitters[c[2]], c[4]) for c in calls if c[0] == "part_emitter_burst"]
+                    if not shows:
+                        self.assertEqual(calls, [])
+                        continue
+                    self.assertEqual(seen_regions, [(e, (x + a, x + b, y + c, y + d, shape))
+                                                    for e, (a, b, c, d, shape) in regions])
+                    self.assertEqual(seen_bursts, bursts)
+                g.call(monster, "instance_destroy")
+
+    def test_the_dark_kind_splashes_blood_when_its_aura_runs(self):
+        g = self.game
+        monster = self.monster("spr_v_ah")
+        g.set("global", "particles", 0)
+        g.set(monster, "vrh_bs_hit", 1)  # MONSTER_HIT on this kind, whatever the skin
+        g.step()
+        self.assertEqual(g.get(monster, "vrh_bs_hit"), 1, "waits while the aura does not run")
+        g.set("global", "particles", 1)
+        g.step()
+        self.assertEqual(g.get(monster, "vrh_bs_hit"), 0)
+        counts = self.types(monster, "vrh_bs_sys")
+        sprays = counts[int(g.get(monster, "vrh_bs_part"))] + counts[int(g.get(monster, "vrh_bs_part3"))]
+        self.assertTrue(80 <= sprays <= 120, sprays)
+
     def test_death_burst(self):
         g = self.game
         monster = self.monster("spr_bagoftreats")  # keeps the blank sprite while dying
@@ -436,7 +493,9 @@ class MonsterEffects(InTheWorld):
         self.ground(bx, by, width=1)
         wall = self.ground(bx - 96, by, width=1, obj="obj_wall")
         # (where it starts, its speeds, whether it is gone, the crumbs' rule)
+        self.ground(bx + 200, by, width=1, obj="obj_wall")
         for start, speeds, gone, rule in (((bx - 33, by), (2, 0), True, lambda h, v: h <= 0),
+                                          ((bx + 200 - 33, by), (2, 0), True, lambda h, v: h <= 0),
                                           ((bx + 33, by), (-2, 0), True, lambda h, v: h >= 0),
                                           ((bx, by - 34), (0, 3), True, lambda h, v: v in (-1, 0)),
                                           ((bx, by + 40), (0, -12), True, lambda h, v: v == 0),
