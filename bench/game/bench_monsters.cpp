@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "bench_instances.h"
 #include "core/array_ref.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
@@ -30,27 +31,13 @@
 
 namespace {
 
+using bench_game::DestroyAll;
+using bench_game::FirstOf;
+using bench_game::Set;
+using bench_game::SetText;
+
 constexpr int kMonsters = 200;
 constexpr int kKinds = 100;
-
-void Set(CInstance* instance, const char* name, RValue value) {
-  Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
-  RValue_Destruct(&value);
-}
-
-void SetText(CInstance* instance, const char* name, const char* text) {
-  RValue value = RValue_MakeUndefined();
-  RValue_CreateString(&value, text);
-  Set(instance, name, value);
-}
-
-CInstance* FirstOf(const char* object) {
-  CInstanceIterator it;
-  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
-    if (it.Current()->IsActive()) return it.Current();
-  }
-  return nullptr;
-}
 
 // The table as MONSTER_DEFINITION brings it: the guard is in the middle.
 void SendTheTable(CInstance* client) {
@@ -77,11 +64,6 @@ std::vector<CInstance*> Make(const char* object) {
     made.push_back(Instance_Find(Instance_Create(float(40 * i), 500, Object_Find(object))));
   }
   return made;
-}
-
-void DestroyAll(const std::vector<CInstance*>& made) {
-  for (CInstance* instance : made) Command_DestroyInstance(instance);
-  Room_Current()->RemoveMarkedInstances();
 }
 
 void BM_Monsters_WalkingFrame(benchmark::State& state) {

@@ -7,7 +7,6 @@
 
 #include <string_view>
 
-#include "data/fire_looks.h"
 #include "data/player_effects.h"
 #include "game_assets.h"
 #include "systems/constants.h"
@@ -17,11 +16,20 @@ namespace game {
 
 namespace monster_looks {
 
-// The look the players' effects give the type of that name.
-consteval ParticleLook AsPlayers(std::string_view type) {
-  for (const ParticleLook& look : kPlayerParticleLooks)
-    if (type == look.type) return look;
-  throw "the players' effects have no type of that name";
+// The hit skins that players show too look as the players' do.
+consteval ParticleLook AsPlayers(std::string_view type) { return PlayerLook(type); }
+
+// The chubby snowman's flakes: the snowfall skin's, sinking more slowly.
+consteval ParticleLook SnowmanFlake() {
+  ParticleLook look = PlayerLook("snowfall_hit_part", "snowman_part");
+  look.gravity = Args(0.05, 270);
+  look.link = Step(-5, "snowman_part2");
+  return look;
+}
+consteval ParticleLook SnowmanDrift() {
+  ParticleLook look = PlayerLook("snowfall_hit_part2", "snowman_part2");
+  look.gravity = Args(0.01, 270);
+  return look;
 }
 
 // The heart kinds' hearts float straight up behind them.
@@ -49,28 +57,13 @@ constexpr ParticleLook FallingPiece(const char* type, int32_t sprite) {
           .life = Args(10, 10)};
 }
 
-// A blood spray from a fixed point, and the drops its particles shed.
-constexpr ParticleLook BloodSpray(const char* type, double from, double to, const char* drops) {
-  return {.type = type,
-          .look = Shape(pt_shape_pixel),
-          .size = Args(0.35, 0.75, 0, 0),
-          .scale = Args(1, 1),
-          .colour = Colour(c_maroon, c_maroon, c_maroon),
-          .speed = Args(2.5, 4.5, 0, 0),
-          .direction = Args(from, to, 0, 0),
-          .gravity = Args(0.35, 270),
-          .life = Args(17, 23),
-          .link = Step(kCountFrom1To5, drops)};
-}
-constexpr ParticleLook BloodDrop(const char* type) {
-  return {.type = type,
-          .look = Shape(pt_shape_pixel),
-          .size = Args(0.4, 0.4, 0, 0),
-          .scale = Args(1, 1),
-          .colour = Colour(c_maroon, c_maroon, c_maroon),
-          .speed = Args(1, 1, 0, 0.05),
-          .direction = Args(0, 359, 0, 10),
-          .life = Args(3, 6)};
+// The blood splash: the bloody impact's spray from a fixed point toward
+// `from` to `to` degrees, and the drops it sheds.
+consteval ParticleLook BloodSpray(const char* type, double from, double to, const char* drops) {
+  ParticleLook look = PlayerLook("bim_hit_part", type);
+  look.direction = Args(from, to, 0, 0);
+  look.link = Step(kCountFrom1To5, drops);
+  return look;
 }
 
 constexpr ParticleLook Twinkle(const char* type, int32_t sprite) {
@@ -117,25 +110,9 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
     monster_looks::AsPlayers("cherryb_hit_part"),
     monster_looks::AsPlayers("snowfall_hit_part"),
     monster_looks::AsPlayers("snowfall_hit_part2"),
-    // Chubby snowman: the snowfall flakes, sinking more slowly.
-    {.type = "snowman_part",
-     .look = Sprite(spr_hitskin_snowfall_sheet, 0, 0, 1),
-     .size = Args(1, 1, 0, 0),
-     .scale = Args(1, 1),
-     .alpha = Args(0.7, 1, 0),
-     .direction = Args(65, 115, 0, 30),
-     .gravity = Args(0.05, 270),
-     .orientation = Args(0, 360, 0, 0, 0),
-     .life = Args(45, 60),
-     .link = Step(-5, "snowman_part2")},
-    {.type = "snowman_part2",
-     .look = Shape(pt_shape_pixel),
-     .size = Args(1, 1, 0, 0.5),
-     .colour = Colour(c_white),
-     .speed = Args(0, 0, 0, 0),
-     .direction = Args(65, 115, 0, 0),
-     .gravity = Args(0.01, 270),
-     .life = Args(30, 40)},
+    // Chubby snowman
+    monster_looks::SnowmanFlake(),
+    monster_looks::SnowmanDrift(),
     monster_looks::AsPlayers("snowflake_hit_part"),
     monster_looks::AsPlayers("fireworkhit_part_flare"),
     monster_looks::AsPlayers("fireworkhit_part_exp"),
@@ -145,18 +122,9 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
     monster_looks::AsPlayers("fireworkhit_part_yellow"),
     monster_looks::AsPlayers("fireworkhit_part_purple"),
     monster_looks::AsPlayers("fireworkhit_part_green"),
-    // The two flames of the spr_cs kind.
-    {.type = "csfire_part",
-     .look = Sprite(spr_part_onfire, 0, 0, 1),
-     .size = Args(0.09, 0.11, 0, 0),
-     .colour = Colour(c_orange, c_red),
-     .alpha = Args(0.3, 0.4, 0),
-     .speed = Args(1, 2, 0, 0),
-     .direction = Args(85, 95, 0, 5),
-     .orientation = Args(0, 359, 0, 0, 0),
-     .additive = Blend::kAdditive,
-     .life = Args(7, 15)},
-    FireCinder("csfire_part_cinder"),
+    // The two flames of the spr_cs kind burn as the Makes Fire emote's.
+    PlayerLook("makesfire_part", "csfire_part"),
+    PlayerLook("makesfire_part_cinder", "csfire_part_cinder"),
     monster_looks::AsPlayers("bim_hit_part"),
     monster_looks::AsPlayers("bim_hit_part2"),
     monster_looks::AsPlayers("bubbles_hit_part"),
@@ -184,9 +152,9 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
      .life = Args(300, 300)},
     // The spr_v_ah kind's blood splash
     monster_looks::BloodSpray("vrh_bs_part", 0, 50, "vrh_bs_part2"),
-    monster_looks::BloodDrop("vrh_bs_part2"),
+    PlayerLook("bim_hit_part2", "vrh_bs_part2"),
     monster_looks::BloodSpray("vrh_bs_part3", 75, 105, "vrh_bs_part4"),
-    monster_looks::BloodDrop("vrh_bs_part4"),
+    PlayerLook("bim_hit_part2", "vrh_bs_part4"),
     monster_looks::AsPlayers("lhs_hit_part"),
     monster_looks::AsPlayers("alhs_hit_part"),
     monster_looks::AsPlayers("candy_hit_part"),

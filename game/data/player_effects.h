@@ -1839,6 +1839,17 @@ inline constexpr EffectGroup kPlayerEffectGroups[] = {
 // The index of the group of that name; an unknown name does not compile.
 consteval int EffectGroupNamed(std::string_view name) { return EffectGroupIndex(kPlayerEffectGroups, name); }
 
+// The players' look of the type of that name, for a type named `as` (the
+// same name when none); an unknown name does not compile.
+consteval ParticleLook PlayerLook(std::string_view type, const char* as = nullptr) {
+  for (ParticleLook look : kPlayerParticleLooks) {
+    if (type != look.type) continue;
+    if (as != nullptr) look.type = as;
+    return look;
+  }
+  throw "the players' effects have no type of that name";
+}
+
 // A group named in the code: an unknown name does not compile.
 struct EffectGroupName {
   int index;

@@ -9,6 +9,7 @@
 // aatw flashes the body red, orange and yellow and throws it apart at 30
 // steps; erased wipes a dark silhouette away line by line; fadeaway fades
 // the body out; crispy chars it, burning, and throws it apart at 30 steps.
+#include "data/player_effects.h"
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
 
@@ -30,16 +31,14 @@ constexpr const char* kErased = "spr_finisher_erased_icon";
 constexpr const char* kFadeaway = "spr_finisher_fadeaway_icon";
 constexpr const char* kCrispy = "spr_finisher_crispy_icon";
 
-constexpr ParticleLook kCrispyFire = {.type = "crispy_part",
-                                      .look = Sprite(spr_part_onfire, 0, 0, 1),
-                                      .size = Args(0.09, 0.11, 0, 0),
-                                      .colour = Colour(c_orange, c_red),
-                                      .alpha = Args(0.3, 0.4, 0),
-                                      .speed = Args(3, 4, 0, 1),
-                                      .direction = Args(85, 95, 0, 5),
-                                      .orientation = Args(0, 359, 0, 0, 0),
-                                      .additive = Blend::kAdditive,
-                                      .life = Args(5, 10)};
+// The fire of the players' Makes Fire emote, faster and shorter.
+consteval ParticleLook CrispyFire() {
+  ParticleLook look = PlayerLook("makesfire_part", "crispy_part");
+  look.speed = Args(3, 4, 0, 1);
+  look.life = Args(5, 10);
+  return look;
+}
+constexpr ParticleLook kCrispyFire = CrispyFire();
 
 bool Is(Me me, const char* name) { return me[skin] == name; }
 

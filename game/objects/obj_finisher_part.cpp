@@ -3,8 +3,10 @@
 // takes its sprite and launch speed by the finisher's look (`skin`); then it
 // spins, bleeds in the ratede look, falls onto the terrain and ends at the
 // look's age.
+#include "data/player_effects.h"
 #include "scripts/finishers.h"
 #include "scripts/stat_values.h"
+#include "systems/effect_groups.h"
 #include "systems/falling.h"
 #include "systems/game_code.h"
 
@@ -16,6 +18,16 @@ GAME_VARS(skin, init, ratede_part, life, inair, hspd, vspd, sd, aatw_part, aatw_
 namespace {
 
 constexpr double kNoHat = 22;  // spr_character_blank: the dead player wore no hat
+
+// The bloody impact's drops and their trail, red turning dark red.
+consteval ParticleLook Blood(const char* players, const char* type) {
+  ParticleLook look = PlayerLook(players, type);
+  look.colour = Colour(c_red, c_maroon, c_maroon);
+  look.link = {};
+  return look;
+}
+constexpr ParticleLook kBloodDrop = Blood("bim_hit_part", "blood_part");
+constexpr ParticleLook kBloodTrail = Blood("bim_hit_part2", "blood_part2");
 
 bool Is(Me me, const char* look) { return me[skin] == look; }
 
@@ -87,21 +99,9 @@ GAME_EVENT(obj_finisher_part, Create, 0) {
   for (const Var* hat : {&aatw_hat, &ratede_hat, &erased_hat, &fa_hat, &crispy_part, &crispy_hat}) me[*hat] = kNoHat;
   me[blood_sys] = part_system_create();
   me[blood_part] = part_type_create();
-  part_type_shape(me[blood_part], pt_shape_pixel);
-  part_type_scale(me[blood_part], 1, 1);
-  part_type_size(me[blood_part], 0.35, 0.75, 0, 0);
-  part_type_color3(me[blood_part], c_red, c_maroon, c_maroon);
-  part_type_life(me[blood_part], 17, 23);
-  part_type_speed(me[blood_part], 2.5, 4.5, 0, 0);
-  part_type_gravity(me[blood_part], 0.35, 270);
+  ApplyParticleLook(me[blood_part], kBloodDrop);
   me[blood_part2] = part_type_create();
-  part_type_shape(me[blood_part2], pt_shape_pixel);
-  part_type_scale(me[blood_part2], 1, 1);
-  part_type_size(me[blood_part2], 0.4, 0.4, 0, 0);
-  part_type_color3(me[blood_part2], c_red, c_maroon, c_maroon);
-  part_type_life(me[blood_part2], 3, 6);
-  part_type_speed(me[blood_part2], 1, 1, 0, 0.05);
-  part_type_direction(me[blood_part2], 0, 359, 0, 10);
+  ApplyParticleLook(me[blood_part2], kBloodTrail);
   part_type_step(me[blood_part], irandom_range(1, 5), me[blood_part2]);
   me[blood_emit] = part_emitter_create(me[blood_sys]);
   me[blood_dir] = 0;

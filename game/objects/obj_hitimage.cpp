@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "data/fire_looks.h"
+#include "data/player_effects.h"
 #include "scripts/ground.h"
 #include "scripts/hit_images.h"
 #include "systems/effect_groups.h"
@@ -28,17 +28,14 @@ constexpr double kBelowTheWorld = 10000;
 // without end still ends the frame in time.
 constexpr int kMaxPasses = 1000;
 
-constexpr ParticleLook kFlame = {.type = "firestarter_part",
-                                 .look = Sprite(spr_part_onfire, 0, 0, 1),
-                                 .size = Args(0.12, 0.2, 0, 0),
-                                 .colour = Colour(c_orange, c_red),
-                                 .alpha = Args(0.3, 0.4, 0),
-                                 .speed = Args(1, 2, 0, 0),
-                                 .direction = Args(85, 95, 0, 5),
-                                 .orientation = Args(0, 359, 0, 0, 0),
-                                 .additive = Blend::kAdditive,
-                                 .life = Args(7, 15)};
-constexpr ParticleLook kCinder = FireCinder("firestarter_part_cinder");
+// The fire of the players' Makes Fire emote, with larger flames.
+consteval ParticleLook Flame() {
+  ParticleLook look = PlayerLook("makesfire_part", "firestarter_part");
+  look.size = Args(0.12, 0.2, 0, 0);
+  return look;
+}
+constexpr ParticleLook kFlame = Flame();
+constexpr ParticleLook kCinder = PlayerLook("makesfire_part_cinder", "firestarter_part_cinder");
 
 bool Is(Me me, const char* kind) { return me[type] == kind; }
 
