@@ -22,7 +22,6 @@ GAME_VARS(skin, init, si, ii, sd, _init_x, _init_y, _init_hat, _hat, life, _aatw
 
 namespace {
 
-constexpr double kNoHat = 22;  // spr_character_blank
 constexpr double kRed = 255, kOrange = 4235519, kYellow = 65535, kDarkGrey = 4210752;
 
 constexpr const char* kRatede = "spr_finisher_ratede_icon";
@@ -86,7 +85,7 @@ void TakeTheBody(Me me) {
 
 void SetUp(Me me) {
   const Value hat = asset_get_index(me[_init_hat]);
-  me[_hat] = sprite_exists(hat) ? hat : Value(kNoHat);
+  me[_hat] = sprite_exists(hat) ? hat : Value(spr_character_blank);
   if (Is(me, kRatede)) {
     ThrowBody(me, kRatedeBody, ratede_part, ratede_hat);
     me[alarm][0] = 70;
@@ -196,15 +195,15 @@ void DrawErased(Me me) {
 GAME_EVENT(obj_finisher, Create, 0) {
   me[skin] = "";
   me[init] = 0;
-  me[sprite_index] = kNoHat;
+  me[sprite_index] = spr_character_blank;
   me[image_index] = 0;
   me[image_speed] = 0;
-  me[si] = kNoHat;
+  me[si] = spr_character_blank;
   me[ii] = 0;
   me[sd] = 1;
   me[_init_x] = 0;
   me[_init_y] = 0;
-  me[_init_hat] = kNoHat;
+  me[_init_hat] = spr_character_blank;
   me[life] = 0;
   me[_aatw_timer] = 0;
   me[_aatw_timer2] = 1;

@@ -17,8 +17,6 @@ GAME_VARS(skin, init, ratede_part, life, inair, hspd, vspd, sd, aatw_part, aatw_
 
 namespace {
 
-constexpr double kNoHat = 22;  // spr_character_blank: the dead player wore no hat
-
 // The bloody impact's drops and their trail, red turning dark red.
 consteval ParticleLook Blood(const char* players, const char* type) {
   ParticleLook look = PlayerLook(players, type);
@@ -96,7 +94,9 @@ GAME_EVENT(obj_finisher_part, Create, 0) {
   me[vspd] = 0;
   me[sd] = 1;
   me[aatw_part] = "";
-  for (const Var* hat : {&aatw_hat, &ratede_hat, &erased_hat, &fa_hat, &crispy_part, &crispy_hat}) me[*hat] = kNoHat;
+  // spr_character_blank: the dead player wore no hat.
+  for (const Var* hat : {&aatw_hat, &ratede_hat, &erased_hat, &fa_hat, &crispy_part, &crispy_hat})
+    me[*hat] = spr_character_blank;
   me[blood_sys] = part_system_create();
   me[blood_part] = part_type_create();
   ApplyParticleLook(me[blood_part], kBloodDrop);
@@ -153,7 +153,7 @@ GAME_EVENT(obj_finisher_part, Draw, 0) {
   if (me[init] > 0.5 || !sprite_exists(me[sprite_index])) return;
   if (Is(me, "spr_finisher_crispy_icon")) {
     const Value hat = me[crispy_hat];
-    if (hat.IsNumber() && hat == kNoHat && !(me[crispy_part] == "head")) {
+    if (hat.IsNumber() && hat == spr_character_blank && !(me[crispy_part] == "head")) {
       draw_self();
     } else {
       draw_sprite_ext(me[sprite_index], 0, me[x], me[y], me[image_xscale], 1, 0, 0, 1);
