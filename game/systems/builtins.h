@@ -203,10 +203,13 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(physics_fixture_bind)        \
   X(physics_fixture_create)      \
   X(physics_fixture_delete)      \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
+  X(physics_joint_distance_create) \
+  X(physics_joint_set_value)     \
   X(place_meeting)               \
   X(point_distance)              \
   X(position_meeting)            \
