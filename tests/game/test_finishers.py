@@ -2,17 +2,20 @@
 (obj_finisher) with its set-up, its steps, its drawing and its end, which
 leaves the tombstone; the body parts it throws (obj_finisher_part), their
 sprites, spin, blood and fall; and the trail images players leave
-(obj_trailimage). Until the server's PLAYER_DIED handler makes finishers and
-the players' steps make trail images, the tests make them as those will."""
-import collections
+(obj_trailimage). The server's PLAYER_DIED makes a finisher; most cases make
+theirs as that handler does, to run several side by side. Until the
+players' steps make trail images, the tests make them as those will."""
 import unittest
 
 from session import InTheWorld
+from test_server_messages import message
 
 FIELD_X, FIELD_Y = 3000, -3000
 RATEDE, AATW, ERASED, FADEAWAY, CRISPY = ("spr_finisher_%s_icon" % s
                                           for s in ("ratede", "aatw", "erased", "fadeaway", "crispy"))
 GRAVITY = 0.6
+PLAYER_DIED, DIED = 32, "s s u16 u16 s s u16"
+LOCAL = "Tester"
 
 
 class Finishers(InTheWorld):
@@ -22,6 +25,7 @@ class Finishers(InTheWorld):
         super().setUpClass()
         g = cls.game
         g.set("global", "settings_gravity", GRAVITY)
+        g.set("global", "connected", 1)  # as the end of the server's initial data sets it
         g.set("obj_player", "vspd", 0)
         cls.made = []
 
@@ -105,6 +109,32 @@ class Finishers(InTheWorld):
         stones = [t for t in self.all_of("obj_tombstone") if str(g.get(t, "who")).startswith("Fallen ")]
         self.made.extend(stones)
         self.assertEqual(sorted(g.get(t, "who") for t in stones), ["Fallen %d" % n for n in range(len(skins))])
+
+    def test_a_death_with_a_finisher_plays_it(self):
+        g = self.game
+        g.set("obj_player", "character", LOCAL)
+        g.set("obj_player", "equipped_hat", "spr_strawhat")
+        finishers, stones = set(self.all_of("obj_finisher")), set(self.all_of("obj_tombstone"))
+        for skin, made in (("no_skin", 0), (FADEAWAY, 1)):
+            g.set("obj_player", "x", FIELD_X)  # where it dies; the death moves it to its spawn
+            g.set("obj_player", "y", FIELD_Y)
+            g.inject(message(PLAYER_DIED, DIED, LOCAL, "rm_world-120-340", 80, 40, "100:200:ok", skin, 0))
+            new = [f for f in self.all_of("obj_finisher") if f not in finishers]
+            self.assertEqual(len(new), made, skin)
+        [finisher] = new
+        self.made.extend(t for t in self.all_of("obj_tombstone") if t not in stones)  # the no_skin death's own
+        stones = set(self.all_of("obj_tombstone"))
+        self.assertEqual([g.get(finisher, v) for v in ("x", "y", "_init_hat", "tombstone")],
+                         [FIELD_X, FIELD_Y, "spr_strawhat", LOCAL])
+        g.trace("instance_create")
+        g.traced()
+        self.assertEqual(g.step_until(lambda: not self.alive(finisher), limit=40), 32)
+        [stone] = [t for t in self.all_of("obj_tombstone") if t not in stones]
+        self.made.append(stone)
+        self.assertEqual(g.get(stone, "who"), LOCAL)
+        tombstone = self.index("obj_tombstone")
+        self.assertEqual([c[1:] for c in g.traced() if c[0] == "instance_create" and c[3] == tombstone],
+                         [[FIELD_X, FIELD_Y - 20, tombstone]])
 
     def test_the_set_up_takes_the_body_and_the_hat(self):
         g = self.game

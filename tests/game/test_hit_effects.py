@@ -1,15 +1,17 @@
 """What a hit leaves on a monster in the whole client: the particles of each
 hit skin, the hit images the skins throw (obj_hitimage) with their lives,
 bounces and drawing, the crumbs and sparks that hit images make, the auras
-of rare monsters and the puff of a death. Until the server's monster
-messages set a hit's flags, the tests set what MONSTER_HIT sets: `hit` 1,
-`hittime` 30 and the skin's flag 1 (check_hitskin)."""
+of rare monsters and the puff of a death. A hit comes as the server's
+MONSTER_HIT; until check_hitskin turns its skin into the skin's flag, the
+tests set that flag as it will."""
 import collections
 import unittest
 
 from session import InTheWorld
+from test_server_messages import message
 
 CLIENT = "obj_client"
+MONSTER_HIT, MONSTER_SPAWN, MONSTER_DEFINITION = 24, 9, 19
 # A quiet strip of the world far from the map's blocks: each case builds its
 # own ground there.
 FIELD_X, FIELD_Y = 2000, -3000
@@ -23,10 +25,14 @@ class MonsterEffects(InTheWorld):
     def setUpClass(cls):
         super().setUpClass()
         g = cls.game
+        g.set("global", "connected", 1)  # as the end of the server's initial data sets it
         g.set(CLIENT, "__dit_active", 0)  # every monster stays visible
         g.set("obj_player", "vspd", 0)
         cls.block = g.call("none", "asset_get_index", "spr_block1")
         cls.made = []
+        # The monster table: a bleep with hit points, the rest of its row 0.
+        fields = ["spr_bleep", "spr_bleep", "0", "0", "0", "0", "0", "0", "0", "0", "10"] + ["0"] * 7
+        g.inject(message(MONSTER_DEFINITION, "u16" + " s" * len(fields), 1, *fields))
 
     def tearDown(self):
         g = self.game
@@ -64,11 +70,11 @@ class MonsterEffects(InTheWorld):
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         return monster
 
-    def hit(self, monster, *flags):
-        """What MONSTER_HIT sets for a hit with these skins."""
+    def hit(self, monster, *flags, side=1):
+        """A hit on the monster, from the server, with these skins' flags."""
         g = self.game
-        g.set(monster, "hit", 1)
-        g.set(monster, "hittime", 30)
+        hp = int(g.get(monster, "hp"))
+        g.inject(message(MONSTER_HIT, "s u32 s s", g.get(monster, "mid"), hp, "", str(side)))
         for flag in flags:
             g.set(monster, flag, 1)
 
@@ -163,8 +169,7 @@ class MonsterEffects(InTheWorld):
         for side, directions in ((1, [[spray, 0, 50, 0, 0]]), (-1, [[spray, 130, 180, 0, 0]]), (0, [])):
             with self.subTest(side=side):
                 g.traced()
-                g.set(monster, "phitdir", side)
-                self.hit(monster, "bim_hit")
+                self.hit(monster, "bim_hit", side=side)
                 g.step()
                 self.assertEqual([c[1:] for c in g.traced() if c[0] == "part_type_direction" and c[1] == spray],
                                  directions)
@@ -320,6 +325,15 @@ class MonsterEffects(InTheWorld):
         g.set(rare, "issuper", 1)
         g.step()
         self.assertEqual((len(self.particles(rare, "israre_sys")), len(self.particles(rare, "issuper_sys"))), (4, 2))
+        # The spawn's rare byte: 1 rare, 2 super-rare alone.
+        for byte, systems in ((1, (2, 0)), (2, (0, 2))):
+            mid = "rare%d" % byte
+            g.inject(message(MONSTER_SPAWN, "s s u32 u16 u8 u8 s", "spr_bleep", mid, FIELD_X + 300, 2000, byte, 0, ""))
+            spawned = g.call("none", "get_monster_instance_from_mid", mid)
+            self.made.append(spawned)
+            g.step()
+            self.assertEqual((len(self.particles(spawned, "israre_sys")), len(self.particles(spawned, "issuper_sys"))),
+                             systems)
         # A rare flower sparkles only while it does not show spr_flowa.
         flower = self.monster("spr_flowa", FIELD_X + 600)
         g.set(flower, "israre", 1)
