@@ -37,6 +37,8 @@
   X(mouse_y)                      \
   X(object_index)                 \
   X(persistent)                   \
+  X(phy_position_x)               \
+  X(phy_position_y)               \
   X(room)                         \
   X(room_width)                   \
   X(solid)                        \

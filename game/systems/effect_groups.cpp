@@ -154,19 +154,23 @@ void EffectCatalogue::Build(Me me, int index) const {
     me[*vars.numbers[numbers + k]] = group.state[k].value;
 }
 
-void EffectCatalogue::FreeAll(Me me) const {
+void EffectCatalogue::Free(Me me, int index) const {
+  const EffectGroup& group = groups_[size_t(index)];
   const Variables& vars = *vars_;
-  for (size_t index = 0; index < groups_.size(); ++index) {
-    const EffectGroup& group = groups_[index];
-    const size_t systems = index * Variables::kSystems, emitters = index * Variables::kEmitters;
-    for (size_t k = 0; k < Variables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
-      const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
-      part_emitter_destroy(me[system], me[*vars.emitters[emitters + k]]);
-    }
-    for (size_t k = 0; k < Variables::kSystems && group.systems[k].system != nullptr; ++k)
-      part_system_destroy(me[*vars.systems[systems + k]]);
+  const size_t systems = size_t(index) * Variables::kSystems;
+  const size_t emitters = size_t(index) * Variables::kEmitters;
+  for (size_t k = 0; k < Variables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
+    const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
+    part_emitter_destroy(me[system], me[*vars.emitters[emitters + k]]);
   }
-  for (const auto& type : vars.types) part_type_destroy(me[*type]);
+  for (size_t k = 0; k < Variables::kSystems && group.systems[k].system != nullptr; ++k)
+    part_system_destroy(me[*vars.systems[systems + k]]);
+  const int first = vars.first_type[size_t(index)];
+  for (int row = first; row < first + group.type_count; ++row) part_type_destroy(me[*vars.types[size_t(row)]]);
+}
+
+void EffectCatalogue::FreeAll(Me me) const {
+  for (size_t index = 0; index < groups_.size(); ++index) Free(me, int(index));
 }
 
 namespace {
@@ -178,6 +182,7 @@ const EffectCatalogue& PlayerEffects() { return the_players_effects; }
 const ParticleLook* FindParticleLook(std::string_view type) { return PlayerEffects().FindLook(type); }
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look) { PlayerEffects().Link(me, type, look); }
 void BuildEffectGroup(Me me, int group) { PlayerEffects().Build(me, group); }
+void FreeEffectGroup(Me me, int group) { PlayerEffects().Free(me, group); }
 void FreeEffectGroups(Me me) { PlayerEffects().FreeAll(me); }
 
 }  // namespace game

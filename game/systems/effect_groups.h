@@ -132,7 +132,12 @@ class EffectCatalogue {
   // emitters, then its numbers.
   void Build(Me me, int group) const;
 
-  // Frees every system, type and emitter that Build made on `me`.
+  // Frees the systems, types and emitters that Build made for group
+  // `group` on `me`.
+  void Free(Me me, int group) const;
+
+  // Frees every group's systems, types and emitters on `me` (which was
+  // given every group).
   void FreeAll(Me me) const;
 
  private:
@@ -159,6 +164,7 @@ const EffectCatalogue& PlayerEffects();
 const ParticleLook* FindParticleLook(std::string_view type);
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look);
 void BuildEffectGroup(Me me, int group);
+void FreeEffectGroup(Me me, int group);
 void FreeEffectGroups(Me me);
 
 }  // namespace game

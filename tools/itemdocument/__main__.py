@@ -114,19 +114,64 @@ NAMED_OTHERS = (
     ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"), ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
     ("spr_lootbox_credit_1", "Credit Lootbox", "Lootbox", "1"),
     ("spr_lootbox_forty_1", "Lootbox of Forty Prizes", "Lootbox", "1"),
-    ("spr_ability_agi_1", "Ability: Agility", "Ability", "0"),
-    ("spr_ability_agi_2", "Ability: Agility II", "Ability", "0"),
-    ("spr_ability_agi_3", "Ability: Agility III", "Ability", "0"),
-    ("spr_ability_agiaspd_1", "Ability: Swift Agility", "Ability", "0"),
-    ("spr_ability_bigh_1", "Ability: Big Hit", "Ability", "0"),
-    ("spr_ability_cdstr_1", "Ability: Cooldown Strength", "Ability", "0"),
     ("spr_mount_bligrider", "Mount: Blig Rider", "Mount", "0"),
-    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Hat Skin", "0"),
+    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Consumable", "0"),
+    ("spr_hatskin_onfire_icon", "Hat Skin: On Fire", "Hat Skin", "0"),
     ("spr_weaponskin_bone", "Weapon Skin: Bone", "Weapon Skin", "0"),
     ("spr_weaponskin_onyx", "Weapon Skin: Onyx", "Weapon Skin", "0"),
     ("spr_platform_personal", "Personal Platform", "Platform Skin", "0"),
     ("spr_character_sit", "Sit: Relax", "Sit", "0"),
 )
+
+# The cosmetics the game names by their icon, (key, name, type): they take
+# the places of the first items made of their type, so that every other
+# item stays as it was.
+NAMED_COSMETICS = (
+    ("spr_weaponskin_starryonyx_icon", "Weapon Skin: Starry Onyx", "Weapon Skin"),
+    ("spr_weaponskin_iticipf_icon", "Weapon Skin: Torched", "Weapon Skin"),
+    ("spr_weaponskin_iticipi_icon", "Weapon Skin: Chilled", "Weapon Skin"),
+    ("spr_weaponskin_iticipe_icon", "Weapon Skin: Grounded", "Weapon Skin"),
+    ("spr_weaponskin_iticipg_icon", "Weapon Skin: Venom", "Weapon Skin"),
+    ("spr_weaponskin_iticippo_icon", "Weapon Skin: Cosmic", "Weapon Skin"),
+    ("spr_weaponskin_iticiprs_icon", "Weapon Skin: Prism", "Weapon Skin"),
+    ("spr_weaponskin_iticippt_icon", "Weapon Skin: Pulsing Torched", "Weapon Skin"),
+    ("spr_weaponeffect_bubbles_icon", "Weapon Effect: Bubbles", "Weapon Effect"),
+    ("spr_weaponeffect_cherryblossoms_icon", "Weapon Effect: Cherry Blossoms", "Weapon Effect"),
+    ("spr_weaponeffect_shootingstar_icon", "Weapon Effect: Shooting Star", "Weapon Effect"),
+    ("spr_weaponeffect_stellar_icon", "Weapon Effect: Stellar", "Weapon Effect"),
+    ("spr_weaponeffect_sparky_icon", "Weapon Effect: Sparky", "Weapon Effect"),
+    ("spr_weaponeffect_smokey_icon", "Weapon Effect: Smokey", "Weapon Effect"),
+)
+
+
+# The ability items: levels 1 to 3 of the six single abilities, level 1 of
+# the fifteen hybrids and of the big hit, each under its key and its icon
+# key ("_icon" added).
+SINGLE_ABILITIES = (("agi", "Agility"), ("aspd", "Attack Speed"), ("cd", "Cooldown"), ("def", "Defence"),
+                    ("jump", "Jump"), ("str", "Strength"))
+ROMAN = ("", " II", " III")
+
+
+def ability_items():
+    rows = []
+    for word, name in SINGLE_ABILITIES:
+        for level in (1, 2, 3):
+            rows.append(("spr_ability_%s_%d" % (word, level), "Ability: %s%s" % (name, ROMAN[level - 1])))
+    for i, (left, left_name) in enumerate(SINGLE_ABILITIES):
+        for right, right_name in SINGLE_ABILITIES[i + 1:]:
+            rows.append(("spr_ability_%s%s_1" % (left, right), "Ability: %s %s" % (left_name, right_name)))
+    rows.append(("spr_ability_bigh_1", "Ability: Big Hit"))
+    return tuple(item for key, name in rows for item in ((key, name, "Ability", "0"),
+                                                         (key + "_icon", name, "Ability", "0")))
+
+
+# The emote items: each emote's key followed by "_icon".
+EMOTES = (("wave1", "Wave"), ("dance1", "Dance"), ("dance2", "Dance II"), ("dance3", "Dance III"),
+          ("shred1", "Shred"), ("hula1", "Hula"), ("confetticannon1", "Confetti Cannon"),
+          ("defeated1", "Defeated"), ("makesfire1", "Makes Fire"), ("rainagain1", "Rain Again"),
+          ("youcomehere1", "You Come Here"), ("captainstaunt1", "Captain's Taunt"))
+EMOTE_ITEMS = tuple(("spr_emote_%s_icon" % key, "Emote: %s" % name, "Consumable", "0") for key, name in EMOTES)
+NAMED_OTHERS = NAMED_OTHERS + ability_items() + EMOTE_ITEMS
 
 # How many items of each type the document holds (weapons and the hats
 # counted apart).
@@ -316,10 +361,15 @@ class Generator:
             counts[kind] += 1
         for kind, total in OTHER_TYPE_COUNTS.items():
             stem = "spr_" + slug(kind.split()[0]) + ("skin" if "Skin" in kind else "") + "_"
+            named = [(key, name) for key, name, of_kind in NAMED_COSMETICS if of_kind == kind]
             while counts[kind] < total:
                 word = rng.choice(WORDS_A)
                 key = self.unique_key(stem + slug(word))
-                item = blank(key, "%s: %s" % (kind, word), kind, rng.choice(GRADES))
+                name = "%s: %s" % (kind, word)
+                if named:
+                    key, name = named.pop(0)
+                    self.keys.add(key)
+                item = blank(key, name, kind, rng.choice(GRADES))
                 item["stacks"] = "1" if kind == "Lootbox" or (kind == "Consumable" and rng.random() < 0.5) else "0"
                 item["sells"] = str(rng.choice((0, 100, 1000, 25000, 1000000)))
                 item["rarity"] = rng.choice(("1000",) * 12 + ("280", "250", "120", "100", "5"))
@@ -402,6 +452,8 @@ def check(text):
     expect("twice listed", len(twice) == 9 and all(k.startswith("spr_fused_") for k in twice) and
            all(sprites.count(k) == 2 for k in twice))
     expect("typeless", sum(1 for i in items if i["type"] == "") == 3)
+    expect("named cosmetics", all(sprites.count(k) == 1 and items[sprites.index(k)]["type"] == t and
+                                  items[sprites.index(k)]["name"] == n for k, n, t in NAMED_COSMETICS))
     potions = {i["sprite"] for i in items if i["type"] == "Potion"}
     expect("potions", potions == {k for k, _, t, _ in NAMED_OTHERS if t == "Potion"})
     expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and
