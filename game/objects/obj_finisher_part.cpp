@@ -7,8 +7,8 @@
 #include "scripts/finishers.h"
 #include "scripts/stat_values.h"
 #include "systems/effect_groups.h"
-#include "systems/falling.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 
 namespace game {
 
@@ -77,10 +77,9 @@ void EndAfter(Me me, double steps) {
 
 void Spin(Me me, double turn) { me[image_angle] += me[hspd] * turn; }
 
-Value NoFriction(Me) { return 0; }
-Value FullGravity(Me) { return game_setting("gravity"); }
+Value FullGravity() { return game_setting("gravity"); }
 // A charred piece drifts down more slowly.
-Value CharredGravity(Me) { return game_setting("gravity") - 0.25; }
+Value CharredGravity() { return game_setting("gravity") - 0.25; }
 
 }  // namespace
 
@@ -140,11 +139,12 @@ GAME_EVENT(obj_finisher_part, Step, 0) {
   }
 }
 
-// It flies with no friction until a wall or the landing stops it.
+// It flies with no friction until a wall or the landing stops it; it keeps
+// no counter of its own.
 GAME_EVENT(obj_finisher_part, Step, 2) {
-  const FallingRules rules{obj_step_on, obj_jump_through, NoFriction,
-                           Is(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity};
-  FallWithFloorLanding(me, rules);
+  const FallRule rule{obj_step_on, obj_jump_through, nullptr,
+                      Is(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity, kFastestFall, false};
+  FallOntoGround(me, rule);
 }
 
 // The crispy head is a black silhouette, and so is the crispy hat of a

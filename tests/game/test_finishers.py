@@ -16,6 +16,7 @@ RATEDE, AATW, ERASED, FADEAWAY, CRISPY = ("spr_finisher_%s_icon" % s
 GRAVITY = 0.6
 PLAYER_DIED, DIED = 32, "s s u16 u16 s s u16"
 LOCAL = "Tester"
+c_white = 16777215
 
 
 class Finishers(InTheWorld):
@@ -49,7 +50,8 @@ class Finishers(InTheWorld):
     def all_of(self, object_name):
         g = self.game
         obj = self.index(object_name)
-        return [int(g.call("none", "instance_find", obj, n)) for n in range(int(g.call("none", "instance_number", obj)))]
+        count = int(g.call("none", "instance_number", obj))
+        return [int(g.call("none", "instance_find", obj, n)) for n in range(count)]
 
     def finisher(self, skin, x=FIELD_X, y=FIELD_Y, name="Fallen", hat="spr_strawhat", facing=1):
         """A finisher as PLAYER_DIED makes it for a dead player."""
@@ -84,7 +86,8 @@ class Finishers(InTheWorld):
                  (CRISPY, 60, (1, 7)), ("spr_finisher_unknown_icon", 70, (0, 0)))
         before = self.all_of("obj_finisher_part")
         at = {skin: FIELD_X + 300 * n for n, (skin, _, _) in enumerate(skins)}
-        finishers = {skin: self.finisher(skin, x=at[skin], name="Fallen %d" % n) for n, (skin, _, _) in enumerate(skins)}
+        finishers = {skin: self.finisher(skin, x=at[skin], name="Fallen %d" % n)
+                     for n, (skin, _, _) in enumerate(skins)}
 
         def thrown(skin):
             return len([p for p in self.parts(before) if g.get(p, "skin") == skin])
@@ -92,7 +95,8 @@ class Finishers(InTheWorld):
         g.step()  # the set-ups
         for skin, _, (first, _) in skins:
             self.assertEqual(thrown(skin), first, skin)
-            self.assertEqual((g.get(finishers[skin], "_init_x"), g.get(finishers[skin], "_init_y")), (at[skin], FIELD_Y))
+            spot = (g.get(finishers[skin], "_init_x"), g.get(finishers[skin], "_init_y"))
+            self.assertEqual(spot, (at[skin], FIELD_Y))
         ended = {}
         for n in range(1, 75):
             g.step()
@@ -383,7 +387,7 @@ class Finishers(InTheWorld):
         drawn = [c[1:] for c in g.traced() if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_tpi_numbers")]
         # The runner moved the frame on once before the set-up stopped it.
         frame = g.get(digit, "image_index")
-        self.assertEqual(drawn, [[self.sprite("spr_tpi_numbers"), frame, FIELD_X, FIELD_Y - 35, 1, 1, 0, 16777215, 0.7]])
+        self.assertEqual(drawn, [[self.sprite("spr_tpi_numbers"), frame, FIELD_X, FIELD_Y - 35, 1, 1, 0, c_white, 0.7]])
         self.assertEqual((g.get(digit, "life"), g.get(digit, "image_speed")), (21, 0))
         g.step(3)
         self.assertEqual(g.get(digit, "image_index"), frame)

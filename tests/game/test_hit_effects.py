@@ -91,7 +91,8 @@ class MonsterEffects(InTheWorld):
         """The hit images in the room (those of one kind), by id."""
         g = self.game
         obj = self.index("obj_hitimage")
-        found = [int(g.call("none", "instance_find", obj, n)) for n in range(int(g.call("none", "instance_number", obj)))]
+        count = int(g.call("none", "instance_number", obj))
+        found = [int(g.call("none", "instance_find", obj, n)) for n in range(count)]
         return [i for i in found if kind is None or g.get(i, "type") == kind]
 
     def image(self, kind, x=FIELD_X, y=FIELD_Y - 400, **values):
@@ -475,7 +476,8 @@ class MonsterEffects(InTheWorld):
         g.trace("draw_sprite_ext")
         g.traced()
         g.step()
-        drawn = [c for c in g.traced() if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_hitskin_genericred_sheet")]
+        sheet = self.sprite("spr_hitskin_genericred_sheet")
+        drawn = [c for c in g.traced() if c[0] == "draw_sprite_ext" and c[1] == sheet]
         self.assertEqual([c[3:] for c in drawn], [[FIELD_X + 5, FIELD_Y - 7, 1, 1, 0, 255, 1]])
         self.assertLessEqual(self.steps_to_go(flash, limit=5), 3)
         # Another kind lets its animation run on.
