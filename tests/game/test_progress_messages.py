@@ -14,6 +14,7 @@ import unittest
 
 from session import GameServer, submit_chat_line
 from test_chat import as_later_subsystems_set_it
+from test_items import document_items
 from test_server_messages import encode, first, in_world, message
 
 SAVE_STATE, PLAYER_EQUIP, PICKUP_TO_SERVER, CLAIM_ITEMS_ACK = 44, 23, 46, 79
@@ -152,7 +153,8 @@ class ReloadItems(ProgressCase):
     def test_the_item_table_from_the_document_the_client_carries(self):
         # The module's client typed "/reloaditems" before any case.
         table = self.game.get("global", "items")
-        self.assertEqual((len(table), table[0][0], table[1913][1]), (1914, "Punch", "spr_finisher_amber2"))
+        last = document_items()[-1]["sprite"]
+        self.assertEqual((len(table), table[0][0], table[1913][1]), (1914, "Punch", last))
         self.assertEqual(self.game.get(self.inventory, "visible"), 0)
         self.assertIn(["0", "", "Reloaded item list."], [row[1:] for row in self.game.chat()])
 
@@ -433,17 +435,19 @@ class Items(ProgressCase):
         self.send(65, "spr_mount_bligrider", 3)
         self.assertEqual([self.slot_state(s, ("name", "sprite", "count", "unique", "sold", "sellvar"))
                           for s in (hat, mount)], [["open", "", 0, "", 0, 1]] * 2)
-        self.assertEqual(self.of_player("gold"), [1000 + 2400 + 290 + 380])
+        sells = {row["sprite"]: int(row["sells"]) for row in document_items()}   # the last row wins
+        gold = 1000 + sells["spr_bithat"] + sells["spr_invtoken"] + sells["spr_mount_bligrider"]
+        self.assertEqual(self.of_player("gold"), [gold])
         # A slot outside its tab, or slot 0: dropped before any write.
         lines = self.debug_lines("names no slot")
         self.send(65, "spr_bithat", 200)
         self.send(65, "spr_invtoken", 0)
         self.assertEqual(self.debug_lines("names no slot"), lines + 2)
-        self.assertEqual(self.of_player("gold"), [4070])
+        self.assertEqual(self.of_player("gold"), [gold])
         self.assertEqual(game.get(stack, "count"), 2)
         # An item of no tab: only the gold (0 for an unknown key).
         self.send(65, "spr_potion_health_1", 1)
-        self.assertEqual(self.of_player("gold"), [4310])
+        self.assertEqual(self.of_player("gold"), [gold + sells["spr_potion_health_1"]])
         self.assertEqual(self.sent_ids(), [SAVE_STATE] * 4)
 
     def test_drops_straight_to_the_player(self):
