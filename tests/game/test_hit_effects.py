@@ -2,8 +2,8 @@
 hit skin, the hit images the skins throw (obj_hitimage) with their lives,
 bounces and drawing, the crumbs and sparks that hit images make, the auras
 of rare monsters and the puff of a death. A hit comes as the server's
-MONSTER_HIT; until check_hitskin turns its skin into the skin's flag, the
-tests set that flag as it will."""
+MONSTER_HIT naming its hit skin, which sets the skin's flag on the monster
+(check_hitskin)."""
 import collections
 import unittest
 
@@ -16,6 +16,16 @@ MONSTER_HIT, MONSTER_SPAWN, MONSTER_DEFINITION = 24, 9, 19
 # own ground there.
 FIELD_X, FIELD_Y = 2000, -3000
 PARTICLES_ON = 1
+# The hit skin that sets each flag.
+SKINS = {"comical_hit": "comical1", "confetti_hit": "confetti", "hbats_hit": "hbats", "cherryb_hit": "cherryblossoms",
+         "snowfall_hit": "snowfall", "snowflake_hit": "snowflake", "fireworkhit_hit": "firework", "bim_hit": "bim",
+         "bubbles_hit": "bubbles", "starbounce_hit": "starbounce", "redi_hit": "redi", "vpr_hit": "rhp",
+         "vbr_hit": "rhb", "vpp_hit": "php", "vbp_hit": "phb", "vbu_hit": "uhb", "lhs_hit": "leafy",
+         "alhs_hit": "autumnleafy", "stings_hit": "stings", "candy_hit": "candy", "dya_hit": "dya",
+         "throwinacorns_hit": "throwinacorns", "magician_hit": "magician", "fk_hit": "fk", "bah_hit": "bah",
+         "ornaments_hit": "ornaments", "knockedout_hit": "knockedout", "coins_hit": "coins", "cupcake_hit": "cupcake",
+         "popcorn_hit": "popcorn", "firestarter_hit": "firestarter", "icebound_hit": "icebound",
+         "twinkle_hit": "twinkle", "genericred_hit": "genericred", "pi_hit": "pi"}
 
 
 class MonsterEffects(InTheWorld):
@@ -71,12 +81,15 @@ class MonsterEffects(InTheWorld):
         return monster
 
     def hit(self, monster, *flags, side=1):
-        """A hit on the monster, from the server, with these skins' flags."""
+        """Hits on the monster from the server, one with the skin of each
+        flag (one without a skin for none), leaving its hit points."""
         g = self.game
         hp = int(g.get(monster, "hp"))
-        g.inject(message(MONSTER_HIT, "s u32 s s", g.get(monster, "mid"), hp, "", str(side)))
-        for flag in flags:
-            g.set(monster, flag, 1)
+        for flag in flags or (None,):
+            skin = "spr_hitskin_%s_icon" % SKINS[flag] if flag else ""
+            g.inject(message(MONSTER_HIT, "s u32 s s", g.get(monster, "mid"), hp, skin, str(side)))
+            if flag:
+                self.assertEqual(g.get(monster, flag), 1, flag)
 
     def particles(self, monster, system):
         return self.game.particles(int(self.game.get(monster, system)))
