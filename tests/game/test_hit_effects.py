@@ -457,6 +457,11 @@ class MonsterEffects(InTheWorld):
             with self.subTest(kind=kind):
                 image = self.image(kind, sprite_index=star, **values)
                 self.assertEqual(self.steps_to_go(image), steps)
+        # A fire ball or a cupcake that falls below the world goes.
+        for kind in ("firestarter", "cupcake"):
+            with self.subTest(kind=kind):
+                image = self.image(kind, FIELD_X, 9990, sprite_index=star, vspd=20)
+                self.assertEqual(self.steps_to_go(image), 2)
         # A mark whose owner is gone, and a kind no creator sets, go at once.
         for kind, values in (("fk", {"owner": 123456789}), ("", {}), ("spinning", {})):
             with self.subTest(kind=kind):
