@@ -35,7 +35,7 @@ bool ParticlesWhollyOn() { return all_whole({global[particles]}); }
 
 namespace {
 
-// One region of a skin's emitter, then its bursts of one type each.
+// A skin's particle system and the emitter its regions and bursts use.
 struct Skin {
   const Var& system;
   const Var& emitter;
