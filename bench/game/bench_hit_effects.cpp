@@ -20,16 +20,12 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "bench_instances.h"
 #include "core/variables.h"
+#include "game_instances.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"
-#include "world/builtins_instance.h"
 #include "world/event_names.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/object.h"
-#include "world/variable_access.h"
 
 namespace {
 
@@ -44,11 +40,6 @@ const char* const kSkinFlags[] = {
     "bah_hit",       "ornaments_hit",     "knockedout_hit", "coins_hit",     "cupcake_hit",   "popcorn_hit",
     "firestarter_hit", "icebound_hit",    "twinkle_hit",    "genericred_hit", "pi_hit"};
 
-using bench_game::AllOf;
-using bench_game::DestroyAll;
-using bench_game::Set;
-using bench_game::SetText;
-
 // Takes away what the hits made: the hit images and every particle.
 void ClearWhatTheHitsMade() {
   DestroyAll(AllOf("obj_hitimage"));
@@ -56,12 +47,10 @@ void ClearWhatTheHitsMade() {
 }
 
 std::vector<CInstance*> MakeMonsters() {
-  std::vector<CInstance*> monsters;
-  for (int i = 0; i < kMonsters; ++i) {
-    CInstance* monster = Instance_Find(Instance_Create(float(60 * i), -2000, Object_Find("obj_monster")));
+  const std::vector<CInstance*> monsters = MakeInstances("obj_monster", kMonsters, 60, -2000);
+  for (CInstance* monster : monsters) {
     SetText(monster, "sprite", "spr_bleep");
     Set(monster, "sprite_index", RValue_MakeReal(Sprite_Find("spr_bleep")));
-    monsters.push_back(monster);
   }
   return monsters;
 }

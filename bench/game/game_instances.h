@@ -1,13 +1,14 @@
-// What the game's benchmarks do to instances from plain C++: set their
-// variables by name, find the live instances of an object, and destroy a
-// set of them at once.
+// Instances of the game's objects for its benchmarks: made in a row, their
+// variables set by name, and gone again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/array_ref.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
+#include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/instance_iterator.h"
@@ -15,9 +16,6 @@
 #include "world/room.h"
 #include "world/variable_access.h"
 
-namespace bench_game {
-
-// Sets the instance's variable of that name and releases `value`.
 inline void Set(CInstance* instance, const char* name, RValue value) {
   Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
   RValue_Destruct(&value);
@@ -29,7 +27,15 @@ inline void SetText(CInstance* instance, const char* name, const char* text) {
   Set(instance, name, value);
 }
 
-// The active instances of the object, in the room's order.
+inline CInstance* FirstOf(const char* object) {
+  CInstanceIterator it;
+  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+    if (it.Current()->IsActive()) return it.Current();
+  }
+  return nullptr;
+}
+
+// The active instances of `object`, in the room's order.
 inline std::vector<CInstance*> AllOf(const char* object) {
   std::vector<CInstance*> found;
   CInstanceIterator it;
@@ -39,15 +45,15 @@ inline std::vector<CInstance*> AllOf(const char* object) {
   return found;
 }
 
-inline CInstance* FirstOf(const char* object) {
-  const std::vector<CInstance*> all = AllOf(object);
-  return all.empty() ? nullptr : all.front();
+// `count` instances of `object`, `spacing` pixels apart from (0, y).
+inline std::vector<CInstance*> MakeInstances(const char* object, int count, float spacing, float y) {
+  std::vector<CInstance*> made;
+  for (int i = 0; i < count; ++i)
+    made.push_back(Instance_Find(Instance_Create(spacing * float(i), y, Object_Find(object))));
+  return made;
 }
 
-// Destroys the instances and takes them out of the room at once.
 inline void DestroyAll(const std::vector<CInstance*>& made) {
   for (CInstance* instance : made) Command_DestroyInstance(instance);
   Room_Current()->RemoveMarkedInstances();
 }
-
-}  // namespace bench_game
