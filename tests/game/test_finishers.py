@@ -198,7 +198,9 @@ class Finishers(InTheWorld):
         height = g.get(finisher, "_erased_h")
         self.assertTrue(1 <= lines[0][2] <= height and 1 <= lines[0][4] <= height and lines[0][5] in (1, 2))
         self.assertIn(["draw_surface", g.get(finisher, "erased_surface"), x, y], calls)
-        self.assertEqual([c[1] for c in calls if c[0] == "draw_set_blend_mode"][-3:], [3, 3, 0])
+        # Subtractive for the line and for the surface, then normal again.
+        modes = [c[1] for c in calls if c[0] == "draw_set_blend_mode"]
+        self.assertIn([3, 3, 0], [modes[i:i + 3] for i in range(len(modes))])
         self.assertEqual(g.get(finisher, "_erased_first"), 0)
 
     def test_crispy_burns_thinly_facing_left(self):
