@@ -12,12 +12,13 @@
 #include "data/player_effects.h"
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
+#include "systems/tombstones.h"
 
 namespace game {
 
 GAME_VARS(skin, init, si, ii, sd, _init_x, _init_y, _init_hat, _hat, life, _aatw_timer, _aatw_timer2, _aatw_phase,
           _aatw_alpha, _aatw_color1, _erased_w, _erased_h, _erased_first, erased_surface, _fa_alpha, crispy_sys,
-          crispy_part, crispy_emit, crispy_alpha, crispy_phase, tombstone, tomb, who, _inst, particles, ratede_part,
+          crispy_part, crispy_emit, crispy_alpha, crispy_phase, tombstone, tomb, _inst, particles, ratede_part,
           aatw_part, ratede_hat, aatw_hat, erased_hat, fa_hat, crispy_hat);
 
 namespace {
@@ -225,10 +226,10 @@ GAME_EVENT(obj_finisher, Create, 0) {
 
 GAME_EVENT(obj_finisher, Alarm, 0) { instance_destroy(); }
 
-// The tombstone, and everything the finisher made, its surface included.
+// The tombstone (unless the most already stand), and everything the
+// finisher made, its surface included.
 GAME_EVENT(obj_finisher, Destroy, 0) {
-  me[tomb] = instance_create(me[_init_x], me[_init_y] - 20, obj_tombstone);
-  of(me[tomb])[who] = me[tombstone];
+  me[tomb] = PlaceTombstone(me[_init_x], me[_init_y] - 20, me[tombstone]);
   part_type_destroy(me[crispy_part]);
   part_emitter_destroy(me[crispy_sys], me[crispy_emit]);
   part_system_destroy(me[crispy_sys]);

@@ -140,6 +140,20 @@ class Finishers(InTheWorld):
         self.assertEqual([c[1:] for c in g.traced() if c[0] == "instance_create" and c[3] == tombstone],
                          [[FIELD_X, FIELD_Y - 20, tombstone]])
 
+    def test_no_tombstone_past_the_most_that_stand(self):
+        g = self.game
+        self.ground(FIELD_X - 100, FIELD_Y + 32, width=10)
+        standing = len(self.all_of("obj_tombstone"))
+        for n in range(200 - standing):  # kMostTombstones, resting on the ground
+            stone = g.instance("obj_tombstone", FIELD_X + n, FIELD_Y)
+            g.set(stone, "vspd", 0)
+            self.made.append(stone)
+        lines = sum(1 for line in g.log().splitlines() if "Tombstone not placed" in line)
+        finisher = self.finisher(FADEAWAY)
+        g.step_until(lambda: not self.alive(finisher), limit=40)
+        self.assertEqual(len(self.all_of("obj_tombstone")), 200)
+        self.assertEqual(sum(1 for line in g.log().splitlines() if "Tombstone not placed" in line), lines + 1)
+
     def test_the_set_up_takes_the_body_and_the_hat(self):
         g = self.game
         hat = self.sprite("spr_strawhat")

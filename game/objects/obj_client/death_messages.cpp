@@ -2,9 +2,6 @@
 // clears, the finisher that killed it or the tombstone where it fell), the
 // local player's plain respawn, and the server's word that a spawn point
 // was saved.
-#include <string>
-
-#include "data/world_object_limits.h"
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
@@ -12,6 +9,7 @@
 #include "scripts/chat_log.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/tombstones.h"
 
 namespace game {
 
@@ -20,7 +18,7 @@ GAME_VARS(clients, character, hp, nrg, spawn, mount_timer, pot_speed, pot_jump, 
           trihard_getroman, trihard_roman, gg_stage, gg_timer, gg_player, possessed, possessed_by, hpsd, sitting, died,
           equipped_hat, hat, sd);
 // The messages' fields, the death's snapshot and what it made.
-GAME_VARS(dspn, spst, dchar, dpvoid1, dpvoid2, dptomb, dpfin, dpthr, odchar, tomb, skin, init, tombstone, si, ii, who);
+GAME_VARS(dspn, spst, dchar, dpvoid1, dpvoid2, dptomb, dpfin, dpthr, odchar, tomb, skin, init, tombstone, si, ii);
 GAME_VAR_AS(fin_x, "_fin_x");
 GAME_VAR_AS(fin_y, "_fin_y");
 GAME_VAR_AS(fin_si, "_fin_si");
@@ -143,13 +141,10 @@ void ShowFinisher(Me me) {
 }
 
 // A tombstone where the body fell ("x:y", and "DO" third for none).
-void PlaceTombstone(Me me) {
-  if (instance_number(obj_tombstone) >= kMostTombstones) {
-    show_debug_message("Tombstone not placed: " + std::to_string(kMostTombstones) + " tombstones stand");
-    return;
-  }
-  me[tomb] = instance_create(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, obj_tombstone);
-  of(me[tomb])[who] = me[dchar];
+void LeaveTombstone(Me me) {
+  const Value stone =
+      PlaceTombstone(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, me[dchar]);
+  if (is_instance(stone)) me[tomb] = stone;
 }
 
 }  // namespace
@@ -201,7 +196,7 @@ SERVER_MESSAGE(on_player_died) {
     ShowFinisher(me);
     me[no_ts] = 1;
   }
-  if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) PlaceTombstone(me);
+  if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) LeaveTombstone(me);
 }
 
 }  // namespace game
