@@ -140,6 +140,21 @@ class Finishers(InTheWorld):
         self.assertEqual([c[1:] for c in g.traced() if c[0] == "instance_create" and c[3] == tombstone],
                          [[FIELD_X, FIELD_Y - 20, tombstone]])
 
+    def test_a_death_past_the_most_finishers_leaves_its_tombstone(self):
+        g = self.game
+        g.set("obj_player", "character", LOCAL)
+        stones = set(self.all_of("obj_tombstone"))
+        playing = [g.instance("obj_finisher", FIELD_X, FIELD_Y) for _ in range(200 - len(self.all_of("obj_finisher")))]
+        lines = sum(1 for line in g.log().splitlines() if "Finisher not shown" in line)
+        g.inject(message(PLAYER_DIED, DIED, LOCAL, "rm_world-120-340", 80, 40, "100:200:ok", FADEAWAY, 0))
+        self.assertEqual(len(self.all_of("obj_finisher")), 200)
+        self.assertEqual(sum(1 for line in g.log().splitlines() if "Finisher not shown" in line), lines + 1)
+        [stone] = [t for t in self.all_of("obj_tombstone") if t not in stones]
+        self.assertEqual((g.get(stone, "x"), g.get(stone, "who")), (100, LOCAL))
+        for finisher in playing:
+            g.call(finisher, "instance_destroy")
+        self.made.extend(t for t in self.all_of("obj_tombstone") if t not in stones)
+
     def test_no_tombstone_past_the_most_that_stand(self):
         g = self.game
         self.ground(FIELD_X - 100, FIELD_Y + 32, width=10)

@@ -2,6 +2,9 @@
 // clears, the finisher that killed it or the tombstone where it fell), the
 // local player's plain respawn, and the server's word that a spawn point
 // was saved.
+#include <string>
+
+#include "data/world_object_limits.h"
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
@@ -127,8 +130,13 @@ void DieRemotely(Me me, const Value& player) {
   }
 }
 
-// The finisher that killed the player, where it stood, with its look.
-void ShowFinisher(Me me) {
+// The finisher that killed the player, where it stood, with its look; false,
+// with one debug line, when the most finishers already play.
+bool ShowFinisher(Me me) {
+  if (instance_number(obj_finisher) >= kMostLiveFinishers) {
+    show_debug_message("Finisher not shown: " + std::to_string(kMostLiveFinishers) + " finishers play");
+    return false;
+  }
   me[finisher] = instance_create(me[fin_x], me[fin_y], obj_finisher);
   const auto f = of(me[finisher]);
   f[skin] = me[dpfin];
@@ -138,6 +146,7 @@ void ShowFinisher(Me me) {
   f[ii] = me[fin_ii];
   f[sd] = me[fin_sd];
   f[init_hat] = me[fin_hat];
+  return true;
 }
 
 // A tombstone where the body fell ("x:y", and "DO" third for none).
@@ -192,10 +201,7 @@ SERVER_MESSAGE(on_player_died) {
     known = false;
   }
   me[no_ts] = 0;
-  if (me[dpfin] != "no_skin" && known) {
-    ShowFinisher(me);
-    me[no_ts] = 1;
-  }
+  if (me[dpfin] != "no_skin" && known && ShowFinisher(me)) me[no_ts] = 1;
   if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) LeaveTombstone(me);
 }
 
