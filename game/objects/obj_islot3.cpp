@@ -75,7 +75,14 @@ void PutOnOrTakeOff(Me me) {
 
 GAME_EVENT(obj_islot3, Step, 0) {
   const auto window = of(obj_inventory);
-  me[visible] = window[tab] == 3 && WholeAbove0(window[visible]) ? 1 : 0;
+  // The tool tip's description is fetched again once the cell was hidden or
+  // its item moved, as the consumable cells do.
+  if (window[tab] == 3 && WholeAbove0(window[visible])) {
+    me[visible] = 1;
+  } else {
+    me[visible] = 0;
+    me[init] = 0;
+  }
   me[gui] = GuiSkinSuffix();
   PlaceOnInventoryGrid(me);
   if (me[delay] > 0) me[delay] -= 1;
@@ -97,8 +104,14 @@ GAME_EVENT(obj_islot3, Step, 0) {
     if (me[name] != "open" && !player[mounted]) PutOnOrTakeOff(me);
     me[delay] = 30;
   }
-  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") PickUpItem(me);
-  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") DropItemHere(me);
+  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") {
+    PickUpItem(me);
+    me[init] = 0;
+  }
+  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") {
+    me[init] = 0;
+    DropItemHere(me);
+  }
 }
 
 GAME_EVENT(obj_islot3, Other, 63) { AnswerStackSale(me); }

@@ -417,7 +417,7 @@ class CosmeticsAndFusion(Window):
         game.set("obj_inventory", "tab", 3)
         for worn in ("mount", "equipped_weaponskin", "equipped_hatskin"):
             game.set("obj_player", worn, "no_skin")
-        self.add_item("spr_mount_case", "Mount", item_class="3", sells="0")
+        self.add_item("spr_mount_case", "Mount", item_class="3", sells="0", columns=((2, "A mount in a case."),))
         measure = ToolTip.measure
         # (key, the names under "Includes", or None for no heading)
         cases = [("spr_weaponskin_onyx", game.call("obj_client", "get_weaponskin_includes", "spr_weaponskin_onyx")),
@@ -426,8 +426,11 @@ class CosmeticsAndFusion(Window):
         self.assertTrue(cases[0][1])
         for key, names in cases:
             with self.subTest(key=key):
+                # Filled while the tab is away, so the description is fetched anew.
+                game.set("obj_inventory", "tab", 1)
+                game.step()
                 slot = self.fill("cosmetic", 4, key)
-                game.set(slot, "init", 0)
+                game.set("obj_inventory", "tab", 3)
                 x, y = cell(4)
                 self.point(x + 10, y + 12)
                 game.trace("draw_text", "draw_set_colour", "draw_rectangle")
@@ -446,6 +449,7 @@ class CosmeticsAndFusion(Window):
                     top = dy + 66 + h + t * (3 + measure(self, "string_height", name))
                     self.assertEqual(ToolTip.outlined(calls, dx - 75, top, name), (0, 0xFFFFFF))
                 self.assertEqual(game.get(slot, "depth"), -10001)
+                self.assertEqual(game.get(slot, "idesc"), "A mount in a case." if names is None else "Game Item")
         # Just right of the box the slot is not pointed at.
         self.point(x + 39, y + 10)
         self.assertEqual(game.get(slot, "depth"), -9998)
