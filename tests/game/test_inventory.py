@@ -583,6 +583,9 @@ CONSUMABLE_CASES = [
     ("spr_bumbrella", "Consumable", {"x": 50000, "inair": 0}, [b"\xaaspr_bumbrella\0"], "stays", []),
     ("spr_hatskin_onfire", "Consumable", {"learned": True}, [], "stays", []),
     ("spr_hatskin_onfire", "Consumable", {}, [], "emptied", ["Learned: spr_hatskin_onfire"]),
+    # (With no emote window open, nothing shows the learned emote here.)
+    ("spr_emote_wave1_icon", "Consumable", {}, [b"\x98spr_emote_wave1_icon\0"], "emptied", []),
+    ("spr_emote_wave1_icon", "Consumable", {"emote_known": True}, [], "stays", []),
 ]
 
 
@@ -601,10 +604,14 @@ class ConsumableUse(Window):
                                    **settings}.items():
                     if var in ("hatfusing", "weaponfusing"):
                         game.set("obj_client", var, value)
-                    elif var != "learned":
+                    elif var not in ("learned", "emote_known"):
                         game.set("obj_player", var, value)
                 if settings.get("learned"):
                     self.fill("cosmetic", 12, key + "_icon")
+                emote_slot = None
+                if settings.get("emote_known"):  # an emote slot already shows it
+                    emote_slot = str(game.instance("obj_eslot"))
+                    game.set(emote_slot, "sprite", key[:-len("_icon")])
                 self.fill("consume", 1, key, count=2, unique="u1")
                 self.server.clear()
                 self.chat_at_start = len(game.chat())
@@ -619,6 +626,8 @@ class ConsumableUse(Window):
                         game.set(s, "sprite", "")
                 game.set("obj_player", "x", player_start["x"])
                 game.set("obj_player", "y", player_start["y"])
+                if emote_slot:
+                    game.call(emote_slot, "instance_destroy")
         # What the rows handed to the client.
         self.assertEqual([game.get("global", v) for v in ("placing_platform", "platform_type")],
                          [1, "spr_platform_personal"])
@@ -630,6 +639,15 @@ class ConsumableUse(Window):
             self.assertEqual(game.get("obj_client", flag), 1)
             self.assertEqual(self.content("consume", 1)[2], 2)
             game.set("obj_client", flag, 0)
+        # A replay token at level 100 asks first, and stays.
+        game.set("obj_player", "level", 100)
+        self.fill("consume", 1, "spr_replay_1", count=2, unique="u1")
+        self.right_click_slot("consume", 1)
+        self.assertEqual([game.get("obj_prompt", v) for v in ("calling", "text")],
+                         ["replay1", "This will reset your character to level 1."])
+        self.assertEqual(self.content("consume", 1)[1:3], ["spr_replay_1", 2])
+        game.set("obj_prompt", "answer", 0)  # no
+        game.call("obj_prompt", "event_user", 0)
         game.set("global", "placing_platform", 0)
         game.set("obj_client", "weaponfusing", 0)
         game.set("obj_client", "storage", 0)
