@@ -369,6 +369,19 @@ class RightClickActions(Window):
         game.set("obj_player", "equipped_hat", "")
 
 
+    def test_an_equipment_slot_uses_a_firework(self):
+        game = self.game
+        # A consumable one is taken off; a cosmetic one stays.
+        for item_type, left in (("Consumable", 1), ("Cosmetic", 2)):
+            with self.subTest(type=item_type):
+                self.add_item("spr_firework_2_random", item_type, item_class="1", name="Rocket")
+                self.fill("equip", 6, "spr_firework_2_random", count=2)
+                self.server.clear()
+                self.right_click_slot("equip", 6)
+                self.assertEqual(self.sent(), [b"\x34Rocket\0"])
+                self.assertEqual(self.content("equip", 6)[1:3], ["spr_firework_2_random", left])
+
+
 class CosmeticsAndFusion(Window):
     def test_cosmetics_go_on_and_off_and_a_worn_one_is_not_sold(self):
         game = self.game
