@@ -37,7 +37,13 @@
   X(mouse_y)                      \
   X(object_index)                 \
   X(persistent)                   \
+  X(phy_position_x)               \
+  X(phy_position_y)               \
+  X(phy_rotation)                 \
+  X(phy_speed_x)                  \
+  X(phy_speed_y)                  \
   X(room)                         \
+  X(room_height)                  \
   X(room_width)                   \
   X(solid)                        \
   X(speed)                        \

@@ -59,6 +59,7 @@
   X(draw_get_colour)             \
   X(draw_line)                   \
   X(draw_line_width)             \
+  X(draw_line_width_color)       \
   X(draw_primitive_begin)        \
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
@@ -201,12 +202,17 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(physics_fixture_bind)        \
   X(physics_fixture_create)      \
   X(physics_fixture_delete)      \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
+  X(physics_joint_distance_create) \
+  X(physics_joint_set_value)     \
   X(place_meeting)               \
+  X(place_free)                  \
   X(point_distance)              \
+  X(point_direction)             \
   X(position_meeting)            \
   X(qel_release_mode)            \
   X(random)                      \
@@ -221,6 +227,7 @@
   X(sign)                        \
   X(sprite_exists)               \
   X(sprite_get_height)           \
+  X(sprite_get_number)           \
   X(sprite_get_width)            \
   X(string)                      \
   X(string_char_at)              \

@@ -53,6 +53,8 @@
   X(ef_explosion, 0) X(ef_ring, 1) X(ef_ellipse, 2) X(ef_firework, 3) X(ef_smoke, 4)                \
   X(ef_smokeup, 5) X(ef_star, 6) X(ef_spark, 7) X(ef_flare, 8) X(ef_cloud, 9) X(ef_rain, 10)        \
   X(ef_snow, 11)                                                                                     \
+  /* physics */                                                                                     \
+  X(phy_joint_length_1, 15)                                                                         \
   /* audio */                                                                                       \
   X(audio_falloff_linear_distance, 3)
 // clang-format on

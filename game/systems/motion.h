@@ -10,4 +10,12 @@ namespace game {
 // 0 and never past it.
 void ApplyFriction(Me me, const Var& speed, const Var& friction);
 
+// One step's gain of falling speed: the gravity tunable less `percent_taken`
+// per cent of it (the tunable read afresh for each use).
+Value GravityLess(const Value& percent_taken);
+
+// Whether the instance has a shape to meet others with: its mask, or its
+// sprite when it has no mask. One without meets nothing.
+bool HasCollisionShape(Me me);
+
 }  // namespace game

@@ -6,6 +6,7 @@
 // inventory as they say.
 #include "objects/obj_islot2/islot2.h"
 #include "scripts/chat_log.h"
+#include "scripts/combat_requests.h"
 #include "scripts/cosmetics.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
@@ -60,8 +61,8 @@ struct UseRow {
   const char* refusal;  // told on channel 5 when the guard fails; none when null
 };
 
-// Fireworks, balloons, learned skins and emotes, possession, merchants
-// and the prize wheel are used through the scripts of their own areas.
+// Fireworks, balloons, learned skins and emotes, merchants and the prize
+// wheel are used through the scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -70,6 +71,7 @@ const UseRow kUseRows[] = {
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
     {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
+    {"possession", false, Always, [](Me me) { use_possession(me[sprite]); }, nullptr},
     {"platform", false, Always,
      [](Me me) {
        global[placing_platform] = 1;
@@ -170,7 +172,10 @@ void ConsumptionStage(Me me, bool refused) {
     }
     return;
   }
-  if (kind == "trihard") return;  // the Trihard boost is asked for by the combat area's script
+  if (kind == "trihard") {
+    trihard_plus();
+    return;
+  }
   if (Third(me) == "hf" || Third(me) == "wf") return;
   if (kind == "bumbrella") return BeachUmbrella(me);
   if (kind == "wardingtotem") return WardingTotem(me);
