@@ -516,16 +516,20 @@ class Monsters(InTheWorld):
         guard = self.on_ground("spr_vcg", FIELD_X, FIELD_Y)
         arrow = self.shot(guard, "recurvebow", "spr_vcg_attack", 4, atkdir="1")
         x, y = g.get(guard, "x"), g.get(guard, "y")
-        self.assertEqual([g.get(arrow, v) for v in ("x", "y", "type", "direction", "hspd", "vspd", "image_angle",
+        # The arrow has flown its first end step: where it was made is its
+        # first sample (px, py), and gravity has taken one step off its rise.
+        gravity = g.call("none", "game_setting", "gravity")
+        self.assertEqual([g.get(arrow, v) for v in ("px", "py", "type", "direction", "hspd", "image_angle",
                                                      "owner", "sprite_index")],
-                         [x + 14, y - 52, "arrow", 0, 12, -10, 40, "spr_vcg", self.sprite("spr_arrow1")])
+                         [x + 14, y - 52, "arrow", 0, 12, 40, "spr_vcg", self.sprite("spr_arrow1")])
+        self.assertAlmostEqual(g.get(arrow, "vspd"), -10 + gravity)
         before = g.count("instances:obj_projectile")
         g.step()  # still at frame 4: no second shot
         self.assertEqual(g.count("instances:obj_projectile"), before)
         captain = self.on_ground("spr_captain", FIELD_X + 400, FIELD_Y)
         noark = self.shot(captain, "a_noark", "spr_captain_attack", 10, sd=-1)
         x, y = g.get(captain, "x"), g.get(captain, "y")
-        self.assertEqual([g.get(noark, v) for v in ("x", "y", "type", "image_angle", "image_xscale", "hspd", "sd",
+        self.assertEqual([g.get(noark, v) for v in ("px", "py", "type", "image_angle", "image_xscale", "hspd", "sd",
                                                      "owner")],
                          [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"])
 

@@ -2,6 +2,7 @@
 // remote player's timers and flags, its facing, pose and sprite, its drawing
 // depth. The step never moves the player (the end step does).
 #include "data/sit_poses.h"
+#include "objects/obj_player_dummy/remote_player.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
@@ -208,6 +209,7 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   KnockBackPose(me);
   TidyPose(me);
   SoakedSpeedAndDepth(me);
+  LaunchProjectile(me);
 }
 
 }  // namespace game
