@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "bench_instances.h"
 #include "core/array_ref.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
@@ -32,25 +33,6 @@ namespace {
 
 constexpr int kMonsters = 200;
 constexpr int kKinds = 100;
-
-void Set(CInstance* instance, const char* name, RValue value) {
-  Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
-  RValue_Destruct(&value);
-}
-
-void SetText(CInstance* instance, const char* name, const char* text) {
-  RValue value = RValue_MakeUndefined();
-  RValue_CreateString(&value, text);
-  Set(instance, name, value);
-}
-
-CInstance* FirstOf(const char* object) {
-  CInstanceIterator it;
-  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
-    if (it.Current()->IsActive()) return it.Current();
-  }
-  return nullptr;
-}
 
 // The table as MONSTER_DEFINITION brings it: the guard is in the middle.
 void SendTheTable(CInstance* client) {

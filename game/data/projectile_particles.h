@@ -11,14 +11,6 @@ namespace game {
 
 // The looks only a projectile has.
 inline constexpr ParticleLook kProjectileLooks[] = {
-    {.type = "candle_spark_part",
-     .look = Shape(pt_shape_pixel),
-     .size = Args(0.7, 0.7, 0, 0),
-     .colour = Colour(c_white, c_orange, c_yellow),
-     .alpha = Args(1, 1, 1),
-     .speed = Args(1, 1.2, 0, 0),
-     .direction = Args(0, 360, 0, 0),
-     .life = Args(7, 10)},
     // Launched once: its direction, colours and sparks are set at launch.
     {.type = "candle_flare_part",
      .look = Shape(pt_shape_flare),
@@ -47,24 +39,34 @@ inline constexpr ParticleLook kProjectileLooks[] = {
      .life = Args(30, 40)},
 };
 
+// A type of a set: the variable that holds it, and the type whose look it
+// takes (its own name, but for the flare's sparks, which look as the sparky
+// weapon effect's).
+struct ProjectileType {
+  const char* type = nullptr;
+  const char* look = nullptr;
+};
+constexpr ProjectileType Own(const char* type) { return {type, type}; }
+
 // One set: its system, its types (in the order they are made) and its one
 // emitter. In the order the projectile makes them.
 struct ProjectileParticleSet {
   const char* system;
-  const char* types[2];
+  ProjectileType types[2];
   const char* emitter;
   bool in_front;  // the system drawn in front of everything
 };
 
 inline constexpr ProjectileParticleSet kProjectileParticleSets[] = {
-    {"candle_sys", {"candle_spark_part", "candle_flare_part"}, "candle_emitter", false},
-    {"iticipf_sys", {"iticipf_part", nullptr}, "iticipf_emit", false},
-    {"iticipi_sys", {"iticipi_part", nullptr}, "iticipi_emit", false},
-    {"wee_sys", {"wee_part1", nullptr}, "wee_emit", false},
-    {"we_bubbles_sys", {"we_bubbles_part", "we_bubbles_part_pop"}, "we_bubbles_emit", false},
-    {"we_cherryblossoms_sys", {"we_cherryblossoms_part", nullptr}, "we_cherryblossoms_emit", true},
-    {"we_shootingstar_sys", {"we_shootingstar_part", "we_shootingstar_part_trail"}, "we_shootingstar_emit", false},
-    {"we_stellar_sys", {"we_stellar_part", nullptr}, "we_stellar_emit", false},
+    {"candle_sys", {{"candle_spark_part", "we_sparky_spark"}, Own("candle_flare_part")}, "candle_emitter", false},
+    {"iticipf_sys", {Own("iticipf_part")}, "iticipf_emit", false},
+    {"iticipi_sys", {Own("iticipi_part")}, "iticipi_emit", false},
+    {"wee_sys", {Own("wee_part1")}, "wee_emit", false},
+    {"we_bubbles_sys", {Own("we_bubbles_part"), Own("we_bubbles_part_pop")}, "we_bubbles_emit", false},
+    {"we_cherryblossoms_sys", {Own("we_cherryblossoms_part")}, "we_cherryblossoms_emit", true},
+    {"we_shootingstar_sys", {Own("we_shootingstar_part"), Own("we_shootingstar_part_trail")}, "we_shootingstar_emit",
+     false},
+    {"we_stellar_sys", {Own("we_stellar_part")}, "we_stellar_emit", false},
 };
 
 // The firework flare's middle and end colours, one pair drawn at random.

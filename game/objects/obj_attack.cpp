@@ -9,6 +9,7 @@
 #include "objects/obj_player/player.h"
 #include "scripts/items.h"
 #include "systems/game_code.h"
+#include "systems/missiles.h"
 
 namespace game {
 
@@ -32,8 +33,6 @@ constexpr HitboxMissile kMissiles[] = {
     {"s", "stone", 3, 5, -5, 3, -10, spr_hstone1},      {"f", "firework", 4, 31, -47, 33, -5, spr_candle1},
     {"h", "spiritforce", 4, 10, 0, 5, 0, spr_force1},
 };
-
-bool Once(const Value& extras, const char* letter) { return string_count(letter, extras) == 1; }
 
 void Fire(Me me, const HitboxMissile& kind) {
   const auto player = of(obj_player);
@@ -88,12 +87,8 @@ GAME_EVENT(obj_attack, Step, 0) {
   me[depth] = player[depth] + 1;
   if (!all_whole({me[attacking]}) || me[shot] || player[possessed]) return;
   me[wex] = get_item_info(player[equipped_weapon], "extras");
-  if (!me[wex].IsString() || !Once(me[wex], "p")) return;
-  for (const HitboxMissile& kind : kMissiles) {
-    if (!Once(me[wex], kind.letter)) continue;
-    if (floor(me[image_index]) == kind.frame) Fire(me, kind);
-    return;
-  }
+  const HitboxMissile* kind = PickedMissile(me[wex], kMissiles);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame) Fire(me, *kind);
 }
 
 // The monsters a swing touches are the server's to judge.

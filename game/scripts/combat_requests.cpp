@@ -11,6 +11,14 @@ GAME_VARS(buff, hmon, sm, sx, sy);
 
 namespace {
 
+// A request of the id alone. Answers the id the message's buffer had.
+Value SendBare(int id) {
+  Outgoing message(id);
+  const Value buffer = message.buffer();
+  message.send();
+  return buffer;
+}
+
 // A spawn: the kind's key, then x as a u32 and y as a u16. Answers the id
 // the message's buffer had.
 Value SendSpawn(int id, const Value& kind, const Value& at_x, const Value& at_y) {
@@ -24,15 +32,12 @@ Value SendSpawn(int id, const Value& kind, const Value& at_x, const Value& at_y)
 }  // namespace
 
 GAME_SCRIPT(send_death) {
-  Outgoing message(to_server::SEND_DEATH);
-  me[buff] = message.buffer();
-  message.send();
+  me[buff] = SendBare(to_server::SEND_DEATH);
   return 0;
 }
 
 GAME_SCRIPT(send_pvpheal) {
-  Outgoing message(to_server::SEND_PVPHEAL);
-  message.send();
+  SendBare(to_server::SEND_PVPHEAL);
   return 0;
 }
 
@@ -46,9 +51,7 @@ GAME_SCRIPT(hit_monster) {
 }
 
 GAME_SCRIPT(healnpc_full) {
-  Outgoing message(to_server::HEALNPC_FULL);
-  me[buff] = message.buffer();
-  message.send();
+  me[buff] = SendBare(to_server::HEALNPC_FULL);
   return 0;
 }
 
@@ -79,8 +82,7 @@ GAME_SCRIPT(use_possession) {
 }
 
 GAME_SCRIPT(trihard_plus) {
-  Outgoing message(to_server::TRIHARD_PLUS);
-  message.send();
+  SendBare(to_server::TRIHARD_PLUS);
   return 0;
 }
 

@@ -11,35 +11,18 @@ set, as they will."""
 import struct
 import unittest
 
-from session import InTheWorld
+from monster_table import definition, row
 from net.peer.local_server import character_record
+from placing import Placing
+from session import InTheWorld
 
 PLAYER, CLIENT = "obj_player", "obj_client"
-SEND_KEY, DO_ATTACK, SPAWN_MONSTER, SPAWN_FOOL, SPAWN_DECOY = 6, 18, 9, 248, 231
-MARK = 67  # SEND_ACTION, sent by the test after each case as an end mark
+SEND_KEY, SPAWN_FOOL = 6, 248
 LEFT, RIGHT, F1, F8, F12 = 37, 39, 112, 119, 123
-MONSTER_DEFINITION = 19
-FIELDS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
-          "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
 # A quiet strip far from the map's blocks (as the monsters' tests use it).
 FIELD_X, FIELD_Y = 2000, -3000
 SKY = (5000, 2000)  # open sky in the grassland
 DOTS = "burn:5:3;poison:2:1;slow:1:2;chill:4:4;burn:9:9;tail"
-
-
-def row(sprite, **fields):
-    values = {name: "0" for name in FIELDS}
-    values.update({"name": sprite, "sprite": sprite})
-    values.update({k: str(v) for k, v in fields.items()})
-    return [values[name] for name in FIELDS]
-
-
-def definition(rows):
-    out = bytearray(struct.pack("<BH", MONSTER_DEFINITION, len(rows)))
-    for r in rows:
-        for text in r:
-            out.extend(text.encode() + b"\0")
-    return bytes(out)
 
 
 TABLE = [row("spr_shipcannon", name="Ship Cannon"), row("spr_blig", name="Blig", speed=2, jump=6),
@@ -51,7 +34,7 @@ def key_reports(messages):
     return [(struct.unpack_from("<HB", m, 1) + (m[11:-1].decode(),)) for m in messages if m and m[0] == SEND_KEY]
 
 
-class Combat(InTheWorld):
+class Combat(Placing, InTheWorld):
     # The login finds the boss battle at its stage 10, and a damage-over-time text.
     session = {"boss_battle": (10, 0), "dinfo": DOTS, "data_one": character_record(name="Tester")}
 
@@ -66,42 +49,7 @@ class Combat(InTheWorld):
         g.set(PLAYER, "vspd", 0)
         g.set("global", "grey", 0)  # key reports open, as the local player's tests have them
 
-    def setUp(self):
-        self.made = []
-        self.held = set()
-
-    def tearDown(self):
-        for key in list(self.held):
-            self.key_up(key)
-        for one in self.made:
-            if self.game.call("none", "instance_exists", one):
-                self.game.call(one, "instance_destroy")
-
     # --- helpers ------------------------------------------------------------
-
-    def key_down(self, key):
-        self.game.command("keydown %d" % key)
-        self.held.add(key)
-
-    def key_up(self, key):
-        self.game.command("keyup %d" % key)
-        self.held.discard(key)
-
-    def make(self, object_name, x=0, y=0, **variables):
-        one = self.game.instance(object_name, x, y)
-        for name, value in variables.items():
-            self.game.set(one, name, value)
-        self.made.append(one)
-        return one
-
-    def sent_by(self, action):
-        """The messages the client sent while `action` ran, up to an end mark."""
-        self.server.clear()
-        action()
-        self.game.call(PLAYER, "send_action", 250)
-        mark = struct.pack("<BB", MARK, 250)
-        messages = self.server.wait_for(lambda ms: mark in ms)
-        return messages[:messages.index(mark)]
 
     def call(self, *arguments):
         return self.game.call(PLAYER, *arguments)

@@ -4,36 +4,17 @@ behaviour step, its movement against the world's blocks, its drawing with
 the hats and its animation end. Until the server's monster messages create
 and change monsters, the tests create them and set what those handlers set,
 as the handlers will."""
-import struct
 import unittest
 
+from monster_table import definition, row
 from session import InTheWorld
 
 CLIENT = "obj_client"
-MONSTER_DEFINITION = 19
 SERVER_EVENT = 14
-FIELDS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
-          "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
 
 # A quiet strip of the world far from the map's blocks: each case builds its
 # own ground there.
 FIELD_X, FIELD_Y = 2000, -3000
-
-
-def row(sprite, **fields):
-    """A table row: the kind's fields as texts, the rest "0"."""
-    values = {name: "0" for name in FIELDS}
-    values.update({"name": sprite, "sprite": sprite})
-    values.update({k: str(v) for k, v in fields.items()})
-    return [values[name] for name in FIELDS]
-
-
-def definition(rows):
-    out = bytearray(struct.pack("<BH", MONSTER_DEFINITION, len(rows)))
-    for r in rows:
-        for text in r:
-            out.extend(text.encode() + b"\0")
-    return bytes(out)
 
 
 TABLE = [

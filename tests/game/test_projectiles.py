@@ -9,6 +9,7 @@ as those handlers will."""
 import struct
 import unittest
 
+from placing import Placing
 from session import InTheWorld
 
 PLAYER, CLIENT = "obj_player", "obj_client"
@@ -39,7 +40,7 @@ def weapon(letter):
     return "spr_testweapon_" + {"^": "pie", "pp": "doubled"}.get(letter, letter)
 
 
-class Projectiles(InTheWorld):
+class Projectiles(Placing, InTheWorld):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -60,22 +61,7 @@ class Projectiles(InTheWorld):
     def index_of(cls, name):
         return int(cls.game.call("none", "asset_get_index", name))
 
-    def setUp(self):
-        self.made = []
-
-    def tearDown(self):
-        for one in self.made:
-            if self.game.call("none", "instance_exists", one):
-                self.game.call(one, "instance_destroy")
-
     # --- helpers ------------------------------------------------------------
-
-    def make(self, object_name, x=0, y=0, **variables):
-        one = self.game.instance(object_name, x, y)
-        for name, value in variables.items():
-            self.game.set(one, name, value)
-        self.made.append(one)
-        return one
 
     def shot(self, kind, x=FIELD[0], y=FIELD[1], sprite="spr_arrow1", **variables):
         """A projectile as its creators make it."""

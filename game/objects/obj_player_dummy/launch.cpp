@@ -7,6 +7,7 @@
 #include "scripts/items.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/missiles.h"
 
 namespace game {
 
@@ -40,8 +41,6 @@ constexpr Missile kMissiles[] = {
     {"z", "gravityglitch", Kind::kGlitch, 3, 35, -45, 9, 0, spr_gravityglitch1},
     {"^", "pie", Kind::kPie, 3, 15, -45, 10, -3, spr_pieforyou1},
 };
-
-bool Once(const Value& extras, const char* letter) { return string_count(letter, extras) == 1; }
 
 // The petal skins tag the missile with their smoke.
 void SkinTags(Me me, const Value& missile) {
@@ -162,14 +161,8 @@ void Launch(Me me, const Missile& m) {
 void LaunchProjectile(Me me) {
   if (!all_whole({me[attacking]}) || me[shot] || me[possessed]) return;
   me[wex] = get_item_info(me[weapon], "extras");
-  // An item the table does not know has no letters.
-  if (!me[wex].IsString() || !Once(me[wex], "p")) return;
-  for (const Missile& m : kMissiles) {
-    if (!Once(me[wex], m.letter)) continue;
-    // Only the first kind present is followed, at its own frame.
-    if (floor(me[image_index]) == m.frame) Launch(me, m);
-    return;
-  }
+  const Missile* kind = PickedMissile(me[wex], kMissiles);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame) Launch(me, *kind);
 }
 
 }  // namespace game

@@ -37,9 +37,9 @@ const std::vector<SetVariables>& Sets() {
       SetVariables& v = made.emplace_back();
       v.system = std::make_unique<Var>(set.system);
       v.emitter = std::make_unique<Var>(set.emitter);
-      for (int k = 0; k < 2 && set.types[k] != nullptr; ++k) {
-        v.types[k] = std::make_unique<Var>(set.types[k]);
-        v.looks[k] = LookOf(set.types[k]);
+      for (int k = 0; k < 2 && set.types[k].type != nullptr; ++k) {
+        v.types[k] = std::make_unique<Var>(set.types[k].type);
+        v.looks[k] = LookOf(set.types[k].look);
       }
     }
     return made;
