@@ -15,6 +15,10 @@ GAME_VARS(ability, ability_start, abilityblast, abilitytype, canattack);
 namespace {
 constexpr double kBlastSpeed = 1.65;  // 15 frames in 10 steps
 constexpr double kJitter = 8;
+
+// The visual follows the local player; without one (it persists from room
+// to room) it waits.
+bool PlayerHere() { return instance_exists(obj_player).Bool(); }
 }  // namespace
 
 GAME_EVENT(obj_ability, Create, 0) {
@@ -24,12 +28,13 @@ GAME_EVENT(obj_ability, Create, 0) {
 
 GAME_EVENT(obj_ability, Step, 1) {
   const auto player = of(obj_player);
-  if (player[ability_start] > 0.5) return;
+  if (!PlayerHere() || player[ability_start] > 0.5) return;
   me[x] = player[x] + irandom_range(-kJitter, kJitter);
   me[y] = player[y];
 }
 
 GAME_EVENT(obj_ability, Step, 0) {
+  if (!PlayerHere()) return;
   const auto player = of(obj_player);
   if (all_whole({player[ability_start], player[abilityblast]})) {
     me[sprite_index] = spr_ability_blast;
@@ -44,7 +49,7 @@ GAME_EVENT(obj_ability, Step, 0) {
 }
 
 GAME_EVENT(obj_ability, Other, 7) {
-  if (!(me[sprite_index] == spr_ability_blast)) return;
+  if (!(me[sprite_index] == spr_ability_blast) || !PlayerHere()) return;
   const auto player = of(obj_player);
   player[ability_start] = 0;
   player[abilityblast] = 0;

@@ -40,7 +40,7 @@ GAME_EVENT(obj_fuseeffect, Step, 0) {
       me[hspd] = random_range(-2, 2);
       me[vspd] = random_range(-3, -5);
       me[realgrav] = 0.5;
-      me[depth] = me[depth] - of(obj_player)[depth];
+      if (instance_exists(obj_player)) me[depth] = me[depth] - of(obj_player)[depth];
     }
     me[init] = 1;
   }
