@@ -25,7 +25,7 @@ inline constexpr StartValue kLocalPlayerStart[] = {
     // Values no description states: they start at nothing.
     {"ready", 0}, {"dart_cd", 0}, {"pvptimer", 0}, {"gg_stage", 0}, {"knock", 0}, {"kxamt", 0}, {"dblj", 0},
     {"plant", 0}, {"planting", 0}, {"realgrav", 0}, {"stopped", 0}, {"shopping", 0}, {"canattack", 0},
-    {"airtime", 0},
+    {"airtime", 0}, {"status_effect", 0},
     // The step's own state and what the server's messages give later (the
     // stats, the room, the mount): nothing until then.
     {"vspd", 0}, {"movement_pressed", 0}, {"base_hspd", 0}, {"showtags", 0}, {"gg_timer", 0}, {"moving", 0},

@@ -7,5 +7,11 @@ namespace game {
 
 inline constexpr int kMostLivePlatforms = 500;
 inline constexpr int kMostLiveRockets = 100;
+// The creatures the server drives, and the tombstones its deaths leave (each
+// stands five minutes).
+inline constexpr int kMostLiveMonsters = 1000;
+inline constexpr int kMostLiveDecoys = 200;
+inline constexpr int kMostLiveFools = 200;
+inline constexpr int kMostTombstones = 200;
 
 }  // namespace game

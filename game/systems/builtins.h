@@ -97,6 +97,7 @@
   X(ds_list_destroy)             \
   X(ds_list_find_index)          \
   X(ds_list_find_value)          \
+  X(ds_list_shuffle)             \
   X(ds_list_size)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
@@ -180,6 +181,7 @@
   X(part_system_destroy)         \
   X(part_system_drawit)          \
   X(part_system_exists)          \
+  X(part_system_update)          \
   X(part_system_position)        \
   X(part_type_alpha1)            \
   X(part_type_alpha2)            \

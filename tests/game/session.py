@@ -7,6 +7,7 @@ loopback, and the login through the welcome room into the world.
     game = start_client(server)
     log_in(game, server)                      # now in rm_world
 """
+import contextlib
 import os
 import struct
 import tempfile
@@ -94,6 +95,20 @@ def log_in_a_window(game, server):
     game.set("global", "password", "secret")
     game.call("obj_option_action", "event_perform", 6, 4)
     game.step_until(lambda: game.room() == "rm_world", limit=300)
+
+
+@contextlib.contextmanager
+def world_in_a_window():
+    """A client in a real window, logged in and standing in the world:
+    (game, server), both closed at the end."""
+    server = GameServer()
+    serve_locally(server)
+    try:
+        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
+            log_in_a_window(game, server)
+            yield game, server
+    finally:
+        server.close()
 
 
 def ids(messages):

@@ -3,6 +3,7 @@ logout, the key history and the chat box, in the whole client logged in to
 the world of a local session: keys and text go in through the window's
 message pump, the forwarded lines are read from the scripted server and
 decoded by Python's struct, the chat box from the traced drawing calls."""
+import struct
 import time
 import unittest
 
@@ -10,7 +11,7 @@ from session import GameServer, ids, log_in, serve_locally, start_client
 
 CLIENT = "obj_client"
 SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
-UNOFFICIAL_HOST_SEND = 217
+UNOFFICIAL_HOST_SEND, CHANGE_ROOMS, FOSE, USE_PLATFORM = 217, 160, 90, 118
 MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE = 70, 71, 86, 44
 ENTER, ESCAPE, TAB, SLASH, SHIFT, CTRL, PAGE_UP, PAGE_DOWN, END, HOME = 13, 27, 9, 191, 16, 17, 33, 34, 35, 36
 F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
@@ -321,7 +322,9 @@ class SlashCommands(ChatTestCase):
         self.sent()
 
     def test_requests_and_guilock_send_their_own_message_before_the_line(self):
-        cases = [("/ping", [bytes([PING_REQUEST])]), ("/online", [bytes([ONLINE_REQUEST])])]
+        cases = [("/ping", [bytes([PING_REQUEST])]), ("/online", [bytes([ONLINE_REQUEST])]),
+                 ("/enter2_to_squared", [bytes([CHANGE_ROOMS, 1]) + b"rm_squared_1\x00"]),
+                 ("/leave2_from_squared", [bytes([CHANGE_ROOMS, 0]) + b"rm_squared_1\x00"])]
         self.game.set("global", "guilock", 0)
         cases.append(("/guilock", [bytes([SEND_GUILOCK, 1])]))
         for line, own in cases:
@@ -772,6 +775,99 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.key(38)
         self.key(65)
         self.assertEqual(self.game.get(CLIENT, "agss"), "3865")
+
+    def test_typed_key_sequences_report_their_codes(self):
+        def typed(codes):
+            return "".join(str(c) for c in codes)
+
+        first = typed([72, 69, 76, 76, 79, 87, 79, 82, 76, 68])
+        third, fourth = typed([84, 69, 77, 66, 65, 76]), typed([75, 69, 83, 84, 82, 65])
+        g = self.game
+        g.set("global", "data_eight", "0000000")
+        g.set(CLIENT, "typing", 0)
+        for name in ("ags_init", "___ws_2", "___ws_3"):
+            g.set(CLIENT, name, 0)
+        g.set("obj_player", "x", 1000)
+        g.set("obj_player", "y", 9870)
+        # The first: anywhere, once armed by the player's step, and once only;
+        # not when another key follows it, nor when the arming truncates to 0.
+        cases = [(0.9, first, []), (1, first + "16", []), (1, first, [bytes([FOSE, 1])]), (1, first, [])]
+        for trigger, keys, sent in cases:
+            with self.subTest(trigger=trigger, keys=keys[-4:]):
+                g.set("global", "s1_trigger1", trigger)
+                g.set(CLIENT, "agss", keys)
+                g.step()
+                self.assertEqual(self.sent(), sent)
+        g.set("global", "s1_trigger1", 0)
+        # The third and the fourth: in the far east's small area only, not
+        # while typing, each once; the area's bounds count.
+        for x, y, typing, keys, sent in [(83261, 9870, 0, third, []), (83260, 9870, 1, third, []),
+                                         (83260, 9870, 0, third, [bytes([FOSE, 11])]), (83220, 9840, 0, third, []),
+                                         (83220, 9840, 0, fourth, [bytes([FOSE, 12])])]:
+            with self.subTest(x=x, y=y, typing=typing, keys=keys):
+                g.set("obj_player", "x", x)
+                g.set("obj_player", "y", y)
+                g.set(CLIENT, "typing", typing)
+                g.set(CLIENT, "agss", keys)
+                g.step()
+                self.assertEqual(self.sent(), sent)
+        # The second is reported in every step while the keys end the text.
+        g.set(CLIENT, "typing", 0)
+        g.set(CLIENT, "agss", typed([75, 79, 82, 65]))
+        g.step(2)
+        self.assertEqual(self.sent(), [bytes([FOSE, 6])] * 2)
+        g.set(CLIENT, "agss", "")
+        g.set("obj_player", "x", 1000)
+
+    def test_a_click_places_the_platform_where_the_preview_shows_it_free(self):
+        g = self.game
+        g.set("global", "placing_platform", 1)
+        g.set("global", "platform_type", "spr_platform_personal")
+        picture = g.call("none", "asset_get_index", "spr_platform_personal_1")
+        half = (g.call("none", "sprite_get_width", picture) / 2, g.call("none", "sprite_get_height", picture) / 2)
+        for tint, placed in [(255, False), (16777215, True)]:
+            with self.subTest(tint=tint):
+                g.set("obj_player", "pp_tint", tint)
+                g.command("mouse 600 300")
+                g.command("press 1")
+                g.step()
+                pointer = (g.get(CLIENT, "mouse_x"), g.get(CLIENT, "mouse_y"))
+                g.command("release 1")
+                g.step()
+                requests = [m for m in self.sent() if m[0] == USE_PLATFORM]
+                self.assertEqual(len(requests), 1 if placed else 0)
+                if placed:
+                    name, place = requests[0][1:].split(b"\x00", 1)
+                    self.assertEqual(name, b"spr_platform_personal")
+                    at = struct.unpack("<II", place)
+                    for got, p, h in zip(at, pointer, half):
+                        self.assertLessEqual(abs(got - (p - h)), 1)
+        g.set("global", "placing_platform", 0)
+
+    def test_the_emote_window_shows_while_space_is_held_on_the_ground(self):
+        g = self.game
+        if g.count("instances:obj_emotes") == 0:
+            g.instance("obj_emotes")
+
+        def step_on_the_ground(inair=0):
+            # The client's step reads it before the player's own end step
+            # finds the ground again.
+            g.set("obj_player", "inair", inair)
+            g.step()
+
+        g.set("obj_inventory", "visible", 1)
+        g.command("keydown 32")
+        step_on_the_ground()
+        self.assertEqual((g.get("obj_emotes", "visible"), g.get("obj_inventory", "visible")), (1, 0))
+        g.command("keyup 32")
+        step_on_the_ground()
+        self.assertEqual(g.get("obj_emotes", "visible"), 0)
+        # In the air nothing changes.
+        g.command("keydown 32")
+        step_on_the_ground(inair=1)
+        self.assertEqual(g.get("obj_emotes", "visible"), 0)
+        g.command("keyup 32")
+        g.step()
 
     def test_right_control_and_enter_minimise_but_not_while_typing(self):
         before = self.game.window()["minimises"]

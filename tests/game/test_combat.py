@@ -48,6 +48,7 @@ class Combat(Placing, InTheWorld):
         g.call(CLIENT, "save_items_to_array_json_hardcoded")  # the item table, as the server's document fills it
         g.set(PLAYER, "vspd", 0)
         g.set("global", "grey", 0)  # key reports open, as the local player's tests have them
+        g.set("global", "connected", 1)  # the gated server messages open
 
     # --- helpers ------------------------------------------------------------
 
@@ -190,6 +191,30 @@ class Combat(Placing, InTheWorld):
             g.set(CLIENT, "status", kept)
 
     # --- damage -------------------------------------------------------------
+
+    def test_the_server_s_hits_show_numbers_and_splash(self):
+        g = self.game
+        damage = self.index("obj_damage")
+        monster = self.make("obj_monster", FIELD_X, FIELD_Y, sprite="spr_bleep", mid="m12345", hp=50)
+        g.call("none", "ds_map_add", g.get(CLIENT, "livemonsters"), monster, monster)
+        before = self.count("obj_damage")
+        g.inject(struct.pack("<B", 24) + b"m12345\x00" + struct.pack("<I", 30) + b"noskin\x00" + b"1\x00")  # MONSTER_HIT
+        number = g.call("none", "instance_find", damage, before)
+        self.assertEqual([g.get(number, v) for v in ("type", "dmg", "x", "y")], ["x", 20, FIELD_X, FIELD_Y])
+        # PLAYER_HURT with a knock-back: the number at the player, and a
+        # fused sailor hat's splash.
+        kept = {v: g.get(PLAYER, v) for v in ("equipped_hat", "hp")}
+        self.addCleanup(lambda: [g.set(PLAYER, k, v) for k, v in kept.items()])
+        g.set(PLAYER, "equipped_hat", "spr_fused_sail_bh")
+        g.set(PLAYER, "hp", 100)
+        g.set(PLAYER, "sailor_effect", 0)
+        before, drops = self.count("obj_damage"), self.count("obj_fuseeffect")
+        g.inject(struct.pack("<BH", 27, 60) + b"4:6\x00")
+        number = g.call("none", "instance_find", damage, before)
+        self.assertEqual([g.get(number, v) for v in ("dmg", "x", "y")],
+                         [40, g.get(PLAYER, "x"), g.get(PLAYER, "y")])
+        self.assertTrue(15 <= self.count("obj_fuseeffect") - drops <= 25)
+        self.assertEqual(g.get(PLAYER, "sailor_effect"), 1)
 
     def test_damage_numbers_rise_fade_and_go(self):
         g = self.game

@@ -192,6 +192,9 @@ class Frame(ClientCase):
         # Other players' messages (test_remote_messages.py).
         handled |= {6, 7, 8, 12, 18, 41, 49, 51, 56, 70, 72, 73, 74, 75, 76, 77, 78, 82, 91, 93, 94, 97, 99, 108,
                     109, 110, 146, 153, 160, 222}
+        # Monsters, hits, deaths, effects, decoys, fools and the boss (test_monster_messages.py).
+        handled |= {9, 11, 21, 24, 25, 27, 28, 29, 30, 31, 32, 54, 95, 96, 100, 154, 155, 232, 233, 234, 235, 242,
+                    245, 246, 247}
         self.game.set("global", "connected", 1)
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)

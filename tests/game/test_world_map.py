@@ -53,6 +53,8 @@ class WorldMap(InTheWorld):
         # The markers keep the map's tags.
         self.assertEqual([g.get(str(first + 1), v) for v in ("owner", "type", "nomob")], ["0", "", 0])
         self.assertEqual(g.get(str(first + 2), "unique"), "")
+        # The room's own artwork: its background tiles.
+        self.assertEqual(g.call("none", "tile_get_count"), 7977)
 
     def test_a_mover_rests_on_the_first_ledge_of_the_world(self):
         g = self.game
@@ -239,6 +241,9 @@ class WorldMap(InTheWorld):
                 self.assertEqual(g.room(), "rm_squared_1")
                 here = self.counts()
                 self.assertEqual([a - b for a, b in zip(here, world)], [16, 8, 0, 2])
+                self.assertEqual(g.call("none", "tile_get_count"), 1325)
+                in_front = g.call("none", "tile_get_ids_at_depth", -999999)
+                self.assertEqual(len(in_front), 93)
                 # The columns cover the floor's width, each to the room's bottom.
                 for x in range(0, 3072, 32):
                     column = int(g.call("none", "instance_position", x, 1023, step_on))

@@ -5,6 +5,7 @@ room's edges, shared corners and overlaps, the groups of the layout, the
 statement lines and the telling entries. No client is needed."""
 import collections
 import itertools
+import json
 import os
 import subprocess
 import sys
@@ -191,6 +192,49 @@ class WorldMapData(unittest.TestCase):
         self.assertEqual(max(self.blocks, key=lambda b: b.bottom).bottom, self.blocks[599].bottom)
         self.assertEqual(max(b.width for b in self.of(STEP)), self.blocks[686].width)
         self.assertEqual(max(b.height for b in self.of(WALL)), self.blocks[674].height)
+
+
+class RoomTiles(unittest.TestCase):
+    """The map rooms' background tiles (game/assets/tiles.json, written by
+    tools/worldmap/tiles.py): each room's stated counts, layer by layer."""
+
+    @classmethod
+    def setUpClass(cls):
+        root = os.path.join(os.path.dirname(__file__), "..", "..")
+        with open(os.path.join(root, "game", "assets", "tiles.json")) as f:
+            cls.rooms = json.load(f)
+        with open(os.path.join(root, "game", "assets", "backgrounds.json")) as f:
+            cls.backgrounds = {b["name"]: b for b in json.load(f)}
+        with open(os.path.join(root, "game", "assets", "rooms.json")) as f:
+            cls.sizes = {r["name"]: (r["width"], r["height"]) for r in json.load(f)}
+
+    def test_the_file_is_what_the_generator_writes(self):
+        generator = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap", "tiles.py")
+        result = subprocess.run([sys.executable, generator, "--check"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_the_second_map_rooms_four_layers(self):
+        layers = collections.Counter((t[7], t[0], t[5], t[6]) for t in self.rooms["rm_squared_1"])
+        self.assertEqual(layers, {
+            (1000000, "bg_tiles3", 32, 32): 1058,
+            (1000001, "spr_water_16", 16, 16): 154,
+            (1000002, "bg_elements1", 16, 16): 20,
+            (-999999, "bg_elements1", 16, 16): 24,
+            (-999999, "spr_water_16", 16, 16): 58,
+            (-999999, "bg_tree1", 161, 195): 3,
+            (-999999, "bg_tree2", 161, 195): 2,
+            (-999999, "fgbush1", 64, 28): 6,
+        })
+
+    def test_the_world_rooms_count_and_every_tile_in_its_room_and_picture(self):
+        self.assertEqual(len(self.rooms["rm_world"]), 7977)
+        self.assertEqual(set(self.rooms), {"rm_world", "rm_squared_1"})
+        for room, tiles in self.rooms.items():
+            width, height = self.sizes[room]
+            for background, x, y, left, top, w, h, depth, *_ in tiles:
+                picture = self.backgrounds[background]
+                self.assertTrue(0 <= x and x + w <= width and 0 <= y and y + h <= height, (room, x, y))
+                self.assertLessEqual((left + w, top + h), (picture.get("width", 32), picture.get("height", 32)))
 
 
 if __name__ == "__main__":

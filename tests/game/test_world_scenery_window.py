@@ -1,24 +1,34 @@
-"""What the world's water looks like in a real window: a player standing in
-a pool is covered by the water block and the front band from the
-surface down, and shows above it. Read back from the screen."""
+"""What the map rooms look like in a real window: a player standing in a
+pool of the world is covered by the water block and the front band from
+the surface down, and shows above it; the second map room's tiles draw its
+ground, its ridge and its trees. Read back from the screen."""
 import os
 import tempfile
 import unittest
 
-from session import GameServer, log_in_a_window, serve_locally, start_client
+from session import world_in_a_window
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 WATER = (164, 198, 255)
+SKY = (179, 224, 254)   # the second map room's colour
 
 
-class WaterOnScreen(unittest.TestCase):
+class OnScreen(unittest.TestCase):
+    def shoot(self, game, name):
+        """The view's corner and the window's picture now, as rows."""
+        path = os.path.join(SHOTS, name)
+        vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
+        game.screenshot(path)
+        game.step()
+        width, height, rows = read_png(path)
+        self.assertEqual((width, height), (1280, 720))
+        return vx, vy, rows
+
+
+class WaterOnScreen(OnScreen):
     def test_a_player_standing_in_a_pool(self):
-        shot = os.path.join(SHOTS, "vesk_world_pool.png")
-        server = GameServer()
-        serve_locally(server)
-        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
-            log_in_a_window(game, server)
+        with world_in_a_window() as (game, _):
             index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
             # What the session's start and the local player's set-up give:
             # the view that follows the player, the player's picture and the
@@ -39,12 +49,7 @@ class WaterOnScreen(unittest.TestCase):
             game.set("obj_player", "hpmax", 100)
             game.set("obj_player", "realhpmax", 100)
             game.step(3)
-            vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
-            game.screenshot(shot)
-            game.step()
-        server.close()
-        width, height, rows = read_png(shot)
-        self.assertEqual((width, height), (1280, 720))
+            vx, vy, rows = self.shoot(game, "vesk_world_pool.png")
         sx = int(px - vx) + 4   # left of the frame number drawn on the picture
 
         def at(room_y):
@@ -58,6 +63,28 @@ class WaterOnScreen(unittest.TestCase):
         fading = at(6560 + 15)                             # the band's soft edge: a blend
         self.assertNotIn(fading, (player, WATER))
 
+
+class SecondMapRoomOnScreen(OnScreen):
+    def test_the_rooms_tiles_draw_its_ground_water_and_trees(self):
+        with world_in_a_window() as (game, _):
+            game.call("obj_client", "room_goto", int(game.call("none", "asset_get_index", "rm_squared_1")))
+            game.step(2)
+            self.assertEqual(game.room(), "rm_squared_1")
+            # The player out of the picture: the view shows the room's west.
+            game.set("obj_player", "x", 640)
+            game.set("obj_player", "y", 400)
+            game.set("obj_player", "visible", 0)
+            game.step(3)
+            vx, vy, rows = self.shoot(game, "vesk_squared_tiles.png")
+
+        def at(x, y):
+            return rows[int(y - vy)][int(x - vx)][:3]
+
+        # The second tree stands on the column at x 768-1024 (top 640).
+        self.assertEqual(at(880, 400), SKY)              # open air over it
+        tree, ground = at(880, 540), at(880, 700)
+        self.assertNotIn(tree, (SKY, ground))             # the tree, in front of the ridge
+        self.assertNotEqual(ground, SKY)                  # the column's ground tiles
 
 if __name__ == "__main__":
     unittest.main()

@@ -23,6 +23,7 @@ from containerwriter.description import TOP_KEYS
 from .art import Atlas
 from .fonts import lay_out
 
+TILE_ID_BASE = 10000000  # the runner's tile ids start after this
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
 
 
@@ -107,6 +108,8 @@ class Manifest:
         self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
         # Extension packages are kept in the manifest's order.
         self.extensions = _load(os.path.join(assets_dir, "extensions.json"), [])
+        # The rooms' background tiles, by room name (tools/worldmap/tiles.py).
+        self.tiles = _load(os.path.join(assets_dir, "tiles.json"), {})
         self.units = units
         self._unit_index = {n: i for i, n in enumerate(units)}
         self._index = {k: {s["name"]: i for i, s in enumerate(v) if s is not None} for k, v in self.lists.items()}
@@ -183,8 +186,28 @@ class Manifest:
                 inst["creation_code"] = self.unit(inst.pop("creation_code_unit", None))
                 instances.append(inst)
             r["instances"] = instances
+            r["tiles"] = self._room_tiles(r["name"], where)
             out.append(r)
         return out
+
+    def _room_tiles(self, room: str, where: str) -> list:
+        """A room's tiles in the writer's form (a tile's row may end in its
+        blend colour; white without). Tile ids count on from the
+        runner's first, across the rooms in the manifest's order."""
+        first = TILE_ID_BASE + 1 + sum(len(t) for name, t in self._tiles_before(room))
+        return [{"background": self.index_of("backgrounds", bg, where), "x": x, "y": y, "left": left, "top": top,
+                 "width": w, "height": h, "depth": depth, "id": first + n, "colour": blend[0] if blend else 0xFFFFFFFF}
+                for n, (bg, x, y, left, top, w, h, depth, *blend) in enumerate(self.tiles.get(room, []))]
+
+    def _tiles_before(self, room: str):
+        for r in self.lists["rooms"]:
+            if r is not None and r["name"] == room:
+                return
+            if r is not None:
+                yield r["name"], self.tiles.get(r["name"], [])
+
+    def last_tile_id(self) -> int:
+        return TILE_ID_BASE + sum(len(t) for t in self.tiles.values())
 
     def sprites(self, atlas: Atlas) -> list:
         """Sprites in the writer's form, each frame a placeholder picture.
@@ -260,6 +283,8 @@ class Manifest:
     def description(self) -> dict:
         """The writer's JSON description of the game's container."""
         d = dict(self.header)
+        if self.tiles:
+            d["header"] = dict(d.get("header", {}), last_tile_id=self.last_tile_id())
         atlas = Atlas()
         d["code"] = [{"name": n} for n in self.units]
         d["scripts"] = self.scripts()

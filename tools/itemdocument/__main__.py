@@ -128,6 +128,26 @@ NAMED_OTHERS = (
     ("spr_character_sit", "Sit: Relax", "Sit", "0"),
 )
 
+# The cosmetics the game names by their icon, (key, name, type): they take
+# the places of the first items made of their type, so that every other
+# item stays as it was.
+NAMED_COSMETICS = (
+    ("spr_weaponskin_starryonyx_icon", "Weapon Skin: Starry Onyx", "Weapon Skin"),
+    ("spr_weaponskin_iticipf_icon", "Weapon Skin: Torched", "Weapon Skin"),
+    ("spr_weaponskin_iticipi_icon", "Weapon Skin: Chilled", "Weapon Skin"),
+    ("spr_weaponskin_iticipe_icon", "Weapon Skin: Grounded", "Weapon Skin"),
+    ("spr_weaponskin_iticipg_icon", "Weapon Skin: Venom", "Weapon Skin"),
+    ("spr_weaponskin_iticippo_icon", "Weapon Skin: Cosmic", "Weapon Skin"),
+    ("spr_weaponskin_iticiprs_icon", "Weapon Skin: Prism", "Weapon Skin"),
+    ("spr_weaponskin_iticippt_icon", "Weapon Skin: Pulsing Torched", "Weapon Skin"),
+    ("spr_weaponeffect_bubbles_icon", "Weapon Effect: Bubbles", "Weapon Effect"),
+    ("spr_weaponeffect_cherryblossoms_icon", "Weapon Effect: Cherry Blossoms", "Weapon Effect"),
+    ("spr_weaponeffect_shootingstar_icon", "Weapon Effect: Shooting Star", "Weapon Effect"),
+    ("spr_weaponeffect_stellar_icon", "Weapon Effect: Stellar", "Weapon Effect"),
+    ("spr_weaponeffect_sparky_icon", "Weapon Effect: Sparky", "Weapon Effect"),
+    ("spr_weaponeffect_smokey_icon", "Weapon Effect: Smokey", "Weapon Effect"),
+)
+
 # How many items of each type the document holds (weapons and the hats
 # counted apart).
 OTHER_TYPE_COUNTS = {
@@ -316,10 +336,15 @@ class Generator:
             counts[kind] += 1
         for kind, total in OTHER_TYPE_COUNTS.items():
             stem = "spr_" + slug(kind.split()[0]) + ("skin" if "Skin" in kind else "") + "_"
+            named = [(key, name) for key, name, of_kind in NAMED_COSMETICS if of_kind == kind]
             while counts[kind] < total:
                 word = rng.choice(WORDS_A)
                 key = self.unique_key(stem + slug(word))
-                item = blank(key, "%s: %s" % (kind, word), kind, rng.choice(GRADES))
+                name = "%s: %s" % (kind, word)
+                if named:
+                    key, name = named.pop(0)
+                    self.keys.add(key)
+                item = blank(key, name, kind, rng.choice(GRADES))
                 item["stacks"] = "1" if kind == "Lootbox" or (kind == "Consumable" and rng.random() < 0.5) else "0"
                 item["sells"] = str(rng.choice((0, 100, 1000, 25000, 1000000)))
                 item["rarity"] = rng.choice(("1000",) * 12 + ("280", "250", "120", "100", "5"))
@@ -402,6 +427,8 @@ def check(text):
     expect("twice listed", len(twice) == 9 and all(k.startswith("spr_fused_") for k in twice) and
            all(sprites.count(k) == 2 for k in twice))
     expect("typeless", sum(1 for i in items if i["type"] == "") == 3)
+    expect("named cosmetics", all(sprites.count(k) == 1 and items[sprites.index(k)]["type"] == t and
+                                  items[sprites.index(k)]["name"] == n for k, n, t in NAMED_COSMETICS))
     potions = {i["sprite"] for i in items if i["type"] == "Potion"}
     expect("potions", potions == {k for k, _, t, _ in NAMED_OTHERS if t == "Potion"})
     expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and

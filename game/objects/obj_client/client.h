@@ -41,6 +41,8 @@ bool ToggleInventoryKey(Me me);
 bool ToggleStatsKey(Me me);
 // The step counter and the end of the first 150 steps; the resist timer.
 void CountSteps(Me me);
+// The four typed key sequences, each reported to the server by its code.
+void WatchKeySequences(Me me);
 // The remaining time of a timed server event, every 11th step.
 void CountRemixTime(Me me);
 // Server messages per 29-step period.
@@ -79,11 +81,13 @@ void ShowWindow(int window, bool shown);
 void ClearToolOverlay(Me me);
 void MinimiseKey(Me me);
 void EndDrags(Me me);
+void EmoteWindowKey(Me me);
 void InteractionWheel(Me me);
 void KeepFusingWindows(Me me);
 
-// World effects of every step (world_effects.cpp).
+// World effects of every step (effects.cpp).
 void SpawnClouds(Me me);
+void PlacePlatform(Me me);
 void BurnCastleFire(Me me);
 void FollowViewWithSnow(Me me);
 void SwitchArenaCamera(Me me);

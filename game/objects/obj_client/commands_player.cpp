@@ -6,6 +6,7 @@
 #include "scripts/event_requests.h"
 #include "scripts/formatting.h"
 #include "scripts/requests.h"
+#include "scripts/world_requests.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -178,6 +179,8 @@ const ChatCommand kPlayer[] = {
     {"/dance", Emote, NotMounted},
     {"/wave", Emote, NotMounted},
     {"/movemeto_tem", MoveMe},
+    {"/enter2_to_squared", [](Me) { change_rooms(1, "rm_squared_1"); }},
+    {"/leave2_from_squared", [](Me) { change_rooms(0, "rm_squared_1"); }},
     {"/countdown", Countdown},
 };
 

@@ -1,14 +1,18 @@
 // The world's own effects, built by the client's start-up: its sound
 // emitter, the castle fire, the falling snow and the Christmas snow; and
-// their release (with the game's sockets) before the game restarts.
+// their release (with the game's sockets) before the game restarts. Then
+// what the step does with them, with the clouds, the placing of a platform
+// by the mouse and the arena's camera.
 #include "client.h"
+#include "scripts/world_requests.h"
 #include "systems/game_code.h"
 
 namespace game {
 
 GAME_VARS(s_emit, castlefire_sys, castlefire_part, castlefire_part_cinder, castlefire1_emit, castlefire2_emit,
           newsnow_sys, newsnow_part, newsnow_part2, newsnow_emit, event_christmas, particles, client, clientudp,
-          udp1, udp2, clouds, cloud, cloudspeed, castlefire_display, snow_display, arena_view);
+          udp1, udp2, clouds, cloud, cloudspeed, castlefire_display, snow_display, arena_view, placing_platform,
+          platform_type, pp_tint);
 
 void CreateSoundEmitter(Me me) {
   me[s_emit] = audio_emitter_create();
@@ -125,6 +129,19 @@ void SpawnClouds(Me me) {
     instance_create(0, 0, obj_cloud);
     me[cloud] = kCloudSteps / me[cloudspeed].Real();
   }
+}
+
+// A left click while a platform is being placed puts it where the pointer
+// is, centred, once the player's preview shows the place as free (white).
+// Placing goes on until the server's answer or Escape ends it.
+void PlacePlatform(Me me) {
+  if (!all_whole({global[placing_platform]}) || !mouse_check_button_pressed(mb_left) ||
+      of(obj_player)[pp_tint] != c_white) {
+    return;
+  }
+  const Value picture = asset_get_index(string(global[platform_type]) + "_1");
+  use_platform(global[platform_type], me[mouse_x] - sprite_get_width(picture) / 2,
+               me[mouse_y] - sprite_get_height(picture) / 2);
 }
 
 void BurnCastleFire(Me me) {

@@ -14,6 +14,12 @@ bool NamesLocalPlayer(const Value& name, LetterCase letterCase) {
   return letterCase == LetterCase::Exact ? name == local : string_lower(name) == string_lower(local);
 }
 
+bool LocalPlayerHere(const char* message) {
+  if (instance_exists(obj_player)) return true;
+  show_debug_message(Value(message) + " dropped: no local player");
+  return false;
+}
+
 Value NamedPlayer(Me me, const Value& name, LetterCase letterCase, const Var& found) {
   if (NamesLocalPlayer(name, letterCase)) return obj_player;
   me[found] = get_instance_from_character(name);

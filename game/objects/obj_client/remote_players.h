@@ -17,6 +17,11 @@ enum class LetterCase { Exact, Ignored };
 // player.
 bool NamesLocalPlayer(const Value& name, LetterCase letterCase);
 
+// Whether the local player stands in the world. A message about it that
+// comes while none does is dropped: false, with one debug line naming the
+// message.
+bool LocalPlayerHere(const char* message);
+
 // The player `name` names: `obj_player` (its object) for the local
 // character, else the remote player get_instance_from_character finds,
 // whose answer is kept in the client variable `found`; undefined for

@@ -88,6 +88,40 @@ SERVER_MESSAGE(on_player_attack);
 // The local player's numbers.
 SERVER_MESSAGE(on_player_vitals);
 
+// Monsters: arrivals, moves and actions, hits and removal
+// (monster_messages.cpp).
+SERVER_MESSAGE(on_monster_spawn);
+SERVER_MESSAGE(on_monster_existing);
+SERVER_MESSAGE(on_monster_move);
+SERVER_MESSAGE(on_monster_sync);
+SERVER_MESSAGE(on_monster_action);
+SERVER_MESSAGE(on_monster_hit);
+SERVER_MESSAGE(on_monster_removed);
+
+// Hits on players (player_hit_messages.cpp); deaths, respawns and saved
+// spawn points (death_messages.cpp); effects that last and damage numbers
+// (effect_messages.cpp).
+SERVER_MESSAGE(on_player_hurt);
+SERVER_MESSAGE(on_pvp_hit);
+SERVER_MESSAGE(on_player_hit_by_monster);
+SERVER_MESSAGE(on_player_knocked);
+SERVER_MESSAGE(on_pvp_hit_skin);
+SERVER_MESSAGE(on_player_respawn);
+SERVER_MESSAGE(on_spawn_saved);
+SERVER_MESSAGE(on_player_died);
+SERVER_MESSAGE(on_dot_effect);
+SERVER_MESSAGE(on_damage_text);
+
+// Decoys, fools and the boss battle (creature_messages.cpp).
+SERVER_MESSAGE(on_decoy_spawn);
+SERVER_MESSAGE(on_decoy_move);
+SERVER_MESSAGE(on_decoy_hp);
+SERVER_MESSAGE(on_decoy_removed);
+SERVER_MESSAGE(on_decoy_at);
+SERVER_MESSAGE(on_fool_spawn);
+SERVER_MESSAGE(on_boss_pos);
+SERVER_MESSAGE(on_boss_phase);
+
 // Chat, notices, the world's characters and unofficial hosts.
 SERVER_MESSAGE(on_chat_message);
 SERVER_MESSAGE(on_global_message);

@@ -63,8 +63,11 @@ GAME_EVENT(obj_client, Step, 0) {
   ScrollChat(me);
   EndDrags(me);
   SpawnClouds(me);
+  EmoteWindowKey(me);
   CountSteps(me);
+  WatchKeySequences(me);
   CountRemixTime(me);
+  PlacePlatform(me);
   CountChatDimming(me);
   BurnCastleFire(me);
   InteractionWheel(me);

@@ -1,6 +1,7 @@
 // The upkeep of every step after the key chain: the staff tools' overlay,
-// the minimise keys, drags that end over no slot, the interaction wheel under Ctrl, and the fusing windows that hold the
-// inventory open.
+// the minimise keys, drags that end over no slot, the emote window while
+// its key is held, the interaction wheel under Ctrl, and the fusing windows
+// that hold the inventory open.
 #include "client.h"
 #include "scripts/windows.h"
 #include "systems/game_code.h"
@@ -11,7 +12,8 @@ namespace game {
 GAME_VARS(screen_message, screen_message_type, screen_message_color, screen_message_line1, screen_message_line2,
           typing, moving, hb_moving, hbm_name,
           hbm_sprite, hbm_count, hbm_level, hbm_type, hbm_slot, inair, active, iw_si, iw_li, iwheel_inst, pvp, hspd, character_instance,
-          last_iwheel, character, hatfusing, weaponfusing, tab);
+          last_iwheel, character, hatfusing, weaponfusing, tab, reposition, attacking, mounted, status_effect, gg_stage,
+          emote_key, shopping);
 
 namespace {
 
@@ -56,6 +58,27 @@ void EndDrags(Me) {
     global[hbm_type] = "";
     global[hbm_slot] = "";
   }
+}
+
+// While the player stands on the ground, free, the emote window is shown
+// exactly while the emote key or Space is held, in place of the other
+// windows; otherwise it stays as it is.
+void EmoteWindowKey(Me me) {
+  const auto player = of(obj_player);
+  if (global[reposition] || player[inair] || player[attacking] || player[mounted] || player[status_effect] != 0 ||
+      of(obj_prompt)[active] || player[gg_stage] != 0) {
+    return;
+  }
+  if (!keyboard_check(me[emote_key]) && !keyboard_check(vk_space)) {
+    ShowWindow(obj_emotes, false);
+    return;
+  }
+  ShowWindow(obj_inventory, false);
+  player[shopping] = 0;
+  ShowWindow(obj_stats, false);
+  ShowWindow(obj_abilitymenu, false);
+  ShowWindow(obj_claim, false);
+  ShowWindow(obj_emotes, true);
 }
 
 namespace {

@@ -26,8 +26,7 @@ GAME_VARS(headphones, hat_emit, notes, headphone_count, pd, xoff, yoff, equipped
           weapon_equip_timer, shopping, buytimer, combos_timer, combos_display, cwep, cweps);
 GAME_VARS(uh_cd_sys, uh_cd_emit, uh_cd_start, uh_cd_starting_point, uh_cd_part_1, uh_cd_part_2, uh_cd_part_3,
           uh_cd_part_4, uh_cd_part_5, uh_cd_part_6, uh_cd_part_7, uh_cd_part_8, uh_cd_part_9, uh_cd_part_10,
-          rainagain_init, size, m_scale, darting, dart_init, zoomin_trail_sys, zoomin_trail_emit,
-          zoomin_trail_part);
+          rainagain_init, size, m_scale, darting, dart_init);
 
 namespace {
 
@@ -204,15 +203,7 @@ void DashTrail(Me me) {
   // The dash's first frame draws its streak at once.
   if (all_whole({me[dart_init]})) me[dart_init] = 0;
   if (me[dart_init] || !all_whole({global[particles]})) return;
-  // The streak blows away behind the character.
-  if (me[sd] == 1) {
-    part_type_direction(me[zoomin_trail_part], 180, 180, 0, 0);
-  } else if (me[sd] == -1) {
-    part_type_direction(me[zoomin_trail_part], 0, 0, 0, 0);
-  }
-  part_emitter_region(me[zoomin_trail_sys], me[zoomin_trail_emit], me[x] - 2, me[x] + 2, me[y] - 30, me[y],
-                      ps_shape_rectangle, ps_distr_linear);
-  part_emitter_burst(me[zoomin_trail_sys], me[zoomin_trail_emit], me[zoomin_trail_part], 1);
+  DashStreak(me);
 }
 
 }  // namespace game

@@ -1,12 +1,14 @@
 // Each frame the server's reported state becomes what the player sees: the
 // remote player's timers and flags, its facing, pose and sprite, its drawing
-// depth. The step never moves the player (the end step does).
+// depth, the particles of its weapon and its dash. The step never moves the
+// player (the end step does).
 #include "data/sit_poses.h"
 #include "objects/obj_player_dummy/remote_player.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 #include "systems/player_motion.h"
+#include "systems/weapon_particles.h"
 
 namespace game {
 
@@ -14,7 +16,7 @@ GAME_VARS(gg_stage, gg_timer, showtags, kicked, remove, abeffect, trihard_getrom
           status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer,
           sd, gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
 GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote,
-          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry);
+          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry, darting, particles);
 
 namespace {
 
@@ -200,6 +202,13 @@ void SoakedSpeedAndDepth(Me me) {
   me[depth] = -me[bbox_bottom];
 }
 
+// ---------------------------------------------------------------------------
+// The dash's streak
+
+void DartTrail(Me me) {
+  if (all_whole({me[darting]}) && all_whole({global[particles]}) && !me[__dit_hide]) DashStreak(me);
+}
+
 }  // namespace
 
 GAME_EVENT(obj_player_dummy, Step, 0) {
@@ -210,6 +219,11 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   TidyPose(me);
   SoakedSpeedAndDepth(me);
   LaunchProjectile(me);
+  StarryOnyxSparks(me, Wearer::kRemotePlayer);
+  PetalWeaponSkin(me, Wearer::kRemotePlayer);
+  // The hit, hat, trail, sit and emote effects come with the effects.
+  WeaponPointEffects(me, Wearer::kRemotePlayer);
+  DartTrail(me);
 }
 
 }  // namespace game

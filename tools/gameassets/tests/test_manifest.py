@@ -77,6 +77,18 @@ class SmallManifest(unittest.TestCase):
         self.assertEqual(room["instances"][0]["object"], 1)
         self.assertIsNone(room["instances"][0]["creation_code"])
 
+    def test_room_tiles_are_numbered_across_the_rooms_and_keep_their_blend(self):
+        with open(os.path.join(self.assets, "tiles.json"), "w") as f:
+            json.dump({"rm_b": [["bg_sky", 5, 6, 0, 0, 16, 16, 1000]],
+                       "rm_a": [["bg_sky", 1, 2, 3, 4, 8, 9, -10], ["bg_sky", 0, 0, 0, 0, 32, 32, 7, 4286611584]]}, f)
+        d = Manifest(self.assets, []).description()
+        a, b = d["rooms"][0]["tiles"], d["rooms"][1]["tiles"]
+        self.assertEqual(a[0], {"background": 1, "x": 1, "y": 2, "left": 3, "top": 4, "width": 8, "height": 9,
+                                "depth": -10, "id": 10000001, "colour": 0xFFFFFFFF})
+        self.assertEqual((a[1]["id"], a[1]["colour"]), (10000002, 0xFF808080))
+        self.assertEqual(b[0]["id"], 10000003)
+        self.assertEqual(d["header"]["last_tile_id"], 10000003)
+
     def test_an_event_unit_of_no_object_is_an_error(self):
         for unit in ("qel_Object_obj_none_Create_0", "qel_Object_obj_a_Jump_0"):
             with self.assertRaises(ManifestError):
