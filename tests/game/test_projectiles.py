@@ -106,6 +106,31 @@ class Projectiles(Placing, InTheWorld):
         g.call(one, "instance_destroy")
         self.assertEqual(self.counts(), before)
 
+    def test_the_owner_s_weapon_effect_and_the_petal_smoke(self):
+        g = self.game
+        kept = g.get(PLAYER, "equipped_weaponeffect")
+        self.addCleanup(g.set, PLAYER, "equipped_weaponeffect", kept)
+        me = g.get(PLAYER, "id")
+        particles = lambda one, system: g.call("none", "part_particles_count", g.get(one, system))  # noqa: E731
+        g.set(PLAYER, "equipped_weaponeffect", "spr_weaponeffect_bubbles_icon")
+        bubbly = self.shot("seed", owner=me, skin="iticipf")
+        plain = self.shot("seed", FIELD[0] + 200, owner="spr_vcg", skin="")  # a kind name: no owner
+        counts = []
+        for _ in range(4):
+            g.step()
+            counts.append([particles(bubbly, "we_bubbles_sys"), particles(bubbly, "iticipf_sys"),
+                           particles(plain, "we_bubbles_sys"), particles(plain, "iticipf_sys")])
+        # The first bubble in the 4th step; a puff of smoke every step.
+        self.assertEqual(counts, [[0, 1, 0, 0], [0, 2, 0, 0], [0, 3, 0, 0], [1, 4, 0, 0]])
+        # The electric effect counts its arcs by drawn frames, whatever the particles.
+        g.set(PLAYER, "equipped_weaponeffect", "spr_weaponeffect_electric_icon")
+        arcing = self.shot("seed", FIELD[0] + 400, owner=me)
+        seen = []
+        for _ in range(5):
+            g.step()
+            seen.append(g.get(arcing, "_we_count"))
+        self.assertEqual(seen, [1, 2, 3, 1, 2])
+
     # --- lifetimes and flight -------------------------------------------------
 
     def test_lifetimes(self):
