@@ -21,19 +21,23 @@ constexpr double kLabelLineColour = 32768;  // green at the decoy, shading to bl
 // The sprite of that name, or -1.
 Value SpriteNamed(const Value& name) { return asset_get_index(name); }
 
+// The facing as a number: the server's walk command stores the text of it.
+Value Facing(Me me) { return real(me[sd]); }
+
 void MoveSideways(Me me) {
+  const Value facing = Facing(me);
   me[u] = abs(me[hspd]);
   while (me[u] > 0) {
     me[mok] = 0;
     const Value ahead = me[u] * sign(me[hspd]);
     me[chki] = instance_place(me[x] + ahead, me[y] - 1, obj_step_on);
     if (me[chki] == noone) {
-      if (place_meeting(me[x] + ceil(me[u] * me[sd]), me[y], obj_wall)) {
+      if (place_meeting(me[x] + ceil(me[u] * facing), me[y], obj_wall)) {
         me[hspd] = 0;
       } else {
         me[mok] = 1;
       }
-    } else if (me[sd] == 1) {
+    } else if (facing == 1) {
       // A step whose origin lies ahead stops it; one behind lets it on.
       if (of(me[chki])[x] > me[x] + me[u]) {
         me[hspd] = 0;
@@ -106,9 +110,9 @@ GAME_EVENT(obj_decoy, Step, 0) {
   me[sprite_index] = sprite_exists(wanted) ? wanted : SpriteNamed(me[sprite]);
   const Value mask = SpriteNamed(me[sprite] + "_mask");
   me[mask_index] = sprite_exists(mask) ? mask : SpriteNamed(me[sprite]);
-  me[image_xscale] = me[sd];
+  me[image_xscale] = Facing(me);
   me[percent_text] = string(me[percent]) + "%";
-  me[hspd] = me[chasing] ? real(me[sd]) * real(me[movement_speed]) : Value(0);
+  me[hspd] = me[chasing] ? Facing(me) * real(me[movement_speed]) : Value(0);
 }
 
 GAME_EVENT(obj_decoy, Step, 2) {

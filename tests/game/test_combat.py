@@ -489,34 +489,45 @@ class Combat(Placing, InTheWorld):
         self.ground(FIELD_X - 200, FIELD_Y + 40, width=30)
         decoys = g.get(CLIENT, "decoys")
         before = g.call("none", "ds_map_size", decoys)
-        g.call(CLIENT, "spawned_decoy", "spr_blig", "d1", FIELD_X, FIELD_Y)
+        # DECOY_SPAWN: a Blig look-alike over the block.
+        g.inject(bytes([232]) + b"spr_blig\x00d1\x00" + struct.pack("<IH", FIELD_X, 0) )
         decoy = g.call(CLIENT, "get_decoy_instance_from_mid", "d1")
         self.made.append(decoy)
+        g.set(decoy, "y", FIELD_Y)  # above the room, where the map has nothing
         self.assertEqual([g.get(decoy, v) for v in ("percent_text", "movement_speed", "sprite")], ["100%", 2, "spr_blig"])
         # Gravity goes on on the ground: it lands again whenever its fall
         # reaches a pixel.
         g.step_until(lambda: g.get(decoy, "inair") == 0 and g.get(decoy, "y") + 32 == FIELD_Y + 40, limit=120)
-        # The server's walk command (DECOY_MOVE): to the right at speed 2.
-        g.set(decoy, "sd", "1")
-        g.set(decoy, "chasing", 1)
+        # DECOY_MOVE: walk right at its speed 2.
+        walk = bytes([233]) + b"d1\x00" + struct.pack("<IH", FIELD_X + 500, 0)
+        g.inject(walk + b"w\x001\x00")
         x = g.get(decoy, "x")
         g.step()
         self.assertEqual(g.get(decoy, "x"), x + 3)  # 2 + 1: the passes go on after a move
         g.step()
-        self.assertEqual(g.get(decoy, "sprite_index"), self.index("spr_blig_walk"))
+        self.assertEqual([g.get(decoy, "sprite_index"), g.get(decoy, "image_xscale")], [self.index("spr_blig_walk"), 1])
         wall = self.make("obj_wall", x + 40, FIELD_Y - 100, sprite_index=self.index("spr_block1"), image_yscale=10)
         g.step(10)
         self.assertLess(g.get(decoy, "x") + 32, g.get(wall, "x") + 1)
         stopped = g.get(decoy, "x")
         g.step(3)
         self.assertEqual(g.get(decoy, "x"), stopped)
-        # A health report: its label.
-        g.set(decoy, "percent", 37)
+        # Back to the left, mirrored; then a stop.
+        g.inject(walk + b"w\x00-1\x00")
+        g.step(2)
+        self.assertEqual([g.get(decoy, "image_xscale"), g.get(decoy, "x") < stopped], [-1, True])
+        g.inject(walk + b"0\x000\x00")
+        g.step()
+        self.assertEqual(g.get(decoy, "hspd"), 0)
+        # DECOY_HP 37: its label.
+        g.inject(bytes([234]) + b"d1\x00" + bytes([37]))
         g.trace("draw_text")
         g.traced()
         g.step()
         self.assertIn("37%", [c[3] for c in g.traced()])
-        g.call(decoy, "instance_destroy")
+        # DECOY_REMOVED: gone, and out of the client's map.
+        g.inject(bytes([235]) + b"d1\x00")
+        self.assertFalse(g.call("none", "instance_exists", decoy))
         self.assertEqual(g.call("none", "ds_map_size", decoys), before)
         self.assertEqual(g.call(CLIENT, "get_decoy_instance_from_mid", "d1"), "--")
 
@@ -538,10 +549,16 @@ class Combat(Placing, InTheWorld):
                   image_xscale=5, image_yscale=0.1, nomob=1)
         lower = self.make("obj_jump_through", FIELD_X - 50, FIELD_Y + 200, sprite_index=self.index("spr_block1"),
                           image_xscale=5, image_yscale=0.1, nomob=0)
+        fools = self.index("obj_fool")
         for target, colour, alpha in (("TESTER", 16777215, 1), ("a", 16777215, 1), ("Ann", 0, 0.4)):
             with self.subTest(target=target):
-                fool = self.make("obj_fool", FIELD_X, FIELD_Y - 30, unique="f1", sprite="spr_blig", target=target,
-                                 sprite_index=blig, mask_index=blig)
+                # FOOL_SPAWN, mode 1: made 30 pixels above the spot.
+                g.inject(bytes([247, 1]) + b"f1\x00spr_blig\x00" + target.encode() + b"\x00" +
+                         struct.pack("<II", FIELD_X, 0))
+                fool = g.call("none", "instance_find", fools, 0)
+                self.made.append(fool)
+                self.assertEqual([g.get(fool, v) for v in ("unique", "sprite_index", "mask_index")], ["f1", blig, blig])
+                g.set(fool, "y", FIELD_Y - 30)  # above the room, where the map has nothing
                 self.assertIn(g.get(fool, "vspd"), [-3, -4, -5, -6, -7])
                 g.step_until(lambda: g.get(fool, "vspd") == 0 and g.get(fool, "y") > FIELD_Y, limit=200)
                 g.step(3)
@@ -551,7 +568,8 @@ class Combat(Placing, InTheWorld):
                 g.step()
                 drawn = [c[1:] for c in g.traced() if c[1] == blig]
                 self.assertEqual([(d[7], d[8]) for d in drawn], [(colour, alpha)])
-                g.call(fool, "instance_destroy")
+                g.inject(bytes([247, 0]) + b"f1\x00\x00\x00" + struct.pack("<II", 0, 0))  # mode 0: this one goes
+                self.assertFalse(g.call("none", "instance_exists", fool))
 
     # --- the pinata ---------------------------------------------------------
 
