@@ -153,6 +153,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_color)                 \
   X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
@@ -171,6 +172,7 @@
   X(parameter_count)             \
   X(parameter_string)            \
   X(part_emitter_burst)          \
+  X(part_emitter_clear)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_exists)         \
@@ -213,8 +215,8 @@
   X(physics_joint_set_value)     \
   X(place_meeting)               \
   X(place_free)                  \
-  X(point_distance)              \
   X(point_direction)             \
+  X(point_distance)              \
   X(position_meeting)            \
   X(qel_release_mode)            \
   X(random)                      \
@@ -249,6 +251,7 @@
   X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
+  X(string_set_byte_at)          \
   X(string_upper)                \
   X(string_width)                \
   X(surface_create)              \

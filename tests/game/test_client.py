@@ -49,8 +49,8 @@ def object_index(game, name):
 def what_the_world_sets(game):
     """What the objects of later subsystems make and set, so that the
     client's periodic messages have their inputs: the local player's state,
-    the GUI windows that the save names, the combo bar's slots (none), the
-    potion slot, the combo banner and the chat line."""
+    the GUI windows that the save names, the potion slot, the combo banner
+    and the chat line."""
     for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
                         ("sitting", 0), ("csg", 0), ("credits", 0)]:
         game.set("obj_player", name, value)
@@ -59,7 +59,6 @@ def what_the_world_sets(game):
             game.instance(window)
     for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo", "obj_store"]:
         game.set(window, "moving", 0)
-    game.set("obj_combo", "carray", [-4] * 6)
     game.set("obj_potions", "active_slot", 0)
     # The combo banner's flag, which the GUI draw reads once connected, and
     # the chat line's text, which opening the line would set.

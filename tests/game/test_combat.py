@@ -247,26 +247,30 @@ class Combat(Placing, InTheWorld):
         g = self.game
         g.set(PLAYER, "sub", 1)
         damage = self.index("obj_damage")
-        for name, value, amount, made, drawn in (("showdamage", 0, 7, 0, 0), ("damage_numbers", 0.9, 8, 1, 0),
-                                                 ("amount", 0, 0, 1, 0), ("sub", 0, 9, 1, 0), ("none", 0, 11, 1, 9)):
+        kept = {"showdamage": g.get("global", "showdamage"), "damage_numbers": g.get("global", "damage_numbers")}
+        # Amounts no other text of the screen shows.
+        for name, value, amount, made, drawn in (("showdamage", 0, 7771, 0, 0), ("damage_numbers", 0.9, 8882, 1, 0),
+                                                 ("amount", 0, -5, 1, 0), ("sub", 0, 9993, 1, 0),
+                                                 ("none", 0, 11114, 1, 9)):
             with self.subTest(setting=name, value=value):
-                kept = {"showdamage": g.get("global", "showdamage"), "damage_numbers": g.get("global", "damage_numbers")}
-                if name in kept:
-                    g.set("global", name, value)
-                if name == "sub":
-                    g.set(PLAYER, "sub", 0)
-                before = self.count("obj_damage")
-                g.call(PLAYER, "show_damage", SKY[0], SKY[1], "x", amount)
-                self.assertEqual(self.count("obj_damage") - before, made)
-                g.trace("draw_text")
-                g.traced()
-                g.step()
-                self.assertEqual(len([c for c in g.traced() if c[3] == str(amount)]), drawn)
-                for setting, was in kept.items():
-                    g.set("global", setting, was)
-                g.set(PLAYER, "sub", 1)
-                while self.count("obj_damage"):
-                    g.call(g.call("none", "instance_find", damage, 0), "instance_destroy")
+                try:
+                    if name in kept:
+                        g.set("global", name, value)
+                    if name == "sub":
+                        g.set(PLAYER, "sub", 0)
+                    before = self.count("obj_damage")
+                    g.call(PLAYER, "show_damage", SKY[0], SKY[1], "x", amount)
+                    self.assertEqual(self.count("obj_damage") - before, made)
+                    g.trace("draw_text")
+                    g.traced()
+                    g.step()
+                    self.assertEqual(len([c for c in g.traced() if c[3] == str(amount)]), drawn)
+                finally:
+                    for setting, was in kept.items():
+                        g.set("global", setting, was)
+                    g.set(PLAYER, "sub", 1)
+                    while self.count("obj_damage"):
+                        g.call(g.call("none", "instance_find", damage, 0), "instance_destroy")
 
     def test_damage_over_time_table(self):
         g = self.game
@@ -343,6 +347,29 @@ class Combat(Placing, InTheWorld):
         self.assertEqual(g.get("obj_ability", "image_blend"), 253 + 84 * 256 + 128 * 65536)
         g.set(PLAYER, "ability", 0)
         g.set(PLAYER, "vspd", 0)
+
+    def test_the_server_s_ability_message_plays_the_blast_once(self):
+        g = self.game
+        self.ground(SKY[0] - 100, SKY[1] + 32, width=8)
+        g.set(PLAYER, "x", SKY[0])
+        g.set(PLAYER, "y", SKY[1])
+        g.set(PLAYER, "vspd", 0)
+        g.step(3)
+        self.assertEqual(g.get(PLAYER, "inair"), 0)  # an ability starts on the ground only
+        # ABILITY_USED for the local player: the stick pose, then at its frame
+        # 5 the blast.
+        g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
+        self.assertEqual([g.get(PLAYER, v) for v in ("ability_start", "abilityblast", "sprite_index")],
+                         [1, 0, self.index("spr_ability_stick")])
+        blast = self.index("spr_ability_blast")
+        sprites = []
+        for _ in range(40):
+            g.step()
+            sprites.append(g.get("obj_ability", "sprite_index"))
+        self.assertEqual(sprites.count(blast), 10)
+        self.assertEqual([g.get(PLAYER, "ability_start"), g.get(PLAYER, "abilityblast")], [0, 0])
+        self.assertEqual(g.get("obj_ability", "image_blend"), 207)  # the strength colour
+        g.set(PLAYER, "ability", 0)
 
     def test_a_remote_blast_and_the_blindfold(self):
         g = self.game

@@ -114,14 +114,9 @@ NAMED_OTHERS = (
     ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"), ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
     ("spr_lootbox_credit_1", "Credit Lootbox", "Lootbox", "1"),
     ("spr_lootbox_forty_1", "Lootbox of Forty Prizes", "Lootbox", "1"),
-    ("spr_ability_agi_1", "Ability: Agility", "Ability", "0"),
-    ("spr_ability_agi_2", "Ability: Agility II", "Ability", "0"),
-    ("spr_ability_agi_3", "Ability: Agility III", "Ability", "0"),
-    ("spr_ability_agiaspd_1", "Ability: Swift Agility", "Ability", "0"),
-    ("spr_ability_bigh_1", "Ability: Big Hit", "Ability", "0"),
-    ("spr_ability_cdstr_1", "Ability: Cooldown Strength", "Ability", "0"),
     ("spr_mount_bligrider", "Mount: Blig Rider", "Mount", "0"),
-    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Hat Skin", "0"),
+    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Consumable", "0"),
+    ("spr_hatskin_onfire_icon", "Hat Skin: On Fire", "Hat Skin", "0"),
     ("spr_weaponskin_bone", "Weapon Skin: Bone", "Weapon Skin", "0"),
     ("spr_weaponskin_onyx", "Weapon Skin: Onyx", "Weapon Skin", "0"),
     ("spr_platform_personal", "Personal Platform", "Platform Skin", "0"),
@@ -147,6 +142,36 @@ NAMED_COSMETICS = (
     ("spr_weaponeffect_sparky_icon", "Weapon Effect: Sparky", "Weapon Effect"),
     ("spr_weaponeffect_smokey_icon", "Weapon Effect: Smokey", "Weapon Effect"),
 )
+
+
+# The ability items: levels 1 to 3 of the six single abilities, level 1 of
+# the fifteen hybrids and of the big hit, each under its key and its icon
+# key ("_icon" added).
+SINGLE_ABILITIES = (("agi", "Agility"), ("aspd", "Attack Speed"), ("cd", "Cooldown"), ("def", "Defence"),
+                    ("jump", "Jump"), ("str", "Strength"))
+ROMAN = ("", " II", " III")
+
+
+def ability_items():
+    rows = []
+    for word, name in SINGLE_ABILITIES:
+        for level in (1, 2, 3):
+            rows.append(("spr_ability_%s_%d" % (word, level), "Ability: %s%s" % (name, ROMAN[level - 1])))
+    for i, (left, left_name) in enumerate(SINGLE_ABILITIES):
+        for right, right_name in SINGLE_ABILITIES[i + 1:]:
+            rows.append(("spr_ability_%s%s_1" % (left, right), "Ability: %s %s" % (left_name, right_name)))
+    rows.append(("spr_ability_bigh_1", "Ability: Big Hit"))
+    return tuple(item for key, name in rows for item in ((key, name, "Ability", "0"),
+                                                         (key + "_icon", name, "Ability", "0")))
+
+
+# The emote items: each emote's key followed by "_icon".
+EMOTES = (("wave1", "Wave"), ("dance1", "Dance"), ("dance2", "Dance II"), ("dance3", "Dance III"),
+          ("shred1", "Shred"), ("hula1", "Hula"), ("confetticannon1", "Confetti Cannon"),
+          ("defeated1", "Defeated"), ("makesfire1", "Makes Fire"), ("rainagain1", "Rain Again"),
+          ("youcomehere1", "You Come Here"), ("captainstaunt1", "Captain's Taunt"))
+EMOTE_ITEMS = tuple(("spr_emote_%s_icon" % key, "Emote: %s" % name, "Consumable", "0") for key, name in EMOTES)
+NAMED_OTHERS = NAMED_OTHERS + ability_items() + EMOTE_ITEMS
 
 # How many items of each type the document holds (weapons and the hats
 # counted apart).

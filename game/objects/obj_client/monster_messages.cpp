@@ -9,6 +9,7 @@
 #include "data/world_object_limits.h"
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/cosmetics.h"
 #include "scripts/damage.h"
 #include "scripts/monsters.h"
 #include "scripts/words.h"
@@ -384,8 +385,8 @@ SERVER_MESSAGE(on_monster_hit) {
     m[hit] = 1;
     m[hittime] = 30;
     m[phitdir] = me[mhitpdir];
-    // The attacker's hit skin on the monster: check_hitskin(monster,
-    // mhitskin), which comes with the hit skins.
+    // The attacker's hit skin on the monster.
+    check_hitskin(monster, me[mhitskin]);
     if (m[sprite] == "spr_v_ah") m[vrh_bs_hit] = 1;
     PlayHitSound(of(monster)[s_emit]);
   } else if (m[sprite] == "spr_pinata" && instance_exists(m[pinata])) {

@@ -6,6 +6,7 @@
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/cosmetics.h"
 #include "scripts/formatting.h"
 #include "scripts/name_lists.h"
 #include "scripts/words.h"
@@ -75,17 +76,6 @@ void WearSkins(const Value& player, const Value& weapon, const Value& hat, const
   p[equipped_balloonskin] = balloon;
   p[equipped_platformskin] = platform;
   p[equipped_weaponeffect] = weaponEffect;
-}
-
-// A replay level as the server sends it (a u32), clamped to one a player
-// can reach: its Roman numerals repeat "M" for every thousand, and a level
-// in the billions would make a text of megabytes for every arrival.
-constexpr int kMostReplayLevel = 9999;
-
-Value ReplayLevel(const Value& received) {
-  if (!(received > kMostReplayLevel)) return received;
-  show_debug_message("Replay level " + string(received) + " clamped to " + string(kMostReplayLevel));
-  return kMostReplayLevel;
 }
 
 // At staff rank the moderator's list of players is rebuilt from `clients`.
@@ -170,9 +160,8 @@ SERVER_MESSAGE(on_player_spawn) {
   player[circle] = me[pguild];
   player[sprite_index] = spr_character_idle;
   player[state] = me[ppst];
-  // The headphones' notes start through hat_particles, which comes with the
-  // hats' effects.
   WearHat(me[instp], me[phat]);
+  if (me[phat] == "spr_headphones") hat_particles(me[instp], "spr_headphones", 1);
   player[sit] = me[psit];
   player[mount] = me[pmount];
   player[mounted] = me[pmounted];

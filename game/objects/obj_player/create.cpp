@@ -7,6 +7,7 @@
 #include "data/local_player_start.h"
 #include "data/player_effects.h"
 #include "objects/obj_player/player.h"
+#include "scripts/cosmetics.h"
 #include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
 #include "scripts/trails.h"
@@ -151,8 +152,8 @@ GAME_EVENT(obj_player, Create, 0) {
   uh_cd_init();
   BuildLocalEffectGroups(me);
   MakeBalloonHolder(me, 1);
-  // init_roster() comes with the circle windows, and hat_particles (for a
-  // "spr_headphones" hat) with the hats.
+  if (me[equipped_hat] == "spr_headphones") hat_particles(me[id], "spr_headphones", 1);
+  // init_roster() comes with the circle windows.
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // their maxima, and the gravity, depth, scale and dash streak follow the
 // frame's state.
 #include "objects/obj_player/player.h"
+#include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/item_kinds.h"
 #include "scripts/report_messages.h"
@@ -20,7 +21,8 @@ GAME_VARS(ability_str_cd, ability_agi_cd, ability_def_cd, ability_aspd_cd, abili
           ability_agiaspd_cd, ability_agicd_cd, ability_agidef_cd, ability_agijump_cd, ability_agistr_cd,
           ability_aspdcd_cd, ability_aspddef_cd, ability_aspdjump_cd, ability_aspdstr_cd, ability_cddef_cd,
           ability_cdjump_cd, ability_cdstr_cd, ability_defjump_cd, ability_defstr_cd, ability_jumpstr_cd,
-          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast);
+          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast,
+          ability_nojump, ability_nojump_wait);
 GAME_VARS(headphones, hat_emit, notes, headphone_count, pd, xoff, yoff, equipped_hat, sitting, crouching,
           equipped_sit, particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value,
           weapon_equip_timer, shopping, buytimer, combos_timer, combos_display, cwep, cweps);
@@ -32,6 +34,16 @@ namespace {
 
 void CountDown(Me me, const Var& timer) {
   if (me[timer] > 0) me[timer] -= 1;
+}
+
+// An activation holds the jump until the server answers it; an answer that
+// never comes gives the jump back after a while.
+void JumpHoldBound(Me me) {
+  if (!(me[ability_nojump_wait] > 0)) return;
+  me[ability_nojump_wait] -= 1;
+  if (me[ability_nojump_wait] > 0 || !me[ability_nojump]) return;
+  me[ability_nojump] = 0;
+  show_debug_message("No answer to the ability's activation: the jump is free again");
 }
 
 }  // namespace
@@ -47,7 +59,7 @@ void TimersAndLimits(Me me) {
   if (me[gothit]) me[gothittimer] -= 1;
   if (me[gothittimer] == 0) me[gothit] = 0;
   if (me[emoting]) {
-    // The emote's own pace (get_emote_info) comes with the emotes.
+    me[image_speed] = real(get_emote_info(me[emote], "speed"));
     me[sprite_index] = asset_get_index(me[emote]);
   } else if (me[ability_start]) {
     me[image_speed] = 0.25;
@@ -82,6 +94,7 @@ void AbilityCountdowns(Me me) {
     CountDown(me, *cooldown);
   TurnBigHandFrame(me);
   CountDown(me, abilitytimer);
+  JumpHoldBound(me);
   CountDown(me, mount_timer);
   // The stick's blast goes off at frame 5 of its pose.
   if (me[ability_start] && me[sprite_index] == spr_ability_stick && floor(me[image_index]) == 5 &&

@@ -1,6 +1,7 @@
 // A remote player goes: everything its create event made goes with it, so
 // players coming and going leave no particles, surfaces, maps, fixtures or
 // sound emitters behind.
+#include "scripts/cosmetics.h"
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
 
@@ -20,6 +21,8 @@ GAME_EVENT(obj_player_dummy, Destroy, 0) {
                              &dummy_stencil_surface1, &dummy_stencil_surface2})
     if (surface_exists(me[*surface])) surface_free(me[*surface]);
   physics_fixture_delete(me[balfix]);
+  // A player leaving with the headphones on takes their notes along.
+  hat_particles(me[id], "spr_headphones", 0);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // player (the end step does).
 #include "data/sit_poses.h"
 #include "objects/obj_player_dummy/remote_player.h"
+#include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
@@ -102,7 +103,7 @@ void StandingPose(Me me) {
     me[sprite_index] = pose.sprite;
     me[image_speed] = pose.speed;
   } else if (all_whole({me[emoting]}) && on_foot) {
-    // The emote's own speed comes from the emote table (get_emote_info), with the emotes.
+    me[image_speed] = real(get_emote_info(me[emote], "speed"));
     me[sprite_index] = asset_get_index(me[emote]);
   } else if (me[ability_start]) {
     me[sprite_index] = spr_ability_stick;
