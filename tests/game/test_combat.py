@@ -469,9 +469,10 @@ class Combat(Placing, InTheWorld):
         self.assertEqual(self.bb_solids(), (platforms - 18, walls - 2))
         self.assertFalse(g.call("none", "instance_exists", pirate))
         self.assertTrue(g.call("none", "instance_exists", bleep))
-        # Without a controller no stage builds anything.
+        # Without a controller no stage builds anything: a hundred BOSS_PHASE 10.
         for _ in range(100):
-            g.call(PLAYER, "progress_bb", 10)
+            g.inject(struct.pack("<BBIIBI", 246, 10, 0, 0, 0, 0))
+        self.assertEqual(self.count("obj_bb"), 0)
         self.assertEqual(self.bb_solids(), (platforms - 18, walls - 2))
         # Stage 2 at phase 1: the ground of the table.
         boss = self.make("obj_bb", 83550, 9872)
