@@ -16,18 +16,10 @@
 #include "assets/sprite.h"
 #include "bench_instances.h"
 #include "core/array_ref.h"
-#include "core/string_ref.h"
-#include "core/variables.h"
+#include "game_instances.h"
 #include "support/network_event.h"
-#include "world/builtins_instance.h"
-#include "world/commands.h"
 #include "world/event_names.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/instance_iterator.h"
-#include "world/object.h"
-#include "world/room.h"
-#include "world/variable_access.h"
 
 namespace {
 
@@ -53,18 +45,7 @@ void SendTheTable(CInstance* client) {
   testing_support::RaiseNetworkData(client, message, event);
 }
 
-std::vector<CInstance*> Make(const char* object) {
-  std::vector<CInstance*> made;
-  for (int i = 0; i < kMonsters; ++i) {
-    made.push_back(Instance_Find(Instance_Create(float(40 * i), 500, Object_Find(object))));
-  }
-  return made;
-}
-
-void DestroyAll(const std::vector<CInstance*>& made) {
-  for (CInstance* instance : made) Command_DestroyInstance(instance);
-  Room_Current()->RemoveMarkedInstances();
-}
+std::vector<CInstance*> Make(const char* object) { return MakeInstances(object, kMonsters, 40, 500); }
 
 void BM_Monsters_WalkingFrame(benchmark::State& state) {
   CInstance* client = FirstOf("obj_client");

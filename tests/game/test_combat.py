@@ -301,8 +301,8 @@ class Combat(Placing, InTheWorld):
         """What the server's confirmation of an ability sets, with the blast
         moment already reached."""
         g = self.game
-        for name, value in (("ability", 1), ("abilitytype", kind), ("abilityblast", 1), ("ability_start", 1),
-                            ("canattack", 0), ("image_speed", 0.25), ("image_index", 0)):
+        for name, value in (("ability", 1), ("abilitytype", kind), ("abilitylevel", 1), ("abilityblast", 1),
+                            ("ability_start", 1), ("canattack", 0), ("image_speed", 0.25), ("image_index", 0)):
             g.set(PLAYER, name, value)
         g.set(PLAYER, "sprite_index", self.index("spr_ability_stick"))
         g.set("obj_ability", "image_index", 0)
