@@ -1,8 +1,6 @@
 """What a case of a shared client places and holds, undone after it, and
 the messages an action of it sends."""
-import struct
-
-MARK = 67  # SEND_ACTION: the end mark a case sends after its action
+import session
 
 
 class Placing:
@@ -36,11 +34,5 @@ class Placing:
         self.held.discard(key)
 
     def sent_by(self, action):
-        """The messages the client sent while `action` ran, up to an end
-        mark sent after it (so that "nothing" is an answer)."""
-        self.server.clear()
-        action()
-        self.game.call("obj_player", "send_action", 250)
-        mark = struct.pack("<BB", MARK, 250)
-        messages = self.server.wait_for(lambda ms: mark in ms)
-        return messages[:messages.index(mark)]
+        """The messages the client sent while `action` ran (session.sent_by)."""
+        return session.sent_by(self.game, self.server, action)
