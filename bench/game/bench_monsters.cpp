@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "bench_instances.h"
 #include "core/array_ref.h"
 #include "game_instances.h"
 #include "support/network_event.h"

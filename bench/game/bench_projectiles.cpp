@@ -20,23 +20,15 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "bench_instances.h"
+#include "core/variables.h"
 #include "data/player_effects.h"
 #include "data/projectile_particles.h"
+#include "game_instances.h"
 #include "particle_look.h"
-#include "core/string_ref.h"
-#include "core/variables.h"
 #include "particles/particles.h"
-#include "world/builtins_instance.h"
 #include "world/collision_queries.h"
-#include "world/commands.h"
 #include "world/event_names.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/instance_iterator.h"
-#include "world/object.h"
-#include "world/room.h"
-#include "world/variable_access.h"
 
 namespace {
 
@@ -88,8 +80,7 @@ void BM_Projectiles_HundredInFlight(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kShots);
-  for (CInstance* shot : shots) Command_DestroyInstance(shot);
-  Room_Current()->RemoveMarkedInstances();
+  DestroyAll(shots);
 }
 
 // ---------------------------------------------------------------------------
