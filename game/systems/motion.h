@@ -12,6 +12,14 @@ namespace game {
 // 0 and never past it.
 void ApplyFriction(Me me, const Var& speed, const Var& friction);
 
+// One step's gain of falling speed: the gravity tunable less `percent_taken`
+// per cent of it (the tunable read afresh for each use).
+Value GravityLess(const Value& percent_taken);
+
+// Whether the instance has a shape to meet others with: its mask, or its
+// sprite when it has no mask. One without meets nothing.
+bool HasCollisionShape(Me me);
+
 // The falling movement of things tossed into the air that come to rest on
 // the terrain, run once a frame in the mover's end step on its own `hspd`,
 // `vspd` and `inair` (and counter `i`, for the movers that keep one):

@@ -435,7 +435,9 @@ class StartUp(unittest.TestCase):
                 self.forget(client)
 
     def test_boss_battle_start_up(self):
-        for stage, expected in [(0, None), (1, (1, 0, 0, None)), (2, (1, 83550, 9872, 7))]:
+        # Past the first stage the login's stage is applied: stage 2 is the
+        # second phase.
+        for stage, expected in [(0, None), (1, (1, 0, 0, 0)), (2, (2, 83550, 9872, 7))]:
             with self.subTest(stage=stage):
                 for _ in range(self.game.count("instances:obj_bb")):
                     self.game.call("obj_bb", "instance_destroy")

@@ -472,7 +472,7 @@ CONSUMABLE_CASES = [
     ("spr_morph_1", "Consumable", {"size": 0}, [b"\x5fspr_morph_1\0"], "stays", []),
     ("spr_morph_1", "Consumable", {"size": 1}, [], "stays", []),
     ("spr_replay_1", "Consumable", {"level": 99}, [], "stays", []),
-    ("spr_trihard_1", "Consumable", {}, [], "stays", []),
+    ("spr_trihard_1", "Consumable", {}, [b"\x73"], "stays", []),
     ("spr_merchant_1", "Consumable", {}, [], "stays", []),
     ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", []),
     ("spr_booshy_1", "Consumable", {}, [], "stays", []),
