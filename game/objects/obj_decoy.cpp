@@ -15,7 +15,6 @@ GAME_VARS(chki, chks, sd, hspd, mok, inair, chasing, jumpwait, vspd, jump, info_
 
 namespace {
 
-constexpr double kFastestFall = 14;
 constexpr double kLabelLineColour = 32768;  // green at the decoy, shading to black
 
 // The sprite of that name, or -1.

@@ -12,7 +12,6 @@ GAME_VARS(unique, sprite, target, vspd, mcjt, nomob, character);
 
 namespace {
 
-constexpr double kFastestFall = 14;
 constexpr double kSilhouetteAlpha = 0.4;
 
 void FallPass(Me me) {

@@ -9,7 +9,6 @@ GAME_VARS(hspd, vspd, realgrav);
 
 namespace {
 
-constexpr double kFastestFall = 14;
 // A piece is tossed at a few pixels a step; the bound keeps a step short
 // for any speed it was given.
 constexpr int kMostPasses = 1000;

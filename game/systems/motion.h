@@ -37,7 +37,7 @@ struct FallRule {
   bool counts_in_i = true;  // the loops' passes are kept in the mover's `i`
 };
 void FallOntoGround(Me me, const FallRule& fall);
-// The fall-speed threshold of every tossed mover.
+// The fall speed below which gravity still pulls every falling mover.
 inline constexpr double kFastestFall = 14;
 // The fall of dropped items: onto obj_step_on and obj_jump_through, with
 // their own friction `f`, the game's gravity setting and a fall-speed

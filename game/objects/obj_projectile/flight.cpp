@@ -24,7 +24,6 @@ GAME_VARS(type, hspd, vspd, inair, realgrav, f, sd, spirit_ease, px, py, ax, _sb
 
 namespace {
 
-constexpr double kFastestFall = 14;
 constexpr double kSampleEvery = 10;
 constexpr double kBelowTheRoom = 300;
 // A pass is one pixel; no shot flies faster than a few dozen a step. The
