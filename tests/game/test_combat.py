@@ -621,9 +621,10 @@ class Combat(Placing, InTheWorld):
 
     def test_the_pinata_swings_from_its_monster_and_goes_with_it(self):
         g = self.game
-        systems = g.count("particle_systems")
+        before = g.count("particle_systems")
         monster = self.make("obj_monster", FIELD_X, FIELD_Y, sprite="spr_pinata", mid="p1")
         g.call(CLIENT, "set_monster_variables", monster)
+        systems = g.count("particle_systems")   # with the monster's own effects
         anchor, pinata = self.pinata_on(monster)
         self.assertEqual(g.count("particle_systems"), systems + 1)
         self.assertEqual([g.get(pinata, v) for v in ("cys", "cxs", "confetti")], [10, -0.15, 0])
@@ -651,7 +652,7 @@ class Combat(Placing, InTheWorld):
         g.step(2)
         self.assertFalse(g.call("none", "instance_exists", anchor))
         self.assertFalse(g.call("none", "instance_exists", pinata))
-        self.assertEqual(g.count("particle_systems"), systems)
+        self.assertEqual(g.count("particle_systems"), before)
 
 
 if __name__ == "__main__":
