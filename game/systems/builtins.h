@@ -37,6 +37,7 @@
   X(chr)                         \
   X(clamp)                       \
   X(collision_rectangle)         \
+  X(d3d_set_fog)                 \
   X(date_current_datetime)       \
   X(date_inc_second)             \
   X(date_second_span)            \
@@ -63,6 +64,7 @@
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
   X(draw_rectangle_colour)       \
+  X(draw_roundrect)              \
   X(draw_roundrect_ext)          \
   X(draw_self)                   \
   X(draw_set_alpha)              \
@@ -209,6 +211,7 @@
   X(physics_joint_distance_create) \
   X(physics_joint_set_value)     \
   X(place_meeting)               \
+  X(point_direction)             \
   X(point_distance)              \
   X(position_meeting)            \
   X(qel_release_mode)            \
