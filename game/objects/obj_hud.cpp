@@ -15,7 +15,7 @@
 namespace game {
 
 GAME_VARS(ping, online, gui_display, connected, sounds, storage, server_debugging, claims, claim_start, selected,
-          fadein, fadeout, fadealpha, equipped_guiskin, level, hp, realhpmax, nrg, realnrgmax, xp, xpmax, credits,
+          fadein, fadeout, fadealpha, level, hp, realhpmax, nrg, realnrgmax, xp, xpmax, credits,
           statpoints, possessed, hpfill1, hpfill, nrgfill1, nrgfill, xpfill1, xpfill, hpt, hpx, nrgt, nrgx, nbgh, nbge,
           buff);
 GAME_VAR_AS(remix_active, "_remix_active");
@@ -142,13 +142,9 @@ Value Fraction(const Value& value, const Value& maximum) {
   return std::isfinite(f) ? f : 0;
 }
 
-void DrawFrame(Me me, const Value& skin, const Value& suffix) {
+void DrawFrame(Me me, const Value& suffix) {
   const bool top = of(obj_player)[level] >= 100;
-  if (skin == "no_skin") {
-    draw_sprite(top ? spr_hud100 : spr_hud, -1, me[x], me[y]);
-  } else {
-    DrawSpriteIfAny(SkinnedSprite(top ? "spr_hud100" : "spr_hud", suffix), -1, me[x], me[y]);
-  }
+  DrawSpriteIfAny(SkinnedSprite(top ? "spr_hud100" : "spr_hud", suffix), -1, me[x], me[y]);
 }
 
 void DrawExperienceOrCredits(Me me) {
@@ -165,7 +161,8 @@ void DrawExperienceOrCredits(Me me) {
   } else {
     draw_set_colour(0);
     draw_set_font(font_smallfont_8);
-    draw_text(35, 73, format_commas(player[credits]));
+    // Until the player's credits have arrived there is no amount to show.
+    if (player[credits].get().IsNumber()) draw_text(35, 73, format_commas(player[credits]));
   }
 }
 
@@ -200,22 +197,18 @@ void DrawValues(Me me) {
   draw_text(45, 4, string(player[level]));
 }
 
-void DrawButton(const OptionButton& b, const Value& skin, const Value& suffix) {
+// The collection button has no skinned pictures: it keeps its plain ones.
+void DrawButton(const OptionButton& b, const Value& suffix) {
   const bool pressed = bool(of(b.window)[visible]);
-  if (skin == "no_skin" || b.pressedSkin == nullptr) {
+  if (b.pressedSkin == nullptr) {
     draw_sprite(pressed ? b.pressed : b.unpressed, 0, b.spriteX, kButtonTop);
   } else {
     DrawSpriteIfAny(SkinnedSprite(pressed ? b.pressedSkin : b.unpressedSkin, suffix), 0, b.spriteX, kButtonTop);
   }
 }
 
-void DrawBadge(bool shown, double at, const Value& skin, const Value& suffix) {
-  if (!shown) return;
-  if (skin == "no_skin") {
-    draw_sprite(spr_options_notification, 0, at, 67);
-  } else {
-    DrawSpriteIfAny(SkinnedSprite("spr_options_notification", suffix), 0, at, 67);
-  }
+void DrawBadge(bool shown, double at, const Value& suffix) {
+  if (shown) DrawSpriteIfAny(SkinnedSprite("spr_options_notification", suffix), 0, at, 67);
 }
 
 }  // namespace
@@ -223,9 +216,10 @@ void DrawBadge(bool shown, double at, const Value& skin, const Value& suffix) {
 GAME_EVENT(obj_hud, Draw, 64) {
   if (!all_whole({global[connected], global[gui_display]})) return;
   const auto player = of(obj_player);
-  const Value skin = player[equipped_guiskin];
-  const Value suffix = skin == "no_skin" ? Value("") : GuiSkinSuffix();
-  DrawFrame(me, skin, suffix);
+  // A skin's pictures the game lacks draw nothing; no skin (or one not yet
+  // known) draws the plain ones.
+  const Value suffix = GuiSkinSuffix();
+  DrawFrame(me, suffix);
   if (of(obj_client)[remix_active]) {
     draw_set_font(font_smallfont_8s);
     draw_set_colour(0);
@@ -244,9 +238,9 @@ GAME_EVENT(obj_hud, Draw, 64) {
   DrawBar(me, 54, me[nrgfill]);
   DrawValues(me);
   for (const OptionButton& b : kButtons) {
-    DrawButton(b, skin, suffix);
-    if (b.row == Row::Stats) DrawBadge(player[statpoints] > 0, 289, skin, suffix);
-    if (b.row == Row::Claims) DrawBadge(array_height_2d(global[claims]) > 0, 409, skin, suffix);
+    DrawButton(b, suffix);
+    if (b.row == Row::Stats) DrawBadge(player[statpoints] > 0, 289, suffix);
+    if (b.row == Row::Claims) DrawBadge(array_height_2d(global[claims]) > 0, 409, suffix);
   }
 }
 

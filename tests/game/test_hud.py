@@ -11,11 +11,22 @@ import unittest
 from session import InTheWorld, click
 from test_client import what_the_world_sets
 
-PERIODIC = {222, 92, 55, 44}  # position, sync, ping and save reports, sent on their own timers
+PERIODIC = {222, 92, 55, 44, 6}  # position, sync, ping and save reports, sent on their own timers
 BUTTON_Y = 60
+ROW = 32000  # element (row, column) of a 2-D array as one index
+
+
+def set_table(game, place, variable, rows):
+    """A 2-D array of the rows, cell by cell."""
+    game.set(place, variable, 0)
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            game.set(place, variable, value, r * ROW + c)
 
 
 class WorldCase(InTheWorld):
+    session = {"potions": "2:5:5:3:4:1:2"}
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -37,6 +48,19 @@ class WorldCase(InTheWorld):
 
     def visible(self, window):
         return self.game.get(window, "visible")
+
+    def pointer(self, x, y):
+        """The pointer the windows read, held at (x, y) of the window."""
+        self.game.stub("window_mouse_get_x", x)
+        self.game.stub("window_mouse_get_y", y)
+
+    def free_pointer(self):
+        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
+                        "mouse_check_button_released", "mouse_check_button"):
+            self.game.unstub(builtin)
+
+    def chat_after(self, rows):
+        return [tuple(r[1:]) for r in self.game.chat()[rows:]]
 
 
 class Hud(WorldCase):
@@ -121,6 +145,204 @@ class Hud(WorldCase):
         self.assertIn([12, 82, 11, 86, 0], calls)   # experience: empty
         game.set("obj_player", "realhpmax", 100)
         game.set("obj_player", "xpmax", 100)
+
+
+class StatsWindow(WorldCase):
+    X, Y = 44, 128
+
+    def fresh_window(self):
+        """A stats window just made, shown at (X, Y), as the player's set-up
+        makes it."""
+        game = self.game
+        for instance in self.instances("obj_stats"):
+            game.call(str(instance), "instance_destroy")
+        window = game.instance("obj_stats", self.X, self.Y)
+        game.set(str(window), "visible", 1)
+        return window
+
+    def instances(self, name):
+        n = self.game.count("instances:" + name)
+        return [self.game.call("none", "instance_find", self.index(name), k) for k in range(n)]
+
+    def tearDown(self):
+        self.free_pointer()
+
+    def test_points_are_spent_once_per_20_steps_and_none_before_step_30(self):
+        game = self.game
+        game.set("obj_player", "statpoints", 5)
+        game.set("obj_player", "str", 10)
+        game.set("obj_player", "possessed", 0)
+        self.fresh_window()
+        # A press on STR's plus button in every step.
+        self.pointer(self.X + 100, self.Y + 29)
+        game.stub("mouse_check_button_pressed", 1)
+        spent = []
+        for step in range(1, 76):
+            before = game.get("obj_player", "statpoints")
+            game.step()
+            if game.get("obj_player", "statpoints") < before:
+                spent.append(step)
+        self.assertEqual(spent, [30, 50, 70])
+        self.assertEqual(game.get("obj_stats", "strplus"), self.index("spr_stat_plus_press"))
+
+    def test_limits_and_the_button_edges(self):
+        game = self.game
+        self.fresh_window()
+        game.step(30)
+        game.stub("mouse_check_button_pressed", 1)
+        cases = [  # (pointer, stat values, spent)
+            ((self.X + 100, self.Y + 29), {"str": 99}, 0),
+            ((self.X + 100, self.Y + 149), {"dart": 30}, 0),
+            ((self.X + 100, self.Y + 149), {"dart": 29}, 1),
+            ((self.X + 115, self.Y + 44), {"str": 10}, 1),
+            ((self.X + 116, self.Y + 29), {"str": 10}, 0),
+            ((self.X + 100, self.Y + 45), {"str": 10}, 0),
+        ]
+        for (px, py), stats, spent in cases:
+            with self.subTest(pointer=(px, py), stats=stats):
+                game.set("obj_stats", "stattime", 0)
+                game.set("obj_player", "statpoints", 3)
+                for name, value in stats.items():
+                    game.set("obj_player", name, value)
+                self.pointer(px, py)
+                game.step()
+                self.assertEqual(3 - game.get("obj_player", "statpoints"), spent)
+        game.set("obj_player", "dart", 0)
+
+    def test_the_rows_show_base_and_bonus_and_def_by_the_server_formula(self):
+        game = self.game
+        self.fresh_window()
+        for name, value in {"str": 10, "realstr": 14, "vit": 10, "realvit": 8, "realdef": 7, "level": 40,
+                            "statpoints": 2, "dart": 5}.items():
+            game.set("obj_player", name, value)
+        for formula, def_texts in ((1, ["2+5", "7"]), (2, ["4+3", "7"]), (0, [])):
+            with self.subTest(defoption=formula):
+                game.set("global", "defoption", formula)
+                calls = self.drawn("draw_text")
+                texts = {c[2] - self.Y: [] for c in calls if c[0] == "draw_text"}
+                for c in calls:
+                    if c[0] == "draw_text":
+                        texts[c[2] - self.Y].append(c[3])
+                self.assertEqual(texts[28], ["10+4", "14"])
+                self.assertEqual(texts[52], ["10+-2", "8"])
+                self.assertEqual(texts.get(124, []), def_texts)
+                self.assertEqual(texts[172], ["2"])
+
+    def test_the_title_strip_drags_within_the_view(self):
+        game = self.game
+        self.fresh_window()
+        game.set("global", "guilock", 0)
+        self.pointer(self.X, self.Y + 5)  # the strip's left edge is outside it
+        game.stub("mouse_check_button_pressed", 1)
+        game.step()
+        self.assertEqual(game.get("obj_stats", "moving"), 0)
+        self.pointer(self.X + 10, self.Y + 5)
+        game.step()
+        self.assertEqual([game.get("obj_stats", v) for v in ("moving", "depth")], [1, -10000])
+        self.assertEqual(game.get("global", "gui"), "stats")
+        self.assertEqual([game.get("obj_stats", v) for v in ("x", "y")], [3, self.Y - 5])  # 61 left, 10 up
+        game.unstub("mouse_check_button_pressed")
+        self.pointer(2000, 2000)
+        game.step()
+        self.assertEqual([game.get("obj_stats", v) for v in ("x", "y")], [1280 - 126, 720 - 198])
+        game.stub("mouse_check_button_released", 1)
+        game.step()
+        self.assertEqual(game.get("obj_stats", "moving"), 0)
+
+
+class ClaimWindow(WorldCase):
+    X, Y = 600, 120
+
+    def claim(self, n, items="", first="1000", second="25", claim_id=None):
+        return ["sender%d" % n, "subject %d" % n, "message %d" % n, items, first, second,
+                "c%d" % n if claim_id is None else claim_id]
+
+    def setUp(self):
+        game = self.game
+        game.set("obj_claim", "x", self.X)
+        game.set("obj_claim", "y", self.Y)
+        game.set("obj_claim", "visible", 1)
+        game.set("obj_claim", "claiming", 0)
+        game.set("obj_claim", "selected", -1)
+        game.set("obj_claim", "claim_start", 0)
+
+    def tearDown(self):
+        self.free_pointer()
+        self.game.set("obj_claim", "visible", 0)
+
+    def equipment(self, name):
+        for slot in self.game.get("obj_inventory", "iarray")[1:]:
+            self.game.set(str(int(slot)), "name", name)
+
+    def test_a_selected_claim_is_taken_or_refused_with_a_full_equipment_tab(self):
+        game = self.game
+        set_table(game, "global", "claims", [self.claim(0), self.claim(1, claim_id=""), self.claim(2)])
+        # The row without an id takes no place: the second shown row is claim 2.
+        self.pointer(self.X + 10, self.Y + 19 + 29 + 10)
+        game.stub("mouse_check_button_pressed", 1)
+        game.step()
+        game.unstub("mouse_check_button_pressed")
+        self.assertEqual(game.get("obj_claim", "selected"), 2)
+        # Full: a refusal, nothing sent, the selection kept.
+        self.equipment("Rapier")
+        rows = len(game.chat())
+        self.server.clear()
+        self.pointer(self.X + 50, self.Y + 180)
+        game.stub("mouse_check_button_released", 1)
+        game.step()
+        game.unstub("mouse_check_button_released")
+        self.assertEqual("".join(r[2] for r in self.chat_after(rows)),
+                         "Can't claim items with a full inventory. (Equipment tab)")
+        self.assertEqual(game.get("obj_claim", "selected"), 2)
+        # Room: CLAIM_ITEM with the claim's id, and the wait for the new list.
+        self.equipment("open")
+        game.stub("mouse_check_button_released", 1)
+        game.step()
+        game.unstub("mouse_check_button_released")
+        game.step(2)
+        self.assertEqual(self.sent(), [struct.pack("<B", 78) + b"c2\0"])
+        self.assertEqual([game.get("obj_claim", v) for v in ("claiming", "selected", "claim_start")], [1, -1, 0])
+
+    def test_the_wait_for_the_new_list_ends_after_300_steps(self):
+        game = self.game
+        game.set("obj_claim", "claiming", 1)
+        game.set("obj_claim", "claiming_steps", 0)
+        game.step(299)
+        self.assertEqual(game.get("obj_claim", "claiming"), 1)
+        game.step()
+        self.assertEqual(game.get("obj_claim", "claiming"), 0)
+        self.assertIn("no new claim list after 300 steps", game.log())
+
+    def test_scrolling_over_the_window(self):
+        game = self.game
+        set_table(game, "global", "claims", [self.claim(n) for n in range(7)])
+        self.pointer(self.X + 200, self.Y + 100)
+        for expected in (1, 2, 3, 4, 5, 6, 6):
+            game.command("wheel -1")
+            game.step()
+            self.assertEqual(game.get("obj_claim", "claim_start"), expected)
+        game.command("wheel 1")
+        game.command("keydown 33")
+        game.step()
+        game.command("keyup 33")
+        self.assertEqual(game.get("obj_claim", "claim_start"), 4)
+        self.pointer(self.X + 370, self.Y + 100)
+        game.command("wheel 1")
+        game.step()
+        self.assertEqual(game.get("obj_claim", "claim_start"), 4)
+
+    def test_details_show_items_counts_and_amounts(self):
+        game = self.game
+        set_table(game, "global", "claims", [self.claim(0, items="spr_rapier:1;spr_potion_health_1:12;", first="12500")])
+        game.set("obj_claim", "selected", 0)
+        self.pointer(0, 0)
+        calls = self.drawn("draw_text", "draw_sprite")
+        texts = [c[3] for c in calls if c[0] == "draw_text"]
+        self.assertIn("From: sender0", texts)
+        self.assertIn("12,500", texts)
+        sprites = [(c[1], c[3], c[4]) for c in calls if c[0] == "draw_sprite"]
+        self.assertIn((self.index("spr_rapier"), self.X + 145, self.Y + 155), sprites)
+        self.assertIn((self.index("spr_potion_health_1"), self.X + 185, self.Y + 155), sprites)
 
 
 if __name__ == "__main__":
