@@ -10,6 +10,7 @@ import unittest
 
 from session import InTheWorld, click
 from test_client import what_the_world_sets
+from test_monster_messages import MONSTER_DEFINITION, row, spawn
 
 PERIODIC = {222, 92, 55, 44, 6}  # position, sync, ping and save reports, sent on their own timers
 BUTTON_Y = 60
@@ -343,6 +344,207 @@ class ClaimWindow(WorldCase):
         sprites = [(c[1], c[3], c[4]) for c in calls if c[0] == "draw_sprite"]
         self.assertIn((self.index("spr_rapier"), self.X + 145, self.Y + 155), sprites)
         self.assertIn((self.index("spr_potion_health_1"), self.X + 185, self.Y + 155), sprites)
+
+
+class SettingsPanel(WorldCase):
+    def tearDown(self):
+        self.game.set("obj_settings", "visible", 0)
+        for v in ("fadein", "fadeout", "fadealpha"):
+            self.game.set("obj_settings", v, 0)
+
+    def test_fades_in_over_34_steps_and_out_over_13(self):
+        game = self.game
+        game.set("obj_settings", "visible", 1)
+        game.set("obj_settings", "fadein", 1)
+        game.step(33)
+        self.assertEqual(game.get("obj_settings", "fadein"), 1)
+        game.step()
+        self.assertEqual(game.get("obj_settings", "fadein"), 0)
+        self.assertAlmostEqual(game.get("obj_settings", "fadealpha"), 1.02)
+        game.set("obj_settings", "fadeout", 1)
+        game.step(12)
+        self.assertEqual(self.visible("obj_settings"), 1)
+        game.step()
+        self.assertEqual(self.visible("obj_settings"), 0)
+
+    def test_ping_icon_and_freshness_bar_by_their_bands(self):
+        game = self.game
+        game.set("obj_settings", "visible", 1)
+        game.set("obj_settings", "fadealpha", 1)
+        for ping, since, icon, colour in ((70, 149, "spr_settings_ping1", 65280),
+                                          (71, 150, "spr_settings_ping2", 65535),
+                                          (271, 300, "spr_settings_ping6", 255)):
+            with self.subTest(ping=ping, since=since):
+                game.set("obj_client", "auto_pingr", ping)
+                # The client counts its own steps since the server spoke.
+                game.set("obj_client", "timesincelast", since - 1)
+                calls = self.drawn("draw_sprite", "draw_set_colour", "draw_rectangle")
+                self.assertIn(["draw_sprite", self.index(icon), 0, 720, 8], calls)
+                bar = calls.index(["draw_rectangle", 672, 26, 688, 30, 0])
+                self.assertEqual(calls[bar - 1], ["draw_set_colour", colour])
+        game.set("obj_client", "auto_pingr", 0)
+
+
+class MonsterNotification(WorldCase):
+    def setUp(self):
+        game = self.game
+        game.inject(struct.pack("<BH", MONSTER_DEFINITION, 1) +
+                    b"".join(t.encode() + b"\0" for t in row("spr_bleep", name="Bleep", hp=100)))
+        game.set("obj_player", "sub", 1)
+        game.set("obj_client", "show_miniboss_notifications", 1)
+
+    def notices(self):
+        n = self.game.count("instances:obj_mn")
+        return [int(self.game.call("none", "instance_find", self.index("obj_mn"), k)) for k in range(n)]
+
+    def test_a_mini_boss_outside_the_view_is_marked_at_the_edge_until_it_goes(self):
+        game = self.game
+        depth = game.get("obj_client", "mn_depth")
+        left = game.get("obj_client", "view_xview", 0)
+        port = game.get("obj_client", "view_wport", 0)
+        game.inject(spawn("spr_bleep", "mn1", x=int(left + port) + 500))
+        game.inject(spawn("spr_bleep", "mn2", x=int(left) + 300))
+        first, second = self.notices()
+        self.assertEqual([game.get(str(first), "depth"), game.get(str(second), "depth")], [depth - 1, depth - 2])
+        y = game.get(str(first), "y")
+        self.assertTrue(350 <= y <= 660)
+        # The first lies right of the view: the red arrow and the mirrored
+        # icon 21 pixels in from the port's edge; the second lies inside it:
+        # nothing.
+        calls = self.drawn("draw_sprite_ext", "draw_sprite")
+        at = port - 21
+        self.assertIn(["draw_sprite_ext", self.index("spr_mn_arrow_right"), 0, at, y, 1, 1, 0, 255, 1], calls)
+        self.assertIn(["draw_sprite_ext", self.index("spr_mn_bleep"), 0, at, y, -1, 1, 0, 16777215, 1], calls)
+        self.assertEqual(len([c for c in calls if c[1] in (self.index("spr_mn_arrow_left"),
+                                                           self.index("spr_mn_arrow_right"))]), 1)
+        # Its monster gone, the notice goes in its next step.
+        game.call(str(game.get(str(first), "inst")), "instance_destroy")
+        game.step()
+        self.assertEqual(self.notices(), [second])
+        # The other removes itself in its 600th step.
+        steps = 600 - (600 - game.get(str(second), "timer"))
+        game.step(int(steps) - 1)
+        self.assertEqual(self.notices(), [second])
+        game.step()
+        self.assertEqual(self.notices(), [])
+        game.call(str(game.call("none", "instance_find", self.index("obj_monster"), 0)), "instance_destroy")
+
+
+class PotionDial(WorldCase):
+    TAB = 9
+    ACTIVE = 2  # the session's potion state: speed vials active, 2 of them
+
+    def setUp(self):
+        self.game.set("obj_potions", "active_slot", self.ACTIVE)
+
+    def hold_tab(self, steps):
+        self.game.command("keydown %d" % self.TAB)
+        self.game.step(steps)
+        self.game.command("keyup %d" % self.TAB)
+        self.game.step()
+
+    def potion_uses(self):
+        return [m for m in self.sent() if m[0] == 165]
+
+    def test_a_tap_drinks_a_hold_opens_the_dial(self):
+        game = self.game
+        self.assertEqual(game.get("obj_potions", "slota"), [3, 5, 2, 1, 5, 4])
+        self.assertEqual(game.get("obj_potions", "active_slot"), self.ACTIVE)
+        game.set("obj_player", "pvp", 0)
+        game.set("obj_client", "typing", 0)
+        game.set("obj_client", "potions_cooldown", 10)
+        self.server.clear()
+        self.hold_tab(14)
+        game.step(2)
+        self.assertEqual(self.potion_uses(), [struct.pack("<BB", 165, self.ACTIVE)])
+        self.assertEqual(game.get("obj_potions", "slota")[self.ACTIVE], 1)
+        game.step(10)  # the cooldown runs out
+        self.server.clear()
+        self.hold_tab(15)
+        game.step(2)
+        self.assertEqual(self.potion_uses(), [])
+        self.assertEqual(game.get("obj_potions", "show_dial"), 0)
+        game.command("keydown %d" % self.TAB)
+        game.step(15)
+        self.assertEqual(game.get("obj_potions", "show_dial"), 0)
+        game.step()
+        self.assertEqual(game.get("obj_potions", "show_dial"), 1)
+        # Faded in, the dial follows the pointer: a click on the launch
+        # vials' sector (180 to 240 degrees) makes them the active ones.
+        centre = (game.get("obj_potions", "_pox"), game.get("obj_potions", "_poy"))
+        game.step(10)
+        self.pointer(centre[0] - 100, centre[1] + 100)
+        game.step()
+        self.assertEqual(game.get("obj_potions", "_quad"), 3)
+        game.stub("mouse_check_button_pressed", 1)
+        game.step()
+        game.unstub("mouse_check_button_pressed")
+        self.assertEqual([game.get("obj_potions", v) for v in ("active_slot", "show_dial", "set_active")], [3, 0, 1])
+        game.command("keyup %d" % self.TAB)
+        game.step(2)
+        self.assertEqual(self.potion_uses(), [])
+        self.free_pointer()
+        game.set("obj_potions", "active_slot", self.ACTIVE)
+
+    def test_no_stock_or_pvp_drinks_nothing_and_the_pointer_ring_bounds(self):
+        game = self.game
+        game.set("obj_client", "typing", 0)
+        game.set("obj_potions", "slotc", [0] * 6)
+        for pvp, stock in ((1, 4), (0, 0)):
+            with self.subTest(pvp=pvp, stock=stock):
+                game.set("obj_player", "pvp", pvp)
+                game.set("obj_potions", "slota", stock, self.ACTIVE)
+                self.server.clear()
+                self.hold_tab(3)
+                game.step(2)
+                self.assertEqual(self.potion_uses(), [])
+                self.assertEqual(game.get("obj_potions", "slota")[self.ACTIVE], stock)
+        game.set("obj_player", "pvp", 0)
+
+
+class PromptDialog(WorldCase):
+    CLEARED = {"active": 0, "type": "", "text": "", "text_alt": "", "auto_close": 0, "auto_timer": 0,
+               "auto_action": 0, "answer": "", "calling": 0, "auto_count": 0, "extra_info_one": "",
+               "extra_info_two": ""}
+
+    def ask(self, calling, seconds=0, auto_close=0, extra=("", "")):
+        self.game.call("obj_client", "prompt", "yesno", "Question?", "", auto_close, seconds, 0, calling, *extra)
+
+    def answer(self, yes):
+        self.game.set("obj_prompt", "answer", 1 if yes else 0)
+        self.game.call("obj_prompt", "event_user", 0)
+
+    def assertCleared(self):
+        self.assertEqual({v: self.game.get("obj_prompt", v) for v in self.CLEARED}, self.CLEARED)
+
+    def test_a_countdown_answers_itself_in_its_30s_plus_first_step(self):
+        game = self.game
+        for seconds, answered_in in ((15, 451), (0, 1)):
+            with self.subTest(seconds=seconds):
+                self.ask("circleshop1", seconds=seconds, auto_close=1, extra=("spr_x", "100"))
+                steps = game.step_until(lambda: game.get("obj_prompt", "active") == 0, limit=500)
+                self.assertEqual(steps, answered_in)
+                self.assertCleared()
+
+    def test_storage_exit_and_replay_answers(self):
+        game = self.game
+        for calling, yes, storage, inventory, sent in (("storageexit1", False, 1, 1, []),
+                                                       ("storageexit1", True, 0, 0, [44]),
+                                                       ("replay1", False, 1, 1, []),
+                                                       ("replay1", True, 1, 0, [91])):
+            with self.subTest(calling=calling, yes=yes):
+                game.set("obj_client", "storage", 1)
+                self.ask(calling)
+                self.assertEqual(self.visible("obj_inventory"), 0)  # the question closed the windows
+                self.server.clear()
+                self.answer(yes)
+                game.step(2)
+                self.assertEqual([game.get("obj_client", "storage"), self.visible("obj_inventory")],
+                                 [storage, inventory])
+                self.assertEqual([m[0] for m in self.server.received() if m and m[0] in (44, 91)], sent)
+                self.assertCleared()
+        game.set("obj_client", "storage", 0)
+        game.set("obj_inventory", "visible", 0)
 
 
 if __name__ == "__main__":
