@@ -55,7 +55,7 @@ bool OnClaimButton(const Pointer& p) { return p.dx > 0 && p.dx <= 123 && p.dy > 
 void DragStartOrEnd(Me me, const Pointer& p) {
   if (mouse_check_button_pressed(mb_left)) {
     const bool onTitle = p.dx > 0 && p.dx < 365 && p.dy > 0 && p.dy < 16;
-    if (onTitle && me[moving] == 0 && !global[guilock]) {
+    if (onTitle && me[moving] == 0 && !is_true(global[guilock])) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "claim";

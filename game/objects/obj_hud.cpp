@@ -113,7 +113,7 @@ GAME_EVENT(obj_hud, Create, 0) {
 }
 
 GAME_EVENT(obj_hud, Step, 0) {
-  if (!global[gui_display]) return;
+  if (!is_true(global[gui_display])) return;
   const std::optional<Row> row = RowAt(window_mouse_get_x(), window_mouse_get_y());
   if (!row || !mouse_check_button_pressed(mb_left)) return;
   if (*row == Row::Debug) {
@@ -125,7 +125,7 @@ GAME_EVENT(obj_hud, Step, 0) {
     return;
   }
   Press(*row);
-  if (global[sounds]) audio_play_sound(click1, 5, false);
+  if (is_true(global[sounds])) audio_play_sound(click1, 5, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +214,7 @@ void DrawBadge(bool shown, double at, const Value& suffix) {
 }  // namespace
 
 GAME_EVENT(obj_hud, Draw, 64) {
-  if (!all_whole({global[connected], global[gui_display]})) return;
+  if (!(WholeAbove0(global[connected]) && WholeAbove0(global[gui_display]))) return;
   const auto player = of(obj_player);
   // A skin's pictures the game lacks draw nothing; no skin (or one not yet
   // known) draws the plain ones.

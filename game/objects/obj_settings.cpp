@@ -83,7 +83,7 @@ GAME_EVENT(obj_settings, Draw, 64) {
   draw_set_colour(0);
   draw_set_font(font_smallfont_8);
   PickPingIcon(me);
-  me[sounds] = global[sounds] ? spr_settings_soundon : spr_settings_soundoff;
+  me[sounds] = is_true(global[sounds]) ? spr_settings_soundon : spr_settings_soundoff;
   const auto client = of(obj_client);
   Caption(me, ping_text, ping_textw, client[auto_pingr], "ms");
   Caption(me, xp_text, xp_textw, client[server_xp], "%");

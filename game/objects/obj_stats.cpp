@@ -66,7 +66,7 @@ void SpendPoint(Me me, const Value& mx, const Value& my) {
 void PressOrRelease(Me me, const Value& mx, const Value& my) {
   if (mouse_check_button_pressed(1)) {
     const bool onTitle = mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16;
-    if (onTitle && me[moving] == 0 && !global[guilock]) {
+    if (onTitle && me[moving] == 0 && !is_true(global[guilock])) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "stats";
