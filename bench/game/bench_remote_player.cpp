@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/callable.h"
 #include "data/player_effects.h"
 #include "particle_look.h"
 #include "particles/particles.h"
+#include "world_room.h"
 #include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
@@ -25,16 +25,6 @@
 #include "world/room.h"
 
 namespace {
-
-// The remote player's balloon fixture needs a room with physics.
-void GivePhysicsToTheRoom() {
-  int32_t create = CALLABLE_NONE;
-  Callable_Resolve("physics_world_create", &create);
-  RValue scale = RValue_MakeReal(0.1), result = RValue_MakeUndefined();
-  RValue* args[] = {&scale};
-  Callable_Call(nullptr, nullptr, result, 1, create, args);
-  RValue_Destruct(&result);
-}
 
 void BM_RemotePlayer_CreateAndDestroy(benchmark::State& state) {
   GivePhysicsToTheRoom();

@@ -30,7 +30,8 @@ inline constexpr StartValue kLocalPlayerStart[] = {
     // stats, the room, the mount): nothing until then.
     {"vspd", 0}, {"movement_pressed", 0}, {"base_hspd", 0}, {"showtags", 0}, {"gg_timer", 0}, {"moving", 0},
     {"kd", 0}, {"u", 0}, {"realbspeed", 0}, {"pot_speed", 0}, {"realjump", 0}, {"realagi", 0}, {"pot_jump", 0},
-    {"ability_nojump", 0}, {"grav_mod", 0}, {"grav_maxmod", 0}, {"numbal", 0}, {"balmod", 0}, {"soaked_value", 1},
+    {"ability_nojump", 0}, {"ability_nojump_wait", 0}, {"cdr", 0}, {"csg", 0}, {"credits", 0},
+    {"grav_mod", 0}, {"grav_maxmod", 0}, {"numbal", 0}, {"balmod", 0}, {"soaked_value", 1},
     {"sailor_effect", 0}, {"dart", 0}, {"dart_start", 0}, {"dart_init", 0}, {"hp", 0}, {"hpmax", 0},
     {"realhpmax", 0}, {"nrg", 0}, {"realnrgmax", 0}, {"xp", 0}, {"xpmax", 0}, {"level", 0}, {"atk1cooldown", 0},
     {"gothittimer", 0}, {"trihard_getroman", 0}, {"inroom", 0, ""}, {"openworld", 0}, {"mount", 0, "no_skin"},

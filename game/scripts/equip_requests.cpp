@@ -2,6 +2,7 @@
 // messages of their own.
 #include "scripts/equip_requests.h"
 
+#include "scripts/cosmetics.h"
 #include "scripts/items.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
@@ -13,8 +14,7 @@ GAME_VARS(fused_hat_style, ags_init);
 
 GAME_SCRIPT(player_equip) {
   const Value key = args[0];
-  // hat_particles(obj_player, key, on) switches the headphones' notes: comes
-  // with the abilities, hotbar, combo and cosmetics area.
+  hat_particles(obj_player, key, args[1]);
   Outgoing(to_server::PLAYER_EQUIP).str(key).u8(args[1]).send();
   if (get_item_info(key, "type") == "Hat") {
     // A fused hat's key is "spr_fused_<first>_<style>".

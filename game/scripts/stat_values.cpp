@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "data/event_hat.h"
 #include "scripts/items.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(settings_agi_base, settings_agi, settings_jump, settings_leap, settings_gravity, server_attack_speed);
+GAME_VARS(settings_agi_base, settings_agi, settings_jump, settings_leap, settings_gravity, server_attack_speed,
+          server_cooldowns, event_im, equipped_hat, cdr);
 
 GAME_SCRIPT(game_setting) {
   const Value name = args[0];
@@ -23,6 +25,24 @@ GAME_SCRIPT(game_setting) {
 GAME_SCRIPT(get_attackspeed) {
   const Value rate = real(of(obj_client)[server_attack_speed]) / 100;
   return rate * real(get_item_info(args[0], "attackspeed"));
+}
+
+GAME_SCRIPT(get_cooldown_time) {
+  const Value rate = real(of(obj_client)[server_cooldowns]) / 100;
+  const Value base = real(get_item_info(args[0], "atk" + string(args[1]) + "cooldown"));
+  const auto player = of(obj_player);
+  Value hat = real(get_item_info(player[equipped_hat], "cooldown"));
+  if (whole(of(obj_client)[event_im]) > 0 && player[equipped_hat] == "") {
+    hat = real(get_item_info(kEventHat, "cooldown"));
+  }
+  // The hat lengthens or shortens the cooldown by its percentage.
+  Value cd = base;
+  if (!(hat == 0)) {
+    const Value part = base * abs(hat) / 100;
+    cd = hat < 0 ? base - part : base + part;
+  }
+  const Value frames = rate * cd * 30 * (Value(1) - real(player[cdr]));
+  return max(1, ceil(frames));
 }
 
 GAME_SCRIPT(get_level_info) {

@@ -11,6 +11,11 @@ extern const Script game_setting;
 // (weapon, who) -> the weapon's "attackspeed" scaled by the server's
 // attack-speed rate (`who` is not used).
 extern const Script get_attackspeed;
+// (weapon, attack number) -> the attack's cooldown in frames, at least 1:
+// the item's "atk<n>cooldown" seconds changed by the worn hat's percentage
+// (or, hatless during a server event, the event hat's), the server's
+// cooldown rate and the player's cooldown reduction.
+extern const Script get_cooldown_time;
 // (level, what) -> "xp": the experience that fills the level; "hp", "nrg":
 // the base maxima of the level; 0 for anything else.
 extern const Script get_level_info;

@@ -37,6 +37,9 @@
   X(mouse_y)                      \
   X(object_index)                 \
   X(persistent)                   \
+  X(phy_position_x)               \
+  X(phy_position_y)               \
+  X(phy_rotation)                 \
   X(room)                         \
   X(room_width)                   \
   X(solid)                        \

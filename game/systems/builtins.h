@@ -98,6 +98,7 @@
   X(ds_list_destroy)             \
   X(ds_list_find_index)          \
   X(ds_list_find_value)          \
+  X(ds_list_shuffle)             \
   X(ds_list_size)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
@@ -153,6 +154,7 @@
   X(lengthdir_y)                 \
   X(make_colour_rgb)             \
   X(max)                         \
+  X(merge_color)                 \
   X(merge_colour)                \
   X(min)                         \
   X(mouse_check_button)          \
@@ -171,6 +173,7 @@
   X(parameter_count)             \
   X(parameter_string)            \
   X(part_emitter_burst)          \
+  X(part_emitter_clear)          \
   X(part_emitter_create)         \
   X(part_emitter_destroy)        \
   X(part_emitter_exists)         \
@@ -181,6 +184,7 @@
   X(part_system_destroy)         \
   X(part_system_drawit)          \
   X(part_system_exists)          \
+  X(part_system_update)          \
   X(part_system_position)        \
   X(part_type_alpha1)            \
   X(part_type_alpha2)            \
@@ -203,12 +207,17 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(physics_draw_debug)          \
+  X(physics_fixture_add_point)   \
   X(physics_fixture_bind)        \
   X(physics_fixture_create)      \
   X(physics_fixture_delete)      \
+  X(physics_fixture_set_chain_shape) \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
   X(physics_joint_distance_create) \
+  X(physics_joint_friction_create) \
+  X(physics_joint_rope_create)   \
   X(physics_joint_set_value)     \
   X(place_meeting)               \
   X(point_direction)             \
@@ -246,6 +255,7 @@
   X(string_repeat)               \
   X(string_replace)              \
   X(string_replace_all)          \
+  X(string_set_byte_at)          \
   X(string_upper)                \
   X(string_width)                \
   X(surface_create)              \

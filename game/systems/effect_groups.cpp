@@ -159,19 +159,23 @@ void BuildEffectGroup(Me me, int index) {
     me[*vars.numbers[numbers + k]] = group.state[k].value;
 }
 
-void FreeEffectGroups(Me me) {
+void FreeEffectGroup(Me me, int index) {
+  const EffectGroup& group = kPlayerEffectGroups[index];
   const auto& vars = the_variables;
-  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index) {
-    const EffectGroup& group = kPlayerEffectGroups[index];
-    const size_t systems = index * GroupVariables::kSystems, emitters = index * GroupVariables::kEmitters;
-    for (size_t k = 0; k < GroupVariables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
-      const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
-      part_emitter_destroy(me[system], me[*vars.emitters[emitters + k]]);
-    }
-    for (size_t k = 0; k < GroupVariables::kSystems && group.systems[k].system != nullptr; ++k)
-      part_system_destroy(me[*vars.systems[systems + k]]);
+  const size_t systems = size_t(index) * GroupVariables::kSystems;
+  const size_t emitters = size_t(index) * GroupVariables::kEmitters;
+  for (size_t k = 0; k < GroupVariables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
+    const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
+    part_emitter_destroy(me[system], me[*vars.emitters[emitters + k]]);
   }
-  for (const auto& type : vars.types) part_type_destroy(me[*type]);
+  for (size_t k = 0; k < GroupVariables::kSystems && group.systems[k].system != nullptr; ++k)
+    part_system_destroy(me[*vars.systems[systems + k]]);
+  const int first = vars.first_type[size_t(index)];
+  for (int row = first; row < first + group.type_count; ++row) part_type_destroy(me[*vars.types[size_t(row)]]);
+}
+
+void FreeEffectGroups(Me me) {
+  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index) FreeEffectGroup(me, int(index));
 }
 
 }  // namespace game

@@ -125,7 +125,12 @@ void LinkParticleType(Me me, const Value& type, const ParticleLook& look);
 // its numbers.
 void BuildEffectGroup(Me me, int group);
 
-// Frees every system, type and emitter that BuildEffectGroup made on `me`.
+// Frees the systems, types and emitters that BuildEffectGroup made for
+// group `group` on `me`.
+void FreeEffectGroup(Me me, int group);
+
+// Frees every group's systems, types and emitters on `me` (which was given
+// every group).
 void FreeEffectGroups(Me me);
 
 }  // namespace game

@@ -89,11 +89,14 @@ void EmptySlot(const Value& slot) {
   s[unique] = "";
 }
 
-void TakeOneOff(Me me) {
-  if (me[count] - 1 > 0) {
-    me[count] -= 1;
+void TakeOneOff(Me me) { TakeOneOff(me[id]); }
+
+void TakeOneOff(const Value& slot) {
+  const auto s = of(slot);
+  if (s[count] - 1 > 0) {
+    s[count] -= 1;
   } else {
-    EmptySlot(me[id]);
+    EmptySlot(slot);
   }
 }
 

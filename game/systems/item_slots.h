@@ -53,6 +53,7 @@ void EmptySlot(const Value& slot);
 // One item out of the slot: the count lowered, or the slot emptied with
 // the last one.
 void TakeOneOff(Me me);
+void TakeOneOff(const Value& slot);
 
 // The idle inventory drag: nothing held.
 void ClearItemDrag();

@@ -1,6 +1,8 @@
 // Motion rules the game's movers share.
 #pragma once
 
+#include <cstdint>
+
 #include "core/game_api.h"
 #include "world/unit_world.h"
 
@@ -9,5 +11,40 @@ namespace game {
 // The friction `friction` taken from the speed `speed` for one step, towards
 // 0 and never past it.
 void ApplyFriction(Me me, const Var& speed, const Var& friction);
+
+// The falling movement of things tossed into the air that come to rest on
+// the terrain, run once a frame in the mover's end step on its own `hspd`,
+// `vspd`, `inair` and counter `i`: one-pixel moves, sideways stopped by the
+// solid object; the friction in `friction`; gravity while the last frame
+// found no ground and the fall is slower than `fastestFall`; up stopped by
+// the solid object, down landing dead (both speeds 0) on the solid object
+// or the one-way platform; then the ground test for the next frame.
+struct FallRule {
+  int32_t solid;
+  int32_t platform;
+  const Var& friction;
+  Value (*gravity)();
+  double fastestFall;
+};
+void FallOntoGround(Me me, const FallRule& fall);
+// The fall of dropped items: onto obj_step_on and obj_jump_through, with
+// their own friction `f`, the game's gravity setting and a fall-speed
+// threshold of 14.
+void FallAsDroppedItem(Me me);
+
+// A dropped item's start, where it appears (its own and other players'
+// drops alike): tossed up at 3 to 7 pixels a step (the ends half as likely
+// as the middle) and sideways at -4 to 4, in the air, without friction;
+// not yet taken, and upright with its rocking to go up first.
+void TossDroppedItem(Me me);
+
+// A currency piece's step (coins and credits): its `life` counted, then a
+// jittery step of up to 8 pixels (plus or minus 3) towards the point 35
+// above the local player. In a room with a physics world the piece is a
+// kinematic body and moves its body (`x` and `y` follow after the world's
+// step); elsewhere it moves itself. With no player it waits. True when the
+// piece has arrived: the 20-pixel square round it meets the player, from
+// its 30th step on.
+bool FlyToPlayer(Me me);
 
 }  // namespace game

@@ -4,7 +4,8 @@
 
 namespace game {
 
-GAME_VARS(inair, kxamt, kd, u, abilitytype, bigh_timer, bigh_frame);
+GAME_VARS(inair, kxamt, kd, u, abilitytype, bigh_timer, bigh_frame, sd, zoomin_trail_sys, zoomin_trail_emit,
+          zoomin_trail_part);
 
 bool BlockedSideways(Me me, const Value& to_x) {
   return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);
@@ -30,6 +31,17 @@ void TurnBigHandFrame(Me me) {
     if (me[bigh_frame] >= 72) me[bigh_frame] = 0;
     me[bigh_timer] = 1;
   }
+}
+
+void DashStreak(Me me) {
+  if (me[sd] == 1) {
+    part_type_direction(me[zoomin_trail_part], 180, 180, 0, 0);
+  } else if (me[sd] == -1) {
+    part_type_direction(me[zoomin_trail_part], 0, 0, 0, 0);
+  }
+  part_emitter_region(me[zoomin_trail_sys], me[zoomin_trail_emit], me[x] - 2, me[x] + 2, me[y] - 30, me[y],
+                      ps_shape_rectangle, ps_distr_linear);
+  part_emitter_burst(me[zoomin_trail_sys], me[zoomin_trail_emit], me[zoomin_trail_part], 1);
 }
 
 }  // namespace game

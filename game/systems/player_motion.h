@@ -1,6 +1,6 @@
 // What the local and the remote players' frames share: the sideways step
-// against terrain and walls, the knock-back, and the big-hand ability's
-// picture.
+// against terrain and walls, the knock-back, the big-hand ability's
+// picture and the streak behind a dash.
 #pragma once
 
 #include "core/game_api.h"
@@ -22,5 +22,10 @@ void KnockBackSteps(Me me);
 // While `abilitytype` is "bigh" its picture turns through frames 0 to 71,
 // one a step once `bigh_timer` has run out.
 void TurnBigHandFrame(Me me);
+
+// One particle of the dash's streak (the Zoomin trail's), from a strip over
+// the feet, blowing away behind the player; a facing other than 1 or -1
+// keeps the direction it had.
+void DashStreak(Me me);
 
 }  // namespace game

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
@@ -37,6 +39,17 @@ Value join(const char* separator, std::initializer_list<Value> parts);
 
 // A text of `count` copies of `text`.
 std::string repeat(const char* text, int count);
+
+// The row of a table whose text field `key` equals the text `v`, or nullptr
+// (a value that is not a text names no row).
+template <typename Row, size_t N>
+const Row* row_named(const Row (&table)[N], std::string_view Row::*key, const Value& v) {
+  if (!v.IsString()) return nullptr;
+  const std::string_view name = v.Text();
+  for (const Row& row : table)
+    if (row.*key == name) return &row;
+  return nullptr;
+}
 
 // Whether `v` is the id of a live instance. An object index is not: a
 // write through it would reach every instance of that object.

@@ -104,6 +104,11 @@ class GameClient:
         table = {"%g" % key: value for key, value in answers.items()}
         self.stub(builtin, {"by_first_argument": table, "otherwise": otherwise})
 
+    def stub_by_second_argument(self, builtin, answers, otherwise):
+        """The builtin answers answers[second argument] (keys: numbers), else `otherwise`."""
+        table = {"%g" % key: value for key, value in answers.items()}
+        self.stub(builtin, {"by_second_argument": table, "otherwise": otherwise})
+
     def pick_file(self, path=None):
         """The next file dialog picks `path` (None: the player cancels)."""
         self.command("pickfile" + ("" if path is None else " " + path))

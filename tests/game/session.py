@@ -86,6 +86,20 @@ def log_in(game, server, name="Tester", password="secret"):
     server.wait_for(lambda messages: entered in messages)
 
 
+def submit_chat_line(game, line):
+    """Enter opens the chat line, the line is typed, Enter sends it."""
+    def enter():
+        game.command("keydown 13")
+        game.step()
+        game.command("keyup 13")
+        game.step()
+
+    enter()
+    game.command("type " + line)
+    game.step()
+    enter()
+
+
 def log_in_a_window(game, server):
     """The login in a real window: the Play button's press as the button's
     own event (a real window's pointer is the window manager's, not the
@@ -113,6 +127,18 @@ def world_in_a_window():
 
 def ids(messages):
     return [m[0] for m in messages if m]
+
+
+def sent_by(game, server, action, mark=250):
+    """The messages the client sent while `action` ran: after it the local
+    player reports the action `mark` (SEND_ACTION, 67), and what came before
+    that end mark is the answer, so that "nothing" is one too."""
+    server.clear()
+    action()
+    game.call("obj_player", "send_action", mark)
+    end = struct.pack("<BB", 67, mark)
+    messages = server.wait_for(lambda ms: end in ms)
+    return messages[:messages.index(end)]
 
 
 def u8_message(message_id, value):

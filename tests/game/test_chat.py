@@ -86,8 +86,11 @@ def as_later_subsystems_set_it(game):
             game.instance(window)
     for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo"]:
         game.set(window, "moving", 0)
-    game.set("obj_combo", "carray", [-4] * 6)
     game.set("obj_potions", "active_slot", 0)
+    # The hotbar's and the combo bar's slots label their keys: hidden, the
+    # chat box's drawing stands alone.
+    game.set("obj_hslot", "visible", 0)
+    game.set("obj_cslot", "visible", 0)
     game.set("global", "connected", 1)
 
 

@@ -49,8 +49,8 @@ def object_index(game, name):
 def what_the_world_sets(game):
     """What the objects of later subsystems make and set, so that the
     client's periodic messages have their inputs: the local player's state,
-    the GUI windows that the save names, the combo bar's slots (none), the
-    potion slot, the combo banner and the chat line."""
+    the GUI windows that the save names, the potion slot, the combo banner
+    and the chat line."""
     for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
                         ("sitting", 0), ("csg", 0), ("credits", 0)]:
         game.set("obj_player", name, value)
@@ -59,7 +59,6 @@ def what_the_world_sets(game):
             game.instance(window)
     for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo", "obj_store"]:
         game.set(window, "moving", 0)
-    game.set("obj_combo", "carray", [-4] * 6)
     game.set("obj_potions", "active_slot", 0)
     # The combo banner's flag, which the GUI draw reads once connected, and
     # the chat line's text, which opening the line would set.
@@ -110,12 +109,13 @@ class WorldEntry(unittest.TestCase):
         after = [obj for i, obj in created if i > ready]
         for name in ["obj_prompt", "obj_potions"]:
             self.assertIn(object_index(self.game, name), after, names)
-        # The player's fight countdown, mount puff and dash streak, the sky's
-        # stars and the mountain fog are made with the player, and the shared
-        # firework system by the client, before it; the client's own effects
-        # (the castle fire first) after it.
+        # The player's fight countdown, mount puff, dash streak and weapon
+        # particles (the petal trail's two systems, the fused sparkle's and the
+        # six weapon effects'), the sky's stars and the mountain fog are made
+        # with the player, and the shared firework system by the client, before
+        # it; the client's own effects (the castle fire first) after it.
         systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
-        self.assertEqual(sum(1 for i in systems if i < ready), 6)
+        self.assertEqual(sum(1 for i in systems if i < ready), 15)
         self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
@@ -125,11 +125,12 @@ class WorldEntry(unittest.TestCase):
     def test_the_world_effects_are_built_once(self):
         # The client's castle fire and snow, the shared firework system and
         # its 28 types, the sky's stars, the player's fight countdown (a type
-        # for each number and the close), its mount puff and dash streak, and
-        # the mountain fog.
+        # for each number and the close), its mount puff, dash streak and
+        # weapon particles (9 systems, 19 types, 17 emitters), and the
+        # mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [8, 47, 8, 1])
+                          made["audio_emitters"]], [17, 66, 25, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])

@@ -445,7 +445,8 @@ class CosmeticsAndFusion(Window):
 
 
 # (key, type, player and client settings, what is sent, the slot after, chat)
-# The slot holds 2 of the item (unique "u1") unless said; "one off" leaves 1.
+# The slot holds 2 of the item (unique "u1") unless said; "one off" leaves 1;
+# "emptied" is a skin learned into the cosmetics tab.
 CONSUMABLE_CASES = [
     ("spr_stokenm_blig", "Consumable", {}, [b"\x24spr_stokenm_blig\0"], "one off", []),
     ("spr_stoken_1", "Consumable", {}, [b"\x32spr_stoken_1\0"], "one off", []),
@@ -478,7 +479,7 @@ CONSUMABLE_CASES = [
     ("spr_booshy_1", "Consumable", {}, [], "stays", []),
     ("spr_pieceofpie_1", "Consumable", {}, [], "stays", []),
     ("spr_balloon_red", "Consumable", {}, [], "stays", []),
-    ("spr_weaponskin_onyx", "Consumable", {}, [], "one off", []),
+    ("spr_weaponskin_onyx", "Consumable", {}, [], "emptied", ["Learned: spr_weaponskin_onyx"]),
     ("spr_bumbrella", "Consumable", {"x": 49999}, [], "stays",
      ["Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach."]),
     ("spr_bumbrella", "Consumable", {"x": 50000, "inair": 0}, [b"\xaaspr_bumbrella\0"], "stays", []),
@@ -503,18 +504,20 @@ class ConsumableUse(Window):
                         game.set("obj_client", var, value)
                     elif var != "learned":
                         game.set("obj_player", var, value)
-                icon = self.fill("cosmetic", 12, key + "_icon") if settings.get("learned") else None
+                if settings.get("learned"):
+                    self.fill("cosmetic", 12, key + "_icon")
                 self.fill("consume", 1, key, count=2, unique="u1")
                 self.server.clear()
                 self.chat_at_start = len(game.chat())
                 self.right_click_slot("consume", 1)
                 self.assertEqual(self.sent(), expected)
-                count = {"stays": 2, "one off": 1}[after]
-                self.assertEqual(self.content("consume", 1)[1:3], [key, count])
+                count = {"stays": 2, "one off": 1, "emptied": 0}[after]
+                self.assertEqual(self.content("consume", 1)[1:3], ["" if after == "emptied" else key, count])
                 self.assertEqual(self.chat_since(), "".join(chat))
-                if icon:
-                    game.set(icon, "name", "open")
-                    game.set(icon, "sprite", "")
+                for s in self.slots("cosmetic"):
+                    if game.get(s, "sprite") == key + "_icon":
+                        game.set(s, "name", "open")
+                        game.set(s, "sprite", "")
                 game.set("obj_player", "x", player_start["x"])
                 game.set("obj_player", "y", player_start["y"])
         # What the rows handed to the client.

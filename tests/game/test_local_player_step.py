@@ -10,7 +10,7 @@ spot is checked first), with the blocks they need placed around it."""
 import struct
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, sent_by
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
@@ -50,16 +50,16 @@ class PlayerStep(InTheWorld):
         found = g.call(PLAYER, "collision_rectangle", SKY[0] - 400, SKY[1] - 400, SKY[0] + 400, SKY[1] + 400,
                        cls.index_of("obj_step_on"), False, True)
         assert found == -4, "the open-sky spot meets the map"
-        # What the item, emote and combo owners set up: the item table, the
-        # emote menu closed, and a combo bar of five slots.
+        # What the item, emote and potion owners set up: the item table, the
+        # emote menu closed and the potion dial's slot (which the state save
+        # reads). The combo bar's five slots are the client's own.
         g.call("obj_client", "save_items_to_array_json_hardcoded")
         g.set("obj_emotes", "visible", 0)
-        slots = [g.instance("obj_cslot") for _ in range(5)]
-        for slot in slots:
+        g.set("obj_potions", "active_slot", 0)
+        cls.bar = g.get("obj_combo", "carray")
+        for slot in cls.bar[1:]:
             g.set(str(slot), "sprite", "spr_punch")
             g.set(str(slot), "cooldown", 0)
-        g.set("obj_combo", "carray", [0] + slots)
-        cls.bar = [0] + slots
         # The stats the server's messages give.
         g.set(PLAYER, "realnrgmax", 1000)
         g.set(PLAYER, "realhpmax", 100)
@@ -114,14 +114,7 @@ class PlayerStep(InTheWorld):
         return one
 
     def sent_by(self, action):
-        """The messages the client sent while `action` ran, up to an end
-        mark sent after it (so that "nothing" is an answer)."""
-        self.server.clear()
-        action()
-        self.game.call(PLAYER, "send_action", 250)
-        mark = struct.pack("<BB", MARK, 250)
-        messages = self.server.wait_for(lambda ms: mark in ms)
-        return messages[:messages.index(mark)]
+        return sent_by(self.game, self.server, action)
 
     def get(self, name):
         return self.game.get(PLAYER, name)
@@ -338,6 +331,10 @@ class PlayerStep(InTheWorld):
                 sent = [m for m in self.sent_by(press) if m[0] == DO_ATTACK]
                 self.assertEqual(len(sent), 1 if starts else 0)
                 self.assertEqual(self.get("attacking"), 1 if starts else 0)
+                if starts:
+                    # The move's cooldown, already a step into its count.
+                    full = self.game.call(PLAYER, "combo_cd_mod", "spr_classicsword")
+                    self.assertEqual(self.game.get(str(slots[0]), "cooldown"), full - 1)
                 self.assertEqual(self.get("nrg"), 0 if starts else energy)
         # A weapon without an attack sprite does nothing.
         self.set("attacking", 0)
@@ -542,16 +539,15 @@ class PlayerStep(InTheWorld):
         def ctrl():
             self.set("y", SKY[1])
             self.set("vspd", 0)
-            # The state save that follows reads the inventory and hotbar
-            # windows, which are not built here: it waits for the connection.
-            g.set("global", "connected", 0)
             self.key_down(CTRL)
             g.step()
             self.key_up(CTRL)
 
-        spawn = [m for m in self.sent_by(ctrl) if m[0] == SAVE_SPAWN]
-        self.assertEqual(spawn, [struct.pack("<BB", SAVE_SPAWN, 3)])
-        self.assertEqual(g.get("global", "connected"), 1)  # the end step opened it again
+        # The spawn save, then the state save with the windows' slots.
+        saves = [m for m in self.sent_by(ctrl) if m[0] in (SAVE_SPAWN, SAVE_STATE)]
+        self.assertEqual([m[0] for m in saves], [SAVE_SPAWN, SAVE_STATE])
+        self.assertEqual(saves[0], struct.pack("<BB", SAVE_SPAWN, 3))
+        self.assertTrue(saves[1].endswith(b"_eop\0"))
         self.destroy(flag)
         self.placed.remove(flag)
         # The Zudir shop serves level 100 only; below it the last hint stays.

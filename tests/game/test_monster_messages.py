@@ -365,7 +365,7 @@ class MonsterHitsAndRemoval(Case):
         bleep = self.monster("h1")
         self.quiet()
         self.send(message(24, "s u32 s s", "h1", 70, "spr_hitskin_bim_icon", "-1"))
-        self.assertEqual(self.get(bleep, "hp", "hit", "hittime", "phitdir"), [70, 1, 30, -1])
+        self.assertEqual(self.get(bleep, "hp", "hit", "hittime", "phitdir", "bim_hit"), [70, 1, 30, -1, 1])
         self.assertEqual(self.sounds(), [self.get(bleep, "s_emit")[0]])
         g.set("global", "sounds", 0)
         self.send(message(24, "s u32 s s", "h1", 80, "", "1"))
@@ -430,10 +430,11 @@ class PlayerHits(Case):
         self.assertEqual([self.game.get(CLIENT, "alarm", 7), len(self.sounds())], [-1, 1])
 
     def test_pvp_hits_on_the_local_player(self):
+        self.set("obj_player", bim_hit=0)
         self.send(message(30, PVP, LOCAL, 41, "g", 9, "o", "spr_hitskin_bim_icon", 9, "-1"))
         self.assertEqual(self.player("hp", "gothit", "hite", "others_hitskin", "phitdir", "knock", "attacking",
-                                     "image_speed", "image_index", "shot", "darting", "kxamt", "mounted"),
-                         [41, 1, 1, "spr_hitskin_bim_icon", -1, 1, 0, 0, 0, 0, 0, 0, 0])
+                                     "image_speed", "image_index", "shot", "darting", "kxamt", "mounted", "bim_hit"),
+                         [41, 1, 1, "spr_hitskin_bim_icon", -1, 1, 0, 0, 0, 0, 0, 0, 0, 1])
         self.assertEqual(self.client("orig_hitskin"), "")
         self.send(message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"))
         self.assertEqual(self.player("hp", "kxamt", "vspd"), [30, 3, -5])
@@ -442,10 +443,10 @@ class PlayerHits(Case):
         self.assertEqual(len(self.sounds()), 2)
 
     def test_pvp_hits_on_a_remote_player_and_on_nobody(self):
-        bob = self.remote("Bob", hp=90, kxamt=0, vspd=0, sitting=1, knock=0)
-        self.send(message(30, PVP, "Bob", 5, "2:1", 9, "o", "", 9, "-1"))
+        bob = self.remote("Bob", hp=90, kxamt=0, vspd=0, sitting=1, knock=0, pi_hit=0)
+        self.send(message(30, PVP, "Bob", 5, "2:1", 9, "o", "spr_hitskin_pi_icon", 9, "-1"))
         self.assertEqual(self.get(bob, "hp", "gothit", "gothittimer", "hite", "mounted", "phitdir", "kxamt", "vspd",
-                                  "knock", "sitting"), [90, 1, 30, 1, 0, -1, 2, -1, 1, 0])
+                                  "knock", "sitting", "pi_hit"), [90, 1, 30, 1, 0, -1, 2, -1, 1, 0, 1])
         self.assertEqual([self.client("hitp"), self.sounds()], [bob, self.get(bob, "s_emit")])
         before = self.player("hp", "gothit") + self.get(bob, "kxamt")
         self.send(message(30, PVP, "Nobody", 5, "2:1", 9, "o", "", 9, "-1"))

@@ -192,6 +192,9 @@ class Frame(ClientCase):
         # Other players' messages (test_remote_messages.py).
         handled |= {6, 7, 8, 12, 18, 41, 49, 51, 56, 70, 72, 73, 74, 75, 76, 77, 78, 82, 91, 93, 94, 97, 99, 108,
                     109, 110, 146, 153, 160, 222}
+        # The local player's progress and belongings (test_progress_messages.py).
+        handled |= {15, 23, 26, 35, 40, 48, 61, 65, 79, 80, 81, 90, 92, 111, 115, 119, 129, 138, 139, 142, 159, 161,
+                    162, 167, 168, 181, 200, 201, 202, 203, 229, 230, 231, 243}
         # Monsters, hits, deaths, effects, decoys, fools and the boss (test_monster_messages.py).
         handled |= {9, 11, 21, 24, 25, 27, 28, 29, 30, 31, 32, 54, 95, 96, 100, 154, 155, 232, 233, 234, 235, 242,
                     245, 246, 247}

@@ -699,7 +699,10 @@ class Placements(WorldCase):
         return [m for m in self.sent() if m and m[0] == SAVE_STATE]
 
     def test_the_local_players_platform_takes_its_item_from_the_consumables(self):
-        hotbar = self.make("obj_hslot", sprite="spr_platform_personal", count=1, name="Platform")
+        # A hotbar slot showing the same item keeps it.
+        hotbar = str(self.game.get("obj_hotbar", "iarray")[1])
+        for name, value in (("sprite", "spr_platform_personal"), ("count", 1), ("name", "Platform")):
+            self.game.set(hotbar, name, value)
         cases = [  # (placing, slot count) -> slot count and name afterwards
             (1, 1, (0, "open")),
             (1, 3, (2, "An item")),
@@ -725,6 +728,8 @@ class Placements(WorldCase):
         self.assertEqual(self.get(platform, "ownerinst"), self.game.get("obj_player", "id"))
         for placing, count, _ in cases:
             self.send(118, "3*s 2*u32 u8", LOCAL, "spr_platform_personal", "own%d%d" % (placing, count), 0, 0, 0)
+        for name, value in (("sprite", ""), ("count", 0), ("name", "open")):
+            self.game.set(hotbar, name, value)
 
     def test_platforms_and_their_companions_come_and_go_by_their_key(self):
         joe = self.remote("Joe")

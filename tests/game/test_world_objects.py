@@ -176,8 +176,12 @@ class WorldObjects(InTheWorld):
         self.assertLess(g.get(merchant, "y"), 1100)
         g.step()
         self.assertEqual(g.call("none", "instance_exists", int(merchant)), 0)
+        # The balloon he carried floats away, and is gone when its float ends.
+        balloon = str(int(g.call("none", "instance_find", self.index("obj_balloon"), 0)))
+        self.assertEqual((g.get(balloon, "sprite"), g.get(balloon, "float")), ("spr_balloon_basic_blue_clear", 1))
+        g.set(balloon, "tildeath", 298)
         self.destroy(floor)
-        g.step()
+        g.step(3)
         self.assertEqual(self.counts(), before, "no list or map outlives it")
 
     def test_a_players_merchant_beside_a_flag_hides(self):

@@ -18,6 +18,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.dirname(HERE))
+from tabletools import TableError, header_opening, ints, markdown_rows, wrapped, write_or_check  # noqa: E402
+
 TABLES = os.path.join(HERE, "tables")
 HAT_ANCHOR = os.path.join(ROOT, "game", "data", "hat_anchor.h")
 HEAD_POSITIONS = os.path.join(ROOT, "game", "data", "head_positions.h")
@@ -29,31 +32,18 @@ SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
 REMOTE_OVERRIDES = {"attack_dy_key": "spr_blazingedge", "attack_dy_shift": 1,
                     "unmirrored_seat": "spr_sit_tiki_1_icon"}
 
-INT = re.compile(r"-?\d+")
 QUOTED = re.compile(r'"([^"]*)"')
 TICKED = re.compile(r"`(\w+)`")
 
 
-class TableError(Exception):
-    pass
-
-
 def rows(name):
     """The cells of every row of tables/<name>.md."""
-    with open(os.path.join(TABLES, name + ".md"), encoding="utf-8") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("|"):
-                yield [cell.strip() for cell in line.strip("|").split("|")]
+    return markdown_rows(os.path.join(TABLES, name + ".md"))
 
 
 def lines(name):
     with open(os.path.join(TABLES, name + ".md"), encoding="utf-8") as f:
         return [line.strip() for line in f if line.strip()]
-
-
-def ints(text):
-    return [int(n) for n in INT.findall(text)]
 
 
 def frames_of(text):
@@ -245,20 +235,6 @@ def head_weapons():
 
 # --- writing ---------------------------------------------------------------
 
-def wrapped(items, indent="    ", width=110):
-    """The items joined by ", " over lines of at most `width` characters."""
-    out, line = [], indent
-    for item in items:
-        piece = item + ","
-        if len(line) + len(piece) + 1 > width and line.strip():
-            out.append(line.rstrip())
-            line = indent
-        line += piece + " "
-    if line.strip():
-        out.append(line.rstrip())
-    return out
-
-
 def identifier(key):
     return "k" + "".join(word.capitalize() for word in key.removeprefix("spr_").split("_"))
 
@@ -269,10 +245,7 @@ def corrections(values):
 
 def opening(description):
     """The first lines of a written header: what it holds, then the includes."""
-    return (["// Written by tools/hattables from its tables; do not edit.", "//"] +
-            ["// " + line for line in description] +
-            ["#pragma once", "", "#include <cstdint>", "#include <span>", "#include <string_view>", "",
-             '#include "game_assets.h"', "", "namespace game {", ""])
+    return header_opening("hattables", description, ("<cstdint>", "<span>", "<string_view>", "", '"game_assets.h"'))
 
 
 def write_hat_anchor():
@@ -487,24 +460,7 @@ def main(argv):
     with open(SPRITES, encoding="utf-8") as f:
         sprite_indexes = {s["name"]: s["index"] for s in json.load(f)}
     outputs = {HAT_ANCHOR: write_hat_anchor(), HEAD_POSITIONS: write_head_positions(sprite_indexes)}
-    stale = []
-    for path, text in outputs.items():
-        try:
-            with open(path, encoding="utf-8") as f:
-                current = f.read()
-        except FileNotFoundError:
-            current = None
-        if current == text:
-            continue
-        if "--check" in argv:
-            stale.append(os.path.relpath(path, ROOT))
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if stale:
-        print("out of date (run python3 tools/hattables): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_or_check("hattables", ROOT, outputs, argv)
 
 
 if __name__ == "__main__":

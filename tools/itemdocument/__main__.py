@@ -110,23 +110,100 @@ NAMED_OTHERS = (
     ("spr_warp_forest", "Warp: Forest", "Consumable", "1"),
     ("spr_warp_forest_cc", "Warp Crystal: Forest", "Consumable", "0"),
     ("spr_warp_gm", "Game Master Warp", "GM Consumable", "0"),
-    ("spr_balloon_basic_blue_clear", "Clear Blue Balloon", "Cosmetic", "0"),
+    ("spr_balloon_basic_blue_clear", "Basic Blue Clear Balloon", "Cosmetic", "0"),
     ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"), ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
     ("spr_lootbox_credit_1", "Credit Lootbox", "Lootbox", "1"),
     ("spr_lootbox_forty_1", "Lootbox of Forty Prizes", "Lootbox", "1"),
-    ("spr_ability_agi_1", "Ability: Agility", "Ability", "0"),
-    ("spr_ability_agi_2", "Ability: Agility II", "Ability", "0"),
-    ("spr_ability_agi_3", "Ability: Agility III", "Ability", "0"),
-    ("spr_ability_agiaspd_1", "Ability: Swift Agility", "Ability", "0"),
-    ("spr_ability_bigh_1", "Ability: Big Hit", "Ability", "0"),
-    ("spr_ability_cdstr_1", "Ability: Cooldown Strength", "Ability", "0"),
     ("spr_mount_bligrider", "Mount: Blig Rider", "Mount", "0"),
-    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Hat Skin", "0"),
+    ("spr_hatskin_onfire", "Hat Skin: On Fire", "Consumable", "0"),
+    ("spr_hatskin_onfire_icon", "Hat Skin: On Fire", "Hat Skin", "0"),
     ("spr_weaponskin_bone", "Weapon Skin: Bone", "Weapon Skin", "0"),
     ("spr_weaponskin_onyx", "Weapon Skin: Onyx", "Weapon Skin", "0"),
     ("spr_platform_personal", "Personal Platform", "Platform Skin", "0"),
     ("spr_character_sit", "Sit: Relax", "Sit", "0"),
 )
+
+
+def balloon_items():
+    """The balloons the game names, as (key, name, type): the plain ones are
+    used up, the clear ones stay. A rainbow balloon's key is its in-world
+    sprite with "_icon"; the clear windmill's and ship's lack the "_sheet"
+    of theirs."""
+    out = []
+    colours = ("Black", "Blue", "Green", "Orange", "Pink", "Purple", "Rainbow", "Red", "Sky", "Yellow")
+    for kind, word in (("Basic", "basic"), ("Square", "square"), ("Star", "star"), ("Nr.1", "one")):
+        for colour in colours:
+            icon = "_icon" if colour == "Rainbow" else ""
+            key = "spr_balloon_%s_%s" % (word, colour.lower())
+            out.append((key + icon, "%s %s Balloon" % (kind, colour), "Consumable"))
+            out.append((key + "_clear" + icon, "%s %s Clear Balloon" % (kind, colour), "Cosmetic"))
+    out.append(("spr_balloon_basic_super_clear", "Basic Super Clear Balloon", "Cosmetic"))
+    out.append(("spr_balloon_small_red", "Small Red Tiny Balloon", "Consumable"))
+    for scare in ("Spooky", "Chilling", "Creepy", "Eek", "Eerie", "Frightening", "Frightful", "Horrifying",
+                  "Pumpkin", "Scary"):
+        out.append(("spr_balloon_halloween_" + scare.lower(), "[Event] %s Halloween Balloon" % scare, "Consumable"))
+    out.append(("spr_balloon_christmas_pine", "[Event] Pine Christmas Balloon", "Consumable"))
+    for colour, shape in (("Green", "Dog"), ("Yellow", "Crescent"), ("Grey", "Winged"), ("Blue", "Blob")):
+        out.append(("spr_balloon_special_" + shape.lower(), "[Special] %s %s Balloon" % (colour, shape),
+                    "Consumable"))
+    for fruit in ("Cherry", "Lime", "Lemon", "Blueberry", "Pumpkin"):
+        out.append(("spr_balloon_pi2k_%s_clear" % fruit.lower(), "[Event] Clear %s Pi2k Balloon" % fruit, "Cosmetic"))
+    for who in ("Bleep", "Guardian", "Windmill", "Ship"):
+        key = "spr_balloon_ruzer_" + who.lower()
+        out.append((key, "[Event] %s Birthday Balloon" % who, "Consumable"))
+        out.append((key + "_clear", "[Event] Clear %s Birthday Balloon" % who, "Cosmetic"))
+    return out
+
+
+# The cosmetics the game names by their icon, (key, name, type): they take
+# the places of the first items made of their type, so that every other
+# item stays as it was.
+NAMED_COSMETICS = (
+    ("spr_weaponskin_starryonyx_icon", "Weapon Skin: Starry Onyx", "Weapon Skin"),
+    ("spr_weaponskin_iticipf_icon", "Weapon Skin: Torched", "Weapon Skin"),
+    ("spr_weaponskin_iticipi_icon", "Weapon Skin: Chilled", "Weapon Skin"),
+    ("spr_weaponskin_iticipe_icon", "Weapon Skin: Grounded", "Weapon Skin"),
+    ("spr_weaponskin_iticipg_icon", "Weapon Skin: Venom", "Weapon Skin"),
+    ("spr_weaponskin_iticippo_icon", "Weapon Skin: Cosmic", "Weapon Skin"),
+    ("spr_weaponskin_iticiprs_icon", "Weapon Skin: Prism", "Weapon Skin"),
+    ("spr_weaponskin_iticippt_icon", "Weapon Skin: Pulsing Torched", "Weapon Skin"),
+    ("spr_weaponeffect_bubbles_icon", "Weapon Effect: Bubbles", "Weapon Effect"),
+    ("spr_weaponeffect_cherryblossoms_icon", "Weapon Effect: Cherry Blossoms", "Weapon Effect"),
+    ("spr_weaponeffect_shootingstar_icon", "Weapon Effect: Shooting Star", "Weapon Effect"),
+    ("spr_weaponeffect_stellar_icon", "Weapon Effect: Stellar", "Weapon Effect"),
+    ("spr_weaponeffect_sparky_icon", "Weapon Effect: Sparky", "Weapon Effect"),
+    ("spr_weaponeffect_smokey_icon", "Weapon Effect: Smokey", "Weapon Effect"),
+)
+
+
+# The ability items: levels 1 to 3 of the six single abilities, level 1 of
+# the fifteen hybrids and of the big hit, each under its key and its icon
+# key ("_icon" added).
+SINGLE_ABILITIES = (("agi", "Agility"), ("aspd", "Attack Speed"), ("cd", "Cooldown"), ("def", "Defence"),
+                    ("jump", "Jump"), ("str", "Strength"))
+ROMAN = ("", " II", " III")
+
+
+def ability_items():
+    rows = []
+    for word, name in SINGLE_ABILITIES:
+        for level in (1, 2, 3):
+            rows.append(("spr_ability_%s_%d" % (word, level), "Ability: %s%s" % (name, ROMAN[level - 1])))
+    for i, (left, left_name) in enumerate(SINGLE_ABILITIES):
+        for right, right_name in SINGLE_ABILITIES[i + 1:]:
+            rows.append(("spr_ability_%s%s_1" % (left, right), "Ability: %s %s" % (left_name, right_name)))
+    rows.append(("spr_ability_bigh_1", "Ability: Big Hit"))
+    return tuple(item for key, name in rows for item in ((key, name, "Ability", "0"),
+                                                         (key + "_icon", name, "Ability", "0")))
+
+
+# The emote items: each emote's key followed by "_icon".
+EMOTES = (("wave1", "Wave"), ("dance1", "Dance"), ("dance2", "Dance II"), ("dance3", "Dance III"),
+          ("shred1", "Shred"), ("hula1", "Hula"), ("confetticannon1", "Confetti Cannon"),
+          ("defeated1", "Defeated"), ("makesfire1", "Makes Fire"), ("rainagain1", "Rain Again"),
+          ("youcomehere1", "You Come Here"), ("captainstaunt1", "Captain's Taunt"))
+EMOTE_ITEMS = tuple(("spr_emote_%s_icon" % key, "Emote: %s" % name, "Consumable", "0") for key, name in EMOTES)
+NAMED_OTHERS = NAMED_OTHERS + ability_items() + EMOTE_ITEMS
 
 # How many items of each type the document holds (weapons and the hats
 # counted apart).
@@ -314,17 +391,39 @@ class Generator:
             item["sells"] = str(rng.randrange(1, 40) * 10)
             self.add(item)
             counts[kind] += 1
+        filler = {kind: [] for kind in OTHER_TYPE_COUNTS}
         for kind, total in OTHER_TYPE_COUNTS.items():
             stem = "spr_" + slug(kind.split()[0]) + ("skin" if "Skin" in kind else "") + "_"
+            named = [(key, name) for key, name, of_kind in NAMED_COSMETICS if of_kind == kind]
             while counts[kind] < total:
+                filler[kind].append(len(self.items))
                 word = rng.choice(WORDS_A)
                 key = self.unique_key(stem + slug(word))
-                item = blank(key, "%s: %s" % (kind, word), kind, rng.choice(GRADES))
+                name = "%s: %s" % (kind, word)
+                if named:
+                    key, name = named.pop(0)
+                    self.keys.add(key)
+                item = blank(key, name, kind, rng.choice(GRADES))
                 item["stacks"] = "1" if kind == "Lootbox" or (kind == "Consumable" and rng.random() < 0.5) else "0"
                 item["sells"] = str(rng.choice((0, 100, 1000, 25000, 1000000)))
                 item["rarity"] = rng.choice(("1000",) * 12 + ("280", "250", "120", "100", "5"))
                 self.add(item)
                 counts[kind] += 1
+        # The balloons take the places of the last made-up items of their
+        # type, so that every other item keeps its place and its values.
+        taken = {kind: 0 for kind in OTHER_TYPE_COUNTS}
+        for key, name, kind in balloon_items():
+            if key in self.added:
+                continue
+            taken[kind] += 1
+            place = filler[kind][-taken[kind]]
+            self.added.discard(self.items[place]["sprite"])
+            item = blank(key, name, kind, "common")
+            item["stacks"] = "1" if kind == "Consumable" else "0"
+            item["sells"] = "100" if kind == "Consumable" else "210"
+            self.items[place] = item
+            self.added.add(key)
+            self.keys.add(key)
 
     def describe(self):
         """Descriptions sized so the document has its fixed length: one
@@ -402,8 +501,12 @@ def check(text):
     expect("twice listed", len(twice) == 9 and all(k.startswith("spr_fused_") for k in twice) and
            all(sprites.count(k) == 2 for k in twice))
     expect("typeless", sum(1 for i in items if i["type"] == "") == 3)
+    expect("named cosmetics", all(sprites.count(k) == 1 and items[sprites.index(k)]["type"] == t and
+                                  items[sprites.index(k)]["name"] == n for k, n, t in NAMED_COSMETICS))
     potions = {i["sprite"] for i in items if i["type"] == "Potion"}
     expect("potions", potions == {k for k, _, t, _ in NAMED_OTHERS if t == "Potion"})
+    names = {i["sprite"]: i["name"] for i in items}
+    expect("balloons", all(names.get(k) == n for k, n, _ in balloon_items()))
     expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and
            all(i["stacks"] == "0" for i in items if i["type"] not in ("Lootbox", "Potion", "Consumable")))
     grade = {i["sprite"]: i["grade"] for i in items}

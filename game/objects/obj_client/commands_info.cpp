@@ -6,8 +6,10 @@
 #include "chat_commands.h"
 #include "data/client_version.h"
 #include "data/help_text.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
 #include "scripts/formatting.h"
+#include "scripts/items.h"
 #include "scripts/save_messages.h"
 #include "scripts/requests.h"
 #include "systems/game_code.h"
@@ -17,7 +19,7 @@ namespace game {
 
 GAME_VARS(client, chat, ping, online, buffp, sounds, particles, fpshelper, swx, swy, snow_display, showrealfps,
           sailor_fuse_effect, livemonsters, clients, replay_level, replay_roman, trihard_level, trihard_getroman,
-          dart_test, player_abilities);
+          dart_test, player_abilities, items);
 GAME_VAR_AS(pps, "__pps");
 GAME_VAR_AS(showrares, "__showrares");
 GAME_VAR_AS(dit_active, "__dit_active");
@@ -127,6 +129,11 @@ void Abilities(Me me) {
     } else {
       show_debug_message("/ab__ single: no ability " + string(n));
     }
+  } else if (what == "info") {
+    const Value ability = Word(me, 3);
+    display_chat("__", 0, string(ability));
+    display_chat("LEVEL", 0, string(ability_level(ability)));
+    display_chat("CANUPGRADE", 0, string(ability_can_upgrade(ability)));
   }
 }
 
@@ -195,6 +202,15 @@ const ChatCommand kDeveloper[] = {
      [](Me me) {
        me[dit_range] = Number(me, 2);
        display_chat("DIT Range", 0, string(me[dit_range]));
+     }},
+    // The item table again from the document the client carries; the
+    // inventory window stays hidden after it.
+    {"/reloaditems",
+     [](Me) {
+       of(obj_inventory)[visible] = 0;
+       global[items] = -1;
+       save_items_to_array_json_hardcoded();
+       display_chat("", 0, "Reloaded item list.");
      }},
     {"/hybrid__",
      [](Me) {

@@ -2,7 +2,10 @@
 // facts of the running client and the staff kick, for the block list, and
 // for chat dimming, particles, balloons and screen facts.
 #include "chat_commands.h"
+#include "data/balloons.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
+#include "scripts/combo_bar.h"
 #include "scripts/event_requests.h"
 #include "scripts/formatting.h"
 #include "scripts/requests.h"
@@ -39,6 +42,12 @@ void SetFriction(Me me) {
 }
 
 bool NotMounted(Me) { return !of(obj_player)[mounted]; }
+
+// "/combokeyN key": the key in capitals for combo slot N.
+template <int slot>
+void ComboKey(Me me) {
+  set_combo_key(slot, string_upper(Word(me, 2)));
+}
 
 void Emote(Me me) {
   me[i_emo] = choose("No", "Stopit", "Nice try", "Never again", "What?");
@@ -170,7 +179,13 @@ void Countdown(Me me) {
 }
 
 const ChatCommand kPlayer[] = {
+    {"/combokey1", ComboKey<1>},
+    {"/combokey2", ComboKey<2>},
+    {"/combokey3", ComboKey<3>},
+    {"/combokey4", ComboKey<4>},
+    {"/combokey5", ComboKey<5>},
     {"/resetcombokeys", ResetComboKeys},
+    {"/csu", [](Me) { display_chat("", 0, string(combo_slots_used())); }},
     {"/comboposition",
      [](Me) { display_chat("", 0, string(of(obj_combo)[x]) + " " + string(of(obj_combo)[y])); }},
     {"/emotekey", EmoteKey},
@@ -219,6 +234,7 @@ const ChatCommand kChatEffects[] = {
     {"/quickswitchforme", QuickSwitch, StaffOf95},
     {"/mycirclesize", MyCircleSize},
     {"/showmyscreen", ShowMyScreen},
+    {"/manyminiballoons", [](Me) { add_manymini(kManyminiBalloon, of(obj_player)[id]); }},
     {"/mnotify",
      [](Me me) {
        display_chat("", 0,

@@ -2,8 +2,11 @@
 // the loading steps 190 to 197, the end of the initial data (221), the
 // answers to the two pings and the server's two save requests.
 #include "objects/obj_client/server_messages.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
 #include "scripts/claims.h"
+#include "scripts/combo_bar.h"
+#include "scripts/hotbar.h"
 #include "scripts/inventory.h"
 #include "scripts/shops.h"
 #include "scripts/save_messages.h"
@@ -40,17 +43,17 @@ SERVER_MESSAGE(on_session_data_done) {
   me[view_visible][0] = 1;
   me[view_visible][1] = 0;
   me[background_visible][1] = 0;
-  // init_hotbar(): comes with the abilities, hotbar and combo area.
+  init_hotbar();
   me[info_end] = "loaded hotbar";
   init_inventory();
   me[info_end] = "loaded inventory";
-  // init_abilities(): comes with the abilities, hotbar and combo area.
+  init_abilities();
   me[info_end] = "loaded abilities";
   init_shops();
   me[info_end] = "loaded shops";
   init_claim();
   me[info_end] = "loaded claims";
-  // init_cbar(): comes with the abilities, hotbar and combo area.
+  init_cbar();
   me[info_end] = "loaded combo bar";
   Outgoing(to_server::SESSION_LOADED).send();
   me[info_end] = "sent final 221";

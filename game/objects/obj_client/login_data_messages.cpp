@@ -4,8 +4,11 @@
 // server settings and the number of players online. Most handlers only store
 // what they receive; the area that owns a text builds from it.
 #include "objects/obj_client/server_messages.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
 #include "scripts/claims.h"
+#include "scripts/emotes.h"
+#include "scripts/hotbar.h"
 #include "scripts/inventory.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
@@ -108,7 +111,7 @@ SERVER_MESSAGE(on_shops_data) {
 
 SERVER_MESSAGE(on_abilities_data) {
   me[abl] = in.str();
-  // save_abilities(abl): comes with the abilities, hotbar and combo area.
+  save_abilities(me[abl]);
 }
 
 SERVER_MESSAGE(on_online_count) {
@@ -120,7 +123,7 @@ SERVER_MESSAGE(on_online_count) {
 // left as it is).
 SERVER_MESSAGE(on_hotbar_data) {
   me[hbar] = in.str();
-  // save_hotbar(hbar): comes with the abilities, hotbar and combo area.
+  save_hotbar(me[hbar]);
   if (!of(obj_player)[ready]) of(obj_player)[ready] = 1;
   me[view_visible][0] = 1;
   me[background_visible][1] = 0;
@@ -148,7 +151,7 @@ SERVER_MESSAGE(on_lootboxes_data) {
 
 SERVER_MESSAGE(on_emotes_data) {
   global[emote_info] = in.str();
-  // save_emotes(): comes with the abilities, hotbar and combo area.
+  save_emotes();
 }
 
 SERVER_MESSAGE(on_defoption_set) { global[defoption] = in.u8(); }

@@ -17,6 +17,7 @@
 #include "scripts/shops.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/item_slots.h"
 
 namespace game {
 
@@ -28,19 +29,6 @@ GAME_VARS(character, ruzer, usedmerchant, placing_platform, platform_type, resis
 namespace {
 
 constexpr const char* kPersonalPlatform = "spr_platform_personal";
-
-// One item out of a slot: a stack loses one, the last one empties the slot.
-void use_one(const Value& slot) {
-  const auto s = of(slot);
-  if (s[count] > 1) {
-    s[count] -= 1;
-    return;
-  }
-  s[count] = 0;
-  s[name] = "open";
-  s[sprite] = "";
-  s[unique] = "";
-}
 
 // A shop merchant a player set up: its owner and kind, the kind's name and
 // greeting, and the merchant sprite whatever the kind.
@@ -130,7 +118,7 @@ SERVER_MESSAGE(on_merchant_at) {
   set_up_player_merchant(me[mti], me[mto], me[mtt]);
   if (NamesLocalPlayer(me[mto], LetterCase::Ignored) && all_whole({global[usedmerchant]})) {
     me[gslot] = find_slot("con", me[mtt]);
-    if (is_instance(me[gslot])) use_one(me[gslot]);
+    if (is_instance(me[gslot])) TakeOneOff(me[gslot]);
     global[usedmerchant] = 0;
   }
 }
@@ -168,7 +156,7 @@ SERVER_MESSAGE(on_platform_placed) {
       if (global[placing_platform]) {
         const Value used = global[platform_type];
         GAME_WITH(obj_islot2) {
-          if (me[sprite] == used) use_one(me[id]);
+          if (me[sprite] == used) TakeOneOff(me[id]);
         }
         global[platform_type] = "";
       }
@@ -245,7 +233,7 @@ SERVER_MESSAGE(on_deployable_placed) {
         if (me[count] > 1) {
           me[count] -= 1;
         } else if (me[count] == 1) {
-          use_one(me[id]);
+          TakeOneOff(me[id]);
         }
         global[resisttimer] = 0;
       }

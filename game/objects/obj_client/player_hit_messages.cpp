@@ -7,6 +7,7 @@
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/cosmetics.h"
 #include "scripts/name_lists.h"
 #include "systems/game_code.h"
 
@@ -109,8 +110,8 @@ SERVER_MESSAGE(on_pvp_hit) {
     player[mounted] = 0;
     player[mount_timer] = 150;
     player[phitdir] = me[pvpersd];
-    // The attacker's hit skin: check_hitskin(obj_player, phs), which comes
-    // with the hit skins.
+    // The attacker's hit skin.
+    check_hitskin(obj_player, me[phs]);
     ShakeGamepad(me, 10);
     if (Pushes(me[kinfo])) {
       KnockLocalPlayer(me[kinfo]);
@@ -141,7 +142,7 @@ SERVER_MESSAGE(on_pvp_hit) {
   player[hite] = 1;
   player[mounted] = 0;
   player[phitdir] = me[pvpersd];
-  // check_hitskin(hitp, phs), which comes with the hit skins.
+  check_hitskin(me[hitp], me[phs]);
   if (Pushes(me[kinfo])) {
     KnockRemotePlayer(hit, me[kinfo]);
   } else if (me[kinfo] == "g") {

@@ -5,6 +5,7 @@
 // titles, circles and sizes are applied to it.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/cosmetics.h"
 #include "scripts/inventory.h"
 #include "scripts/item_kinds.h"
 #include "scripts/monsters.h"
@@ -12,6 +13,7 @@
 #include "scripts/stat_values.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/item_slots.h"
 
 namespace game {
 
@@ -78,19 +80,6 @@ void ChooseAttackSprite(Me me, const Value& attacker) {
   }
 }
 
-// One item of a slot used up: one fewer, or the slot emptied.
-void UseUpOne(const Value& slot) {
-  const auto s = of(slot);
-  if (s[count] > 1) {
-    s[count] -= 1;
-    return;
-  }
-  s[count] = 0;
-  s[sprite] = "";
-  s[unique] = "";
-  s[name] = "open";
-}
-
 }  // namespace
 
 // A cosmetic put on or taken off by another player; any other state
@@ -142,8 +131,7 @@ SERVER_MESSAGE(on_hat_state) {
     remote[hat] = "";
     remote[fused_hat_style] = "";
   }
-  // The hat's particles start or stop through hat_particles(hchar, hhat,
-  // hstate), which comes with the hats' effects.
+  hat_particles(found, me[hhat], me[hstate]);
 }
 
 SERVER_MESSAGE(on_title_set) {
@@ -189,7 +177,7 @@ SERVER_MESSAGE(on_morph) {
   if (kind != 1 && kind != 2) return;
   me[mti] = find_slot("con", kind == 1 ? "spr_morph_shrink" : "spr_morph_grow");
   if (me[mti] == 0) return;  // the player holds no such item
-  UseUpOne(me[mti]);
+  TakeOneOff(me[mti]);
 }
 
 // Another player starts an emote: from its first frame, standing.

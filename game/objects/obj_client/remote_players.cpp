@@ -37,6 +37,16 @@ Value MappedRemotePlayer(Me me, const Value& name) {
   return player;
 }
 
+namespace {
+constexpr int kMostReplayLevel = 9999;
+}  // namespace
+
+Value ReplayLevel(const Value& received) {
+  if (!(received > kMostReplayLevel)) return received;
+  show_debug_message("Replay level " + string(received) + " clamped to " + string(kMostReplayLevel));
+  return kMostReplayLevel;
+}
+
 void WearHat(const Value& player, const Value& worn) {
   of(player)[hat] = worn;
   of(player)[fused_hat_style] = string_copy(worn, 5, 5) == "fused" ? get_word(worn, 4, 95) : Value("");

@@ -34,6 +34,11 @@ Value OtherPlayer(Me me, const Value& name, LetterCase letterCase, const Var& fo
 // the map has no such key or its instance is gone.
 Value MappedRemotePlayer(Me me, const Value& name);
 
+// A replay level as the server sends it (a u32), clamped to one a player
+// can reach: its Roman numerals repeat "M" for every thousand, and a level
+// in the billions would make a text of megabytes for every message.
+Value ReplayLevel(const Value& received);
+
 // A hat on a player: `hat`, and `fused_hat_style`, the fourth "_"-field of
 // a fused hat's name ("spr_fused_hr_santa": "santa"), else the empty text.
 void WearHat(const Value& player, const Value& hat);

@@ -85,8 +85,51 @@ SERVER_MESSAGE(on_morph);
 SERVER_MESSAGE(on_emote);
 SERVER_MESSAGE(on_player_attack);
 
-// The local player's numbers.
+// The local player's numbers (player_stats_messages.cpp), its special
+// levels and secrets (player_levels_messages.cpp) and potions
+// (potion_messages.cpp).
 SERVER_MESSAGE(on_player_vitals);
+SERVER_MESSAGE(on_effective_stats);
+SERVER_MESSAGE(on_xp_update);
+SERVER_MESSAGE(on_level_up);
+SERVER_MESSAGE(on_stats_update);
+SERVER_MESSAGE(on_level_reset);
+SERVER_MESSAGE(on_stats_reset);
+SERVER_MESSAGE(on_level_set);
+SERVER_MESSAGE(on_energy_gain);
+SERVER_MESSAGE(on_combo_result);
+SERVER_MESSAGE(on_replay_level);
+SERVER_MESSAGE(on_trihard_result);
+SERVER_MESSAGE(on_secret_found);
+SERVER_MESSAGE(on_potion_used);
+SERVER_MESSAGE(on_potion_settings);
+
+// Abilities and the server's tunables of abilities and the dash
+// (ability_messages.cpp).
+SERVER_MESSAGE(on_ability_used);
+SERVER_MESSAGE(on_ability_cooldowns_reset);
+SERVER_MESSAGE(on_u16_119);
+SERVER_MESSAGE(on_dart_settings);
+
+// Items, drops and currency (item_messages.cpp), claims
+// (claim_messages.cpp), collections and hybrid abilities
+// (collection_messages.cpp).
+SERVER_MESSAGE(on_item_drop);
+SERVER_MESSAGE(on_drop_at);
+SERVER_MESSAGE(on_credits_at);
+SERVER_MESSAGE(on_item_sold);
+SERVER_MESSAGE(on_item_removed);
+SERVER_MESSAGE(on_currency_removed);
+SERVER_MESSAGE(on_inventory_row_added);
+SERVER_MESSAGE(on_droprate_boost);
+SERVER_MESSAGE(on_prizewheel_broadcast);
+SERVER_MESSAGE(on_prizewheel_result);
+SERVER_MESSAGE(on_item_claim_list);
+SERVER_MESSAGE(on_claims_update);
+SERVER_MESSAGE(on_current_claims);
+SERVER_MESSAGE(on_collection_item);
+SERVER_MESSAGE(on_hybrid_boost_result);
+SERVER_MESSAGE(on_hybrid_maxed);
 
 // Monsters: arrivals, moves and actions, hits and removal
 // (monster_messages.cpp).

@@ -3,11 +3,15 @@
 // open it stores the item; with a fusion window open it offers the item for
 // fusion. The slot acts at once and never waits for the server.
 #include "objects/obj_islot/islot.h"
+#include "scripts/abilities.h"
+#include "scripts/balloons.h"
+#include "scripts/combo_bar.h"
 #include "scripts/equip_requests.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
+#include "scripts/stat_values.h"
 #include "scripts/storage.h"
 #include "scripts/words.h"
 #include "scripts/world_requests.h"
@@ -21,7 +25,7 @@ GAME_VARS(delay, moving, name, sprite, count, unique, locked, itype, citem, shop
           equipped_earring1, equipped_earring2, level, hat_one, hat_two, hat_one_str, hat_one_vit, hat_one_agi,
           hat_one_int, hat_one_def, hat_one_traits, hat_two_str, hat_two_vit, hat_two_agi, hat_two_int, hat_two_def,
           hat_two_traits, weapon_1, weapon_2, weapon_3, slot_1, slot_2, slot_3, wf_canfuse, wf_mywep, wf_wep1,
-          wf_wep2);
+          wf_wep2, weapon_equip_timer, equiptimer, carray, cooldown, ncs, ncsi, balloon_used);
 
 namespace {
 
@@ -31,11 +35,32 @@ Value Parameter(Me me) { return get_word(me[sprite], 3, 95); }
 // ---------------------------------------------------------------------------
 // Equipment
 
+// Combo combat: the weapon leaves the inventory for the first combo slot
+// holding a default move, and the next such move waits `equiptimer` steps.
+void PutOnComboBar(Me me) {
+  const auto player = of(obj_player);
+  if (!(player[weapon_equip_timer] == 0) || !(me[locked] == 0)) return;
+  me[ncs] = get_next_open_combo_slot();
+  if (!(me[ncs] > 0)) return;
+  me[ncsi] = inventory_slot(of(obj_combo)[carray], me[ncs]);
+  if (me[ncsi].IsUndefined()) return;
+  const auto move = of(me[ncsi].get());
+  move[name] = get_item_info(me[sprite], "name");
+  move[sprite] = me[sprite];
+  move[cooldown] = get_cooldown_time(me[sprite], "1");
+  move[unique] = me[unique];
+  send_combo_equip(me[ncs], me[sprite], 1);
+  EmptySlot(me[id]);
+  me[locked] = 0;
+  player[weapon_equip_timer] = global[equiptimer];
+}
+
 // Classic combat: the weapon goes into the hand, or back out of it. The slot
 // keeps the weapon either way.
 void WieldWeapon(Me me) {
   const auto player = of(obj_player);
-  if (of(obj_client)[combat] != "classic") return;  // the combo bar's equip comes with the combo bar
+  if (of(obj_client)[combat] == "combo") return PutOnComboBar(me);
+  if (of(obj_client)[combat] != "classic") return;
   if (me[sprite] != player[equipped_weapon]) {
     player[equipped_weapon] = me[sprite];
     player_equip(me[sprite], 1);
@@ -88,11 +113,21 @@ void UseConsumable(Me me) {
   const bool tokenAbove = kind == "ltoken" && player[level] < real(Parameter(me));
   if (tokenAbove) use_leveltoken(Parameter(me));
   if (kind == "warp") use_warp(Parameter(me));
-  // Fireworks and balloons are used through the world objects' scripts.
+  // Fireworks are used through the world objects' scripts.
+  if (kind == "balloon" && can_use_balloon(player[id]).Bool()) {
+    use_balloon(me[name], player[id]);
+    me[balloon_used] = 1;
+  }
   if (kind == "ltoken") {
     if (tokenAbove) TakeOneOff(me);
-  } else if (me[itype] == "Consumable" && kind != "balloon") {
-    TakeOneOff(me);
+  } else if (me[itype] == "Consumable") {
+    // A balloon is taken only once one was handed to the player from here.
+    if (kind != "balloon") {
+      TakeOneOff(me);
+    } else if (whole(me[balloon_used]) > 0) {
+      TakeOneOff(me);
+      me[balloon_used] = 0;
+    }
   }
 }
 
@@ -169,7 +204,10 @@ void NormalPlay(Me me) {
   } else if (type == "Consumable" || type == "Cosmetic" || type == "GM Consumable") {
     UseConsumable(me);
   }
-  // Abilities are upgraded through the abilities' scripts.
+  if (type == "Ability" && ability_can_upgrade(me[sprite]).Bool()) {
+    ability_upgrade(me[sprite]);
+    EmptySlot(me[id]);
+  }
   if (type == "Weapon" || type == "Armor" || type == "Ring" || type == "Earring" || type == "Hat") {
     send_new_equipped();
   }

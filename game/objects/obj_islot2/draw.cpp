@@ -3,7 +3,9 @@
 // badge of a permanent item and the stack count; under the pointer the
 // highlight and the tool tip, whose rows are the item's traits or a
 // lootbox's possible items with their chances.
+#include "scripts/abilities.h"
 #include "scripts/cosmetics.h"
+#include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/inventory.h"
 #include "scripts/item_colours.h"
@@ -63,8 +65,8 @@ bool Useful(Me me) {
     me[toklvl] = real(get_word(me[sprite], 3, 95));
     return of(obj_player)[level] < me[toklvl];
   }
-  // Abilities and emotes are judged by their own areas' scripts.
-  if (kind == "ability" || kind == "emote") return true;
+  if (kind == "ability") return ability_can_upgrade(me[sprite]).Bool();
+  if (kind == "emote") return can_learn_emote(me[sprite]).Bool();
   return can_learn_skin(me[sprite]).Bool();
 }
 

@@ -5,8 +5,11 @@
 // for the kinds that stay. The server's answers come later and rewrite the
 // inventory as they say.
 #include "objects/obj_islot2/islot2.h"
+#include "scripts/abilities.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
+#include "scripts/emotes.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
@@ -42,6 +45,7 @@ bool WeaponFusionClosed(Me) { return !of(obj_client)[weaponfusing]; }
 bool NoFusionVoucher(Me me) { return Third(me) != "hf" && Third(me) != "wf"; }
 bool RemixAllowed(Me) { return of(obj_player)[level] == 100 && of(obj_player)[statpoints] == 0; }
 bool Unmorphed(Me) { return of(obj_player)[size] == 0; }
+bool MayTieBalloon(Me) { return can_use_balloon(of(obj_player)[id]).Bool(); }
 
 // The longeye shows a fixed stretch of the far world for a while.
 void Longeye(Me me) {
@@ -52,16 +56,32 @@ void Longeye(Me me) {
   Outgoing(to_server::ISLOT_ACTION).str(string(me[unique])).send();
 }
 
+// A learning item teaches its cosmetic and leaves the slot; with the
+// cosmetics tab full it stays for later (true).
+template <const Script& learn>
+bool Learn(Me me) {
+  if (!learn(me[sprite]).Bool()) return true;
+  EmptySlot(me[id]);
+  return false;
+}
+bool SkinNotLearned(Me me) { return can_learn_skin(me[sprite]).Bool(); }
+bool EmoteNotLearned(Me me) { return can_learn_emote(me[sprite]).Bool(); }
+void LearnEmote(Me me) {
+  learn_emote(me[sprite]);
+  EmptySlot(me[id]);
+}
+
 struct UseRow {
   const char* word;
   bool thirdWord;  // the row matches the key's third word, whatever its kind
   bool (*guard)(Me);
   void (*action)(Me);
-  const char* refusal;  // told on channel 5 when the guard fails; none when null
+  const char* refusal;          // told on channel 5 when the guard fails; none when null
+  bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Fireworks, balloons, learned skins and emotes, possession, merchants
-// and the prize wheel are used through the scripts of their own areas.
+// Fireworks, possession, merchants and the prize wheel are used through the
+// scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -69,6 +89,24 @@ const UseRow kUseRows[] = {
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"balloon", false, MayTieBalloon,
+     [](Me me) {
+       use_balloon(me[name], of(obj_player)[id]);
+       me[balloon_used] = 1;
+     },
+     nullptr},
+    {"sit", false, SkinNotLearned, nullptr, nullptr, Learn<learn_sit_pose>},
+    {"mount", false, SkinNotLearned, nullptr, nullptr, Learn<learn_mount>},
+    {"weaponskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponskin>},
+    {"hatskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_hatskin>},
+    {"guiskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_guiskin>},
+    {"hitskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_hitskin>},
+    {"inairskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_inairskin>},
+    {"trailskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_trailskin>},
+    {"balloonskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_balloonskin>},
+    {"platformskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_platformskin>},
+    {"weaponeffect", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponeffect>},
+    {"finisher", false, SkinNotLearned, nullptr, nullptr, Learn<learn_finisher>},
     {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
     {"platform", false, Always,
      [](Me me) {
@@ -77,6 +115,7 @@ const UseRow kUseRows[] = {
      },
      nullptr},
     {"voucher", false, NoFusionVoucher, [](Me me) { use_voucher(me[sprite]); }, nullptr},
+    {"emote", false, EmoteNotLearned, LearnEmote, nullptr},
     {"hf", true, HatFusionClosed, [](Me) { of(obj_client)[hatfusing] = 1; }, nullptr},
     {"wf", true, WeaponFusionClosed, [](Me) { of(obj_client)[weaponfusing] = 1; }, nullptr},
     {"storagekey", false, Always, [](Me) { of(obj_client)[storage] = 1; }, nullptr},
@@ -87,19 +126,22 @@ const UseRow kUseRows[] = {
     {"morph", false, Unmorphed, [](Me me) { use_morph(me[sprite]); }, nullptr},
 };
 
-// Runs the use stage; true when a row's guard refused the item.
+// Runs the use stage; true when the item stays whatever the consumption
+// stage would take: a row's guard refused it, or it could not be learned.
 bool UseStage(Me me) {
-  bool refused = false;
+  bool stays = false;
   for (const UseRow& row : kUseRows) {
     if ((row.thirdWord ? Third(me) : Kind(me)) != row.word) continue;
-    if (row.guard(me)) {
+    if (!row.guard(me)) {
+      if (row.refusal != nullptr) display_chat("", 5, row.refusal);
+      stays = stays || row.refusal != nullptr;
+    } else if (row.learn != nullptr) {
+      stays = row.learn(me) || stays;
+    } else {
       row.action(me);
-    } else if (row.refusal != nullptr) {
-      display_chat("", 5, row.refusal);
-      refused = true;
     }
   }
-  return refused;
+  return stays;
 }
 
 // ---------------------------------------------------------------------------
@@ -128,7 +170,8 @@ void BeachUmbrella(Me me) {
   if (me[canbum]) {
     use_dotresist(me[sprite]);
   } else {
-    display_chat("", 0, "Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach.");
+    display_chat("", 0,
+                 "Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach.");
   }
 }
 
@@ -183,7 +226,8 @@ void ConsumptionStage(Me me, bool refused) {
     return;
   }
   if (kind == "booshy" || kind == "pieceofpie") return;
-  // A refused bonus or remix token stays for a later try.
+  // A refused bonus or remix token, and a skin the full cosmetics tab could
+  // not take, stay for a later try.
   if (refused) return;
   if (can_learn_skin(me[sprite]).Bool()) TakeOneOff(me);
 }
@@ -206,7 +250,10 @@ void UseOrStore(Me me) {
       ConsumptionStage(me, refused);
     }
   }
-  // Abilities are raised through the abilities' scripts.
+  if (type == "Ability" && ability_can_upgrade(me[sprite]).Bool()) {
+    ability_upgrade(me[sprite]);
+    EmptySlot(me[id]);
+  }
   if (type == "Lootbox") {
     if (get_next_open_inventory_slot("i") > 0 && get_next_open_inventory_slot("con") > 0) {
       open_lootbox(me[sprite]);

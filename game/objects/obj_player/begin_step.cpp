@@ -4,6 +4,7 @@
 #include "objects/obj_player/player.h"
 #include "scripts/attacks.h"
 #include "scripts/combat_requests.h"
+#include "scripts/combo_bar.h"
 #include "scripts/item_kinds.h"
 #include "scripts/items.h"
 #include "scripts/report_messages.h"
@@ -122,7 +123,8 @@ void ComboAttack(Me me) {
   me[hspd] = 0;
   me[nrg] -= real(get_item_info(me[cwep_fuse], "atk1energy"));
   me[pvptimer] = 300;
-  // The slot's cooldown (combo_cd_mod) comes with the combo bar.
+  // The slot waits out its move's cooldown, longer with more moves on the bar.
+  of(me[csloti])[cooldown] = combo_cd_mod(me[cwep]);
   me[combo_weapon] = me[cwep];
   if (is_action() && required_action() == 4 && me[cwep] == "spr_punch") send_action(4);
   if (is_action() && required_action() == 5 && me[cwep] == "spr_kick") send_action(5);

@@ -6,6 +6,8 @@
 
 #include "data/local_player_start.h"
 #include "data/player_effects.h"
+#include "objects/obj_player/player.h"
+#include "scripts/cosmetics.h"
 #include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
 #include "scripts/trails.h"
@@ -103,7 +105,23 @@ void OpenSavedWindow(int first, int32_t object) {
   instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
 }
 
+// The puff of mounting, the streak of a dash, and the particles that follow
+// the weapon: the petal skins' trail, the fused weapon's sparkle and the
+// weapon effects.
+constexpr EffectGroupName kLocalEffectGroups[] = {
+    "Mount cloud",           "Zoomin trail",         "Torched weapon skins",          "Fused weapon sparkle",
+    "Bubbles weapon effect", "Cherry Blossoms weapon effect", "Shooting Star weapon effect",
+    "Stellar weapon effect", "Sparky weapon effect", "Smokey weapon effect"};
+
 }  // namespace
+
+void BuildLocalEffectGroups(Me me) {
+  for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index);
+}
+
+void FreeLocalEffectGroups(Me me) {
+  for (const EffectGroupName& group : kLocalEffectGroups) FreeEffectGroup(me, group.index);
+}
 
 GAME_EVENT(obj_player, Create, 0) {
   init_twokay();  // the ground strip's pictures of the world room
@@ -132,12 +150,10 @@ GAME_EVENT(obj_player, Create, 0) {
   MakeWorkSurfaces(me);
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
   uh_cd_init();
-  // The puff of mounting and the streak of a dash.
-  BuildEffectGroup(me, EffectGroupName("Mount cloud").index);
-  BuildEffectGroup(me, EffectGroupName("Zoomin trail").index);
+  BuildLocalEffectGroups(me);
   MakeBalloonHolder(me, 1);
-  // init_roster() comes with the circle windows, and hat_particles (for a
-  // "spr_headphones" hat) with the hats.
+  if (me[equipped_hat] == "spr_headphones") hat_particles(me[id], "spr_headphones", 1);
+  // init_roster() comes with the circle windows.
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "objects/obj_player/player.h"
 #include "scripts/ground.h"
+#include "scripts/hotbar.h"
 #include "scripts/stat_values.h"
 #include "scripts/trails.h"
 #include "scripts/words.h"
@@ -17,7 +18,7 @@ namespace game {
 GAME_VARS(ready, darting, dart, dart_start, hspd, sd, knock, kxamt, kd, u, vspd, inair, gg_stage, gg_timer, dblj,
           plant, planting, sailor_effect, airtime, canattack, s_dart_speed, s_dart_length, s1_trigger1, connected,
           grey, balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav, typing, dot_mnv, active, actions,
-          actions_block, screen_shake_hp, hp, hpmax, emoting, sitting, equipped_sit);
+          actions_block, screen_shake_hp, hp, hpmax, emoting, sitting, equipped_sit, gamepad);
 
 namespace {
 
@@ -211,14 +212,41 @@ void SitPose(Me me) {
   }
 }
 
+// The hotbar's keys: the digits, the right stick pushed past 0.7 (held: it
+// fires every frame, and the slot's cooldown holds it back) and the left
+// shoulders. The first that fires wins; slot 10 is the digit 0.
+int HotbarKey() {
+  const Value pad = global[gamepad];
+  const auto stick = [&](double axis) { return gamepad_axis_value(pad, axis).Real(); };
+  const auto pressed = [](int digit) { return keyboard_check_pressed('0' + digit).Bool(); };
+  if (pressed(0)) return 10;
+  if (pressed(1) || stick(gp_axisrv) < -0.7) return 1;
+  if (pressed(2) || stick(gp_axisrh) > 0.7) return 2;
+  if (pressed(3) || stick(gp_axisrv) > 0.7) return 3;
+  if (pressed(4) || stick(gp_axisrh) < -0.7) return 4;
+  if (pressed(5) || gamepad_button_check_pressed(pad, gp_shoulderl)) return 5;
+  if (pressed(6) || gamepad_button_check_pressed(pad, gp_shoulderlb)) return 6;
+  for (int digit = 7; digit <= 9; ++digit) {
+    if (pressed(digit)) return digit;
+  }
+  return 0;
+}
+
+void HotbarKeys(Me me) {
+  if (of(obj_client)[typing] || me[inair] || me[dot_mnv] == "t" || me[dot_mnv] == "i" || of(obj_prompt)[active] ||
+      me[darting])
+    return;
+  const int slot = HotbarKey();
+  if (slot > 0) hotbar_activate(slot);
+}
+
 }  // namespace
 
 GAME_EVENT(obj_player, Step, 2) {
   if (me[ready]) Move(me);
   me[sd] = me[direction] == 180 ? -1 : 1;
   Gravity(me);
-  // The hotbar's number keys and right stick (hotbar_activate) come with the
-  // hotbar.
+  HotbarKeys(me);
   ActionBlockAndShake(me);
   GroundTest(me);
   CastleDepth(me);

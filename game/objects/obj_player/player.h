@@ -12,6 +12,14 @@
 namespace game {
 
 // ---------------------------------------------------------------------------
+// Effects (create.cpp)
+
+// The effect groups the player is made with, and their release when it
+// goes.
+void BuildLocalEffectGroups(Me me);
+void FreeLocalEffectGroups(Me me);
+
+// ---------------------------------------------------------------------------
 // Keys (resume.cpp)
 
 // A key held on the keyboard, or its button on the pad of the global

@@ -4,6 +4,7 @@
 // stick pose.
 #include "objects/obj_player/player.h"
 #include "scripts/combat_requests.h"
+#include "scripts/emotes.h"
 #include "scripts/inventory.h"
 #include "scripts/pickup.h"
 #include "scripts/report_messages.h"
@@ -36,8 +37,7 @@ GAME_EVENT(obj_player, Collision, 0) {
 GAME_EVENT(obj_player, Other, 10) { ResumeFromHeldKeys(me, ResumeAfter::kDash); }
 
 GAME_EVENT(obj_player, Other, 7) {
-  // A non-looping emote ends here too; whether an emote loops is in the emote
-  // table (get_emote_info), which comes with the emotes.
+  EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (!me[attacking]) return;
   me[attacking] = 0;

@@ -4,6 +4,7 @@
 // character by what this leaves.
 #include "objects/obj_player/player.h"
 #include "systems/game_code.h"
+#include "systems/weapon_particles.h"
 
 namespace game {
 
@@ -31,11 +32,13 @@ GAME_EVENT(obj_player, Step, 0) {
   ShopCountdown(me);
   WeaponShot(me);
   ComboCountdownsWeaponAndDepth(me);
-  // The weapon-skin, hit, hat, trail, sit and emote effects come with the
-  // effects.
+  StarryOnyxSparks(me, Wearer::kLocalPlayer);
+  PetalWeaponSkin(me, Wearer::kLocalPlayer);
+  // The hit, hat, trail, sit and emote effects come with the effects.
   ScreenCountdown(me);
   RainCloudRearm(me);
   BodyScale(me);
+  WeaponPointEffects(me, Wearer::kLocalPlayer);
   DashTrail(me);
 }
 

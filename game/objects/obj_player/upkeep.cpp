@@ -3,6 +3,7 @@
 // their maxima, and the gravity, depth, scale and dash streak follow the
 // frame's state.
 #include "objects/obj_player/player.h"
+#include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/item_kinds.h"
 #include "scripts/report_messages.h"
@@ -20,19 +21,29 @@ GAME_VARS(ability_str_cd, ability_agi_cd, ability_def_cd, ability_aspd_cd, abili
           ability_agiaspd_cd, ability_agicd_cd, ability_agidef_cd, ability_agijump_cd, ability_agistr_cd,
           ability_aspdcd_cd, ability_aspddef_cd, ability_aspdjump_cd, ability_aspdstr_cd, ability_cddef_cd,
           ability_cdjump_cd, ability_cdstr_cd, ability_defjump_cd, ability_defstr_cd, ability_jumpstr_cd,
-          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast);
+          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast,
+          ability_nojump, ability_nojump_wait);
 GAME_VARS(headphones, hat_emit, notes, headphone_count, pd, xoff, yoff, equipped_hat, sitting, crouching,
           equipped_sit, particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value,
           weapon_equip_timer, shopping, buytimer, combos_timer, combos_display, cwep, cweps);
 GAME_VARS(uh_cd_sys, uh_cd_emit, uh_cd_start, uh_cd_starting_point, uh_cd_part_1, uh_cd_part_2, uh_cd_part_3,
           uh_cd_part_4, uh_cd_part_5, uh_cd_part_6, uh_cd_part_7, uh_cd_part_8, uh_cd_part_9, uh_cd_part_10,
-          rainagain_init, size, m_scale, darting, dart_init, zoomin_trail_sys, zoomin_trail_emit,
-          zoomin_trail_part);
+          rainagain_init, size, m_scale, darting, dart_init);
 
 namespace {
 
 void CountDown(Me me, const Var& timer) {
   if (me[timer] > 0) me[timer] -= 1;
+}
+
+// An activation holds the jump until the server answers it; an answer that
+// never comes gives the jump back after a while.
+void JumpHoldBound(Me me) {
+  if (!(me[ability_nojump_wait] > 0)) return;
+  me[ability_nojump_wait] -= 1;
+  if (me[ability_nojump_wait] > 0 || !me[ability_nojump]) return;
+  me[ability_nojump] = 0;
+  show_debug_message("No answer to the ability's activation: the jump is free again");
 }
 
 }  // namespace
@@ -48,7 +59,7 @@ void TimersAndLimits(Me me) {
   if (me[gothit]) me[gothittimer] -= 1;
   if (me[gothittimer] == 0) me[gothit] = 0;
   if (me[emoting]) {
-    // The emote's own pace (get_emote_info) comes with the emotes.
+    me[image_speed] = real(get_emote_info(me[emote], "speed"));
     me[sprite_index] = asset_get_index(me[emote]);
   } else if (me[ability_start]) {
     me[image_speed] = 0.25;
@@ -83,6 +94,7 @@ void AbilityCountdowns(Me me) {
     CountDown(me, *cooldown);
   TurnBigHandFrame(me);
   CountDown(me, abilitytimer);
+  JumpHoldBound(me);
   CountDown(me, mount_timer);
   // The stick's blast goes off at frame 5 of its pose.
   if (me[ability_start] && me[sprite_index] == spr_ability_stick && floor(me[image_index]) == 5 &&
@@ -204,15 +216,7 @@ void DashTrail(Me me) {
   // The dash's first frame draws its streak at once.
   if (all_whole({me[dart_init]})) me[dart_init] = 0;
   if (me[dart_init] || !all_whole({global[particles]})) return;
-  // The streak blows away behind the character.
-  if (me[sd] == 1) {
-    part_type_direction(me[zoomin_trail_part], 180, 180, 0, 0);
-  } else if (me[sd] == -1) {
-    part_type_direction(me[zoomin_trail_part], 0, 0, 0, 0);
-  }
-  part_emitter_region(me[zoomin_trail_sys], me[zoomin_trail_emit], me[x] - 2, me[x] + 2, me[y] - 30, me[y],
-                      ps_shape_rectangle, ps_distr_linear);
-  part_emitter_burst(me[zoomin_trail_sys], me[zoomin_trail_emit], me[zoomin_trail_part], 1);
+  DashStreak(me);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
-// A one-shot animation is over: the ability pose returns to idle, and an
-// attack ends with the marks its weapon-skin effects keep for one swing.
+// A one-shot animation is over: an emote that does not loop ends, the
+// ability pose returns to idle, and an attack ends with the marks its
+// weapon-skin effects keep for one swing.
+#include "scripts/emotes.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -7,8 +9,7 @@ namespace game {
 GAME_VARS(attacking, v_stop1, v_stop2, dummy_stencil_imageindex, dummy_stencil_x, dummy_stencil_y);
 
 GAME_EVENT(obj_player_dummy, Other, 7) {
-  // A non-looping emote ends here too; whether an emote loops is in the emote
-  // table (get_emote_info), which comes with the emotes.
+  EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (me[attacking]) {
     me[attacking] = 0;

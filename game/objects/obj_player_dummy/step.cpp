@@ -1,11 +1,15 @@
 // Each frame the server's reported state becomes what the player sees: the
 // remote player's timers and flags, its facing, pose and sprite, its drawing
-// depth. The step never moves the player (the end step does).
+// depth, the particles of its weapon and its dash. The step never moves the
+// player (the end step does).
 #include "data/sit_poses.h"
+#include "scripts/balloons.h"
+#include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 #include "systems/player_motion.h"
+#include "systems/weapon_particles.h"
 
 namespace game {
 
@@ -13,7 +17,7 @@ GAME_VARS(gg_stage, gg_timer, showtags, kicked, remove, abeffect, trihard_getrom
           status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer,
           sd, gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
 GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote,
-          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry);
+          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry, darting, particles);
 
 namespace {
 
@@ -36,9 +40,12 @@ void CountTimers(Me me) {
                      ? 1
                      : 0;
 
-  // A kicked player goes at once, with its ability visual.
-  // Its balloons fly off through release_balloons, which comes with the balloons.
-  if (me[kicked]) me[remove] = 1;
+  // A kicked player goes at once, with its ability visual; its balloons
+  // float away.
+  if (me[kicked]) {
+    release_balloons(me[id], 0, "f", "all");
+    me[remove] = 1;
+  }
   if (me[remove]) {
     of(me[abeffect])[remove] = 1;
     instance_destroy();  // at the end of the step pass: the rest of this step still runs
@@ -99,7 +106,7 @@ void StandingPose(Me me) {
     me[sprite_index] = pose.sprite;
     me[image_speed] = pose.speed;
   } else if (all_whole({me[emoting]}) && on_foot) {
-    // The emote's own speed comes from the emote table (get_emote_info), with the emotes.
+    me[image_speed] = real(get_emote_info(me[emote], "speed"));
     me[sprite_index] = asset_get_index(me[emote]);
   } else if (me[ability_start]) {
     me[sprite_index] = spr_ability_stick;
@@ -199,6 +206,13 @@ void SoakedSpeedAndDepth(Me me) {
   me[depth] = -me[bbox_bottom];
 }
 
+// ---------------------------------------------------------------------------
+// The dash's streak
+
+void DartTrail(Me me) {
+  if (all_whole({me[darting]}) && all_whole({global[particles]}) && !me[__dit_hide]) DashStreak(me);
+}
+
 }  // namespace
 
 GAME_EVENT(obj_player_dummy, Step, 0) {
@@ -208,6 +222,12 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   KnockBackPose(me);
   TidyPose(me);
   SoakedSpeedAndDepth(me);
+  // The projectile of a ranged attack comes with the combat.
+  StarryOnyxSparks(me, Wearer::kRemotePlayer);
+  PetalWeaponSkin(me, Wearer::kRemotePlayer);
+  // The hit, hat, trail, sit and emote effects come with the effects.
+  WeaponPointEffects(me, Wearer::kRemotePlayer);
+  DartTrail(me);
 }
 
 }  // namespace game

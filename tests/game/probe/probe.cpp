@@ -21,7 +21,8 @@
 //   stub NAME JSON                 the builtin does nothing and answers JSON
 //                                  (logged as a traced call); "unstub NAME" undoes it.
 //                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
-//                                  depends on the call's first argument (a number)
+//                                  depends on the call's first argument (a number);
+//                                  "by_second_argument" likewise on its second
 //   pickfile [PATH]                the next file dialog picks PATH (none: cancelled)
 //   answer TEXT / cancel           the next question dialog is answered TEXT (OK),
 //                                  or cancelled
@@ -88,6 +89,8 @@
 #include "net/net_internal.h"
 #include "particles/particles.h"
 #include "physics/physics_fixture.h"
+#include "physics/physics_object.h"
+#include "physics/physics_world.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
@@ -217,10 +220,12 @@ int32_t VariableId(const std::string& name) {
 // Builtin calls, logged
 
 std::map<std::string, BuiltinFunction> g_traced;  // the original of each logged builtin
-// The answer of a stubbed builtin: one value, or one for each first argument.
+// The answer of a stubbed builtin: one value, or one for each first (or
+// second) argument.
 struct StubAnswer {
   game::Value otherwise;
-  std::map<std::string, game::Value> byFirstArgument;
+  std::map<std::string, game::Value> byArgument;
+  int argument = 0;  // which argument picks the answer
 };
 std::map<std::string, StubAnswer> g_stubs;
 json_object* g_calls = nullptr;
@@ -234,11 +239,12 @@ void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
     const game::Value* answer = &stub->second.otherwise;
-    if (argc > 0 && !stub->second.byFirstArgument.empty()) {
+    const int picked = stub->second.argument;
+    if (argc > picked && !stub->second.byArgument.empty()) {
       char key[64];
-      std::snprintf(key, sizeof key, "%g", RValue_ToReal(&args[0]));
-      auto it = stub->second.byFirstArgument.find(key);
-      if (it != stub->second.byFirstArgument.end()) answer = &it->second;
+      std::snprintf(key, sizeof key, "%g", RValue_ToReal(&args[picked]));
+      auto it = stub->second.byArgument.find(key);
+      if (it != stub->second.byArgument.end()) answer = &it->second;
     }
     RValue_Assign(&result, answer->Raw());
     return;
@@ -309,6 +315,22 @@ bool Count(const std::string& what, int32_t* n) {
     *n = CountIn(kSocketTableSize, [](int32_t id) { return Network_Slot(id) != nullptr && Network_Slot(id)->inUse; });
   } else if (what == "fixtures") {
     *n = PhysicsFixture_Count();
+  } else if (what == "physics_bodies" || what == "physics_body_fixtures" || what == "physics_joints") {
+    // The current room's world: 0 without one.
+    *n = 0;
+    const PhysicsWorld* world = PhysicsWorld_Current();
+    if (world == nullptr) return true;
+    if (what == "physics_joints") {
+      *n = world->world->GetJointCount();
+      return true;
+    }
+    for (const b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (what == "physics_bodies") {
+        *n += 1;
+        continue;
+      }
+      for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) *n += 1;
+    }
   } else if (what == "audio_emitters") {
     *n = CountIn(kIdLimit, Audio_EmitterExists);
   } else {
@@ -523,6 +545,19 @@ bool Run(const std::string& line) {
     Answer(std::to_string(n));
     return false;
   }
+  if (verb == "fixture_groups") {
+    // The collision groups of the fixtures on an instance's body, in the
+    // order they were bound.
+    CInstance* instance = Instance_Find(std::atoi(rest.c_str()));
+    if (instance == nullptr || Body_Of(instance) == nullptr) return AnswerError("no body at " + rest), false;
+    std::vector<int32_t> groups;
+    for (const b2Fixture* f = Body_Of(instance)->body->GetFixtureList(); f != nullptr; f = f->GetNext())
+      groups.insert(groups.begin(), Fixture_Filter(f)->group);
+    std::string text = "[";
+    for (size_t i = 0; i < groups.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(groups[i]);
+    Answer(text + "]");
+    return false;
+  }
   if (verb == "trace") {
     size_t at = 0;
     while (at <= rest.size()) {
@@ -543,9 +578,13 @@ bool Run(const std::string& line) {
       json_object* json = ParseJson(w.size() > 1 ? w[1] : "null");
       StubAnswer answer;
       json_object* table = nullptr;
-      if (json_object_is_type(json, json_type_object) &&
-          json_object_object_get_ex(json, "by_first_argument", &table)) {
-        json_object_object_foreach(table, key, value) { answer.byFirstArgument[key] = FromJson(value); }
+      const bool byFirst = json_object_is_type(json, json_type_object) &&
+                           json_object_object_get_ex(json, "by_first_argument", &table);
+      const bool bySecond = !byFirst && json_object_is_type(json, json_type_object) &&
+                            json_object_object_get_ex(json, "by_second_argument", &table);
+      if (byFirst || bySecond) {
+        answer.argument = bySecond ? 1 : 0;
+        json_object_object_foreach(table, key, value) { answer.byArgument[key] = FromJson(value); }
         json_object* otherwise = nullptr;
         if (json_object_object_get_ex(json, "otherwise", &otherwise)) answer.otherwise = FromJson(otherwise);
       } else {
