@@ -10,12 +10,13 @@
 #include "scripts/text_drawing.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/gui_windows.h"
 #include "systems/item_slots.h"
 #include "systems/messages.h"
 
 namespace game {
 
-GAME_VARS(moving, claim_start, shadow, selected_color, selected, clicked, claiming, claiming_steps, gui, guilock,
+GAME_VARS(moving, claim_start, shadow, selected_color, selected, clicked, claiming, claiming_steps, gui,
           buff, newx, newy, cc, i, c, cci, claim_items, claims);
 
 namespace {
@@ -55,11 +56,11 @@ bool OnClaimButton(const Pointer& p) { return p.dx > 0 && p.dx <= 123 && p.dy > 
 void DragStartOrEnd(Me me, const Pointer& p) {
   if (mouse_check_button_pressed(mb_left)) {
     const bool onTitle = p.dx > 0 && p.dx < 365 && p.dy > 0 && p.dy < 16;
-    if (onTitle && me[moving] == 0 && !is_true(global[guilock])) {
+    if (onTitle && me[moving] == 0 && !WindowsLocked()) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "claim";
-      for (int32_t window : {obj_stats, obj_inventory, obj_abilitymenu}) of(window)[depth] = -9999;
+      PushWindowsBack({obj_stats, obj_inventory, obj_abilitymenu});
     }
   } else if (mouse_check_button_released(mb_left) && me[moving]) {
     me[moving] = 0;

@@ -2,16 +2,16 @@
 // their bonuses), the derived DEF and the unspent points, each with a plus
 // button that asks the server for one point. Dragged by its title strip;
 // the HUD's stats button shows and hides it.
-#include <initializer_list>
-
+#include "scripts/abilities.h"
 #include "systems/game_code.h"
+#include "systems/gui_windows.h"
 #include "systems/item_slots.h"
 
 namespace game {
 
 GAME_VARS(moving, strplus, vitplus, agiplus, intplus, drtplus, stattime, skin_press, skin_nopress, guiskin, newx,
           newy, swt, swx, pd, statpoints, possessed, str, vit, agi, dart, realstr, realvit,
-          realagi, realint, realdef, level, gui, guilock, defoption);
+          realagi, realint, realdef, level, gui, defoption);
 GAME_VAR_AS(int_, "int");
 
 namespace {
@@ -54,7 +54,7 @@ void SpendPoint(Me me, const Value& mx, const Value& my) {
     if (!(OnPlusButton(me, stat, mx, my) && mouse_check_button_pressed(1))) continue;
     const Value base = player[stat.base];
     if (base.IsNumber() && base < stat.limit) {
-      // (add_stat(code), of the abilities scripts, asks the server for the point here.)
+      add_stat(stat.code);
       player[statpoints] -= 1;
       me[stat.button] = me[skin_press];
       me[stattime] = 20;
@@ -66,11 +66,11 @@ void SpendPoint(Me me, const Value& mx, const Value& my) {
 void PressOrRelease(Me me, const Value& mx, const Value& my) {
   if (mouse_check_button_pressed(1)) {
     const bool onTitle = mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16;
-    if (onTitle && me[moving] == 0 && !is_true(global[guilock])) {
+    if (onTitle && me[moving] == 0 && !WindowsLocked()) {
       me[moving] = 1;
       me[depth] = -10000;
       global[gui] = "stats";
-      for (int32_t window : {obj_abilitymenu, obj_inventory, obj_claim}) of(window)[depth] = -9999;
+      PushWindowsBack({obj_abilitymenu, obj_inventory, obj_claim});
     }
   } else if (mouse_check_button_released(1)) {
     if (me[moving]) me[moving] = 0;

@@ -6,6 +6,7 @@ Tab; the prompt dialog's countdown and answers. One client logs in to a local
 session and stands in the world; sent bytes are decoded with Python's
 struct."""
 import struct
+import time
 import unittest
 
 from session import InTheWorld, click
@@ -36,7 +37,9 @@ class WorldCase(InTheWorld):
         cls.game.set("global", "connected", 1)
 
     def sent(self):
-        """What the client sent since the last clear, periodic reports left out."""
+        """What the client sent since the last clear (after a moment for the
+        bytes to arrive), periodic reports left out."""
+        time.sleep(0.3)
         return [m for m in self.server.received() if m and m[0] not in PERIODIC]
 
     def drawn(self, *builtins):
@@ -177,6 +180,7 @@ class StatsWindow(WorldCase):
         # A press on STR's plus button in every step.
         self.pointer(self.X + 100, self.Y + 29)
         game.stub("mouse_check_button_pressed", 1)
+        self.server.clear()
         spent = []
         for step in range(1, 76):
             before = game.get("obj_player", "statpoints")
@@ -184,6 +188,9 @@ class StatsWindow(WorldCase):
             if game.get("obj_player", "statpoints") < before:
                 spent.append(step)
         self.assertEqual(spent, [30, 50, 70])
+        # Each point asks the server: ADD_STAT and the stat's code.
+        game.step(2)
+        self.assertEqual([m for m in self.sent() if m[0] == 201], [struct.pack("<B", 201) + b"str\0"] * 3)
         self.assertEqual(game.get("obj_stats", "strplus"), self.index("spr_stat_plus_press"))
 
     def test_limits_and_the_button_edges(self):
