@@ -27,7 +27,9 @@ def set_table(game, place, variable, rows):
 
 
 class WorldCase(InTheWorld):
-    session = {"potions": "2:5:5:3:4:1:2"}
+    session = {"potions": "2:5:5:3:4:1:2",
+               "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
+               "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;"}
 
     @classmethod
     def setUpClass(cls):
@@ -507,6 +509,73 @@ class PotionDial(WorldCase):
                 self.assertEqual(self.potion_uses(), [])
                 self.assertEqual(game.get("obj_potions", "slota")[self.ACTIVE], stock)
         game.set("obj_player", "pvp", 0)
+
+
+class EmoteWindow(WorldCase):
+    EMOTE_KEY = 192
+
+    def setUp(self):
+        self.game.command("keydown %d" % self.EMOTE_KEY)
+        self.on_the_ground()
+        self.game.step()
+
+    def on_the_ground(self):
+        """The player standing, free: the state the emote key and a click
+        want (the world room's physics step leaves the player's own ground
+        test to its movement)."""
+        for name in ("inair", "attacking", "possessed", "mounted"):
+            self.game.set("obj_player", name, 0)
+
+    def click(self):
+        self.on_the_ground()
+        self.game.stub("mouse_check_button_pressed", 1)
+        self.game.step()
+        self.game.unstub("mouse_check_button_pressed")
+
+    def tearDown(self):
+        self.game.command("keyup %d" % self.EMOTE_KEY)
+        self.free_pointer()
+        self.game.step()
+
+    def slot(self, n):
+        return str(int(self.game.get("obj_emotes", "earray")[n]))
+
+    def test_the_slots_show_the_player_emotes_by_tier(self):
+        game = self.game
+        self.assertEqual(self.visible("obj_emotes"), 1)
+        slots = game.get("obj_emotes", "earray")
+        self.assertEqual(len(slots), 49)
+        self.assertEqual([game.get(str(int(slots[k])), v) for k in (1, 16, 17, 48) for v in ("x", "y")],
+                         [40, 320, 1165, 320, 40, 450, 1165, 580])
+        first, second = self.slot(1), self.slot(2)
+        self.assertEqual([game.get(first, v) for v in ("name", "sprite", "tier")], ["Wave", "spr_emote_wave1", 2])
+        self.assertEqual(game.get(first, "tier_color"), 234 * 65536 + 219 * 256 + 213)
+        self.assertEqual(game.get(second, "tier_color"), 0)  # tier 5 keeps the fresh slot's black
+        self.assertEqual(game.get(self.slot(3), "name"), "")
+
+    def test_pointing_animates_and_a_click_plays_once_per_90_steps(self):
+        game = self.game
+        first, second = self.slot(1), self.slot(2)
+        self.pointer(40 + 70, 320 + 100)  # the box's corner is inside it
+        game.step()
+        self.assertEqual([game.get(first, v) for v in ("playing", "header")], [1, "Wave"])
+        self.assertEqual(game.get(first, "sprite_index"), self.index("spr_emote_wave1"))
+        game.set("obj_emotes", "emote_timer", 0)
+        self.server.clear()
+        self.click()
+        self.assertEqual(game.get("obj_emotes", "emote_timer"), 90)
+        self.assertEqual(game.get("obj_player", "emote"), "spr_emote_wave1")
+        # Sixty steps later the other slot's click plays nothing.
+        game.step(60)
+        self.pointer(115 + 10, 330)
+        self.click()
+        self.assertEqual(game.get(first, "playing"), 0)
+        self.assertEqual(game.get(first, "sprite_index"), self.index("spr_emote_wave1_frame"))
+        game.step(28)
+        self.click()
+        self.assertEqual([m for m in self.sent() if m[0] == 153],
+                         [struct.pack("<B", 153) + b"spr_emote_wave1\0", struct.pack("<B", 153) + b"spr_emote_dance1\0"])
+        self.assertEqual(game.get(second, "playing"), 1)
 
 
 class PromptDialog(WorldCase):
