@@ -1,11 +1,12 @@
-"""The store and the fusion windows in the whole client: the store beside a
-shop NPC (its lists from the server's shop text, the purchase's checks and
-the chat's reasons, credits at Zudir, the buy timer), the hat and weapon
-fusion windows filled from the inventory's equipment slots and confirmed
-through the prompt dialog (the fusion requests decoded with Python's
-struct), and the client step's upkeep of the fusing windows. One client
-logs in to a local session; the item table comes from the server's
-document."""
+"""The store, fusion, hybrid boost and collection windows in the whole
+client: the store beside a shop NPC (its lists from the server's shop text,
+the purchase's checks and the chat's reasons, credits at Zudir, the buy
+timer), the hat and weapon fusion windows filled from the inventory's
+equipment slots and confirmed through the prompt dialog, the client step's
+upkeep of the fusing windows, the hybrid boost window's buttons, request
+and wait, and the collection book from the traced drawing calls. Requests
+are decoded with Python's struct. One client logs in to a local session;
+the item table comes from the server's document."""
 import base64
 import os
 import struct
@@ -307,6 +308,159 @@ class Fusion(Case):
                                  [hat, weapon])
                 self.assertEqual([game.get("obj_inventory", v) for v in ("visible", "tab")],
                                  [1, 1] if hat or weapon else [0, 2])
+
+
+# The abilities text: six single abilities, fifteen hybrids ("side:side"),
+# then "bigh". The player has AGI+ASPD at 55% and 57%, and CD+DEF maxed.
+HYBRIDS = ["agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd", "aspddef", "aspdjump", "aspdstr", "cddef",
+           "cdjump", "cdstr", "defjump", "defstr", "jumpstr"]
+ABILITIES = ";".join(["3"] * 6 + [{"agiaspd": "55:57", "cddef": "120:120"}.get(h, "0:0") for h in HYBRIDS] + ["0"]) + ";"
+BOOST_HYBRID = HYBRID_BOOST_RESULT = 167
+WINDOW = (200, 120)
+
+
+class HybridBoost(Case):
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        game.call("obj_client", "save_abilities", ABILITIES)
+        booshy = self.fill(1, "spr_booshy_1", tab="iarray2")
+        game.set(booshy, "count", 3)
+        game.set("obj_hybrid", "x", WINDOW[0])
+        game.set("obj_hybrid", "y", WINDOW[1])
+        game.set("obj_hybrid", "visible", 1)
+        game.set("obj_hybrid", "_wait", 0)
+        game.set("obj_hybrid", "_selected", 0)
+        game.step(2)
+
+    def tearDown(self):
+        game = self.game
+        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
+                        "mouse_check_button_released"):
+            game.unstub(builtin)
+        game.set("obj_hybrid", "visible", 0)
+
+    def pointer(self, x, y):
+        self.game.stub("window_mouse_get_x", x)
+        self.game.stub("window_mouse_get_y", y)
+
+    def with_button(self, button, x, y):
+        self.pointer(x, y)
+        self.game.stub(button, 1)
+        self.game.step()
+        self.game.unstub(button)
+        self.game.step()
+
+    def buttons(self):
+        index = int(self.game.call("none", "asset_get_index", "obj_hybrid_button"))
+        found = [int(self.game.call("none", "instance_find", index, k))
+                 for k in range(self.game.count("instances:obj_hybrid_button"))]
+        return {self.game.get(str(b), "_sp"): str(b) for b in found}
+
+    def test_the_buttons_lie_in_two_rows_and_select_the_hybrids_the_player_has(self):
+        game = self.game
+        buttons = self.buttons()
+        self.assertEqual(sorted(buttons), sorted(HYBRIDS))
+        self.assertEqual([game.get(buttons["aspdjump"], v) for v in ("type", "x", "y")],
+                         ["ASPD+JUMP", WINDOW[0] + 410, WINDOW[1] + 69])
+        self.assertEqual([game.get(buttons["jumpstr"], v) for v in ("x", "y")], [WINDOW[0] + 352, WINDOW[1] + 90])
+        self.assertEqual([game.get(buttons[h], "_level") for h in ("agiaspd", "agicd", "cddef")], [112, 0, 240])
+        # A hybrid the player lacks does not select.
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
+        self.assertEqual(game.get("obj_hybrid", "_selected"), 0)
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.assertEqual([game.get("obj_hybrid", v) for v in ("_selected", "_left_type", "_right_type",
+                                                              "_left_value", "_right_value")],
+                         ["agiaspd", "AGI", "ASPD", 55, 57])
+        self.assertEqual(game.get("obj_hybrid", "_left_inum"), 1)
+
+    def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
+        game = self.game
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.server.clear()
+        left_boost = (WINDOW[0] + 118, WINDOW[1] + 304)
+        self.with_button("mouse_check_button_released", *left_boost)
+        self.assertEqual(self.sent(), [struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x00"])
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
+        # While it waits, the buttons are gone and the hybrids cannot change.
+        self.server.clear()
+        self.with_button("mouse_check_button_released", *left_boost)
+        self.assertEqual(self.sent(), [])
+        game.inject(struct.pack("<BB", HYBRID_BOOST_RESULT, 0) + b"60:57\0")
+        self.assertEqual([game.get("obj_hybrid", v) for v in ("_wait", "_left_value", "_right_value")], [0, 60, 57])
+        # No answer: the wait ends after 300 steps.
+        right_boost = (WINDOW[0] + 351, WINDOW[1] + 304)
+        self.with_button("mouse_check_button_released", *right_boost)
+        self.assertEqual(self.sent()[-1], struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x01")
+        game.step(296)  # the click's step, its release's and the two of sent() came first
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
+        game.step()
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 0)
+        self.assertIn("Hybrid boost: no answer after 300 steps", game.log())
+
+    def test_a_maxed_side_shows_its_band_and_no_boost(self):
+        game = self.game
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
+        self.assertEqual(game.get("obj_hybrid", "_selected"), "cddef")
+        game.trace("draw_sprite_ext")
+        game.traced()
+        game.step()
+        sprites = [c[1] for c in game.traced() if c[0] == "draw_sprite_ext"]
+        self.assertNotIn(int(game.call("none", "asset_get_index", "spr_hybrid_boost")), sprites)
+        self.assertEqual(game.get("obj_hybrid", "_left_color_outline"), 178 * 65536 + 29 * 256 + 116)
+
+
+class CollectionBook(Case):
+    def setUp(self):
+        super().setUp()
+        self.game.set("obj_collection", "visible", 1)
+        self.game.set("obj_collection", "x", 200)
+        self.game.set("obj_collection", "y", 300)
+
+    def tearDown(self):
+        self.game.set("obj_collection", "visible", 0)
+
+    def drawn(self, collection):
+        game = self.game
+        game.set("obj_player", "collection", collection)
+        game.call("obj_client", "update_collection")
+        game.trace("draw_sprite", "draw_sprite_ext", "draw_text", "d3d_set_fog")
+        game.traced()
+        game.step()
+        return game.traced()
+
+    def test_counts_silhouettes_and_stars_follow_the_collection_text(self):
+        game = self.game
+        star = int(game.call("none", "asset_get_index", "spr_collection_star"))
+        silhouette = 179 * 65536 + 130 * 256 + 80
+        for text, silhouettes, stars, rare_line, item_line in (
+                ("0" * 84, 22, 0, "0/22 Rare Collectibles", "0/62 Items"),
+                ("1" * 84, 0, 22, "22/22 Rare Collectibles", "62/62 Items"),
+                ("11111" + "0" * 79, 21, 1, "1/22 Rare Collectibles", "4/62 Items"),
+                ("0" * 8 + "01" + "0" * 74, 21, 0, "0/22 Rare Collectibles", "1/62 Items")):
+            with self.subTest(text=text[:12]):
+                calls = self.drawn(text)
+                ext = [c for c in calls if c[0] == "draw_sprite_ext" and c[8] == silhouette]
+                self.assertEqual(len(ext), silhouettes)
+                self.assertEqual(len([c for c in calls if c[0] == "d3d_set_fog" and c[1] == 1]), silhouettes)
+                self.assertEqual(len([c for c in calls if c[0] == "draw_sprite" and c[1] == star]), stars + 1)
+                texts = [c[3] for c in calls if c[0] == "draw_text"]
+                self.assertIn(rare_line, texts)
+                self.assertIn(item_line, texts)
+
+    def test_the_book_is_dragged_by_its_band_even_hidden(self):
+        game = self.game
+        game.set("obj_collection", "visible", 0)
+        self.point(200 + 300, 300 + 30)
+        game.command("press 1")
+        game.step()
+        self.assertEqual(game.get("obj_collection", "moving"), 1)
+        self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [230, 320])
+        self.point(5000, 5000)
+        game.command("release 1")
+        game.step()
+        self.assertEqual(game.get("obj_collection", "moving"), 0)
+        self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [1280 - 543, 720 - 323])
 
 
 if __name__ == "__main__":
