@@ -181,10 +181,16 @@ void DrawList(Me me, const Pointer& p) {
   }
 }
 
+// The items in their boxes, 40 pixels apart (past the sixth they run on
+// beyond the window). The entries are cut in one pass, and drawing stops at
+// the view's right edge: a server's list of thousands costs no more than
+// what can be seen.
 void DrawItems(Me me, const Value& items) {
   me[claim_items] = string_count(";", items);
-  for (me[c] = 1; me[c] <= me[claim_items]; me[c] += 1) {
-    me[cci] = get_word(items, me[c], 59);
+  const Fields entries(items, ';');
+  const Value edge = me[view_wview][0];
+  for (me[c] = 1; me[c] <= me[claim_items] && me[x] + 105 + 40 * me[c] - 20 < edge; me[c] += 1) {
+    me[cci] = entries(me[c]);
     const Value key = get_word(me[cci], 1, 58);
     DrawSpriteIfAny(asset_get_index(key), 0, me[x] + 105 + 40 * me[c], me[y] + 155);
     if (get_item_info(key, "stacks") == "1") {

@@ -353,6 +353,11 @@ class ClaimWindow(WorldCase):
         sprites = [(c[1], c[3], c[4]) for c in calls if c[0] == "draw_sprite"]
         self.assertIn((self.index("spr_rapier"), self.X + 145, self.Y + 155), sprites)
         self.assertIn((self.index("spr_potion_health_1"), self.X + 185, self.Y + 155), sprites)
+        # A server's claim of thousands of items draws what the view shows.
+        set_table(game, "global", "claims", [self.claim(0, items="spr_rapier:1;" * 5000)])
+        calls = self.drawn("draw_sprite")
+        rapiers = [c for c in calls if c[0] == "draw_sprite" and c[1] == self.index("spr_rapier")]
+        self.assertEqual(len(rapiers), (1280 - self.X - 105 + 20) // 40)
 
 
 class SettingsPanel(WorldCase):
