@@ -175,7 +175,8 @@ void FreeEffectGroup(Me me, int index) {
 }
 
 void FreeEffectGroups(Me me) {
-  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index) FreeEffectGroup(me, int(index));
+  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index)
+    if (!kPlayerEffectGroups[index].local_only) FreeEffectGroup(me, int(index));
 }
 
 }  // namespace game

@@ -105,6 +105,7 @@ struct EffectGroup {
   int type_count = 0;
   GroupEmitter emitters[10] = {};
   GroupNumber state[3] = {};
+  bool local_only = false;  // only the local player is given it
 };
 
 // ---------------------------------------------------------------------------
@@ -129,8 +130,8 @@ void BuildEffectGroup(Me me, int group);
 // group `group` on `me`.
 void FreeEffectGroup(Me me, int group);
 
-// Frees every group's systems, types and emitters on `me` (which was given
-// every group).
+// Frees the systems, types and emitters of every group a remote player is
+// given (all but the local player's own) on `me`, which was given them.
 void FreeEffectGroups(Me me);
 
 }  // namespace game

@@ -16,6 +16,8 @@ import unittest
 from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
 from net.peer.local_server import serve_locally, session_start  # noqa: F401
 
+SEND_COMMAND = 149  # a slash line, forwarded to the server
+
 # The action button of the login screen (its top-left corner), and a point
 # inside it: the room is drawn 1:1 into the window on the login screen.
 ACTION_BUTTON = (672, 320)
@@ -123,6 +125,21 @@ def world_in_a_window():
             yield game, server
     finally:
         server.close()
+
+
+_FENCES = iter(range(1, 1 << 30))
+
+
+def sent_so_far(game, server):
+    """What the server has received from the client until now, however
+    loaded the machine: the client sends a marker (a command line nobody
+    types) after the step's messages, the server's record is read up to it,
+    and the marker is dropped from it; the record is not cleared."""
+    marker = bytes([SEND_COMMAND]) + b"~fence %d~\x00" % next(_FENCES)
+    game.call("obj_client", "send_command", marker[1:-1].decode())
+    messages = server.wait_for(lambda m: marker in m)
+    server.forget(marker)
+    return messages[:messages.index(marker)]
 
 
 def ids(messages):

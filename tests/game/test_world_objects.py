@@ -370,9 +370,12 @@ class WorldObjects(InTheWorld):
         g.traced()
         g.step()
         drawn = g.traced()
-        texts = [(c[1], c[2], c[3]) for c in drawn if c[0] == "draw_text" and c[3] in ("Rest In Peace", "Tester")]
         heading_width = g.call("none", "string_width", "Rest In Peace")
         name_width = g.call("none", "string_width", "Tester")
+        # (The player's own name tag says "Tester" too, elsewhere.)
+        texts = [(c[1], c[2], c[3]) for c in drawn if c[0] == "draw_text" and c[3] in ("Rest In Peace", "Tester")
+                 and abs(c[1] - (CLEAR_X - (heading_width if c[3] == "Rest In Peace" else name_width) // 2)) <= 1
+                 and abs(c[2] - (CLEAR_Y - (64 if c[3] == "Rest In Peace" else 46))) <= 1]
         self.assertIn((CLEAR_X - heading_width // 2, CLEAR_Y - 64, "Rest In Peace"), texts)
         self.assertIn((CLEAR_X - name_width // 2, CLEAR_Y - 46, "Tester"), texts)
         self.assertEqual(len(texts), 18, "eight outline passes and the text, for each line")

@@ -68,13 +68,11 @@ void BodyState(Me me);
 void TimersAndLimits(Me me);
 void PvpKey(Me me);
 void AbilityCountdowns(Me me);
-void HeadphoneNotes(Me me);
 void WeaponEquipCountdown(Me me);
 void GravityTunables(Me me);
 void ShopCountdown(Me me);
 void ComboCountdownsWeaponAndDepth(Me me);
 void ScreenCountdown(Me me);
-void RainCloudRearm(Me me);
 void BodyScale(Me me);
 void DashTrail(Me me);
 

@@ -18,6 +18,8 @@
 //                                  fixtures
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
 //   traced                         the calls logged since the last "traced"
+//                                  (a call of draw_self ends with what it draws
+//                                  with: {"sprite_index": ..., "image_blend": ...})
 //   stub NAME JSON                 the builtin does nothing and answers JSON
 //                                  (logged as a traced call); "unstub NAME" undoes it.
 //                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
@@ -230,11 +232,25 @@ struct StubAnswer {
 std::map<std::string, StubAnswer> g_stubs;
 json_object* g_calls = nullptr;
 
+// What draw_self draws with: the instance's sprite, frame, place, blend
+// and alpha, as {"sprite_index": ..., ...}.
+json_object* DrawingState(CInstance* self) {
+  json_object* state = json_object_new_object();
+  for (const char* name : {"sprite_index", "image_index", "x", "y", "image_xscale", "image_blend", "image_alpha"}) {
+    RValue value = RValue_MakeUndefined();
+    Variable_GetOnInstance(self, BuiltinVariable_Find(name), ARRAY_INDEX_NONE, &value);
+    json_object_object_add(state, name, ToJson(&value));
+    RValue_Destruct(&value);
+  }
+  return state;
+}
+
 void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   const char* name = Builtin_RunningName();
   json_object* call = json_object_new_array();
   json_object_array_add(call, json_object_new_string(name));
   for (int i = 0; i < argc; ++i) json_object_array_add(call, ToJson(&args[i]));
+  if (self != nullptr && std::strcmp(name, "draw_self") == 0) json_object_array_add(call, DrawingState(self));
   json_object_array_add(g_calls, call);
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
