@@ -6,10 +6,9 @@ Tab; the prompt dialog's countdown and answers. One client logs in to a local
 session and stands in the world; sent bytes are decoded with Python's
 struct."""
 import struct
-import time
 import unittest
 
-from session import InTheWorld, click
+from session import InTheWorld, click, sent_so_far
 from test_client import what_the_world_sets
 from test_monster_messages import MONSTER_DEFINITION, row, spawn
 
@@ -39,10 +38,8 @@ class WorldCase(InTheWorld):
         cls.game.set("global", "connected", 1)
 
     def sent(self):
-        """What the client sent since the last clear (after a moment for the
-        bytes to arrive), periodic reports left out."""
-        time.sleep(0.3)
-        return [m for m in self.server.received() if m and m[0] not in PERIODIC]
+        """What the client sent since the last clear, periodic reports left out."""
+        return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
 
     def drawn(self, *builtins):
         """The traced calls of one drawn frame."""
@@ -622,7 +619,7 @@ class PromptDialog(WorldCase):
                 game.step(2)
                 self.assertEqual([game.get("obj_client", "storage"), self.visible("obj_inventory")],
                                  [storage, inventory])
-                self.assertEqual([m[0] for m in self.server.received() if m and m[0] in (44, 91)], sent)
+                self.assertEqual([m[0] for m in sent_so_far(game, self.server) if m and m[0] in (44, 91)], sent)
                 self.assertCleared()
         game.set("obj_client", "storage", 0)
         game.set("obj_inventory", "visible", 0)

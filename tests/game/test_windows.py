@@ -10,10 +10,9 @@ the item table comes from the server's document."""
 import base64
 import os
 import struct
-import time
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, log_in, sent_so_far, serve_locally, start_client
 from test_client import what_the_world_sets
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -96,8 +95,7 @@ class Case(unittest.TestCase):
 
     def sent(self):
         self.game.step(2)
-        time.sleep(0.3)
-        return [m for m in self.server.received() if m and m[0] not in PERIODIC]
+        return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
 
     def chat_texts(self, since):
         return [r[3] for r in self.game.chat()[since:]]
