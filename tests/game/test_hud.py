@@ -8,7 +8,7 @@ struct."""
 import struct
 import unittest
 
-from session import InTheWorld, click, sent_so_far
+from session import asset, click, in_the_world, sent_so_far
 from test_client import what_the_world_sets
 from test_monster_messages import MONSTER_DEFINITION, row, spawn
 
@@ -25,17 +25,39 @@ def set_table(game, place, variable, rows):
             game.set(place, variable, value, r * ROW + c)
 
 
-class WorldCase(InTheWorld):
-    session = {"potions": "2:5:5:3:4:1:2",
-               "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
-               "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;"}
+# The session's potion state (the speed vials active), emote catalogue and
+# emote list.
+SESSION = {"potions": "2:5:5:3:4:1:2",
+           "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
+           "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;"}
+WORLD = None  # (server, game)
+
+
+def setUpModule():
+    global WORLD
+    WORLD = in_the_world(SESSION)
+    game = WORLD[1]
+    what_the_world_sets(game)
+    # The connection the player's first end step reports.
+    game.set("global", "connected", 1)
+
+
+def tearDownModule():
+    server, game = WORLD
+    game.close()
+    game.settings.cleanup()
+    server.close()
+
+
+class WorldCase(unittest.TestCase):
+    """The file's one client, standing in the world."""
 
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
-        what_the_world_sets(cls.game)
-        # The connection the player's first end step reports.
-        cls.game.set("global", "connected", 1)
+        cls.server, cls.game = WORLD
+
+    def index(self, name):
+        return asset(self.game, name)
 
     def sent(self):
         """What the client sent since the last clear, periodic reports left out."""
@@ -358,6 +380,9 @@ class ClaimWindow(WorldCase):
 
 
 class SettingsPanel(WorldCase):
+    def setUp(self):
+        self.tearDown()
+
     def tearDown(self):
         self.game.set("obj_settings", "visible", 0)
         for v in ("fadein", "fadeout", "fadealpha"):
@@ -426,8 +451,8 @@ class MonsterNotification(WorldCase):
         at = port - 21
         self.assertIn(["draw_sprite_ext", self.index("spr_mn_arrow_right"), 0, at, y, 1, 1, 0, 255, 1], calls)
         self.assertIn(["draw_sprite_ext", self.index("spr_mn_bleep"), 0, at, y, -1, 1, 0, 16777215, 1], calls)
-        self.assertEqual(len([c for c in calls if c[1] in (self.index("spr_mn_arrow_left"),
-                                                           self.index("spr_mn_arrow_right"))]), 1)
+        arrows = (self.index("spr_mn_arrow_left"), self.index("spr_mn_arrow_right"))
+        self.assertEqual(len([c for c in calls if c[0].startswith("draw_sprite") and c[1] in arrows]), 1)
         # Its monster gone, the notice goes in its next step.
         game.call(str(game.get(str(first), "inst")), "instance_destroy")
         game.step()
