@@ -260,7 +260,7 @@ class StatsWindow(WorldCase):
     def test_the_title_strip_drags_within_the_view(self):
         game = self.game
         self.fresh_window()
-        game.set("global", "guilock", 0)
+        # No "/guilock" has been typed: the lock was never set.
         self.pointer(self.X, self.Y + 5)  # the strip's left edge is outside it
         game.stub("mouse_check_button_pressed", 1)
         game.step()
