@@ -1853,13 +1853,17 @@ inline constexpr EffectGroup kPlayerEffectGroups[] = {
 };
 
 // The index of the group of that name; an unknown name does not compile.
-consteval int EffectGroupNamed(std::string_view name) {
-  int i = 0;
-  for (const EffectGroup& group : kPlayerEffectGroups) {
-    if (name == group.name) return i;
-    ++i;
+consteval int EffectGroupNamed(std::string_view name) { return EffectGroupIndex(kPlayerEffectGroups, name); }
+
+// The players' look of the type of that name, for a type named `as` (the
+// same name when none); an unknown name does not compile.
+consteval ParticleLook PlayerLook(std::string_view type, const char* as = nullptr) {
+  for (ParticleLook look : kPlayerParticleLooks) {
+    if (type != look.type) continue;
+    if (as != nullptr) look.type = as;
+    return look;
   }
-  throw "no effect group of that name";
+  throw "the players' effects have no type of that name";
 }
 
 // A group named in the code: an unknown name does not compile.

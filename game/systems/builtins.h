@@ -237,6 +237,8 @@
   X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_width)            \
+  X(sprite_get_xoffset)          \
+  X(sprite_get_yoffset)          \
   X(string)                      \
   X(string_char_at)              \
   X(string_copy)                 \

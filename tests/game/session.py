@@ -127,6 +127,22 @@ def world_in_a_window():
         server.close()
 
 
+def still_in_the_air(game, x=20000, y=5000, **player):
+    """The world seen through its first view alone, with the local player
+    standing still in the air at (x, y) (and the further values of
+    `player`) and no gravity: the player, and the view that follows it,
+    stay put between the frames a test reads. Two frames on."""
+    mask = int(game.call("none", "asset_get_index", "spr_character_mask"))
+    game.set("obj_client", "view_visible", 1, 0)
+    game.set("obj_client", "view_visible", 0, 1)
+    values = {"sprite_index": mask, "character": "Tester", "hspd": 0, "vspd": 0, "kxamt": 0, "sd": 1, "sitting": 0,
+              "x": x, "y": y}
+    for name, value in dict(values, **player).items():
+        game.set("obj_player", name, value)
+    game.set("global", "settings_gravity", 0)
+    game.step(2)
+
+
 _FENCES = iter(range(1, 1 << 30))
 
 
