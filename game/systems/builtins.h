@@ -65,6 +65,7 @@
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
   X(draw_rectangle_colour)       \
+  X(draw_roundrect)              \
   X(draw_roundrect_ext)          \
   X(draw_self)                   \
   X(draw_set_alpha)              \

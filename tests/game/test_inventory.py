@@ -200,7 +200,7 @@ class TabsAndHeader(Window):
 
     def test_the_header_drags_the_window_inside_the_view(self):
         game = self.game
-        game.set("global", "guilock", 0)
+        # No "/guilock" has been typed: the lock was never set.
         self.point(X0 + 50, Y0 + 5)
         game.command("press 1")
         game.step()
