@@ -21,6 +21,14 @@ void ApplyFriction(Me me, const Var& speed, const Var& friction) {
   }
 }
 
+Value GravityLess(const Value& percent_taken) {
+  return game_setting("gravity") - game_setting("gravity") * (percent_taken / 100);
+}
+
+bool HasCollisionShape(Me me) {
+  return sprite_exists(me[mask_index]).Bool() || sprite_exists(me[sprite_index]).Bool();
+}
+
 void FallOntoGround(Me me, const FallRule& fall) {
   const auto meets = [&](const Value& dx, const Value& dy, int32_t object) {
     return place_meeting(me[x] + dx, me[y] + dy, object).Bool();

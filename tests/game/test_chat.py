@@ -612,6 +612,13 @@ class ChatBoxAndUpkeep(ChatTestCase):
     wheel, the dimming countdown, the key history, and the upkeep and world
     effects of every step."""
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The HUD draws over the world too: these cases read the chat box's
+        # calls alone.
+        cls.game.set("obj_hud", "visible", 0)
+
     def fresh_log(self, rows=0, name=""):
         """The log holding its version row and `rows` more, each a short line."""
         self.game.set(CLIENT, "chat", -1)

@@ -474,9 +474,11 @@ class Reached(HitCase):
 
 class Lifetimes(HitCase):
     """A hundred remote players hit with every skin, then gone: what they
-    made goes with them."""
+    made goes with them; the hit images they threw live on, and take
+    theirs with them when they go."""
 
-    COUNTED = ("particle_systems", "particle_types", "emitters", "ds_list", "instances:obj_player_dummy")
+    COUNTED = ("particle_systems", "particle_types", "emitters", "ds_list", "instances:obj_player_dummy",
+               "instances:obj_hitimage")
 
     def test_a_hundred_hit_players_leave_nothing_behind(self):
         g = self.game
@@ -493,6 +495,9 @@ class Lifetimes(HitCase):
         self.assertGreater(live, 100)
         for player in players:
             g.call(player, "instance_destroy")
+        g.step()
+        self.assertGreater(g.count("instances:obj_hitimage"), before["instances:obj_hitimage"])
+        g.call("none", "instance_destroy", g.call("none", "asset_get_index", "obj_hitimage"))
         g.step()
         self.assertEqual({what: g.count(what) for what in self.COUNTED}, before)
 

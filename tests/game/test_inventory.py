@@ -200,7 +200,7 @@ class TabsAndHeader(Window):
 
     def test_the_header_drags_the_window_inside_the_view(self):
         game = self.game
-        game.set("global", "guilock", 0)
+        # No "/guilock" has been typed: the lock was never set.
         self.point(X0 + 50, Y0 + 5)
         game.command("press 1")
         game.step()
@@ -579,10 +579,9 @@ CONSUMABLE_CASES = [
     ("spr_morph_1", "Consumable", {"size": 0}, [b"\x5fspr_morph_1\0"], "stays", []),
     ("spr_morph_1", "Consumable", {"size": 1}, [], "stays", []),
     ("spr_replay_1", "Consumable", {"level": 99}, [], "stays", []),
-    # The Trihard boost (TRIHARD_PLUS) and the possession request are the
-    # combat area's, not asked from the slot yet.
-    ("spr_trihard_1", "Consumable", {}, [], "stays", []),
-    ("spr_possession_arcticfox_rare", "Consumable", {}, [], "one off", []),
+    ("spr_trihard_1", "Consumable", {}, [b"\x73"], "stays", []),
+    ("spr_possession_arcticfox_rare", "Consumable", {}, [b"\x5espr_possession_arcticfox\0\x01"], "one off", []),
+    ("spr_merchant_1", "Consumable", {}, [], "stays", []),
     ("spr_pwheel_1", "Consumable", {"trihard_level": 0}, [b"\x8bspr_pwheel_1\0"], "stays",
      ["Prize Wheel", "Round and round it goes..."]),
     ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", ["Cannot use while Trihard is active."]),

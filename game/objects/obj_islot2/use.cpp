@@ -8,6 +8,7 @@
 #include "scripts/abilities.h"
 #include "scripts/balloons.h"
 #include "scripts/chat_log.h"
+#include "scripts/combat_requests.h"
 #include "scripts/cosmetics.h"
 #include "scripts/emotes.h"
 #include "scripts/event_requests.h"
@@ -84,8 +85,6 @@ struct UseRow {
   bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Possession items are used through the combat area's request, which this
-// table does not name yet: they are only taken off.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -118,6 +117,7 @@ const UseRow kUseRows[] = {
     {"weaponeffect", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponeffect>},
     {"finisher", false, SkinNotLearned, nullptr, nullptr, Learn<learn_finisher>},
     {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
+    {"possession", false, Always, [](Me me) { use_possession(me[sprite]); }, nullptr},
     {"platform", false, Always,
      [](Me me) {
        global[placing_platform] = 1;
@@ -225,7 +225,10 @@ void ConsumptionStage(Me me, bool refused) {
     }
     return;
   }
-  if (kind == "trihard") return;  // stays; the boost itself is the combat area's request, not asked here yet
+  if (kind == "trihard") {
+    trihard_plus();
+    return;
+  }
   if (Third(me) == "hf" || Third(me) == "wf") return;
   if (kind == "bumbrella") return BeachUmbrella(me);
   if (kind == "wardingtotem") return WardingTotem(me);

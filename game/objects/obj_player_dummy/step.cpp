@@ -4,6 +4,7 @@
 // trail, seat, emotes) and its dash. The step never moves the player (the
 // end step does).
 #include "data/sit_poses.h"
+#include "objects/obj_player_dummy/remote_player.h"
 #include "scripts/balloons.h"
 #include "scripts/emotes.h"
 #include "scripts/formatting.h"
@@ -225,7 +226,7 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   TidyPose(me);
   HeadphoneNotes(me, Wearer::kRemotePlayer);
   SoakedSpeedAndDepth(me);
-  // The projectile of a ranged attack comes with the combat.
+  LaunchProjectile(me);
   StarryOnyxSparks(me, Wearer::kRemotePlayer);
   PetalWeaponSkin(me, Wearer::kRemotePlayer);
   CarriedEffects(me, Wearer::kRemotePlayer);
