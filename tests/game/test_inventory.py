@@ -596,7 +596,8 @@ CONSUMABLE_CASES = [
     ("spr_hatskin_onfire", "Consumable", {"learned": True}, [], "stays", []),
     ("spr_hatskin_onfire", "Consumable", {}, [], "emptied", ["Learned: spr_hatskin_onfire"]),
     # (With no emote window open, nothing shows the learned emote here.)
-    ("spr_emote_wave1_icon", "Consumable", {}, [b"\x98spr_emote_wave1_icon\0"], "emptied", []),
+    # The login here brings no emote table, so the learned emote's name is "--".
+    ("spr_emote_wave1_icon", "Consumable", {}, [b"\x98spr_emote_wave1_icon\0"], "emptied", ["Learned Emote: --"]),
     ("spr_emote_wave1_icon", "Consumable", {"emote_known": True}, [], "stays", []),
 ]
 
