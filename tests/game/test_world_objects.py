@@ -635,10 +635,7 @@ class WorldObjects(InTheWorld):
     def test_the_unofficial_host_countdown(self):
         g = self.game
         player = "obj_player"
-        # The countdown's last image, as the player's creation makes it.
-        if not isinstance(g.get(player, "uh_cd_part_ending"), (int, float)):
-            g.set(player, "uh_cd_part_ending", g.call("none", "part_type_create"))
-        part = g.get(player, "uh_cd_part_ending")
+        part = g.get(player, "uh_cd_part_ending")  # made with the player
         g.trace("part_type_sprite")
         for stage, start, sprite, number in [("go", "10", "spr_countdown_1_go", 10),
                                              ("start", 4, "spr_countdown_1_start", 4),
@@ -658,6 +655,15 @@ class WorldObjects(InTheWorld):
         self.inject(struct.pack("<B", 217) + b"Tester\0on\0countdown1 10 go\0")
         self.assertEqual((g.get(player, "uh_cd_starting_point"), g.get(player, "uh_cd_start")), (10, 1))
         self.assertIn(["part_type_sprite", part, self.index("spr_countdown_1_go"), 0, 0, 0], g.traced())
+        # On screen: the player's next step starts one particle, which shows
+        # 10 down to 1 for about 30 steps each, then the closing word for as
+        # long (a countdown from 3 would have ended near step 120).
+        system = g.get(player, "uh_cd_sys")
+        alive = []
+        for steps in (1, 299, 40):
+            g.step(steps)
+            alive.append(g.call("none", "part_particles_count", system))
+        self.assertEqual(alive, [1, 1, 0], "alive after 1 and 300 steps, gone after 340")
 
     def test_the_booshy_count_and_the_end_of_the_door_event(self):
         g = self.game
