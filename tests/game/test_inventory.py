@@ -590,6 +590,11 @@ CONSUMABLE_CASES = [
     ("spr_pieceofpie_1", "Consumable", {}, [], "stays", []),
     ("spr_balloon_red", "Consumable", {}, [], "stays", []),
     ("spr_weaponskin_onyx", "Consumable", {}, [], "emptied", ["Learned: spr_weaponskin_onyx"]),
+    # Every other kind of learning item, each through its own learn script.
+    *[(key, "Consumable", {}, [], "emptied", ["Learned: " + key])
+      for key in ("spr_sit_velvet", "spr_mount_bligrider", "spr_guiskin_zesty", "spr_hitskin_keen",
+                  "spr_inairskin_keen", "spr_trailskin_keen", "spr_balloonskin_mossy", "spr_platformskin_dusty",
+                  "spr_weaponeffect_keen", "spr_finisher_crimson")],
     ("spr_bumbrella", "Consumable", {"x": 49999}, [], "stays",
      ["Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach."]),
     ("spr_bumbrella", "Consumable", {"x": 50000, "inair": 0}, [b"\xaaspr_bumbrella\0"], "stays", []),
