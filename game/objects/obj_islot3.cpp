@@ -104,14 +104,7 @@ GAME_EVENT(obj_islot3, Step, 0) {
     if (me[name] != "open" && !player[mounted]) PutOnOrTakeOff(me);
     me[delay] = 30;
   }
-  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") {
-    PickUpItem(me);
-    me[init] = 0;
-  }
-  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") {
-    me[init] = 0;
-    DropItemHere(me);
-  }
+  TabCellDrag(me);
 }
 
 GAME_EVENT(obj_islot3, Other, 63) { AnswerStackSale(me); }

@@ -64,14 +64,7 @@ GAME_EVENT(obj_islot2, Step, 0) {
     UseOrStore(me);
     me[delay] = 20;
   }
-  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") {
-    PickUpItem(me);
-    me[init] = 0;
-  }
-  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") {
-    me[init] = 0;
-    DropItemHere(me);
-  }
+  TabCellDrag(me);
 }
 
 }  // namespace game
