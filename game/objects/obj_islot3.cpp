@@ -17,7 +17,7 @@
 namespace game {
 
 GAME_VARS(focus, delay, init, numtosell, tab, gui, moving, name, sprite, count, itype, shopping,
-          attacking, mounted, sold, prevtype, iunique, mount, mount_timer, equipped_sit, equipped_weaponskin,
+          attacking, mounted, sold, mount, mount_timer, equipped_sit, equipped_weaponskin,
           equipped_guiskin, equipped_hatskin, equipped_hitskin, equipped_trailskin, equipped_airskin,
           equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, equipped_finisher, traits, idesc, wlist,
           dx, dy, t, trtxt);
