@@ -158,6 +158,9 @@ class SlashCommands(ChatTestCase):
     # (line, values set first, values expected after, chat lines expected)
     CASES = [
         ("/monsters", {}, {}, [("", 5, "Instances: 0")]),
+        ("/settings", {("global", "settings_agi_base"): 3, ("global", "settings_agi"): 2.5, ("global", "settings_jump"): 7,
+                       ("global", "settings_leap"): 1, ("global", "settings_gravity"): 0.5},
+         {}, [("Settings", 0, "3, 2.50, 7, 1, 0.50")]),
         ("/pps", {(CLIENT, "__pps"): 0}, {(CLIENT, "__pps"): 1}, []),
         ("/rares", {(CLIENT, "__showrares"): 0}, {(CLIENT, "__showrares"): 1}, [("", 0, "Enabled yellow text")]),
         ("/sound", {("global", "sounds"): 1}, {("global", "sounds"): 0}, [("", 5, "Sounds disabled.")]),
