@@ -14,7 +14,7 @@ bool BlockedSideways(Me me, const Value& to_x) {
 void KnockBackSteps(Me me) {
   me[kd] = sign(me[kxamt]);
   int passes = 0;
-  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[kxamt] > 0) {
       if (!BlockedSideways(me, me[x] + me[u])) me[x] += me[u];
     } else if (me[kxamt] < 0) {

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "core/game_api.h"
+#include "systems/motion.h"
 
 namespace game {
-
-// A stepping loop makes at most this many passes: an absurd speed from the
-// server (1e9) ends the frame in time, and no real speed comes near it.
-inline constexpr int kMaxStepPasses = 1000;
 
 // Solid terrain blocks a sideways step always, a wall only on the ground
 // (`inair` not set).

@@ -38,7 +38,7 @@ void Walk(Me me) {
     me[sprite_index] = spr_character_dart;
   }
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         StopDartAgainstWall(me);
@@ -78,7 +78,7 @@ void Land(Me me) {
 
 // A pixel at a time; a landing still lets the remaining passes land again.
 void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxStepPasses));
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {
