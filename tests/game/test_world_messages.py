@@ -556,9 +556,12 @@ class Circles(WorldCase):
 
 class FireworksAndBalloons(WorldCase):
     def test_fireworks_go_up_where_their_firer_stands(self):
-        self.remote("Joe", x=700, y=800)
+        # Positions as instances keep them and the rocket starts at them: in
+        # single precision.
+        self.remote("Joe", x=700.3, y=800.7)
         self.player(x=100, y=200)
-        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", (700, 800)), ((0, 1), LOCAL, None),
+        single = [struct.unpack("<f", struct.pack("<f", v))[0] for v in (700.3, 800.7)]
+        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", tuple(single)), ((0, 1), LOCAL, None),
                  ((1, 0), "Joe", None), ((0.9, 1), LOCAL, None), ((1, 1), "Nobody", None)]
         for (fireworks, particles), firer, place in cases:
             with self.subTest(fireworks=fireworks, particles=particles, firer=firer):
