@@ -302,6 +302,14 @@ class Notices(WorldCase):
                 self.assertEqual([self.client("uh_cd_start"), self.client("uh_cd_end")],
                                  mechanism.split()[1:] if runs else ["none", "none"])
         self.assertEqual(self.lines()[3:], [("9", "", "Your Unofficial Host access has been revoked.")])
+        # The local player's next step shows the countdown's first number.
+        system = self.game.get("obj_player", "uh_cd_sys")
+        self.game.call("none", "part_particles_clear", system)
+        self.send(217, "3*s", LOCAL, "", "countdown1 3 go")
+        self.assertEqual(self.game.get("obj_player", "uh_cd_starting_point"), 3)
+        self.game.step()
+        self.assertEqual([self.game.get("obj_player", "uh_cd_start"),
+                          self.game.call("none", "part_particles_count", system)], [0, 1])
 
 
 # ---------------------------------------------------------------------------
