@@ -302,6 +302,14 @@ class Notices(WorldCase):
                 self.assertEqual([self.client("uh_cd_start"), self.client("uh_cd_end")],
                                  mechanism.split()[1:] if runs else ["none", "none"])
         self.assertEqual(self.lines()[3:], [("9", "", "Your Unofficial Host access has been revoked.")])
+        # The local player's next step shows the countdown's first number.
+        system = self.game.get("obj_player", "uh_cd_sys")
+        self.game.call("none", "part_particles_clear", system)
+        self.send(217, "3*s", LOCAL, "", "countdown1 3 go")
+        self.assertEqual(self.game.get("obj_player", "uh_cd_starting_point"), 3)
+        self.game.step()
+        self.assertEqual([self.game.get("obj_player", "uh_cd_start"),
+                          self.game.call("none", "part_particles_count", system)], [0, 1])
 
 
 # ---------------------------------------------------------------------------
@@ -556,9 +564,12 @@ class Circles(WorldCase):
 
 class FireworksAndBalloons(WorldCase):
     def test_fireworks_go_up_where_their_firer_stands(self):
-        self.remote("Joe", x=700, y=800)
+        # Positions as instances keep them and the rocket starts at them: in
+        # single precision.
+        self.remote("Joe", x=700.3, y=800.7)
         self.player(x=100, y=200)
-        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", (700, 800)), ((0, 1), LOCAL, None),
+        single = [struct.unpack("<f", struct.pack("<f", v))[0] for v in (700.3, 800.7)]
+        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", tuple(single)), ((0, 1), LOCAL, None),
                  ((1, 0), "Joe", None), ((0.9, 1), LOCAL, None), ((1, 1), "Nobody", None)]
         for (fireworks, particles), firer, place in cases:
             with self.subTest(fireworks=fireworks, particles=particles, firer=firer):
