@@ -15,42 +15,15 @@
 
 #include "assets/sprite.h"
 #include "core/array_ref.h"
-#include "core/string_ref.h"
-#include "core/variables.h"
+#include "game_instances.h"
 #include "support/network_event.h"
-#include "world/builtins_instance.h"
-#include "world/commands.h"
 #include "world/event_names.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/instance_iterator.h"
-#include "world/object.h"
-#include "world/room.h"
-#include "world/variable_access.h"
 
 namespace {
 
 constexpr int kMonsters = 200;
 constexpr int kKinds = 100;
-
-void Set(CInstance* instance, const char* name, RValue value) {
-  Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
-  RValue_Destruct(&value);
-}
-
-void SetText(CInstance* instance, const char* name, const char* text) {
-  RValue value = RValue_MakeUndefined();
-  RValue_CreateString(&value, text);
-  Set(instance, name, value);
-}
-
-CInstance* FirstOf(const char* object) {
-  CInstanceIterator it;
-  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
-    if (it.Current()->IsActive()) return it.Current();
-  }
-  return nullptr;
-}
 
 // The table as MONSTER_DEFINITION brings it: the guard is in the middle.
 void SendTheTable(CInstance* client) {
@@ -71,18 +44,7 @@ void SendTheTable(CInstance* client) {
   testing_support::RaiseNetworkData(client, message, event);
 }
 
-std::vector<CInstance*> Make(const char* object) {
-  std::vector<CInstance*> made;
-  for (int i = 0; i < kMonsters; ++i) {
-    made.push_back(Instance_Find(Instance_Create(float(40 * i), 500, Object_Find(object))));
-  }
-  return made;
-}
-
-void DestroyAll(const std::vector<CInstance*>& made) {
-  for (CInstance* instance : made) Command_DestroyInstance(instance);
-  Room_Current()->RemoveMarkedInstances();
-}
+std::vector<CInstance*> Make(const char* object) { return MakeInstances(object, kMonsters, 40, 500); }
 
 void BM_Monsters_WalkingFrame(benchmark::State& state) {
   CInstance* client = FirstOf("obj_client");

@@ -3,6 +3,7 @@
 // a little sideways jiggle at first), holds its stock for the store window,
 // and rises away when told to close. The runner draws its sprite.
 #include "data/merchants.h"
+#include "scripts/balloons.h"
 #include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/player_balloons.h"
@@ -52,8 +53,7 @@ GAME_EVENT(obj_merchant, Step, 0) {
     me[open] = 0;
     me[close] = 0;
     me[vspd] = -1;
-    // The balloon merchant's balloons float away with release_balloons,
-    // which comes with the balloons.
+    if (me[name] == kBalloonMerchant.name) release_balloons(me[id], 0, "f", "all");
   }
   if (!me[open]) {
     if (me[closetimer] > 0) {
@@ -107,7 +107,7 @@ GAME_EVENT(obj_merchant, Destroy, 0) {
   ds_list_destroy(me[col1]);
   ds_list_destroy(me[col2]);
   ds_list_destroy(me[col3]);
-  ds_map_destroy(me[balloons]);
+  FreeBalloonHolder(me);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "scripts/merchants.h"
 
 #include "data/merchants.h"
+#include "scripts/balloons.h"
 #include "scripts/items.h"
 #include "scripts/shops.h"
 #include "scripts/words.h"
@@ -54,6 +55,15 @@ GAME_SCRIPT(spawn_balloon_merchant) {
   of(merchant)[sprite_index] = spr_balloonmerchant;
   of(merchant)[image_speed] = 0.5;
   init_merchant(merchant);
+  // He carries one of each balloon he sells (a balloon box is no balloon);
+  // an entry after the last ";" is not his.
+  const Value stock = string(args[2]);
+  const int entries = string_count(";", stock).Int();
+  const Fields entry(stock, ';');
+  for (int k = 1; k <= entries; ++k) {
+    if (get_word(entry(k), 2, 95) != "balloon") continue;
+    TieServerBalloon(get_item_info(get_word(entry(k), 1, 58), "name"), merchant);
+  }
   return 0;
 }
 

@@ -39,6 +39,7 @@
   X(persistent)                   \
   X(phy_position_x)               \
   X(phy_position_y)               \
+  X(phy_rotation)                 \
   X(room)                         \
   X(room_width)                   \
   X(solid)                        \

@@ -37,6 +37,7 @@
   X(chr)                         \
   X(clamp)                       \
   X(collision_rectangle)         \
+  X(d3d_set_fog)                 \
   X(date_current_datetime)       \
   X(date_inc_second)             \
   X(date_second_span)            \
@@ -206,12 +207,17 @@
   X(part_type_speed)             \
   X(part_type_sprite)            \
   X(part_type_step)              \
+  X(physics_draw_debug)          \
+  X(physics_fixture_add_point)   \
   X(physics_fixture_bind)        \
   X(physics_fixture_create)      \
   X(physics_fixture_delete)      \
+  X(physics_fixture_set_chain_shape) \
   X(physics_fixture_set_circle_shape) \
   X(physics_fixture_set_collision_group) \
   X(physics_joint_distance_create) \
+  X(physics_joint_friction_create) \
+  X(physics_joint_rope_create)   \
   X(physics_joint_set_value)     \
   X(place_meeting)               \
   X(point_direction)             \

@@ -423,6 +423,7 @@ class Hotbar(Case):
         self.assertEqual(drawn(), [["draw_sprite", icon["spr_ability_str_0"], 0, 278, 26]])
         # Active: the coloured icon, fading for 11 steps and rising in 5.
         game.set(PLAYER, "abilitytype", "str")
+        game.set(PLAYER, "abilitylevel", 1)  # as the ability's activation sets it, for the player's label
         game.set(PLAYER, "ability", 1)
         calls = drawn()
         self.assertEqual(calls[0][:5], ["draw_sprite_ext", icon["spr_ability_str_1"], -1, 278, 26])

@@ -630,10 +630,15 @@ class ChatBoxAndUpkeep(ChatTestCase):
             self.game.call(CLIENT, "display_chat", name, 0, "line %d" % n)
 
     def drawn(self, *builtins):
-        """The calls of one drawn frame."""
+        """The calls of one drawn frame, the player's own labels left out (it
+        is not drawn in that frame)."""
         self.game.trace(*(builtins or ("draw_text", "draw_rectangle", "draw_set_colour", "draw_set_alpha")))
         self.game.traced()
-        self.game.step()
+        self.game.set("obj_player", "visible", 0)
+        try:
+            self.game.step()
+        finally:
+            self.game.set("obj_player", "visible", 1)
         return self.game.traced()
 
     def texts_at(self, calls, ys):

@@ -108,13 +108,14 @@ class WorldEntry(unittest.TestCase):
         after = [obj for i, obj in created if i > ready]
         for name in ["obj_prompt", "obj_potions"]:
             self.assertIn(object_index(self.game, name), after, names)
-        # The player's fight countdown, mount puff, dash streak and weapon
+        # The player's fight countdown, mount puff, dash streak, weapon
         # particles (the petal trail's two systems, the fused sparkle's and the
-        # six weapon effects'), the sky's stars and the mountain fog are made
-        # with the player, and the shared firework system by the client, before
-        # it; the client's own effects (the castle fire first) after it.
+        # six weapon effects'), lit-up hat glow and gold-plated hat sparkles,
+        # the sky's stars and the mountain fog are made with the player, and
+        # the shared firework system by the client, before it; the client's
+        # own effects (the castle fire first) after it.
         systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
-        self.assertEqual(sum(1 for i in systems if i < ready), 15)
+        self.assertEqual(sum(1 for i in systems if i < ready), 17)
         self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
@@ -124,12 +125,12 @@ class WorldEntry(unittest.TestCase):
     def test_the_world_effects_are_built_once(self):
         # The client's castle fire and snow, the shared firework system and
         # its 28 types, the sky's stars, the player's fight countdown (a type
-        # for each number and the close), its mount puff, dash streak and
-        # weapon particles (9 systems, 19 types, 17 emitters), and the
-        # mountain fog.
+        # for each number and the close), its mount puff, dash streak,
+        # weapon particles (9 systems, 19 types, 17 emitters), hat glow and
+        # hat sparkles, and the mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [17, 66, 25, 1])
+                          made["audio_emitters"]], [19, 68, 27, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])

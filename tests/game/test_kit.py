@@ -25,7 +25,7 @@ def what_the_login_stores(game):
     login = {"spawn_x": 0, "spawn_y": 0, "data_one": record, "hat": "nohat", "skin_hat": "", "skin_sit": "",
              "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "collection": "",
              "replay_level": 0, "clouds": 1, "particles": 1, "gamepad": 0, "settings_jump": 11,
-             "settings_gravity": 0.6, "event_halloween": 0}
+             "settings_gravity": 0.6, "event_halloween": 0, "event_darkness": 0}
     for name, value in login.items():
         game.set("global", name, value)
 
@@ -302,6 +302,7 @@ class Requests(unittest.TestCase):
             game.set("global", "sec_cn", "Q04=")
             game.set("global", "sec_un", "VVNS")
             what_the_login_stores(game)
+            game.set("global", "placing_platform", 0)  # as the client object's creation sets it
             player = game.instance("obj_player", 1234, 567)
             game.set("global", "grey", 0)
             cases = [

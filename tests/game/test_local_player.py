@@ -28,6 +28,8 @@ GROUND_STRIP = 38  # obj_twokay pictures
 CHANGED_BY_THE_LOGIN = {"ready"}
 CHANGED_BY_THE_FIRST_STEPS = {"mount_timer", "airtime", "vspd", "grav_mod", "grav_maxmod", "area", "area_fade",
                               "area_fval"}
+# The labels' layout, which every draw works out again.
+CHANGED_BY_THE_FIRST_DRAWS = {"_ytitle"}
 
 
 def start_table():
@@ -62,7 +64,7 @@ class LocalPlayerCreation(InTheWorld):
         rows = start_table()
         self.assertGreater(len(rows), 100)  # the table was read
         for name, value in rows:
-            if name in CHANGED_BY_THE_LOGIN | CHANGED_BY_THE_FIRST_STEPS:
+            if name in CHANGED_BY_THE_LOGIN | CHANGED_BY_THE_FIRST_STEPS | CHANGED_BY_THE_FIRST_DRAWS:
                 continue
             with self.subTest(variable=name):
                 self.assertEqual(self.game.get(PLAYER, name), value)

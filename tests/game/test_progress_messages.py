@@ -598,27 +598,54 @@ class Claims(ProgressCase):
 
 
 class CollectionsAndHybrids(ProgressCase):
-    def test_collection_finds_are_marked(self):
+    def test_collection_finds_are_marked_and_told(self):
         game = self.game
         for text, slot, expected in (("00000", 3, "00100"), ("00100", 3, "00100"), ("0000", 0, "0000"),
                                      ("0000", 5, "0000")):
             game.set(self.player, "collection", text)
             self.send(181, LOCAL, "spr_bleep", "x", slot, 0)
             self.assertEqual(self.of_player("collection"), [expected])
+        name = lambda slot: str(game.call(self.player, "get_collection_name", slot))  # noqa: E731
+        item = str(game.call(self.player, "get_collection_slot_name", 3))
         game.set(self.player, "collection", "0000")
-        self.send(181, "Bob", "spr_bleep", "rc", 2, 1)
-        self.assertEqual(self.of_player("collection"), ["0000"])
+        # The finder's own lines (a rare find that completes: two, the rare
+        # one first); others hear of rare finds and completions only.
+        cases = [
+            ((LOCAL, "spr_bleep", "x", 3, 0), ["You got the %s for the %s collection!" % (item, name(3))]),
+            ((LOCAL, "spr_bleep", "rc", 2, 1), ["You got the Rare Collectible for the %s collection!" % name(2),
+                                                "You've completed the %s collection!" % name(2)]),
+            (("Bob", "spr_bleep", "x", 3, 0), []),
+            (("Bob", "spr_bleep", "rc", 2, 1), ["Bob got the Rare Collectible for the %s collection!" % name(2),
+                                                "Bob completed the %s collection!" % name(2)]),
+        ]
+        for fields, lines in cases:
+            with self.subTest(fields=fields):
+                rows = len(game.chat())
+                self.send(181, *fields)
+                # (a line longer than 50 characters takes several rows)
+                new = game.chat()[rows:]
+                self.assertEqual({(row[1], row[2]) for row in new}, {("8", "")} if lines else set())
+                self.assertEqual("".join(row[3] for row in new), "".join(lines))
+        self.assertEqual(self.of_player("collection"), ["0110"])   # another's find marks nothing
 
     def test_hybrid_boosts(self):
         game = self.game
-        window = str(game.instance("obj_hybrid"))
-        for result in (1, 0):
-            game.set(window, "_wait", 1)
-            self.send(167, result, "3:2")
-            self.assertEqual(game.get(window, "_wait"), 0)
+        window = "obj_hybrid"   # the client's own window
+        game.set(window, "_selected", "agiaspd")
+        before = game.call(self.player, "hybrid_level", "agiaspd", 1)
+        for result, shown in ((1, None), (0, (3, 2))):
+            with self.subTest(result=result):
+                game.set(window, "_wait", 1)
+                game.set(window, "_left_value", None)
+                self.send(167, result, "3:2")
+                self.assertEqual(game.get(window, "_wait"), 0)
+                if shown is None:   # a refusal changes nothing else
+                    self.assertEqual(game.get(window, "_left_value"), None)
+                    self.assertEqual(game.call(self.player, "hybrid_level", "agiaspd", 1), before)
+                else:
+                    self.assertEqual((game.get(window, "_left_value"), game.get(window, "_right_value")), shown)
         self.send(168, "Bob", "agicd")
         self.assertEqual(self.chat_since(), [["8", "Nice!", "Bob max'd out a Hybrid Ability: agicd!"]])
-        game.call(window, "instance_destroy")
 
 
 # ---------------------------------------------------------------------------

@@ -177,7 +177,9 @@ class RemotePlayerCreation(InTheWorld):
             self.assertIn(["audio_emitter_falloff", self.game.get(player, "s_emit"), 100, 2000, 1], calls)
             balfix = self.game.get(player, "balfix")
             self.assertIn(["physics_fixture_set_circle_shape", balfix, 8], calls)
-            self.assertIn(["physics_fixture_set_collision_group", balfix, self.game.get(player, "ballcg")], calls)
+            # Its group number (1 to 999,999) stands for a 16-bit group of its own.
+            [group] = [call[2] for call in calls if call[:2] == ["physics_fixture_set_collision_group", balfix]]
+            self.assertIn(group, range(1, 32768))
         finally:
             self.destroy(player)
 

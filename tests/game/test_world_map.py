@@ -191,10 +191,12 @@ class WorldMap(InTheWorld):
                 sent = self.sent_after(script, *arguments)
                 self.assertEqual(sent, [payload])
         self.assertEqual(self.game.get(CLIENT, "flag"), 3)
-        self.assertEqual(self.game.traced(), [])  # sounds off: no save sound
+        # (Earlier cases traced the drawing too, which each frame does.)
+        sounds = lambda: [c for c in self.game.traced() if c[0] == "audio_play_sound"]  # noqa: E731
+        self.assertEqual(sounds(), [])  # sounds off: no save sound
         self.game.set("global", "sounds", 1)
         self.sent_after("save_spawn", 4)
-        self.assertEqual([c[0] for c in self.game.traced()], ["audio_play_sound"])
+        self.assertEqual([c[0] for c in sounds()], ["audio_play_sound"])
 
     def test_platform_requests(self):
         g = self.game

@@ -157,6 +157,61 @@ class WorldMapData(unittest.TestCase):
                 self.assertEqual(under[0].obj, STEP if height == 32 else THROUGH)
                 self.assertEqual(under[0].width, width)
 
+    def test_every_doorbell_stands_just_above_a_block(self):
+        # doorbell: (x, y, the first block straight under it, its top's
+        # distance below the doorbell)
+        table = {
+            "1": (3658, 9853, STEP, 3), "2": (4874, 9885, STEP, 3), "3": (5274, 9885, STEP, 3),
+            "4": (7994, 9885, STEP, 3), "5": (9994, 9885, STEP, 3), "6": (10986, 9885, STEP, 3),
+            "7": (12906, 9853, STEP, 3), "8": (13226, 9853, STEP, 3), "9": (13754, 9853, STEP, 3),
+            "10": (14122, 9853, STEP, 3), "11": (6547, 9599, THROUGH, 1), "12": (19052, 9151, THROUGH, 1),
+            "13": (28435, 9585, THROUGH, 1), "14": (31212, 9042, THROUGH, 0),
+        }
+        self.assertEqual(world_map.doorbells(), {name: row[:2] for name, row in table.items()})
+        for name, (x, y, obj, gap) in table.items():
+            with self.subTest(doorbell=name):
+                # A block the doorbell stood inside would come out with a
+                # negative gap.
+                under = [b for b in self.blocks if b.obj in (STEP, THROUGH) and b.x <= x < b.right and y < b.bottom]
+                self.assertTrue(under, "nothing under the doorbell")
+                first = min(under, key=lambda b: b.y)
+                self.assertEqual((first.obj, first.y - y), (obj, gap))
+
+    def test_the_terrain_around_each_action_block(self):
+        # block: (its corner, the blocks it meets, the first block of a kind
+        # under it with the gap between them, the blocks touching its right
+        # side); a block of the map is (object, x, y, width, height), None
+        # where the game does not say.
+        table = {
+            1: ((5888, 9750), [(THROUGH, 5874, 9763, 63, 1)], (THROUGH, 5728, 9792, 256, 1), 10, []),
+            2: ((34944, 9808), [(STEP, 34944, 9824, 32, None)], None, None, [(STEP, 34976, 9536, 64, 384)]),
+            3: ((50000, 0), [], None, None, []),
+            4: ((29440, 9704), [(THROUGH, 29408, 9728, 256, 1)], (STEP, None, 9792, None, None), 56, []),
+        }
+
+        def matches(block, expected):
+            got = (block.obj, block.x, block.y, block.width, block.height)
+            return all(e is None or g == e for g, e in zip(got, expected))
+
+        for number, ((x, y), meets, below, gap, right) in table.items():
+            with self.subTest(action_block=number):
+                zone = world_map.Block(0, STEP, x, y, "spr_block1", 1, 1, 0)
+                met = [b for b in self.blocks if zone.overlaps(b)]
+                self.assertEqual(len(met), len(meets))
+                self.assertTrue(all(any(matches(b, e) for b in met) for e in meets), [b.as_tuple() for b in met])
+                if below:
+                    under = [b for b in self.blocks if b.obj == below[0] and b.x < zone.right and zone.x < b.right
+                             and b.y >= zone.bottom]
+                    first = min(under, key=lambda b: b.y)
+                    self.assertTrue(matches(first, below), first.as_tuple())
+                    self.assertEqual(first.y - zone.bottom, gap)
+                beside = [b for b in self.blocks if b.x == zone.right and b.y < zone.bottom and zone.y < b.bottom]
+                self.assertEqual(len(beside), len(right))
+                self.assertTrue(all(any(matches(b, e) for b in beside) for e in right), [b.as_tuple() for b in beside])
+        # Block 3 has no terrain within 128 px.
+        around = world_map.Block(0, STEP, 50000 - 128, 0 - 128, "spr_scale", 32 + 256, 32 + 256, 0)
+        self.assertEqual([b.number for b in self.blocks if around.overlaps(b)], [])
+
     def test_the_header_is_what_the_generator_writes(self):
         generator = os.path.join(world_map.ROOT, "tools", "worldmap", "generate.py")
         result = subprocess.run([sys.executable, generator, "--check"], capture_output=True, text=True)

@@ -176,8 +176,12 @@ class WorldObjects(InTheWorld):
         self.assertLess(g.get(merchant, "y"), 1100)
         g.step()
         self.assertEqual(g.call("none", "instance_exists", int(merchant)), 0)
+        # The balloon he carried floats away, and is gone when its float ends.
+        balloon = str(int(g.call("none", "instance_find", self.index("obj_balloon"), 0)))
+        self.assertEqual((g.get(balloon, "sprite"), g.get(balloon, "float")), ("spr_balloon_basic_blue_clear", 1))
+        g.set(balloon, "tildeath", 298)
         self.destroy(floor)
-        g.step()
+        g.step(3)
         self.assertEqual(self.counts(), before, "no list or map outlives it")
 
     def test_a_players_merchant_beside_a_flag_hides(self):
@@ -366,9 +370,12 @@ class WorldObjects(InTheWorld):
         g.traced()
         g.step()
         drawn = g.traced()
-        texts = [(c[1], c[2], c[3]) for c in drawn if c[0] == "draw_text" and c[3] in ("Rest In Peace", "Tester")]
         heading_width = g.call("none", "string_width", "Rest In Peace")
         name_width = g.call("none", "string_width", "Tester")
+        # (The player's own name tag says "Tester" too, elsewhere.)
+        texts = [(c[1], c[2], c[3]) for c in drawn if c[0] == "draw_text" and c[3] in ("Rest In Peace", "Tester")
+                 and abs(c[1] - (CLEAR_X - (heading_width if c[3] == "Rest In Peace" else name_width) // 2)) <= 1
+                 and abs(c[2] - (CLEAR_Y - (64 if c[3] == "Rest In Peace" else 46))) <= 1]
         self.assertIn((CLEAR_X - heading_width // 2, CLEAR_Y - 64, "Rest In Peace"), texts)
         self.assertIn((CLEAR_X - name_width // 2, CLEAR_Y - 46, "Tester"), texts)
         self.assertEqual(len(texts), 18, "eight outline passes and the text, for each line")

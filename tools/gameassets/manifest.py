@@ -38,6 +38,20 @@ def filled(width: int, height: int, rgba: list, row_alpha: list | None) -> bytes
     return b"".join(rows)
 
 
+def drawn(width: int, height: int, art: dict) -> bytes:
+    """A picture where the game's drawing depends on a sprite's shape
+    ("frame_art", one a frame): "rows" of characters, "#" in the colour
+    "fill" (red, green, blue, alpha), anything else clear; rows and columns
+    past those given are clear."""
+    clear, colour = bytes(4), bytes(art["fill"])
+    rows = art.get("rows", [])
+    out = []
+    for row in range(height):
+        text = rows[row] if row < len(rows) else ""
+        out.append(b"".join(colour if col < len(text) and text[col] == "#" else clear for col in range(width)))
+    return b"".join(out)
+
+
 class ManifestError(Exception):
     pass
 
@@ -223,7 +237,12 @@ class Manifest:
             w, h = s.setdefault("width", 32), s.setdefault("height", 32)
             count = s.pop("frame_count", 1)
             fill, row_alpha = s.pop("fill", None), s.pop("row_alpha", None)
-            if fill is not None:
+            art = s.pop("frame_art", None)
+            if art is not None:
+                if len(art) != count:
+                    raise ManifestError(f"sprites: {s['name']!r} has {count} frames but art for {len(art)}")
+                s["frames"] = [atlas.add_picture(w, h, drawn(w, h, frame)) for frame in art]
+            elif fill is not None:
                 s["frames"] = [atlas.add_picture(w, h, filled(w, h, fill, row_alpha)) for _ in range(count)]
             else:
                 s["frames"] = [atlas.add(s["name"], f, w, h) for f in range(count)]

@@ -110,7 +110,7 @@ NAMED_OTHERS = (
     ("spr_warp_forest", "Warp: Forest", "Consumable", "1"),
     ("spr_warp_forest_cc", "Warp Crystal: Forest", "Consumable", "0"),
     ("spr_warp_gm", "Game Master Warp", "GM Consumable", "0"),
-    ("spr_balloon_basic_blue_clear", "Clear Blue Balloon", "Cosmetic", "0"),
+    ("spr_balloon_basic_blue_clear", "Basic Blue Clear Balloon", "Cosmetic", "0"),
     ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"), ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
     ("spr_lootbox_credit_1", "Credit Lootbox", "Lootbox", "1"),
     ("spr_lootbox_forty_1", "Lootbox of Forty Prizes", "Lootbox", "1"),
@@ -122,6 +122,38 @@ NAMED_OTHERS = (
     ("spr_platform_personal", "Personal Platform", "Platform Skin", "0"),
     ("spr_character_sit", "Sit: Relax", "Sit", "0"),
 )
+
+
+def balloon_items():
+    """The balloons the game names, as (key, name, type): the plain ones are
+    used up, the clear ones stay. A rainbow balloon's key is its in-world
+    sprite with "_icon"; the clear windmill's and ship's lack the "_sheet"
+    of theirs."""
+    out = []
+    colours = ("Black", "Blue", "Green", "Orange", "Pink", "Purple", "Rainbow", "Red", "Sky", "Yellow")
+    for kind, word in (("Basic", "basic"), ("Square", "square"), ("Star", "star"), ("Nr.1", "one")):
+        for colour in colours:
+            icon = "_icon" if colour == "Rainbow" else ""
+            key = "spr_balloon_%s_%s" % (word, colour.lower())
+            out.append((key + icon, "%s %s Balloon" % (kind, colour), "Consumable"))
+            out.append((key + "_clear" + icon, "%s %s Clear Balloon" % (kind, colour), "Cosmetic"))
+    out.append(("spr_balloon_basic_super_clear", "Basic Super Clear Balloon", "Cosmetic"))
+    out.append(("spr_balloon_small_red", "Small Red Tiny Balloon", "Consumable"))
+    for scare in ("Spooky", "Chilling", "Creepy", "Eek", "Eerie", "Frightening", "Frightful", "Horrifying",
+                  "Pumpkin", "Scary"):
+        out.append(("spr_balloon_halloween_" + scare.lower(), "[Event] %s Halloween Balloon" % scare, "Consumable"))
+    out.append(("spr_balloon_christmas_pine", "[Event] Pine Christmas Balloon", "Consumable"))
+    for colour, shape in (("Green", "Dog"), ("Yellow", "Crescent"), ("Grey", "Winged"), ("Blue", "Blob")):
+        out.append(("spr_balloon_special_" + shape.lower(), "[Special] %s %s Balloon" % (colour, shape),
+                    "Consumable"))
+    for fruit in ("Cherry", "Lime", "Lemon", "Blueberry", "Pumpkin"):
+        out.append(("spr_balloon_pi2k_%s_clear" % fruit.lower(), "[Event] Clear %s Pi2k Balloon" % fruit, "Cosmetic"))
+    for who in ("Bleep", "Guardian", "Windmill", "Ship"):
+        key = "spr_balloon_ruzer_" + who.lower()
+        out.append((key, "[Event] %s Birthday Balloon" % who, "Consumable"))
+        out.append((key + "_clear", "[Event] Clear %s Birthday Balloon" % who, "Cosmetic"))
+    return out
+
 
 # The cosmetics the game names by their icon, (key, name, type): they take
 # the places of the first items made of their type, so that every other
@@ -359,10 +391,12 @@ class Generator:
             item["sells"] = str(rng.randrange(1, 40) * 10)
             self.add(item)
             counts[kind] += 1
+        filler = {kind: [] for kind in OTHER_TYPE_COUNTS}
         for kind, total in OTHER_TYPE_COUNTS.items():
             stem = "spr_" + slug(kind.split()[0]) + ("skin" if "Skin" in kind else "") + "_"
             named = [(key, name) for key, name, of_kind in NAMED_COSMETICS if of_kind == kind]
             while counts[kind] < total:
+                filler[kind].append(len(self.items))
                 word = rng.choice(WORDS_A)
                 key = self.unique_key(stem + slug(word))
                 name = "%s: %s" % (kind, word)
@@ -375,6 +409,21 @@ class Generator:
                 item["rarity"] = rng.choice(("1000",) * 12 + ("280", "250", "120", "100", "5"))
                 self.add(item)
                 counts[kind] += 1
+        # The balloons take the places of the last made-up items of their
+        # type, so that every other item keeps its place and its values.
+        taken = {kind: 0 for kind in OTHER_TYPE_COUNTS}
+        for key, name, kind in balloon_items():
+            if key in self.added:
+                continue
+            taken[kind] += 1
+            place = filler[kind][-taken[kind]]
+            self.added.discard(self.items[place]["sprite"])
+            item = blank(key, name, kind, "common")
+            item["stacks"] = "1" if kind == "Consumable" else "0"
+            item["sells"] = "100" if kind == "Consumable" else "210"
+            self.items[place] = item
+            self.added.add(key)
+            self.keys.add(key)
 
     def describe(self):
         """Descriptions sized so the document has its fixed length: one
@@ -456,6 +505,8 @@ def check(text):
                                   items[sprites.index(k)]["name"] == n for k, n, t in NAMED_COSMETICS))
     potions = {i["sprite"] for i in items if i["type"] == "Potion"}
     expect("potions", potions == {k for k, _, t, _ in NAMED_OTHERS if t == "Potion"})
+    names = {i["sprite"]: i["name"] for i in items}
+    expect("balloons", all(names.get(k) == n for k, n, _ in balloon_items()))
     expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and
            all(i["stacks"] == "0" for i in items if i["type"] not in ("Lootbox", "Potion", "Consumable")))
     grade = {i["sprite"]: i["grade"] for i in items}

@@ -4,8 +4,10 @@ The world room's collision terrain is 705 blocks of four kinds (solid
 ground, one-way ledges, thin walls, water), created in list order by the
 map builder init_map. The game knows its map by figures (how many blocks of
 each kind and sprite, their scales, bounds, overlaps, the layout's groups and
-a few telling blocks) rather than by a list, so the list is laid out here
-group by group, west to east, to meet every one of them;
+a few telling blocks) and by what lies under its doorbells
+(game/data/world_markers.h) and around its action blocks, rather than by a
+list, so the list is laid out here group by group, west to east, to meet
+every one of them;
 tests/game/test_world_map_data.py checks the written list against all of
 them. Each block keeps the line of the builder's statement that made it
 (error reports name it), and the lines leave the gaps the builder has.
@@ -19,6 +21,8 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import world_map  # noqa: E402
 from world_map import Block  # noqa: E402
+
+BELLS = world_map.doorbells()
 
 STEP, THROUGH, WALL, WATER = "obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"
 BLOCK, UP, SCALE, WALL_SPRITE = "spr_block1", "spr_upblock", "spr_scale", "spr_wall"
@@ -75,9 +79,13 @@ def odd(value, on):
 # deep, with pits of four blocks after some, spanned by ledges.
 
 PITS_AFTER = [0, 3, 7, 11, 15, 19, 23, 27, 31, 35]
-DEEP_SEGMENT = 4                                        # 12 blocks deep
+DEEP_SEGMENT, DEEP_BOTTOM = 4, 10272                    # its bottom is the group's
 WIDTHS = [30] + [23] * 10 + [22] * 12 + [24] * 4 + [23] * 11
 SURFACES = [9856, 9824, 9888, 9792, 9760, 9888, 9824, 9728]
+# Doorbells 1 to 10 of the door event stand on the floor, 3 px above it:
+# the segments under them take their tops from the doorbells, not from
+# the cycle.
+FLOOR_BELLS, BELL_HEIGHT = [str(n) for n in range(1, 11)], 3
 # Segments with a column under their first block (in the list right after
 # the floors) and under their last block.
 CORNER_COLUMNS = [1, 4, 7, 12, 19, 20, 21, 22, 23]
@@ -90,7 +98,13 @@ GROUND_LEDGE_PLACES = [1, 3, 5, 7, 10, 12, 15, 17, 19, 23, 25, 27, 29, 31, 36, 3
 PIT_LEDGE_PLACES = [1, 7, 17, 27, 38, 44, 50, 57, 61, 65]   # the ledges over the pits, west to east
 
 
-ODD_X_WEST, ODD_Y_WEST = 40, 50   # lines over the west off the 32-pixel grid
+# The lines over the west numbered below these lie off the 32-pixel grid
+# in x and in y; the y bound is one higher to keep the map's count of odd
+# y positions, since the line under doorbell 11 lies on the grid.
+ODD_X_WEST, ODD_Y_WEST = 40, 51
+# The ledge 10 px under action block 1 (x 5888, y 9750), in place of one of
+# the lines over the west: (line number, x, y, width in blocks).
+ACTION_LEDGE = (54, 5728, 9792, 8)
 ODD_X_CLIMB = 23
 
 
@@ -101,6 +115,15 @@ def western_segments():
         segments.append((block * 32, top, width))
         block += width + (4 if i in PITS_AFTER else 0)
     assert segments[23][0] == 17536 and block == 913
+    tops = {}
+    for name in FLOOR_BELLS:
+        bell_x, bell_y = BELLS[name]
+        i = next(i for i, (x, _, width) in enumerate(segments) if x <= bell_x < x + 32 * width)
+        assert tops.get(i, bell_y) == bell_y, "doorbells at two heights on segment %d" % i
+        tops[i] = bell_y
+    for i, bell_y in tops.items():
+        x, _, width = segments[i]
+        segments[i] = (x, bell_y + BELL_HEIGHT, width)
     return segments
 
 
@@ -134,7 +157,7 @@ def ground(m, segments):
         else:
             i = next(floors)
             x, top, width = segments[i]
-            floor_of[i] = m.solid(x, top, width, 12 if i == DEEP_SEGMENT else 2)
+            floor_of[i] = m.solid(x, top, width, (DEEP_BOTTOM - top) // 32 if i == DEEP_SEGMENT else 2)
     # The box at the east end: two columns, two slabs, a ledge inside.
     m.solid(29216, 9280, 2, 25)
     m.solid(29216, 9280, 20, 3)
@@ -151,6 +174,10 @@ def scattered_ledges(m):
         y = 9024 + 32 * ((i * 7) % 21) + (4 if 1 <= i <= 20 else 0)
         if i == 13:
             y = 9779
+        if i == 25:                    # under doorbell 12, 1 px below it
+            x, y = BELLS["12"][0] // 32 * 32, BELLS["12"][1] + 1
+            m.fixed(THROUGH, x, y, UP, 1, 1)
+            continue
         if i in (8, 17):
             m.line(x, y, 40 + i)
         else:
@@ -166,7 +193,9 @@ def lines_over_the_west(m, odd_x, odd_y):
         y = 6944 + 32 * ((k * 19) % 84) + (12 if k < odd_y else 0)
         if k == 1:
             y = 6956
-        if k % 4 == 2 and k <= 66:
+        if k == ACTION_LEDGE[0]:
+            m.fixed(THROUGH, *ACTION_LEDGE[1:3], UP, ACTION_LEDGE[3], 1)
+        elif k % 4 == 2 and k <= 66:
             m.ledge(x, y, 40 if k == 2 else 1 + k % 10)    # the longest ledge, 40 blocks
         else:
             m.line(x, y, 9 if k == 3 else 9 + (k * 37) % 200)
@@ -197,9 +226,14 @@ def low_lines(m):
     for x, y in [(4801, 9627), (12193, 9659), (16048, 9595)]:
         m.line(x, y, 30)
         m.wall(x - 1, y - 33, 34)
-    for k, (x, width) in enumerate([(6480, 70), (10448, 90), (14704, 60), (19120, 80), (22512, 110), (26640, 50),
-                                    (28772, 60)]):
-        m.line(x, 9601 + 32 * (k % 3), width)
+    # Two of them carry doorbells 11 and 13, 1 px above them.
+    for x, y, width, bell in [(6480, None, 70, "11"), (10448, 9633, 90, None), (14704, 9665, 60, None),
+                              (19120, 9601, 80, None), (22512, 9633, 110, None), (28420, None, 50, "13"),
+                              (28772, 9601, 60, None)]:
+        if bell:
+            m.fixed(THROUGH, x, BELLS[bell][1] + 1, SCALE, width, 1)
+        else:
+            m.line(x, y, width)
 
 
 def top_structure(m):
@@ -214,7 +248,7 @@ def top_structure(m):
 
 def lines_above_the_ground(m):
     """Entries 230-236: one-way lines just above the ground."""
-    for x, y, width in [(2024, 9656, 150), (3520, 9876, 120), (4480, 9700, 96), (5874, 9763, 63),
+    for x, y, width in [(2024, 9656, 150), (4640, 9876, 120), (4480, 9700, 96), (5874, 9763, 63),
                         (7090, 9690, 131), (8210, 9721, 77), (9300, 9680, 162)]:
         m.line(x, y, width)
 
@@ -223,14 +257,25 @@ def lines_above_the_ground(m):
 # The hill region and its climb (entries 237-430), the water channel
 # (487-490) and the mirrored structure east of it (431-486).
 
+# Action block 2 (x 34944, y 9808) sits in a notch of the hill: the column
+# under it (ACTION_COLUMN) is low, a one-block column rising from it meets
+# the block's lower 16 px, and a mass of 2 x 12 blocks adjoins its right.
+ACTION_COLUMN, ACTION_NOTCH_FLOOR = 27, 9920
+ACTION_PILLAR = (34944, 9824, 1, 3)
+ACTION_MASS = (34976, 9536, 2, 12)
+
+
 def hill(m):
     """Entries 237-325: 45 columns side by side, 17 masses sunk into their
-    feet, a plateau and 26 floating masses east of the climb."""
+    feet, a plateau, 24 floating masses east of the climb and the two
+    pieces around action block 2."""
     x = 29952
     cols = []
     for i in range(45):
         width = 5 if i % 4 == 1 else 6
         top = 9152 if i == 12 else 9280 + 32 * ((i * 5) % 18)   # one column 32 blocks high
+        if i == ACTION_COLUMN:
+            top = ACTION_NOTCH_FLOOR
         bottom = 10176 if i % 4 == 0 else 9984
         cols.append(m.solid(x, top, width, (bottom - top) // 32))
         x += width * 32
@@ -239,8 +284,10 @@ def hill(m):
         m.solid(cols[2 * j].x + 32, 9920, 1, 2)
     m.solid(36480, 8352, 20, 3)
     for row in (8704, 8896):
-        for k in range(13):
+        for k in range(12):
             m.solid(35264 + 224 * k, row, 2, 1)
+    m.fixed(STEP, *ACTION_PILLAR[:2], BLOCK, *ACTION_PILLAR[2:])
+    m.fixed(STEP, *ACTION_MASS[:2], BLOCK, *ACTION_MASS[2:])
 
 
 def climb(m):

@@ -5,6 +5,7 @@ import re
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 HEADER = os.path.join(ROOT, "game", "data", "world_map.h")
+MARKERS = os.path.join(ROOT, "game", "data", "world_markers.h")
 
 SPRITE_SIZES = {"spr_block1": (32, 32), "spr_upblock": (32, 1), "spr_scale": (1, 1), "spr_wall": (1, 1),
                 "spr_water_block": (16, 16), "spr_water_block_noalpha": (16, 16)}
@@ -12,6 +13,7 @@ SPRITE_SIZES = {"spr_block1": (32, 32), "spr_upblock": (32, 1), "spr_scale": (1,
 # creator gives it a sprite.
 OWN_SPRITE = {"obj_step_on": None, "obj_jump_through": None, "obj_wall": None, "obj_water_block": "spr_water_block"}
 
+DOORBELL = re.compile(r'\{"(\d+)", (\d+), (\d+)\}')
 ENTRY = re.compile(r"\{(obj_\w+), (\d+), (\d+), (spr_\w+|kOwnSprite), (\d+), (\d+), (\d+)\}")
 
 
@@ -55,3 +57,9 @@ def read(path=HEADER):
             blocks.append(Block(len(blocks), obj, int(x), int(y), None if sprite == "kOwnSprite" else sprite,
                                 int(xscale), int(yscale), int(line)))
     return blocks
+
+
+def doorbells(path=MARKERS):
+    """The door event's doorbells, {name: (x, y)}, as the game places them."""
+    with open(path) as f:
+        return {name: (int(x), int(y)) for name, x, y in DOORBELL.findall(f.read())}

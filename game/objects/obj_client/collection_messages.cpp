@@ -3,7 +3,9 @@
 // boosted in the hybrid window or maxed out by anyone.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/abilities.h"
 #include "scripts/chat_log.h"
+#include "scripts/collections.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -17,44 +19,60 @@ GAME_VAR_AS(col_completed, "_col_completed");
 GAME_VAR_AS(bhr_r, "_bhr_r");
 GAME_VAR_AS(bhr_nv, "_bhr_nv");
 GAME_VAR_AS(wait_, "_wait");
+GAME_VAR_AS(selected, "_selected");
+GAME_VAR_AS(left_value, "_left_value");
+GAME_VAR_AS(right_value, "_right_value");
 
-// A collection item found. The local player's slot is marked "1" in its
-// collection text (one character per slot, from 1); a slot the text does
-// not hold marks nothing. The lines name the collection and the slot's item,
-// both from the collections' own tables:
-//   local:  "You got the Rare Collectible for the <N> collection!" (what
-//           "rc"), else "You got the <slot name> for the <N> collection!";
-//           then, completed, "You've completed the <N> collection!";
-//   others: rare finds and completed collections only.
-// where N is string(get_collection_name(slot)) and the slot name
-// get_collection_slot_name(slot); those, and update_collection() after the
-// mark, come with the collections.
+// A collection item found. The finder's own client tells the player and
+// marks the slot "1" in the player's collection text (one character per
+// slot, from 1; a slot the text does not hold marks nothing); the others
+// announce only rare finds and completed collections.
 SERVER_MESSAGE(on_collection_item) {
   me[col_who] = in.str();
   me[col_from] = in.str();
   me[col_what] = in.str();
   me[col_slot] = in.u8();
   me[col_completed] = in.u8();
-  if (!NamesLocalPlayer(me[col_who], LetterCase::Exact)) return;
+  const Value collection_name = string(get_collection_name(me[col_slot]));
+  const bool rare = me[col_what] == "rc";
+  if (!NamesLocalPlayer(me[col_who], LetterCase::Exact)) {
+    const Value who = string(me[col_who]);
+    if (rare) display_chat("", 8, who + " got the Rare Collectible for the " + collection_name + " collection!");
+    if (me[col_completed]) display_chat("", 8, who + " completed the " + collection_name + " collection!");
+    return;
+  }
+  if (rare) {
+    display_chat("", 8, "You got the Rare Collectible for the " + collection_name + " collection!");
+  } else {
+    display_chat("", 8, "You got the " + string(get_collection_slot_name(me[col_slot])) + " for the " +
+                            collection_name + " collection!");
+  }
+  if (me[col_completed]) display_chat("", 8, "You've completed the " + collection_name + " collection!");
   const auto player = of(obj_player);
   const Value text = player[collection];
   if (!text.IsString() || !(me[col_slot] >= 1) || me[col_slot] > string_length(text)) {
     show_debug_message("Collection slot " + string(me[col_slot]) + " is not in the collection text; not marked");
-    return;
+  } else {
+    player[collection] = string_insert("1", string_delete(text, me[col_slot], 1), me[col_slot]);
   }
-  player[collection] = string_insert("1", string_delete(text, me[col_slot], 1), me[col_slot]);
+  update_collection();
 }
 
 // The answer to the hybrid window's boost request: the window stops
-// waiting either way. On success (0) the selected ability takes the new
-// value and the window shows its two sides' new levels:
-//   update_ability(obj_hybrid._selected, _bhr_nv);
-//   _left_value, _right_value = hybrid_level(_selected, 1), (_selected, 2)
-// which come with the abilities.
+// waiting either way. On success (0) the ability the window has selected
+// takes the new value, and the window shows its two sides' new levels.
 SERVER_MESSAGE(on_hybrid_boost_result) {
   me[bhr_r] = in.u8();
   me[bhr_nv] = in.str();
-  of(obj_hybrid)[wait_] = 0;
+  const auto window = of(obj_hybrid);
+  if (me[bhr_r] != 0) {
+    window[wait_] = 0;
+    return;
+  }
+  update_ability(window[selected], me[bhr_nv]);
+  window[wait_] = 0;
+  window[left_value] = hybrid_level(window[selected], 1);
+  window[right_value] = hybrid_level(window[selected], 2);
 }
 
 SERVER_MESSAGE(on_hybrid_maxed) {

@@ -2,6 +2,8 @@
 // facts of the running client and the staff kick, for the block list, and
 // for chat dimming, particles, balloons and screen facts.
 #include "chat_commands.h"
+#include "data/balloons.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/circles.h"
 #include "scripts/combo_bar.h"
@@ -225,6 +227,7 @@ const ChatCommand kChatEffects[] = {
     {"/quickswitchforme", QuickSwitch, StaffOf95},
     {"/mycirclesize", MyCircleSize},
     {"/showmyscreen", ShowMyScreen},
+    {"/manyminiballoons", [](Me) { add_manymini(kManyminiBalloon, of(obj_player)[id]); }},
     {"/mnotify",
      [](Me me) {
        display_chat("", 0,

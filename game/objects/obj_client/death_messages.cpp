@@ -8,6 +8,7 @@
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
@@ -88,8 +89,7 @@ void DieLocally(Me me) {
   p[gg_timer] = 0;
   p[gg_player] = "";
   ClearGroundDrops();
-  // The player's balloons float away: release_balloons(obj_player.id, 0,
-  // "f", "all"), which comes with the balloons.
+  release_balloons(of(obj_player)[id], 0, "f", "all");  // its balloons float away
   p[possessed] = 0;
   p[possessed_by] = "";
   ShakeGamepad(me, 45);
@@ -120,8 +120,7 @@ void DieRemotely(Me me, const Value& player) {
   p[gg_stage] = 0;
   p[gg_timer] = 0;
   p[gg_player] = "";
-  // release_balloons(odchar.id, 0, "f", "all"), which comes with the
-  // balloons.
+  release_balloons(of(player)[id], 0, "f", "all");
   if (me[dpthr] > 0) {
     display_chat("", 5, string(p[character]) + " died while triharding at level " + string(me[dpthr]));
     p[trihard_level] = 0;

@@ -9,7 +9,9 @@
 #include "data/world_object_limits.h"
 #include "objects/obj_client/hit_feedback.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/balloons.h"
 #include "scripts/cosmetics.h"
+#include "scripts/items.h"
 #include "scripts/monsters.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
@@ -112,9 +114,8 @@ void RigPinata(Me me, const Value& monster) {
 // the kind's copies from the monster table.
 void FinishArrival(Me me, const Value& monster, const Value& kind, const Value& balloon) {
   // A balloon text of more than five characters names the balloon the
-  // monster carries: use_balloon(get_item_info(balloon, "name"), monster),
-  // which comes with the balloons.
-  (void)balloon;
+  // monster carries.
+  if (string_length(balloon) > 5) TieServerBalloon(get_item_info(balloon, "name"), monster);
   if (kind == "spr_pinata") RigPinata(me, monster);
   set_monster_variables(monster);
 }
@@ -405,8 +406,7 @@ SERVER_MESSAGE(on_monster_removed) {
   if (!ds_map_exists(me[livemonsters], me[dmid])) return;
   PlayHitSound(of(me[dmid])[s_emit]);
   of(me[dmid])[remove] = 1;
-  // Its balloons float away: release_balloons(dmid, 0, "f", "all"), which
-  // comes with the balloons.
+  release_balloons(me[dmid], 0, "f", "all");  // its balloons float away
   ds_map_delete(me[livemonsters], me[dmid]);
 }
 

@@ -5,16 +5,18 @@
 // moderator's list `mod_move` follows it.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
 #include "scripts/formatting.h"
+#include "scripts/items.h"
 #include "scripts/name_lists.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(clients, mod_move, status, character, circle, instp, instc, remove, kicked);
+GAME_VARS(clients, mod_move, status, character, circle, instp, instc, remove, kicked, b);
 // PLAYER_SPAWN's fields.
 GAME_VARS(ppchar, ppx, ppy, pphspd, ppvspd, ppst, ppvp, pstat, pbals, phat, psit, pmount, pmounted, pweaponskin,
           phatskin, ptrailskin, pairskin, phitskin, pbalskin, pplatskin, pwepeffect, psd, pemoting, pemote, ptitle,
@@ -93,6 +95,19 @@ void AnnouncePlayer(const Value& playerCircle, const Value& label, const Value& 
     display_chat(label, 2, text);
   } else if (local[status] >= 90) {
     display_chat(label, 4, text);
+  }
+}
+
+// The balloons of a player's list, each key followed by ":": a key of five
+// characters or fewer is none. Rainbow balloons are found by their icon.
+void TieListedBalloons(Me me, const Value& list, const Value& player) {
+  const int keys = string_count(":", list).Int();
+  const Fields field(list, ':');
+  for (me[b] = 1; me[b] <= keys; me[b] += 1) {
+    Value key = field(me[b]);
+    if (!(string_length(key) > 5)) continue;
+    if (get_word(key, 4, 95) == "rainbow") key = key + "_icon";
+    TieServerBalloon(get_item_info(key, "name"), player);
   }
 }
 
@@ -184,8 +199,7 @@ SERVER_MESSAGE(on_player_spawn) {
   }
   player[replay_level] = ReplayLevel(me[prpl]);
   player[replay_roman] = to_roman(player[replay_level]);
-  // The balloons of `pbals` (each key followed by ":") are tied on through
-  // use_balloon, which comes with the balloons.
+  TieListedBalloons(me, me[pbals], me[instp]);
   UpdateStaffPlayerList(me);
 }
 
@@ -257,8 +271,7 @@ SERVER_MESSAGE(on_player_logged_out) {
   me[dcui] = get_instance_from_character(me[dcuser]);
   const Value text = string(me[dcuser]) + " has logged out.";
   if (me[dcui] != "--") {
-    // Its balloons float away through release_balloons, which comes with
-    // the balloons.
+    release_balloons(me[dcui], 0, "f", "all");
     AnnouncePlayer(of(me[dcui])[circle], "Disconnected", text);
   } else {
     AnnouncePlayer(Value(), "Disconnected", text);
@@ -278,8 +291,7 @@ SERVER_MESSAGE(on_player_kicked) {
   }
   me[kusri] = get_instance_from_character(me[kusr]);
   if (!ds_map_exists(me[clients], me[kusr]) || me[kusri] == "--") return;
-  // Its balloons float away through release_balloons, which comes with the
-  // balloons.
+  release_balloons(of(me[kusri])[id], 0, "f", "all");
   display_chat("", 4, string(me[kusr]) + " has been kicked.");
   of(me[kusri])[kicked] = 1;  // its step removes it
   ds_map_delete(me[clients], me[kusr]);

@@ -2,6 +2,7 @@
 // position, and balloons tied to players and let go. The firework and the
 // balloons then live by their own objects' logic.
 #include "objects/obj_client/server_messages.h"
+#include "scripts/balloons.h"
 #include "scripts/fireworks.h"
 #include "scripts/name_lists.h"
 #include "systems/game_code.h"
@@ -35,7 +36,7 @@ SERVER_MESSAGE(on_balloon_used) {
   if (me[bau] == of(obj_player)[character]) return;
   me[bai] = get_instance_from_character(me[bau]);
   if (!is_instance(me[bai])) return;
-  // use_balloon(bat, bai) ties the balloon: it comes with the balloons.
+  TieServerBalloon(me[bat], me[bai]);
 }
 
 namespace {
@@ -58,7 +59,7 @@ SERVER_MESSAGE(on_balloon_released_f) {
   me[bsprf] = in.str();
   const Value owner = release_owner(me, me[balchrf], &rbu);
   if (!is_instance(owner)) return;
-  // release_balloons(owner, 1, "f", bsprf): comes with the balloons.
+  release_balloons(owner, 1, "f", me[bsprf]);
 }
 
 // A player's balloon pops ("p"), the local player's too.
@@ -67,7 +68,7 @@ SERVER_MESSAGE(on_balloon_released_p) {
   me[bsprp] = in.str();
   const Value owner = release_owner(me, me[balchrp], nullptr);
   if (!is_instance(owner)) return;
-  // release_balloons(owner, 1, "p", bsprp): comes with the balloons.
+  release_balloons(owner, 1, "p", me[bsprp]);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // fusion. The slot acts at once and never waits for the server.
 #include "objects/obj_islot/islot.h"
 #include "scripts/abilities.h"
+#include "scripts/balloons.h"
 #include "scripts/combo_bar.h"
 #include "scripts/equip_requests.h"
 #include "scripts/inventory.h"
@@ -24,7 +25,7 @@ GAME_VARS(delay, moving, name, sprite, count, unique, locked, itype, citem, shop
           equipped_earring1, equipped_earring2, level, hat_one, hat_two, hat_one_str, hat_one_vit, hat_one_agi,
           hat_one_int, hat_one_def, hat_one_traits, hat_two_str, hat_two_vit, hat_two_agi, hat_two_int, hat_two_def,
           hat_two_traits, weapon_1, weapon_2, weapon_3, slot_1, slot_2, slot_3, wf_canfuse, wf_mywep, wf_wep1,
-          wf_wep2, weapon_equip_timer, equiptimer, carray, cooldown, ncs, ncsi);
+          wf_wep2, weapon_equip_timer, equiptimer, carray, cooldown, ncs, ncsi, balloon_used);
 
 namespace {
 
@@ -112,11 +113,21 @@ void UseConsumable(Me me) {
   const bool tokenAbove = kind == "ltoken" && player[level] < real(Parameter(me));
   if (tokenAbove) use_leveltoken(Parameter(me));
   if (kind == "warp") use_warp(Parameter(me));
-  // Fireworks and balloons are used through the world objects' scripts.
+  // Fireworks are used through the world objects' scripts.
+  if (kind == "balloon" && can_use_balloon(player[id]).Bool()) {
+    use_balloon(me[name], player[id]);
+    me[balloon_used] = 1;
+  }
   if (kind == "ltoken") {
     if (tokenAbove) TakeOneOff(me);
-  } else if (me[itype] == "Consumable" && kind != "balloon") {
-    TakeOneOff(me);
+  } else if (me[itype] == "Consumable") {
+    // A balloon is taken only once one was handed to the player from here.
+    if (kind != "balloon") {
+      TakeOneOff(me);
+    } else if (whole(me[balloon_used]) > 0) {
+      TakeOneOff(me);
+      me[balloon_used] = 0;
+    }
   }
 }
 

@@ -12,7 +12,7 @@ namespace game {
 
 GAME_VARS(init, numtosell, shadow, focus, delay, sellvar, fusecol1, fusecol2, wf_mywep, tab, skin_suffix, cx, cy,
           column, row, dragging, name, sprite, combat, equipped_weapon, equipped_hat, shopping, locked, sold, count,
-          shopn, shopname, sellingslot, slot, hatfusing, weaponfusing, moving, prevtype);
+          shopn, shopname, sellingslot, slot, hatfusing, weaponfusing, moving, prevtype, balloon_used);
 
 GAME_EVENT(obj_islot, Create, 0) {
   me[visible] = 0;
@@ -28,6 +28,7 @@ GAME_EVENT(obj_islot, Create, 0) {
   me[fusecol1] = make_colour_rgb(255, 179, 0);
   me[fusecol2] = make_colour_rgb(255, 226, 156);
   me[wf_mywep] = 0;
+  me[balloon_used] = 0;  // set once a balloon was handed out from this slot
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // inventory as they say.
 #include "objects/obj_islot2/islot2.h"
 #include "scripts/abilities.h"
+#include "scripts/balloons.h"
 #include "scripts/chat_log.h"
 #include "scripts/cosmetics.h"
 #include "scripts/emotes.h"
@@ -44,6 +45,7 @@ bool WeaponFusionClosed(Me) { return !of(obj_client)[weaponfusing]; }
 bool NoFusionVoucher(Me me) { return Third(me) != "hf" && Third(me) != "wf"; }
 bool RemixAllowed(Me) { return of(obj_player)[level] == 100 && of(obj_player)[statpoints] == 0; }
 bool Unmorphed(Me) { return of(obj_player)[size] == 0; }
+bool MayTieBalloon(Me) { return can_use_balloon(of(obj_player)[id]).Bool(); }
 
 // The longeye shows a fixed stretch of the far world for a while.
 void Longeye(Me me) {
@@ -78,8 +80,8 @@ struct UseRow {
   bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Fireworks, balloons, possession, merchants and the prize wheel are used
-// through the scripts of their own areas.
+// Fireworks, possession, merchants and the prize wheel are used through the
+// scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -87,6 +89,12 @@ const UseRow kUseRows[] = {
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"balloon", false, MayTieBalloon,
+     [](Me me) {
+       use_balloon(me[name], of(obj_player)[id]);
+       me[balloon_used] = 1;
+     },
+     nullptr},
     {"sit", false, SkinNotLearned, nullptr, nullptr, Learn<learn_sit_pose>},
     {"mount", false, SkinNotLearned, nullptr, nullptr, Learn<learn_mount>},
     {"weaponskin", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponskin>},

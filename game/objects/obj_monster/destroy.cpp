@@ -3,15 +3,15 @@
 // definitions, so monsters coming and going leave nothing behind. Balloons
 // bound earlier keep their bindings: a binding copies the definition.
 #include "systems/game_code.h"
+#include "systems/player_balloons.h"
 
 namespace game {
 
-GAME_VARS(s_emit, balloons, balfix, pinata_fixture);
+GAME_VARS(s_emit, pinata_fixture);
 
 GAME_EVENT(obj_monster, Destroy, 0) {
   audio_emitter_free(me[s_emit]);
-  ds_map_destroy(me[balloons]);
-  physics_fixture_delete(me[balfix]);
+  FreeBalloonHolder(me);
   // The piñata's set-up deletes its fixture already; fixture ids are never
   // given out again, so a second delete touches nothing.
   physics_fixture_delete(me[pinata_fixture]);

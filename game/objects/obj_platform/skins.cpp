@@ -7,17 +7,18 @@
 #include "data/platform_skins.h"
 #include "scripts/name_lists.h"
 #include "systems/game_code.h"
+#include "systems/lit_up_glow.h"
 
 namespace game {
 
-GAME_VARS(type, owner, ownerinst, equipped_platformskin, particles, stardrop_count, fishy_bg, fe_surface1,
-          fe_surface2, onfire_sys, onfire_part, onfire_part_cinder, onfire_emit, partys_sys, partys_part,
-          partys_part_glitter1, partys_part_glitter2, partys_part_glitter3, partys_part_glitter4, partys_part_glitter5,
-          partys_part_glitter6, partys_part_glitter7, partys_emit, litup_sys, litup_part, litup_emit, ab_trail_sys,
-          ab_trail_part, ab_trail_emit, fo_fog_sys, fo_fog_part, fo_fog_part2, fo_fog_emit, fo_crow_sys,
-          fo_crow_part_left, fo_crow_part_right, fo_crow_emit, fd_lightsnow_sys, fd_lightsnow_part, fd_lightsnow_emit,
-          fd_chimney_sys, fd_chimney_part, fd_chimney_emit, fd_quicksnow_sys, fd_quicksnow_part_1, fd_quicksnow_part_3,
-          fd_quicksnow_part_4, fd_quicksnow_emit, fd_quicksnow2_emit, fd_quicksnow3_emit, vspd, hspd, init);
+GAME_VARS(type, owner, ownerinst, equipped_platformskin, particles, stardrop_count, fishy_bg, fe_surface1, fe_surface2,
+          onfire_sys, onfire_part, onfire_part_cinder, onfire_emit, partys_sys, partys_part, partys_part_glitter1,
+          partys_part_glitter2, partys_part_glitter3, partys_part_glitter4, partys_part_glitter5, partys_part_glitter6,
+          partys_part_glitter7, partys_emit, ab_trail_sys, ab_trail_part, ab_trail_emit, fo_fog_sys, fo_fog_part,
+          fo_fog_part2, fo_fog_emit, fo_crow_sys, fo_crow_part_left, fo_crow_part_right, fo_crow_emit, fd_lightsnow_sys,
+          fd_lightsnow_part, fd_lightsnow_emit, fd_chimney_sys, fd_chimney_part, fd_chimney_emit, fd_quicksnow_sys,
+          fd_quicksnow_part_1, fd_quicksnow_part_3, fd_quicksnow_part_4, fd_quicksnow_emit, fd_quicksnow2_emit,
+          fd_quicksnow3_emit, vspd, hspd, init);
 
 namespace {
 
@@ -130,24 +131,7 @@ void DrivingSnow(Me me) {
 // The glow behind the lit-up windows: particles drawn into a surface through
 // a sprite-shaped hole in a black cover, then added onto the room.
 void LitUpGlow(Me me) {
-  if (!surface_exists(me[fe_surface1])) me[fe_surface1] = surface_create(40, 40);
-  if (!surface_exists(me[fe_surface2])) me[fe_surface2] = surface_create(40, 40);
-  surface_set_target(me[fe_surface1]);
-  draw_clear(0);
-  draw_set_blend_mode(bm_subtract);
-  draw_sprite_ext(spr_litup, 1, 20, 20, 1, 1, 0, c_white, 1);
-  surface_reset_target();
-  surface_set_target(me[fe_surface2]);
-  draw_clear(0);
-  draw_set_blend_mode(bm_normal);
-  part_emitter_region(me[litup_sys], me[litup_emit], 0, 40, 0, 40, ps_shape_rectangle, ps_distr_linear);
-  part_emitter_burst(me[litup_sys], me[litup_emit], me[litup_part], irandom_range(50, 100));
-  part_system_drawit(me[litup_sys]);
-  draw_surface(me[fe_surface1], 0, 0);
-  draw_set_blend_mode(bm_add);
-  surface_reset_target();
-  draw_surface(me[fe_surface2], me[x] - 2, me[y] - 33);
-  draw_set_blend_mode(bm_normal);
+  DrawLitUpGlow(me, fe_surface1, fe_surface2, 1, 0, me[x] - 2, me[y] - 33);
   draw_sprite(spr_platform_grass_festiveoctober_overlay, 0, me[x], me[y]);
 }
 

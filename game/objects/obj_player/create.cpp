@@ -106,13 +106,14 @@ void OpenSavedWindow(int first, int32_t object) {
   instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
 }
 
-// The puff of mounting, the streak of a dash, and the particles that follow
-// the weapon: the petal skins' trail, the fused weapon's sparkle and the
-// weapon effects.
+// The puff of mounting, the streak of a dash, the particles that follow
+// the weapon (the petal skins' trail, the fused weapon's sparkle and the
+// weapon effects), the Lit Up hat's glow and the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
     "Mount cloud",           "Zoomin trail",         "Torched weapon skins",          "Fused weapon sparkle",
     "Bubbles weapon effect", "Cherry Blossoms weapon effect", "Shooting Star weapon effect",
-    "Stellar weapon effect", "Sparky weapon effect", "Smokey weapon effect"};
+    "Stellar weapon effect", "Sparky weapon effect", "Smokey weapon effect", "Lit Up hat effect",
+    "Gold-plated hat skin effect"};
 
 }  // namespace
 

@@ -4,15 +4,16 @@
 #include "scripts/cosmetics.h"
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
+#include "systems/player_balloons.h"
 
 namespace game {
 
-GAME_VARS(balloons, s_emit, abeffect, balfix, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2,
+GAME_VARS(s_emit, abeffect, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2,
           dummy_stencil_surface1, dummy_stencil_surface2);
 
 GAME_EVENT(obj_player_dummy, Destroy, 0) {
   FreeEffectGroups(me);
-  ds_map_destroy(me[balloons]);
+  FreeBalloonHolder(me);
   audio_emitter_free(me[s_emit]);
   const int32_t visual = me[abeffect].get().Int();
   GAME_WITH(visual) { instance_destroy(); }
@@ -20,7 +21,6 @@ GAME_EVENT(obj_player_dummy, Destroy, 0) {
   for (const Var* surface : {&litup_surface, &litup_surface2, &iticipf_surface, &iticipf_surface2,
                              &dummy_stencil_surface1, &dummy_stencil_surface2})
     if (surface_exists(me[*surface])) surface_free(me[*surface]);
-  physics_fixture_delete(me[balfix]);
   // A player leaving with the headphones on takes their notes along.
   hat_particles(me[id], "spr_headphones", 0);
 }

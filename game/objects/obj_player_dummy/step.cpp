@@ -3,6 +3,7 @@
 // depth, the particles of its weapon and its dash. The step never moves the
 // player (the end step does).
 #include "data/sit_poses.h"
+#include "scripts/balloons.h"
 #include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
@@ -39,9 +40,12 @@ void CountTimers(Me me) {
                      ? 1
                      : 0;
 
-  // A kicked player goes at once, with its ability visual.
-  // Its balloons fly off through release_balloons, which comes with the balloons.
-  if (me[kicked]) me[remove] = 1;
+  // A kicked player goes at once, with its ability visual; its balloons
+  // float away.
+  if (me[kicked]) {
+    release_balloons(me[id], 0, "f", "all");
+    me[remove] = 1;
+  }
   if (me[remove]) {
     of(me[abeffect])[remove] = 1;
     instance_destroy();  // at the end of the step pass: the rest of this step still runs

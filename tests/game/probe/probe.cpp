@@ -18,6 +18,8 @@
 //                                  fixtures
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
 //   traced                         the calls logged since the last "traced"
+//                                  (a call of draw_self ends with what it draws
+//                                  with: {"sprite_index": ..., "image_blend": ...})
 //   stub NAME JSON                 the builtin does nothing and answers JSON
 //                                  (logged as a traced call); "unstub NAME" undoes it.
 //                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
@@ -89,6 +91,8 @@
 #include "net/net_internal.h"
 #include "particles/particles.h"
 #include "physics/physics_fixture.h"
+#include "physics/physics_object.h"
+#include "physics/physics_world.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "runner/display.h"
@@ -228,11 +232,25 @@ struct StubAnswer {
 std::map<std::string, StubAnswer> g_stubs;
 json_object* g_calls = nullptr;
 
+// What draw_self draws with: the instance's sprite, frame, place, blend
+// and alpha, as {"sprite_index": ..., ...}.
+json_object* DrawingState(CInstance* self) {
+  json_object* state = json_object_new_object();
+  for (const char* name : {"sprite_index", "image_index", "x", "y", "image_xscale", "image_blend", "image_alpha"}) {
+    RValue value = RValue_MakeUndefined();
+    Variable_GetOnInstance(self, BuiltinVariable_Find(name), ARRAY_INDEX_NONE, &value);
+    json_object_object_add(state, name, ToJson(&value));
+    RValue_Destruct(&value);
+  }
+  return state;
+}
+
 void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   const char* name = Builtin_RunningName();
   json_object* call = json_object_new_array();
   json_object_array_add(call, json_object_new_string(name));
   for (int i = 0; i < argc; ++i) json_object_array_add(call, ToJson(&args[i]));
+  if (self != nullptr && std::strcmp(name, "draw_self") == 0) json_object_array_add(call, DrawingState(self));
   json_object_array_add(g_calls, call);
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
@@ -313,6 +331,22 @@ bool Count(const std::string& what, int32_t* n) {
     *n = CountIn(kSocketTableSize, [](int32_t id) { return Network_Slot(id) != nullptr && Network_Slot(id)->inUse; });
   } else if (what == "fixtures") {
     *n = PhysicsFixture_Count();
+  } else if (what == "physics_bodies" || what == "physics_body_fixtures" || what == "physics_joints") {
+    // The current room's world: 0 without one.
+    *n = 0;
+    const PhysicsWorld* world = PhysicsWorld_Current();
+    if (world == nullptr) return true;
+    if (what == "physics_joints") {
+      *n = world->world->GetJointCount();
+      return true;
+    }
+    for (const b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (what == "physics_bodies") {
+        *n += 1;
+        continue;
+      }
+      for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) *n += 1;
+    }
   } else if (what == "audio_emitters") {
     *n = CountIn(kIdLimit, Audio_EmitterExists);
   } else {
@@ -525,6 +559,19 @@ bool Run(const std::string& line) {
     int32_t n = 0;
     if (!Count(rest, &n)) return AnswerError("cannot count " + rest), false;
     Answer(std::to_string(n));
+    return false;
+  }
+  if (verb == "fixture_groups") {
+    // The collision groups of the fixtures on an instance's body, in the
+    // order they were bound.
+    CInstance* instance = Instance_Find(std::atoi(rest.c_str()));
+    if (instance == nullptr || Body_Of(instance) == nullptr) return AnswerError("no body at " + rest), false;
+    std::vector<int32_t> groups;
+    for (const b2Fixture* f = Body_Of(instance)->body->GetFixtureList(); f != nullptr; f = f->GetNext())
+      groups.insert(groups.begin(), Fixture_Filter(f)->group);
+    std::string text = "[";
+    for (size_t i = 0; i < groups.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(groups[i]);
+    Answer(text + "]");
     return false;
   }
   if (verb == "trace") {

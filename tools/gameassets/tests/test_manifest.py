@@ -10,7 +10,7 @@ import unittest
 from containerwriter.description import build_bytes
 from containerwriter.tests.reader import Reader
 from gameassets.fonts import Rasteriser
-from gameassets.manifest import Manifest, ManifestError, game_units, place_by_index
+from gameassets.manifest import Manifest, ManifestError, drawn, game_units, place_by_index
 
 GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
 
@@ -135,6 +135,22 @@ class SmallManifest(unittest.TestCase):
         self.assertEqual(r.i32(block + 44), 1)               # precise
         self.assertEqual(r.u32(block + 60 + 4), 1)           # one full mask
         self.assertEqual(data[block + 68:block + 70], b"\xf0\xf0")
+
+
+class FrameArt(unittest.TestCase):
+    def test_hash_cells_take_the_colour_and_the_rest_is_clear(self):
+        picture = drawn(3, 2, {"fill": [1, 2, 3, 255], "rows": ["#.", "  #"]})
+        pixels = [picture[i:i + 4] for i in range(0, len(picture), 4)]
+        ink, clear = bytes([1, 2, 3, 255]), bytes(4)
+        self.assertEqual(pixels, [ink, clear, clear, clear, clear, ink])
+
+    def test_art_for_each_frame_or_an_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            art = [{"fill": [9, 9, 9, 255], "rows": ["#"]}]
+            write_manifest(folder, sprites=[{"index": 0, "name": "spr_shape", "width": 1, "height": 1,
+                                             "frame_count": 2, "frame_art": art}])
+            with self.assertRaisesRegex(ManifestError, "2 frames but art for 1"):
+                Manifest(folder, []).description()
 
 
 class Backgrounds(unittest.TestCase):
