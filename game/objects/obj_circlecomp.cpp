@@ -10,7 +10,7 @@
 
 namespace game {
 
-GAME_VARS(moving, newx, newy, weeknum, weektype, timeuntil, timetext, drawwin, startx, starty, circle);
+GAME_VARS(weeknum, weektype, timeuntil, timetext, drawwin, startx, starty, circle);
 
 namespace {
 
@@ -53,12 +53,7 @@ void DrawRegion(Me me, const CircleRegion& region, int row) {
 }  // namespace
 
 GAME_EVENT(obj_circlecomp, Create, 0) {
-  me[visible] = 0;
-  me[moving] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
-  me[x] = 200;
-  me[y] = 200;
+  StartCircleWindow();
   me[weeknum] = 0;
   me[weektype] = 0;
   me[timeuntil] = 0;

@@ -18,7 +18,7 @@
 
 namespace game {
 
-GAME_VARS(moving, newx, newy, shop_start_1, shop_start_2, shop_start_3, shadow, circle_shop, waiting,
+GAME_VARS(shop_start_1, shop_start_2, shop_start_3, shadow, circle_shop, waiting,
           active_server_buff, active_server_buff_timer, spawnparty_balance, spawnparty_trigger, startx, starty, s_l,
           c_l, u_l, sp_txt, csi_price, can_buy, cucheck, circle, circle_funds, circle_rank, circle_shop_1,
           circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price, circle_shop_3_price);
@@ -176,12 +176,7 @@ void DrawColumn(Me me, const ShopColumn& column, const Value& px, const Value& p
 }  // namespace
 
 GAME_EVENT(obj_circleshop, Create, 0) {
-  me[visible] = 0;
-  me[moving] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
-  me[x] = 200;
-  me[y] = 200;
+  StartCircleWindow();
   for (const ShopColumn& column : kShopColumns) me[column.start] = 0;
   me[shadow] = make_colour_rgb(41, 111, 194);
   init_circle_shop(global[circle_shop]);

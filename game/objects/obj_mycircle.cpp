@@ -14,7 +14,7 @@
 
 namespace game {
 
-GAME_VARS(allowed, moving, newx, newy, royal, elite, trainee, list_selection, list_rank, shadow, bottom_left_text,
+GAME_VARS(allowed, royal, elite, trainee, list_selection, list_rank, shadow, bottom_left_text,
           startx, starty, circle, circle_rank, circle_funds, character);
 
 namespace {
@@ -213,10 +213,8 @@ void DrawCompetitionButton(Me me, const Pointer& pointer) {
 }  // namespace
 
 GAME_EVENT(obj_mycircle, Create, 0) {
+  StartCircleWindow();
   me[allowed] = 0;
-  me[moving] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
   me[royal] = ds_list_create();
   me[elite] = ds_list_create();
   me[trainee] = ds_list_create();
@@ -224,8 +222,6 @@ GAME_EVENT(obj_mycircle, Create, 0) {
   me[list_rank] = 0;
   me[shadow] = make_colour_rgb(41, 111, 194);
   me[bottom_left_text] = "";
-  me[x] = 200;
-  me[y] = 200;
   me[startx] = me[x];
   me[starty] = me[y];
 }

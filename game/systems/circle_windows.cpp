@@ -12,6 +12,17 @@ constexpr double kGrabX = 270, kGrabY = 10;
 constexpr double kLeftMargin = 3, kTopMargin = 20, kBottomRoom = 403;
 }  // namespace
 
+void StartCircleWindow() {
+  STEP_CALLER();
+  const Me me(self);
+  me[visible] = 0;
+  me[moving] = 0;
+  me[newx] = 0;
+  me[newy] = 0;
+  me[x] = 200;
+  me[y] = 200;
+}
+
 void DragCircleWindow(double width, double right) {
   STEP_CALLER();
   const Me me(self);

@@ -6,6 +6,9 @@
 
 namespace game {
 
+// A new window: hidden, still, its corner at (200, 200).
+void StartCircleWindow();
+
 // The window's drag, for its step while it is shown. A left press strictly
 // inside the top strip, `width` by 70 pixels, sets `moving`; a release in a
 // step without a press clears it. While moving, the corner follows the
