@@ -262,6 +262,19 @@ class Membership(CircleCase):
         self.game.call(str(window), "instance_destroy")
         self.assertEqual(self.game.count("ds_list"), count)
 
+    def test_a_roster_with_no_circle_window_is_not_read(self):
+        g = self.game
+        window = g.call("none", "instance_find", self.asset("obj_mycircle"), 0)
+        g.call(str(window), "instance_destroy")
+        lines = sum(1 for line in g.log().splitlines() if "before the circle window exists" in line)
+        self.roster("Ann:3;")
+        self.assertEqual(sum(1 for line in g.log().splitlines() if "before the circle window exists" in line),
+                         lines + 1)
+        self.assertEqual(g.get(PLAYER, "circle_rank"), 2)
+        g.instance("obj_mycircle", 200, 200)  # as the player's creation makes it
+        self.roster("Ann:3;")
+        self.assertEqual(self.ranks(), [["Ann"], [], []])
+
     def test_unlockables_are_found_anywhere_in_the_unlocks(self):
         g = self.game
         for unlocks, key, owned in [("spr_hat_red:spr_cape:", "spr_cape", 1), ("spr_hat_red:spr_cape:", "spr_hat", 1),
@@ -317,6 +330,16 @@ class Catalogue(CircleCase):
         for key, name in cases.items():
             with self.subTest(key=key):
                 self.assertEqual(self.game.call(PLAYER, "circle_shop_item_info", key), name)
+
+    def test_at_most_a_thousand_buff_timers_run(self):
+        g = self.game
+        before = g.count("instances:obj_circlebuff")
+        for _ in range(1000 - before + 1):
+            self.send(CIRCLE_BUFF_TIMES, "s", "2:str>10:900")
+        self.assertEqual(g.count("instances:obj_circlebuff"), 1000)
+        self.assertTrue(any("Circle buff str>10 dropped" in line for line in g.log().splitlines()))
+        self.send(CIRCLE_BUFF_TIMES, "s", "cleared")
+        self.assertEqual(g.count("instances:obj_circlebuff"), 0)
 
     def test_a_timer_counts_down_then_goes(self):
         g = self.game
@@ -459,6 +482,17 @@ class CircleWindow(CircleCase):
             if c[0] == "draw_text" and c[3] in ("Ann", "bob", "carl") and calls[i - 1][0] == "draw_set_colour":
                 colours[c[3]] = calls[i - 1][1]
         self.assertEqual(colours, {"Ann": 0xFFFFFF, "bob": 0xC0C0C0, "carl": 0xFFFFFF})
+
+    def test_a_long_roster_draws_only_the_rows_on_the_screen(self):
+        g = self.game
+        self.roster("".join("m%04d:1;" % n for n in range(2000)))
+        g.step()
+        g.traced()
+        g.step()
+        names = [c[3] for c in g.traced() if c[0] == "draw_text" and str(c[3]).startswith("m")]
+        # Rows from y 192, 42 apart, while their top is on the 720 pixels of the screen: 13, each with its shadow.
+        self.assertEqual(len(names), 2 * 13)
+        self.assertEqual(names[-1], "m0012")
 
     def test_the_shortcuts_open_the_shop_and_the_competition_and_ask_for_their_data(self):
         g = self.game
@@ -811,6 +845,21 @@ class Wheel(CircleCase):
         self.assertEqual(self.ranks(), [[], ["Ann"], ["zed"]])
         g.step()
         self.assertEqual(self.wheel("active"), [0])  # the open window closes the wheel
+
+    def test_a_target_that_leaves_leaves_the_wheel_where_it_was_with_nothing_on_it(self):
+        g = self.game
+        other = self.make("obj_player_dummy", STAND[0] + 300, STAND[1], character="Bob", circle="")
+        self.player(circle="", circle_rank=0)
+        g.command("mouse %d %d" % (STAND[0] + 300, STAND[1]))
+        g.step()
+        self.hold_ctrl(2)
+        self.assertEqual(self.wheel("character_instance", "area_two"), [other, self.asset("spr_iwheel_circle_create")])
+        g.call(str(other), "instance_destroy")
+        g.step(2)
+        self.assertEqual(self.wheel("active", "x", "y", "area_two", "wheel_text"),
+                         [1, STAND[0] + 300, STAND[1] - 10, -1, ""])
+        click(g, STAND[0] + 375, STAND[1] - 10)
+        self.assertEqual(self.prompt("active"), [0])
 
     def test_the_options_on_another_player(self):
         g = self.game
