@@ -812,6 +812,24 @@ class Wheel(CircleCase):
         g.set("obj_prompt", "active", 1)
         g.step()
         self.assertEqual(self.wheel("active"), [0])
+        g.set("obj_prompt", "active", 0)
+        g.step()
+        self.assertEqual(self.wheel("active"), [1])
+        # A shop NPC 150 px away, a walking or a PvP player close it too.
+        shop = self.make("obj_shop", STAND[0] - 150, STAND[1])
+        g.step()
+        self.assertEqual(self.wheel("active"), [0])
+        g.set(str(shop), "x", STAND[0] - 151)
+        g.step()
+        self.assertEqual(self.wheel("active"), [1])
+        for name, value in (("pvp", 1), ("hspd", 2)):
+            with self.subTest(name=name):
+                self.player(**{name: value})
+                g.step()
+                self.assertEqual(self.wheel("active"), [0])
+                self.stand()
+                g.step(2)
+                self.assertEqual(self.wheel("active"), [1])
 
     def test_the_ring_grows_then_its_sectors_follow_the_pointer(self):
         g = self.game
