@@ -4,6 +4,8 @@
 // elite promotes trainees, everyone may leave; each after a yes/no prompt,
 // whose answer sends the circle action. The window changes no membership
 // itself: the server's roster refills its lists.
+#include <span>
+
 #include "scripts/circle_requests.h"
 #include "scripts/circles.h"
 #include "scripts/formatting.h"
@@ -21,31 +23,33 @@ namespace {
 
 constexpr double kRowTop = 92, kRowHeight = 42;
 
-// A rank's column: where its rows take the pointer, their highlight, and
-// where their names are centred.
+// A promote or demote arrow of a selected member's row.
+struct Arrow {
+  int sprite;
+  double box_left;  // the box is 20 pixels wide
+  const char* action;
+};
+constexpr Arrow kEliteArrows[] = {{spr_iwheel_circle_leftarrow, 190, "promote"},
+                                  {spr_iwheel_circle_rightarrow, 330, "demote"}};
+constexpr Arrow kTraineeArrows[] = {{spr_iwheel_circle_leftarrow, 370, "promote"}};
+
+// A rank's column: where its rows take the pointer, their highlight, where
+// their names are centred, and the arrows a player above `arrows_above`
+// gets on them.
 struct Column {
   const Var& list;
   double rank;
   double box_left, box_right;
   double highlight_left, highlight_right;
   double shadow_centre, text_centre;
+  std::span<const Arrow> arrows;
+  double arrows_above;
 };
 const Column kColumns[] = {
-    {royal, 3, 2, 179, 2, 179, 92, 90},
-    {elite, 2, 180, 360, 182, 358, 272, 270},
-    {trainee, 1, 362, 536, 362, 536, 452, 450},
+    {royal, 3, 2, 179, 2, 179, 92, 90, {}, 3},
+    {elite, 2, 180, 360, 182, 358, 272, 270, kEliteArrows, 2},
+    {trainee, 1, 362, 536, 362, 536, 452, 450, kTraineeArrows, 1},
 };
-
-// A promote or demote arrow of a selected row, offered above a rank.
-struct Arrow {
-  double rank_above;
-  int sprite;
-  double box_left;  // the box is 20 pixels wide
-  const char* action;
-};
-constexpr Arrow kPromoteElite = {2, spr_iwheel_circle_leftarrow, 190, "promote"};
-constexpr Arrow kDemoteElite = {2, spr_iwheel_circle_rightarrow, 330, "demote"};
-constexpr Arrow kPromoteTrainee = {1, spr_iwheel_circle_leftarrow, 370, "promote"};
 
 // The prompts of the window's actions: the question, its calling key, and
 // whom it names.
@@ -81,35 +85,20 @@ void Ask(std::string_view action, const Value& subject) {
 
 bool SameName(const Value& a, const Value& b) { return string_lower(a) == string_lower(b); }
 
-// The arrows inside the hovered row of the selected member.
+// The arrows inside the hovered row of the selected member: the one under
+// the pointer alone and larger, a press on it asking; else all of them.
 void DrawArrows(Me me, const Column& column, const Value& top, const Pointer& pointer) {
-  const auto box = [&](const Arrow& a) {
-    return pointer.In(me[startx] + a.box_left, top + 12, me[startx] + a.box_left + 20, top + 27);
-  };
+  if (column.arrows.empty() || !(of(obj_player)[circle_rank] > column.arrows_above)) return;
   const auto draw = [&](const Arrow& a, double scale) {
     draw_sprite_ext(a.sprite, 0, me[startx] + a.box_left + 10, top + 20, scale, scale, 0, c_white, 1);
   };
-  const auto act = [&](const Arrow& a) {
+  for (const Arrow& a : column.arrows) {
+    if (!pointer.In(me[startx] + a.box_left, top + 12, me[startx] + a.box_left + 20, top + 27)) continue;
+    draw(a, 1.2);
     if (pointer.pressed) Ask(a.action, me[list_selection]);
-  };
-  if (&column.list == &elite) {
-    if (!(of(obj_player)[circle_rank] > kPromoteElite.rank_above)) return;
-    if (box(kPromoteElite)) {
-      draw(kPromoteElite, 1.2);
-      act(kPromoteElite);
-    } else if (box(kDemoteElite)) {
-      draw(kDemoteElite, 1.2);
-      act(kDemoteElite);
-    } else {
-      draw(kPromoteElite, 1);
-      draw(kDemoteElite, 1);
-    }
-  } else if (&column.list == &trainee) {
-    if (!(of(obj_player)[circle_rank] > kPromoteTrainee.rank_above)) return;
-    const bool over = box(kPromoteTrainee);
-    draw(kPromoteTrainee, over ? 1.2 : 1);
-    if (over) act(kPromoteTrainee);
+    return;
   }
+  for (const Arrow& a : column.arrows) draw(a, 1);
 }
 
 // One column's rows. Rows below the bottom of the GUI layer are never seen
