@@ -142,6 +142,13 @@ class CircleCase(unittest.TestCase):
         self.game.set("obj_prompt", "answer", value)
         self.game.call("obj_prompt", "event_user", 0)
 
+    def press_prompt_button(self, label):
+        """A click on a button of the open prompt (drawn once first, in the window's lower right)."""
+        self.game.step()
+        sx, sy, w, h = self.prompt("startx", "starty", "width", "height")
+        cx = sx + w // 2
+        click(self.game, cx + {"YES": -55, "CREATE": -55, "NO": 55, "CANCEL": 55}[label], sy + h - 30)
+
     def asset(self, name):
         return int(self.game.call("none", "asset_get_index", name))
 
@@ -192,7 +199,7 @@ class LoginAndRequests(CircleCase):
                 with self.subTest(action=action, answer=answer):
                     self.send(CIRCLE_INVITE, "3*s", action, "bob", "Elms")
                     self.assertEqual(self.prompt("active", "calling"), [1, calling])
-                    sent = self.sent(lambda: self.answer(answer))
+                    sent = self.sent(lambda: self.press_prompt_button("YES" if answer else "NO"))
                     self.assertEqual(sent, [struct.pack("<B", PROMPT_RESPONSE) + action.encode() + b"\0" +
                                             str(answer).encode() + b"\0"])
                     self.assertEqual(self.prompt("active"), [0])
