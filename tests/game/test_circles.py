@@ -476,6 +476,35 @@ class CircleWindow(CircleCase):
         self.assertEqual(self.prompt("text", "calling", "extra_info_one"), ["Leaving Oaks.", "circleleave", CIRCLE])
         self.answer(0)
 
+    def test_a_yes_to_the_windows_questions_sends_its_request_and_a_no_nothing(self):
+        g = self.game
+        self.roster("Ann:3;bob:3;carl:2;Dan:1;")
+        left, button = (WINDOW[0] + 200, WINDOW[1] + 92 + 20), (WINDOW[0] + 520, WINDOW[1] + 380)
+        cases = [  # (row picked, point pressed) -> the texts a yes sends, the line it writes
+            (((1, 0), button), ([b"kick", b"Oaks", b"carl"], [])),
+            (((1, 0), left), ([b"promote", b"Oaks", b"carl"], [])),
+            (((1, 0), (left[0] + 140, left[1])), ([b"demote", b"Oaks", b"carl"], [])),
+            (((0, 0), button), ([b"leave", b"Oaks", b"Ann"], [("2", "", "You left Oaks")])),
+        ]
+        for (row, point), (texts, lines) in cases:
+            for label in ("NO", "YES"):
+                with self.subTest(action=texts[0], answer=label):
+                    g.set("obj_mycircle", "visible", 1)
+                    g.step()
+                    click(g, *self.row(*row))
+                    click(g, *point)
+                    self.assertEqual(self.prompt("active"), [1])
+                    self.chat_at_start = len(g.chat())
+                    sent = self.sent(lambda: self.press_prompt_button(label))
+                    self.assertEqual(self.prompt("active"), [0])
+                    if label == "NO":
+                        self.assertEqual((sent, self.lines()), ([], []))
+                    else:
+                        self.assertEqual([(m[0], strings(m)) for m in sent], [(CIRCLE_ACTION, texts)])
+                        self.assertEqual(self.lines(), lines)
+        # The leave of the issue's example, byte for byte.
+        self.assertEqual(sent, [bytes.fromhex("EB 6C 65 61 76 65 00 4F 61 6B 73 00 41 6E 6E 00")])
+
     def test_names_of_members_not_here_are_silver(self):
         self.roster("Ann:3;bob:3;carl:2;")
         self.make("obj_player_dummy", 3000, 400, character="CARL", circle=CIRCLE)
@@ -590,6 +619,29 @@ class ShopWindow(CircleCase):
             g.step()
             self.assertEqual(self.prompt("active", "answer"), [0, ""])
         self.assertEqual(self.sent(wait_it_out), [])
+
+    def test_a_yes_buys_the_entry_and_waits_for_the_server_a_no_sends_nothing(self):
+        g = self.game
+        cases = [  # (column, row) -> list, entry, price
+            ((0, 0), (1, b"fun>super", 1000)),
+            ((1, 0), (2, b"str>5", 500)),
+            ((2, 1), (3, b"spr_hat_blue>y", 100)),
+        ]
+        self.player(circle_funds=5000, circle_rank=3)
+        for (column, r), (shop_list, entry, price) in cases:
+            for label in ("NO", "YES"):
+                with self.subTest(shop_list=shop_list, answer=label):
+                    g.set("obj_circleshop", "waiting", 0)
+                    self.assertEqual(self.press_row(column, r)[:2], [1, "circleshop%d" % shop_list])
+                    sent = self.sent(lambda: self.press_prompt_button(label))
+                    if label == "NO":
+                        self.assertEqual((sent, g.get("obj_circleshop", "waiting")), ([], 0))
+                        continue
+                    self.assertEqual(len(sent), 1)
+                    head, (price_sent,) = struct.unpack("<BB", sent[0][:2]), struct.unpack("<I", sent[0][-4:])
+                    self.assertEqual((head, sent[0][2:-4], price_sent), ((CIRCLE_SHOP_PURCHASE, shop_list),
+                                                                         entry + b"\0", price))
+                    self.assertEqual(g.get("obj_circleshop", "waiting"), 1)
 
     def test_who_may_buy_what(self):
         g = self.game
@@ -885,6 +937,39 @@ class Wheel(CircleCase):
                          [1, STAND[0] + 300, STAND[1] - 10, -1, ""])
         click(g, STAND[0] + 375, STAND[1] - 10)
         self.assertEqual(self.prompt("active"), [0])
+
+    def ask_on(self, other, circle, rank, roster):
+        """The wheel's question about the other player, opened by a click on its right sector."""
+        g = self.game
+        self.roster(roster)
+        self.player(circle=circle, circle_rank=rank)
+        g.set("obj_prompt", "active", 0)
+        self.point(10, 10)
+        self.hold_ctrl(2)
+        self.assertEqual(self.wheel("character_instance"), [other])
+        self.point(75, 0)
+        click(g, STAND[0] + 75, STAND[1] - 10)
+        self.release_ctrl()
+        return self.prompt("active", "calling")
+
+    def test_the_answers_to_the_wheels_questions_reach_the_server(self):
+        g = self.game
+        other = self.make("obj_player_dummy", STAND[0], STAND[1], character="Bob", circle="")
+        # An invitation: a yes sends it, a no nothing.
+        for label, sent in [("NO", []), ("YES", [[b"invite", b"Oaks", b"Bob"]])]:
+            with self.subTest(invite=label):
+                self.assertEqual(self.ask_on(other, CIRCLE, 2, "Ann:2;x:1;"), [1, "circleinvite"])
+                self.assertEqual([strings(m) for m in self.sent(lambda: self.press_prompt_button(label))], sent)
+        # A new circle: the typed name, its outer blanks gone, with the player picked; a name of two
+        # letters after trimming, or CANCEL, sends nothing.
+        for typed, label, sent in [("  Elm  Tree ", "CREATE", [[b"create", b"Elm Tree", b"Bob"]]),
+                                   (" Ab ", "CREATE", []), ("Elms", "CANCEL", [])]:
+            with self.subTest(typed=typed, button=label):
+                self.assertEqual(self.ask_on(other, "", 0, ""), [1, "circlecreate"])
+                g.command("type " + typed)
+                g.step()
+                self.assertEqual([strings(m) for m in self.sent(lambda: self.press_prompt_button(label))], sent)
+                self.assertEqual(self.prompt("active"), [0])
 
     def test_the_options_on_another_player(self):
         g = self.game
