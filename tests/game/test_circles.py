@@ -532,9 +532,10 @@ class CircleWindow(CircleCase):
 
     def test_the_shortcuts_open_the_shop_and_the_competition_and_ask_for_their_data(self):
         g = self.game
-        for point, window, request in [((WINDOW[0] + 21, WINDOW[1] + 377), "obj_circleshop", b"\x7b"),
+        for point, window, request in [((WINDOW[0] + 12, WINDOW[1] + 368), "obj_circleshop", b"\x7b"),
+                                       ((WINDOW[0] + 29, WINDOW[1] + 385), "obj_circleshop", b"\x7b"),
                                        ((WINDOW[0] + 520, WINDOW[1] + 20), "obj_circlecomp", b"\xd1")]:
-            with self.subTest(window=window):
+            with self.subTest(window=window, point=point):
                 g.set("obj_mycircle", "visible", 1)
                 g.set(window, "visible", 0)
                 g.command("mouse %d %d" % point)
@@ -543,10 +544,13 @@ class CircleWindow(CircleCase):
                 self.assertEqual(sent, [request])
                 self.assertEqual([g.get("obj_mycircle", "visible"), g.get(window, "visible")], [0, 1])
                 g.set(window, "visible", 0)
-        # A press elsewhere sends nothing and changes nothing.
-        g.set("obj_mycircle", "visible", 1)
-        self.assertEqual(self.sent(lambda: click(g, WINDOW[0] + 60, WINDOW[1] + 377)), [])
-        self.assertEqual(g.get("obj_mycircle", "visible"), 1)
+        # A press elsewhere, or just past the shop's box, sends nothing and changes nothing.
+        for point in [(WINDOW[0] + 60, WINDOW[1] + 377), (WINDOW[0] + 30, WINDOW[1] + 377),
+                      (WINDOW[0] + 21, WINDOW[1] + 386), (WINDOW[0] + 11, WINDOW[1] + 377)]:
+            with self.subTest(point=point):
+                g.set("obj_mycircle", "visible", 1)
+                self.assertEqual(self.sent(lambda: click(g, *point)), [])
+                self.assertEqual([g.get("obj_mycircle", "visible"), g.get("obj_circleshop", "visible")], [1, 0])
 
     def test_the_funds_label_shows_the_shop_while_its_button_is_pointed_at(self):
         g = self.game
