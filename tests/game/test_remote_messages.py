@@ -14,11 +14,13 @@ import unittest
 
 from net.peer.local_server import character_record
 from session import InTheWorld, in_the_world
+from test_client import what_the_world_sets
 from test_server_messages import message
 
 LOCAL = "Tester"
 ITEMS = os.path.join(os.path.dirname(__file__), "..", "..", "game", "data", "items.json")
 ITEM_DATABASE = 250
+SAVE_STATE = 44
 
 # PLAYER_SPAWN's fields: (name, type, a value).
 SPAWN = [("character", "s", "Bob"), ("x", "u32", 700), ("y", "u16", 9300), ("hspd", "s16", -4), ("vspd", "s16", 3),
@@ -548,9 +550,13 @@ class Looks(RemoteCase):
         self.assertEqual(self.of("obj_player", "circle", "circle_rank"), ["Owls", 2])
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)
         self.game.set("obj_client", "typing_to", 1)
+        what_the_world_sets(self.game)  # what the save of the circle's items reads
+        self.server.clear()
         self.game.inject(message(93, "s s", LOCAL.upper(), "--"))
         self.assertEqual(self.of("obj_player", "circle", "circle_rank"), ["", 0])
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)
+        # Losing the circle saves the state, its circle items taken away.
+        self.server.wait_for(lambda messages: any(m and m[0] == SAVE_STATE for m in messages))
 
         self.game.set(bob, "sitting", 1)
         self.game.set(bob, "image_index", 3)

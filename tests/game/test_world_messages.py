@@ -442,20 +442,19 @@ class Circles(WorldCase):
         self.shop = self.make("obj_circleshop", waiting=1)
 
     def test_circle_buffs(self):
-        """(target, circle, entry, on, time) -> the paces, the shop's wait and the lines. The shown name is
-        what circle_shop_item_info gives (set here as the circle windows would)."""
-        self.game.set("obj_client", "cb_name", "Super Fun")
+        """(target, circle, entry, on, time) -> the paces, the shop's wait and the lines, which name the
+        entry as the circle shop shows it (a key that names no item shows as a blank)."""
         self.game.set("obj_client", "server_attack_speed", 100)
         self.game.set("obj_client", "server_cooldowns", 100)
-        def sponsored(circle):
-            return [("2", "", circle + " Sponsored a Circle Buff for Server: Super Fun")]
+        def sponsored(circle, name="Super Fun Mode"):
+            return [("2", "", circle + " Sponsored a Circle Buff for Server: " + name)]
 
         cases = [
             ((1, "Others", "fun>super", 0, 60), (100, 100), 1, sponsored("Others")),
             ((1, "Others", "fun>super", 1, 60), (150, 60), 1, sponsored("Others")),
-            ((1, "Knights", "xp>double", 1, 0), (150, 60), 0, sponsored("Knights")),
-            ((2, "Knights", "fun>extreme", 1, 5), (200, 20), 0, [("2", "", "Activated Circle Buff: Super Fun")]),
-            ((3, "Knights", "hat>red", 0, 0), (200, 20), 0, [("2", "", "Bought Circle Unlockable: Super Fun"),
+            ((1, "Knights", "xp>double", 1, 0), (150, 60), 0, sponsored("Knights", " ")),
+            ((2, "Knights", "fun>extreme", 1, 5), (200, 20), 0, [("2", "", "Activated Circle Buff: Extreme Fun Mode")]),
+            ((3, "Knights", "hat>red", 0, 0), (200, 20), 0, [("2", "", "Bought Circle Unlockable:  "),
                                                               ("2", "", "Unlocked item is in your item claim.")]),
             ((2, "Others", "fun>super", 1, 0), (150, 60), 1, []),
             ((3, "Others", "hat>red", 0, 0), (150, 60), 1, []),
