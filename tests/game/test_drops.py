@@ -227,17 +227,19 @@ class GroundItems(DropCase):
         self.assertEqual(self.instances("obj_item"), [unknown])
 
     def test_items_of_every_kind_land_on_the_ground_and_stay(self):
-        """Made-up items of the document (their sprites are the manifest's
-        item placeholders, 40 x 40 about their middle) rest with their mask
-        on the ground; the player walks off first, so nothing picks them up."""
+        """Made-up items of the document that the server drops (their
+        sprites are the manifest's item placeholders, 40 x 40 about their
+        middle) rest with their mask on the ground; the player walks off
+        first, so nothing picks them up."""
         game = self.game
         keys = ("spr_rapier_swift", "spr_zestyhelm", "spr_fused_vh_bow", "spr_consumable_amber",
                 "spr_weaponskin_amber", "spr_mount_amber", "spr_lootbox_amber")
         step_on = self.asset("obj_step_on")
         px, py = self.at_player()
-        for key in keys:
-            self.drop(key, 1, px, py)
+        for n, key in enumerate(keys):  # through the game's own connection
+            self.server.send(message(15, DROP, key, px, py, 1, "Blig", "u%d" % n))
         game.set(self.player, "x", px + 600)
+        game.step_until(lambda: len(self.instances("obj_item")) == len(keys), limit=60)
         items = self.instances("obj_item")
         self.assertEqual([game.get(i, "sprite") for i in items], list(keys))
         for item in items:

@@ -575,6 +575,13 @@ def checked(text, manifest):
 
 
 def main(argv):
+    try:
+        return run(argv)
+    except item_sprites.SpriteError as e:
+        return report([str(e)])
+
+
+def run(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     document = os.path.join(root, "game", "data", "items.json")
     manifest = os.path.join(root, "game", "assets", "sprites.json")

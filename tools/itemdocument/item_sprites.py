@@ -4,8 +4,8 @@ the shops, on the ground), and a dropped item takes its collision mask from
 it, so a key without a sprite is an item that cannot be seen and falls
 through the ground.
 
-Keys that the manifest already holds keep their entries (the game states
-their looks). Every other key gets an item-sized placeholder: 40 x 40 with
+Keys that the manifest already holds keep their entries, whoever wrote
+them. Every other key gets an item-sized placeholder: 40 x 40 with
 its origin at the centre, as the item slots draw items about the middle of
 their 40 x 40 cells. These entries are generated and live in their own band
 of sprite indexes, PLACES, at the end of game/assets/sprites.json: a key
