@@ -106,11 +106,12 @@ void OpenSavedWindow(int first, int32_t object) {
 }
 
 // The puff of mounting, the streak of a dash, the particles that follow
-// the weapon (the petal skins' trail, the fused weapon's sparkle and the
-// weapon effects), the Lit Up hat's glow and the gold-plated hats' sparkles.
+// the weapon (the petal skins' trail, the fused weapon's sparkle, the
+// electric arcs' sparks and the weapon effects), the Lit Up hat's glow and
+// the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
     "Mount cloud",           "Zoomin trail",         "Torched weapon skins",          "Fused weapon sparkle",
-    "Bubbles weapon effect", "Cherry Blossoms weapon effect", "Shooting Star weapon effect",
+    "Electric weapon effect", "Bubbles weapon effect", "Cherry Blossoms weapon effect", "Shooting Star weapon effect",
     "Stellar weapon effect", "Sparky weapon effect", "Smokey weapon effect", "Lit Up hat effect",
     "Gold-plated hat skin effect"};
 
