@@ -10,7 +10,7 @@ import shutil
 import tempfile
 import unittest
 
-from session import GameServer, log_in_a_window, serve_locally, start_client
+from session import InTheWorldInAWindow
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -65,22 +65,13 @@ def dest_alpha_src_colour(b, d):
     return tuple(min(255, round(bc * d[3] / 255 + dc * bc / 255)) for bc, dc in zip(b, d))
 
 
-class WeaponSkinsOnScreen(unittest.TestCase):
+class WeaponSkinsOnScreen(InTheWorldInAWindow):
+    spot = (X, Y)
+
     @classmethod
-    def setUpClass(cls):
-        cls.sprites = manifest_sprites()
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
-        log_in_a_window(cls.game, cls.server)
+    def prepare(cls):
         g = cls.game
-        g.set("obj_client", "view_visible", 1, 0)
-        g.set("obj_client", "view_visible", 0, 1)
-        for name, value in [("sprite_index", cls.index("spr_character_idle")), ("hspd", 0), ("vspd", 0),
-                            ("kxamt", 0), ("sd", 1), ("sitting", 0), ("x", X), ("y", Y), ("image_speed", 0),
-                            ("image_index", 0), ("equipped_hatskin", "no_skin"), ("equipped_hat", "")]:
-            g.set("obj_player", name, value)
-        g.set("global", "settings_gravity", 0)
+        cls.sprites = manifest_sprites()
         g.set("global", "particles", 1)
         # Ground under the player: an attack in the air stops at once.
         ground = g.instance("obj_step_on", X - 200, Y + 32)
@@ -92,20 +83,8 @@ class WeaponSkinsOnScreen(unittest.TestCase):
         # labels over the player.
         for system in ("iticipf_weapon_sys", "iticipf_weapon_sys2"):
             g.call("none", "part_system_automatic_draw", g.get("obj_player", system), 0)
-        g.set("obj_player", "character", "")
-        g.set("obj_player", "circle", "")
-        g.step(3)
-        g.step_until(lambda: g.get("obj_player", "area_fade") == 0, limit=300)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
-
-    @classmethod
-    def index(cls, name):
-        return int(cls.game.call("none", "asset_get_index", name))
+        for name, value in [("character", ""), ("circle", ""), ("equipped_hat", "")]:
+            g.set("obj_player", name, value)
 
     def picture(self, name):
         return Picture(self.sprites[name])
@@ -118,6 +97,20 @@ class WeaponSkinsOnScreen(unittest.TestCase):
         shutil.copy(path, os.path.join(SHOTS, name))
         width, height, rows = read_png(path)
         return rows
+
+    def frame_layers(self, variables, names):
+        """The pixels of the player's work surfaces in `variables` as the
+        next frame's stage leaves them: kept past the stage's end, read,
+        then freed."""
+        g = self.game
+        g.stub("surface_free", 0)
+        g.step()
+        g.unstub("surface_free")
+        layers = [g.get("obj_player", v) for v in variables]
+        pixels = [self.saved(layer, name) for layer, name in zip(layers, names)]
+        for layer in layers:
+            g.call("none", "surface_free", layer)
+        return pixels
 
     def face(self, facing):
         g = self.game
@@ -169,14 +162,9 @@ class WeaponSkinsOnScreen(unittest.TestCase):
                     g.set("obj_player", "stencil_x", 5)
                     g.set("obj_player", "stencil_y", 7)
                     # Kept past the frame's stage, to be read.
-                    g.stub("surface_free", 0)
-                    g.step()
-                    g.unstub("surface_free")
-                    layers = [g.get("obj_player", "stencil_surface1"), g.get("obj_player", "stencil_surface2")]
-                    b_rows = self.saved(layers[0], "vesk_stencil_picture_%s.png" % side)
-                    result = self.saved(layers[1], "vesk_stencil_result_%s.png" % side)
-                    for surface in layers:
-                        g.call("none", "surface_free", surface)
+                    b_rows, result = self.frame_layers(("stencil_surface1", "stencil_surface2"),
+                                                       ("vesk_stencil_picture_%s.png" % side,
+                                                        "vesk_stencil_result_%s.png" % side))
                     self.assertEqual((len(result), len(result[0])), (height, width))
                     # The picture tiled from (-5, -7): it moves up and left.
                     tiled = {(px, py): over_clear(background.at((px + 5) % background.width,
@@ -262,15 +250,10 @@ class WeaponSkinsOnScreen(unittest.TestCase):
                 with self.subTest(facing=side):
                     self.attack("spr_weaponskin_iticipf_icon", 4, facing)
                     g.step(6)  # the bursts build up
-                    g.stub("surface_free", 0)
                     g.screenshot(os.path.join(SHOTS, "vesk_swoosh_%s.png" % side))
-                    g.step()
-                    g.unstub("surface_free")
-                    layers = [g.get("obj_player", "iticipf_surface"), g.get("obj_player", "iticipf_surface2")]
-                    cover = self.saved(layers[0], "vesk_swoosh_cover_%s.png" % side)
-                    light = self.saved(layers[1], "vesk_swoosh_light_%s.png" % side)
-                    for surface in layers:
-                        g.call("none", "surface_free", surface)
+                    cover, light = self.frame_layers(("iticipf_surface", "iticipf_surface2"),
+                                                     ("vesk_swoosh_cover_%s.png" % side,
+                                                      "vesk_swoosh_light_%s.png" % side))
                     hole = {p for p, texel in swoosh.placed(160, 160, facing).items() if swoosh.covers(*texel)}
                     want = {(x, y): (0, 0, 0, 0) if (x, y) in hole else (0, 0, 0, 255)
                             for y in range(320) for x in range(320)}

@@ -1,0 +1,81 @@
+// A frame of twenty remote players attacking with a weapon skin that is
+// drawn through off-screen surfaces, through the whole client on the game's
+// own container: each one's draw event draws its body, hat and labels, then
+// the skin's stage. With the particle skin (the Torched family) the stage
+// makes two 320 x 320 surfaces, cuts the swoosh into a black cover, bursts
+// 100 to 300 particles and draws the whole system (the bursts of the last
+// 30 frames) beneath it, adds the sum onto the scene and frees both
+// surfaces; with the stencil skin it makes two 306 x 168 surfaces, tiles
+// the picture over one, draws the weapon's silhouette on the other, blends
+// the two and frees them. Items are players: the time per item is one
+// player's draw in one frame. The particle system advances between frames,
+// outside the time, as the frame's particle pass would.
+//
+// The reference, in the same run: the same twenty players in the same
+// attack frame with no weapon skin, so each ratio is what the skin's stage
+// costs over the rest of the player's draw.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "assets/sprite.h"
+#include "core/variables.h"
+#include "game_instances.h"
+#include "graphics/batch.h"
+#include "graphics/device.h"
+#include "particles/particles.h"
+#include "world/event_names.h"
+#include "world/events.h"
+#include "world_room.h"
+
+namespace {
+
+constexpr int kPlayers = 20;
+
+// The slash frame of the classic sword, where both skins show.
+void Attack(CInstance* player, const char* skin) {
+  Set(player, "sprite_index", RValue_MakeReal(Sprite_Find("spr_classicsword_attack")));
+  Set(player, "image_index", RValue_MakeReal(4));
+  Set(player, "attacking", RValue_MakeReal(1));
+  SetText(player, "weapons", "spr_classicsword");
+  SetText(player, "equipped_weaponskin", skin);
+  SetText(player, "character", "Swinger");
+}
+
+// What the frame around the draw does, out of the time: the drawing goes
+// to the device and is shown, and the particles age.
+void EndTheFrame(benchmark::State& state) {
+  state.PauseTiming();
+  GR_Batch_Flush();
+  GR_D3D_Device()->Present();
+  ParticleSystem_UpdateAll();
+  state.ResumeTiming();
+}
+
+void DrawAttacking(benchmark::State& state, const char* skin) {
+  GivePhysicsToTheRoom();
+  RValue on = RValue_MakeReal(1);
+  Variable_SetGlobal(Code_Variable_Find("particles"), ARRAY_INDEX_NONE, &on);
+  const std::vector<CInstance*> players = MakeInstances("obj_player_dummy", kPlayers, 60, 500);
+  for (CInstance* player : players) Attack(player, skin);
+  for (auto _ : state) {
+    for (CInstance* player : players) Instance_PerformEvent(player, player, EVENT_DRAW, 0);
+    EndTheFrame(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+  DestroyAll(players);
+}
+
+void BM_RemotePlayers_ParticleSwoosh(benchmark::State& state) {
+  DrawAttacking(state, "spr_weaponskin_iticipf_icon");
+}
+void BM_RemotePlayers_StencilSkin(benchmark::State& state) {
+  DrawAttacking(state, "spr_weaponskin_stencilconstellation_icon");
+}
+void BM_RemotePlayers_NoSkinReference(benchmark::State& state) { DrawAttacking(state, "no_skin"); }
+
+BENCHMARK(BM_RemotePlayers_ParticleSwoosh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemotePlayers_StencilSkin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemotePlayers_NoSkinReference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
