@@ -11,14 +11,19 @@
 // player's draw in one frame. The particle system advances between frames,
 // outside the time, as the frame's particle pass would.
 //
-// The reference, in the same run: the same twenty players in the same
+// The references, in the same run: the same twenty players in the same
 // attack frame with no weapon skin, so each ratio is what the skin's stage
-// costs over the rest of the player's draw.
+// costs over the rest of the player's draw; and the surface work alone of
+// twenty stencil stages (two surfaces made, each made the target, cleared
+// and released, then freed), which is what a pool of kept surfaces could
+// save.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/callable.h"
 #include "core/variables.h"
 #include "game_instances.h"
 #include "graphics/batch.h"
@@ -74,8 +79,40 @@ void BM_RemotePlayers_StencilSkin(benchmark::State& state) {
 }
 void BM_RemotePlayers_NoSkinReference(benchmark::State& state) { DrawAttacking(state, "no_skin"); }
 
+// A builtin by name, called with real arguments.
+RValue Call(const char* name, std::initializer_list<double> arguments) {
+  int32_t callable = CALLABLE_NONE;
+  Callable_Resolve(name, &callable);
+  std::vector<RValue> values;
+  for (double a : arguments) values.push_back(RValue_MakeReal(a));
+  std::vector<RValue*> pointers;
+  for (RValue& v : values) pointers.push_back(&v);
+  RValue result = RValue_MakeUndefined();
+  Callable_Call(nullptr, nullptr, result, int(values.size()), callable, pointers.data());
+  return result;
+}
+
+void BM_RemotePlayers_StencilSurfacesAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int player = 0; player < kPlayers; ++player) {
+      double surfaces[2];
+      for (double& surface : surfaces) {
+        RValue made = Call("surface_create", {306, 168});
+        surface = RValue_AsReal(&made);
+        Call("surface_set_target", {surface});
+        Call("draw_clear_alpha", {16777215, 0});
+        Call("surface_reset_target", {});
+      }
+      for (double surface : surfaces) Call("surface_free", {surface});
+    }
+    EndTheFrame(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+
 BENCHMARK(BM_RemotePlayers_ParticleSwoosh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemotePlayers_StencilSkin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemotePlayers_NoSkinReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemotePlayers_StencilSurfacesAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
