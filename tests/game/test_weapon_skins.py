@@ -92,6 +92,27 @@ class Swooshes:
                     chosen = self.game.get(player, "iticipf_swoosh_sprite")
                     self.assertEqual(chosen, self.sprite(drawn[0]) if drawn else 0)
 
+    def test_every_form_of_a_remote_player_shows_its_skin(self):
+        # (case, the local player's in_cu and status, the remote state,
+        # whether the swoosh shows).
+        cases = [("possessed", (0, 1), dict(possessed=1), True),
+                 ("hidden from status 90", (0, 90), dict(hat="spr_blind"), True),
+                 ("seen by staff", (0, 91), dict(hat="spr_blind"), True),
+                 ("no sprite", (0, 1), dict(sprite="no sprite"), True),
+                 ("the other cut-scene state", (1, 1), dict(in_cu=0), False)]
+        try:
+            for name, (in_cu, status), state, shown in cases:
+                with self.subTest(name):
+                    self.game.set("obj_player", "in_cu", in_cu)
+                    self.game.set("obj_player", "status", status)
+                    calls = self.attack("remote", self.dummy, REMOTE_START, "spr_classicsword", 4,
+                                        equipped_weaponskin=PARTICLES, **state)
+                    self.assertEqual(self.swooshes(calls),
+                                     [("spr_iticipf_swoosh_classicsword", WHITE)] if shown else [])
+        finally:
+            self.game.set("obj_player", "in_cu", 0)
+            self.game.set("obj_player", "status", 1)
+
     def test_frames_no_swoosh_sprite_holds_draw_nothing(self):
         # The rules admit every frame of these; the game has no swoosh of
         # these frames: the look-up gives -1 and nothing is composed.
@@ -406,9 +427,9 @@ class Lightning:
                     self.assertEqual(segments[0][2], self.game.get(player, "y"))
                     self.assertLess(segments[-1][4], self.game.get(player, "y") - 300)
                     self.assertEqual(self.game.get(player, "bolted_hit"), 0)
+                    self.assertEqual(self.game.call("none", "draw_get_colour"), WHITE)
+                    self.assertEqual(self.game.call("none", "draw_get_alpha"), 1)
                     if start is None:
-                        self.assertEqual(self.game.call("none", "draw_get_colour"), WHITE)
-                        self.assertEqual(self.game.call("none", "draw_get_alpha"), 1)
                         self.game.traced()
                         self.game.call(player, "event_perform", EV_DRAW, 0)
                         calls = self.game.traced()
