@@ -10,11 +10,12 @@ the screen in test_weapon_skins_window."""
 import unittest
 
 from test_player_drawing import DRAWING, LOCAL_START, REMOTE_START, X, Y, Drawing, of_kind, r
+from test_monster_messages import existing
 from test_remote_messages import in_play, spawn
 from test_server_messages import message
 
 EV_DRAW = 8
-PLAYER_ATTACK, PVP_HIT = 18, 30
+PLAYER_ATTACK, MONSTER_HIT, PVP_HIT = 18, 24, 30
 WHITE, RED, TEAL = 16777215, 255, 8421376
 TRACED = DRAWING + ("draw_line_width", "draw_sprite_tiled", "draw_set_blend_mode_ext", "draw_clear",
                     "part_system_drawit", "surface_resize", "surface_set_target", "surface_reset_target")
@@ -23,6 +24,7 @@ PARTICLES = "spr_weaponskin_iticipf_icon"
 PATTERN = "spr_weaponskin_wsfitirainbow_icon"
 GLITCH = "spr_weaponskin_stencilglitch_icon"
 ELECTRIC = "spr_weaponeffect_electric_icon"
+BOLTED = "spr_hitskin_bolted_icon"
 
 
 class Effects(Drawing):
@@ -498,17 +500,32 @@ class InTheRunningClient(Effects):
         finally:
             self.game.call("none", "instance_destroy", ground)
 
-    def test_a_bolted_hit_the_server_reports_strikes_the_player(self):
+    def test_a_bolted_hit_the_server_reports_strikes_its_target(self):
+        """The server's hits with the bolted skin, on the local player, on a
+        remote player and on a monster: the next drawn frame shows the
+        target's bolt (eight wide and eight narrow segments), then none."""
         in_play(self.game)
+        at_x, at_y = int(self.game.get("obj_player", "x")) + 300, int(self.game.get("obj_player", "y"))
+        self.game.inject(spawn(character="Bob", x=at_x, y=at_y, hspd=0, vspd=0, state="standing", mounted=0,
+                               emoting="0", possession="0:spr_flowa:0"))
+        self.game.inject(existing("spr_bleep", "b1", hp=100, x=at_x + 200, y=at_y))
         self.game.step()
-        self.game.traced()
-        self.game.inject(message(PVP_HIT, "s u16 s u8 s s u8 s", "Tester", 90, "n", 1, "Bob",
-                                 "spr_hitskin_bolted_icon", 5, "1"))
-        self.assertEqual(self.game.get("obj_player", "bolted_hit"), 1)
-        self.game.step()
-        self.assertEqual(len(self.segments(self.game.traced())), 16)
-        self.assertEqual(self.game.get("obj_player", "bolted_hit"), 0)
-
+        bob = self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Bob")
+        monster = self.game.call("obj_client", "get_monster_instance_from_mid", "b1")
+        hit = "s u16 s u8 s s u8 s"
+        cases = [("local player", "obj_player", message(PVP_HIT, hit, "Tester", 90, "n", 1, "Ann", BOLTED, 5, "1")),
+                 ("remote player", str(bob), message(PVP_HIT, hit, "Bob", 90, "n", 1, "Ann", BOLTED, 5, "1")),
+                 ("monster", str(monster), message(MONSTER_HIT, "s u32 s s", "b1", 90, BOLTED, "1"))]
+        for name, target, payload in cases:
+            with self.subTest(name):
+                self.game.traced()
+                self.game.inject(payload)
+                self.assertEqual(self.game.get(target, "bolted_hit"), 1)
+                self.game.step()
+                self.assertEqual([c[5] for c in self.segments(self.game.traced())], [3.7, 1.3] * 8)
+                self.assertEqual(self.game.get(target, "bolted_hit"), 0)
+                self.game.step()
+                self.assertEqual(self.segments(self.game.traced()), [])
 
 if __name__ == "__main__":
     unittest.main()
