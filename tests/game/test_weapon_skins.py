@@ -67,6 +67,7 @@ class Swooshes:
             ("wooden club 0", PARTICLES, "spr_woodenclub", 0, ("spr_iticipf_swoosh_woodenclub_0", WHITE)),
             ("shivera 7", PARTICLES, "spr_shivera", 7, ("spr_iticipf_swoosh_shivera_7", WHITE)),
             ("a weapon without swooshes", PARTICLES, "spr_noark", 4, None),
+            ("no weapon sprite", PARTICLES, -1, 4, None),
             ("veskillusion 7, pattern", PATTERN, "spr_veskillusion", 7, None),
             ("veskillusion 6, pattern", PATTERN, "spr_veskillusion", 6, ("spr_iticipf_swoosh_veskillusion_6", black)),
             ("classic sword 4, pattern", PATTERN, "spr_classicsword", 4, ("spr_iticipf_swoosh_classicsword", black)),
@@ -283,7 +284,8 @@ class Stencils:
         # A weapon without a silhouette, no attack, or no stencil skin:
         # nothing drawn, the offsets kept.
         for who, player, start in self.players():
-            for name, weapon, state in [("fists", "spr_punch", {}), ("no attack", "spr_classicsword", dict(attacking=0)),
+            for name, weapon, state in [("fists", "spr_punch", {}), ("no weapon sprite", -1, {}),
+                                        ("no attack", "spr_classicsword", dict(attacking=0)),
                                         ("attacking 0.7", "spr_classicsword", dict(attacking=0.7)),
                                         ("no stencil skin", "spr_classicsword",
                                          dict(equipped_weaponskin="spr_weaponskin_ghost_icon"))]:
@@ -358,7 +360,7 @@ class Lightning:
                  ("spr_classicsword", -0.5, 1, (-10, -20)), ("spr_kick", 2, -1, (-33, -13)),
                  ("spr_kick", 1.5, 1, None), ("spr_punch", 1, 1, (30, -42)), ("spr_punch", "1", 1, None),
                  ("spr_hstone", 2.9999, 1, (7, -21)), ("spr_hstone", 3, 1, None), ("spr_recurvebow", 4, 1, None),
-                 ("spr_noark", 1, 1, None), ("spr_classicsword", 9, 1, None)]
+                 ("spr_noark", 1, 1, None), ("spr_classicsword", 9, 1, None), (-1, 1, 1, None)]
         player = "obj_player"
         for weapon, frame, facing, centre in cases:
             with self.subTest(weapon=weapon, frame=frame, facing=facing):
