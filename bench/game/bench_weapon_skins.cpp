@@ -28,6 +28,7 @@
 #include "game_instances.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
+#include "graphics/surface.h"
 #include "particles/particles.h"
 #include "world/event_names.h"
 #include "world/events.h"
@@ -63,10 +64,14 @@ void DrawAttacking(benchmark::State& state, const char* skin) {
   Variable_SetGlobal(Code_Variable_Find("particles"), ARRAY_INDEX_NONE, &on);
   const std::vector<CInstance*> players = MakeInstances("obj_player_dummy", kPlayers, 60, 500);
   for (CInstance* player : players) Attack(player, skin);
+  // The first frame makes what a skin keeps; no frame after it may keep more.
+  for (CInstance* player : players) Instance_PerformEvent(player, player, EVENT_DRAW, 0);
+  const int32_t surfaces = GR_Surface_Count();
   for (auto _ : state) {
     for (CInstance* player : players) Instance_PerformEvent(player, player, EVENT_DRAW, 0);
     EndTheFrame(state);
   }
+  if (GR_Surface_Count() != surfaces) state.SkipWithError("the attack frames left surfaces behind");
   state.SetItemsProcessed(state.iterations() * kPlayers);
   DestroyAll(players);
 }
