@@ -2,8 +2,9 @@
 pictures the client composes and from the screen, against references
 computed here from the manifest's own pictures: the stencil skin's picture
 within the weapon's silhouette, the pattern skin's fill of the swoosh, and
-the particle skin's light, which shows only through the swoosh. The test
-pictures are asymmetric, so a picture mirrored the wrong way fails."""
+the particle skin's light, which shows only through the swoosh and is
+added onto the scene. The test pictures are asymmetric, so a picture
+mirrored the wrong way fails."""
 import json
 import os
 import shutil
@@ -240,8 +241,8 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
     def test_the_particle_light_shows_only_through_the_swoosh(self):
         """The frame's two layers, kept past the stage: the black cover
         with the swoosh's hole, and the sum added onto the scene (black adds
-        nothing), which holds light only inside the hole. The frame is kept
-        as a screenshot."""
+        nothing), which holds light only inside the hole; and the screen,
+        where that light brightens the sky within the swoosh alone."""
         g = self.game
         swoosh = self.picture("spr_iticipf_swoosh_classicsword")
         try:
@@ -250,7 +251,10 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
                 with self.subTest(facing=side):
                     self.attack("spr_weaponskin_iticipf_icon", 4, facing)
                     g.step(6)  # the bursts build up
-                    g.screenshot(os.path.join(SHOTS, "vesk_swoosh_%s.png" % side))
+                    shot = os.path.join(SHOTS, "vesk_swoosh_%s.png" % side)
+                    g.screenshot(shot)
+                    g.step()  # the picture is taken as the next frame is shown
+                    self.light_added_within(shot, swoosh, facing)
                     cover, light = self.frame_layers(("iticipf_surface", "iticipf_surface2"),
                                                      ("vesk_swoosh_cover_%s.png" % side,
                                                       "vesk_swoosh_light_%s.png" % side))
@@ -265,6 +269,25 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
                     self.assertGreater(lit, len(hole) // 4, "the light shows in the swoosh")
         finally:
             self.stop()
+
+    def light_added_within(self, shot, swoosh, facing):
+        """On the screen, over the sky: the swoosh's pixels no darker than
+        the sky and mostly brighter (the light is added), the rest of its
+        box the sky itself. The body's rows below are left out."""
+        g = self.game
+        vx, vy = g.get("obj_client", "view_xview", 0), g.get("obj_client", "view_yview", 0)
+        _, _, rows = read_png(shot)
+        body_top = g.get("obj_player", "bbox_top")
+        box = {p: texel for p, texel in swoosh.placed(X, Y, facing).items() if p[1] < body_top}
+        sky = rows[int(min(y for _, y in box) - vy) - 4][int(min(x for x, _ in box) - vx) - 4][:3]
+        on_screen = {p: rows[int(p[1] - vy)][int(p[0] - vx)][:3] for p in box}
+        inside = [p for p, texel in box.items() if swoosh.covers(*texel)]
+        outside = [(p, on_screen[p]) for p, texel in box.items() if not swoosh.covers(*texel) and on_screen[p] != sky]
+        self.assertEqual(outside[:5], [], shot)
+        darker = [(p, on_screen[p]) for p in inside if any(c < s for c, s in zip(on_screen[p], sky))]
+        self.assertEqual(darker[:5], [], shot)
+        brighter = sum(1 for p in inside if sum(on_screen[p]) > sum(sky) + 30)
+        self.assertGreater(brighter, len(inside) // 4, shot)
 
 
 if __name__ == "__main__":
