@@ -111,7 +111,8 @@ void OpenSavedWindow(int first, int32_t object) {
 // (a type that makes particles of another is made after it): the hit
 // skins' bursts, the mount puff and the rare sparkle, the hat skins, the
 // seats, the emotes, the trail skins (the pi trail the local player's own)
-// with the dash streak, the particles that follow the weapon, the Lit Up
+// with the dash streak, the particles that follow the weapon (the electric
+// arcs' sparks among them), the Lit Up
 // hat's glow and the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
     "Comical hit skin",
@@ -178,6 +179,7 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
     "Fuming hat skin effect",
     "Bells and holly hit skin",
     "Holiday ornaments hit skin",
+    "Electric weapon effect",
     "Bubbles weapon effect",
     "Cherry Blossoms weapon effect",
     "Shooting Star weapon effect",
