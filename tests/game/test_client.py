@@ -196,8 +196,11 @@ class WorldEntry(unittest.TestCase):
             i = int(self.game.call("none", "instance_create", x, y, monster))
             self.game.set(str(i), "sprite", sprite)
             made.append(i)
-        near = int(self.game.call("none", "instance_create", 10000, bottom + 1999, dummy))
-        far = int(self.game.call("none", "instance_create", 10000, bottom + 2001, dummy))
+        # A remote player's box rises from its feet, its origin, to its head.
+        mask = int(self.game.call("none", "asset_get_index", "spr_character_mask"))
+        rise = int(self.game.call("none", "sprite_get_yoffset", mask))
+        near = int(self.game.call("none", "instance_create", 10000, bottom + 1999 + rise, dummy))
+        far = int(self.game.call("none", "instance_create", 10000, bottom + 2001 + rise, dummy))
         self.game.set(CLIENT, "status", 0)
         self.game.step()
         self.assertEqual([self.game.get(str(i), "visible") for i in made], [int(v) for *_, v in placed])
