@@ -101,6 +101,7 @@
   X(ds_list_find_value)          \
   X(ds_list_shuffle)             \
   X(ds_list_size)                \
+  X(ds_list_sort)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
   X(ds_map_create)               \

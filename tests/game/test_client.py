@@ -436,7 +436,8 @@ class StartUp(unittest.TestCase):
                 for name, value in expected.items():
                     self.assertEqual(self.game.get(str(client), name), value, name)
                 self.assertEqual(self.game.get(str(client), "mod_move") is not None, has_list)
-                self.assertEqual(self.game.count("ds_list") - lists, 8 + (1 if has_list else 0))
+                # The client's own lists, and the circle window's three rank lists.
+                self.assertEqual(self.game.count("ds_list") - lists, 11 + (1 if has_list else 0))
                 self.forget(client)
 
     def test_boss_battle_start_up(self):

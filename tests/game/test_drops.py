@@ -309,6 +309,9 @@ class FallingMovement(DropCase):
             ("into a ceiling", [("obj_step_on", 0, -40)], (2, -12, 1), 1, (2, -8, 2, 0, 1)),
             ("against a wall", ground + [("obj_step_on", 34, 0)], (4, 0, 0), 1, (2, 0, 0, 0, 0)),
             ("a slow slide", ground, (0.3, 0, 0), 3, (3, 0, 0.3, 0, 0)),
+            # Speeds the server's gravity can reach: a step still ends, after
+            # a thousand pixels on each axis.
+            ("an absurd speed", [], (1e9, 1e9, 1), 1, (1000, 1000, 1e9, 1e9, 1)),
         ]
         for what, blocks, (hspd, vspd, inair), steps, expected in cases:
             with self.subTest(what=what):

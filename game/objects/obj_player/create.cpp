@@ -8,6 +8,7 @@
 #include "data/pi_text.h"
 #include "data/player_effects.h"
 #include "objects/obj_player/player.h"
+#include "scripts/circles.h"
 #include "scripts/cosmetics.h"
 #include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
@@ -239,7 +240,7 @@ GAME_EVENT(obj_player, Create, 0) {
   me[haty] = me[y];
   MakeBalloonHolder(me, 1);
   if (me[equipped_hat] == "spr_headphones") hat_particles(me[id], "spr_headphones", 1);
-  // init_roster() comes with the circle windows.
+  init_roster();  // the circle window's lists, once the player has its name
 }
 
 }  // namespace game
