@@ -486,7 +486,7 @@ class InTheRunningClient(Effects):
         ground, then its attack: the frames of the slash show the swoosh."""
         in_play(self.game)
         at_x, at_y = int(self.game.get("obj_player", "x")) + 60, int(self.game.get("obj_player", "y"))
-        ground = self.game.instance("obj_step_on", at_x - 200, at_y + 32)
+        ground = self.game.instance("obj_step_on", at_x - 200, at_y)  # under the feet
         self.game.set(str(ground), "sprite_index", self.sprite("spr_block1"))
         self.game.set(str(ground), "image_xscale", 20)
         try:

@@ -75,7 +75,7 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
         cls.sprites = manifest_sprites()
         g.set("global", "particles", 1)
         # Ground under the player: an attack in the air stops at once.
-        ground = g.instance("obj_step_on", X - 200, Y + 32)
+        ground = g.instance("obj_step_on", X - 200, Y)  # its top under the feet
         g.set(str(ground), "sprite_index", cls.index("spr_block1"))
         g.set(str(ground), "image_xscale", 20)
         # The petal skins' trail and its swoosh particles along the blade,
@@ -249,12 +249,16 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
             for facing in (1, -1):
                 side = "right" if facing == 1 else "left"
                 with self.subTest(facing=side):
-                    self.attack("spr_weaponskin_iticipf_icon", 4, facing)
-                    g.step(6)  # the bursts build up
-                    shot = os.path.join(SHOTS, "vesk_swoosh_%s.png" % side)
-                    g.screenshot(shot)
-                    g.step()  # the picture is taken as the next frame is shown
-                    self.light_added_within(shot, swoosh, facing)
+                    # The same frame of the swing without the skin, then with it.
+                    shots = []
+                    for skin, name in (("no_skin", "vesk_swoosh_plain_%s.png"), ("spr_weaponskin_iticipf_icon",
+                                                                                 "vesk_swoosh_%s.png")):
+                        self.attack(skin, 4, facing)
+                        g.step(6)  # the bursts build up
+                        shots.append(os.path.join(SHOTS, name % side))
+                        g.screenshot(shots[-1])
+                        g.step()  # the picture is taken as the next frame is shown
+                    self.light_added_within(*shots, swoosh, facing)
                     cover, light = self.frame_layers(("iticipf_surface", "iticipf_surface2"),
                                                      ("vesk_swoosh_cover_%s.png" % side,
                                                       "vesk_swoosh_light_%s.png" % side))
@@ -270,23 +274,25 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
         finally:
             self.stop()
 
-    def light_added_within(self, shot, swoosh, facing):
-        """On the screen, over the sky: the swoosh's pixels no darker than
-        the sky and mostly brighter (the light is added), the rest of its
-        box the sky itself. The body's rows below are left out."""
+    def light_added_within(self, plain_shot, shot, swoosh, facing):
+        """On the screen: within the swoosh's box, its pixels no darker than
+        the same frame without the skin and mostly brighter (the light is
+        added, over the sky and the body alike), the rest of the box as it
+        was without the skin."""
         g = self.game
         vx, vy = g.get("obj_client", "view_xview", 0), g.get("obj_client", "view_yview", 0)
+        _, _, plain_rows = read_png(plain_shot)
         _, _, rows = read_png(shot)
-        body_top = g.get("obj_player", "bbox_top")
-        box = {p: texel for p, texel in swoosh.placed(X, Y, facing).items() if p[1] < body_top}
-        sky = rows[int(min(y for _, y in box) - vy) - 4][int(min(x for x, _ in box) - vx) - 4][:3]
-        on_screen = {p: rows[int(p[1] - vy)][int(p[0] - vx)][:3] for p in box}
+        box = swoosh.placed(X, Y, facing)
+        screen = lambda p, pixels: pixels[int(p[1] - vy)][int(p[0] - vx)][:3]
         inside = [p for p, texel in box.items() if swoosh.covers(*texel)]
-        outside = [(p, on_screen[p]) for p, texel in box.items() if not swoosh.covers(*texel) and on_screen[p] != sky]
+        outside = [(p, screen(p, rows)) for p, texel in box.items()
+                   if not swoosh.covers(*texel) and screen(p, rows) != screen(p, plain_rows)]
         self.assertEqual(outside[:5], [], shot)
-        darker = [(p, on_screen[p]) for p in inside if any(c < s for c, s in zip(on_screen[p], sky))]
+        darker = [(p, screen(p, rows)) for p in inside
+                  if any(c < s for c, s in zip(screen(p, rows), screen(p, plain_rows)))]
         self.assertEqual(darker[:5], [], shot)
-        brighter = sum(1 for p in inside if sum(on_screen[p]) > sum(sky) + 30)
+        brighter = sum(1 for p in inside if sum(screen(p, rows)) > sum(screen(p, plain_rows)) + 30)
         self.assertGreater(brighter, len(inside) // 4, shot)
 
 
