@@ -25,7 +25,6 @@ struct DebuggerServices {
   bool (*gameEnding)() = nullptr;       // the run is ending: stop waiting
   bool (*quitReceived)() = nullptr;     // the window was closed
   int64_t (*lastFrameTime)() = nullptr; // microseconds of the last frame
-  int32_t (*frameRate)() = nullptr;
   void (*restartGame)() = nullptr;
   void (*bringToFront)() = nullptr;     // the window, when the debugger lets go
   // The left mouse button's state and the mouse in room coordinates.

@@ -5,6 +5,7 @@
 
 #include "core/array_ref.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
 #include "data/buffer.h"
@@ -71,7 +72,7 @@ void FrameStatus(RequestReader& in, DebugWriter& out) {
   if (detailed) {
     out.U32(uint32_t(link.frameTimes.size()));
     for (float t : link.frameTimes) out.F32(t);
-    out.S32(services.frameRate != nullptr ? services.frameRate() : 0);
+    out.S32(int32_t(Game_FrameRate()));
     link.frameTimes.clear();
   } else {
     out.S32(link.frameTimeCount > 0 ? int32_t(link.frameTimeSum / link.frameTimeCount) : 0);

@@ -38,8 +38,6 @@ struct ParticleLayerServices {
 };
 
 struct ParticleServices {
-  int32_t (*roomSpeed)() = nullptr;        // steps a second the game is meant to run at
-  int32_t (*framesPerSecond)() = nullptr;  // frames counted in the last whole second
   void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
   ParticleLayerServices layers;
 };

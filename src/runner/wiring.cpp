@@ -271,22 +271,15 @@ void BindDisplay() {
 }
 
 // ---------------------------------------------------------------------------
-// Audio: the per-frame tick, hard stops at game end, the output device and the
-// frame rate fades are counted in; the hardware quits at shut-down.
+// Audio: the per-frame tick, hard stops at game end, the output device; the
+// hardware quits at shut-down.
 // ---------------------------------------------------------------------------
-int32_t AudioFramesPerSecond() {
-  if (Runner_Config().header.secondGeneration) return int32_t(FrameTimer_GetFPS(FrameTimer_Main()));
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 30;
-}
-
 void BindAudio() {
   // Sounds by name in code: both sound kinds name the container's sounds.
   Code_Constant_SetResourceFinder(ConstantResource::Sound, Audio_FindSoundByName);
   Code_Constant_SetResourceFinder(ConstantResource::Audio, Audio_FindSoundByName);
   Frame_Services().soundTick = Sound_Tick;
   Frame_Services().gameEnd = [] { Audio_StopAll(true); };
-  Audio_SetFrameRateSource(AudioFramesPerSecond);
   // A headless run has no one to listen: the null device keeps sound timing.
   if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
     AudioOutput_Select(AudioOutputKind::Null);
@@ -321,9 +314,6 @@ void BindPlatformServices() {
     state.switchReturn = Loader_State().gamePath;
     state.switchSavePrefix = saveFolder;
   };
-  platform.windowSize = Window_GetClientSize;
-  platform.windowHasFocus = [] { return Window_State().focus; };
-  platform.letterbox = Window_GetLetterbox;
   platform.runScript = RunCallbackScript;
   platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
   InstanceVariables_SetIapDataSource(IAP_DataMapId);
@@ -394,8 +384,8 @@ void FillUsageReport(UsageReportFacts* facts) {
   facts->version[1] = header.minorVersion;
   facts->version[2] = header.releaseVersion;
   facts->version[3] = header.buildVersion;
-  facts->windowWidth = Display_State().clientWidth;
-  facts->windowHeight = Display_State().clientHeight;
+  facts->windowWidth = GR_Display().width;
+  facts->windowHeight = GR_Display().height;
   const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
   facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
 }
@@ -439,17 +429,6 @@ void BindDebugOverlay() {
   Debug_TextHooks().width = DebugTextWidth;
   DebugOverlaySources& sources = DebugOverlay_Sources();
   sources.presentTime = GR_PresentTime;
-  sources.baseWidth = [] { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; };
-  sources.baseHeight = [] { return GR_AppSurface().height > 0 ? GR_AppSurface().height : 480; };
-  sources.drawSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
-  sources.areaSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : Display_State().clientWidth;
-    *h = room != nullptr ? room->height : Display_State().clientHeight;
-  };
   sources.mouse = [](int32_t* x, int32_t* y) {
     *x = Window_State().mouseX;
     *y = Window_State().mouseY;
@@ -513,24 +492,12 @@ void BindText() {
 }
 
 // ---------------------------------------------------------------------------
-// Scene: the room drawn each frame into the application surface, shown in
-// the window's letterbox, with the cursor sprite at the pointer; what the
-// sprite drawing builtins read of instances and rooms
+// Scene: the room drawn each frame; what the sprite drawing builtins read of
+// instances and rooms
 // ---------------------------------------------------------------------------
 
 void BindScene() {
   Frame_Services().drawRoom = GR_Room_Draw;
-  SceneWindow& window = Scene_Window();
-  window.letterbox = Window_GetLetterbox;
-  window.windowSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
-  window.windowColour = Display_WindowColour;
-  window.mouse = [](int32_t* x, int32_t* y) {
-    *x = Window_State().mouseX;
-    *y = Window_State().mouseY;
-  };
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;
   world.roomSize = Scene_RoomSize;
@@ -564,7 +531,7 @@ void BindCamerasAndLayers() {
 }
 
 // ---------------------------------------------------------------------------
-// Surfaces and shaders: the window and room facts the screen builtins read;
+// Surfaces and shaders: the room facts the screen builtins read;
 // buffers move surface pixels through the device's read-back; shader names
 // ---------------------------------------------------------------------------
 
@@ -572,11 +539,6 @@ TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surfac
 
 void BindSurfaces() {
   GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  hooks.letterbox = Window_GetLetterbox;
-  hooks.windowSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
   hooks.roomSize = [](int32_t* w, int32_t* h) {
     const CRoom* room = Room_Current();
     *w = room != nullptr ? room->width : 0;
@@ -722,7 +684,6 @@ void BindDebugger() {
   services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.frameRate = [] { return int32_t(Game_FrameRate()); };
   services.restartGame = Command_GameRestart;
   services.mouseInRoom = [](int32_t* x, int32_t* y) {
     IO_DeviceMouseToRoom(0, x, y);
@@ -782,19 +743,12 @@ void BindSteam() {
 
 // ---------------------------------------------------------------------------
 // Particles: the frame's particle pass, the effects cleared as a room is
-// entered, the room and frame facts the effects scale by
+// entered, the room size the effects are placed in
 // ---------------------------------------------------------------------------
 void BindParticles() {
   Frame_Services().particles = ParticleSystem_UpdateAll;
   World_RoomHooks().entering = Effect_Clear;
   ParticleServices& particles = Particle_Services();
-  // In rooms with layers the game's frame rate stands for the room speed.
-  particles.roomSpeed = [] {
-    if (Runner_Config().header.secondGeneration) return int32_t(Runner_Config().header.gameSpeed);
-    const CRoom* room = Room_Current();
-    return room != nullptr ? room->speed : 30;
-  };
-  particles.framesPerSecond = Runner_FPS;
   particles.roomSize = [](int32_t* w, int32_t* h) {
     const CRoom* room = Room_Current();
     *w = room != nullptr ? room->width : 0;
@@ -819,14 +773,6 @@ void BindParticles() {
 const GR_SpriteKindDrawer kVectorDrawer{Vector_Draw, Vector_DrawTiled, Vector_DrawShapeItem, Vector_ShapeCollision};
 const GR_SpriteKindDrawer kSkeletonDrawer{Skeleton_DrawSprite, nullptr, nullptr, nullptr};
 
-// New-style games count frames by the frame timer's rate, older ones by the
-// room's speed.
-int32_t SkeletonFrameRate() {
-  if (Runner_Config().header.secondGeneration) return int32_t(Runner_FPS());
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 30;
-}
-
 int32_t EventDataMap() {
   const int32_t skeleton = Skeleton_EventData();
   return skeleton >= 0 ? skeleton : Gesture_EventData();
@@ -837,7 +783,6 @@ void BindSpriteKinds() {
   GR_Sprite_SetKindDrawer(SPRITE_KIND_VECTOR, &kVectorDrawer);
   Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
-  Skeleton_SetRateSource(SkeletonFrameRate);
   Skeleton_BindWorldHooks();
   InstanceVariables_SetEventDataSource(EventDataMap);
 }

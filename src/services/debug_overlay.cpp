@@ -7,11 +7,14 @@
 
 #include "core/console.h"
 #include "graphics/batch.h"
+#include "graphics/display_facts.h"
 #include "graphics/gui.h"
 #include "graphics/render_state.h"
+#include "graphics/surface.h"
 #include "graphics/transform.h"
 #include "platform/timing.h"
 #include "stdlib/builtins_misc.h"
+#include "world/room.h"
 
 namespace {
 
@@ -52,11 +55,17 @@ DebugOverlayDraw g_draw = DebugOverlay_GraphicsDraw();
 DebugTextHooks g_text;
 
 uint64_t Now() { return g_sources.now != nullptr ? g_sources.now() : Timing_Time(); }
-int32_t BaseWidth() { return g_sources.baseWidth != nullptr ? g_sources.baseWidth() : 640; }
-int32_t BaseHeight() { return g_sources.baseHeight != nullptr ? g_sources.baseHeight() : 480; }
-void DrawSize(int32_t* w, int32_t* h) {
-  *w = *h = 0;
-  if (g_sources.drawSize != nullptr) g_sources.drawSize(w, h);
+// The game area the overlay is laid out in: the application surface's size
+// (640 x 480 before there is one).
+int32_t BaseWidth() { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; }
+int32_t BaseHeight() { return GR_AppSurface().height > 0 ? GR_AppSurface().height : 480; }
+// The window's drawing size.
+void DrawSize(int32_t* w, int32_t* h) { *w = GR_Display().width, *h = GR_Display().height; }
+// The room's size, or without a room the window's.
+void AreaSize(int32_t* w, int32_t* h) {
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return DrawSize(w, h);
+  *w = room->width, *h = room->height;
 }
 
 // The runner's colours keep red in the low byte; the device's in the third.
@@ -100,7 +109,7 @@ void HandleInput() {
   int32_t mouseX = 0, mouseY = 0;
   if (g_sources.mouse == nullptr || !g_sources.mouse(&mouseX, &mouseY)) return;
   int32_t areaW = 0, areaH = 0, drawW = 0, drawH = 0;
-  if (g_sources.areaSize != nullptr) g_sources.areaSize(&areaW, &areaH);
+  AreaSize(&areaW, &areaH);
   DrawSize(&drawW, &drawH);
   if (drawW <= 0 || drawH <= 0) return;
   const double mx = double(areaW) * mouseX / drawW, my = double(areaH) * mouseY / drawH;

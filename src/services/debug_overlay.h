@@ -37,11 +37,6 @@ const TimingMarker* DebugTiming_Markers();
 struct DebugOverlaySources {
   uint64_t (*now)() = nullptr;               // microseconds; unset: the timing clock
   int64_t (*presentTime)() = nullptr;        // microseconds the last present took
-  int32_t (*baseWidth)() = nullptr;          // the game area's size (640 x 480 unset)
-  int32_t (*baseHeight)() = nullptr;
-  void (*drawSize)(int32_t* w, int32_t* h) = nullptr;  // the window's drawing size
-  // The room's size, view 0's port size when the room shows it, or the window.
-  void (*areaSize)(int32_t* w, int32_t* h) = nullptr;
   // Device 0's mouse in window pixels; true when its left button went down
   // this frame.
   bool (*mouse)(int32_t* x, int32_t* y) = nullptr;

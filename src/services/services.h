@@ -18,10 +18,6 @@ struct PlatformServices {
   // Asks the restart loop to start `gamePath` with `saveFolder` as its save area.
   void (*launchGame)(const std::string& gamePath, const std::string& saveFolder) = nullptr;
   void (*releaseMode)(bool validating) = nullptr;  // rebinds the checked builtins
-  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
-  bool (*windowHasFocus)() = nullptr;
-  // The window rectangle the application surface is shown in.
-  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
   // Runs script `index` with no instances; false when it left an error.
   bool (*runScript)(int32_t index, int32_t argc, RValue* args) = nullptr;
   // Raises the asynchronous "Other" event `subtype` for every instance.

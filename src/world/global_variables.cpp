@@ -427,12 +427,6 @@ GlobalGameState& Global_State() {
   return state;
 }
 
-double Game_FrameRate() {
-  if (Game_Settings().secondGeneration) return FrameTimer_GetFPS(FrameTimer_Main());
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 0;
-}
-
 void GlobalVariables_Init() {
   GlobalGameState& g = Global_State();
   GlobalGameState fresh;

@@ -57,10 +57,6 @@ struct GlobalVariableServices {
 };
 GlobalVariableServices& GlobalVariable_Services();
 
-// The game's frame rate: the main frame timer's in second-generation
-// projects, else the current room's speed (0 without a room).
-double Game_FrameRate();
-
 // Registers the group after the instance group: the script-argument
 // variables first, then the runner-wide ones, then the operating-system ones.
 void GlobalVariables_Register();
