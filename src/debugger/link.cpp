@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "debugger/debugger.h"
+#include "platform/window.h"
 #include "debugger/link_state.h"
 #include "net/debug_server.h"
 #include "platform/thread.h"
@@ -46,7 +47,7 @@ void OnDisconnected() {
   Identity_Reset();
   SuspendProfiler(false);
   if (Debugger_Services().setDisplayFlag != nullptr) Debugger_Services().setDisplayFlag(true);
-  if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
+  Window_BringToFront();
 }
 
 // The first instance of the room under a new press of the left button.

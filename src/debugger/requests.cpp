@@ -11,6 +11,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"
+#include "platform/window.h"
 #include "debugger/link_state.h"
 #include "ds/ds_debug.h"
 #include "net/debug_server.h"
@@ -374,7 +375,7 @@ void Resume() {
   Link().paused = false;
   Link().holdAtStart = false;
   VM_StepState() = StepState{};
-  if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
+  Window_BringToFront();
 }
 
 void Step(uint32_t mode) {

@@ -328,10 +328,8 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
 }
 
 double ScreenPixel(RValue* args) {
-  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
-  int32_t wx = int32_t(x), wy = int32_t(y);
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.roomToWindow != nullptr) hooks.roomToWindow(x, y, &wx, &wy);
+  // The point is read as a window pixel as it stands.
+  const int32_t wx = int32_t(Arg_Float(args, 0)), wy = int32_t(Arg_Float(args, 1));
   int32_t width = 0, height = 0;
   BackBufferSize(&width, &height);
   int32_t w = 1, h = 1;

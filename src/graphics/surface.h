@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "images/bitmap32.h"
+#include "core/ports.h"
 
 struct SurfaceRecord {
   int32_t id = -1;
@@ -44,10 +45,10 @@ void GR_AppSurface_Reset(int32_t width, int32_t height);
 // The room facts the screen builtins need come from the runner; without
 // them the back buffer stands for the room. (The window's facts are the
 // display record's, graphics/display_facts.h.)
+#define SURFACE_PORTS(PORT) PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))
+
 struct GR_SurfaceHooks {
-  void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  // A room point as a window pixel through the view being drawn.
-  void (*roomToWindow)(float x, float y, int32_t* wx, int32_t* wy) = nullptr;
+  SURFACE_PORTS(VESK_PORT_MEMBER)
 };
 GR_SurfaceHooks& GR_Surface_Hooks();
 

@@ -106,7 +106,6 @@ void IO_DispatchKeyboardEvents() {
 
 void IO_DispatchMouseEvents() {
   const InputServices& services = Input_Services();
-  if (services.windowVisible != nullptr && !services.windowVisible()) return;
   if (services.gestures != nullptr) services.gestures();
   g_previousMouseRoomX = g_mouseRoomX;
   g_previousMouseRoomY = g_mouseRoomY;

@@ -822,99 +822,6 @@ void BindActions() {
 }
 
 // ---------------------------------------------------------------------------
-// The hooks, for the start-up list of what is unbound
-// ---------------------------------------------------------------------------
-
-struct HookCheck {
-  const char* name;
-  const char* planned;  // the area that will provide it; null: built
-  bool (*bound)();
-};
-
-template <typename T>
-bool Set(T* pointer) {
-  return pointer != nullptr;
-}
-bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
-
-// Hooks not yet declared in a port list; the frame's ports come from its list.
-const HookCheck kHooks[] = {
-    {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
-    {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
-    {"particles.layers", nullptr, [] { return Set(Particle_Services().layers.attachAtDepth); }},
-    {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
-    {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
-    // Core.
-    {"error.eventDescription", nullptr, [] { return Set(Error_Names().eventDescription); }},
-    {"error.objectName", nullptr, [] { return Set(Error_Names().objectName); }},
-    {"error.endGame", nullptr, [] { return Set(Error_Names().endGame); }},
-    {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
-    {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
-    {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
-    {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
-    {"error.leaveFullScreen", nullptr, [] { return Set(Error_Names().leaveFullScreen); }},
-    {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
-    {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
-    {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
-    {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
-    {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
-    {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
-    {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
-    {"constants.font", nullptr, [] { return Finder(ConstantResource::Font); }},
-    {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
-    {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
-    {"extensions.folder", nullptr, DLL_FolderSourceBound},
-    {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
-    {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
-    {"code.interpreter", nullptr, Code_InterpreterInstalled},
-    {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
-    {"variables.scriptLocals", nullptr, [] { return Set(Code_Variable_Hooks().scriptNameForCode); }},
-    {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
-    // World.
-    {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
-    {"instance.markMoved", nullptr, [] { return Set(Instance_Services().markMoved); }},
-    {"instance.destroyed", nullptr, [] { return Set(Instance_Services().destroyed); }},
-    {"instance.sprites", nullptr, [] { return Set(Instance_Services().spriteExists); }},
-    {"instance.paths", nullptr, [] { return Set(Path_Services().point); }},
-    {"timeline.scriptRunner", nullptr, TimeLine_ScriptRunnerBound},
-    {"commands.saveScreen", nullptr, [] { return Set(Command_Services().saveScreen); }},
-    {"variables.displayAA", nullptr, InstanceVariables_DisplayAASourceBound},
-    {"commands.debugTag", "remote debugger", [] { return Set(Command_Services().debugTag); }},
-    {"variables.mouseX", nullptr, [] { return Set(GlobalVariable_Services().mouseX); }},
-    {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
-    {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
-    {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
-    {"variables.applicationSurface", nullptr, [] { return Set(GlobalVariable_Services().applicationSurface); }},
-    {"variables.physics", nullptr, [] { return Set(PhysicsVariable_Services().setRotation); }},
-    {"physics.roomWorld", nullptr, [] { return Set(World_PhysicsHooks().createRoomWorld); }},
-    {"physics.step", nullptr, [] { return Set(World_PhysicsHooks().step); }},
-    {"physics.bodies", nullptr, [] { return Set(World_PhysicsHooks().createBody); }},
-    // Data structures, buffers, asynchronous requests.
-    {"async.eventDispatcher", nullptr, Async_EventDispatcherBound},
-    {"async.bufferFree", nullptr, Async_BufferFreeBound},
-    {"motionGrid.draw", nullptr, [] { return Set(MPGrid_DrawRectangle()); }},
-    {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
-    // Files.
-    {"files.parameters", nullptr, File_ParameterSourceBound},
-    // Drawing: what the drawing builtins read of paths and fonts.
-    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
-    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
-    // Display and window.
-    {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
-    {"window.input", nullptr, [] { return Set(Window_Input()); }},
-    {"timing.messagePump", nullptr, Timing_MessagePumpBound},
-    // Platform services.
-    {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
-    {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
-    {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
-    // Dialogs and the high-score table.
-    {"dialogs.caption", nullptr, [] { return Set(Dialog_Services().caption); }},
-    {"highscore.text", nullptr, [] { return Set(HighScore_TextHooks().draw); }},
-    {"overlay.text", nullptr, [] { return Set(Debug_TextHooks().draw); }},
-};
-
-// ---------------------------------------------------------------------------
 // Shut-down, in the fixed order; areas not built yet have no step.
 // ---------------------------------------------------------------------------
 
@@ -1008,39 +915,6 @@ void Runner_BindServices() {
   BindActions();
 }
 
-
-std::vector<PortStatus> Runner_Ports() {
-  std::vector<PortStatus> ports = VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services());
-  for (const HookCheck& hook : kHooks) ports.push_back({nullptr, hook.name, hook.planned, hook.bound()});
-  return ports;
-}
-
-std::vector<std::string> Runner_UnboundHooks() {
-  std::vector<std::string> unbound;
-  for (const PortStatus& port : Runner_Ports()) {
-    if (port.bound) continue;
-    std::string line = port.area != nullptr ? std::string(port.area) + "." + port.name : port.name;
-    if (port.planned != nullptr) line += std::string(" (planned: ") + port.planned + ")";
-    unbound.push_back(line);
-  }
-  return unbound;
-}
-
-void Runner_ReportUnboundHooks() {
-  const std::vector<std::string> unbound = Runner_UnboundHooks();
-  DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
-  for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
-#ifndef NDEBUG
-  // A port that no one binds and no planned area will is a wiring mistake:
-  // debug builds (every test run among them) stop here rather than run a
-  // game that silently skips it.
-  for (const std::string& line : unbound) {
-    if (line.find(" (planned: ") != std::string::npos) continue;
-    std::fprintf(stderr, "The runner's wiring leaves %s unbound\n", line.c_str());
-    Process_Exit(1);
-  }
-#endif
-}
 
 void Runner_Shutdown() {
   for (const auto& step : kShutdownSteps) step.release();

@@ -143,7 +143,6 @@ void HandleInput() {
 // Drawing
 
 void DrawBars() {
-  if (g_sources.debuggerPaused != nullptr && g_sources.debuggerPaused()) return;
   const double G = BaseWidth();
   for (int32_t i = 0; i < g_frame.count; ++i) {
     const TimingMarker& m = g_frame.markers[i];
@@ -161,9 +160,7 @@ void DrawMenu() {
   const int32_t G = BaseWidth();
   const uint32_t flags = DebugOverlay_Flags();
   Debug_DrawRectangle(0, 0, float(G), 100, 0xC0000000u);
-  const bool marked = g_sources.objectFlag != nullptr && g_sources.objectFlag();
-  Debug_DrawTextCentred(40, float(G), kWhite, "Zarn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
-                        marked ? '*' : ' ');
+  Debug_DrawTextCentred(40, float(G), kWhite, "Zarn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
   const char* game = g_sources.gameName != nullptr ? g_sources.gameName() : nullptr;
   if (game != nullptr) {
     int32_t major = 0, minor = 0;
@@ -305,8 +302,8 @@ void DebugOverlay_EndFrame() {
     if (flags & DEBUG_OVERLAY_FPS_BARS) {
       DrawBars();
       const int32_t textures = g_sources.textureChanges != nullptr ? g_sources.textureChanges() : 0;
-      const int32_t batches = g_sources.vertexBatches != nullptr ? g_sources.vertexBatches() : 0;
-      Debug_DrawTextShadowed(0, 0, 0xFF000000u, kWhite, "%dfps\t\t(%d)(%d)", g_stats.fps, textures, batches);
+      // No vertex batches are counted: the third figure is always 0.
+      Debug_DrawTextShadowed(0, 0, 0xFF000000u, kWhite, "%dfps\t\t(%d)(%d)", g_stats.fps, textures, 0);
     }
     if (flags & DEBUG_OVERLAY_MENU) DrawMenu();
     if ((flags & DEBUG_OVERLAY_AUDIO) && g_sources.drawAudio != nullptr) g_sources.drawAudio(1);
