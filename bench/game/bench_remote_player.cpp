@@ -45,6 +45,7 @@ void BM_RemotePlayer_ParticlesInPlainCpp(benchmark::State& state) {
   for (auto _ : state) {
     size_t row = 0;
     for (const game::EffectGroup& group : game::kPlayerEffectGroups) {
+      if (group.local_only) break;  // the last: no remote player is given it
       const size_t first = systems.size();
       for (const game::GroupSystem& system : group.systems) {
         if (system.system == nullptr) continue;

@@ -35,6 +35,16 @@ inline CInstance* FirstOf(const char* object) {
   return nullptr;
 }
 
+// The active instances of `object`, in the room's order.
+inline std::vector<CInstance*> AllOf(const char* object) {
+  std::vector<CInstance*> found;
+  CInstanceIterator it;
+  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+    if (it.Current()->IsActive()) found.push_back(it.Current());
+  }
+  return found;
+}
+
 // `count` instances of `object`, `spacing` pixels apart from (0, y).
 inline std::vector<CInstance*> MakeInstances(const char* object, int count, float spacing, float y) {
   std::vector<CInstance*> made;

@@ -1409,6 +1409,16 @@ inline constexpr ParticleLook kPlayerParticleLooks[] = {
      .orientation = Args(0, 360, 0.25, 0, 0),
      .additive = Blend::kNormal,
      .life = Args(40, 50)},
+    // Pi trail (the local player's only): small white flares that drift
+    // back from the strip and fade, the digits dropped among them.
+    {.type = "tpi_part_pi",
+     .look = Shape(pt_shape_flare),
+     .size = Args(0.1, 0.2, 0, 0),
+     .colour = Colour(c_white),
+     .alpha = Args(1, 0),
+     .speed = Args(0.5, 1, 0, 0),
+     .additive = Blend::kAdditive,
+     .life = Args(20, 30)},
 };
 
 inline constexpr EffectGroup kPlayerEffectGroups[] = {
@@ -1834,16 +1844,26 @@ inline constexpr EffectGroup kPlayerEffectGroups[] = {
      .type_count = 1,
      .emitters = {{"we_smokey_emitter", 0}},
      .state = {}},
+    {.name = "Pi trail",
+     .systems = {{"tpi_sys", kDefaultDepth}},
+     .type_count = 1,
+     .emitters = {{"tpi_emit", 0}},
+     .state = {},
+     .local_only = true},
 };
 
 // The index of the group of that name; an unknown name does not compile.
-consteval int EffectGroupNamed(std::string_view name) {
-  int i = 0;
-  for (const EffectGroup& group : kPlayerEffectGroups) {
-    if (name == group.name) return i;
-    ++i;
+consteval int EffectGroupNamed(std::string_view name) { return EffectGroupIndex(kPlayerEffectGroups, name); }
+
+// The players' look of the type of that name, for a type named `as` (the
+// same name when none); an unknown name does not compile.
+consteval ParticleLook PlayerLook(std::string_view type, const char* as = nullptr) {
+  for (ParticleLook look : kPlayerParticleLooks) {
+    if (type != look.type) continue;
+    if (as != nullptr) look.type = as;
+    return look;
   }
-  throw "no effect group of that name";
+  throw "the players' effects have no type of that name";
 }
 
 // A group named in the code: an unknown name does not compile.

@@ -13,5 +13,8 @@ inline constexpr int kMostLiveMonsters = 1000;
 inline constexpr int kMostLiveDecoys = 200;
 inline constexpr int kMostLiveFools = 200;
 inline constexpr int kMostTombstones = 200;
+// The finishers deaths play (each holds a surface and a particle system for
+// up to 70 steps); a death past them leaves its tombstone instead.
+inline constexpr int kMostLiveFinishers = 200;
 
 }  // namespace game

@@ -6,13 +6,14 @@
 // around the slots, which draw themselves.
 #include "scripts/formatting.h"
 #include "systems/game_code.h"
+#include "systems/gui_windows.h"
 #include "systems/item_slots.h"
 
 namespace game {
 
 GAME_VARS(guicollide, tab, dragging, inventory_columns, islots, px, py, zerox, zeroy, r, c, islot, icnt, inventory,
           consumables, cosmetics, storage2, storage, iarray, iarray2, iarray3, iarray4, iarray5, slot, name, sprite,
-          count, unique, row, column, sold, locked, skin_suffix, newx, newy, guilock, gui, v, gold);
+          count, unique, row, column, sold, locked, skin_suffix, newx, newy, gui, v, gold);
 
 namespace {
 
@@ -106,7 +107,7 @@ struct TabBox {
 constexpr TabBox kTabs[] = {{4, 1, false}, {85, 2, false}, {166, 3, true}, {247, 4, true}};
 
 void GrabHeader(Me me) {
-  if (me[dragging] || global[guilock]) return;
+  if (me[dragging] || WindowsLocked()) return;
   me[dragging] = 1;
   me[depth] = -10000;
   global[gui] = "inventory";

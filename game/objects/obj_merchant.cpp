@@ -6,6 +6,7 @@
 #include "scripts/balloons.h"
 #include "scripts/stat_values.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 #include "systems/player_balloons.h"
 
 namespace game {
@@ -15,7 +16,6 @@ GAME_VARS(character, inair, jiggle, alive, vspd, realgrav, owner, open, close, s
 
 namespace {
 constexpr double kBelowTheWorld = 10200;
-constexpr double kFastestFall = 14;
 constexpr int kJiggleSteps = 10;
 constexpr double kClosingSteps = 5;
 constexpr double kHalfWidth = 9;  // the row the merchant stands on: x - 9 to x + 9

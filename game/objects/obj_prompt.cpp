@@ -1,6 +1,8 @@
 // The prompt dialog's one instance: its record, its countdown, its drawing
 // (the prompt_drawgui script) and user event 0, which carries the answer out
 // according to `calling` and clears the dialog for the next question.
+#include "scripts/chat_log.h"
+#include "scripts/equip_requests.h"
 #include "scripts/prompt.h"
 #include "scripts/requests.h"
 #include "scripts/save_messages.h"
@@ -61,27 +63,80 @@ GAME_EVENT(obj_prompt, Step, 0) {
 
 GAME_EVENT(obj_prompt, Draw, 64) { prompt_drawgui(); }
 
-// The answer. A yes is `answer` above 0.5.
+// ---------------------------------------------------------------------------
+// User event 0: the answer, carried out by the question's name
+
+namespace {
+
+struct Question {
+  const char* calling;
+  void (*answer)(Me me, bool yes);
+};
+
+// The circle questions answer through the circle scripts, which come with
+// the circles: until then their answers are only cleared.
+const Question kQuestions[] = {
+    // (The typed name, trimmed, of three characters or more goes out as
+    // circle_action("create", name, last_iwheel) here.)
+    {"circlecreate", [](Me, bool) {}},
+    {"circlecreatesecond", [](Me, bool yes) { prompt_response("create", yes ? 1 : 0); }},
+    // (circle_action("invite", extra_info_one, extra_info_two) on a yes.)
+    {"circleinvite", [](Me, bool) {}},
+    {"circleinvited", [](Me, bool yes) { prompt_response("invite", yes ? 1 : 0); }},
+    // (circle_action("kick" / "promote" / "demote", circle, extra_info_one)
+    // on a yes.)
+    {"circlekick", [](Me, bool) {}},
+    {"circlepromote", [](Me, bool) {}},
+    {"circledemote", [](Me, bool) {}},
+    // (circle_action("leave", circle, character) on a yes, before the line.)
+    {"circleleave",
+     [](Me me, bool yes) {
+       if (yes) display_chat("", 2, "You left " + string(me[extra_info_one]));
+     }},
+    // (circle_shop_purchase(n, extra_info_one, real(extra_info_two)), then
+    // obj_circleshop.waiting = 1, on a yes.)
+    {"circleshop1", [](Me, bool) {}},
+    {"circleshop2", [](Me, bool) {}},
+    {"circleshop3", [](Me, bool) {}},
+    {"hatfuse1",
+     [](Me me, bool yes) {
+       if (yes) fuse_hats(me[extra_info_one], me[extra_info_two]);
+     }},
+    {"weaponfuse1",
+     [](Me me, bool yes) {
+       if (yes) fuse_weapons(me[extra_info_one]);
+     }},
+    {"storageexit1",
+     [](Me, bool yes) {
+       if (yes) {
+         of(obj_client)[storage] = 0;
+         of(obj_inventory)[visible] = 0;
+         save_state();
+       } else {
+         of(obj_inventory)[visible] = 1;
+       }
+     }},
+    {"replay1",
+     [](Me, bool yes) {
+       if (yes) {
+         send_replay();
+       } else {
+         of(obj_inventory)[visible] = 1;
+       }
+     }},
+};
+
+}  // namespace
+
+// A yes is `answer` above 0.5; a name that is no question only clears the
+// dialog.
 GAME_EVENT(obj_prompt, Other, 10) {
   const Value question = me[calling];
   const bool yes = me[answer].Real() > 0.5;
-  if (question == "circlecreatesecond") {
-    prompt_response("create", yes ? 1 : 0);
-  } else if (question == "circleinvited") {
-    prompt_response("invite", yes ? 1 : 0);
-  } else if (question == "storageexit1") {
-    if (yes) {
-      of(obj_client)[storage] = 0;
-      of(obj_inventory)[visible] = 0;
-      save_state();
-    } else {
-      of(obj_inventory)[visible] = 1;
-    }
-  } else if (question == "replay1") {
-    if (yes) {
-      send_replay();
-    } else {
-      of(obj_inventory)[visible] = 1;
+  for (const Question& q : kQuestions) {
+    if (question == q.calling) {
+      q.answer(me, yes);
+      break;
     }
   }
   me[active] = 0;

@@ -4,6 +4,7 @@
 #include "scripts/stat_values.h"
 #include "scripts/text_drawing.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 
 namespace game {
 
@@ -12,7 +13,6 @@ GAME_VARS(vspd, inair, timer, who, display, topline);
 namespace {
 constexpr double kLifeSteps = 9000;  // five minutes at 30 steps a second
 constexpr double kBelowTheWorld = 11000;
-constexpr double kFastestFall = 14;
 constexpr double kDepth = 999995;  // behind nearly everything
 constexpr double kHeadingAbove = 64, kNameAbove = 46;
 

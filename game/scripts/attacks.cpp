@@ -64,6 +64,16 @@ GAME_SCRIPT(do_attack) {
   return 0;
 }
 
+// The attack of a possessed monster: the report alone, as do_attack sends
+// it for the same weapon, place and facing. Nothing of the player changes,
+// and its buffer is the script's own.
+GAME_SCRIPT(do_possessed_attack) {
+  Outgoing message(to_server::DO_ATTACK);
+  WriteAttack(message, of(obj_player)[equipped_weapon], 0);
+  message.send();
+  return 0;
+}
+
 GAME_SCRIPT(do_attack_combo) {
   const auto player = of(obj_player);
   const Value slot = args[0];

@@ -8,6 +8,8 @@ namespace game {
 // (): the equipped weapon's attack: turns the hitbox, starts the (skinned)
 // attack animation, sends DO_ATTACK with slot 0.
 extern const Script do_attack;
+// (): DO_ATTACK in its plain form for a possessed player; nothing else.
+extern const Script do_possessed_attack;
 // (slot 1-5): the attack of that combo slot's weapon, split into base and
 // fuse id when fused; sends DO_ATTACK with the slot and the fuse id. Leaves
 // `wep_base`, `wep_fuse`, `wep_fuseid` on the caller.

@@ -40,7 +40,10 @@
   X(phy_position_x)               \
   X(phy_position_y)               \
   X(phy_rotation)                 \
+  X(phy_speed_x)                  \
+  X(phy_speed_y)                  \
   X(room)                         \
+  X(room_height)                  \
   X(room_width)                   \
   X(solid)                        \
   X(speed)                        \

@@ -60,10 +60,12 @@
   X(draw_get_colour)             \
   X(draw_line)                   \
   X(draw_line_width)             \
+  X(draw_line_width_color)       \
   X(draw_primitive_begin)        \
   X(draw_primitive_end)          \
   X(draw_rectangle)              \
   X(draw_rectangle_colour)       \
+  X(draw_roundrect)              \
   X(draw_roundrect_ext)          \
   X(draw_self)                   \
   X(draw_set_alpha)              \
@@ -219,6 +221,7 @@
   X(physics_joint_rope_create)   \
   X(physics_joint_set_value)     \
   X(place_meeting)               \
+  X(place_free)                  \
   X(point_direction)             \
   X(point_distance)              \
   X(position_meeting)            \
@@ -235,7 +238,10 @@
   X(sign)                        \
   X(sprite_exists)               \
   X(sprite_get_height)           \
+  X(sprite_get_number)           \
   X(sprite_get_width)            \
+  X(sprite_get_xoffset)          \
+  X(sprite_get_yoffset)          \
   X(string)                      \
   X(string_char_at)              \
   X(string_copy)                 \

@@ -1,7 +1,7 @@
 #include "systems/effect_groups.h"
 
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,13 +10,12 @@
 #include "systems/game_code.h"
 
 namespace game {
-namespace {
 
-// The variables the tables name, made once when the program starts (a
-// variable has to exist before the container loads to receive its id),
-// laid out as the tables are: one per look, and per group its places for
+// The variables a catalogue's tables name, made with the catalogue (a
+// variable has to exist before the container loads to receive its id), laid
+// out as the tables are: one per look, and per group its places for
 // systems, emitters and numbers.
-struct GroupVariables {
+struct EffectCatalogue::Variables {
   std::vector<std::unique_ptr<Var>> types, systems, emitters, numbers;
   std::vector<int> first_type;  // each group's first row of the look table
   std::vector<int> link;        // each look's linked type (its row), or -1
@@ -25,16 +24,15 @@ struct GroupVariables {
   static constexpr size_t kEmitters = std::size(EffectGroup{}.emitters);
   static constexpr size_t kNumbers = std::size(EffectGroup{}.state);
 
-  GroupVariables() {
+  Variables(std::span<const ParticleLook> looks, std::span<const EffectGroup> groups) {
     std::unordered_map<std::string_view, int> row_of;
-    for (const ParticleLook& look : kPlayerParticleLooks) {
+    for (const ParticleLook& look : looks) {
       row_of[look.type] = int(types.size());
       types.push_back(Named(look.type));
     }
-    for (const ParticleLook& look : kPlayerParticleLooks)
-      link.push_back(look.link.type != nullptr ? row_of.at(look.link.type) : -1);
+    for (const ParticleLook& look : looks) link.push_back(look.link.type != nullptr ? row_of.at(look.link.type) : -1);
     int next_type = 0;
-    for (const EffectGroup& group : kPlayerEffectGroups) {
+    for (const EffectGroup& group : groups) {
       first_type.push_back(next_type);
       next_type += group.type_count;
       for (const GroupSystem& system : group.systems) systems.push_back(Named(system.system));
@@ -48,11 +46,7 @@ struct GroupVariables {
   }
 };
 
-const GroupVariables the_variables;
-
-const Var& TypeVariable(const ParticleLook& look) {
-  return *the_variables.types[size_t(&look - kPlayerParticleLooks)];
-}
+namespace {
 
 void ApplyDrawing(const Value& type, const ParticleDrawing& look) {
   switch (look.kind) {
@@ -96,12 +90,6 @@ void ApplyAlpha(const Value& type, const ParticleArgs& alpha) {
 
 }  // namespace
 
-const ParticleLook* FindParticleLook(std::string_view type) {
-  for (const ParticleLook& look : kPlayerParticleLooks)
-    if (type == look.type) return &look;
-  return nullptr;
-}
-
 void ApplyParticleLook(const Value& type, const ParticleLook& look) {
   ApplyDrawing(type, look.look);
   if (const double* v = look.size.values; look.size.count) part_type_size(type, v[0], v[1], v[2], v[3]);
@@ -118,21 +106,30 @@ void ApplyParticleLook(const Value& type, const ParticleLook& look) {
   if (const double* v = look.life.values; look.life.count) part_type_life(type, v[0], v[1]);
 }
 
-void LinkParticleType(Me me, const Value& type, const ParticleLook& look) {
+EffectCatalogue::EffectCatalogue(std::span<const ParticleLook> looks, std::span<const EffectGroup> groups)
+    : looks_(looks), groups_(groups), vars_(std::make_shared<const Variables>(looks, groups)) {}
+
+const ParticleLook* EffectCatalogue::FindLook(std::string_view type) const {
+  for (const ParticleLook& look : looks_)
+    if (type == look.type) return &look;
+  return nullptr;
+}
+
+void EffectCatalogue::Link(Me me, const Value& type, const ParticleLook& look) const {
   const ParticleLink& link = look.link;
   if (link.kind == LinkKind::kNone) return;
-  const int linked = the_variables.link[size_t(&look - kPlayerParticleLooks)];
-  const Value target = me[*the_variables.types[size_t(linked)]];
+  const int linked = vars_->link[size_t(&look - looks_.data())];
+  const Value target = me[*vars_->types[size_t(linked)]];
   const Value count = link.count == kCountFrom1To5 ? irandom_range(1, 5) : Value(link.count);
   if (link.kind == LinkKind::kStep) part_type_step(type, count, target);
   if (link.kind == LinkKind::kDeath) part_type_death(type, count, target);
 }
 
-void BuildEffectGroup(Me me, int index) {
-  const EffectGroup& group = kPlayerEffectGroups[index];
-  const auto& vars = the_variables;
-  const size_t systems = size_t(index) * GroupVariables::kSystems;
-  for (size_t k = 0; k < GroupVariables::kSystems && group.systems[k].system != nullptr; ++k) {
+void EffectCatalogue::Build(Me me, int index) const {
+  const EffectGroup& group = groups_[size_t(index)];
+  const Variables& vars = *vars_;
+  const size_t systems = size_t(index) * Variables::kSystems;
+  for (size_t k = 0; k < Variables::kSystems && group.systems[k].system != nullptr; ++k) {
     const Var& system = *vars.systems[systems + k];
     me[system] = part_system_create();
     if (group.systems[k].depth == kInFront) part_system_depth(me[system], kInFrontDepth);
@@ -141,41 +138,54 @@ void BuildEffectGroup(Me me, int index) {
   // last, so each names a type that exists (a link may point to a later type).
   const int first = vars.first_type[size_t(index)];
   for (int row = first; row < first + group.type_count; ++row) {
-    const ParticleLook& look = kPlayerParticleLooks[row];
-    me[TypeVariable(look)] = part_type_create();
-    ApplyParticleLook(me[TypeVariable(look)], look);
+    const Var& type = *vars.types[size_t(row)];
+    me[type] = part_type_create();
+    ApplyParticleLook(me[type], looks_[size_t(row)]);
   }
-  for (int row = first; row < first + group.type_count; ++row) {
-    const ParticleLook& look = kPlayerParticleLooks[row];
-    LinkParticleType(me, me[TypeVariable(look)], look);
-  }
-  const size_t emitters = size_t(index) * GroupVariables::kEmitters;
-  for (size_t k = 0; k < GroupVariables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
+  for (int row = first; row < first + group.type_count; ++row)
+    Link(me, me[*vars.types[size_t(row)]], looks_[size_t(row)]);
+  const size_t emitters = size_t(index) * Variables::kEmitters;
+  for (size_t k = 0; k < Variables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
     const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
     me[*vars.emitters[emitters + k]] = part_emitter_create(me[system]);
   }
-  const size_t numbers = size_t(index) * GroupVariables::kNumbers;
-  for (size_t k = 0; k < GroupVariables::kNumbers && group.state[k].variable != nullptr; ++k)
+  const size_t numbers = size_t(index) * Variables::kNumbers;
+  for (size_t k = 0; k < Variables::kNumbers && group.state[k].variable != nullptr; ++k)
     me[*vars.numbers[numbers + k]] = group.state[k].value;
 }
 
-void FreeEffectGroup(Me me, int index) {
-  const EffectGroup& group = kPlayerEffectGroups[index];
-  const auto& vars = the_variables;
-  const size_t systems = size_t(index) * GroupVariables::kSystems;
-  const size_t emitters = size_t(index) * GroupVariables::kEmitters;
-  for (size_t k = 0; k < GroupVariables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
+void EffectCatalogue::Free(Me me, int index) const {
+  const EffectGroup& group = groups_[size_t(index)];
+  const Variables& vars = *vars_;
+  const size_t systems = size_t(index) * Variables::kSystems;
+  const size_t emitters = size_t(index) * Variables::kEmitters;
+  for (size_t k = 0; k < Variables::kEmitters && group.emitters[k].emitter != nullptr; ++k) {
     const Var& system = *vars.systems[systems + size_t(group.emitters[k].system)];
     part_emitter_destroy(me[system], me[*vars.emitters[emitters + k]]);
   }
-  for (size_t k = 0; k < GroupVariables::kSystems && group.systems[k].system != nullptr; ++k)
+  for (size_t k = 0; k < Variables::kSystems && group.systems[k].system != nullptr; ++k)
     part_system_destroy(me[*vars.systems[systems + k]]);
   const int first = vars.first_type[size_t(index)];
   for (int row = first; row < first + group.type_count; ++row) part_type_destroy(me[*vars.types[size_t(row)]]);
 }
 
+void EffectCatalogue::FreeAll(Me me) const {
+  for (size_t index = 0; index < groups_.size(); ++index) Free(me, int(index));
+}
+
+namespace {
+const EffectCatalogue the_players_effects(kPlayerParticleLooks, kPlayerEffectGroups);
+}  // namespace
+
+const EffectCatalogue& PlayerEffects() { return the_players_effects; }
+
+const ParticleLook* FindParticleLook(std::string_view type) { return PlayerEffects().FindLook(type); }
+void LinkParticleType(Me me, const Value& type, const ParticleLook& look) { PlayerEffects().Link(me, type, look); }
+void BuildEffectGroup(Me me, int group) { PlayerEffects().Build(me, group); }
+void FreeEffectGroup(Me me, int group) { PlayerEffects().Free(me, group); }
 void FreeEffectGroups(Me me) {
-  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index) FreeEffectGroup(me, int(index));
+  for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index)
+    if (!kPlayerEffectGroups[index].local_only) FreeEffectGroup(me, int(index));
 }
 
 }  // namespace game

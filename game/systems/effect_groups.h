@@ -7,7 +7,10 @@
 // frees them all again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "core/game_api.h"
@@ -105,32 +108,67 @@ struct EffectGroup {
   int type_count = 0;
   GroupEmitter emitters[10] = {};
   GroupNumber state[3] = {};
+  bool local_only = false;  // only the local player is given it
 };
 
 // ---------------------------------------------------------------------------
-// The tables are in data/player_effects.h.
+// A catalogue: a table of looks and the groups that take its rows in order
+// (each group the next type_count rows). One is made at program start for
+// each table, as a global: the variables it names must exist before the
+// container loads to receive their ids.
 
-// The look of the type held in the variable of that name, or nullptr.
-const ParticleLook* FindParticleLook(std::string_view type);
+class EffectCatalogue {
+ public:
+  EffectCatalogue(std::span<const ParticleLook> looks, std::span<const EffectGroup> groups);
+
+  // The look of the type held in the variable of that name, or nullptr.
+  const ParticleLook* FindLook(std::string_view type) const;
+
+  // Makes the look's step or death link, if it has one: to the type held in
+  // `me`'s variable of the linked type's name.
+  void Link(Me me, const Value& type, const ParticleLook& look) const;
+
+  // Builds group `group` (its index in the group table) on `me`: its
+  // systems, each at its depth at once, its types with their looks, its
+  // emitters, then its numbers.
+  void Build(Me me, int group) const;
+
+  // Frees the systems, types and emitters that Build made for group
+  // `group` on `me`.
+  void Free(Me me, int group) const;
+
+  // Frees every group's systems, types and emitters on `me` (which was
+  // given every group).
+  void FreeAll(Me me) const;
+
+ private:
+  struct Variables;
+  std::span<const ParticleLook> looks_;
+  std::span<const EffectGroup> groups_;
+  std::shared_ptr<const Variables> vars_;
+};
+
+// The index of the group of that name in `groups`; an unknown name does not
+// compile where a constant is needed.
+template <size_t N>
+consteval int EffectGroupIndex(const EffectGroup (&groups)[N], std::string_view name) {
+  for (size_t i = 0; i < N; ++i)
+    if (name == groups[i].name) return int(i);
+  throw "no effect group of that name";
+}
 
 // Makes the look's parameter calls on `type` (a type index).
 void ApplyParticleLook(const Value& type, const ParticleLook& look);
 
-// Makes the look's step or death link, if it has one: to the type held in
-// `me`'s variable of the linked type's name.
+// The players' catalogue (data/player_effects.h), and its calls by name.
+const EffectCatalogue& PlayerEffects();
+const ParticleLook* FindParticleLook(std::string_view type);
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look);
-
-// Builds group `group` (its index in the group table) on `me`: its systems,
-// each at its depth at once, its types with their looks, its emitters, then
-// its numbers.
 void BuildEffectGroup(Me me, int group);
-
-// Frees the systems, types and emitters that BuildEffectGroup made for
-// group `group` on `me`.
 void FreeEffectGroup(Me me, int group);
 
-// Frees every group's systems, types and emitters on `me` (which was given
-// every group).
+// Frees the systems, types and emitters of every group a remote player is
+// given (all but the local player's own) on `me`, which was given them.
 void FreeEffectGroups(Me me);
 
 }  // namespace game

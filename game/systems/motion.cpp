@@ -21,11 +21,25 @@ void ApplyFriction(Me me, const Var& speed, const Var& friction) {
   }
 }
 
+Value GravityLess(const Value& percent_taken) {
+  return game_setting("gravity") - game_setting("gravity") * (percent_taken / 100);
+}
+
+bool HasCollisionShape(Me me) {
+  return sprite_exists(me[mask_index]).Bool() || sprite_exists(me[sprite_index]).Bool();
+}
+
 void FallOntoGround(Me me, const FallRule& fall) {
   const auto meets = [&](const Value& dx, const Value& dy, int32_t object) {
     return place_meeting(me[x] + dx, me[y] + dy, object).Bool();
   };
-  for (me[i] = 0; me[i] < abs(me[hspd]); me[i] += 1) {
+  // The loops' counter, kept in `i` by the movers that have one.
+  double n = 0;
+  const auto count = [&](double to) {
+    n = to;
+    if (fall.counts_in_i) me[i] = n;
+  };
+  for (count(0); Value(n) < abs(me[hspd]); count(n + 1)) {
     const Value step = sign(me[hspd]);
     if (meets(step, 0, fall.solid)) {
       me[hspd] = 0;
@@ -33,9 +47,9 @@ void FallOntoGround(Me me, const FallRule& fall) {
       me[x] += step;
     }
   }
-  ApplyFriction(me, hspd, fall.friction);
+  if (fall.friction != nullptr) ApplyFriction(me, hspd, *fall.friction);
   if (whole(me[inair]) > 0 && me[vspd] < fall.fastestFall) me[vspd] += fall.gravity();
-  for (me[i] = 0; me[i] < abs(me[vspd]); me[i] += 1) {
+  for (count(0); Value(n) < abs(me[vspd]); count(n + 1)) {
     const Value step = sign(me[vspd]);
     if (me[vspd] <= 0) {
       if (meets(0, step, fall.solid)) {
@@ -54,7 +68,8 @@ void FallOntoGround(Me me, const FallRule& fall) {
 }
 
 void FallAsDroppedItem(Me me) {
-  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, f, [] { return game_setting("gravity"); }, 14};
+  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, &f, [] { return game_setting("gravity"); },
+                                     kFastestFall};
   FallOntoGround(me, kDroppedItem);
 }
 

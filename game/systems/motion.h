@@ -12,21 +12,33 @@ namespace game {
 // 0 and never past it.
 void ApplyFriction(Me me, const Var& speed, const Var& friction);
 
+// One step's gain of falling speed: the gravity tunable less `percent_taken`
+// per cent of it (the tunable read afresh for each use).
+Value GravityLess(const Value& percent_taken);
+
+// Whether the instance has a shape to meet others with: its mask, or its
+// sprite when it has no mask. One without meets nothing.
+bool HasCollisionShape(Me me);
+
 // The falling movement of things tossed into the air that come to rest on
 // the terrain, run once a frame in the mover's end step on its own `hspd`,
-// `vspd`, `inair` and counter `i`: one-pixel moves, sideways stopped by the
-// solid object; the friction in `friction`; gravity while the last frame
-// found no ground and the fall is slower than `fastestFall`; up stopped by
-// the solid object, down landing dead (both speeds 0) on the solid object
-// or the one-way platform; then the ground test for the next frame.
+// `vspd` and `inair` (and counter `i`, for the movers that keep one):
+// one-pixel moves, sideways stopped by the solid object; the friction in
+// `friction`, if any; gravity while the last frame found no ground and the
+// fall is slower than `fastestFall`; up stopped by the solid object, down
+// landing dead (both speeds 0) on the solid object or the one-way platform;
+// then the ground test for the next frame.
 struct FallRule {
   int32_t solid;
   int32_t platform;
-  const Var& friction;
+  const Var* friction;  // none: the mover keeps its sideways speed
   Value (*gravity)();
   double fastestFall;
+  bool counts_in_i = true;  // the loops' passes are kept in the mover's `i`
 };
 void FallOntoGround(Me me, const FallRule& fall);
+// The fall speed below which gravity still pulls every falling mover.
+inline constexpr double kFastestFall = 14;
 // The fall of dropped items: onto obj_step_on and obj_jump_through, with
 // their own friction `f`, the game's gravity setting and a fall-speed
 // threshold of 14.

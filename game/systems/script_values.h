@@ -18,6 +18,10 @@
 
 namespace game {
 
+// True when the value is a number above 0.5: a flag no one has set yet (or
+// a text) is false.
+inline bool is_true(const Value& v) { return v.IsNumber() && v.Bool(); }
+
 // The whole-number part of a value, as a number.
 inline double whole(const Value& v) { return std::trunc(v.Real()); }
 

@@ -13,10 +13,9 @@
 #pragma once
 
 #include "core/game_api.h"
+#include "systems/wearer.h"
 
 namespace game {
-
-enum class Wearer { kLocalPlayer, kRemotePlayer };
 
 // While attacking with the starry-onyx skin: a star at the weapon's strike
 // frame, once or twice a swing (`v_stop1`, `v_stop2`).

@@ -13,7 +13,7 @@
 
 namespace game {
 
-GAME_VARS(attacking, particles, __dit_hide, sd, cwep, wep_base, weapon, weapons, equipped_weaponeffect);
+GAME_VARS(attacking, particles, sd, cwep, wep_base, weapon, weapons, equipped_weaponeffect);
 GAME_VARS(fwe_active, fwe_chosen, fwe_ca, fwe_numpoints, fwe_points, fwe_pp, fwe_num, fwe_i, fwe_p);
 GAME_VARS(we_active, we_chosen, we_ca, we_numpoints, we_points, we_pp, we_num, we_i, we_p);
 GAME_VARS(fuse_sys, fuse_emit, fuse_part, we_bubbles_sys, we_bubbles_emit, we_bubbles_part, we_cherryblossoms_sys,
@@ -149,7 +149,7 @@ void PointBursts(Me me, Wearer wearer, const PointState& s, const Value& weapon,
 
 void WeaponPointEffects(Me me, Wearer wearer) {
   if (!(all_whole({me[attacking]}) && all_whole({global[particles]}))) return;
-  if (wearer == Wearer::kRemotePlayer && me[__dit_hide]) return;
+  if (!ShownToPlayer(me, wearer)) return;
   const bool local = wearer == Wearer::kLocalPlayer;
   // A fused weapon sparkles on the points of the weapon it was made from.
   const Value fused = local ? me[cwep] : me[weapon];

@@ -11,7 +11,7 @@
 
 namespace game {
 
-GAME_VARS(attacking, equipped_weaponskin, possessed, particles, __dit_hide, cweps, weapons, sd, vfx, v_stop1,
+GAME_VARS(attacking, equipped_weaponskin, possessed, particles, cweps, weapons, sd, vfx, v_stop1,
           v_stop2);
 GAME_VARS(iticipf_weapon_sys, iticipf_weapon_sys2, iticipf_weapon_emit, iticipf_weapon_emit_petal_1,
           iticipf_weapon_emit_petal_2, iticipf_weapon_emit_petal_3, iticipf_weapon_emit_petal_4,
@@ -29,9 +29,6 @@ namespace {
 
 // The weapon a player swings, by its base sprite name.
 const Var& WeaponOf(Wearer wearer) { return wearer == Wearer::kLocalPlayer ? cweps : weapons; }
-
-// A remote player far away shows none of it.
-bool Shown(Me me, Wearer wearer) { return wearer == Wearer::kLocalPlayer || !me[__dit_hide]; }
 
 // ---------------------------------------------------------------------------
 // Starry onyx
@@ -264,7 +261,7 @@ void StopTrail(Me me) {
 
 void StarryOnyxSparks(Me me, Wearer wearer) {
   if (!(all_whole({me[attacking]}) && me[equipped_weaponskin] == "spr_weaponskin_starryonyx_icon" &&
-        !me[possessed] && all_whole({global[particles]}) && Shown(me, wearer)))
+        !me[possessed] && all_whole({global[particles]}) && ShownToPlayer(me, wearer)))
     return;
   if (me[v_stop1] && me[v_stop2]) return;
   me[vfx] = ef_star;
@@ -283,10 +280,10 @@ void StarryOnyxSparks(Me me, Wearer wearer) {
 
 void PetalWeaponSkin(Me me, Wearer wearer) {
   const bool family_skin = string_count("weaponskin_iticip", me[equipped_weaponskin]) > 0;
-  if (all_whole({me[attacking]}) && family_skin && all_whole({global[particles]}) && Shown(me, wearer)) {
+  if (all_whole({me[attacking]}) && family_skin && all_whole({global[particles]}) && ShownToPlayer(me, wearer)) {
     SwingTrail(me, wearer);
   } else if (!me[attacking] && family_skin && all_whole({global[particles]}) && all_whole({me[iticipf_end]}) &&
-             Shown(me, wearer)) {
+             ShownToPlayer(me, wearer)) {
     StopTrail(me);
   }
 }

@@ -86,6 +86,12 @@ class GameClient:
     def count(self, what):
         return self.command("count " + what)
 
+    def particles(self, system):
+        """The live particles of a particle system, oldest first: dicts of
+        x, y, type, direction, speed, age and colour."""
+        keys = ("x", "y", "type", "direction", "speed", "age", "colour")
+        return [dict(zip(keys, row)) for row in self.command("particles %d" % system)]
+
     def room(self):
         return self.command("room")
 

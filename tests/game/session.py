@@ -16,6 +16,8 @@ import unittest
 from gameprobe import GameClient, GameServer  # noqa: F401  (tests import both from here)
 from net.peer.local_server import serve_locally, session_start  # noqa: F401
 
+SEND_COMMAND = 149  # a slash line, forwarded to the server
+
 # The action button of the login screen (its top-left corner), and a point
 # inside it: the room is drawn 1:1 into the window on the login screen.
 ACTION_BUTTON = (672, 320)
@@ -123,6 +125,37 @@ def world_in_a_window():
             yield game, server
     finally:
         server.close()
+
+
+def still_in_the_air(game, x=20000, y=5000, **player):
+    """The world seen through its first view alone, with the local player
+    standing still in the air at (x, y) (and the further values of
+    `player`) and no gravity: the player, and the view that follows it,
+    stay put between the frames a test reads. Two frames on."""
+    mask = int(game.call("none", "asset_get_index", "spr_character_mask"))
+    game.set("obj_client", "view_visible", 1, 0)
+    game.set("obj_client", "view_visible", 0, 1)
+    values = {"sprite_index": mask, "character": "Tester", "hspd": 0, "vspd": 0, "kxamt": 0, "sd": 1, "sitting": 0,
+              "x": x, "y": y}
+    for name, value in dict(values, **player).items():
+        game.set("obj_player", name, value)
+    game.set("global", "settings_gravity", 0)
+    game.step(2)
+
+
+_FENCES = iter(range(1, 1 << 30))
+
+
+def sent_so_far(game, server):
+    """What the server has received from the client until now, however
+    loaded the machine: the client sends a marker (a command line nobody
+    types) after the step's messages, the server's record is read up to it,
+    and the marker is dropped from it; the record is not cleared."""
+    marker = bytes([SEND_COMMAND]) + b"~fence %d~\x00" % next(_FENCES)
+    game.call("obj_client", "send_command", marker[1:-1].decode())
+    messages = server.wait_for(lambda m: marker in m)
+    server.forget(marker)
+    return messages[:messages.index(marker)]
 
 
 def ids(messages):

@@ -11,10 +11,9 @@ import math
 import os
 import struct
 import subprocess
-import time
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, sent_so_far
 from test_client import what_the_world_sets
 from test_inventory import ARRAYS, DOCUMENT, cell
 from test_monster_messages import MONSTER_DEFINITION, TABLE, died
@@ -120,9 +119,8 @@ class Balloons(InTheWorld):
 
     def sent(self, *ids):
         """The messages with these ids the client sent since the server's
-        record was last cleared (after a moment for them to arrive)."""
-        time.sleep(0.3)
-        return [m for m in self.server.received() if m and m[0] in ids]
+        record was last cleared."""
+        return [m for m in sent_so_far(self.game, self.server) if m and m[0] in ids]
 
     def counts(self):
         game = self.game

@@ -4,10 +4,9 @@ the world of a local session: keys and text go in through the window's
 message pump, the forwarded lines are read from the scripted server and
 decoded by Python's struct, the chat box from the traced drawing calls."""
 import struct
-import time
 import unittest
 
-from session import GameServer, ids, log_in, serve_locally, start_client
+from session import GameServer, ids, log_in, serve_locally, start_client, sent_so_far
 
 CLIENT = "obj_client"
 SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
@@ -127,17 +126,10 @@ class ChatTestCase(unittest.TestCase):
         self.type_text(line)
         self.key(ENTER)
 
-    def sent(self, last=None):
+    def sent(self):
         """What the client sent since the last call, without its timed
-        traffic; first waits for the message `last` when given."""
-        if last is not None:
-            try:
-                self.server.wait_for(lambda m: last in m, timeout=10)
-            except Exception:
-                pass
-        else:
-            time.sleep(0.2)
-        messages = [m for m in self.server.received() if m and m[0] not in PERIODIC]
+        traffic."""
+        messages = [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
         self.server.clear()
         return messages
 
@@ -166,6 +158,9 @@ class SlashCommands(ChatTestCase):
     # (line, values set first, values expected after, chat lines expected)
     CASES = [
         ("/monsters", {}, {}, [("", 5, "Instances: 0")]),
+        ("/settings", {("global", "settings_agi_base"): 3, ("global", "settings_agi"): 2.5, ("global", "settings_jump"): 7,
+                       ("global", "settings_leap"): 1, ("global", "settings_gravity"): 0.5},
+         {}, [("Settings", 0, "3, 2.50, 7, 1, 0.50")]),
         ("/pps", {(CLIENT, "__pps"): 0}, {(CLIENT, "__pps"): 1}, []),
         ("/rares", {(CLIENT, "__showrares"): 0}, {(CLIENT, "__showrares"): 1}, [("", 0, "Enabled yellow text")]),
         ("/sound", {("global", "sounds"): 1}, {("global", "sounds"): 0}, [("", 5, "Sounds disabled.")]),
@@ -280,7 +275,7 @@ class SlashCommands(ChatTestCase):
                     else:
                         self.assertEqual(got, value, name)
                 self.assertEqual(self.lines_after(rows), chat)
-                self.assertEqual(self.sent(command_bytes(line)), [command_bytes(line)])
+                self.assertEqual(self.sent(), [command_bytes(line)])
 
     def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
         # A word past the line's last is the number 0, written "0".
@@ -288,7 +283,7 @@ class SlashCommands(ChatTestCase):
                            ("/countdown 2", "countdown2 0 0")):
             with self.subTest(line=line):
                 self.submit(line)
-                self.assertEqual(self.sent(command_bytes(line)),
+                self.assertEqual(self.sent(),
                                  [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)])
 
     def test_help_writes_its_43_lines_then_forwards(self):
@@ -297,7 +292,7 @@ class SlashCommands(ChatTestCase):
         pieces = [["0", name, text[i:i + 50]] for name, text in HELP for i in range(0, len(text), 50)]
         self.assertEqual(len(HELP), 43)
         self.assertEqual([r[1:] for r in self.rows()[rows:]], pieces)
-        self.assertEqual(self.sent(command_bytes("/help extra words")), [command_bytes("/help extra words")])
+        self.assertEqual(self.sent(), [command_bytes("/help extra words")])
 
     def test_facts_of_the_screen_and_the_system(self):
         rows = len(self.rows())
@@ -333,7 +328,7 @@ class SlashCommands(ChatTestCase):
         for line, own in cases:
             with self.subTest(line=line):
                 self.submit(line)
-                self.assertEqual(self.sent(command_bytes(line)), own + [command_bytes(line)])
+                self.assertEqual(self.sent(), own + [command_bytes(line)])
         self.assertEqual(self.game.get(CLIENT, "ping") > 0, True)
         self.assertEqual(self.game.get("global", "guilock"), 1)
 
@@ -344,7 +339,7 @@ class SlashCommands(ChatTestCase):
                 self.game.set(CLIENT, "status", level)
                 self.submit(line)
                 expected = ([bytes([KICKPLAYER]) + kicked + b"\x00"] if kicked else []) + [command_bytes(line)]
-                self.assertEqual(self.sent(command_bytes(line)), expected)
+                self.assertEqual(self.sent(), expected)
         self.game.set(CLIENT, "status", 0)
 
 
@@ -430,7 +425,7 @@ class ChatEntry(ChatTestCase):
 
     def test_a_hash_in_a_command_and_a_slash_while_possessed(self):
         self.submit("/blocksize #1")
-        self.assertEqual(self.sent(command_bytes("/blocksize \\#1")), [command_bytes("/blocksize \\#1")])
+        self.assertEqual(self.sent(), [command_bytes("/blocksize \\#1")])
         self.game.set("obj_player", "possessed", 1)
         self.submit("/help")
         self.assertEqual(self.sent(), [bytes([SEND_CHAT]) + b"Tester\x00\x00/help\x00"])
@@ -619,6 +614,13 @@ class ChatBoxAndUpkeep(ChatTestCase):
     """The chat box from the traced drawing calls, the scrolling keys and
     wheel, the dimming countdown, the key history, and the upkeep and world
     effects of every step."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The HUD draws over the world too: these cases read the chat box's
+        # calls alone.
+        cls.game.set("obj_hud", "visible", 0)
 
     def fresh_log(self, rows=0, name=""):
         """The log holding its version row and `rows` more, each a short line."""

@@ -91,13 +91,14 @@ class WorldEntry(unittest.TestCase):
 
     # --- start-up --------------------------------------------------------
     def test_session_ready_follows_the_player_windows_and_platforms(self):
-        self.assertEqual(ids(self.received_at_entry), [1, 2, SESSION_READY])
+        # The login request, the character data request, the HUD's first
+        # keep-alive (made with the player), then SESSION_READY.
+        self.assertEqual(ids(self.received_at_entry), [1, 2, AUTO_PING, SESSION_READY])
         self.assertEqual(self.received_at_entry[-1], b"\xdc\x01")
         calls = self.entry_trace
         sent_at = [i for i, c in enumerate(calls) if c[0] == "network_send_packet"]
         created = [(i, c[3]) for i, c in enumerate(calls) if c[0] == "instance_create"]
-        # The login request, the character data request, then SESSION_READY.
-        ready = sent_at[2]
+        ready = sent_at[3]
         before = [obj for i, obj in created if i < ready]
         names = {object_index(self.game, n): n for n in ["obj_player", "obj_inventory", "obj_hotbar",
                                                           "obj_castleplat", "obj_prompt", "obj_potions"]}
@@ -111,11 +112,12 @@ class WorldEntry(unittest.TestCase):
         # The player's fight countdown, mount puff, dash streak, weapon
         # particles (the petal trail's two systems, the fused sparkle's and the
         # six weapon effects'), lit-up hat glow and gold-plated hat sparkles,
-        # the sky's stars and the mountain fog are made with the player, and
-        # the shared firework system by the client, before it; the client's
-        # own effects (the castle fire first) after it.
+        # its 59 systems of the hit, hat, trail, seat and emote effects, the
+        # sky's stars and the mountain fog are made with the player, and the
+        # shared firework system by the client, before it; the client's own
+        # effects (the castle fire first) after it.
         systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
-        self.assertEqual(sum(1 for i in systems if i < ready), 17)
+        self.assertEqual(sum(1 for i in systems if i < ready), 17 + 59)
         self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
@@ -127,10 +129,11 @@ class WorldEntry(unittest.TestCase):
         # its 28 types, the sky's stars, the player's fight countdown (a type
         # for each number and the close), its mount puff, dash streak,
         # weapon particles (9 systems, 19 types, 17 emitters), hat glow and
-        # hat sparkles, and the mountain fog.
+        # hat sparkles, its hit, hat, trail, seat and emote effects (59
+        # systems, 122 types, 71 emitters), and the mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [19, 68, 27, 1])
+                          made["audio_emitters"]], [19 + 59, 68 + 122, 27 + 71, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])
@@ -433,7 +436,9 @@ class StartUp(unittest.TestCase):
                 self.forget(client)
 
     def test_boss_battle_start_up(self):
-        for stage, expected in [(0, None), (1, (1, 0, 0, None)), (2, (1, 83550, 9872, 7))]:
+        # Past the first stage the login's stage is applied: stage 2 is the
+        # second phase.
+        for stage, expected in [(0, None), (1, (1, 0, 0, 0)), (2, (2, 83550, 9872, 7))]:
             with self.subTest(stage=stage):
                 for _ in range(self.game.count("instances:obj_bb")):
                     self.game.call("obj_bb", "instance_destroy")
@@ -477,7 +482,7 @@ class PeriodicTraffic(unittest.TestCase):
                 # What the networking event does when the server speaks.
                 game.set(CLIENT, "timesincelast", 0)
             calls = game.traced()
-            received = server.wait_for(lambda m: len(m) >= 3 + sum(c[0] == "network_send_packet" for c in calls))
+            received = server.wait_for(lambda m: len(m) >= 4 + sum(c[0] == "network_send_packet" for c in calls))
         finally:
             game.close()
             server.close()
@@ -488,8 +493,9 @@ class PeriodicTraffic(unittest.TestCase):
                 step += 1
             else:
                 sends.append(step)
-        # After the login request, the data request and SESSION_READY.
-        stamped = list(zip(sends, [m[0] for m in received[3:]]))
+        # After the login request, the data request, the HUD's keep-alive and
+        # SESSION_READY.
+        stamped = list(zip(sends, [m[0] for m in received[4:]]))
         by_id = {}
         for step, message in stamped:
             by_id.setdefault(message, []).append(step)

@@ -12,7 +12,7 @@ import struct
 import time
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, log_in, serve_locally, start_client, sent_so_far
 from test_client import what_the_world_sets
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -133,12 +133,11 @@ class Window(unittest.TestCase):
         x, y = cell(n)
         self.click(x + 10, y + 10, button=2)
 
-    def sent(self, settle=0.3):
-        """What the client sent since the test's start (after a moment),
+    def sent(self):
+        """What the client sent since the test's start,
         without its periodic reports."""
         self.game.step(2)
-        time.sleep(settle)
-        return [m for m in self.server.received() if m and m[0] not in PERIODIC]
+        return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
 
     def chat_since(self):
         """The chat's text since the test's start, its 50-character pieces
@@ -201,7 +200,7 @@ class TabsAndHeader(Window):
 
     def test_the_header_drags_the_window_inside_the_view(self):
         game = self.game
-        game.set("global", "guilock", 0)
+        # No "/guilock" has been typed: the lock was never set.
         self.point(X0 + 50, Y0 + 5)
         game.command("press 1")
         game.step()
@@ -473,7 +472,7 @@ CONSUMABLE_CASES = [
     ("spr_morph_1", "Consumable", {"size": 0}, [b"\x5fspr_morph_1\0"], "stays", []),
     ("spr_morph_1", "Consumable", {"size": 1}, [], "stays", []),
     ("spr_replay_1", "Consumable", {"level": 99}, [], "stays", []),
-    ("spr_trihard_1", "Consumable", {}, [], "stays", []),
+    ("spr_trihard_1", "Consumable", {}, [b"\x73"], "stays", []),
     ("spr_merchant_1", "Consumable", {}, [], "stays", []),
     ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", []),
     ("spr_booshy_1", "Consumable", {}, [], "stays", []),

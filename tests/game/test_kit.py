@@ -20,12 +20,14 @@ WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run sc
 
 def what_the_login_stores(game):
     """The globals the login stores that the local player's creation, its
-    step and the sky it makes read."""
+    step and the sky it makes read, and the emote catalogue and list that
+    the emote window reads."""
     record = character_record(name="Tester")
     login = {"spawn_x": 0, "spawn_y": 0, "data_one": record, "hat": "nohat", "skin_hat": "", "skin_sit": "",
              "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "collection": "",
              "replay_level": 0, "clouds": 1, "particles": 1, "gamepad": 0, "settings_jump": 11,
-             "settings_gravity": 0.6, "event_halloween": 0, "event_darkness": 0}
+             "settings_gravity": 0.6, "event_halloween": 0, "event_darkness": 0, "emote_info": "",
+             "data_eleven": ""}
     for name, value in login.items():
         game.set("global", name, value)
 

@@ -86,8 +86,8 @@ class LocalPlayerCreation(InTheWorld):
                 if place is not None:
                     self.assertEqual((self.game.get(name, "x"), self.game.get(name, "y")), place)
         self.assertEqual(self.game.count("instances:obj_twokay"), GROUND_STRIP)
-        # The ability controller stands where the player was made.
-        self.assertEqual(self.game.get("obj_ability", "x"), self.game.get("global", "spawn_x"))
+        # The ability visual stands about the player, which was made at its spawn.
+        self.assertLessEqual(abs(self.game.get("obj_ability", "x") - self.game.get(PLAYER, "x")), 8)
 
     def test_work_surfaces_history_and_countdown(self):
         # (The device may drop surfaces later; their users make them again.)

@@ -397,8 +397,9 @@ class PlayerStep(InTheWorld):
                 self.assertEqual(int(g.count("instances:obj_projectile")) - arrows, fired)
         arrow = int(g.call("none", "instance_find", self.index_of("obj_projectile"), arrows))
         self.placed.append(arrow)
-        self.assertEqual([g.get(str(arrow), v) for v in ("type", "x", "y", "hspd", "vspd", "image_angle")],
-                         ["arrow", SKY[0] + 14, SKY[1] - 52, 12, -10, 40])
+        # It has flown since: where it was made is its first sample (px, py).
+        self.assertEqual([g.get(str(arrow), v) for v in ("type", "px", "py", "hspd")],
+                         ["arrow", SKY[0] + 14, SKY[1] - 52, 12])
         self.assertEqual(g.get(str(arrow), "sprite_index"), self.index_of("spr_arrow1"))
         self.assertEqual(self.get("shot"), 1)
         self.set("attacking", 0)

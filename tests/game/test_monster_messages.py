@@ -769,12 +769,16 @@ class Creatures(Case):
         self.send(message(245, "u32 u32 u8", 9, 9, 1))  # a shown boss is not moved
         self.assertEqual([self.count("obj_bb")] + self.get(boss, "x"), [1, 1500])
         self.send(message(246, phase, 3, 1600, 810, 7, 0))  # step 3 while in phase 1: only moved
-        self.assertEqual(self.get(boss, "x", "y", "phase", "p3_extra"), [1600, 810, 1, None])
-        self.set(boss, phase=2)  # as progress_bb(2) leaves it
+        self.assertEqual(self.get(boss, "x", "y", "phase", "p3_extra"), [1600, 810, 1, 0])
+        platforms = self.count("obj_jump_through")
+        self.send(message(246, phase, 2, 1600, 810, 0, 0))  # the second phase builds the ship's ground
+        self.assertEqual([self.count("obj_jump_through") - platforms] + self.get(boss, "phase", "solids"), [18, 2, 1])
         self.send(message(246, phase, 3, 1600, 810, 7, 0))
-        self.assertEqual(self.get(boss, "p3_extra"), [7])
+        self.assertEqual(self.get(boss, "phase", "p3_extra"), [3, 7])
+        self.send(message(246, phase, 10, 0, 0, 0, 0))  # a closing step: a volley
+        self.assertEqual(self.get(boss, "p3e_init"), [1])
         self.send(message(246, phase, 0, 0, 0, 0, 0))
-        self.assertEqual(self.count("obj_bb"), 0)
+        self.assertEqual([self.count("obj_bb"), self.count("obj_jump_through")], [0, platforms])
         self.send(message(245, "u32 u32 u8", 2000, 900, 1))
         self.assertEqual(self.get(self.instances("obj_bb")[0], "x", "y"), [2000, 900])
         self.assertEqual([self.client("_bb_x"), self.client("_bb_p")], [2000, 1])

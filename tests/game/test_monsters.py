@@ -4,36 +4,17 @@ behaviour step, its movement against the world's blocks, its drawing with
 the hats and its animation end. Until the server's monster messages create
 and change monsters, the tests create them and set what those handlers set,
 as the handlers will."""
-import struct
 import unittest
 
+from monster_table import definition, row
 from session import InTheWorld
 
 CLIENT = "obj_client"
-MONSTER_DEFINITION = 19
 SERVER_EVENT = 14
-FIELDS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
-          "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
 
 # A quiet strip of the world far from the map's blocks: each case builds its
 # own ground there.
 FIELD_X, FIELD_Y = 2000, -3000
-
-
-def row(sprite, **fields):
-    """A table row: the kind's fields as texts, the rest "0"."""
-    values = {name: "0" for name in FIELDS}
-    values.update({"name": sprite, "sprite": sprite})
-    values.update({k: str(v) for k, v in fields.items()})
-    return [values[name] for name in FIELDS]
-
-
-def definition(rows):
-    out = bytearray(struct.pack("<BH", MONSTER_DEFINITION, len(rows)))
-    for r in rows:
-        for text in r:
-            out.extend(text.encode() + b"\0")
-    return bytes(out)
 
 
 TABLE = [
@@ -516,16 +497,20 @@ class Monsters(InTheWorld):
         guard = self.on_ground("spr_vcg", FIELD_X, FIELD_Y)
         arrow = self.shot(guard, "recurvebow", "spr_vcg_attack", 4, atkdir="1")
         x, y = g.get(guard, "x"), g.get(guard, "y")
-        self.assertEqual([g.get(arrow, v) for v in ("x", "y", "type", "direction", "hspd", "vspd", "image_angle",
+        # The arrow has flown its first end step: where it was made is its
+        # first sample (px, py), and gravity has taken one step off its rise.
+        gravity = g.call("none", "game_setting", "gravity")
+        self.assertEqual([g.get(arrow, v) for v in ("px", "py", "type", "direction", "hspd", "image_angle",
                                                      "owner", "sprite_index")],
-                         [x + 14, y - 52, "arrow", 0, 12, -10, 40, "spr_vcg", self.sprite("spr_arrow1")])
+                         [x + 14, y - 52, "arrow", 0, 12, 40, "spr_vcg", self.sprite("spr_arrow1")])
+        self.assertAlmostEqual(g.get(arrow, "vspd"), -10 + gravity)
         before = g.count("instances:obj_projectile")
         g.step()  # still at frame 4: no second shot
         self.assertEqual(g.count("instances:obj_projectile"), before)
         captain = self.on_ground("spr_captain", FIELD_X + 400, FIELD_Y)
         noark = self.shot(captain, "a_noark", "spr_captain_attack", 10, sd=-1)
         x, y = g.get(captain, "x"), g.get(captain, "y")
-        self.assertEqual([g.get(noark, v) for v in ("x", "y", "type", "image_angle", "image_xscale", "hspd", "sd",
+        self.assertEqual([g.get(noark, v) for v in ("px", "py", "type", "image_angle", "image_xscale", "hspd", "sd",
                                                      "owner")],
                          [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"])
 

@@ -37,6 +37,9 @@ class PlayersOnScreen(unittest.TestCase):
         # No gravity: the player, and the view that follows it, stay put;
         # and the sky takes its new zone's colour before anything is read.
         g.set("global", "settings_gravity", 0)
+        # Nor does the view shake (it tilts at random while the player's
+        # health is low, as the test character's is).
+        g.set("obj_client", "screen_shake_hp", 0)
         g.step(3)
         g.step_until(lambda: g.get("obj_player", "area_fade") == 0, limit=300)
 

@@ -8,7 +8,7 @@ import struct
 import sys
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, sent_so_far
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
 import world_map  # noqa: E402
@@ -224,7 +224,7 @@ class WorldMap(InTheWorld):
                 self.server.clear()
                 g.call(CLIENT, "use_platform", "spr_platform_personal", 640, 9000)
                 g.step(3)
-                self.assertEqual(self.server.received(), [request] if sent else [])
+                self.assertEqual(sent_so_far(g, self.server), [request] if sent else [])
                 for one in made:
                     g.call(str(one), "instance_destroy")
                 g.step()

@@ -8,11 +8,10 @@ the connection. Every client has logged in to a local session and stands in
 the world; where another area's object or script has not come yet, the
 test sets what that owner would set."""
 import struct
-import time
 import unittest
 
 import test_server_messages as frame
-from session import GameServer
+from session import GameServer, sent_so_far
 from test_chat import as_later_subsystems_set_it
 from test_server_messages import first, message
 
@@ -125,8 +124,7 @@ class WorldCase(unittest.TestCase):
     def sent(self):
         """What the client sent, after a frame for it to go."""
         self.game.step()
-        time.sleep(0.2)
-        messages = list(self.server.received())
+        messages = sent_so_far(self.game, self.server)
         self.server.clear()
         return messages
 

@@ -304,6 +304,8 @@ class WorldObjects(InTheWorld):
         # The stardrop skin drops one star every 10 steps below the platform.
         stars = g.count("instances:obj_hitimage")
         g.set(platform, "stardrop_count", 0)
+        g.trace("instance_create")
+        g.traced()
         shows("spr_platformskin_stardrop_icon")
         g.step(19)
         self.assertEqual(g.count("instances:obj_hitimage"), stars + 2)
@@ -313,8 +315,12 @@ class WorldObjects(InTheWorld):
         # The skin keeps the sprite the last one gave.
         self.assertEqual(g.get(platform, "sprite_index"), self.index("spr_platform_personal_partystreamers"))
         height, width = g.get(platform, "sprite_height"), g.get(platform, "sprite_width")
-        self.assertEqual(g.get(star, "y"), CLEAR_Y + height + 4)
-        self.assertTrue(CLEAR_X <= g.get(star, "x") <= CLEAR_X + width)
+        # Where it was made: it falls from there.
+        made = [c[1:3] for c in g.traced() if c[0] == "instance_create" and c[3] == self.index("obj_hitimage")]
+        self.assertEqual(len(made), 2)
+        self.assertEqual(made[0][1], CLEAR_Y + height + 4)
+        self.assertTrue(CLEAR_X <= made[0][0] <= CLEAR_X + width)
+        self.assertGreater(g.get(star, "y"), CLEAR_Y + height + 4)
         self.destroy_all("obj_hitimage")
         g.set(player, "equipped_platformskin", "no_skin")
         self.destroy(platform, companion)

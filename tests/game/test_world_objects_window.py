@@ -6,7 +6,7 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, log_in_a_window, serve_locally, start_client
+from session import GameServer, log_in_a_window, serve_locally, start_client, still_in_the_air
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -20,17 +20,7 @@ class WorldObjectsOnScreen(unittest.TestCase):
         with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
             log_in_a_window(game, server)
             index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
-            game.set("obj_client", "view_visible", 1, 0)
-            game.set("obj_client", "view_visible", 0, 1)
-            for name, value in [("sprite_index", index("spr_character_mask")), ("character", "Tester"),
-                                ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0),
-                                ("x", 20000), ("y", 5000),
-                                ("equipped_platformskin", "spr_platformskin_fishy_icon")]:
-                game.set("obj_player", name, value)
-            # No gravity: the player, and the view that follows it, stay put
-            # in the air between the frames the checks read.
-            game.set("global", "settings_gravity", 0)
-            game.step(2)
+            still_in_the_air(game, equipped_platformskin="spr_platformskin_fishy_icon")
             vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
             cx, cy = vx + 640, vy + 400
 

@@ -6,6 +6,8 @@
 // set before it.
 #include "client.h"
 #include "data/client_version.h"
+#include "scripts/boss_battle.h"
+#include "scripts/damage.h"
 #include "scripts/fireworks.h"
 #include "scripts/gamepad.h"
 #include "scripts/name_lists.h"
@@ -105,7 +107,7 @@ GAME_EVENT(obj_client, Create, 0) {
   // 5. The damage-over-time table, from the login data.
   for (int row = 0; row < 3; ++row) me[dots](row, 0) = -1;
   me[dot_info_result] = global[dinfo];
-  // (save_dot_info, of the combat scripts, fills the table here.)
+  save_dot_info();
 
   // 6. Overlays, the connection's watchdog, the chat entry, the timed event.
   me[longeye] = 0;
@@ -351,7 +353,7 @@ GAME_EVENT(obj_client, Create, 0) {
     if (global[init_bb_info] > 1) {
       of(obj_bb)[x] = 83550;
       of(obj_bb)[y] = 9872;
-      // (progress_bb(init_bb_info), of the boss battle, builds the stage here.)
+      progress_bb(global[init_bb_info]);
       of(obj_bb)[p3_extra] = global[init_bb_info_e];
     }
   }

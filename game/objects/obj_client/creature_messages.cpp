@@ -8,6 +8,7 @@
 
 #include "data/world_object_limits.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/boss_battle.h"
 #include "scripts/chat_log.h"
 #include "scripts/monsters.h"
 #include "systems/game_code.h"
@@ -160,14 +161,14 @@ SERVER_MESSAGE(on_boss_phase) {
     of(obj_bb)[y] = me[bb_y];
     const Value bossPhase = of(obj_bb)[phase];
     if (step == 2 && bossPhase == 1) {
-      // The boss moves on: progress_bb(2), which comes with the boss battle.
+      progress_bb(2);
     } else if (step == 3 && bossPhase == 2) {
-      // progress_bb(3), which comes with the boss battle.
+      progress_bb(3);
       of(obj_bb)[p3_extra] = me[bb_e];
     }
   } else if (step == 10 || step == 11 || step == 12 || step == 13) {
-    // The closing steps go to the boss whatever its phase: progress_bb(step),
-    // which comes with the boss battle.
+    // The closing steps go to the boss whatever its phase.
+    progress_bb(step);
   } else {
     GAME_WITH(obj_bb) { instance_destroy(); }
   }

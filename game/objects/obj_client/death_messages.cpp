@@ -12,6 +12,7 @@
 #include "scripts/chat_log.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/tombstones.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ GAME_VARS(clients, character, hp, nrg, spawn, mount_timer, pot_speed, pot_jump, 
           trihard_getroman, trihard_roman, gg_stage, gg_timer, gg_player, possessed, possessed_by, hpsd, sitting, died,
           equipped_hat, hat, sd);
 // The messages' fields, the death's snapshot and what it made.
-GAME_VARS(dspn, spst, dchar, dpvoid1, dpvoid2, dptomb, dpfin, dpthr, odchar, tomb, skin, init, tombstone, si, ii, who);
+GAME_VARS(dspn, spst, dchar, dpvoid1, dpvoid2, dptomb, dpfin, dpthr, odchar, tomb, skin, init, tombstone, si, ii);
 GAME_VAR_AS(fin_x, "_fin_x");
 GAME_VAR_AS(fin_y, "_fin_y");
 GAME_VAR_AS(fin_si, "_fin_si");
@@ -129,8 +130,13 @@ void DieRemotely(Me me, const Value& player) {
   }
 }
 
-// The finisher that killed the player, where it stood, with its look.
-void ShowFinisher(Me me) {
+// The finisher that killed the player, where it stood, with its look; false,
+// with one debug line, when the most finishers already play.
+bool ShowFinisher(Me me) {
+  if (instance_number(obj_finisher) >= kMostLiveFinishers) {
+    show_debug_message("Finisher not shown: " + std::to_string(kMostLiveFinishers) + " finishers play");
+    return false;
+  }
   me[finisher] = instance_create(me[fin_x], me[fin_y], obj_finisher);
   const auto f = of(me[finisher]);
   f[skin] = me[dpfin];
@@ -140,16 +146,14 @@ void ShowFinisher(Me me) {
   f[ii] = me[fin_ii];
   f[sd] = me[fin_sd];
   f[init_hat] = me[fin_hat];
+  return true;
 }
 
 // A tombstone where the body fell ("x:y", and "DO" third for none).
-void PlaceTombstone(Me me) {
-  if (instance_number(obj_tombstone) >= kMostTombstones) {
-    show_debug_message("Tombstone not placed: " + std::to_string(kMostTombstones) + " tombstones stand");
-    return;
-  }
-  me[tomb] = instance_create(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, obj_tombstone);
-  of(me[tomb])[who] = me[dchar];
+void LeaveTombstone(Me me) {
+  const Value stone =
+      PlaceTombstone(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, me[dchar]);
+  if (is_instance(stone)) me[tomb] = stone;
 }
 
 }  // namespace
@@ -197,11 +201,8 @@ SERVER_MESSAGE(on_player_died) {
     known = false;
   }
   me[no_ts] = 0;
-  if (me[dpfin] != "no_skin" && known) {
-    ShowFinisher(me);
-    me[no_ts] = 1;
-  }
-  if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) PlaceTombstone(me);
+  if (me[dpfin] != "no_skin" && known && ShowFinisher(me)) me[no_ts] = 1;
+  if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) LeaveTombstone(me);
 }
 
 }  // namespace game

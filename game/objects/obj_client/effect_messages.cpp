@@ -6,6 +6,7 @@
 // every one of that name takes the effect.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/damage.h"
 #include "scripts/monsters.h"
 #include "systems/game_code.h"
 
@@ -87,7 +88,7 @@ void ForRemotePlayersNamed(const Value& name, Apply apply) {
 }
 
 // The damage number's style for a monster's damage kind (1 to 4), else "x".
-[[maybe_unused]] Value MonsterDamageStyle(const Value& kind) {
+Value MonsterDamageStyle(const Value& kind) {
   static const char* const kStyles[] = {"u", "o", "d", "f"};
   const double whole_kind = whole(kind);
   return whole_kind >= 1 && whole_kind <= 4 ? Value(kStyles[int(whole_kind) - 1]) : Value("x");
@@ -98,14 +99,14 @@ bool NamesAMonster(const Value& who) { return string_length(string_digits(who)) 
 
 // A player's hit flash from damage over time (a remote player's, or the
 // local one's), and its number of `amount`.
-void FlashPlayer(const Value& player, [[maybe_unused]] const Value& amount) {
+void FlashPlayer(const Value& player, const Value& amount) {
   const auto p = of(player);
   p[gothit] = 1;
   p[gothittimer] = 10;
   p[mounted] = 0;
   p[emoting] = 0;
-  // Its damage number in the style of its damage kind:
-  // show_damage(x, y, dot_dmg, amount), which comes with the damage numbers.
+  // Its damage number in the style of its damage kind.
+  show_damage(p[x], p[y], p[dot_dmg], amount);
 }
 
 }  // namespace
@@ -167,8 +168,7 @@ SERVER_MESSAGE(on_damage_text) {
       if (string(me[mid]) == of(other)[dwho]) {
         me[hit] = 1;
         me[hittime] = 10;
-        // Its number: show_damage(x, y, MonsterDamageStyle(dtyp), damt),
-        // which comes with the damage numbers.
+        show_damage(me[x], me[y], MonsterDamageStyle(of(other)[dtyp]), of(other)[damt]);
       }
     }
     return;

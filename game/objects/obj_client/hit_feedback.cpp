@@ -1,12 +1,13 @@
 #include "objects/obj_client/hit_feedback.h"
 
+#include "scripts/sailor_splash.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
 
 namespace game {
 
 GAME_VARS(kxamt, vspd, knock, emoting, attacking, darting, sitting, crouching, waving, gamepad_vibration, gamepad,
-          sounds);
+          sounds, sailor_effect);
 
 void PushByKnockText(const Value& player, const Value& knockText) {
   const auto p = of(player);
@@ -21,9 +22,8 @@ void KnockLocalPlayer(const Value& knockText) {
   p[emoting] = 0;
   p[attacking] = 0;
   p[darting] = 0;
-  // Unless its `sailor_effect` runs already, the fused sailor weapon's
-  // splash starts here: do_sailor_splash(x, y), which comes with the
-  // weapon effects.
+  // Unless it runs already, a fused sailor hat's splash starts here.
+  if (!p[sailor_effect]) do_sailor_splash(p[x], p[y]);
 }
 
 void KnockRemotePlayer(const Value& player, const Value& knockText) {
@@ -35,8 +35,7 @@ void KnockRemotePlayer(const Value& player, const Value& knockText) {
   p[crouching] = 0;
   p[waving] = 0;
   p[darting] = 0;
-  // Unless its `sailor_effect` runs already: do_sailor_splash_dummy(player),
-  // which comes with the weapon effects.
+  if (!p[sailor_effect]) do_sailor_splash_dummy(player);
 }
 
 void ShakeGamepad(Me client, int steps) {

@@ -11,6 +11,7 @@
 #include "objects/obj_client/server_messages.h"
 #include "scripts/balloons.h"
 #include "scripts/cosmetics.h"
+#include "scripts/damage.h"
 #include "scripts/items.h"
 #include "scripts/monsters.h"
 #include "scripts/words.h"
@@ -379,9 +380,8 @@ SERVER_MESSAGE(on_monster_hit) {
   const Value monster = me[mmid];
   const auto m = of(monster);
   if (get_monster_info(m[sprite], "type") != "interactive" && m[sprite] != "spr_pinata") {
-    // The damage number, old hit points less new:
-    // show_damage(m[x], m[y], "x", real(m[hp]) - real(mnh)), which comes
-    // with the damage numbers.
+    // The damage number, old hit points less new.
+    show_damage(m[x], m[y], "x", real(m[hp]) - real(me[mnh]));
     m[hp] = me[mnh];
     m[hit] = 1;
     m[hittime] = 30;

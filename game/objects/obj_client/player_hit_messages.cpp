@@ -8,13 +8,15 @@
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/cosmetics.h"
+#include "scripts/damage.h"
 #include "scripts/name_lists.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 
 namespace game {
 
 GAME_VARS(clients, s_emit, hp, pvptimer, gothit, gothittimer, hite, mounted, mount_timer, knock, attacking, darting,
-          hspd, kxamt, vspd, others_hitskin, phitdir, v_stop1, v_stop2, shot);
+          hspd, kxamt, vspd, others_hitskin, phitdir, v_stop1, v_stop2, shot, sailor_effect);
 // The messages' fields and finds.
 GAME_VARS(hnhp, mkb, pvphit, pvpnhp, kinfo, hval, orig, phs, pvpdmg, pvpersd, orig_hitskin, hitp, bhit, mdot, hplay,
           pmid, pmx, pmy, pex, pond, pokb, poh, pohp, pohs, pohi);
@@ -72,9 +74,8 @@ SERVER_MESSAGE(on_player_hurt) {
   me[mkb] = in.str();
   if (!LocalPlayerHere("Player hurt")) return;
   const auto player = of(obj_player);
-  // The damage number, old hit points less new:
-  // show_damage(x, y, "x", real(hp) - real(hnhp)) at the local player, which
-  // comes with the damage numbers.
+  // The damage number, old hit points less new.
+  show_damage(player[x], player[y], "x", real(player[hp]) - real(me[hnhp]));
   player[hp] = me[hnhp];
   player[pvptimer] = 300;
   player[gothit] = 1;
@@ -100,8 +101,7 @@ SERVER_MESSAGE(on_pvp_hit) {
   me[orig_hitskin] = "";
   if (NamesLocalPlayer(me[pvphit], LetterCase::Exact)) {
     const auto player = of(obj_player);
-    // The damage number: show_damage(x, y, "x", pvpdmg) at the local
-    // player, which comes with the damage numbers.
+    show_damage(player[x], player[y], "x", me[pvpdmg]);
     player[hp] = real(me[pvpnhp]);
     player[gothit] = 1;
     player[gothittimer] = 30;
@@ -125,8 +125,7 @@ SERVER_MESSAGE(on_pvp_hit) {
       player[image_index] = 0;
       player[shot] = 0;
       player[darting] = 0;
-      // Unless its `sailor_effect` runs already: do_sailor_splash(x, y),
-      // which comes with the weapon effects.
+      if (!player[sailor_effect]) do_sailor_splash(player[x], player[y]);
     }
     PlayHitSound(me[s_emit]);
     return;
@@ -135,8 +134,7 @@ SERVER_MESSAGE(on_pvp_hit) {
   if (me[hitp].IsUndefined()) return;  // nobody here by that name
   const Value hit = me[hitp];
   const auto player = of(hit);
-  // The damage number: show_damage(x, y, "x", pvpdmg) at the remote player,
-  // which comes with the damage numbers.
+  show_damage(player[x], player[y], "x", me[pvpdmg]);
   player[gothit] = 1;
   player[gothittimer] = 30;
   player[hite] = 1;
@@ -149,8 +147,7 @@ SERVER_MESSAGE(on_pvp_hit) {
     player[attacking] = 0;
     player[knock] = 1;
     player[darting] = 0;
-    // Unless its `sailor_effect` runs already: do_sailor_splash_dummy(hitp),
-    // which comes with the weapon effects.
+    if (!player[sailor_effect]) do_sailor_splash_dummy(hit);
   }
   PlayHitSound(player[s_emit]);
 }

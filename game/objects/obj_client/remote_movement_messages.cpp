@@ -7,6 +7,7 @@
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
 #include "scripts/name_lists.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -15,7 +16,7 @@ GAME_VARS(pchar, pkey, pkud, px, py, phspd, pvspd, pgrav, psd, plyr, ppid, ppx, 
           r_char, r_x, r_y, r_hspd, r_vspd, r_kxamt, r_inst, estn, esti, estih, estig, estim);
 GAME_VARS(pvp, pvptimer, dot_mnv, sd, hspd, vspd, realbspeed, pot_speed, movement_pressed, plant, planting,
           crouching, sitting, emoting, attacking, realgrav, darting, dart, dart_start, mounted, mount_part_sys,
-          mount_part_emit, mount_part_mount, inair, kxamt, knock);
+          mount_part_emit, mount_part_mount, inair, kxamt, knock, sailor_effect);
 
 namespace {
 
@@ -84,9 +85,9 @@ void ApplyKey(Me me, const Value& remote) {
     player[vspd] = 0;
     player[dart] = me[pkud];
     player[dart_start] = player[x];
-    // A player whose `sailor_effect` is not set yet splashes a fused sailor
-    // weapon through do_sailor_splash_dummy (which sets it): that script
-    // comes with the weapon effects.
+    // A player whose `sailor_effect` is not set yet splashes (the script
+    // sets it).
+    if (!player[sailor_effect]) do_sailor_splash_dummy(remote);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "scripts/abilities.h"
 #include "scripts/balloons.h"
 #include "scripts/chat_log.h"
+#include "scripts/combat_requests.h"
 #include "scripts/cosmetics.h"
 #include "scripts/emotes.h"
 #include "scripts/inventory.h"
@@ -80,7 +81,7 @@ struct UseRow {
   bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Fireworks, possession, merchants and the prize wheel are used through the
+// Fireworks, merchants and the prize wheel are used through the
 // scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
@@ -108,6 +109,7 @@ const UseRow kUseRows[] = {
     {"weaponeffect", false, SkinNotLearned, nullptr, nullptr, Learn<learn_weaponeffect>},
     {"finisher", false, SkinNotLearned, nullptr, nullptr, Learn<learn_finisher>},
     {"bdr", false, TrihardOff, [](Me me) { use_bdr(me[sprite]); }, "Cannot use while Trihard is active."},
+    {"possession", false, Always, [](Me me) { use_possession(me[sprite]); }, nullptr},
     {"platform", false, Always,
      [](Me me) {
        global[placing_platform] = 1;
@@ -213,7 +215,10 @@ void ConsumptionStage(Me me, bool refused) {
     }
     return;
   }
-  if (kind == "trihard") return;  // the Trihard boost is asked for by the combat area's script
+  if (kind == "trihard") {
+    trihard_plus();
+    return;
+  }
   if (Third(me) == "hf" || Third(me) == "wf") return;
   if (kind == "bumbrella") return BeachUmbrella(me);
   if (kind == "wardingtotem") return WardingTotem(me);

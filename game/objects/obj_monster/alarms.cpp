@@ -1,6 +1,7 @@
 // The end of a monster's death: alarm 1, a step after the death starts,
 // shows the burst and gives the burst 30 steps; alarm 0 then takes the
 // monster out of the live table and destroys it.
+#include "objects/obj_monster/effects.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -15,7 +16,7 @@ GAME_EVENT(obj_monster, Alarm, 0) {
 }
 
 GAME_EVENT(obj_monster, Alarm, 1) {
-  // The death burst itself is drawn with the hit effects.
+  monster::DeathBurst(me);
   me[alarm][0] = 30;
 }
 

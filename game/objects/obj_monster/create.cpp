@@ -1,7 +1,9 @@
 // A new monster: the record every later server message and every event of
-// the monster share, its sound emitter, the piñata's fixture and the balloon
-// holder. The client's handler fills in the kind, position and database
-// copies right after this runs.
+// the monster share, its sound emitter, the piñata's fixture, its hit
+// effects and auras, and the balloon holder. The client's handler fills in
+// the kind, position and database copies right after this runs.
+#include "data/monster_effects.h"
+#include "objects/obj_monster/effects.h"
 #include "systems/game_code.h"
 #include "systems/player_balloons.h"
 
@@ -10,9 +12,8 @@ namespace game {
 GAME_VARS(remove, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait,
           info_flees, info_knockresist, info_knockx, info_knocky, character, first_touch, cga, isa, mcjt, hidden,
           attacking, atkdir, shot, sd, f, phitdir, hspd, vspd, inair, target, hp, maxhp, hit, hittime, chasing, knock,
-          kd, kspd, israre, issuper, death_effect, pinata, equipped_balloonskin, equipped_weaponeffect,
-          equipped_weaponskin, info_aspd, pinata_fixture, s_emit, enraging, enraged, ia, bolted_hit, gg_stage,
-          gg_timer);
+          kd, kspd, israre, death_effect, pinata, equipped_balloonskin, equipped_weaponeffect,
+          equipped_weaponskin, info_aspd, pinata_fixture, s_emit, enraging, enraged, ia, gg_stage, gg_timer);
 
 GAME_EVENT(obj_monster, Create, 0) {
   // 1. The record, every value independent of the others.
@@ -63,7 +64,6 @@ GAME_EVENT(obj_monster, Create, 0) {
   me[equipped_weaponeffect] = "no_skin";
   me[equipped_weaponskin] = "no_skin";
   me[info_aspd] = 0;
-  me[bolted_hit] = 0;
 
   // 2. The fixture a piñata hangs by; only the piñata kind binds it.
   me[pinata_fixture] = physics_fixture_create();
@@ -79,11 +79,13 @@ GAME_EVENT(obj_monster, Create, 0) {
   me[enraged] = 0;
   me[ia] = irandom_range(0, 360);
 
-  // 5. Balloons tied to the monster share one collision group.
+  // 5. The hit effects and auras, each made whole before the next; balloons
+  // tied to the monster share one collision group.
+  monster::BuildEffects(me, 0, kMonsterEffectsBeforeBalloons);
   MakeBalloonHolder(me, 1);
+  monster::BuildEffects(me, kMonsterEffectsBeforeBalloons, -1);
 
-  // 6, 7. The super-rare flag and the levitation.
-  me[issuper] = 0;
+  // 6. The levitation.
   me[gg_stage] = 0;
   me[gg_timer] = 0;
 }

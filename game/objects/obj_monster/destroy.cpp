@@ -1,7 +1,10 @@
 // A monster that goes, by its death or by a mass removal, gives back what its
-// creation made: the sound emitter, the balloon map and both fixture
-// definitions, so monsters coming and going leave nothing behind. Balloons
-// bound earlier keep their bindings: a binding copies the definition.
+// creation made: its effects' particle systems, types and emitters (with
+// their particles still alive), the sound emitter, the balloon map and both
+// fixture definitions, so monsters coming and going leave nothing behind.
+// Balloons bound earlier keep their bindings: a binding copies the
+// definition.
+#include "objects/obj_monster/effects.h"
 #include "systems/game_code.h"
 #include "systems/player_balloons.h"
 
@@ -10,6 +13,7 @@ namespace game {
 GAME_VARS(s_emit, pinata_fixture);
 
 GAME_EVENT(obj_monster, Destroy, 0) {
+  monster::FreeEffects(me);
   audio_emitter_free(me[s_emit]);
   FreeBalloonHolder(me);
   // The piñata's set-up deletes its fixture already; fixture ids are never

@@ -5,6 +5,7 @@
 // down and runs the kinds with rules of their own.
 #include <cmath>
 
+#include "objects/obj_monster/effects.h"
 #include "objects/obj_monster/monster.h"
 #include "scripts/monsters.h"
 #include "systems/game_code.h"
@@ -187,6 +188,7 @@ GAME_EVENT(obj_monster, Step, 0) {
   GhostSize(me);
   GhostFade(me);
   me[depth] = -(me[bbox_bottom] - 1);  // lower feet are drawn in front
+  monster::PlayEffects(me);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "scripts/report_messages.h"
 #include "scripts/words.h"
 #include "scripts/world_markers.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void DashStart(Me me) {
   me[dart_init] = 1;
   me[dart_cd] = get_dart_cd();
   send_key(210, 1, 0, me[sd]);
-  // A fused sailor hat splashes here (do_sailor_splash), with the hats.
+  if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
 }
 
 // The key of a combo slot: the code of the first character of its key text.

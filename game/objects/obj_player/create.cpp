@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/local_player_start.h"
+#include "data/pi_text.h"
 #include "data/player_effects.h"
 #include "objects/obj_player/player.h"
 #include "scripts/cosmetics.h"
@@ -25,7 +26,7 @@ GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlo
           replay_level, replay_roman, character, sub, title, status, litup_surface, litup_surface2,
           iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
           stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
-          stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y);
+          stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y, pi_m, hatx, haty);
 
 namespace {
 
@@ -105,14 +106,94 @@ void OpenSavedWindow(int first, int32_t object) {
   instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
 }
 
-// The puff of mounting, the streak of a dash, the particles that follow
-// the weapon (the petal skins' trail, the fused weapon's sparkle and the
-// weapon effects), the Lit Up hat's glow and the gold-plated hats' sparkles.
+// The effects the player carries, in the order a remote player builds them
+// (a type that makes particles of another is made after it): the hit
+// skins' bursts, the mount puff and the rare sparkle, the hat skins, the
+// seats, the emotes, the trail skins (the pi trail the local player's own)
+// with the dash streak, the particles that follow the weapon, the Lit Up
+// hat's glow and the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
-    "Mount cloud",           "Zoomin trail",         "Torched weapon skins",          "Fused weapon sparkle",
-    "Bubbles weapon effect", "Cherry Blossoms weapon effect", "Shooting Star weapon effect",
-    "Stellar weapon effect", "Sparky weapon effect", "Smokey weapon effect", "Lit Up hat effect",
-    "Gold-plated hat skin effect"};
+    "Comical hit skin",
+    "Mount cloud",
+    "Rare sparkle",
+    "Confetti hit skin",
+    "Anniversary hat effect",
+    "Halloween Bats hit skin",
+    "Broken broom effect",
+    "On Fire hat skin effect",
+    "Frosted hat skin effect",
+    "Snowfall hit skin",
+    "Rainbow Shift hat skin effect",
+    "Confetti Cannon emote",
+    "Snowflake hit skin",
+    "Snowfall trail",
+    "Cherry Blossoms hit skin",
+    "Snowy sit effect",
+    "Cozy trail",
+    "Blizzard trail effect",
+    "Makes Fire emote effect",
+    "Firework hit skin",
+    "Dark smoke hat skin",
+    "Rainbow shift trail",
+    "Rainbow flare trail",
+    "Rainbow band trail skin",
+    "Flower trail skin",
+    "Zoomin trail",
+    "Bloody Impact hit skin",
+    "Bubbles hit skin",
+    "Bubbles trail skin",
+    "Star Bounce hit skin",
+    "Darkness hat skin effect",
+    "Red I hit skin",
+    "Red heart pulse hit skin",
+    "Red heart burst hit skin",
+    "Pink heart pulse hit skin",
+    "Pink heart burst hit skin",
+    "Undecided heart burst hit skin",
+    "Happy hearts trail skin",
+    "Semi happy hearts trail skin",
+    "Torched weapon skins",
+    "Pot of gold sit effect",
+    "Leafy hit skin",
+    "Cherry blossoms trail skin",
+    "I'm Rare trail effect",
+    "Autumn leafy hit skin",
+    "Candy hit skin",
+    "Stings hit skin",
+    "Dropped-apple hit skin",
+    "Thrown-acorns hit skin",
+    "Magician hit skin",
+    "Fk hit skin",
+    "Rain Again emote effect",
+    "Dirty trail skin",
+    "Autumn breeze trail skin",
+    "Poison cauldron sit effect",
+    "Lit Up hat effect",
+    "Pink Burn hat skin effect",
+    "Purple Burn hat skin effect",
+    "Green Burn hat skin effect",
+    "Yellow Burn hat skin effect",
+    "Tiki sit effect",
+    "Fuming hat skin effect",
+    "Bells and holly hit skin",
+    "Holiday ornaments hit skin",
+    "Bubbles weapon effect",
+    "Cherry Blossoms weapon effect",
+    "Shooting Star weapon effect",
+    "Stellar weapon effect",
+    "Coins hit skin",
+    "Cupcake hit skin",
+    "Popcorn hit skin",
+    "Fused weapon sparkle",
+    "Gold-plated hat skin effect",
+    "Fire starter hit skin",
+    "Icebound hit skin",
+    "Sparky weapon effect",
+    "Smokey weapon effect",
+    "Generic red hit skin",
+    "Pi hit skin",
+    "Pi trail",
+};
 
 }  // namespace
 
@@ -152,6 +233,10 @@ GAME_EVENT(obj_player, Create, 0) {
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
   uh_cd_init();
   BuildLocalEffectGroups(me);
+  me[pi_m] = static_cast<const char*>(kPiText);
+  // Where the hat's particles go until the first draw places the hat.
+  me[hatx] = me[x];
+  me[haty] = me[y];
   MakeBalloonHolder(me, 1);
   if (me[equipped_hat] == "spr_headphones") hat_particles(me[id], "spr_headphones", 1);
   // init_roster() comes with the circle windows.

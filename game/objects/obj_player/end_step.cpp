@@ -10,6 +10,7 @@
 #include "scripts/stat_values.h"
 #include "scripts/trails.h"
 #include "scripts/words.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 #include "systems/player_motion.h"
 
@@ -64,7 +65,7 @@ void Land(Me me) {
   me[dblj] = 1;
   me[plant] = 1;
   me[planting] = 0;
-  // A fused sailor hat splashes here (do_sailor_splash), with the hats.
+  if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
   if (me[knock]) {
     me[knock] = 0;
     me[kxamt] = 0;
@@ -102,7 +103,8 @@ void Fall(Me me) {
         Land(me);
       }
     } else if (place_meeting(me[x], below, obj_step_on)) {
-      me[vspd] = 0;  // the head against a ceiling (a fused sailor hat splashes here too)
+      me[vspd] = 0;  // the head against a ceiling
+      if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
     } else if (!me[darting]) {
       me[y] = below;
       me[sailor_effect] = 0;

@@ -7,6 +7,7 @@
 #include "scripts/report_messages.h"
 #include "scripts/stat_values.h"
 #include "scripts/world_markers.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -135,7 +136,7 @@ void JumpKey(Me me) {
     // The leap from a crouch.
     me[vspd] = -(me[realjump] + game_setting("jump") + 2 + me[pot_jump] + me[realagi] * 1.3 / 10);
     send_key(203, 1, 0, me[sd]);
-    // A fused sailor hat splashes here (do_sailor_splash), with the hats.
+    if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
   } else if (me[possessed]) {
     me[vspd] = -real(get_monster_info(me[possessed_by], "jump"));
     send_key(203, 0, 0, me[sd]);

@@ -33,11 +33,16 @@ bool PressedKey(double key, double button);
 enum class ResumeAfter {
   kDash,         // user event 0: keyboard or pad; turns `sd`; crouches only unmounted
   kAttack,       // animation end: keyboard or pad; turns the scale, reports the side
-  kKnockLanding  // the landing of a knock-back: keyboard only; turns the scale
+  kKnockLanding, // the landing of a knock-back: keyboard only; turns the scale
+  kAbility       // the end of an ability's blast: keyboard only; as an attack
 };
 // Puts the character back into the walk, crouch or stand that the held keys
 // ask for, reporting the key to the server as a fresh press.
 void ResumeFromHeldKeys(Me me, ResumeAfter after);
+// The same at the end of an attack: the kick gives the fists back, and a
+// possessed player takes up only the sides, else stands in the monster's
+// own pose.
+void ResumeAfterAttack(Me me);
 
 // ---------------------------------------------------------------------------
 // The step's movement keys (movement_keys.cpp), in their order
@@ -68,13 +73,11 @@ void BodyState(Me me);
 void TimersAndLimits(Me me);
 void PvpKey(Me me);
 void AbilityCountdowns(Me me);
-void HeadphoneNotes(Me me);
 void WeaponEquipCountdown(Me me);
 void GravityTunables(Me me);
 void ShopCountdown(Me me);
 void ComboCountdownsWeaponAndDepth(Me me);
 void ScreenCountdown(Me me);
-void RainCloudRearm(Me me);
 void BodyScale(Me me);
 void DashTrail(Me me);
 

@@ -6,7 +6,8 @@
 
 namespace game {
 
-GAME_VARS(gamepad, movement_pressed, hspd, sd, crouching, mounted, realbspeed);
+GAME_VARS(gamepad, movement_pressed, hspd, sd, crouching, mounted, realbspeed, possessed, possessed_by,
+          equipped_weapon);
 
 bool HeldKey(double key, double button) {
   return keyboard_check(key) || gamepad_button_check(global[gamepad], button) > 0.5;
@@ -19,7 +20,8 @@ bool PressedKey(double key, double button) {
 namespace {
 
 bool Held(ResumeAfter after, double key, double button) {
-  return after == ResumeAfter::kKnockLanding ? keyboard_check(key).Bool() : HeldKey(key, button);
+  const bool keyboard_only = after == ResumeAfter::kKnockLanding || after == ResumeAfter::kAbility;
+  return keyboard_only ? keyboard_check(key).Bool() : HeldKey(key, button);
 }
 
 // Turns to one side (-1 left, 1 right) and walks at the base speed.
@@ -34,6 +36,7 @@ void WalkTo(Me me, ResumeAfter after, int side) {
       send_key(key, 1, 0, me[sd]);
       break;
     case ResumeAfter::kAttack:
+    case ResumeAfter::kAbility:
       // The facing is sent as it will be; `sd` follows in the next step.
       send_key(key, 1, 0, side);
       me[image_xscale] = side;
@@ -66,6 +69,23 @@ void ResumeFromHeldKeys(Me me, ResumeAfter after) {
     me[crouching] = 1;
   } else {
     me[sprite_index] = spr_character_idle;
+    me[movement_pressed] = 0;
+    me[hspd] = 0;
+  }
+}
+
+void ResumeAfterAttack(Me me) {
+  if (!me[possessed]) {
+    // The kick is a one-off: the fists come back.
+    if (me[equipped_weapon] == "spr_kick") me[equipped_weapon] = "spr_punch";
+    ResumeFromHeldKeys(me, ResumeAfter::kAttack);
+    return;
+  }
+  // Possessed: only the sides resume; else the monster's own pose.
+  if (HeldKey(vk_left, gp_padl) || HeldKey(vk_right, gp_padr)) {
+    ResumeFromHeldKeys(me, ResumeAfter::kAttack);
+  } else {
+    of(obj_player)[sprite_index] = asset_get_index(me[possessed_by]);
     me[movement_pressed] = 0;
     me[hspd] = 0;
   }

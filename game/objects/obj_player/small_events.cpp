@@ -49,20 +49,7 @@ GAME_EVENT(obj_player, Other, 7) {
   me[image_speed] = 0;
   me[image_index] = 0;
   me[shot] = 0;
-  if (!me[possessed]) {
-    // The kick is a one-off: the fists come back.
-    if (me[equipped_weapon] == "spr_kick") me[equipped_weapon] = "spr_punch";
-    ResumeFromHeldKeys(me, ResumeAfter::kAttack);
-    return;
-  }
-  // Possessed: only the sides resume; else the monster's own pose.
-  if (HeldKey(vk_left, gp_padl) || HeldKey(vk_right, gp_padr)) {
-    ResumeFromHeldKeys(me, ResumeAfter::kAttack);
-  } else {
-    of(obj_player)[sprite_index] = asset_get_index(me[possessed_by]);
-    me[movement_pressed] = 0;
-    me[hspd] = 0;
-  }
+  ResumeAfterAttack(me);
 }
 
 }  // namespace game

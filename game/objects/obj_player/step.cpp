@@ -3,6 +3,7 @@
 // later section sees what an earlier one set. The end step moves the
 // character by what this leaves.
 #include "objects/obj_player/player.h"
+#include "systems/cosmetic_effects.h"
 #include "systems/game_code.h"
 #include "systems/weapon_particles.h"
 
@@ -26,7 +27,7 @@ GAME_EVENT(obj_player, Step, 0) {
   Doorbells(me);
   AbilityCountdowns(me);
   ZoneAmbience(me);
-  HeadphoneNotes(me);
+  HeadphoneNotes(me, Wearer::kLocalPlayer);
   WeaponEquipCountdown(me);
   GravityTunables(me);
   ShopCountdown(me);
@@ -34,7 +35,7 @@ GAME_EVENT(obj_player, Step, 0) {
   ComboCountdownsWeaponAndDepth(me);
   StarryOnyxSparks(me, Wearer::kLocalPlayer);
   PetalWeaponSkin(me, Wearer::kLocalPlayer);
-  // The hit, hat, trail, sit and emote effects come with the effects.
+  CarriedEffects(me, Wearer::kLocalPlayer);
   ScreenCountdown(me);
   RainCloudRearm(me);
   BodyScale(me);

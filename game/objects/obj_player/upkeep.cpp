@@ -23,12 +23,11 @@ GAME_VARS(ability_str_cd, ability_agi_cd, ability_def_cd, ability_aspd_cd, abili
           ability_cdjump_cd, ability_cdstr_cd, ability_defjump_cd, ability_defstr_cd, ability_jumpstr_cd,
           ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast,
           ability_nojump, ability_nojump_wait);
-GAME_VARS(headphones, hat_emit, notes, headphone_count, pd, xoff, yoff, equipped_hat, sitting, crouching,
-          equipped_sit, particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value,
+GAME_VARS(particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value,
           weapon_equip_timer, shopping, buytimer, combos_timer, combos_display, cwep, cweps);
 GAME_VARS(uh_cd_sys, uh_cd_emit, uh_cd_start, uh_cd_starting_point, uh_cd_part_1, uh_cd_part_2, uh_cd_part_3,
           uh_cd_part_4, uh_cd_part_5, uh_cd_part_6, uh_cd_part_7, uh_cd_part_8, uh_cd_part_9, uh_cd_part_10,
-          rainagain_init, size, m_scale, darting, dart_init);
+          size, m_scale, darting, dart_init);
 
 namespace {
 
@@ -102,47 +101,6 @@ void AbilityCountdowns(Me me) {
     me[abilityblast] = 1;
 }
 
-void HeadphoneNotes(Me me) {
-  if (!part_emitter_exists(me[headphones], me[hat_emit]) || !(me[equipped_hat] == "spr_headphones") ||
-      me[possessed] || !global[particles])
-    return;
-  // Behind the head: to the left facing right.
-  me[pd] = me[sd] == 1 ? -1 : 1;
-  me[xoff] = 0;
-  me[yoff] = 0;
-  if (me[sitting]) {
-    const Value seat = me[equipped_sit];
-    if (seat == "spr_sit_bucket_1_icon" || seat == "spr_sit_stool_1_icon" || seat == "spr_sit_haybale_1_icon") {
-      me[xoff] = 2;
-      me[yoff] = -8;
-    } else if (!(seat == "spr_sit_iwal_1_icon")) {
-      me[xoff] = 7;
-      me[yoff] = -24;
-    }
-  } else if (me[crouching]) {
-    me[xoff] = -7;
-    me[yoff] = -21;
-  }
-  const Value height = me[y] - 70 - me[yoff];
-  // The region's shape argument is the notes' type itself, as it always was.
-  part_emitter_region(me[headphones], me[hat_emit], me[x] + (me[xoff] + 5) * me[pd],
-                      me[x] + (me[xoff] + 10) * me[pd], height, height, me[notes], 0);
-  if (me[headphone_count] > 0) {
-    me[headphone_count] -= 1;
-    return;
-  }
-  part_type_shape(me[notes], pt_shape_flare);
-  part_type_size(me[notes], 0.7, 0.7, 0, 0);
-  part_type_speed(me[notes], 0.01, 0.02, 0, 0);
-  part_type_direction(me[notes], 265, 275, irandom_range(-2, 2), irandom_range(-1, 1));
-  part_type_gravity(me[notes], 0.15, 90);
-  part_type_color1(me[notes], 0);
-  part_type_life(me[notes], 15, 20);
-  part_type_sprite(me[notes], choose(spr_musicnote1, spr_musicnote2), 0, 0, 0);
-  part_emitter_burst(me[headphones], me[hat_emit], me[notes], 1);
-  me[headphone_count] = 18;
-}
-
 void WeaponEquipCountdown(Me me) { CountDown(me, weapon_equip_timer); }
 
 void GravityTunables(Me me) {
@@ -186,10 +144,6 @@ void ScreenCountdown(Me me) {
   const Var& first = from >= 1 && from <= 10 ? *numbers[int(from) - 1] : uh_cd_part_3;
   part_emitter_burst(me[uh_cd_sys], me[uh_cd_emit], me[first], 1);
   me[uh_cd_start] = 0;
-}
-
-void RainCloudRearm(Me me) {
-  if (!me[emoting]) me[rainagain_init] = 1;
 }
 
 void BodyScale(Me me) {

@@ -8,6 +8,7 @@
 #include "scripts/items.h"
 #include "scripts/words.h"
 #include "systems/game_code.h"
+#include "systems/missiles.h"
 
 namespace game {
 
@@ -41,8 +42,6 @@ constexpr Missile kMissiles[] = {
     {"z", "gravityglitch", 3, 35, 45, 9, 0, spr_gravityglitch1, Look::kPlain, true, 0},
     {"^", "pie", 3, 15, 45, 10, -3, spr_pieforyou1, Look::kPie},
 };
-
-bool HasOnce(const Value& extras, const char* letter) { return string_count(letter, extras) == 1; }
 
 // Two petal skins tag the missile so that it burns or freezes.
 void SkinTags(Me me, const Value& missile) {
@@ -132,14 +131,8 @@ void Fire(Me me, const Missile& kind) {
 void WeaponShot(Me me) {
   if (!me[attacking] || me[shot] || of(obj_player)[possessed]) return;
   me[wex] = get_item_info(of(obj_player)[cwep], "extras");
-  // An item the table does not know has no letters.
-  if (!me[wex].IsString() || !HasOnce(me[wex], "p")) return;
-  for (const Missile& kind : kMissiles) {
-    if (!HasOnce(me[wex], kind.letter)) continue;
-    // Only the first kind present is followed, at its own frame.
-    if (floor(me[image_index]) == kind.frame) Fire(me, kind);
-    return;
-  }
+  const Missile* kind = PickedMissile(me[wex], kMissiles);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame) Fire(me, *kind);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "scripts/ground.h"
 #include "scripts/trails.h"
+#include "scripts/sailor_splash.h"
 #include "systems/game_code.h"
 #include "systems/motion.h"
 #include "systems/player_motion.h"
@@ -14,7 +15,7 @@ namespace game {
 
 GAME_VARS(first_touch, status, knock, kxamt, kd, u, inair, darting, dart, dart_start, sd, dot_mnv, f, hspd, vspd,
           gg_stage, gg_timer, plant, planting, balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav,
-          emoting, died, s_dart_speed, s_dart_length);
+          emoting, died, s_dart_speed, s_dart_length, sailor_effect);
 
 namespace {
 
@@ -67,7 +68,7 @@ void Land(Me me) {
   me[plant] = 1;
   me[planting] = 0;
   if (!me[first_touch]) me[first_touch] = 1;
-  // A fused sailor hat splashes here (do_sailor_splash_dummy), with the hats.
+  if (!me[sailor_effect]) do_sailor_splash_dummy(me[id]);
   if (me[knock]) {
     me[knock] = 0;
     me[kxamt] = 0;
@@ -98,7 +99,8 @@ void Fall(Me me) {
         me[y] = below;
       }
     } else if (place_meeting(me[x], below, obj_step_on)) {
-      me[vspd] = 0;  // a ceiling (a fused sailor hat splashes here too)
+      me[vspd] = 0;  // a ceiling
+      if (!me[sailor_effect]) do_sailor_splash_dummy(me[id]);
     } else {
       me[y] = below;
     }

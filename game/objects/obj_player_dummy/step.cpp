@@ -1,12 +1,15 @@
 // Each frame the server's reported state becomes what the player sees: the
 // remote player's timers and flags, its facing, pose and sprite, its drawing
-// depth, the particles of its weapon and its dash. The step never moves the
-// player (the end step does).
+// depth, the particles of its weapon, its cosmetics (hits, hat, mount,
+// trail, seat, emotes) and its dash. The step never moves the player (the
+// end step does).
 #include "data/sit_poses.h"
+#include "objects/obj_player_dummy/remote_player.h"
 #include "scripts/balloons.h"
 #include "scripts/emotes.h"
 #include "scripts/formatting.h"
 #include "scripts/words.h"
+#include "systems/cosmetic_effects.h"
 #include "systems/game_code.h"
 #include "systems/player_motion.h"
 #include "systems/weapon_particles.h"
@@ -221,11 +224,13 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   CountHitMarker(me);
   KnockBackPose(me);
   TidyPose(me);
+  HeadphoneNotes(me, Wearer::kRemotePlayer);
   SoakedSpeedAndDepth(me);
-  // The projectile of a ranged attack comes with the combat.
+  LaunchProjectile(me);
   StarryOnyxSparks(me, Wearer::kRemotePlayer);
   PetalWeaponSkin(me, Wearer::kRemotePlayer);
-  // The hit, hat, trail, sit and emote effects come with the effects.
+  CarriedEffects(me, Wearer::kRemotePlayer);
+  RainCloudRearm(me);
   WeaponPointEffects(me, Wearer::kRemotePlayer);
   DartTrail(me);
 }

@@ -16,6 +16,8 @@
 //                                  particle_systems, particle_types, emitters,
 //                                  surfaces, buffers, sockets, audio_emitters,
 //                                  fixtures
+//   particles SYSTEM               the system's live particles, oldest first:
+//                                  [[x, y, type, direction, speed, age, colour], ...]
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
 //   traced                         the calls logged since the last "traced"
 //                                  (a call of draw_self ends with what it draws
@@ -89,6 +91,7 @@
 #include "graphics/surface.h"
 #include "images/image_decode.h"
 #include "net/net_internal.h"
+#include "particles/particle_model.h"
 #include "particles/particles.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"
@@ -559,6 +562,22 @@ bool Run(const std::string& line) {
     int32_t n = 0;
     if (!Count(rest, &n)) return AnswerError("cannot count " + rest), false;
     Answer(std::to_string(n));
+    return false;
+  }
+  if (verb == "particles") {
+    const ParticleSystem* system = ParticleSystem_Get(std::atoi(rest.c_str()));
+    if (system == nullptr) return AnswerError("no particle system " + rest), false;
+    json_object* list = json_object_new_array();
+    for (int32_t i = 0; i < system->count; ++i) {
+      const Particle& p = system->particles[size_t(i)];
+      json_object* row = json_object_new_array();
+      for (double v : {double(p.x), double(p.y), double(p.type), double(p.direction), double(p.speed),
+                       double(p.age), double(p.colour)})
+        json_object_array_add(row, json_object_new_double(v));
+      json_object_array_add(list, row);
+    }
+    Answer(json_object_to_json_string_ext(list, JSON_C_TO_STRING_PLAIN));
+    json_object_put(list);
     return false;
   }
   if (verb == "fixture_groups") {

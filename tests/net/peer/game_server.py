@@ -95,6 +95,11 @@ class GameServer:
         with self.lock:
             self.messages.clear()
 
+    def forget(self, message):
+        """Drops every recorded copy of one message."""
+        with self.lock:
+            self.messages[:] = [m for m in self.messages if m != message]
+
     def wait_connected(self, timeout=30):
         with self.lock:
             if not self.lock.wait_for(lambda: self.connections or self.closed, timeout):

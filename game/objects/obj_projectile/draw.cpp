@@ -1,0 +1,26 @@
+// The shot's sprite (the spirit force with its own facing and fading
+// opacity), and the electric weapon effect's arc about it.
+#include "objects/obj_projectile/projectile.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(type, sd, spirit_alpha, _we_count, equipped_weaponeffect);
+
+GAME_EVENT(obj_projectile, Draw, 0) {
+  // A kind given no sprite shows nothing.
+  const bool pictured = sprite_exists(me[sprite_index]).Bool();
+  if (pictured && me[type] == "spiritforce") {
+    draw_sprite_ext(me[sprite_index], 0, me[x], me[y], me[sd], 1, 0, c_white, me[spirit_alpha]);
+  } else if (pictured) {
+    draw_self();
+  }
+  const Value shooter = Shooter(me);
+  if (shooter == noone || !(of(shooter)[equipped_weaponeffect] == "spr_weaponeffect_electric_icon")) return;
+  // An arc every third drawn frame, whatever the particle setting; the arc
+  // itself is drawn by the weapon effects' wee_place and wee_draw.
+  me[_we_count] += 1;
+  if (me[_we_count] >= 4) me[_we_count] = 1;
+}
+
+}  // namespace game

@@ -1,0 +1,465 @@
+"""The store, fusion, hybrid boost and collection windows in the whole
+client: the store beside a shop NPC (its lists from the server's shop text,
+the purchase's checks and the chat's reasons, credits at Zudir, the buy
+timer), the hat and weapon fusion windows filled from the inventory's
+equipment slots and confirmed through the prompt dialog, the client step's
+upkeep of the fusing windows, the hybrid boost window's buttons, request
+and wait, and the collection book from the traced drawing calls. Requests
+are decoded with Python's struct. One client logs in to a local session;
+the item table comes from the server's document."""
+import base64
+import os
+import struct
+import unittest
+
+from session import GameServer, log_in, sent_so_far, serve_locally, start_client
+from test_client import what_the_world_sets
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
+ITEM_DATABASE = 250
+PURCHASE_ITEM, FUSE_HATS, FUSE_WEAPONS = 34, 228, 229
+PERIODIC = {222, 92, 55, 44, 6}
+INVENTORY = (760, 100)  # clear of the fusion windows at (200, 200)
+STORE = (300, 150)
+SHOP_TEXT = ("First Stop Shop:spr_rapier:500:spr_invtoken:50:spr_potion_health_1:10;"
+             "Zudir:spr_rapier:7;")
+
+GAME = None  # (server, game)
+
+
+def setUpModule():
+    global GAME
+    server = GameServer()
+    serve_locally(server)
+    game = start_client(server)
+    log_in(game, server)
+    what_the_world_sets(game)
+    game.set("global", "connected", 1)
+    with open(DOCUMENT, "rb") as f:
+        encoded = base64.b64encode(f.read()).decode()
+    server.send(bytes([ITEM_DATABASE]) + encoded.encode() + b"\0")
+    game.step_until(lambda: isinstance(game.get("global", "items"), list)
+                    and len(game.get("global", "items")) >= 1914, limit=600)
+    GAME = (server, game)
+
+
+def tearDownModule():
+    server, game = GAME
+    game.close()
+    game.settings.cleanup()
+    server.close()
+
+
+class Case(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.game = GAME
+
+    def setUp(self):
+        game = self.game
+        game.set("obj_inventory", "x", INVENTORY[0])
+        game.set("obj_inventory", "y", INVENTORY[1])
+        game.set("obj_player", "shopping", 0)
+        for tab in ("iarray", "iarray2"):
+            for s in self.slots(tab):
+                for name, value in (("name", "open"), ("sprite", ""), ("count", 0), ("unique", ""),
+                                    ("delay", 0), ("locked", 0)):
+                    game.set(s, name, value)
+        self.point(5, 5)
+
+    def slots(self, tab="iarray"):
+        return [str(int(s)) for s in self.game.get("obj_inventory", tab)[1:]]
+
+    def fill(self, n, key, tab="iarray"):
+        s = self.slots(tab)[n - 1]
+        self.game.set(s, "name", self.game.call("obj_client", "get_item_info", key, "name"))
+        self.game.set(s, "sprite", key)
+        self.game.set(s, "count", 1)
+        return s
+
+    def fill_tab(self, tab):
+        for n in range(1, len(self.slots(tab)) + 1):
+            self.fill(n, "spr_rapier", tab)
+
+    def point(self, x, y):
+        self.game.command("mouse %d %d" % (x, y))
+        self.game.step()
+
+    def click(self, x, y, button=1):
+        self.point(x, y)
+        self.game.command("press %d" % button)
+        self.game.step()
+        self.game.command("release %d" % button)
+        self.game.step()
+
+    def sent(self):
+        self.game.step(2)
+        return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
+
+    def chat_texts(self, since):
+        return [r[3] for r in self.game.chat()[since:]]
+
+
+class Store(Case):
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        game.set("global", "shopinfo", SHOP_TEXT)
+        game.call("obj_client", "init_shops")
+        game.set("obj_store", "x", STORE[0])
+        game.set("obj_store", "y", STORE[1])
+
+    def tearDown(self):
+        self.game.set("obj_player", "shopping", 0)
+        self.game.step()
+
+    def shop(self, name):
+        index = int(self.game.call("none", "asset_get_index", "obj_shop"))
+        for k in range(self.game.count("instances:obj_shop")):
+            shop = int(self.game.call("none", "instance_find", index, k))
+            if self.game.get(str(shop), "name") == name:
+                return shop
+        raise AssertionError("no shop " + name)
+
+    def shop_at(self, name, gold=0, credits=0):
+        """The player beside the shop, shopping, its buy timer run out."""
+        game = self.game
+        shop = self.shop(name)
+        game.set("obj_player", "x", game.get(str(shop), "x"))
+        game.set("obj_player", "y", game.get(str(shop), "y"))
+        game.set("obj_player", "gold", gold)
+        game.set("obj_player", "credits", credits)
+        game.set("obj_player", "shopping", 1)
+        game.set("obj_player", "buytimer", 0)
+        game.step(2)
+        self.assertEqual(game.get("obj_store", "visible"), 1)
+        self.assertEqual(game.get("obj_store", "shopid"), shop)
+
+    def row(self, column, n):
+        """A point inside row n (from 0) of list `column` (1 to 3)."""
+        left = {1: 5, 2: 183, 3: 363}[column]
+        return STORE[0] + left + 60, STORE[1] + 80 + 44 * n + 20
+
+    def buy(self, column, n):
+        self.server.clear()
+        rows = len(self.game.chat())
+        self.click(*self.row(column, n), button=2)
+        return rows
+
+    def test_the_lists_show_the_shop_stock_by_class(self):
+        self.shop_at("First Stop Shop")
+        shop = self.shop("First Stop Shop")
+        lists = [self.game.call("none", "ds_list_size", self.game.get(str(shop), "col%d" % k)) for k in (1, 2, 3)]
+        self.assertEqual(lists, [1, 2, 0])
+        self.game.trace("draw_text")
+        self.game.traced()
+        self.game.step()
+        texts = [c[3] for c in self.game.traced() if c[0] == "draw_text"]
+        self.assertIn("No items", texts)
+        self.assertIn("500", texts)
+
+    def test_refusals_name_their_reasons(self):
+        game = self.game
+        for gold, full, lines in (
+                (100, False, ["Cannot purchase item. Not enough gold or credits."]),
+                (1000, True, ["Cannot purchase item. No open inventory spaces."]),
+                (100, True, ["Cannot purchase item. Not enough gold or credits.",
+                             "Cannot purchase item. No open inventory spaces."])):
+            with self.subTest(gold=gold, full=full):
+                self.setUp()
+                if full:
+                    self.fill_tab("iarray")
+                self.shop_at("First Stop Shop", gold=gold)
+                rows = self.buy(1, 0)
+                self.assertEqual(self.chat_texts(rows), lines)
+                self.assertEqual(self.sent(), [])
+                self.assertEqual(game.get("obj_player", "gold"), gold)
+
+    def test_a_potion_is_bought_with_every_tab_full_and_the_timer_paces_purchases(self):
+        game = self.game
+        self.fill_tab("iarray")
+        self.fill_tab("iarray2")
+        self.shop_at("First Stop Shop", gold=100)
+        rows = self.buy(2, 1)  # the health potion, class 4
+        self.assertEqual(self.sent(), [struct.pack("<B", PURCHASE_ITEM) + b"First Stop Shop\0spr_potion_health_1\0"])
+        self.assertEqual(game.get("obj_player", "gold"), 90)
+        self.assertGreater(game.get("obj_player", "buytimer"), 20)  # set to 30 by the purchase
+        # Within 30 shopping frames a second right click buys nothing, says
+        # nothing.
+        self.buy(2, 1)
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.chat_texts(rows), [])
+        self.assertEqual(game.get("obj_player", "gold"), 90)
+        game.step(30)
+        self.buy(2, 1)
+        self.assertEqual(len(self.sent()), 1)
+        self.assertEqual(game.get("obj_player", "gold"), 80)
+
+    def test_at_zudir_only_credits_count(self):
+        game = self.game
+        self.shop_at("Zudir", gold=1000, credits=5)
+        rows = self.buy(1, 0)
+        self.assertEqual(self.chat_texts(rows), ["Cannot purchase item. Not enough gold or credits."])
+        game.set("obj_player", "credits", 7)
+        game.step(31)
+        self.buy(1, 0)
+        self.assertEqual(self.sent(), [struct.pack("<B", PURCHASE_ITEM) + b"Zudir\0spr_rapier\0"])
+        self.assertEqual([game.get("obj_player", v) for v in ("credits", "gold")], [0, 1000])
+
+
+class Fusion(Case):
+    HAT_FUSE_BUTTON = (200 + 473 + 30, 200 + 363 + 15)
+    WEAPON_FUSE_BUTTON = (200 + 293 + 30, 200 + 363 + 15)
+
+    def tearDown(self):
+        game = self.game
+        game.set("obj_client", "hatfusing", 0)
+        game.set("obj_client", "weaponfusing", 0)
+        game.set("obj_prompt", "active", 0)
+        game.step()
+
+    def right_click_slot(self, n):
+        s = self.slots()[n - 1]
+        self.game.set(s, "delay", 0)
+        x, y = self.game.get(s, "x"), self.game.get(s, "y")
+        self.click(int(x) + 10, int(y) + 10, button=2)
+
+    def answer(self, yes):
+        self.server.clear()
+        self.game.set("obj_prompt", "answer", 1 if yes else 0)
+        self.game.call("obj_prompt", "event_user", 0)
+        return self.sent()
+
+    def test_two_hats_fuse_after_a_yes(self):
+        game = self.game
+        for yes, expected in ((False, []),
+                              (True, [struct.pack("<B", FUSE_HATS) + b"spr_bowlerhat\0spr_vikinghelm\0"])):
+            with self.subTest(yes=yes):
+                game.set("obj_client", "hatfusing", 1)
+                game.step(2)
+                self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_inventory", "visible"),
+                                  game.get("obj_inventory", "tab")], [1, 1, 1])
+                self.fill(1, "spr_vikinghelm")
+                self.fill(2, "spr_bowlerhat")
+                self.right_click_slot(1)
+                self.right_click_slot(2)
+                self.assertEqual([game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")],
+                                 ["spr_vikinghelm", "spr_bowlerhat"])
+                self.assertEqual(game.get("obj_hatfuse", "hat_result"), "spr_fused_vh_bow")
+                self.click(*self.HAT_FUSE_BUTTON)
+                self.assertEqual([game.get("obj_prompt", v) for v in ("calling", "extra_info_one", "extra_info_two")],
+                                 ["hatfuse1", "spr_vikinghelm", "spr_bowlerhat"])
+                # The question closed the window; hidden, it empties itself.
+                self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_hatfuse", "hat_one")], [0, ""])
+                self.assertEqual(self.answer(yes), expected)
+
+    def test_a_hat_taken_out_leaves_the_other_and_fuse_needs_both(self):
+        game = self.game
+        game.set("obj_client", "hatfusing", 1)
+        game.step(2)
+        self.fill(1, "spr_vikinghelm")
+        self.fill(2, "spr_sailhat")
+        self.right_click_slot(1)
+        self.right_click_slot(2)
+        self.click(200 + 88, 200 + 120, button=2)
+        self.assertEqual([game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")],
+                         ["", "spr_sailhat"])
+        self.assertEqual(game.get("obj_hatfuse", "hat_result_str"), 0)
+        self.click(*self.HAT_FUSE_BUTTON)
+        self.assertEqual(game.get("obj_prompt", "active"), 0)
+
+    def test_three_weapons_of_one_kind_fuse_after_a_yes(self):
+        game = self.game
+        game.set("obj_client", "weaponfusing", 1)
+        game.step(2)
+        for n, key in enumerate(("spr_broom", "spr_broom_mighty", "spr_rapier", "spr_broom_swift"), 1):
+            self.fill(n, key)
+            self.right_click_slot(n)
+        self.assertEqual([game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)],
+                         ["spr_broom", "spr_broom_mighty", "spr_broom_swift"])
+        # The first taken out: the others move up with their slots.
+        slots = self.slots()
+        self.click(200 + 91, 200 + 118, button=2)
+        self.assertEqual([game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)],
+                         ["spr_broom_mighty", "spr_broom_swift", 0])
+        self.assertEqual([game.get("obj_weaponfuse", "slot_%d" % k) for k in (1, 2, 3)],
+                         [int(slots[1]), int(slots[3]), -1])
+        self.click(*self.WEAPON_FUSE_BUTTON)  # two weapons: nothing
+        self.assertEqual(game.get("obj_prompt", "active"), 0)
+        self.right_click_slot(1)
+        self.click(*self.WEAPON_FUSE_BUTTON)
+        self.assertEqual(game.get("obj_prompt", "calling"), "weaponfuse1")
+        self.assertEqual(self.answer(True),
+                         [struct.pack("<B", FUSE_WEAPONS) + b"spr_broom_mighty:spr_broom_swift:spr_broom\0"])
+
+    def test_the_client_step_keeps_the_fusing_windows_with_their_flags(self):
+        game = self.game
+        for hat, weapon in ((1, 0), (0, 1), (0, 0)):
+            with self.subTest(hatfusing=hat, weaponfusing=weapon):
+                game.set("obj_inventory", "visible", 0)
+                game.set("obj_inventory", "tab", 2)
+                game.set("obj_client", "hatfusing", hat)
+                game.set("obj_client", "weaponfusing", weapon)
+                game.step()
+                self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_weaponfuse", "visible")],
+                                 [hat, weapon])
+                self.assertEqual([game.get("obj_inventory", v) for v in ("visible", "tab")],
+                                 [1, 1] if hat or weapon else [0, 2])
+
+
+# The abilities text: six single abilities, fifteen hybrids ("side:side"),
+# then "bigh". The player has AGI+ASPD at 55% and 57%, and CD+DEF maxed.
+HYBRIDS = ["agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd", "aspddef", "aspdjump", "aspdstr", "cddef",
+           "cdjump", "cdstr", "defjump", "defstr", "jumpstr"]
+ABILITIES = ";".join(["3"] * 6 + [{"agiaspd": "55:57", "cddef": "120:120"}.get(h, "0:0") for h in HYBRIDS] + ["0"]) + ";"
+BOOST_HYBRID = HYBRID_BOOST_RESULT = 167
+WINDOW = (200, 120)
+
+
+class HybridBoost(Case):
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        game.call("obj_client", "save_abilities", ABILITIES)
+        booshy = self.fill(1, "spr_booshy_1", tab="iarray2")
+        game.set(booshy, "count", 3)
+        game.set("obj_hybrid", "x", WINDOW[0])
+        game.set("obj_hybrid", "y", WINDOW[1])
+        game.set("obj_hybrid", "visible", 1)
+        game.set("obj_hybrid", "_wait", 0)
+        game.set("obj_hybrid", "_selected", 0)
+        game.step(2)
+
+    def tearDown(self):
+        game = self.game
+        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
+                        "mouse_check_button_released"):
+            game.unstub(builtin)
+        game.set("obj_hybrid", "visible", 0)
+
+    def pointer(self, x, y):
+        self.game.stub("window_mouse_get_x", x)
+        self.game.stub("window_mouse_get_y", y)
+
+    def with_button(self, button, x, y):
+        self.pointer(x, y)
+        self.game.stub(button, 1)
+        self.game.step()
+        self.game.unstub(button)
+        self.game.step()
+
+    def buttons(self):
+        index = int(self.game.call("none", "asset_get_index", "obj_hybrid_button"))
+        found = [int(self.game.call("none", "instance_find", index, k))
+                 for k in range(self.game.count("instances:obj_hybrid_button"))]
+        return {self.game.get(str(b), "_sp"): str(b) for b in found}
+
+    def test_the_buttons_lie_in_two_rows_and_select_the_hybrids_the_player_has(self):
+        game = self.game
+        buttons = self.buttons()
+        self.assertEqual(sorted(buttons), sorted(HYBRIDS))
+        self.assertEqual([game.get(buttons["aspdjump"], v) for v in ("type", "x", "y")],
+                         ["ASPD+JUMP", WINDOW[0] + 410, WINDOW[1] + 69])
+        self.assertEqual([game.get(buttons["jumpstr"], v) for v in ("x", "y")], [WINDOW[0] + 352, WINDOW[1] + 90])
+        self.assertEqual([game.get(buttons[h], "_level") for h in ("agiaspd", "agicd", "cddef")], [112, 0, 240])
+        # A hybrid the player lacks does not select.
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
+        self.assertEqual(game.get("obj_hybrid", "_selected"), 0)
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.assertEqual([game.get("obj_hybrid", v) for v in ("_selected", "_left_type", "_right_type",
+                                                              "_left_value", "_right_value")],
+                         ["agiaspd", "AGI", "ASPD", 55, 57])
+        self.assertEqual(game.get("obj_hybrid", "_left_inum"), 1)
+
+    def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
+        game = self.game
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.server.clear()
+        left_boost = (WINDOW[0] + 118, WINDOW[1] + 304)
+        self.with_button("mouse_check_button_released", *left_boost)
+        self.assertEqual(self.sent(), [struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x00"])
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
+        # While it waits, the buttons are gone and the hybrids cannot change.
+        self.server.clear()
+        self.with_button("mouse_check_button_released", *left_boost)
+        self.assertEqual(self.sent(), [])
+        game.inject(struct.pack("<BB", HYBRID_BOOST_RESULT, 0) + b"60:57\0")
+        self.assertEqual([game.get("obj_hybrid", v) for v in ("_wait", "_left_value", "_right_value")], [0, 60, 57])
+        # No answer: the wait ends after 300 steps.
+        right_boost = (WINDOW[0] + 351, WINDOW[1] + 304)
+        self.with_button("mouse_check_button_released", *right_boost)
+        self.assertEqual(self.sent()[-1], struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x01")
+        game.step(296)  # the click's step, its release's and the two of sent() came first
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
+        game.step()
+        self.assertEqual(game.get("obj_hybrid", "_wait"), 0)
+        self.assertIn("Hybrid boost: no answer after 300 steps", game.log())
+
+    def test_a_maxed_side_shows_its_band_and_no_boost(self):
+        game = self.game
+        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
+        self.assertEqual(game.get("obj_hybrid", "_selected"), "cddef")
+        game.trace("draw_sprite_ext")
+        game.traced()
+        game.step()
+        sprites = [c[1] for c in game.traced() if c[0] == "draw_sprite_ext"]
+        self.assertNotIn(int(game.call("none", "asset_get_index", "spr_hybrid_boost")), sprites)
+        self.assertEqual(game.get("obj_hybrid", "_left_color_outline"), 178 * 65536 + 29 * 256 + 116)
+
+
+class CollectionBook(Case):
+    def setUp(self):
+        super().setUp()
+        self.game.set("obj_collection", "visible", 1)
+        self.game.set("obj_collection", "x", 200)
+        self.game.set("obj_collection", "y", 300)
+
+    def tearDown(self):
+        self.game.set("obj_collection", "visible", 0)
+
+    def drawn(self, collection):
+        game = self.game
+        game.set("obj_player", "collection", collection)
+        game.call("obj_client", "update_collection")
+        game.trace("draw_sprite", "draw_sprite_ext", "draw_text", "d3d_set_fog")
+        game.traced()
+        game.step()
+        return game.traced()
+
+    def test_counts_silhouettes_and_stars_follow_the_collection_text(self):
+        game = self.game
+        star = int(game.call("none", "asset_get_index", "spr_collection_star"))
+        silhouette = 179 * 65536 + 130 * 256 + 80
+        for text, silhouettes, stars, rare_line, item_line in (
+                ("0" * 84, 22, 0, "0/22 Rare Collectibles", "0/62 Items"),
+                ("1" * 84, 0, 22, "22/22 Rare Collectibles", "62/62 Items"),
+                ("11111" + "0" * 79, 21, 1, "1/22 Rare Collectibles", "4/62 Items"),
+                ("0" * 8 + "01" + "0" * 74, 21, 0, "0/22 Rare Collectibles", "1/62 Items")):
+            with self.subTest(text=text[:12]):
+                calls = self.drawn(text)
+                ext = [c for c in calls if c[0] == "draw_sprite_ext" and c[8] == silhouette]
+                self.assertEqual(len(ext), silhouettes)
+                self.assertEqual(len([c for c in calls if c[0] == "d3d_set_fog" and c[1] == 1]), silhouettes)
+                self.assertEqual(len([c for c in calls if c[0] == "draw_sprite" and c[1] == star]), stars + 1)
+                texts = [c[3] for c in calls if c[0] == "draw_text"]
+                self.assertIn(rare_line, texts)
+                self.assertIn(item_line, texts)
+
+    def test_the_book_is_dragged_by_its_band_even_hidden(self):
+        game = self.game
+        game.set("obj_collection", "visible", 0)
+        self.point(200 + 300, 300 + 30)
+        game.command("press 1")
+        game.step()
+        self.assertEqual(game.get("obj_collection", "moving"), 1)
+        self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [230, 320])
+        self.point(5000, 5000)
+        game.command("release 1")
+        game.step()
+        self.assertEqual(game.get("obj_collection", "moving"), 0)
+        self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [1280 - 543, 720 - 323])
+
+
+if __name__ == "__main__":
+    unittest.main()
