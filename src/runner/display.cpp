@@ -18,6 +18,7 @@
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/dialog.h"
+#include "platform/env.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/command_line.h"
@@ -157,8 +158,8 @@ bool Runner_CreateWindow() {
   const RunnerConfig& config = Runner_Config();
   WindowDef def = Window_DefaultDef();
   // $VESK_WINDOW may name another window back end (tests use "dummy").
-  const char* chosen = std::getenv("VESK_WINDOW");
-  def.backend = chosen != nullptr && *chosen != '\0' ? chosen : "sdl";
+  const std::string chosen = Platform_GetEnv("VESK_WINDOW").value_or("");
+  def.backend = !chosen.empty() ? chosen.c_str() : "sdl";
   def.width = config.header.windowWidth;
   def.height = config.header.windowHeight;
   def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
@@ -173,8 +174,7 @@ bool Runner_CreateWindow() {
   // has no screen to show a dialog on, and $VESK_DIALOG=headless says no one
   // is there to answer one (tests on a real window): dialogs answer as
   // headless ones.
-  const char* dialogs = std::getenv("VESK_DIALOG");
-  const bool noOneToAnswer = dialogs != nullptr && std::string_view(dialogs) == "headless";
+  const bool noOneToAnswer = Platform_GetEnv("VESK_DIALOG") == "headless";
   Dialog_SetBackend(Window_Native() != nullptr && !noOneToAnswer ? &kDialogsOverGame : nullptr);
   return true;
 }

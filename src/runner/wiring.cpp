@@ -40,6 +40,7 @@
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
+#include "platform/env.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
 #include "particles/particles.h"
@@ -716,7 +717,7 @@ void BindDebugger() {
   debugger.token = options.debuggerToken;
   debugger.waitAtStart = options.debuggerWait;
   if (debugger.token.empty()) {
-    if (const char* token = std::getenv("VESK_DEBUGGER_TOKEN")) debugger.token = token;
+    debugger.token = Platform_GetEnv("VESK_DEBUGGER_TOKEN").value_or("");
   }
   Debug_Init(debugger);
 }
