@@ -20,6 +20,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "particles/particles.h"
 #include "platform/process.h"
 #include "platform/timing.h"
@@ -77,8 +78,6 @@ const HookCheck kHooks[] = {
     {"code", "interpreter", Code_InterpreterInstalled},
     {"timeline", "scriptRunner", TimeLine_ScriptRunnerBound},
     {"variables", "displayAA", InstanceVariables_DisplayAASourceBound},
-    {"async", "eventDispatcher", Async_EventDispatcherBound},
-    {"async", "bufferFree", Async_BufferFreeBound},
     {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     {"files", "parameters", File_ParameterSourceBound},
     // The window's own hooks (the platform layer sits below the port lists).
@@ -114,7 +113,9 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
   Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
-  // Buffers, drawing, particles.
+  // Buffers and the queue of asynchronous results, the network, drawing, particles.
+  Append(ports, VESK_PORTS_STATUS(ASYNC_PORTS, "async", Async_Services()));
+  Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));

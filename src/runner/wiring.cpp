@@ -209,9 +209,7 @@ void BindWorld() {
 // ---------------------------------------------------------------------------
 
 void BindAsync() {
-  // The pass's results become "Other" events whose async_load is the map.
-  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
-  Async_SetBufferFree(Buffer_Free);
+  Async_Services().bufferFree = Buffer_Free;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
@@ -316,7 +314,7 @@ void BindPlatformServices() {
     state.switchSavePrefix = saveFolder;
   };
   platform.runScript = RunCallbackScript;
-  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
+  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
   InstanceVariables_SetIapDataSource(IAP_DataMapId);
   Platform_OfferLibraryCallbacks();
   FrameServices& frame = Frame_Services();
@@ -324,7 +322,8 @@ void BindPlatformServices() {
   frame.asyncRequests = [] {
     Dialog_Poll();  // the dialog on screen answers first
     Platform_ProcessAsync();
-    Async_ProcessRequests();
+    // The queue's results become "Other" events whose async_load is their map.
+    Async_ProcessRequests(Async_PerformEvent);
   };
 }
 
@@ -670,6 +669,7 @@ void BindInterpreter() {
 // ---------------------------------------------------------------------------
 void BindNetworking() {
   Frame_Services().networkPoll = Network_Poll;
+  Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
   Process_AddShutdownHook(Network_Shutdown);

@@ -21,7 +21,8 @@
   PORT(releaseMode, nullptr, void(bool validating)) /* rebinds the checked builtins */        \
   /* Runs script `index` with no instances; false when it left an error. */                   \
   PORT(runScript, nullptr, bool(int32_t index, int32_t argc, RValue* args))                   \
-  /* Raises the asynchronous "Other" event `subtype` for every instance. */                   \
+  /* Raises the asynchronous "Other" event `subtype` for every instance, with */              \
+  /* no map in async_load (the store's events: their map is iap_data). */                     \
   PORT(raiseAsyncEvent, nullptr, void(int32_t subtype))
 
 struct PlatformServices {
