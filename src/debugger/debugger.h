@@ -27,16 +27,12 @@ struct DebuggerOptions {
   PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */                                        \
   PORT(quitReceived, nullptr, bool()) /* the window was closed */                                                \
   PORT(lastFrameTime, nullptr, int64_t()) /* microseconds of the last frame */                                   \
-  PORT(restartGame, nullptr, void())                                                                             \
   /* The left mouse button's state and the mouse in room coordinates. */                                         \
   PORT(mouseInRoom, nullptr, bool(int32_t* x, int32_t* y))                                                       \
   PORT(profilerSuspend, nullptr, void(bool suspend))                                                             \
   PORT(profilerEnable, nullptr, void(bool enable))                                                               \
   /* The profile since the last capture, as the frame status carries it. */                                      \
   PORT(profilerCapture, nullptr, std::vector<uint8_t>())                                                         \
-  /* Detailed mode: the game's header asks for frame-time samples, tags and */                                   \
-  /* breakpoint conditions. */                                                                                   \
-  PORT(detailedMode, nullptr, bool())                                                                            \
   /* The graphics state block: the 35 render states, then two display values */                                  \
   /* and the 3D-mode flag. */                                                                                    \
   PORT(writeGraphicsState, nullptr, void(DebugWriter& out))                                                      \

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "debugger/debugger.h"
 #include "platform/window.h"
 #include "debugger/link_state.h"
@@ -152,7 +153,8 @@ void Debug_Update() {
 
 bool Debug_IsConnected() { return Link().connected; }
 bool Debug_OnPollThread() { return t_pollThread; }
-bool Debug_DetailedMode() { return Debugger_Services().detailedMode != nullptr && Debugger_Services().detailedMode(); }
+// Second-generation games carry the detailed debugging information.
+bool Debug_DetailedMode() { return Game_Settings().secondGeneration; }
 
 void Debug_HoldAtStart() {
   LinkState& link = Link();

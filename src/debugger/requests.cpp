@@ -16,6 +16,7 @@
 #include "ds/ds_debug.h"
 #include "net/debug_server.h"
 #include "vm/debugger.h"
+#include "world/commands.h"
 #include "world/instance.h"
 
 namespace {
@@ -497,7 +498,7 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
     case CMD_STEP: Step(in.U32()); break;
     case CMD_BREAKPOINTS: SetBreakpoints(in); break;
     case CMD_RESTART:
-      if (Debugger_Services().restartGame != nullptr) Debugger_Services().restartGame();
+      Command_GameRestart();
       break;
     case CMD_QUIT:
       DebugConsole()->Output("Got Debugger quit command\n");

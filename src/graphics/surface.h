@@ -51,6 +51,9 @@ struct GR_SurfaceHooks {
   SURFACE_PORTS(VESK_PORT_MEMBER)
 };
 GR_SurfaceHooks& GR_Surface_Hooks();
+// Binds the buffers' access to surface pixels (data/buffer.h); the runner's
+// wiring calls it at start-up.
+void GR_BindBufferSurfaces();
 
 const SurfaceRecord* GR_Surface_Find(int32_t id);
 // Calls f for every surface, in id order.

@@ -26,12 +26,9 @@ class IniFile;
   PORT(mouseToRoom, nullptr, void(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY))     \
   /* Window point to GUI coordinates (identity when unset). */                                           \
   PORT(windowToGui, nullptr, void(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY))       \
-  /* The gesture processing that runs before the mouse events. */                                        \
-  PORT(gestures, nullptr, void())                                                                        \
   /* Pumps the window's messages (io_clear, keyboard_wait ...); false when */                            \
   /* there is no window whose messages could bring input. */                                             \
   PORT(pumpMessages, nullptr, bool())                                                                    \
-  PORT(sleepMs, nullptr, void(int32_t ms))                                                               \
   /* The system's key state (GetKeyState's down bit), which Shift's sides */                             \
   /* and keyboard_check_direct read. */                                                                  \
   PORT(systemKeyDown, nullptr, bool(int32_t key))                                                        \
@@ -67,6 +64,9 @@ void IO_Clear();
 void IO_Shutdown();
 // Sends the window's key, character and mouse messages here.
 void IO_AttachWindow();
+// Binds what the input gives the areas below it: the world's mouse and
+// keyboard variables, and the clearing of input after a runtime error.
+void IO_BindServices();
 // The frame's copy of the pointer contacts (start of every frame).
 void IO_CopyPointerContacts();
 

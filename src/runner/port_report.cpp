@@ -76,7 +76,6 @@ const HookCheck kHooks[] = {
     {"constants", "shader", [] { return Finder(ConstantResource::Shader); }},
     {"extensions", "folder", DLL_FolderSourceBound},
     {"code", "interpreter", Code_InterpreterInstalled},
-    {"timeline", "scriptRunner", TimeLine_ScriptRunnerBound},
     {"variables", "displayAA", InstanceVariables_DisplayAASourceBound},
     {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     {"files", "parameters", File_ParameterSourceBound},

@@ -180,28 +180,12 @@ void BindCore() {
 // World: collisions, time lines, the pending room, builtin variables
 // ---------------------------------------------------------------------------
 
-void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
-  RValue result = RValue_MakeUndefined();
-  Script_Run(script, self, other, 0, &result, nullptr);
-  RValue_FreeToUndefined(&result);
-}
-
-bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
-  const CBackground* background = Background_Get(index);
-  if (background == nullptr) return false;
-  *width = background->width;
-  *height = background->height;
-  return true;
-}
-
 void BindWorld() {
   Collision_BindServices();
   Frame_Services().collisionEvents = HandleCollision;
-  TimeLine_SetScriptRunner(RunTimeLineScript);
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   variables.applicationSurface = [] { return GR_AppSurface().id; };
-  variables.backgroundSize = BackgroundSize;
 }
 
 // ---------------------------------------------------------------------------
@@ -467,7 +451,6 @@ void BindUsageReport() {
   UsageReportSources& sources = UsageReport_Sources();
   sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
   sources.fill = FillUsageReport;
-  sources.httpGet = [](const char* url) { LoadSave_HttpGetDropped(url); };
 }
 
 // ---------------------------------------------------------------------------
@@ -492,112 +475,36 @@ void BindText() {
 }
 
 // ---------------------------------------------------------------------------
-// Scene: the room drawn each frame; what the sprite drawing builtins read of
-// instances and rooms
+// Scene: the room drawn each frame; the rooms' cameras, the layers' particle
+// systems and what the drawing builtins read of instances, rooms and paths
+// (scene/scene_binding.cpp)
 // ---------------------------------------------------------------------------
 
 void BindScene() {
+  Scene_BindServices();
   Frame_Services().drawRoom = GR_Room_Draw;
-  GraphicsWorldSource& world = Graphics_WorldSource();
-  world.instanceImage = Scene_InstanceImage;
-  world.roomSize = Scene_RoomSize;
-  world.drawPath = Scene_DrawPath;
   Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
 }
 
 // ---------------------------------------------------------------------------
-// Cameras and layers (new-style games): run-time rooms copy their views'
-// cameras and give them back; room start and end reach the camera manager
+// Surfaces and shaders: buffers move surface pixels through the device's
+// read-back (graphics/buffer_surfaces.cpp); shader names; the snapshot
 // ---------------------------------------------------------------------------
-
-void BindCamerasAndLayers() {
-  RoomServices& rooms = Room_Services();
-  rooms.cloneCamera = [](int32_t id) {
-    const CCamera* copy = Camera_Manager().Clone(id);
-    return copy != nullptr ? copy->id : -1;
-  };
-  rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
-  rooms.roomStarted = [] {
-    Camera_Manager().OnRoomStart();
-    ParticleSystem_AttachElements();
-  };
-  rooms.roomEnding = [] {
-    Camera_Manager().OnRoomEnd();
-    ParticleSystem_DetachElements();
-  };
-  // A layer's particle-system element draws its system when the system
-  // draws automatically.
-  Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
-}
-
-// ---------------------------------------------------------------------------
-// Surfaces and shaders: the room facts the screen builtins read;
-// buffers move surface pixels through the device's read-back; shader names
-// ---------------------------------------------------------------------------
-
-TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
 
 void BindSurfaces() {
-  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  hooks.roomSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : 0;
-    *h = room != nullptr ? room->height : 0;
-  };
   // Shaders by name in code.
   Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
   // The run command of action_snapshot saves the whole window.
   Command_Services().saveScreen = GR_Screen_Save;
-  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
-  buffers.exists = GR_Surface_Exists;
-  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
-    *w = GR_Surface_GetWidth(surface);
-    *h = GR_Surface_GetHeight(surface);
-    return SurfaceTexture(surface) != nullptr;
-  };
-  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
-    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
-    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
-    if (block == nullptr) return false;
-    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
-    return true;
-  };
-  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
-    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
-    std::vector<uint32_t> block(size_t(w) * size_t(h));
-    std::memcpy(block.data(), pixels, block.size() * 4);
-    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
-    return true;
-  };
+  GR_BindBufferSurfaces();
 }
 
 // ---------------------------------------------------------------------------
 // Input: keyboard, mouse and joysticks
 // ---------------------------------------------------------------------------
-int32_t InputValue(InputVariable which) {
-  switch (which) {
-    case InputVariable::MouseButton: return IO_MouseButton(0);
-    case InputVariable::MouseLastButton: return IO_MouseLastButton(0);
-    case InputVariable::KeyboardKey: return IO_GetCurrentKey();
-    case InputVariable::KeyboardLastKey: return IO_GetLastKey();
-    case InputVariable::KeyboardLastChar: return IO_GetLastChar();
-  }
-  return 0;
-}
-void SetInputValue(InputVariable which, int32_t value) {
-  switch (which) {
-    case InputVariable::MouseButton: IO_SetMouseButton(value, 0); break;
-    case InputVariable::MouseLastButton: IO_SetMouseLastButton(value, 0); break;
-    case InputVariable::KeyboardKey: IO_SetCurrentKey(value); break;
-    case InputVariable::KeyboardLastKey: IO_SetLastKey(value); break;
-    case InputVariable::KeyboardLastChar: IO_SetLastChar(value); break;
-  }
-}
-
 void BindInput() {
   IO_AttachWindow();
-  // A runtime error clears the input state, as the error dialog took it.
-  Error_Names().clearInput = IO_Clear;
+  IO_BindServices();  // the world's input variables; errors clear the input
   FrameServices& frame = Frame_Services();
   // The frame's copy of the pointer contacts is taken as the frame starts.
   frame.inputUpdate = [] {
@@ -617,14 +524,10 @@ void BindInput() {
     Runner_ProcessMessages();
     return Window_Exists();
   };
-  input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
   // Pads are read while the game's window has the focus (or there is none).
   input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
-  // Gestures: containers of major version 2 or later; the event map in
-  // event_data while a gesture event runs.
-  input.gestures = Gesture_Process;
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
   input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
@@ -632,22 +535,6 @@ void BindInput() {
     *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
     *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
   };
-
-  GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.mouseX = [] {
-    int32_t x = 0, y = 0;
-    IO_DeviceMouseToRoom(0, &x, &y);
-    return x;
-  };
-  variables.mouseY = [] {
-    int32_t x = 0, y = 0;
-    IO_DeviceMouseToRoom(0, &x, &y);
-    return y;
-  };
-  variables.inputGet = InputValue;
-  variables.inputSet = SetInputValue;
-  variables.keyboardString = IO_GetKeyboardString;
-  variables.setKeyboardString = IO_SetKeyboardString;
 }
 
 // ---------------------------------------------------------------------------
@@ -685,7 +572,6 @@ void BindDebugger() {
   services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.restartGame = Command_GameRestart;
   services.mouseInRoom = [](int32_t* x, int32_t* y) {
     IO_DeviceMouseToRoom(0, x, y);
     return IO_MouseButtonDown(1, 0);
@@ -744,25 +630,11 @@ void BindSteam() {
 
 // ---------------------------------------------------------------------------
 // Particles: the frame's particle pass, the effects cleared as a room is
-// entered, the room size the effects are placed in
+// entered (their layers and room come from the scene)
 // ---------------------------------------------------------------------------
 void BindParticles() {
   Frame_Services().particles = ParticleSystem_UpdateAll;
   World_RoomHooks().entering = Effect_Clear;
-  ParticleServices& particles = Particle_Services();
-  particles.roomSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : 0;
-    *h = room != nullptr ? room->height : 0;
-  };
-  // There each system is an element of a layer of the current room.
-  ParticleLayerServices& layers = particles.layers;
-  layers.findLayer = Layer_FindLayerArgument;
-  layers.layerDepth = Layer_TargetLayerDepth;
-  layers.targetIsCurrent = Layer_TargetIsCurrent;
-  layers.attachToLayer = Layer_AttachParticleSystem;
-  layers.attachAtDepth = Layer_AttachParticleSystemAtDepth;
-  layers.removeElement = Layer_RemoveParticleSystemElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -807,7 +679,6 @@ void BindSavedGames() {
   services.drawEvents = Runner_DrawEvents;
   services.setDrawEvents = Runner_SetDrawEvents;
   services.captionsChanged = Action_CaptionsChanged;
-  services.roomRestored = [] { Camera_Manager().OnRoomStart(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -896,7 +767,6 @@ void Runner_BindServices() {
   BindGraphics();
   BindScene();
   BindText();
-  BindCamerasAndLayers();
   BindSurfaces();
   BindAudio();
   BindInput();

@@ -39,14 +39,12 @@ void GameLoad_Reset();
 
 // The state the runner keeps outside the world's records; unbound members
 // write 0 and restore nothing.
-#define GAME_SAVE_PORTS(PORT)                                                   \
-  PORT(stepCount, nullptr, int64_t())                                           \
-  PORT(setStepCount, nullptr, void(int64_t count))                              \
-  PORT(drawEvents, nullptr, bool())                                             \
-  PORT(setDrawEvents, nullptr, void(bool on))                                   \
-  PORT(captionsChanged, nullptr, bool&())                                       \
-  /* The room's display set-up, as at room start (new-style games: cameras). */ \
-  PORT(roomRestored, nullptr, void())
+#define GAME_SAVE_PORTS(PORT)                      \
+  PORT(stepCount, nullptr, int64_t())              \
+  PORT(setStepCount, nullptr, void(int64_t count)) \
+  PORT(drawEvents, nullptr, bool())                \
+  PORT(setDrawEvents, nullptr, void(bool on))      \
+  PORT(captionsChanged, nullptr, bool&())
 
 struct GameSaveServices {
   GAME_SAVE_PORTS(VESK_PORT_MEMBER)

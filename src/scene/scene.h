@@ -29,6 +29,11 @@ void Scene_RoomSize(int32_t* width, int32_t* height);
 // that it starts at (x, y); false when there is no such path.
 bool Scene_DrawPath(int32_t path, float x, float y, bool absolute);
 
+// Binds what the scene gives the areas below it (the rooms' cameras, the
+// layers' particle systems, the room's size, what the drawing builtins read
+// of instances and paths); the runner's wiring calls it at start-up.
+void Scene_BindServices();
+
 // The legacy tile builtins.
 void InitTileFunctions();
 // The tilemap drawing builtins (draw_tilemap, draw_tile), registered between

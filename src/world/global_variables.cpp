@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/background.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/script_args.h"
@@ -195,9 +196,11 @@ BG_FIELD(background_blend, blend, NearestOf)
 BG_FIELD(background_alpha, alpha, F32)
 
 double BackgroundMeasure(int32_t i, bool height) {
-  if (Room() == nullptr || S().backgroundSize == nullptr) return 0;
+  if (Room() == nullptr) return 0;
   int32_t w = 0, h = 0;
-  if (!S().backgroundSize(Room()->backgrounds[Slot(i)].index, &w, &h)) return 0;
+  const CBackground* background = Background_Get(Room()->backgrounds[Slot(i)].index);
+  if (background == nullptr) return 0;
+  w = background->width, h = background->height;
   return height ? h : w;
 }
 GETTER(background_width) { return Real(r, BackgroundMeasure(i, false)); }

@@ -47,7 +47,6 @@ enum class InputVariable : uint8_t { MouseButton, MouseLastButton, KeyboardKey, 
 #define GLOBAL_VARIABLE_PORTS(PORT)                                                                    \
   PORT(mouseX, nullptr, int32_t()) /* room coordinates through the view under the pointer */           \
   PORT(mouseY, nullptr, int32_t())                                                                     \
-  PORT(backgroundSize, nullptr, bool(int32_t background, int32_t* width, int32_t* height))             \
   PORT(viewBoundsInvalidate, nullptr, void())                                                          \
   PORT(applicationSurface, nullptr, int32_t()) /* its surface id; a negative id while there is none */ \
   /* The input layer's state (keyboard_lastchar: one UTF-16 unit; written as */                        \
