@@ -9,6 +9,7 @@
 #include "assets/background.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
@@ -141,7 +142,9 @@ SETTER(room_caption) {
   Room()->caption = text != nullptr ? text : "";
   return true;
 }
-GETTER(room_speed) { return Real(r, Game_FrameRate()); }
+// With no room current a first-generation game has no room speed to read: 0
+// (the game's clock itself then counts 30 a second).
+GETTER(room_speed) { return Real(r, Game_Settings().secondGeneration || Room() != nullptr ? Game_FrameRate() : 0); }
 SETTER(room_speed) {
   const double n = Number(v);
   if (Nearest(n) <= 0) {

@@ -89,4 +89,23 @@ TEST(Ports, EveryAreasListIsReported) {
   for (const std::string& name : declared) EXPECT_TRUE(reported.count(name)) << name << " is not in the report";
 }
 
+// The start-up check itself: in debug builds (every test run) a port that no
+// one binds and no planned area will ends the run with exit code 1, naming it.
+TEST(PortsDeathTest, AnUnboundPortThatIsNotPlannedEndsStartUp) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds only report unbound ports";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WindowDef def = Window_DefaultDef();
+  def.backend = "dummy";
+  ASSERT_TRUE(Window_Create(def));
+  Runner_BindServices();
+  const auto drawRoom = Frame_Services().drawRoom;
+  Frame_Services().drawRoom = nullptr;
+  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1), "The runner's wiring leaves frame.drawRoom unbound");
+  Frame_Services().drawRoom = drawRoom;
+  Window_Destroy();
+#endif
+}
+
 }  // namespace

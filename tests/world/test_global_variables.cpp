@@ -173,9 +173,11 @@ TEST_F(GlobalVariablesTest, SecondGenerationRoomSpeedIsTheMainFrameTimer) {
   FrameTimer_SetFPS(FrameTimer_Main(), 0);
   current->speed = 40;
   EXPECT_EQ(Real("room_speed"), 40);
-  // The game's clock with no room current: 30 a second.
+  // With no room current the game's clock counts 30 a second, but there is
+  // no room speed to read.
   Room_SetCurrent(-1, nullptr);
   EXPECT_EQ(Game_FrameRate(), 30);
+  EXPECT_EQ(Real("room_speed"), 0);
 }
 
 TEST_F(GlobalVariablesTest, ResetForGameKeepsHealthAndCaptions) {
