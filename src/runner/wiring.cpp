@@ -1,10 +1,7 @@
 #include "runner/wiring.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +33,6 @@
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
 #include "graphics/surface.h"
-#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
@@ -45,7 +41,6 @@
 #include "objscript/objscript.h"
 #include "particles/particles.h"
 #include "platform/process.h"
-#include "platform/thread.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"
@@ -54,19 +49,17 @@
 #include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/frame.h"
-#include "runner/game_header.h"
 #include "runner/loader.h"
+#include "runner/overlay_sources.h"
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
 #include "runner/view_mouse.h"
-#include "scene/camera.h"
 #include "scene/scene.h"
 #include "stdlib/builtins_misc.h"
 #include "services/debug_overlay.h"
 #include "savegame/savegame.h"
 #include "services/dialogs.h"
-#include "services/extensions.h"
 #include "services/highscore.h"
 #include "services/profiler.h"
 #include "services/usage_report.h"
@@ -74,11 +67,9 @@
 #include "steam/steam.h"
 #include "text/font.h"
 #include "text/text.h"
-#include "actions/actions.h"
 #include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/commands.h"
-#include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
@@ -328,32 +319,6 @@ void BindDialogs() {
   HighScore_TextHooks().width = [](const char* text) { return float(Text_Width(text, -1)); };
 }
 
-// The overlay's texts: the built-in font, left and top aligned, in the
-// overlay's colour; the game's font and alignment come back after each run.
-float DrawDebugText(float x, float y, uint32_t argb, const char* text) {
-  const int32_t font = Text_GetFont(), hAlign = Text_GetHAlign(), vAlign = Text_GetVAlign();
-  Text_SetFont(-1);
-  Text_SetHAlign(0);
-  Text_SetVAlign(0);
-  // 0xAARRGGBB to the engine's 0xBBGGRR and an alpha.
-  const uint32_t colour = ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu);
-  const float alpha = float(argb >> 24) / 255.0f;
-  Text_DrawColour(x, y, text, -1, -1, colour, colour, colour, colour, alpha);
-  const float width = float(Text_Width(text, -1));
-  Text_SetFont(font);
-  Text_SetHAlign(hAlign);
-  Text_SetVAlign(vAlign);
-  return width;
-}
-
-float DebugTextWidth(const char* text) {
-  const int32_t font = Text_GetFont();
-  Text_SetFont(-1);
-  const float width = float(Text_Width(text, -1));
-  Text_SetFont(font);
-  return width;
-}
-
 // ---------------------------------------------------------------------------
 // The usage report: what the header says of the game, the window and the
 // audio device; sent with a GET whose response is dropped
@@ -400,48 +365,6 @@ void StartProfiler() {
   const RunnerOptions& options = Runner_Options();
   const char* path = options.profileDumpFile.empty() ? nullptr : options.profileDumpFile.c_str();
   Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
-}
-
-// ---------------------------------------------------------------------------
-// The debug overlay: the window and the room it measures against, the mouse
-// that opens its menu, the audio views, the counters of the frame
-// ---------------------------------------------------------------------------
-
-void BindDebugOverlay() {
-  DebugOverlay_Reset();
-  Debug_TextHooks().draw = DrawDebugText;
-  Debug_TextHooks().width = DebugTextWidth;
-  DebugOverlaySources& sources = DebugOverlay_Sources();
-  sources.presentTime = GR_PresentTime;
-  sources.mouse = [](int32_t* x, int32_t* y) {
-    *x = Window_State().mouseX;
-    *y = Window_State().mouseY;
-    return IO_MouseButtonPressed(1, 0);
-  };
-  sources.textureChanges = [] {
-    // The counter runs for the whole run: the frame's share is the change.
-    static int32_t last = 0;
-    const int32_t now = GR_Texture_SwapCount(), changes = now - last;
-    last = now;
-    return changes;
-  };
-  sources.gameName = [] { return Runner_Config().header.present ? Runner_Config().header.gameName.c_str() : nullptr; };
-  sources.gameVersion = [](int32_t* major, int32_t* minor) {
-    *major = Runner_Config().options.versionMajor;
-    *minor = Runner_Config().options.versionMinor;
-  };
-  sources.drawAudio = [](int32_t view) {
-    AudioDebugDrawer drawer;
-    drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
-      Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
-    };
-    drawer.rectangle = Debug_DrawRectangle;
-    drawer.textWidth = [](const char* text) {
-      return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
-    };
-    if (view == 2) Audio_DrawSyncDebug(drawer);
-    else Audio_DrawDebug(drawer);
-  };
 }
 
 // Bound again by each pass of the restart loop; the report still goes only
@@ -693,69 +616,6 @@ void BindActions() {
   };
 }
 
-// ---------------------------------------------------------------------------
-// Shut-down, in the fixed order; areas not built yet have no step.
-// ---------------------------------------------------------------------------
-
-// The global object goes first, through its own release (it is in the object
-// table too, and an object released twice would enter the free pool twice).
-void FreeObjects() {
-  Variable_FreeGlobalObject();
-  ObjectTable_FreeAll();
-  ZRObjectBase_FreePool();
-}
-
-void FreeDataStructuresAndBuffers() {
-  DS_FreeAll();
-  Buffer_FreeAll();
-}
-
-const struct {
-  const char* label;
-  void (*release)();
-} kShutdownSteps[] = {
-    {"remote debugger", Debug_Shutdown},  // before the code its breakpoints patch
-    {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
-    {"frame rate statistics", DebugOverlay_PrintFpsStats},
-    {"platform services", Platform_Shutdown},
-    {"steam", Steam_Shutdown},
-    {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
-    {"extensions", DLL_FreeAll},
-    // The cameras' scratch instance, while the object-script runtime that may
-    // have given it properties still stands.
-    {"cameras", [] { Camera_Manager().Reset(); }},
-    {"object-script runtime", JS_Runtime_Shutdown},
-    {"object-script objects", FreeObjects},
-    {"data structures and buffers", FreeDataStructuresAndBuffers},
-    {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
-    {"constants", Code_Constant_Clear},
-    {"builtins", Builtin_Free},
-    {"motion grids", MPGrid_FreeAll},
-    {"queued saved game", GameLoad_Reset},
-    {"rooms", Room_FreeAll},
-    {"physics fixtures and joints", Physics_FreeAll},
-    {"instances", Instance_DeleteAll},
-    {"carried instances", World_FreeCarried},
-    {"event object lists", ObjectLists_Free},
-    {"objects", Object_FreeAll},
-    {"scripts", Script_Free},
-    {"builtin variables", BuiltinVariable_Reset},
-    {"open files", File_ShutDown},
-    {"time lines", TimeLine_FreeAll},
-    {"code", Code_FreeTable},
-    {"bytecode", Bytecode_Reset},
-    {"paths", Path_FreeAll},
-    {"sounds", Sound_Quit},
-    {"game data", LoadGameData_Free},
-    {"input", IO_Shutdown},
-    {"high-score table", HighScore_Save},
-    {"dialog queue", Dialog_ResetQueue},
-    {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
-    {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
-    {"particles", Particle_Shutdown},
-    {"graphics and window", Runner_ShutdownDisplay},
-};
-
 }  // namespace
 
 void Runner_BindServices() {
@@ -778,17 +638,12 @@ void Runner_BindServices() {
   BindSteam();
   BindParticles();
   BindDialogs();
-  BindDebugOverlay();
+  Runner_BindOverlaySources();
   BindUsageReport();
   BindProfiler();
   BindSpriteKinds();
   BindSavedGames();
   BindActions();
-}
-
-
-void Runner_Shutdown() {
-  for (const auto& step : kShutdownSteps) step.release();
 }
 
 void Runner_BindGameServices() {
@@ -799,9 +654,4 @@ void Runner_BindGameServices() {
   HighScore_Load();
   StartProfiler();
   DebugOverlay_Flags() = uint32_t(Runner_Options().debugFlags);  // "-debug", "-audiodebug", "Debug"
-}
-
-void Runner_ReleaseGameData() {
-  FreeDataStructuresAndBuffers();
-  MPGrid_FreeAll();
 }
