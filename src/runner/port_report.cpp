@@ -76,7 +76,6 @@ const HookCheck kHooks[] = {
     {"constants", "shader", [] { return Finder(ConstantResource::Shader); }},
     {"extensions", "folder", DLL_FolderSourceBound},
     {"code", "interpreter", Code_InterpreterInstalled},
-    {"variables", "displayAA", InstanceVariables_DisplayAASourceBound},
     {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     {"files", "parameters", File_ParameterSourceBound},
     // The window's own hooks (the platform layer sits below the port lists).
@@ -103,6 +102,7 @@ std::vector<PortStatus> Runner_Ports() {
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
+  Append(ports, VESK_PORTS_STATUS(INSTANCE_VARIABLE_PORTS, "instanceVariables", InstanceVariable_Sources()));
   Append(ports, VESK_PORTS_STATUS(PATH_PORTS, "paths", Path_Services()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));

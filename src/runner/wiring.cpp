@@ -226,7 +226,7 @@ void SetSavePlaces() {
 void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
   // display_aa answers with what the device offers.
-  InstanceVariables_SetDisplayAASource([] { return int32_t(Display_MultisampleLevels()); });
+  InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
   Timing_SetMessagePump(Runner_ProcessMessages);
   // The alternate sync mode paces presents.
   GR_SetWaitFrame(Display_WaitForVBlank);
@@ -290,7 +290,7 @@ void BindPlatformServices() {
   };
   platform.runScript = RunCallbackScript;
   platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
-  InstanceVariables_SetIapDataSource(IAP_DataMapId);
+  InstanceVariable_Sources().iapData = IAP_DataMapId;
   Platform_OfferLibraryCallbacks();
   FrameServices& frame = Frame_Services();
   frame.platformTick = Platform_FrameTick;
@@ -580,7 +580,7 @@ void BindSpriteKinds() {
   Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
   Skeleton_BindWorldHooks();
-  InstanceVariables_SetEventDataSource(EventDataMap);
+  InstanceVariable_Sources().eventData = EventDataMap;
 }
 
 // ---------------------------------------------------------------------------
