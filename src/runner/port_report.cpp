@@ -17,6 +17,7 @@
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "files/files.h"
+#include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
 #include "input/input.h"
@@ -37,6 +38,7 @@
 #include "services/usage_report.h"
 #include "steam/steam.h"
 #include "vm/debugger.h"
+#include "vm/vm.h"
 #include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
@@ -74,10 +76,8 @@ const HookCheck kHooks[] = {
     {"constants", "timeline", [] { return Finder(ConstantResource::TimeLine); }},
     {"constants", "room", [] { return Finder(ConstantResource::Room); }},
     {"constants", "shader", [] { return Finder(ConstantResource::Shader); }},
-    {"extensions", "folder", DLL_FolderSourceBound},
     {"code", "interpreter", Code_InterpreterInstalled},
     {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
-    {"files", "parameters", File_ParameterSourceBound},
     // The window's own hooks (the platform layer sits below the port lists).
     {"window", "hooks", [] { return Window_Hooks() != nullptr; }},
     {"window", "input", [] { return Window_Input() != nullptr; }},
@@ -99,6 +99,7 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
   Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
+  Append(ports, VESK_PORTS_STATUS(DLL_PORTS, "extensions", DLL_Services()));
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
@@ -118,10 +119,13 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
+  Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
+  Append(ports, VESK_PORTS_STATUS(FILE_PORTS, "files", File_Services()));
   Append(ports, VESK_PORTS_STATUS(PARTICLE_PORTS, "particles", Particle_Services()));
   Append(ports, VESK_PORTS_STATUS(PARTICLE_LAYER_PORTS, "particleLayers", Particle_Services().layers));
   // Input, the interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
+  Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_DEBUGGER_PORTS, "vmDebugger", VM_DebuggerHooks()));
   Append(ports, VESK_PORTS_STATUS(DEBUGGER_PORTS, "debugger", Debugger_Services()));
   // Services, saved games, the store.

@@ -158,7 +158,7 @@ void BindObjectScript() {
 void BindCore() {
   BindErrors();
   BindResourceNames();
-  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
+  DLL_Services().gameFolder = [] { return Runner_GetGameDirectory(); };
   // The collector's roots: instances, then data structures; it runs first
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
@@ -196,7 +196,7 @@ void BindAsync() {
 // Files
 // ---------------------------------------------------------------------------
 
-void BindFiles() { File_SetParameterSource(Runner_Parameters); }
+void BindFiles() { File_Services().parameters = Runner_Parameters; }
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -229,7 +229,7 @@ void BindDisplay() {
   InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
   Timing_SetMessagePump(Runner_ProcessMessages);
   // The alternate sync mode paces presents.
-  GR_SetWaitFrame(Display_WaitForVBlank);
+  GR_Frame_Services().waitFrame = Display_WaitForVBlank;
   FrameServices& frame = Frame_Services();
   frame.beginGraphicsFrame = [] {
     DebugTiming_BeginFrame();
@@ -469,7 +469,7 @@ void BindInterpreter() {
   // Object-script code without a locals entry names its locals through the
   // script whose code it shares.
   Code_Variable_Hooks().scriptNameForCode = Script_NameForCode;
-  VM_SetBranchHook(Runner_ProcessMessages);
+  VM_Services().everyBranches = Runner_ProcessMessages;
   VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
 }
 
