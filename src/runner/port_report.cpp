@@ -62,20 +62,7 @@ struct HookCheck {
   bool (*bound)();
 };
 
-bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
-
 const HookCheck kHooks[] = {
-    {"constants", "platform", Code_Constant_PlatformHookBound},
-    {"constants", "sprite", [] { return Finder(ConstantResource::Sprite); }},
-    {"constants", "sound", [] { return Finder(ConstantResource::Sound); }},
-    {"constants", "object", [] { return Finder(ConstantResource::Object); }},
-    {"constants", "audio", [] { return Finder(ConstantResource::Audio); }},
-    {"constants", "background", [] { return Finder(ConstantResource::Background); }},
-    {"constants", "path", [] { return Finder(ConstantResource::Path); }},
-    {"constants", "font", [] { return Finder(ConstantResource::Font); }},
-    {"constants", "timeline", [] { return Finder(ConstantResource::TimeLine); }},
-    {"constants", "room", [] { return Finder(ConstantResource::Room); }},
-    {"constants", "shader", [] { return Finder(ConstantResource::Shader); }},
     {"code", "interpreter", Code_InterpreterInstalled},
     {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     // The window's own hooks (the platform layer sits below the port lists).
@@ -95,6 +82,7 @@ std::vector<PortStatus> Runner_Ports() {
   std::vector<PortStatus> ports;
   // Core.
   Append(ports, VESK_PORTS_STATUS(ERROR_PORTS, "error", Error_Names()));
+  Append(ports, VESK_PORTS_STATUS(CONSTANT_PORTS, "constants", Code_Constant_Sources()));
   Append(ports, VESK_PORTS_STATUS(OBJECT_SCRIPT_PORTS, "objectScript", ObjectScript_Hooks()));
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));

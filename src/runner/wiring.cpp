@@ -117,10 +117,11 @@ void BindErrors() {
 // resource kind whose area has a table (scripts are found from the start).
 void BindResourceNames() {
   World_RegisterResourceNames();
-  Code_Constant_SetResourceFinder(ConstantResource::Sprite, Sprite_Find);
-  Code_Constant_SetResourceFinder(ConstantResource::Path, Path_Find);
-  Code_Constant_SetResourceFinder(ConstantResource::TimeLine, TimeLine_Find);
-  Code_Constant_SetPlatformHook(Platform_AddConstants);
+  ConstantSources& constants = Code_Constant_Sources();
+  constants.sprite = Sprite_Find;
+  constants.path = Path_Find;
+  constants.timeLine = TimeLine_Find;
+  constants.platformConstants = Platform_AddConstants;
 }
 
 // ---------------------------------------------------------------------------
@@ -250,8 +251,8 @@ void BindDisplay() {
 // ---------------------------------------------------------------------------
 void BindAudio() {
   // Sounds by name in code: both sound kinds name the container's sounds.
-  Code_Constant_SetResourceFinder(ConstantResource::Sound, Audio_FindSoundByName);
-  Code_Constant_SetResourceFinder(ConstantResource::Audio, Audio_FindSoundByName);
+  Code_Constant_Sources().sound = Audio_FindSoundByName;
+  Code_Constant_Sources().audio = Audio_FindSoundByName;
   Frame_Services().soundTick = Sound_Tick;
   Frame_Services().gameEnd = [] { Audio_StopAll(true); };
   // A headless run has no one to listen: the null device keeps sound timing.
@@ -394,7 +395,7 @@ void BindGraphics() {
 
 void BindText() {
   Graphics_WorldSource().fontTexture = Font_TextureHandle;
-  Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
+  Code_Constant_Sources().font = Font_Find;
 }
 
 // ---------------------------------------------------------------------------
@@ -406,7 +407,7 @@ void BindText() {
 void BindScene() {
   Scene_BindServices();
   Frame_Services().drawRoom = GR_Room_Draw;
-  Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+  Code_Constant_Sources().background = Background_Find;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,7 +417,7 @@ void BindScene() {
 
 void BindSurfaces() {
   // Shaders by name in code.
-  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  Code_Constant_Sources().shader = Shader_FindByName;
   // The run command of action_snapshot saves the whole window.
   Command_Services().saveScreen = GR_Screen_Save;
   GR_BindBufferSurfaces();
