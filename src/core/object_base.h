@@ -151,7 +151,13 @@ void ObjectTable_FreeAll();
   PORT(accessorGet, nullptr, bool(ZRObjectBase* scope, RValue* slot, RValue* result))                             \
   PORT(accessorSet, nullptr, bool(ZRObjectBase* scope, const RValue* value, RValue* slot))                        \
   /* A new instance: the runtime gives it its builtin variables as properties. */                                 \
-  PORT(instanceMade, nullptr, void(ZRObjectBase* instance))
+  PORT(instanceMade, nullptr, void(ZRObjectBase* instance))                                                       \
+  /* Which objects are callable (their kind is named "method"). */                                                \
+  PORT(isFunction, nullptr, bool(const ZRObjectBase* object))                                                     \
+  /* An object's text: its "toString" property called on it without arguments */                                 \
+  /* when callable, the result left in `result` (raw storage); false: none. */                                    \
+  /* Unbound, an object prints nothing (a null object prints "null"). */                                          \
+  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))
 
 struct ObjectScriptHooks {
   OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
