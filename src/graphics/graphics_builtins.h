@@ -18,8 +18,6 @@ void Function_D3D_Init(bool newStyle);
 void InitGpuFunctions();
 
 struct CInstance;
-// Where the builtins read an instance's image_index (frames of -1 and below).
-void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self));
 
 // What the drawing builtins read of the world: the calling instance's image
 // (draw_self, frames of -1 and below), the room's size (the tiled builtins),
@@ -34,6 +32,8 @@ struct GR_InstanceImage {
 };
 #define GRAPHICS_WORLD_PORTS(PORT)                                               \
   PORT(instanceImage, nullptr, bool(CInstance* self, GR_InstanceImage* out))     \
+  /* An instance's image_index, which frames of -1 and below stand for. */       \
+  PORT(imageIndex, nullptr, float(CInstance* self))                              \
   PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))                 \
   /* draw_path: draws the path at its own place (absolute) or moved so that */   \
   /* it starts at (x, y); false when there is no such path. */                   \

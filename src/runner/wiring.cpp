@@ -382,7 +382,7 @@ void BindUsageReport() {
 // ---------------------------------------------------------------------------
 
 void BindGraphics() {
-  Graphics_SetImageIndexSource([](CInstance* self) { return self->image_index; });
+  Graphics_WorldSource().imageIndex = [](CInstance* self) { return self->image_index; };
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
