@@ -84,7 +84,7 @@ void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
   }();
   (void)registered;
   Error_State().suppressed = true;
-  Async_SetEventDispatcher([](int32_t subtype) { g_messages += subtype == ASYNC_NETWORKING; });
+  Network_Services().raiseEvent = [](int32_t) { ++g_messages; };
   std::vector<uint8_t> frame(kFrameHeaderSize + kSize, 0x5A);
   WriteU32(frame.data(), kFrameMagic);
   WriteU32(frame.data() + 4, kFrameHeaderSize);
@@ -125,7 +125,7 @@ void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
     state.SetIterationTime(worst / 1000.0);
     state.counters["worst_poll_ms"] = worst;
   }
-  Async_SetEventDispatcher(nullptr);
+  Network_Services() = NetServices{};
   Buffer_FreeAll();
   DS_DestroyAll();
 }

@@ -97,7 +97,7 @@ struct BuiltinClient {
       registered = true;
     }
     Error_State().suppressed = true;
-    Async_SetEventDispatcher([](int32_t) { ++g_received; });
+    Network_Services().raiseEvent = [](int32_t) { ++g_received; };
     RValue r = RValue_MakeUndefined();
     CallBuiltin("network_create_socket", r, {RValue_MakeReal(0)});
     socket = r;
@@ -114,7 +114,7 @@ struct BuiltinClient {
     Network_Shutdown();
     Buffer_FreeAll();
     DS_DestroyAll();
-    Async_SetEventDispatcher(nullptr);
+    Network_Services() = NetServices{};
   }
   void Send() {
     RValue r = RValue_MakeUndefined();

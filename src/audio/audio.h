@@ -48,7 +48,6 @@ void Sound_Tick();
 // Frees the engine and stops the mixer; the sound tables are empty after it.
 void Sound_Quit();
 // The frame rate fades are measured in (frames per second).
-void Audio_SetFrameRateSource(int32_t (*framesPerSecond)());
 // The builtins of the sound family, in registration order.
 void InitSoundFunctions();
 // The sound rows of the resource family (queries, adding and deleting

@@ -8,6 +8,7 @@
 #include "audio/audio_engine.h"
 #include "audio/ogg_audio.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ float ClampPitch(float pitch) { return std::clamp(pitch, 0.0039f, 256.0f); }
 
 int32_t Audio_FadeFrames(int32_t ms) {
   if (ms == 0) return 0;
-  int32_t fps = E().framesPerSecond != nullptr ? E().framesPerSecond() : 30;
+  int32_t fps = int32_t(Game_FrameRate());
   if (fps <= 0) fps = 30;
   const int32_t frameMs = std::max(1, 1000 / fps);
   return std::max(1, ms / frameMs);

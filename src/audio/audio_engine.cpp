@@ -220,7 +220,6 @@ void Audio_ResolveStreamPath(CSoundAsset* asset) {
   }
 }
 
-void Audio_SetFrameRateSource(int32_t (*framesPerSecond)()) { E().framesPerSecond = framesPerSecond; }
 
 void Audio_Shutdown() {
   if (!E().engineOn) return;

@@ -142,7 +142,6 @@ struct AudioEngine {
   int32_t nextVoiceId = kVoiceIdBase + 1;
   int64_t tickTime = 0;
   int64_t firstTickTime = -1;
-  int32_t (*framesPerSecond)() = nullptr;
 };
 
 AudioEngine& Audio_Engine();

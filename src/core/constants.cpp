@@ -19,8 +19,7 @@ ConstantTable& Table() {
   return table;
 }
 
-ConstantResourceFinder g_finders[size_t(ConstantResource::Count)] = {};
-void (*g_platformHook)() = nullptr;
+ConstantSources g_sources;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -93,18 +92,14 @@ bool Code_Constant_Prepare(const ConstantDefinition* definitions, size_t count) 
   return true;
 }
 
-void Code_Constant_SetResourceFinder(ConstantResource kind, ConstantResourceFinder finder) {
-  const size_t k = size_t(kind);
-  if (k < size_t(ConstantResource::Count)) g_finders[k] = finder;
-}
+ConstantSources& Code_Constant_Sources() { return g_sources; }
 
 bool Code_Constant_ResourceValue(const char* name, RValue* result) {
   RValue_Destruct(result);
   *result = RValue_MakeReal(-1.0);
   if (name == nullptr) return false;
   for (size_t k = 0; k < size_t(ConstantResource::Count); ++k) {
-    ConstantResourceFinder finder = g_finders[k];
-    if (k == size_t(ConstantResource::Script) && finder == nullptr) finder = Script_Find;
+    const ConstantResourceFinder finder = Code_Constant_ResourceFinder(ConstantResource(k));
     if (finder == nullptr) continue;
     const int32_t index = finder(name);
     if (index >= 0) {
@@ -138,12 +133,22 @@ const char* Code_Constant_Name(int32_t index) {
   return table.names[size_t(index)].c_str();
 }
 
-void Code_Constant_SetPlatformHook(void (*addPlatformConstants)()) { g_platformHook = addPlatformConstants; }
-bool Code_Constant_PlatformHookBound() { return g_platformHook != nullptr; }
-
 ConstantResourceFinder Code_Constant_ResourceFinder(ConstantResource kind) {
-  const auto k = size_t(kind);
-  return k < size_t(ConstantResource::Count) ? g_finders[k] : nullptr;
+  switch (kind) {
+    case ConstantResource::Sprite: return g_sources.sprite;
+    case ConstantResource::Sound: return g_sources.sound;
+    case ConstantResource::Object: return g_sources.object;
+    case ConstantResource::Audio: return g_sources.audio;
+    case ConstantResource::Background: return g_sources.background;
+    case ConstantResource::Path: return g_sources.path;
+    case ConstantResource::Font: return g_sources.font;
+    case ConstantResource::TimeLine: return g_sources.timeLine;
+    case ConstantResource::Script: return Script_Find;
+    case ConstantResource::Room: return g_sources.room;
+    case ConstantResource::Shader: return g_sources.shader;
+    case ConstantResource::Count: break;
+  }
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -320,5 +325,5 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
                   "buffer_f32", "buffer_f64", "buffer_bool", "buffer_string", "buffer_u64", "buffer_text"});
   AddNumbered(0, {"buffer_seek_start", "buffer_seek_relative", "buffer_seek_end"});
   Code_Constant_AddReal("buffer_surface_copy", 0);
-  if (g_platformHook != nullptr) g_platformHook();
+  if (g_sources.platformConstants != nullptr) g_sources.platformConstants();
 }

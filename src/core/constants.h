@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ports.h"
 #include "core/value.h"
 
 // Adds an entry holding a counted copy of `value` (strings and arrays shared).
@@ -48,9 +49,27 @@ enum class ConstantResource : int32_t {
 };
 // A finder gives the index of the resource named `name`, -1 when none. Kinds
 // without a finder are skipped. Scripts are found through the script table
-// from the start; the other areas install theirs when they exist.
+// from the start; the areas that own the other kinds bind theirs. The
+// platform constants are entered as the last step of the built-ins.
 using ConstantResourceFinder = int32_t (*)(const char* name);
-void Code_Constant_SetResourceFinder(ConstantResource kind, ConstantResourceFinder finder);
+#define CONSTANT_PORTS(PORT)                        \
+  PORT(sprite, nullptr, int32_t(const char* name))     \
+  PORT(sound, nullptr, int32_t(const char* name))      \
+  PORT(object, nullptr, int32_t(const char* name))     \
+  PORT(audio, nullptr, int32_t(const char* name))      \
+  PORT(background, nullptr, int32_t(const char* name)) \
+  PORT(path, nullptr, int32_t(const char* name))       \
+  PORT(font, nullptr, int32_t(const char* name))       \
+  PORT(timeLine, nullptr, int32_t(const char* name))   \
+  PORT(room, nullptr, int32_t(const char* name))       \
+  PORT(shader, nullptr, int32_t(const char* name))     \
+  PORT(platformConstants, nullptr, void())
+
+struct ConstantSources {
+  CONSTANT_PORTS(VESK_PORT_MEMBER)
+};
+ConstantSources& Code_Constant_Sources();
+// The finder of `kind` (the script table's for scripts); null when unbound.
 ConstantResourceFinder Code_Constant_ResourceFinder(ConstantResource kind);
 
 // Sets `result` to the real -1, then the index of the first resource named
@@ -63,10 +82,6 @@ void Code_Constant_Clear();
 int32_t Code_Constant_Count();
 // Entry `index` in order of entry; null outside the table.
 const char* Code_Constant_Name(int32_t index);
-
-// The platform constants, entered as the last step of the built-ins.
-void Code_Constant_SetPlatformHook(void (*addPlatformConstants)());
-bool Code_Constant_PlatformHookBound();
 
 // Enters the built-in constants (and then the platform constants). Some
 // families depend on the project generation and on Steam support as they

@@ -21,7 +21,6 @@ struct Definition {
   bool stringResult = false;
 };
 
-std::string (*g_folder)() = nullptr;
 bool g_callsBlocked = false;
 void* g_entryPoints[4] = {};
 std::vector<Definition>& Definitions() {
@@ -43,8 +42,8 @@ std::string BaseName(const std::string& name) {
 // ".dll" ending replaced by ".so".
 std::vector<std::string> Candidates(const char* dll) {
   std::vector<std::string> paths;
-  if (g_folder == nullptr || dll == nullptr) return paths;
-  std::string folder = g_folder();
+  if (DLL_Services().gameFolder == nullptr || dll == nullptr) return paths;
+  std::string folder = DLL_Services().gameFolder();
   if (folder.empty()) return paths;
   if (folder.back() != '/') folder += '/';
   const std::string base = BaseName(dll);
@@ -94,7 +93,10 @@ using Shape = R (*)(Pointer, Pointer, Pointer, Pointer, Pointer, Pointer, double
 
 }  // namespace
 
-void DLL_SetFolderSource(std::string (*folder)()) { g_folder = folder; }
+DLLServices& DLL_Services() {
+  static DLLServices services;
+  return services;
+}
 void DLL_SetCallsBlocked(bool blocked) { g_callsBlocked = blocked; }
 void DLL_SetCallbackEntryPoints(void* postEvent, void* createMap, void* addReal, void* addString) {
   g_entryPoints[0] = postEvent;
@@ -102,7 +104,6 @@ void DLL_SetCallbackEntryPoints(void* postEvent, void* createMap, void* addReal,
   g_entryPoints[2] = addReal;
   g_entryPoints[3] = addString;
 }
-bool DLL_FolderSourceBound() { return g_folder != nullptr; }
 
 int32_t DLL_Define(const char* dll, const char* name, int32_t, int32_t argc, const int32_t* types,
                    bool stringResult) {

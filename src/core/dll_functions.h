@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ports.h"
+
 // Where the game's folder comes from (the runner binds it); unbound, no
 // library is found.
-void DLL_SetFolderSource(std::string (*folder)());
-bool DLL_FolderSourceBound();
+#define DLL_PORTS(PORT) PORT(gameFolder, nullptr, std::string())
+
+struct DLLServices {
+  DLL_PORTS(VESK_PORT_MEMBER)
+};
+DLLServices& DLL_Services();
 
 inline constexpr int32_t DLL_MAX_ARGUMENTS = 16;
 

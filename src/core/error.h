@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ports.h"
+
 struct StringRef;
 
 // RuntimeError reports a fatal error: the process ends with exit code 1 (or,
@@ -71,22 +73,25 @@ struct ErrorCodeLocation {
 };
 
 // Names the error report uses; the world fills these in when it exists.
+#define ERROR_PORTS(PORT)                                                        \
+  PORT(eventDescription, nullptr, const char*(int32_t type, int32_t subtype))    \
+  PORT(objectName, nullptr, const char*(int32_t index))                          \
+  PORT(timelineName, nullptr, const char*(int32_t index))                        \
+  /* Asked to end the game: aborting the run on a fatal error, ending it when */ \
+  /* a game switch started a game that cannot run. */                            \
+  PORT(endGame, nullptr, void(bool abort))                                       \
+  PORT(clearInput, nullptr, void())                                              \
+  /* Fills in the running interpreted code; false when none runs. */             \
+  PORT(runningCode, nullptr, bool(ErrorCodeLocation* out))                       \
+  /* The display leaves full-screen presentation before a dialog shows. */       \
+  PORT(leaveFullScreen, nullptr, void())                                         \
+  /* Posts the quit message to the main window after a fatal error. */           \
+  PORT(postQuit, nullptr, void())                                                \
+  /* A connected remote debugger takes the report in place of the dialog */      \
+  /* (the game waits for it); false when none is connected. */                   \
+  PORT(debuggerTakes, nullptr, bool(const char* report))
+
 struct ErrorNames {
-  const char* (*eventDescription)(int32_t type, int32_t subtype) = nullptr;
-  const char* (*objectName)(int32_t index) = nullptr;
-  const char* (*timelineName)(int32_t index) = nullptr;
-  // Asked to end the game: aborting the run on a fatal error, ending it when
-  // a game switch started a game that cannot run.
-  void (*endGame)(bool abort) = nullptr;
-  void (*clearInput)() = nullptr;
-  // Fills in the running interpreted code; false when none runs.
-  bool (*runningCode)(ErrorCodeLocation* out) = nullptr;
-  // The display leaves full-screen presentation before a dialog shows.
-  void (*leaveFullScreen)() = nullptr;
-  // Posts the quit message to the main window after a fatal error.
-  void (*postQuit)() = nullptr;
-  // A connected remote debugger takes the report in place of the dialog
-  // (the game waits for it); false when none is connected.
-  bool (*debuggerTakes)(const char* report) = nullptr;
+  ERROR_PORTS(VESK_PORT_MEMBER)
 };
 ErrorNames& Error_Names();

@@ -8,6 +8,7 @@
 
 #include "core/hash_map.h"
 #include "core/value.h"
+#include "core/ports.h"
 
 struct CInstanceBase {
   virtual ~CInstanceBase() = default;
@@ -138,19 +139,28 @@ void ObjectTable_FreeAll();
 // ---------------------------------------------------------------------------
 // Object-script runtime: its switch and the services this layer asks of it.
 
+#define OBJECT_SCRIPT_PORTS(PORT)                                                                                 \
+  /* True when `value` is a callable object. */                                                                   \
+  PORT(isCallable, nullptr, bool(const RValue* value))                                                            \
+  /* Calls `function` with `self` as this and no arguments. */                                                    \
+  PORT(callWithSelf, nullptr, void(ZRObjectBase* self, RValue* function))                                         \
+  /* Calls `function` with `self` as this and `argc` arguments into `result` */                                   \
+  /* (script_execute of a function value). */                                                                     \
+  PORT(callFunction, nullptr, void(ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args)) \
+  /* Accessor objects kept in global slots. */                                                                    \
+  PORT(accessorGet, nullptr, bool(ZRObjectBase* scope, RValue* slot, RValue* result))                             \
+  PORT(accessorSet, nullptr, bool(ZRObjectBase* scope, const RValue* value, RValue* slot))                        \
+  /* A new instance: the runtime gives it its builtin variables as properties. */                                 \
+  PORT(instanceMade, nullptr, void(ZRObjectBase* instance))                                                       \
+  /* Which objects are callable (their kind is named "method"). */                                                \
+  PORT(isFunction, nullptr, bool(const ZRObjectBase* object))                                                     \
+  /* An object's text: its "toString" property called on it without arguments */                                 \
+  /* when callable, the result left in `result` (raw storage); false: none. */                                    \
+  /* Unbound, an object prints nothing (a null object prints "null"). */                                          \
+  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))
+
 struct ObjectScriptHooks {
-  // True when `value` is a callable object.
-  bool (*isCallable)(const RValue* value) = nullptr;
-  // Calls `function` with `self` as this and no arguments.
-  void (*callWithSelf)(ZRObjectBase* self, RValue* function) = nullptr;
-  // Calls `function` with `self` as this and `argc` arguments into `result`
-  // (script_execute of a function value).
-  void (*callFunction)(ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args) = nullptr;
-  // Accessor objects kept in global slots.
-  bool (*accessorGet)(ZRObjectBase* scope, RValue* slot, RValue* result) = nullptr;
-  bool (*accessorSet)(ZRObjectBase* scope, const RValue* value, RValue* slot) = nullptr;
-  // A new instance: the runtime gives it its builtin variables as properties.
-  void (*instanceMade)(ZRObjectBase* instance) = nullptr;
+  OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
   // The two process-wide roots of the runtime (null when absent).
   ZRObjectBase* roots[2] = {nullptr, nullptr};
 };

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 // Root markers of other areas, called in this order after the global object:
 // the room's active and deactivated instances, then (under the
 // data-structure lock, which the marker takes) every data structure.
+#define COLLECTOR_PORTS(PORT)                                                 \
+  PORT(markInstances, nullptr, void(uint32_t* bitmap, int32_t bitCount))      \
+  PORT(markDataStructures, nullptr, void(uint32_t* bitmap, int32_t bitCount))
+
 struct ObjectGCRoots {
-  void (*markInstances)(uint32_t* bitmap, int32_t bitCount) = nullptr;
-  void (*markDataStructures)(uint32_t* bitmap, int32_t bitCount) = nullptr;
+  COLLECTOR_PORTS(VESK_PORT_MEMBER)
 };
 ObjectGCRoots& ObjectGC_Roots();
 

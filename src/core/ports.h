@@ -21,15 +21,17 @@ struct PortStatus {
   const char* name;
   const char* planned;  // the area that will provide it; null: bound by the wiring
   bool bound;
+  const char* list = nullptr;  // the list that declares it ("FRAME_PORTS")
 };
 
 #define VESK_PORT_MEMBER(name, planned, ...) PortFn<__VA_ARGS__> name = nullptr;
 
-#define VESK_PORT_STATUS(name, planned, ...) PortStatus{area_, #name, planned, ports_.name != nullptr},
+#define VESK_PORT_STATUS(name, planned, ...) PortStatus{area_, #name, planned, ports_.name != nullptr, list_},
 
 // The status of every port of an area's list, read from `ports` (its struct).
-#define VESK_PORTS_STATUS(LIST, area, ports)           \
-  [](const auto& ports_) {                              \
-    const char* area_ = area;                           \
+#define VESK_PORTS_STATUS(LIST, area, ports)                 \
+  [](const auto& ports_) {                                  \
+    const char* area_ = area;                               \
+    const char* list_ = #LIST;                              \
     return std::vector<PortStatus>{LIST(VESK_PORT_STATUS)}; \
   }(ports)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "core/ports.h"
 
 struct CInstance;
 struct CompiledUnitEntry;
@@ -75,7 +76,10 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
 bool Script_Prepare(CInstance* global);
 // What script preparation asks of the debugger: serve it until it releases
 // the game, when it asked the game to wait at its start.
+#define SCRIPT_PREPARE_PORTS(PORT)       \
+  PORT(holdForDebugger, nullptr, void())
+
 struct ScriptPrepareHooks {
-  void (*holdForDebugger)() = nullptr;
+  SCRIPT_PREPARE_PORTS(VESK_PORT_MEMBER)
 };
 ScriptPrepareHooks& Script_PrepareHooks();

@@ -10,6 +10,7 @@
 
 #include "core/array_ref.h"
 #include "core/error.h"
+#include "core/object_base.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
 
@@ -75,7 +76,6 @@ void AppendReal(TextWriter& w, double x) {
 // elsewhere (shared, not enclosing) print in full. Main thread only.
 constexpr int32_t kExpanding = 1;
 
-bool (*g_objectToString)(ZRObjectBase*, RValue*) = nullptr;
 std::vector<const ZRObjectBase*> g_objectsExpanding;
 
 void AppendValue(TextWriter& w, const RValue* v);
@@ -107,11 +107,12 @@ void AppendObject(TextWriter& w, ZRObjectBase* object) {
     w.Append("null", 4);
     return;
   }
-  if (g_objectToString == nullptr) return;
+  const auto toString = ObjectScript_Hooks().objectToString;
+  if (toString == nullptr) return;
   if (std::find(g_objectsExpanding.begin(), g_objectsExpanding.end(), object) != g_objectsExpanding.end()) return;
   g_objectsExpanding.push_back(object);
   RValue result = RValue_MakeUndefined();
-  if (g_objectToString(object, &result)) {
+  if (toString(object, &result)) {
     const char* text = RValue_StringText(&result);
     if (text != nullptr) w.Append(text);
   }
@@ -178,7 +179,6 @@ char* RValue_ToNewText(const RValue* v, int32_t initialCapacity) {
   return start;
 }
 
-void TextForm_SetObjectToString(bool (*toString)(ZRObjectBase*, RValue*)) { g_objectToString = toString; }
 
 // ===========================================================================
 // Text buffers

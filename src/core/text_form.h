@@ -28,11 +28,6 @@ void RValue_ToText(char** cursor, char** start, int32_t* capacity, const RValue*
 // `initialCapacity` bytes. The caller frees it with MEM_FREE.
 char* RValue_ToNewText(const RValue* v, int32_t initialCapacity);
 
-// The object-script runtime provides an object's text: it reads the object's
-// "toString" property and, when it is callable, calls it on the object without
-// arguments, leaving the result in `result` (raw storage) and returning true.
-// Without it an object prints nothing (a null object prints "null").
-void TextForm_SetObjectToString(bool (*toString)(ZRObjectBase* object, RValue* result));
 
 // ---------------------------------------------------------------------------
 // Text buffers: a growing NUL-terminated text. TextBuffer lives on the managed

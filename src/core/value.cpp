@@ -8,6 +8,7 @@
 
 #include "core/array_ref.h"
 #include "core/error.h"
+#include "core/object_base.h"
 #include "core/number_text.h"
 #include "core/string_ref.h"
 
@@ -21,8 +22,6 @@ int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
 // Element (0, 0) of an array, made writable first (created, copied or grown).
 RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
 
-bool (*g_objectIsFunction)(const ZRObjectBase*) = nullptr;
-
 }  // namespace
 
 int64_t Real_TruncToInt64(double x) {
@@ -34,8 +33,6 @@ int32_t Real_TruncToInt32(double x) {
   if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
   return int32_t(x);
 }
-
-void RValue_SetMethodTest(bool (*isFunction)(const ZRObjectBase*)) { g_objectIsFunction = isFunction; }
 
 // ---------------------------------------------------------------------------
 // Release and copy
@@ -170,7 +167,7 @@ const char* RValue_KindNameOf(uint32_t kind) {
 }
 
 const char* RValue_KindName(const RValue* v) {
-  if (v->Kind() == VALUE_OBJECT && v->obj != nullptr && g_objectIsFunction && g_objectIsFunction(v->obj)) {
+  if (v->Kind() == VALUE_OBJECT && v->obj != nullptr && ObjectScript_Hooks().isFunction != nullptr && ObjectScript_Hooks().isFunction(v->obj)) {
     return "method";
   }
   return RValue_KindNameOf(v->kind);

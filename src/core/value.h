@@ -152,8 +152,6 @@ const char* RValue_StringText(const RValue* v);
 bool RValue_StringNotEqual(const RValue* v, const char* text);
 const char* RValue_KindName(const RValue* v);
 const char* RValue_KindNameOf(uint32_t kind);
-// The object-script runtime tells which objects are callable (named "method").
-void RValue_SetMethodTest(bool (*isFunction)(const ZRObjectBase*));
 
 // ---------------------------------------------------------------------------
 // Conversions (misuse reported through RuntimeError, then 0 or false)

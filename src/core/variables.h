@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "core/ports.h"
 
 struct CInstance;
 struct ZRObjectBase;
@@ -106,9 +107,12 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
 // What the names need of the code layer: whether the game has bytecode, the
 // code entry running interpreted now (null when none), and the script whose
 // code is shared with a code entry (for "qel_Script_%s" locals).
+#define CODE_VARIABLE_PORTS(PORT)                                     \
+  PORT(runningCodeName, nullptr, const char*())                       \
+  PORT(scriptNameForCode, nullptr, const char*(const char* codeName))
+
 struct CodeVariableHooks {
   bool hasBytecode = false;
-  const char* (*runningCodeName)() = nullptr;
-  const char* (*scriptNameForCode)(const char* codeName) = nullptr;
+  CODE_VARIABLE_PORTS(VESK_PORT_MEMBER)
 };
 CodeVariableHooks& Code_Variable_Hooks();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "core/ports.h"
 
 // Field types; the numbers are those of the script constants.
 enum BufferDataType : int32_t {
@@ -179,11 +180,14 @@ int32_t Buffer_CopyBufferToMemory(const uint8_t* source, int32_t sourceLength, u
 
 // The pixel transfer between buffers and surfaces belongs to the graphics
 // device; it installs these when it starts. Without them no surface exists.
+#define BUFFER_SURFACE_PORTS(PORT)                                            \
+  PORT(exists, nullptr, bool(int32_t surface))                                \
+  PORT(size, nullptr, bool(int32_t surface, int32_t* width, int32_t* height)) \
+  /* Width * height 32-bit pixels, rows top to bottom. */                     \
+  PORT(readPixels, nullptr, bool(int32_t surface, uint8_t* pixels))           \
+  PORT(writePixels, nullptr, bool(int32_t surface, const uint8_t* pixels))
+
 struct BufferSurfaceHooks {
-  bool (*exists)(int32_t surface) = nullptr;
-  bool (*size)(int32_t surface, int32_t* width, int32_t* height) = nullptr;
-  // Width * height 32-bit pixels, rows top to bottom.
-  bool (*readPixels)(int32_t surface, uint8_t* pixels) = nullptr;
-  bool (*writePixels)(int32_t surface, const uint8_t* pixels) = nullptr;
+  BUFFER_SURFACE_PORTS(VESK_PORT_MEMBER)
 };
 BufferSurfaceHooks& Buffer_SurfaceHooks();

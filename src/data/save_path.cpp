@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "data/atomic_file.h"
 #include "core/memory.h"
+#include "platform/env.h"
 #include "stdlib/utf8.h"
 
 namespace {
@@ -165,8 +166,8 @@ bool IsPlainFolderName(const char* name) {
 }
 
 std::string HomeDirectory() {
-  const char* home = getenv("HOME");
-  if (home && home[0] == '/') return home;
+  const std::string home = Platform_GetEnv("HOME").value_or("");
+  if (home[0] == '/') return home;
   struct passwd pw;
   struct passwd* found = nullptr;
   char buf[4096];
@@ -185,8 +186,8 @@ SavePathPlaces& LoadSave_Places() {
 std::string LoadSave_SaveAreaFor(const char* gameName) {
   if (!IsPlainFolderName(gameName)) return {};
   std::string base;
-  const char* xdg = getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') {
+  const std::string xdg = Platform_GetEnv("XDG_DATA_HOME").value_or("");
+  if (xdg[0] == '/') {
     base = xdg;
   } else {
     const std::string home = HomeDirectory();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
+
 class DebugWriter;
 
 struct DebuggerOptions {
@@ -20,40 +22,37 @@ struct DebuggerOptions {
 };
 
 // What the debugger needs of the runner; unset members do nothing.
+#define DEBUGGER_PORTS(PORT)                                                                                     \
+  PORT(pumpMessages, nullptr, void()) /* window messages while the game waits */                                 \
+  PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */                                        \
+  PORT(quitReceived, nullptr, bool()) /* the window was closed */                                                \
+  PORT(lastFrameTime, nullptr, int64_t()) /* microseconds of the last frame */                                   \
+  /* The left mouse button's state and the mouse in room coordinates. */                                         \
+  PORT(mouseInRoom, nullptr, bool(int32_t* x, int32_t* y))                                                       \
+  PORT(profilerSuspend, nullptr, void(bool suspend))                                                             \
+  PORT(profilerEnable, nullptr, void(bool enable))                                                               \
+  /* The profile since the last capture, as the frame status carries it. */                                      \
+  PORT(profilerCapture, nullptr, std::vector<uint8_t>())                                                         \
+  /* The graphics state block: the 35 render states, then two display values */                                  \
+  /* and the 3D-mode flag. */                                                                                    \
+  PORT(writeGraphicsState, nullptr, void(DebugWriter& out))                                                      \
+  /* The surfaces: s32 texture count and, when above 0, s32 the application */                                   \
+  /* surface, u32 the number of surfaces and each surface id. */                                                 \
+  PORT(writeSurfaceList, nullptr, void(DebugWriter& out))                                                        \
+  /* The pixels of a texture (or of a surface's texture), RGBA rows top first; */                                \
+  /* false when it cannot be read. `textureId` receives the texture's id. */                                     \
+  PORT(readImage, nullptr, bool(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height, \
+                                std::vector<uint8_t>* rgba))                                                     \
+  /* The debug side file read beside the game file, sent whole when the */                                       \
+  /* debugger asks for the debug information; `size` 0 when there is none. */                                    \
+  PORT(debugSideFile, nullptr, void(const uint8_t** data, size_t* size))                                         \
+  /* The frame loop's display flag: cleared by a frame-status request with */                                    \
+  /* bit 1 of its flags set, set again by one without it and when the */                                         \
+  /* debugger leaves. */                                                                                         \
+  PORT(setDisplayFlag, nullptr, void(bool on))
+
 struct DebuggerServices {
-  void (*pumpMessages)() = nullptr;     // window messages while the game waits
-  bool (*gameEnding)() = nullptr;       // the run is ending: stop waiting
-  bool (*quitReceived)() = nullptr;     // the window was closed
-  int64_t (*lastFrameTime)() = nullptr; // microseconds of the last frame
-  int32_t (*frameRate)() = nullptr;
-  void (*restartGame)() = nullptr;
-  void (*bringToFront)() = nullptr;     // the window, when the debugger lets go
-  // The left mouse button's state and the mouse in room coordinates.
-  bool (*mouseInRoom)(int32_t* x, int32_t* y) = nullptr;
-  void (*profilerSuspend)(bool suspend) = nullptr;
-  void (*profilerEnable)(bool enable) = nullptr;
-  // The profile since the last capture, as the frame status carries it.
-  std::vector<uint8_t> (*profilerCapture)() = nullptr;
-  // Detailed mode: the game's header asks for frame-time samples, tags and
-  // breakpoint conditions.
-  bool (*detailedMode)() = nullptr;
-  // The graphics state block: the 35 render states, then two display values
-  // and the 3D-mode flag.
-  void (*writeGraphicsState)(DebugWriter& out) = nullptr;
-  // The surfaces: s32 texture count and, when above 0, s32 the application
-  // surface, u32 the number of surfaces and each surface id.
-  void (*writeSurfaceList)(DebugWriter& out) = nullptr;
-  // The pixels of a texture (or of a surface's texture), RGBA rows top first;
-  // false when it cannot be read. `textureId` receives the texture's id.
-  bool (*readImage)(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height,
-                    std::vector<uint8_t>* rgba) = nullptr;
-  // The debug side file read beside the game file, sent whole when the
-  // debugger asks for the debug information; `size` 0 when there is none.
-  void (*debugSideFile)(const uint8_t** data, size_t* size) = nullptr;
-  // The frame loop's display flag: cleared by a frame-status request with
-  // bit 1 of its flags set, set again by one without it and when the
-  // debugger leaves.
-  void (*setDisplayFlag)(bool on) = nullptr;
+  DEBUGGER_PORTS(VESK_PORT_MEMBER)
 };
 DebuggerServices& Debugger_Services();
 

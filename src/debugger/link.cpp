@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "debugger/debugger.h"
+#include "platform/window.h"
 #include "debugger/link_state.h"
 #include "net/debug_server.h"
 #include "platform/thread.h"
@@ -46,7 +48,7 @@ void OnDisconnected() {
   Identity_Reset();
   SuspendProfiler(false);
   if (Debugger_Services().setDisplayFlag != nullptr) Debugger_Services().setDisplayFlag(true);
-  if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
+  Window_BringToFront();
 }
 
 // The first instance of the room under a new press of the left button.
@@ -151,7 +153,8 @@ void Debug_Update() {
 
 bool Debug_IsConnected() { return Link().connected; }
 bool Debug_OnPollThread() { return t_pollThread; }
-bool Debug_DetailedMode() { return Debugger_Services().detailedMode != nullptr && Debugger_Services().detailedMode(); }
+// Second-generation games carry the detailed debugging information.
+bool Debug_DetailedMode() { return Game_Settings().secondGeneration; }
 
 void Debug_HoldAtStart() {
   LinkState& link = Link();

@@ -5,15 +5,18 @@
 
 #include "core/array_ref.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"
+#include "platform/window.h"
 #include "debugger/link_state.h"
 #include "ds/ds_debug.h"
 #include "net/debug_server.h"
 #include "vm/debugger.h"
+#include "world/commands.h"
 #include "world/instance.h"
 
 namespace {
@@ -71,7 +74,7 @@ void FrameStatus(RequestReader& in, DebugWriter& out) {
   if (detailed) {
     out.U32(uint32_t(link.frameTimes.size()));
     for (float t : link.frameTimes) out.F32(t);
-    out.S32(services.frameRate != nullptr ? services.frameRate() : 0);
+    out.S32(int32_t(Game_FrameRate()));
     link.frameTimes.clear();
   } else {
     out.S32(link.frameTimeCount > 0 ? int32_t(link.frameTimeSum / link.frameTimeCount) : 0);
@@ -373,7 +376,7 @@ void Resume() {
   Link().paused = false;
   Link().holdAtStart = false;
   VM_StepState() = StepState{};
-  if (Debugger_Services().bringToFront != nullptr) Debugger_Services().bringToFront();
+  Window_BringToFront();
 }
 
 void Step(uint32_t mode) {
@@ -495,7 +498,7 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
     case CMD_STEP: Step(in.U32()); break;
     case CMD_BREAKPOINTS: SetBreakpoints(in); break;
     case CMD_RESTART:
-      if (Debugger_Services().restartGame != nullptr) Debugger_Services().restartGame();
+      Command_GameRestart();
       break;
     case CMD_QUIT:
       DebugConsole()->Output("Got Debugger quit command\n");

@@ -19,8 +19,6 @@ std::recursive_mutex& HttpMutex() {
 
 AsyncRequest* g_head = nullptr;
 int32_t g_nextRequestId = 0;
-void (*g_dispatch)(int32_t) = nullptr;
-void (*g_bufferFree)(int32_t) = nullptr;
 
 struct HttpLockGuard {
   HttpLockGuard() { HTTP_Lock(); }
@@ -38,10 +36,10 @@ int32_t Async_NextRequestId() {
   return g_nextRequestId++;
 }
 
-void Async_SetEventDispatcher(void (*dispatch)(int32_t)) { g_dispatch = dispatch; }
-void Async_SetBufferFree(void (*bufferFree)(int32_t)) { g_bufferFree = bufferFree; }
-bool Async_EventDispatcherBound() { return g_dispatch != nullptr; }
-bool Async_BufferFreeBound() { return g_bufferFree != nullptr; }
+AsyncServices& Async_Services() {
+  static AsyncServices services;
+  return services;
+}
 
 AsyncRequest::AsyncRequest(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
                                    AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {
@@ -144,7 +142,7 @@ void AsyncMapEvent_Cleanup(AsyncRequest* context) {
     DSLockGuard lock;
     if (DS_MapTable().Get(event->mapId) != nullptr) DS_DestroyMapId(event->mapId);
   }
-  if (event->bufferId >= 0 && g_bufferFree != nullptr) g_bufferFree(event->bufferId);
+  if (event->bufferId >= 0 && Async_Services().bufferFree != nullptr) Async_Services().bufferFree(event->bufferId);
   delete event;
   context->userData = nullptr;
 }
@@ -152,13 +150,7 @@ void AsyncMapEvent_Cleanup(AsyncRequest* context) {
 // ---------------------------------------------------------------------------
 // The pass
 
-void Async_DispatchEvent(int32_t subtype, int32_t mapId) {
-  Async_SetLoadMapId(mapId);
-  if (g_dispatch != nullptr) g_dispatch(subtype);
-  Async_SetLoadMapId(-1);
-}
-
-void Async_ProcessRequests() {
+void Async_ProcessRequests(AsyncDeliver deliver) {
   HttpLockGuard httpLock;
   DSLockGuard dsLock;
   AsyncRequest* context = g_head;
@@ -177,14 +169,14 @@ void Async_ProcessRequests() {
           {"sizeDownloaded", double(context->bytesReceived), nullptr},
       };
       const int32_t progress = DS_MapCreateFromPairs(5, pairs);
-      Async_DispatchEvent(ASYNC_HTTP, progress);
+      if (deliver != nullptr) deliver(ASYNC_HTTP, progress);
       DS_DestroyMapId(progress);
     }
     if (context->status == HTTP_STATUS_COMPLETE) {
       Async_Unlink(context);
       int32_t mapId = -1;
       const int32_t subtype = context->complete != nullptr ? context->complete(context, context->userData, &mapId) : 0;
-      if (subtype >= 60) Async_DispatchEvent(subtype, mapId);
+      if (subtype >= 60 && deliver != nullptr) deliver(subtype, mapId);
       if (mapId >= 0) DS_DestroyMapId(mapId);
       if (context->cleanup != nullptr) context->cleanup(context);
       delete context;

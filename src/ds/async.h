@@ -1,12 +1,16 @@
 // Asynchronous request contexts: every piece of work whose result reaches
-// scripts later as an "Other" event with a ds_map. Contexts live in one list
-// guarded by "HttpMutex"; worker threads fill them, and once per frame the
-// main thread's pass turns completed ones into events and deletes them.
+// scripts later as an "Other" event with a ds_map. Contexts live in one list,
+// the queue of the game's asynchronous results, guarded by "HttpMutex":
+// worker threads fill them, services post finished events to it, and once
+// per frame the main thread's pass takes completed ones off it in order and
+// hands each event to the world's dispatcher that the frame gives it.
 //
 // Lock order: "HttpMutex" (HTTP_Lock) before the data-structure lock.
 #pragma once
 
 #include <cstdint>
+
+#include "core/ports.h"
 
 struct AsyncRequest;
 
@@ -102,18 +106,21 @@ void Async_PostMapEventWithBuffer(int32_t mapId, int32_t bufferId, int32_t subty
 int32_t AsyncMapEvent_Complete(AsyncRequest* context, void* holder, int32_t* mapId);
 void AsyncMapEvent_Cleanup(AsyncRequest* context);
 
-// Where the pass sends its events and how posted buffers are freed; the world
-// and the buffer table install these (unset: no event runs, no buffer goes).
-void Async_SetEventDispatcher(void (*dispatch)(int32_t subtype));
-void Async_SetBufferFree(void (*bufferFree)(int32_t bufferId));
-// Runs the event `subtype` now, with async_load holding `mapId` during it
-// (the pass below, and services that raise their events themselves).
-void Async_DispatchEvent(int32_t subtype, int32_t mapId);
-bool Async_EventDispatcherBound();
-bool Async_BufferFreeBound();
+// How a posted event's buffer is freed once the event is over: the buffer
+// table's (unset: the buffer stays).
+#define ASYNC_PORTS(PORT) PORT(bufferFree, nullptr, void(int32_t bufferId))
+
+struct AsyncServices {
+  ASYNC_PORTS(VESK_PORT_MEMBER)
+};
+AsyncServices& Async_Services();
+
+// Where the pass hands its events: the "Other" event `subtype` of every
+// instance, with async_load holding `mapId` while it runs.
+using AsyncDeliver = void (*)(int32_t subtype, int32_t mapId);
 
 // The once-per-frame pass over the live list (main thread): per-pass work,
 // progress events of receiving contexts, and for each completed context its
-// completion callback, its event with async_load holding the map, the map's
-// destruction, its clean-up and its deletion.
-void Async_ProcessRequests();
+// completion callback, its event given to `deliver`, the map's destruction,
+// its clean-up and its deletion. Without `deliver` the events are dropped.
+void Async_ProcessRequests(AsyncDeliver deliver = nullptr);

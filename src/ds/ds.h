@@ -114,19 +114,13 @@ CDS_Grid** DS_GetGridTable(int32_t* count);
 CDS_Map** DS_GetMapTable(int32_t* count);
 CDS_List** DS_GetListTable(int32_t* count);
 
-// Shut-down: destroys every structure of every kind and resets the cached
-// event map ids (async_load and the networking event's map) to -1.
+// Shut-down (and a game's restart): destroys every structure of every kind.
 void DS_DestroyAll();
 inline void DS_FreeAll() { DS_DestroyAll(); }
+// Times DS_DestroyAll has run: an id kept from before the last one names
+// nothing of the holder's any more, even where a new structure took it.
+uint32_t DS_DestroyAllCount();
 
 // The object collector's root marker: every object a structure's values
 // refer to is reachable. Takes the data-structure lock.
 void DS_MarkForCollector(uint32_t* bitmap, int32_t bitCount);
-
-// The map id that async_load reads: the map of the asynchronous event being
-// dispatched, -1 outside one.
-int32_t Async_GetLoadMapId();
-void Async_SetLoadMapId(int32_t id);
-// The map the networking service reuses for its events (-1: none yet).
-int32_t Network_GetEventMapId();
-void Network_SetEventMapId(int32_t id);

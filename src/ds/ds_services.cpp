@@ -11,16 +11,11 @@
 #include "ds/ds_stack.h"
 
 namespace {
-int32_t g_asyncLoadMapId = -1;
-int32_t g_networkEventMapId = -1;
+uint32_t g_destroyAllCount = 0;
 
 void StringValue(RValue* v, const char* text) { RValue_CreateString(v, text); }
 }  // namespace
 
-int32_t Async_GetLoadMapId() { return g_asyncLoadMapId; }
-void Async_SetLoadMapId(int32_t id) { g_asyncLoadMapId = id; }
-int32_t Network_GetEventMapId() { return g_networkEventMapId; }
-void Network_SetEventMapId(int32_t id) { g_networkEventMapId = id; }
 
 // ---------------------------------------------------------------------------
 // Maps
@@ -311,6 +306,7 @@ void DS_DestroyAll() {
   DeleteEvery(DS_QueueTable());
   DeleteEvery(DS_GridTable());
   DeleteEvery(DS_PriorityTable());
-  g_asyncLoadMapId = -1;
-  g_networkEventMapId = -1;
+  ++g_destroyAllCount;
 }
+
+uint32_t DS_DestroyAllCount() { return g_destroyAllCount; }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
+
 #include "ds/async.h"
 
 // Resets the file tables and registers the file family's builtins (the INI
@@ -24,8 +26,12 @@ void File_ShutDown();
 
 // Where parameter_count / parameter_string read the command line's entries
 // (unset: none).
-void File_SetParameterSource(const std::vector<std::string>& (*source)());
-bool File_ParameterSourceBound();
+#define FILE_PORTS(PORT) PORT(parameters, nullptr, const std::vector<std::string>&())
+
+struct FileServices {
+  FILE_PORTS(VESK_PORT_MEMBER)
+};
+FileServices& File_Services();
 
 // Creates the folders of a file path (cut at its last "\" or "/"), inside the
 // save area only: the folder is mapped by the write rule first.

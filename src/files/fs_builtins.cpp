@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string>& (*g_parameters)() = nullptr;
 
 // ===========================================================================
 // The file search list
@@ -409,16 +408,16 @@ void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 // Command line and environment
 
 void F_ParameterCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  ResultReal(result, g_parameters != nullptr ? double(g_parameters().size()) : 0.0);
+  ResultReal(result, File_Services().parameters != nullptr ? double(File_Services().parameters().size()) : 0.0);
 }
 
 void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t i = Arg_Int32(args, 0);
-  if (g_parameters == nullptr || i < 0 || size_t(i) >= g_parameters().size()) {
+  if (File_Services().parameters == nullptr || i < 0 || size_t(i) >= File_Services().parameters().size()) {
     ResultText(result, "");
     return;
   }
-  ResultText(result, g_parameters()[size_t(i)]);
+  ResultText(result, File_Services().parameters()[size_t(i)]);
 }
 
 void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -431,8 +430,10 @@ void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValu
 // ===========================================================================
 // Shared routines
 
-void File_SetParameterSource(const std::vector<std::string>& (*source)()) { g_parameters = source; }
-bool File_ParameterSourceBound() { return g_parameters != nullptr; }
+FileServices& File_Services() {
+  static FileServices services;
+  return services;
+}
 
 void File_CreateParentDirectory(const char* path) {
   if (path == nullptr) return;

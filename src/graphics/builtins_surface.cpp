@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/colour.h"
+#include "graphics/display_facts.h"
 #include "graphics/frame.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
@@ -33,6 +34,13 @@ float DrawAlpha() { return float(GR_Draw_GetAlpha()); }
 void BackBufferSize(int32_t* w, int32_t* h) {
   *w = *h = 0;
   if (GraphicsDevice* device = GR_D3D_Device()) device->GetBackBufferSize(w, h);
+}
+
+// The window's drawing area as the display keeps it; before it has, the
+// device's back buffer.
+void WindowSize(int32_t* w, int32_t* h) {
+  *w = GR_Display().width, *h = GR_Display().height;
+  if (*w <= 0 || *h <= 0) BackBufferSize(w, h);
 }
 
 // Exchanges red and blue of every pixel (the PNG writer takes red first),
@@ -300,10 +308,9 @@ void SaveScreen(const char* name, int32_t extentWidth, int32_t extentHeight, int
 
 GRAPHICS_BUILTIN(F_ScreenSave) {
   GRAPHICS_NEED(1);
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.letterbox != nullptr) hooks.letterbox(&left, &top, &right, &bottom);
-  else BackBufferSize(&right, &bottom);
+  int32_t width = 0, height = 0;
+  WindowSize(&width, &height);
+  const auto [left, top, right, bottom] = GR_Letterbox(width, height);
   SaveScreen(Arg_String(args, 0), right, bottom, left, top, right - left, bottom - top);
 }
 
@@ -313,9 +320,7 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
   if (x < 0) w += x, x = 0;
   if (y < 0) h += y, y = 0;
   int32_t windowWidth = 0, windowHeight = 0;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.windowSize != nullptr) hooks.windowSize(&windowWidth, &windowHeight);
-  else BackBufferSize(&windowWidth, &windowHeight);
+  WindowSize(&windowWidth, &windowHeight);
   w = std::min(w, windowWidth - x);
   h = std::min(h, windowHeight - y);
   if (w <= 0 || h <= 0) return;
@@ -323,10 +328,8 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
 }
 
 double ScreenPixel(RValue* args) {
-  const float x = Arg_Float(args, 0), y = Arg_Float(args, 1);
-  int32_t wx = int32_t(x), wy = int32_t(y);
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.roomToWindow != nullptr) hooks.roomToWindow(x, y, &wx, &wy);
+  // The point is read as a window pixel as it stands.
+  const int32_t wx = int32_t(Arg_Float(args, 0)), wy = int32_t(Arg_Float(args, 1));
   int32_t width = 0, height = 0;
   BackBufferSize(&width, &height);
   int32_t w = 1, h = 1;
@@ -387,9 +390,7 @@ static const BuiltinSpec kSurface[] = {
 
 void GR_Screen_Save(const char* fileName) {
   int32_t width = 0, height = 0;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.windowSize != nullptr) hooks.windowSize(&width, &height);
-  else BackBufferSize(&width, &height);
+  WindowSize(&width, &height);
   if (width <= 0 || height <= 0) return;
   SaveScreen(fileName, width, height, 0, 0, width, height);
 }

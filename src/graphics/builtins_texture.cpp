@@ -15,8 +15,6 @@
 
 namespace {
 
-float (*g_imageIndexOf)(CInstance* self) = nullptr;
-
 // [left, top, right, bottom, x offset, y offset, x ratio, y ratio], or the
 // first four alone.
 void ReturnUVs(RValue& result, int64_t handle, int count = 8) {
@@ -48,7 +46,8 @@ const CSprite* SpriteAndFrame(RValue* args, CInstance* self, int32_t* frame) {
     return nullptr;
   }
   *frame = Arg_Int32(args, 1);
-  if (*frame < 0) *frame = self != nullptr && g_imageIndexOf != nullptr ? int32_t(g_imageIndexOf(self)) : 0;
+  const auto imageIndex = Graphics_WorldSource().imageIndex;
+  if (*frame < 0) *frame = self != nullptr && imageIndex != nullptr ? int32_t(imageIndex(self)) : 0;
   return sprite;
 }
 
@@ -202,6 +201,5 @@ static const BuiltinSpec kTexture[] = {
 
 }  // namespace
 
-void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self)) { g_imageIndexOf = imageIndexOf; }
 
 void graphics_detail::RegisterTextureFunctions() { Builtin_RegisterTable(kTexture); }

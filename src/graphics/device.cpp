@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/device_backends.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -71,9 +72,8 @@ GR_DeviceDef GR_DefaultDeviceDef() {
 std::span<const GR_DeviceBackend> GR_DeviceBackends() { return kBackends; }
 
 std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def) {
-  const char* name = def.backend;
-  if (name == nullptr) name = std::getenv("VESK_GRAPHICS_DEVICE");
-  if (name == nullptr || *name == '\0') name = "opengl";
+  const std::string chosen = def.backend != nullptr ? def.backend : Platform_GetEnv("VESK_GRAPHICS_DEVICE").value_or("");
+  const char* name = !chosen.empty() ? chosen.c_str() : "opengl";
   for (const GR_DeviceBackend& backend : kBackends)
     if (std::strcmp(backend.name, name) == 0) return backend.create(def);
   return nullptr;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "graphics/device_backends.h"
+#include "platform/env.h"
 
 GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
   backBuffer_.width = width;
@@ -553,7 +554,7 @@ std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def
   if (def.width < 1 || def.height < 1) return nullptr;
   auto device = std::make_unique<GR_RecordingDevice>(def.width, def.height);
   // Tests name the adapter a whole run sees.
-  if (const char* adapter = std::getenv("VESK_RECORDING_ADAPTER")) device->adapterDescription = adapter;
-  if (const char* s3tc = std::getenv("VESK_RECORDING_S3TC")) device->compressedTextures = std::strcmp(s3tc, "1") == 0;
+  if (const auto adapter = Platform_GetEnv("VESK_RECORDING_ADAPTER")) device->adapterDescription = *adapter;
+  if (const auto s3tc = Platform_GetEnv("VESK_RECORDING_S3TC")) device->compressedTextures = *s3tc == "1";
   return device;
 }

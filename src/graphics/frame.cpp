@@ -34,7 +34,6 @@ struct FrameState {
 
 FrameState g_frame;
 int64_t g_frameNumber = 1;  // kept across device changes: it only grows
-void (*g_waitFrame)() = nullptr;
 
 }  // namespace
 
@@ -93,9 +92,13 @@ bool GR_D3D_EndFrame(bool present) {
   return true;
 }
 
-void GR_SetWaitFrame(void (*wait)()) { g_waitFrame = wait; }
+GR_FrameServices& GR_Frame_Services() {
+  static GR_FrameServices services;
+  return services;
+}
 void GR_D3D_WaitFrame() {
-  if (g_waitFrame != nullptr) g_waitFrame();
+  const GR_FrameServices& services = GR_Frame_Services();
+  if (services.waitFrame != nullptr) services.waitFrame();
 }
 
 void GR_State_ApplyDefaults() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ports.h"
+
 #include "graphics/device.h"
 #include "images/bitmap32.h"
 
@@ -21,10 +23,15 @@ int64_t GR_FrameNumber();
 // Ends the scene, waits for the frame's turn (GR_D3D_WaitFrame) and, when
 // asked, presents; the wait and present together are the present time.
 bool GR_D3D_EndFrame(bool present);
-// The wait before a present: what GR_SetWaitFrame bound (the display's
+// The wait before a present: the frame port's waitFrame (the display's
 // pacing of the alternate sync mode), else nothing.
 void GR_D3D_WaitFrame();
-void GR_SetWaitFrame(void (*wait)());
+#define GRAPHICS_FRAME_PORTS(PORT) PORT(waitFrame, nullptr, void())
+
+struct GR_FrameServices {
+  GRAPHICS_FRAME_PORTS(VESK_PORT_MEMBER)
+};
+GR_FrameServices& GR_Frame_Services();
 bool GR_D3D_InScene();
 int64_t GR_PresentTime();  // microseconds the last present took
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 void InitGraphicsFunctions();
 // Binds the writers, vertex_submit and vertex_freeze to their checked or
 // unchecked entry points (release mode).
@@ -16,8 +18,6 @@ void Function_D3D_Init(bool newStyle);
 void InitGpuFunctions();
 
 struct CInstance;
-// Where the builtins read an instance's image_index (frames of -1 and below).
-void Graphics_SetImageIndexSource(float (*imageIndexOf)(CInstance* self));
 
 // What the drawing builtins read of the world: the calling instance's image
 // (draw_self, frames of -1 and below), the room's size (the tiled builtins),
@@ -30,15 +30,20 @@ struct GR_InstanceImage {
   uint32_t blend = 0xFFFFFF;  // engine colour
   float alpha = 1;
 };
+#define GRAPHICS_WORLD_PORTS(PORT)                                               \
+  PORT(instanceImage, nullptr, bool(CInstance* self, GR_InstanceImage* out))     \
+  /* An instance's image_index, which frames of -1 and below stand for. */       \
+  PORT(imageIndex, nullptr, float(CInstance* self))                              \
+  PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))                 \
+  /* draw_path: draws the path at its own place (absolute) or moved so that */   \
+  /* it starts at (x, y); false when there is no such path. */                   \
+  PORT(drawPath, nullptr, bool(int32_t path, float x, float y, bool absolute))   \
+  /* font_get_texture: the texture handle of a font's image; false when there */ \
+  /* is no such font. */                                                         \
+  PORT(fontTexture, nullptr, bool(int32_t font, int32_t* handle))
+
 struct GraphicsWorldSource {
-  bool (*instanceImage)(CInstance* self, GR_InstanceImage* out) = nullptr;
-  void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  // draw_path: draws the path at its own place (absolute) or moved so that
-  // it starts at (x, y); false when there is no such path.
-  bool (*drawPath)(int32_t path, float x, float y, bool absolute) = nullptr;
-  // font_get_texture: the texture handle of a font's image; false when there
-  // is no such font.
-  bool (*fontTexture)(int32_t font, int32_t* handle) = nullptr;
+  GRAPHICS_WORLD_PORTS(VESK_PORT_MEMBER)
 };
 GraphicsWorldSource& Graphics_WorldSource();
 

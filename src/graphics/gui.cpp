@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphics/batch.h"
+#include "graphics/display_facts.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
@@ -16,9 +17,7 @@
 namespace {
 
 void WindowSize(int32_t* width, int32_t* height) {
-  *width = *height = 0;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.windowSize != nullptr) hooks.windowSize(width, height);
+  *width = GR_Display().width, *height = GR_Display().height;
   if (*width <= 0 || *height <= 0) GR_GetScreenSize(width, height);
 }
 
@@ -40,9 +39,7 @@ GuiPlacement Place() {
     p.ty = -std::floor(h / 2) + (gui.offsetY != kGuiNoOffset ? gui.offsetY : 0.0f);
     return p;
   }
-  int32_t left = 0, top = 0, right = p.windowWidth, bottom = p.windowHeight;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.letterbox != nullptr) hooks.letterbox(&left, &top, &right, &bottom);
+  const auto [left, top, right, bottom] = GR_Letterbox(p.windowWidth, p.windowHeight);
   int32_t guiWidth = 0, guiHeight = 0;
   GR_GUI_Size(&guiWidth, &guiHeight);
   const float areaWidth = float(right - left), areaHeight = float(bottom - top);

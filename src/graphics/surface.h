@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "images/bitmap32.h"
+#include "core/ports.h"
 
 struct SurfaceRecord {
   int32_t id = -1;
@@ -41,18 +42,18 @@ bool GR_IsAppSurface(int32_t id);
 // The start of the graphics: enabled, shown, not made yet, at this size.
 void GR_AppSurface_Reset(int32_t width, int32_t height);
 
-// The window and room facts the screen builtins and the GUI layer need come
-// from the runner; without them the back buffer stands for the window and
-// the room.
+// The room facts the screen builtins need come from the runner; without
+// them the back buffer stands for the room. (The window's facts are the
+// display record's, graphics/display_facts.h.)
+#define SURFACE_PORTS(PORT) PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))
+
 struct GR_SurfaceHooks {
-  // Where the application surface is shown in the window: left, top, right, bottom.
-  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
-  void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  // A room point as a window pixel through the view being drawn.
-  void (*roomToWindow)(float x, float y, int32_t* wx, int32_t* wy) = nullptr;
+  SURFACE_PORTS(VESK_PORT_MEMBER)
 };
 GR_SurfaceHooks& GR_Surface_Hooks();
+// Binds the buffers' access to surface pixels (data/buffer.h); the runner's
+// wiring calls it at start-up.
+void GR_BindBufferSurfaces();
 
 const SurfaceRecord* GR_Surface_Find(int32_t id);
 // Calls f for every surface, in id order.

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports.h"
+
 class IBuffer;
 class IniFile;
 
@@ -19,32 +21,30 @@ class IniFile;
 // What the input layer takes from the runner; unset members do nothing.
 // ---------------------------------------------------------------------------
 
+#define INPUT_PORTS(PORT)                                                                                \
+  /* Device 0's mouse in room coordinates through the view under the pointer. */                         \
+  PORT(mouseToRoom, nullptr, void(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY))     \
+  /* Window point to GUI coordinates (identity when unset). */                                           \
+  PORT(windowToGui, nullptr, void(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY))       \
+  /* Pumps the window's messages (io_clear, keyboard_wait ...); false when */                            \
+  /* there is no window whose messages could bring input. */                                             \
+  PORT(pumpMessages, nullptr, bool())                                                                    \
+  /* The system's key state (GetKeyState's down bit), which Shift's sides */                             \
+  /* and keyboard_check_direct read. */                                                                  \
+  PORT(systemKeyDown, nullptr, bool(int32_t key))                                                        \
+  /* Gamepads: "-nodirectinput" leaves out the controllers other than the */                             \
+  /* standard pads (unset: no); pads are read only while the game's window is */                         \
+  /* the active one (unset: active). */                                                                  \
+  PORT(directInputOff, nullptr, bool())                                                                  \
+  PORT(windowActive, nullptr, bool())                                                                    \
+  /* The view whose port holds a window point (-1 none), and a window point */                           \
+  /* in room coordinates through a given view (unset: the window point). */                              \
+  PORT(viewAtPoint, nullptr, int32_t(int32_t windowX, int32_t windowY))                                  \
+  PORT(windowToRoomInView, nullptr, void(int32_t view, int32_t windowX, int32_t windowY, int32_t* roomX, \
+                                         int32_t* roomY))
+
 struct InputServices {
-  // Device 0's mouse in room coordinates through the view under the pointer.
-  void (*mouseToRoom)(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY) = nullptr;
-  // Window point to GUI coordinates (identity when unset).
-  void (*windowToGui)(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY) = nullptr;
-  bool (*windowVisible)() = nullptr;  // unset: visible
-  // The gesture processing that runs before the mouse events.
-  void (*gestures)() = nullptr;
-  // Pumps the window's messages (io_clear, keyboard_wait ...); false when
-  // there is no window whose messages could bring input.
-  bool (*pumpMessages)() = nullptr;
-  void (*sleepMs)(int32_t ms) = nullptr;
-  // The system's key state (GetKeyState's down bit), which Shift's sides
-  // and keyboard_check_direct read.
-  bool (*systemKeyDown)(int32_t key) = nullptr;
-  // The cursor on the screen (unset: the window mouse position).
-  void (*cursorPosition)(int32_t* x, int32_t* y) = nullptr;
-  // Gamepads: "-nodirectinput" leaves out the controllers other than the
-  // standard pads (unset: no); pads are read only while the game's window is
-  // the active one (unset: active).
-  bool (*directInputOff)() = nullptr;
-  bool (*windowActive)() = nullptr;
-  // The view whose port holds a window point (-1 none), and a window point
-  // in room coordinates through a given view (unset: the window point).
-  int32_t (*viewAtPoint)(int32_t windowX, int32_t windowY) = nullptr;
-  void (*windowToRoomInView)(int32_t view, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY) = nullptr;
+  INPUT_PORTS(VESK_PORT_MEMBER)
 };
 InputServices& Input_Services();
 
@@ -64,6 +64,9 @@ void IO_Clear();
 void IO_Shutdown();
 // Sends the window's key, character and mouse messages here.
 void IO_AttachWindow();
+// Binds what the input gives the areas below it: the world's mouse and
+// keyboard variables, and the clearing of input after a runtime error.
+void IO_BindServices();
 // The frame's copy of the pointer contacts (start of every frame).
 void IO_CopyPointerContacts();
 

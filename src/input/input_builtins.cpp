@@ -6,6 +6,7 @@
 #include "core/builtins.h"
 #include "input/input.h"
 #include "io_state.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -171,10 +172,7 @@ void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValu
 // none can come, so the wait ends at once.
 void WaitFor(bool IO_MessageState::*arrived) {
   IO_Messages().*arrived = false;
-  const InputServices& s = Input_Services();
-  while (Pump() && !(IO_Messages().*arrived)) {
-    if (s.sleepMs != nullptr) s.sleepMs(50);
-  }
+  while (Pump() && !(IO_Messages().*arrived)) Thread_Sleep(50);
 }
 void F_KeyboardWait(RValue&, CInstance*, CInstance*, int, RValue*) {
   IO_SetLastKey(0);

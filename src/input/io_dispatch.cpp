@@ -105,9 +105,7 @@ void IO_DispatchKeyboardEvents() {
 }
 
 void IO_DispatchMouseEvents() {
-  const InputServices& services = Input_Services();
-  if (services.windowVisible != nullptr && !services.windowVisible()) return;
-  if (services.gestures != nullptr) services.gestures();
+  Gesture_Process();
   g_previousMouseRoomX = g_mouseRoomX;
   g_previousMouseRoomY = g_mouseRoomY;
   IO_DeviceMouseToRoom(0, &g_mouseRoomX, &g_mouseRoomY);

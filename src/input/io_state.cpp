@@ -60,12 +60,8 @@ void CopyMessageState() {
   const WindowState& window = Window_State();
   g_step.windowMouseX = g_step.rawX[0] = window.mouseX;
   g_step.windowMouseY = g_step.rawY[0] = window.mouseY;
-  if (g_services.cursorPosition != nullptr) {
-    g_services.cursorPosition(&g_step.cursorX, &g_step.cursorY);
-  } else {
-    g_step.cursorX = window.mouseX;
-    g_step.cursorY = window.mouseY;
-  }
+  g_step.cursorX = window.mouseX;
+  g_step.cursorY = window.mouseY;
   g_contacts[0].x = window.mouseX;
   g_contacts[0].y = window.mouseY;
   g_contacts[0].extra[1] = 0;

@@ -1,31 +1,41 @@
 // The networking event: "Other" 68, run at once inside the poll with the
 // networking map in async_load. One map serves every event; it is emptied
 // and refilled before each.
-#include "ds/async.h"
 #include "ds/ds.h"
+#include "net/net.h"
 #include "net/net_internal.h"
 
 namespace {
 
-int32_t EventMap() {
-  int32_t id = Network_GetEventMapId();
-  // The game may have destroyed it, or the data structures were cleared.
-  if (id < 0 || DS_GetMap(id) == nullptr) {
-    id = DS_MapCreate();
-    Network_SetEventMapId(id);
-  } else {
-    DS_MapClear(id);
-  }
-  return id;
-}
+int32_t g_eventMap = -1;
+uint32_t g_eventMapEra = 0;  // DS_DestroyAllCount when it was made
 
-void Dispatch(int32_t mapId) { Async_DispatchEvent(ASYNC_NETWORKING, mapId); }
+void Dispatch(int32_t mapId) {
+  if (Network_Services().raiseEvent != nullptr) Network_Services().raiseEvent(mapId);
+}
 
 }  // namespace
 
+NetServices& Network_Services() {
+  static NetServices services;
+  return services;
+}
+
+int32_t Network_EventMap() {
+  // The game may have destroyed it, or every data structure went (a new
+  // game's map may have its id now).
+  if (g_eventMap < 0 || g_eventMapEra != DS_DestroyAllCount() || DS_GetMap(g_eventMap) == nullptr) {
+    g_eventMap = DS_MapCreate();
+    g_eventMapEra = DS_DestroyAllCount();
+  } else {
+    DS_MapClear(g_eventMap);
+  }
+  return g_eventMap;
+}
+
 void Network_PostConnectEvent(int32_t type, int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort,
                               const std::string& ip) {
-  const int32_t map = EventMap();
+  const int32_t map = Network_EventMap();
   DS_MapInsertReal(map, "type", type);
   DS_MapInsertReal(map, "id", serverId);
   DS_MapInsertReal(map, "socket", socketId);
@@ -36,7 +46,7 @@ void Network_PostConnectEvent(int32_t type, int32_t serverId, int32_t socketId, 
 }
 
 void Network_PostConnectResult(int32_t socketId, bool succeeded, const std::string& ip, int32_t port) {
-  const int32_t map = EventMap();
+  const int32_t map = Network_EventMap();
   DS_MapInsertReal(map, "type", 4);
   DS_MapInsertReal(map, "socket", socketId);
   DS_MapInsertReal(map, "id", socketId);
@@ -47,7 +57,7 @@ void Network_PostConnectResult(int32_t socketId, bool succeeded, const std::stri
 }
 
 void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size, const std::string& ip, int32_t port) {
-  const int32_t map = EventMap();
+  const int32_t map = Network_EventMap();
   DS_MapInsertReal(map, "type", 3);
   DS_MapInsertReal(map, "id", socketId);
   DS_MapInsertReal(map, "buffer", bufferId);

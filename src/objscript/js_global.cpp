@@ -429,7 +429,7 @@ void JS_BindServices() {
   };
   hooks.accessorGet = AccessorGet;
   hooks.accessorSet = AccessorSet;
-  RValue_SetMethodTest(IsFunctionObject);
-  TextForm_SetObjectToString(ObjectToString);
+  hooks.isFunction = IsFunctionObject;
+  hooks.objectToString = ObjectToString;
   hooks.instanceMade = GiveInstanceVariables;
 }

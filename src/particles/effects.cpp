@@ -57,9 +57,8 @@ void Prepare() {
 }
 
 float SpeedFactor() {
-  const ParticleServices& services = Particle_Services();
-  const int32_t r = services.roomSpeed != nullptr ? services.roomSpeed() : 30;
-  const int32_t f = services.framesPerSecond != nullptr ? services.framesPerSecond() : 0;
+  // The speed the game is meant to run at against the frames it ran.
+  const int32_t r = int32_t(Game_FrameRate()), f = Game_FramesLastSecond();
   if (r > 30 && f > 30) return float(r) / float(f) < 1.2f ? 30.0f / float(r) : 30.0f / float(f);
   return 1.0f;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 // ---------------------------------------------------------------------------
 // Set-up, shut-down, the runner's services
 // ---------------------------------------------------------------------------
@@ -21,26 +23,30 @@ struct RValue;
 // owns a particle-system element of a layer of the current room; layer ids
 // and names given by scripts name layers of the room the layer builtins
 // aim at (the target room). Unbound: systems get no element.
+#define PARTICLE_LAYER_PORTS(PORT)                                             \
+  /* The id of the layer a builtin argument names (an id, or a name when it */ \
+  /* is a string) in the target room; -1 when there is none. */                \
+  PORT(findLayer, nullptr, int32_t(const RValue* argument))                    \
+  /* The depth of a layer of the target room; false when it has none. */       \
+  PORT(layerDepth, nullptr, bool(int32_t layer, int32_t* depth))               \
+  PORT(targetIsCurrent, nullptr, bool())                                       \
+  /* A new element for `system` on a layer of the current room, or on the */   \
+  /* layer made for `depth` there; its element id, -1 when none was made. */   \
+  PORT(attachToLayer, nullptr, int32_t(int32_t system, int32_t layer))         \
+  PORT(attachAtDepth, nullptr, int32_t(int32_t system, int32_t depth))         \
+  /* Frees an element of the current room (a layer made for a depth goes */    \
+  /* with its last element). */                                                \
+  PORT(removeElement, nullptr, void(int32_t element))
+
 struct ParticleLayerServices {
-  // The id of the layer a builtin argument names (an id, or a name when it
-  // is a string) in the target room; -1 when there is none.
-  int32_t (*findLayer)(const RValue* argument) = nullptr;
-  // The depth of a layer of the target room; false when it has none.
-  bool (*layerDepth)(int32_t layer, int32_t* depth) = nullptr;
-  bool (*targetIsCurrent)() = nullptr;
-  // A new element for `system` on a layer of the current room, or on the
-  // layer made for `depth` there; its element id, -1 when none was made.
-  int32_t (*attachToLayer)(int32_t system, int32_t layer) = nullptr;
-  int32_t (*attachAtDepth)(int32_t system, int32_t depth) = nullptr;
-  // Frees an element of the current room (a layer made for a depth goes
-  // with its last element).
-  void (*removeElement)(int32_t element) = nullptr;
+  PARTICLE_LAYER_PORTS(VESK_PORT_MEMBER)
 };
 
+#define PARTICLE_PORTS(PORT)                                     \
+  PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))
+
 struct ParticleServices {
-  int32_t (*roomSpeed)() = nullptr;        // steps a second the game is meant to run at
-  int32_t (*framesPerSecond)() = nullptr;  // frames counted in the last whole second
-  void (*roomSize)(int32_t* width, int32_t* height) = nullptr;
+  PARTICLE_PORTS(VESK_PORT_MEMBER)
   ParticleLayerServices layers;
 };
 ParticleServices& Particle_Services();

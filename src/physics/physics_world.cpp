@@ -10,6 +10,7 @@
 #include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
+#include "core/game_settings.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -43,8 +43,8 @@ WindowOptions g_options;
 void ScheduleChange(int32_t frames) {
   DisplayState& d = Display_State();
   if (d.pendingWidth <= 0) {
-    d.pendingWidth = d.clientWidth;
-    d.pendingHeight = d.clientHeight;
+    d.pendingWidth = GR_Display().width;
+    d.pendingHeight = GR_Display().height;
   }
   d.windowModeCountdown = frames;
 }
@@ -246,7 +246,7 @@ DISPLAY_BUILTIN(F_WindowSetColour) {
 }
 DISPLAY_BUILTIN(F_WindowGetColour) {
   UNUSED_ARGS;
-  ResultReal(result, Display_WindowColour());
+  ResultReal(result, GR_Display().windowColour);
 }
 
 #define WINDOW_LIMIT(fn, field)                    \
@@ -271,7 +271,7 @@ void SetSize(int32_t w, int32_t h) {
   g_options.requestedWidth = w;
   g_options.requestedHeight = h;
   DisplayState& d = Display_State();
-  if ((w == d.clientWidth && h == d.clientHeight) || d.fullscreen) return;
+  if ((w == GR_Display().width && h == GR_Display().height) || d.fullscreen) return;
   d.pendingWidth = w;
   d.pendingHeight = h;
   if (d.windowModeCountdown != 1 && d.windowModeCountdown <= 10) d.windowModeCountdown = 10;
@@ -308,11 +308,11 @@ DISPLAY_BUILTIN(F_WindowGetY) {
 }
 DISPLAY_BUILTIN(F_WindowGetWidth) {
   UNUSED_ARGS;
-  ResultReal(result, Display_State().clientWidth);
+  ResultReal(result, GR_Display().width);
 }
 DISPLAY_BUILTIN(F_WindowGetHeight) {
   UNUSED_ARGS;
-  ResultReal(result, Display_State().clientHeight);
+  ResultReal(result, GR_Display().height);
 }
 
 DISPLAY_BUILTIN(F_WindowGetVisibleRects) {

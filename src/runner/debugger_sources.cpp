@@ -68,8 +68,6 @@ bool ReadImage(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, i
 void Debugger_BindSources(DebuggerServices& services) {
   services.profilerEnable = Profiler_Enable;
   services.profilerCapture = Profiler_WriteCapture;
-  // Second-generation projects carry the detailed debugging information.
-  services.detailedMode = [] { return Runner_Config().header.secondGeneration; };
   services.writeGraphicsState = WriteGraphicsState;
   services.writeSurfaceList = WriteSurfaceList;
   services.readImage = ReadImage;

@@ -18,6 +18,7 @@
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/dialog.h"
+#include "platform/env.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/command_line.h"
@@ -34,7 +35,6 @@ namespace {
 
 DisplayState g_display;
 std::unique_ptr<GraphicsDevice> g_device;
-uint32_t g_windowColour = 0;
 
 const char kDefaultCaption[] = "Made with Korvidane: Vantre";
 
@@ -75,9 +75,9 @@ uint32_t WindowFlagsOf(uint32_t header, bool showCursorOption) {
 
 // The view of the whole back buffer: viewport and projection.
 void MapViewToBackBuffer() {
-  GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(g_display.clientWidth),
-                       static_cast<float>(g_display.clientHeight), 0.0f);
+  const GR_DisplayFacts& display = GR_Display();
+  GR_SetViewport(0, 0, display.width, display.height);
+  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height), 0.0f);
 }
 
 // The device and the window go before the libraries they use are unloaded.
@@ -158,8 +158,8 @@ bool Runner_CreateWindow() {
   const RunnerConfig& config = Runner_Config();
   WindowDef def = Window_DefaultDef();
   // $VESK_WINDOW may name another window back end (tests use "dummy").
-  const char* chosen = std::getenv("VESK_WINDOW");
-  def.backend = chosen != nullptr && *chosen != '\0' ? chosen : "sdl";
+  const std::string chosen = Platform_GetEnv("VESK_WINDOW").value_or("");
+  def.backend = !chosen.empty() ? chosen.c_str() : "sdl";
   def.width = config.header.windowWidth;
   def.height = config.header.windowHeight;
   def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
@@ -174,8 +174,7 @@ bool Runner_CreateWindow() {
   // has no screen to show a dialog on, and $VESK_DIALOG=headless says no one
   // is there to answer one (tests on a real window): dialogs answer as
   // headless ones.
-  const char* dialogs = std::getenv("VESK_DIALOG");
-  const bool noOneToAnswer = dialogs != nullptr && std::string_view(dialogs) == "headless";
+  const bool noOneToAnswer = Platform_GetEnv("VESK_DIALOG") == "headless";
   Dialog_SetBackend(Window_Native() != nullptr && !noOneToAnswer ? &kDialogsOverGame : nullptr);
   return true;
 }
@@ -245,7 +244,9 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   if (height < 1) height = 1;
   g_display = DisplayState{};
   g_display.vsync = (headerFlags & header_flags::kVsync) != 0;
-  g_display.keepAspect = (headerFlags & header_flags::kKeepAspect) != 0;
+  GR_DisplayFacts& facts = GR_DisplayToFill();
+  facts.width = facts.height = 0;
+  facts.keepAspect = (headerFlags & header_flags::kKeepAspect) != 0;
 
   DebugConsole()->Output("Selected Resolution: %dx%d\n", width, height);
   GR_Graphics_Init(nullptr);
@@ -266,7 +267,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
         "switching your computer to a lower resolution to reduce graphics memory requirements.");
     return false;
   }
-  g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
+  g_device->GetBackBufferSize(&facts.width, &facts.height);
   GR_Graphics_Init(g_device.get());
   // The application surface starts at the size asked for.
   GR_AppSurface_Reset(width, height);
@@ -287,6 +288,10 @@ void Runner_ShutdownDisplay() {
   GR_Shutdown();
   GR_Graphics_Init(nullptr);
   g_device.reset();
+  // No back buffer any more; the window's colour stays the game's.
+  GR_DisplayFacts& facts = GR_DisplayToFill();
+  facts.width = facts.height = 0;
+  facts.keepAspect = false;
   Timing_SetMessagePump(nullptr);
   Window_Destroy();
   Window_SetHooks(nullptr);
@@ -309,7 +314,7 @@ bool Display_Reset(int32_t width, int32_t height) {
   // What the back buffer got, should the driver have refused the samples.
   g_display.antialias = int32_t(g_device->MultisampleType());
   if (!reset) return false;
-  g_device->GetBackBufferSize(&g_display.clientWidth, &g_display.clientHeight);
+  g_device->GetBackBufferSize(&GR_DisplayToFill().width, &GR_DisplayToFill().height);
   g_device->SetSwapInterval(g_display.vsync ? 1 : 0);
   MapViewToBackBuffer();
   g_display.pendingWidth = g_display.pendingHeight = -1;
@@ -344,8 +349,8 @@ void Window_ApplyPendingSize() {
 void Display_RequestFullscreen(bool on) {
   if (on == g_display.fullscreen) return;
   if (on) {
-    g_display.windowedWidth = g_display.clientWidth;
-    g_display.windowedHeight = g_display.clientHeight;
+    g_display.windowedWidth = GR_Display().width;
+    g_display.windowedHeight = GR_Display().height;
   }
   g_display.fullscreen = on;
   g_display.windowModeCountdown = 1;
@@ -405,19 +410,18 @@ bool Runner_BeginFrame() {
   // beside the letterbox. The back buffer's contents after a present are
   // not kept, so every frame starts from it.
   GR_D3D_StartFrame();
-  GR_SetViewport(0, 0, g_display.clientWidth, g_display.clientHeight);
-  GR_D3D_Clear(0xFF000000u | g_windowColour, 1.0f, 7);
+  GR_SetViewport(0, 0, GR_Display().width, GR_Display().height);
+  GR_D3D_Clear(0xFF000000u | GR_Display().windowColour, 1.0f, 7);
   return true;
 }
 
-uint32_t Display_WindowColour() { return g_windowColour; }
-void Display_SetWindowColour(uint32_t colour) { g_windowColour = colour & 0xFFFFFFu; }
+void Display_SetWindowColour(uint32_t colour) { GR_DisplayToFill().windowColour = colour & 0xFFFFFFu; }
 
 void Display_DrawVirtualKeys() {
   const std::vector<VirtualKeyRect> keys = VirtualKey_Shown();
   if (keys.empty() || g_device == nullptr) return;
   const GuiLayer& gui = Gui_Layer();
-  const int32_t w = g_display.clientWidth, h = g_display.clientHeight;
+  const int32_t w = GR_Display().width, h = GR_Display().height;
   const float guiWidth = float(gui.width >= 0 ? gui.width : w), guiHeight = float(gui.height >= 0 ? gui.height : h);
   if (guiWidth <= 0 || guiHeight <= 0) return;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -446,40 +450,15 @@ bool Runner_PresentFrame() { return Runner_BeginFrame() && Runner_EndFrame(true)
 // Letterbox
 // ---------------------------------------------------------------------------
 
-LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int32_t width, int32_t height,
-                                bool keepAspect) {
-  if (!keepAspect || surfaceWidth < 1 || surfaceHeight < 1) return {0, 0, width, height};
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float sw = static_cast<float>(surfaceWidth), sh = static_cast<float>(surfaceHeight);
-  const float ratio = sw / sh;
-  if (h > w / ratio) {
-    const float scaled = (sh / sw) * w;
-    const int32_t top = static_cast<int32_t>((h - scaled) * 0.5f);
-    return {0, top, width, static_cast<int32_t>(static_cast<float>(top) + scaled)};
-  }
-  const float scaled = h * ratio;
-  const int32_t left = static_cast<int32_t>((w - scaled) * 0.5f);
-  return {left, 0, static_cast<int32_t>(static_cast<float>(left) + scaled), height};
-}
-
-void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  const GR_AppSurfaceState& app = GR_AppSurface();
-  const LetterboxRect r = Display_Letterbox(app.width, app.height, g_display.clientWidth, g_display.clientHeight,
-                                            g_display.keepAspect && app.enabled);
-  *left = r.left;
-  *top = r.top;
-  *right = r.right;
-  *bottom = r.bottom;
-}
-
 void Display_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Window_GetLetterbox(&left, &top, &right, &bottom);
   const GR_AppSurfaceState& app = GR_AppSurface();
   // Without the surface the window itself is the drawing area.
-  const int32_t surfaceWidth = app.enabled ? app.width : g_display.clientWidth;
-  const int32_t surfaceHeight = app.enabled ? app.height : g_display.clientHeight;
-  const int32_t areaWidth = g_display.clientWidth - 2 * left, areaHeight = g_display.clientHeight - 2 * top;
+  const GR_DisplayFacts& display = GR_Display();
+  const int32_t surfaceWidth = app.enabled ? app.width : display.width;
+  const int32_t surfaceHeight = app.enabled ? app.height : display.height;
+  const int32_t areaWidth = display.width - 2 * left, areaHeight = display.height - 2 * top;
   float sx = 1, sy = 1;
   Scene_PortScale(&sx, &sy);
   *px = areaWidth > 0 ? int32_t(float(surfaceWidth) / float(areaWidth) / sx * float(wx - left)) : 0;

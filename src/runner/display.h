@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "graphics/display_facts.h"
 #include "platform/window.h"
 
 constexpr uint64_t kNoPresent = ~uint64_t{0};
 
 struct DisplayState {
   bool vsync = false;
-  bool keepAspect = false;
-  int32_t clientWidth = 0, clientHeight = 0;     // the back buffer's size
+  // The back buffer's size and the header's aspect flag are display facts
+  // every area reads (graphics/display_facts.h).
   int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
   int32_t windowModeCountdown = 0;                // frames until the resize is applied
   int32_t antialias = 0;  // samples asked of the next reset (2, 4, 8, 16; 0 none)
@@ -128,7 +129,6 @@ uint32_t Display_MultisampleLevels();
 
 // The window's colour (0xBBGGRR): behind the room and in the letterbox's
 // bars. Black until the game's options or window_set_colour give one.
-uint32_t Display_WindowColour();
 void Display_SetWindowColour(uint32_t colour);
 
 // The shown virtual keys as white rectangles over the finished frame, their
@@ -142,16 +142,6 @@ void Runner_ShutdownDisplay();
 // Letterbox
 // ---------------------------------------------------------------------------
 
-struct LetterboxRect {
-  int32_t left, top, right, bottom;
-};
-// Where a surface of sw x sh goes in a drawing area of w x h: the whole area,
-// or, keeping the aspect, the largest centred rectangle of the surface's shape.
-LetterboxRect Display_Letterbox(int32_t surfaceWidth, int32_t surfaceHeight, int32_t width, int32_t height,
-                                bool keepAspect);
-// The letterbox of the application surface in the current back buffer: the
-// whole back buffer unless the surface is on and the header keeps the aspect.
-void Window_GetLetterbox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // A window point in the units of the room's view ports: through the
 // letterbox into the application surface, then back through the scale the
 // ports were drawn at (it may lie outside every port).

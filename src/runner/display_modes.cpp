@@ -127,15 +127,15 @@ void Display_WindowModeSize(int32_t* width, int32_t* height) {
   if (d.fullscreen) {
     WindowDisplayMode mode;
     if (g_fullscreenMode) mode = *g_fullscreenMode;
-    else if (!Window_DisplayMode(&mode)) mode = WindowDisplayMode{d.clientWidth, d.clientHeight, 0, 0};
+    else if (!Window_DisplayMode(&mode)) mode = WindowDisplayMode{GR_Display().width, GR_Display().height, 0, 0};
     *width = mode.width;
     *height = mode.height;
     return;
   }
   Window_GetClientSize(width, height);
   if (*width <= 0 || *height <= 0) {
-    *width = d.clientWidth;
-    *height = d.clientHeight;
+    *width = GR_Display().width;
+    *height = GR_Display().height;
   }
 }
 

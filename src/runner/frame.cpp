@@ -29,7 +29,6 @@ int64_t g_deltaTime = 0;
 int64_t g_lastWait = 0;
 uint64_t g_secondStart = 0;
 int32_t g_framesThisSecond = 0;
-int32_t g_fps = 0;
 int64_t g_stepCount = 0;
 bool g_pacing = true;
 bool g_drawEvents = true;
@@ -100,7 +99,7 @@ struct ProfiledStep {
 FrameServices& Frame_Services() { return g_services; }
 int32_t Runner_CurrentRoom() { return Room_CurrentIndex(); }
 int64_t Runner_DeltaTime() { return g_deltaTime; }
-int32_t Runner_FPS() { return g_fps; }
+int32_t Runner_FPS() { return Game_FramesLastSecond(); }
 int32_t Runner_TargetFrameRate() { return FrameRate(false); }
 int64_t Runner_StepCount() { return g_stepCount; }
 int64_t Runner_LastWait() { return g_lastWait; }
@@ -216,7 +215,7 @@ int32_t Runner_Frame() {
   now = Now();
   g_lastFrameStart = now;
   if (now / 1000000 > g_secondStart / 1000000) {
-    g_fps = g_framesThisSecond;
+    Game_SetFramesLastSecond(g_framesThisSecond);
     g_framesThisSecond = 0;
     g_secondStart = now;
   }

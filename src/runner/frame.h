@@ -9,31 +9,31 @@
 // The frame's ports: the passes other areas run, in the frame's order. An
 // unset port does nothing.
 #define FRAME_PORTS(PORT)                                                                        \
-  PORT(garbageCollect, nullptr, void())     /* the object collector, first in each step */     \
-  PORT(queuedLoads, nullptr, void())        /* a saved game queued last step, right after */   \
-  PORT(inputUpdate, nullptr, void())        /* input state for this step */                    \
-  PORT(platformTick, nullptr, void())       /* the platform services' share, right after */    \
-  PORT(keyboardEvents, nullptr, void())                                                         \
-  PORT(joystickEvents, nullptr, void())                                                         \
-  PORT(mouseEvents, nullptr, void())                                                            \
-  PORT(networkPoll, nullptr, void())                                                            \
-  PORT(steamCallbacks, nullptr, void())     /* the store's callbacks, after the network poll */ \
-  PORT(asyncRequests, nullptr, void())                                                          \
-  PORT(collisionEvents, nullptr, void())    /* the collision pass */                            \
-  PORT(particles, nullptr, void())                                                              \
-  PORT(soundTick, nullptr, void())          /* once per frame, after the step */                \
-  PORT(gameEnd, nullptr, void())            /* the game ends (sounds stop) */                   \
-  PORT(beginGraphicsFrame, nullptr, bool())                                                     \
-  PORT(drawRoom, nullptr, void())           /* the draw passes */                               \
+  PORT(garbageCollect, nullptr, void())     /* the object collector, first in each step */       \
+  PORT(queuedLoads, nullptr, void())        /* a saved game queued last step, right after */     \
+  PORT(inputUpdate, nullptr, void())        /* input state for this step */                      \
+  PORT(platformTick, nullptr, void())       /* the platform services' share, right after */      \
+  PORT(keyboardEvents, nullptr, void())                                                          \
+  PORT(joystickEvents, nullptr, void())                                                          \
+  PORT(mouseEvents, nullptr, void())                                                             \
+  PORT(networkPoll, nullptr, void())                                                             \
+  PORT(steamCallbacks, nullptr, void())     /* the store's callbacks, after the network poll */  \
+  PORT(asyncRequests, nullptr, void())                                                           \
+  PORT(collisionEvents, nullptr, void())    /* the collision pass */                             \
+  PORT(particles, nullptr, void())                                                               \
+  PORT(soundTick, nullptr, void())          /* once per frame, after the step */                 \
+  PORT(gameEnd, nullptr, void())            /* the game ends (sounds stop) */                    \
+  PORT(beginGraphicsFrame, nullptr, bool())                                                      \
+  PORT(drawRoom, nullptr, void())           /* the draw passes */                                \
   PORT(usageReport, nullptr, void())        /* after the first step's drawing (it sends once) */ \
-  PORT(drawVirtualKeys, nullptr, void())    /* over the frame, after the step */                \
-  PORT(endGraphicsFrame, nullptr, void(bool present))                                           \
-  /* A game restart, between the end of the old game and the start of the new: */               \
-  /* what the old game made and nothing frees at its end goes. */                               \
-  PORT(releaseGameData, nullptr, void())                                                        \
-  /* The remote debugger: served at the end of every frame; while it holds the */               \
-  /* game, the frame runs no step and draws nothing. */                                         \
-  PORT(debuggerUpdate, nullptr, void())                                                         \
+  PORT(drawVirtualKeys, nullptr, void())    /* over the frame, after the step */                 \
+  PORT(endGraphicsFrame, nullptr, void(bool present))                                            \
+  /* A game restart, between the end of the old game and the start of the new: */                \
+  /* what the old game made and nothing frees at its end goes. */                                \
+  PORT(releaseGameData, nullptr, void())                                                         \
+  /* The remote debugger: served at the end of every frame; while it holds the */                \
+  /* game, the frame runs no step and draws nothing. */                                          \
+  PORT(debuggerUpdate, nullptr, void())                                                          \
   PORT(debuggerHolds, nullptr, bool())
 
 struct FrameServices {

@@ -8,6 +8,7 @@
 
 #include "core/container.h"
 #include "runner/debug_side_file.h"
+#include "core/ports.h"
 
 struct LoaderState {
   Container container;
@@ -32,9 +33,12 @@ LoaderState& Loader_State();
 // Games whose header sets the object-script flag: the runtime starts when
 // the header has been read, and its "resource" object is made once every
 // chunk is in (bound by the wiring).
+#define LOADER_OBJECT_SCRIPT_PORTS(PORT) \
+  PORT(start, nullptr, void())           \
+  PORT(finishChunks, nullptr, void())
+
 struct LoaderObjectScript {
-  void (*start)() = nullptr;
-  void (*finishChunks)() = nullptr;
+  LOADER_OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
 };
 LoaderObjectScript& Loader_ObjectScriptHooks();
 

@@ -22,14 +22,14 @@ constexpr int64_t kSplashPauseMicroseconds = 500000;
 // shape, centred; after the first frame each drawing is held a moment.
 void ShowSplashFrame(int32_t texture, bool hold) {
   const TextureSlot* slot = GR_Texture_GetSlot(texture);
-  const DisplayState& display = Display_State();
+  const GR_DisplayFacts& display = GR_Display();
   GR_D3D_StartFrame();
-  GR_SetViewport(0, 0, display.clientWidth, display.clientHeight);
-  GR_SetViewProjection(0.0f, 0.0f, float(display.clientWidth), float(display.clientHeight), 0.0f);
+  GR_SetViewport(0, 0, display.width, display.height);
+  GR_SetViewProjection(0.0f, 0.0f, float(display.width), float(display.height), 0.0f);
   GR_Draw_Clear(0xFF000000u);
   if (slot != nullptr && slot->width > 0 && slot->height > 0) {
     const LetterboxRect r =
-        Display_Letterbox(slot->width, slot->height, display.clientWidth, display.clientHeight, true);
+        Display_Letterbox(slot->width, slot->height, display.width, display.height, true);
     GR_Texture_DrawExt(texture, 0.0f, 0.0f, float(r.left), float(r.top), float(r.right - r.left) / slot->width,
                        float(r.bottom - r.top) / slot->height, 0.0f, 0xFFFFFF, 1.0f);
   }

@@ -77,8 +77,8 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   // No view: the drawing area stands for the whole room.
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Window_GetLetterbox(&left, &top, &right, &bottom);
-  const DisplayState& display = Display_State();
-  const int32_t areaWidth = display.clientWidth - 2 * left, areaHeight = display.clientHeight - 2 * top;
+  const GR_DisplayFacts& display = GR_Display();
+  const int32_t areaWidth = display.width - 2 * left, areaHeight = display.height - 2 * top;
   const double fx = room != nullptr && areaWidth > 0 ? double(room->width) / areaWidth : 1.0;
   const double fy = room != nullptr && areaHeight > 0 ? double(room->height) / areaHeight : 1.0;
   *rx = int32_t((wx - left) * fx);

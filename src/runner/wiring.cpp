@@ -1,10 +1,7 @@
 #include "runner/wiring.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,15 +33,14 @@
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
 #include "graphics/surface.h"
-#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
+#include "platform/env.h"
 #include "platform/frame_timer.h"
 #include "objscript/objscript.h"
 #include "particles/particles.h"
 #include "platform/process.h"
-#include "platform/thread.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"
@@ -53,19 +49,17 @@
 #include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/frame.h"
-#include "runner/game_header.h"
 #include "runner/loader.h"
+#include "runner/overlay_sources.h"
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
 #include "runner/startup.h"
 #include "runner/view_mouse.h"
-#include "scene/camera.h"
 #include "scene/scene.h"
 #include "stdlib/builtins_misc.h"
 #include "services/debug_overlay.h"
 #include "savegame/savegame.h"
 #include "services/dialogs.h"
-#include "services/extensions.h"
 #include "services/highscore.h"
 #include "services/profiler.h"
 #include "services/usage_report.h"
@@ -73,11 +67,9 @@
 #include "steam/steam.h"
 #include "text/font.h"
 #include "text/text.h"
-#include "actions/actions.h"
 #include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/commands.h"
-#include "world/event_lists.h"
 #include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
@@ -125,10 +117,11 @@ void BindErrors() {
 // resource kind whose area has a table (scripts are found from the start).
 void BindResourceNames() {
   World_RegisterResourceNames();
-  Code_Constant_SetResourceFinder(ConstantResource::Sprite, Sprite_Find);
-  Code_Constant_SetResourceFinder(ConstantResource::Path, Path_Find);
-  Code_Constant_SetResourceFinder(ConstantResource::TimeLine, TimeLine_Find);
-  Code_Constant_SetPlatformHook(Platform_AddConstants);
+  ConstantSources& constants = Code_Constant_Sources();
+  constants.sprite = Sprite_Find;
+  constants.path = Path_Find;
+  constants.timeLine = TimeLine_Find;
+  constants.platformConstants = Platform_AddConstants;
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +159,7 @@ void BindObjectScript() {
 void BindCore() {
   BindErrors();
   BindResourceNames();
-  DLL_SetFolderSource([] { return Runner_GetGameDirectory(); });
+  DLL_Services().gameFolder = [] { return Runner_GetGameDirectory(); };
   // The collector's roots: instances, then data structures; it runs first
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
@@ -179,28 +172,12 @@ void BindCore() {
 // World: collisions, time lines, the pending room, builtin variables
 // ---------------------------------------------------------------------------
 
-void RunTimeLineScript(int32_t script, CInstance* self, CInstance* other) {
-  RValue result = RValue_MakeUndefined();
-  Script_Run(script, self, other, 0, &result, nullptr);
-  RValue_FreeToUndefined(&result);
-}
-
-bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
-  const CBackground* background = Background_Get(index);
-  if (background == nullptr) return false;
-  *width = background->width;
-  *height = background->height;
-  return true;
-}
-
 void BindWorld() {
   Collision_BindServices();
   Frame_Services().collisionEvents = HandleCollision;
-  TimeLine_SetScriptRunner(RunTimeLineScript);
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   variables.applicationSurface = [] { return GR_AppSurface().id; };
-  variables.backgroundSize = BackgroundSize;
 }
 
 // ---------------------------------------------------------------------------
@@ -208,9 +185,7 @@ void BindWorld() {
 // ---------------------------------------------------------------------------
 
 void BindAsync() {
-  // The pass's results become "Other" events whose async_load is the map.
-  Async_SetEventDispatcher([](int32_t subtype) { Async_PerformEvent(subtype, Async_GetLoadMapId()); });
-  Async_SetBufferFree(Buffer_Free);
+  Async_Services().bufferFree = Buffer_Free;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
@@ -222,7 +197,7 @@ void BindAsync() {
 // Files
 // ---------------------------------------------------------------------------
 
-void BindFiles() { File_SetParameterSource(Runner_Parameters); }
+void BindFiles() { File_Services().parameters = Runner_Parameters; }
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -252,10 +227,10 @@ void SetSavePlaces() {
 void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
   // display_aa answers with what the device offers.
-  InstanceVariables_SetDisplayAASource([] { return int32_t(Display_MultisampleLevels()); });
+  InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
   Timing_SetMessagePump(Runner_ProcessMessages);
   // The alternate sync mode paces presents.
-  GR_SetWaitFrame(Display_WaitForVBlank);
+  GR_Frame_Services().waitFrame = Display_WaitForVBlank;
   FrameServices& frame = Frame_Services();
   frame.beginGraphicsFrame = [] {
     DebugTiming_BeginFrame();
@@ -271,22 +246,15 @@ void BindDisplay() {
 }
 
 // ---------------------------------------------------------------------------
-// Audio: the per-frame tick, hard stops at game end, the output device and the
-// frame rate fades are counted in; the hardware quits at shut-down.
+// Audio: the per-frame tick, hard stops at game end, the output device; the
+// hardware quits at shut-down.
 // ---------------------------------------------------------------------------
-int32_t AudioFramesPerSecond() {
-  if (Runner_Config().header.secondGeneration) return int32_t(FrameTimer_GetFPS(FrameTimer_Main()));
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 30;
-}
-
 void BindAudio() {
   // Sounds by name in code: both sound kinds name the container's sounds.
-  Code_Constant_SetResourceFinder(ConstantResource::Sound, Audio_FindSoundByName);
-  Code_Constant_SetResourceFinder(ConstantResource::Audio, Audio_FindSoundByName);
+  Code_Constant_Sources().sound = Audio_FindSoundByName;
+  Code_Constant_Sources().audio = Audio_FindSoundByName;
   Frame_Services().soundTick = Sound_Tick;
   Frame_Services().gameEnd = [] { Audio_StopAll(true); };
-  Audio_SetFrameRateSource(AudioFramesPerSecond);
   // A headless run has no one to listen: the null device keeps sound timing.
   if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
     AudioOutput_Select(AudioOutputKind::Null);
@@ -321,19 +289,17 @@ void BindPlatformServices() {
     state.switchReturn = Loader_State().gamePath;
     state.switchSavePrefix = saveFolder;
   };
-  platform.windowSize = Window_GetClientSize;
-  platform.windowHasFocus = [] { return Window_State().focus; };
-  platform.letterbox = Window_GetLetterbox;
   platform.runScript = RunCallbackScript;
-  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, Async_GetLoadMapId()); };
-  InstanceVariables_SetIapDataSource(IAP_DataMapId);
+  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
+  InstanceVariable_Sources().iapData = IAP_DataMapId;
   Platform_OfferLibraryCallbacks();
   FrameServices& frame = Frame_Services();
   frame.platformTick = Platform_FrameTick;
   frame.asyncRequests = [] {
     Dialog_Poll();  // the dialog on screen answers first
     Platform_ProcessAsync();
-    Async_ProcessRequests();
+    // The queue's results become "Other" events whose async_load is their map.
+    Async_ProcessRequests(Async_PerformEvent);
   };
 }
 
@@ -354,32 +320,6 @@ void BindDialogs() {
   HighScore_TextHooks().width = [](const char* text) { return float(Text_Width(text, -1)); };
 }
 
-// The overlay's texts: the built-in font, left and top aligned, in the
-// overlay's colour; the game's font and alignment come back after each run.
-float DrawDebugText(float x, float y, uint32_t argb, const char* text) {
-  const int32_t font = Text_GetFont(), hAlign = Text_GetHAlign(), vAlign = Text_GetVAlign();
-  Text_SetFont(-1);
-  Text_SetHAlign(0);
-  Text_SetVAlign(0);
-  // 0xAARRGGBB to the engine's 0xBBGGRR and an alpha.
-  const uint32_t colour = ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu);
-  const float alpha = float(argb >> 24) / 255.0f;
-  Text_DrawColour(x, y, text, -1, -1, colour, colour, colour, colour, alpha);
-  const float width = float(Text_Width(text, -1));
-  Text_SetFont(font);
-  Text_SetHAlign(hAlign);
-  Text_SetVAlign(vAlign);
-  return width;
-}
-
-float DebugTextWidth(const char* text) {
-  const int32_t font = Text_GetFont();
-  Text_SetFont(-1);
-  const float width = float(Text_Width(text, -1));
-  Text_SetFont(font);
-  return width;
-}
-
 // ---------------------------------------------------------------------------
 // The usage report: what the header says of the game, the window and the
 // audio device; sent with a GET whose response is dropped
@@ -394,8 +334,8 @@ void FillUsageReport(UsageReportFacts* facts) {
   facts->version[1] = header.minorVersion;
   facts->version[2] = header.releaseVersion;
   facts->version[3] = header.buildVersion;
-  facts->windowWidth = Display_State().clientWidth;
-  facts->windowHeight = Display_State().clientHeight;
+  facts->windowWidth = GR_Display().width;
+  facts->windowHeight = GR_Display().height;
   const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
   facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
 }
@@ -428,59 +368,6 @@ void StartProfiler() {
   Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
 }
 
-// ---------------------------------------------------------------------------
-// The debug overlay: the window and the room it measures against, the mouse
-// that opens its menu, the audio views, the counters of the frame
-// ---------------------------------------------------------------------------
-
-void BindDebugOverlay() {
-  DebugOverlay_Reset();
-  Debug_TextHooks().draw = DrawDebugText;
-  Debug_TextHooks().width = DebugTextWidth;
-  DebugOverlaySources& sources = DebugOverlay_Sources();
-  sources.presentTime = GR_PresentTime;
-  sources.baseWidth = [] { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; };
-  sources.baseHeight = [] { return GR_AppSurface().height > 0 ? GR_AppSurface().height : 480; };
-  sources.drawSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
-  sources.areaSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : Display_State().clientWidth;
-    *h = room != nullptr ? room->height : Display_State().clientHeight;
-  };
-  sources.mouse = [](int32_t* x, int32_t* y) {
-    *x = Window_State().mouseX;
-    *y = Window_State().mouseY;
-    return IO_MouseButtonPressed(1, 0);
-  };
-  sources.textureChanges = [] {
-    // The counter runs for the whole run: the frame's share is the change.
-    static int32_t last = 0;
-    const int32_t now = GR_Texture_SwapCount(), changes = now - last;
-    last = now;
-    return changes;
-  };
-  sources.gameName = [] { return Runner_Config().header.present ? Runner_Config().header.gameName.c_str() : nullptr; };
-  sources.gameVersion = [](int32_t* major, int32_t* minor) {
-    *major = Runner_Config().options.versionMajor;
-    *minor = Runner_Config().options.versionMinor;
-  };
-  sources.drawAudio = [](int32_t view) {
-    AudioDebugDrawer drawer;
-    drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
-      Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
-    };
-    drawer.rectangle = Debug_DrawRectangle;
-    drawer.textWidth = [](const char* text) {
-      return Debug_TextHooks().width != nullptr ? Debug_TextHooks().width(text) : 0.0f;
-    };
-    if (view == 2) Audio_DrawSyncDebug(drawer);
-    else Audio_DrawDebug(drawer);
-  };
-}
-
 // Bound again by each pass of the restart loop; the report still goes only
 // once in the process's life.
 void BindUsageReport() {
@@ -488,7 +375,6 @@ void BindUsageReport() {
   UsageReportSources& sources = UsageReport_Sources();
   sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
   sources.fill = FillUsageReport;
-  sources.httpGet = [](const char* url) { LoadSave_HttpGetDropped(url); };
 }
 
 // ---------------------------------------------------------------------------
@@ -496,7 +382,7 @@ void BindUsageReport() {
 // ---------------------------------------------------------------------------
 
 void BindGraphics() {
-  Graphics_SetImageIndexSource([](CInstance* self) { return self->image_index; });
+  Graphics_WorldSource().imageIndex = [](CInstance* self) { return self->image_index; };
   MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
@@ -509,133 +395,40 @@ void BindGraphics() {
 
 void BindText() {
   Graphics_WorldSource().fontTexture = Font_TextureHandle;
-  Code_Constant_SetResourceFinder(ConstantResource::Font, Font_Find);
+  Code_Constant_Sources().font = Font_Find;
 }
 
 // ---------------------------------------------------------------------------
-// Scene: the room drawn each frame into the application surface, shown in
-// the window's letterbox, with the cursor sprite at the pointer; what the
-// sprite drawing builtins read of instances and rooms
+// Scene: the room drawn each frame; the rooms' cameras, the layers' particle
+// systems and what the drawing builtins read of instances, rooms and paths
+// (scene/scene_binding.cpp)
 // ---------------------------------------------------------------------------
 
 void BindScene() {
+  Scene_BindServices();
   Frame_Services().drawRoom = GR_Room_Draw;
-  SceneWindow& window = Scene_Window();
-  window.letterbox = Window_GetLetterbox;
-  window.windowSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
-  window.windowColour = Display_WindowColour;
-  window.mouse = [](int32_t* x, int32_t* y) {
-    *x = Window_State().mouseX;
-    *y = Window_State().mouseY;
-  };
-  GraphicsWorldSource& world = Graphics_WorldSource();
-  world.instanceImage = Scene_InstanceImage;
-  world.roomSize = Scene_RoomSize;
-  world.drawPath = Scene_DrawPath;
-  Code_Constant_SetResourceFinder(ConstantResource::Background, Background_Find);
+  Code_Constant_Sources().background = Background_Find;
 }
 
 // ---------------------------------------------------------------------------
-// Cameras and layers (new-style games): run-time rooms copy their views'
-// cameras and give them back; room start and end reach the camera manager
+// Surfaces and shaders: buffers move surface pixels through the device's
+// read-back (graphics/buffer_surfaces.cpp); shader names; the snapshot
 // ---------------------------------------------------------------------------
-
-void BindCamerasAndLayers() {
-  RoomServices& rooms = Room_Services();
-  rooms.cloneCamera = [](int32_t id) {
-    const CCamera* copy = Camera_Manager().Clone(id);
-    return copy != nullptr ? copy->id : -1;
-  };
-  rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
-  rooms.roomStarted = [] {
-    Camera_Manager().OnRoomStart();
-    ParticleSystem_AttachElements();
-  };
-  rooms.roomEnding = [] {
-    Camera_Manager().OnRoomEnd();
-    ParticleSystem_DetachElements();
-  };
-  // A layer's particle-system element draws its system when the system
-  // draws automatically.
-  Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
-}
-
-// ---------------------------------------------------------------------------
-// Surfaces and shaders: the window and room facts the screen builtins read;
-// buffers move surface pixels through the device's read-back; shader names
-// ---------------------------------------------------------------------------
-
-TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_GetD3D(GR_Surface_GetTexture(surface)); }
 
 void BindSurfaces() {
-  GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  hooks.letterbox = Window_GetLetterbox;
-  hooks.windowSize = [](int32_t* w, int32_t* h) {
-    *w = Display_State().clientWidth;
-    *h = Display_State().clientHeight;
-  };
-  hooks.roomSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : 0;
-    *h = room != nullptr ? room->height : 0;
-  };
   // Shaders by name in code.
-  Code_Constant_SetResourceFinder(ConstantResource::Shader, Shader_FindByName);
+  Code_Constant_Sources().shader = Shader_FindByName;
   // The run command of action_snapshot saves the whole window.
   Command_Services().saveScreen = GR_Screen_Save;
-  BufferSurfaceHooks& buffers = Buffer_SurfaceHooks();
-  buffers.exists = GR_Surface_Exists;
-  buffers.size = [](int32_t surface, int32_t* w, int32_t* h) {
-    *w = GR_Surface_GetWidth(surface);
-    *h = GR_Surface_GetHeight(surface);
-    return SurfaceTexture(surface) != nullptr;
-  };
-  buffers.readPixels = [](int32_t surface, uint8_t* pixels) {
-    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
-    std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
-    if (block == nullptr) return false;
-    std::memcpy(pixels, block.get(), size_t(w) * size_t(h) * 4);
-    return true;
-  };
-  buffers.writePixels = [](int32_t surface, const uint8_t* pixels) {
-    const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
-    std::vector<uint32_t> block(size_t(w) * size_t(h));
-    std::memcpy(block.data(), pixels, block.size() * 4);
-    GR_Texture_WritePixels(block.data(), SurfaceTexture(surface), 0, 0, w, h);
-    return true;
-  };
+  GR_BindBufferSurfaces();
 }
 
 // ---------------------------------------------------------------------------
 // Input: keyboard, mouse and joysticks
 // ---------------------------------------------------------------------------
-int32_t InputValue(InputVariable which) {
-  switch (which) {
-    case InputVariable::MouseButton: return IO_MouseButton(0);
-    case InputVariable::MouseLastButton: return IO_MouseLastButton(0);
-    case InputVariable::KeyboardKey: return IO_GetCurrentKey();
-    case InputVariable::KeyboardLastKey: return IO_GetLastKey();
-    case InputVariable::KeyboardLastChar: return IO_GetLastChar();
-  }
-  return 0;
-}
-void SetInputValue(InputVariable which, int32_t value) {
-  switch (which) {
-    case InputVariable::MouseButton: IO_SetMouseButton(value, 0); break;
-    case InputVariable::MouseLastButton: IO_SetMouseLastButton(value, 0); break;
-    case InputVariable::KeyboardKey: IO_SetCurrentKey(value); break;
-    case InputVariable::KeyboardLastKey: IO_SetLastKey(value); break;
-    case InputVariable::KeyboardLastChar: IO_SetLastChar(value); break;
-  }
-}
-
 void BindInput() {
   IO_AttachWindow();
-  // A runtime error clears the input state, as the error dialog took it.
-  Error_Names().clearInput = IO_Clear;
+  IO_BindServices();  // the world's input variables; errors clear the input
   FrameServices& frame = Frame_Services();
   // The frame's copy of the pointer contacts is taken as the frame starts.
   frame.inputUpdate = [] {
@@ -655,14 +448,10 @@ void BindInput() {
     Runner_ProcessMessages();
     return Window_Exists();
   };
-  input.sleepMs = [](int32_t ms) { Thread_Sleep(ms); };
   input.systemKeyDown = Window_SystemKeyDown;
   // Pads are read while the game's window has the focus (or there is none).
   input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
-  // Gestures: containers of major version 2 or later; the event map in
-  // event_data while a gesture event runs.
-  input.gestures = Gesture_Process;
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
   input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
@@ -670,22 +459,6 @@ void BindInput() {
     *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
     *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
   };
-
-  GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.mouseX = [] {
-    int32_t x = 0, y = 0;
-    IO_DeviceMouseToRoom(0, &x, &y);
-    return x;
-  };
-  variables.mouseY = [] {
-    int32_t x = 0, y = 0;
-    IO_DeviceMouseToRoom(0, &x, &y);
-    return y;
-  };
-  variables.inputGet = InputValue;
-  variables.inputSet = SetInputValue;
-  variables.keyboardString = IO_GetKeyboardString;
-  variables.setKeyboardString = IO_SetKeyboardString;
 }
 
 // ---------------------------------------------------------------------------
@@ -697,7 +470,7 @@ void BindInterpreter() {
   // Object-script code without a locals entry names its locals through the
   // script whose code it shares.
   Code_Variable_Hooks().scriptNameForCode = Script_NameForCode;
-  VM_SetBranchHook(Runner_ProcessMessages);
+  VM_Services().everyBranches = Runner_ProcessMessages;
   VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
 }
 
@@ -707,6 +480,7 @@ void BindInterpreter() {
 // ---------------------------------------------------------------------------
 void BindNetworking() {
   Frame_Services().networkPoll = Network_Poll;
+  Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
   Process_AddShutdownHook(Network_Shutdown);
@@ -722,8 +496,6 @@ void BindDebugger() {
   services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.frameRate = [] { return int32_t(Game_FrameRate()); };
-  services.restartGame = Command_GameRestart;
   services.mouseInRoom = [](int32_t* x, int32_t* y) {
     IO_DeviceMouseToRoom(0, x, y);
     return IO_MouseButtonDown(1, 0);
@@ -755,7 +527,7 @@ void BindDebugger() {
   debugger.token = options.debuggerToken;
   debugger.waitAtStart = options.debuggerWait;
   if (debugger.token.empty()) {
-    if (const char* token = std::getenv("VESK_DEBUGGER_TOKEN")) debugger.token = token;
+    debugger.token = Platform_GetEnv("VESK_DEBUGGER_TOKEN").value_or("");
   }
   Debug_Init(debugger);
 }
@@ -782,32 +554,11 @@ void BindSteam() {
 
 // ---------------------------------------------------------------------------
 // Particles: the frame's particle pass, the effects cleared as a room is
-// entered, the room and frame facts the effects scale by
+// entered (their layers and room come from the scene)
 // ---------------------------------------------------------------------------
 void BindParticles() {
   Frame_Services().particles = ParticleSystem_UpdateAll;
   World_RoomHooks().entering = Effect_Clear;
-  ParticleServices& particles = Particle_Services();
-  // In rooms with layers the game's frame rate stands for the room speed.
-  particles.roomSpeed = [] {
-    if (Runner_Config().header.secondGeneration) return int32_t(Runner_Config().header.gameSpeed);
-    const CRoom* room = Room_Current();
-    return room != nullptr ? room->speed : 30;
-  };
-  particles.framesPerSecond = Runner_FPS;
-  particles.roomSize = [](int32_t* w, int32_t* h) {
-    const CRoom* room = Room_Current();
-    *w = room != nullptr ? room->width : 0;
-    *h = room != nullptr ? room->height : 0;
-  };
-  // There each system is an element of a layer of the current room.
-  ParticleLayerServices& layers = particles.layers;
-  layers.findLayer = Layer_FindLayerArgument;
-  layers.layerDepth = Layer_TargetLayerDepth;
-  layers.targetIsCurrent = Layer_TargetIsCurrent;
-  layers.attachToLayer = Layer_AttachParticleSystem;
-  layers.attachAtDepth = Layer_AttachParticleSystemAtDepth;
-  layers.removeElement = Layer_RemoveParticleSystemElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -819,14 +570,6 @@ void BindParticles() {
 const GR_SpriteKindDrawer kVectorDrawer{Vector_Draw, Vector_DrawTiled, Vector_DrawShapeItem, Vector_ShapeCollision};
 const GR_SpriteKindDrawer kSkeletonDrawer{Skeleton_DrawSprite, nullptr, nullptr, nullptr};
 
-// New-style games count frames by the frame timer's rate, older ones by the
-// room's speed.
-int32_t SkeletonFrameRate() {
-  if (Runner_Config().header.secondGeneration) return int32_t(Runner_FPS());
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 30;
-}
-
 int32_t EventDataMap() {
   const int32_t skeleton = Skeleton_EventData();
   return skeleton >= 0 ? skeleton : Gesture_EventData();
@@ -837,9 +580,8 @@ void BindSpriteKinds() {
   GR_Sprite_SetKindDrawer(SPRITE_KIND_VECTOR, &kVectorDrawer);
   Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
-  Skeleton_SetRateSource(SkeletonFrameRate);
   Skeleton_BindWorldHooks();
-  InstanceVariables_SetEventDataSource(EventDataMap);
+  InstanceVariable_Sources().eventData = EventDataMap;
 }
 
 // ---------------------------------------------------------------------------
@@ -861,7 +603,6 @@ void BindSavedGames() {
   services.drawEvents = Runner_DrawEvents;
   services.setDrawEvents = Runner_SetDrawEvents;
   services.captionsChanged = Action_CaptionsChanged;
-  services.roomRestored = [] { Camera_Manager().OnRoomStart(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -876,162 +617,6 @@ void BindActions() {
   };
 }
 
-// ---------------------------------------------------------------------------
-// The hooks, for the start-up list of what is unbound
-// ---------------------------------------------------------------------------
-
-struct HookCheck {
-  const char* name;
-  const char* planned;  // the area that will provide it; null: built
-  bool (*bound)();
-};
-
-template <typename T>
-bool Set(T* pointer) {
-  return pointer != nullptr;
-}
-bool Finder(ConstantResource kind) { return Code_Constant_ResourceFinder(kind) != nullptr; }
-
-// Hooks not yet declared in a port list; the frame's ports come from its list.
-const HookCheck kHooks[] = {
-    {"savedGames.builtins", nullptr, [] { return Set(World_SavedGameHooks().saveFile); }},
-    {"layers.particle systems", nullptr, [] { return Set(Layer_ParticleHooks().drawAutomatic); }},
-    {"particles.layers", nullptr, [] { return Set(Particle_Services().layers.attachAtDepth); }},
-    {"world.roomEntering", nullptr, [] { return Set(World_RoomHooks().entering); }},
-    {"actions.redraw", nullptr, [] { return Set(Action_Services().redraw); }},
-    // Core.
-    {"error.eventDescription", nullptr, [] { return Set(Error_Names().eventDescription); }},
-    {"error.objectName", nullptr, [] { return Set(Error_Names().objectName); }},
-    {"error.endGame", nullptr, [] { return Set(Error_Names().endGame); }},
-    {"error.postQuit", nullptr, [] { return Set(Error_Names().postQuit); }},
-    {"error.timelineName", nullptr, [] { return Set(Error_Names().timelineName); }},
-    {"error.clearInput", nullptr, [] { return Set(Error_Names().clearInput); }},
-    {"error.runningCode", nullptr, [] { return Set(Error_Names().runningCode); }},
-    {"error.leaveFullScreen", nullptr, [] { return Set(Error_Names().leaveFullScreen); }},
-    {"constants.platform", nullptr, Code_Constant_PlatformHookBound},
-    {"constants.sprite", nullptr, [] { return Finder(ConstantResource::Sprite); }},
-    {"constants.sound", nullptr, [] { return Finder(ConstantResource::Sound); }},
-    {"constants.object", nullptr, [] { return Finder(ConstantResource::Object); }},
-    {"constants.audio", nullptr, [] { return Finder(ConstantResource::Audio); }},
-    {"constants.background", nullptr, [] { return Finder(ConstantResource::Background); }},
-    {"constants.path", nullptr, [] { return Finder(ConstantResource::Path); }},
-    {"constants.font", nullptr, [] { return Finder(ConstantResource::Font); }},
-    {"constants.timeline", nullptr, [] { return Finder(ConstantResource::TimeLine); }},
-    {"constants.room", nullptr, [] { return Finder(ConstantResource::Room); }},
-    {"constants.shader", nullptr, [] { return Finder(ConstantResource::Shader); }},
-    {"extensions.folder", nullptr, DLL_FolderSourceBound},
-    {"collector.markInstances", nullptr, [] { return Set(ObjectGC_Roots().markInstances); }},
-    {"collector.markDataStructures", nullptr, [] { return Set(ObjectGC_Roots().markDataStructures); }},
-    {"code.interpreter", nullptr, Code_InterpreterInstalled},
-    {"variables.codeNames", nullptr, [] { return Set(Code_Variable_Hooks().runningCodeName); }},
-    {"variables.scriptLocals", nullptr, [] { return Set(Code_Variable_Hooks().scriptNameForCode); }},
-    {"objectScript.runtime", "object-script runtime", [] { return Set(ObjectScript_Hooks().isCallable); }},
-    // World.
-    {"instance.computeBoundingBox", nullptr, [] { return Set(Instance_Services().computeBoundingBox); }},
-    {"instance.markMoved", nullptr, [] { return Set(Instance_Services().markMoved); }},
-    {"instance.destroyed", nullptr, [] { return Set(Instance_Services().destroyed); }},
-    {"instance.sprites", nullptr, [] { return Set(Instance_Services().spriteExists); }},
-    {"instance.paths", nullptr, [] { return Set(Path_Services().point); }},
-    {"timeline.scriptRunner", nullptr, TimeLine_ScriptRunnerBound},
-    {"commands.saveScreen", nullptr, [] { return Set(Command_Services().saveScreen); }},
-    {"variables.displayAA", nullptr, InstanceVariables_DisplayAASourceBound},
-    {"commands.debugTag", "remote debugger", [] { return Set(Command_Services().debugTag); }},
-    {"variables.mouseX", nullptr, [] { return Set(GlobalVariable_Services().mouseX); }},
-    {"variables.mouseY", nullptr, [] { return Set(GlobalVariable_Services().mouseY); }},
-    {"variables.backgroundSize", nullptr, [] { return Set(GlobalVariable_Services().backgroundSize); }},
-    {"variables.viewBoundsInvalidate", nullptr, [] { return Set(GlobalVariable_Services().viewBoundsInvalidate); }},
-    {"variables.applicationSurface", nullptr, [] { return Set(GlobalVariable_Services().applicationSurface); }},
-    {"variables.physics", nullptr, [] { return Set(PhysicsVariable_Services().setRotation); }},
-    {"physics.roomWorld", nullptr, [] { return Set(World_PhysicsHooks().createRoomWorld); }},
-    {"physics.step", nullptr, [] { return Set(World_PhysicsHooks().step); }},
-    {"physics.bodies", nullptr, [] { return Set(World_PhysicsHooks().createBody); }},
-    // Data structures, buffers, asynchronous requests.
-    {"async.eventDispatcher", nullptr, Async_EventDispatcherBound},
-    {"async.bufferFree", nullptr, Async_BufferFreeBound},
-    {"motionGrid.draw", nullptr, [] { return Set(MPGrid_DrawRectangle()); }},
-    {"buffer.surfaces", "surfaces", [] { return Set(Buffer_SurfaceHooks().readPixels); }},
-    // Files.
-    {"files.parameters", nullptr, File_ParameterSourceBound},
-    // Drawing: what the drawing builtins read of paths and fonts.
-    {"graphics.drawPath", nullptr, [] { return Set(Graphics_WorldSource().drawPath); }},
-    {"graphics.fontTexture", nullptr, [] { return Set(Graphics_WorldSource().fontTexture); }},
-    // Display and window.
-    {"window.hooks", nullptr, [] { return Set(Window_Hooks()); }},
-    {"window.input", nullptr, [] { return Set(Window_Input()); }},
-    {"timing.messagePump", nullptr, Timing_MessagePumpBound},
-    // Platform services.
-    {"platform.runScript", nullptr, [] { return Set(Platform_Services().runScript); }},
-    {"platform.raiseAsyncEvent", nullptr, [] { return Set(Platform_Services().raiseAsyncEvent); }},
-    {"platform.launchGame", nullptr, [] { return Set(Platform_Services().launchGame); }},
-    // Dialogs and the high-score table.
-    {"dialogs.caption", nullptr, [] { return Set(Dialog_Services().caption); }},
-    {"highscore.text", nullptr, [] { return Set(HighScore_TextHooks().draw); }},
-    {"overlay.text", nullptr, [] { return Set(Debug_TextHooks().draw); }},
-};
-
-// ---------------------------------------------------------------------------
-// Shut-down, in the fixed order; areas not built yet have no step.
-// ---------------------------------------------------------------------------
-
-// The global object goes first, through its own release (it is in the object
-// table too, and an object released twice would enter the free pool twice).
-void FreeObjects() {
-  Variable_FreeGlobalObject();
-  ObjectTable_FreeAll();
-  ZRObjectBase_FreePool();
-}
-
-void FreeDataStructuresAndBuffers() {
-  DS_FreeAll();
-  Buffer_FreeAll();
-}
-
-const struct {
-  const char* label;
-  void (*release)();
-} kShutdownSteps[] = {
-    {"remote debugger", Debug_Shutdown},  // before the code its breakpoints patch
-    {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
-    {"frame rate statistics", DebugOverlay_PrintFpsStats},
-    {"platform services", Platform_Shutdown},
-    {"steam", Steam_Shutdown},
-    {"extension finalisation", [] { Extension_RunFinalFunctions(); }},
-    {"extensions", DLL_FreeAll},
-    // The cameras' scratch instance, while the object-script runtime that may
-    // have given it properties still stands.
-    {"cameras", [] { Camera_Manager().Reset(); }},
-    {"object-script runtime", JS_Runtime_Shutdown},
-    {"object-script objects", FreeObjects},
-    {"data structures and buffers", FreeDataStructuresAndBuffers},
-    {"object-script mode", [] { ObjectScript_SetEnabled(false); }},
-    {"constants", Code_Constant_Clear},
-    {"builtins", Builtin_Free},
-    {"motion grids", MPGrid_FreeAll},
-    {"queued saved game", GameLoad_Reset},
-    {"rooms", Room_FreeAll},
-    {"physics fixtures and joints", Physics_FreeAll},
-    {"instances", Instance_DeleteAll},
-    {"carried instances", World_FreeCarried},
-    {"event object lists", ObjectLists_Free},
-    {"objects", Object_FreeAll},
-    {"scripts", Script_Free},
-    {"builtin variables", BuiltinVariable_Reset},
-    {"open files", File_ShutDown},
-    {"time lines", TimeLine_FreeAll},
-    {"code", Code_FreeTable},
-    {"bytecode", Bytecode_Reset},
-    {"paths", Path_FreeAll},
-    {"sounds", Sound_Quit},
-    {"game data", LoadGameData_Free},
-    {"input", IO_Shutdown},
-    {"high-score table", HighScore_Save},
-    {"dialog queue", Dialog_ResetQueue},
-    {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
-    {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
-    {"particles", Particle_Shutdown},
-    {"graphics and window", Runner_ShutdownDisplay},
-};
-
 }  // namespace
 
 void Runner_BindServices() {
@@ -1043,7 +628,6 @@ void Runner_BindServices() {
   BindGraphics();
   BindScene();
   BindText();
-  BindCamerasAndLayers();
   BindSurfaces();
   BindAudio();
   BindInput();
@@ -1055,50 +639,12 @@ void Runner_BindServices() {
   BindSteam();
   BindParticles();
   BindDialogs();
-  BindDebugOverlay();
+  Runner_BindOverlaySources();
   BindUsageReport();
   BindProfiler();
   BindSpriteKinds();
   BindSavedGames();
   BindActions();
-}
-
-
-std::vector<PortStatus> Runner_Ports() {
-  std::vector<PortStatus> ports = VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services());
-  for (const HookCheck& hook : kHooks) ports.push_back({nullptr, hook.name, hook.planned, hook.bound()});
-  return ports;
-}
-
-std::vector<std::string> Runner_UnboundHooks() {
-  std::vector<std::string> unbound;
-  for (const PortStatus& port : Runner_Ports()) {
-    if (port.bound) continue;
-    std::string line = port.area != nullptr ? std::string(port.area) + "." + port.name : port.name;
-    if (port.planned != nullptr) line += std::string(" (planned: ") + port.planned + ")";
-    unbound.push_back(line);
-  }
-  return unbound;
-}
-
-void Runner_ReportUnboundHooks() {
-  const std::vector<std::string> unbound = Runner_UnboundHooks();
-  DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
-  for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
-#ifndef NDEBUG
-  // A port that no one binds and no planned area will is a wiring mistake:
-  // debug builds (every test run among them) stop here rather than run a
-  // game that silently skips it.
-  for (const std::string& line : unbound) {
-    if (line.find(" (planned: ") != std::string::npos) continue;
-    std::fprintf(stderr, "The runner's wiring leaves %s unbound\n", line.c_str());
-    Process_Exit(1);
-  }
-#endif
-}
-
-void Runner_Shutdown() {
-  for (const auto& step : kShutdownSteps) step.release();
 }
 
 void Runner_BindGameServices() {
@@ -1109,9 +655,4 @@ void Runner_BindGameServices() {
   HighScore_Load();
   StartProfiler();
   DebugOverlay_Flags() = uint32_t(Runner_Options().debugFlags);  // "-debug", "-audiodebug", "Debug"
-}
-
-void Runner_ReleaseGameData() {
-  FreeDataStructuresAndBuffers();
-  MPGrid_FreeAll();
 }

@@ -1,7 +1,7 @@
 // The one place where the runner's areas are joined: every hook and service
-// that one area offers another is bound here, at start-up, and nowhere else;
-// the shut-down sequence that releases the areas in their fixed order lives
-// here as well.
+// that one area offers another is bound here, at start-up (wiring.cpp and the
+// binders it calls), and nowhere else; the shut-down sequence releases the
+// areas in their fixed order (shutdown.cpp).
 #pragma once
 
 #include <string>

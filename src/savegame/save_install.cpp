@@ -7,6 +7,7 @@
 #include "core/variables.h"
 #include "savegame/save_sections.h"
 #include "savegame/savegame.h"
+#include "scene/camera.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
@@ -250,9 +251,8 @@ void SavedGame_Install(SavedGame& game) {
   }
   CRoom* room = table[size_t(current)].get();
   Room_SetCurrent(current, room);
-  if (Game_Settings().secondGeneration && GameSave_Services().roomRestored != nullptr) {
-    GameSave_Services().roomRestored();
-  }
+  // The room's display set-up as at room start (new-style games: cameras).
+  if (Game_Settings().secondGeneration) Camera_Manager().OnRoomStart();
   Layer_PrepareRoom(room);
   Collision_RebuildTree();
 }

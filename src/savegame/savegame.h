@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ports.h"
+
 class IBuffer;
 
 // Writes the game at the buffer's position. False (with a report) when the
@@ -37,14 +39,15 @@ void GameLoad_Reset();
 
 // The state the runner keeps outside the world's records; unbound members
 // write 0 and restore nothing.
+#define GAME_SAVE_PORTS(PORT)                      \
+  PORT(stepCount, nullptr, int64_t())              \
+  PORT(setStepCount, nullptr, void(int64_t count)) \
+  PORT(drawEvents, nullptr, bool())                \
+  PORT(setDrawEvents, nullptr, void(bool on))      \
+  PORT(captionsChanged, nullptr, bool&())
+
 struct GameSaveServices {
-  int64_t (*stepCount)() = nullptr;
-  void (*setStepCount)(int64_t count) = nullptr;
-  bool (*drawEvents)() = nullptr;
-  void (*setDrawEvents)(bool on) = nullptr;
-  bool& (*captionsChanged)() = nullptr;
-  // The room's display set-up, as at room start (new-style games: cameras).
-  void (*roomRestored)() = nullptr;
+  GAME_SAVE_PORTS(VESK_PORT_MEMBER)
 };
 GameSaveServices& GameSave_Services();
 

@@ -16,6 +16,7 @@
 #include "assets/sprite.h"
 #include "graphics/background_draw.h"
 #include "graphics/batch.h"
+#include "graphics/display_facts.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/gui.h"
@@ -24,6 +25,7 @@
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "particles/particles.h"
+#include "platform/window.h"
 #include "scene/camera.h"
 #include "scene/layer_draw.h"
 #include "scene/scene.h"
@@ -36,7 +38,6 @@
 
 namespace {
 
-SceneWindow g_window;
 float g_sx = 1.0f, g_sy = 1.0f;
 
 constexpr float kBackgroundDepth = 12000.0f;
@@ -49,8 +50,7 @@ constexpr float kAfterForegroundDepth = -13000.0f;
 // ---------------------------------------------------------------------------
 
 void WindowSize(int32_t* w, int32_t* h) {
-  *w = *h = 0;
-  if (g_window.windowSize != nullptr) g_window.windowSize(w, h);
+  *w = GR_Display().width, *h = GR_Display().height;
   if (*w <= 0 || *h <= 0) GR_GetScreenSize(w, h);
 }
 
@@ -63,8 +63,7 @@ void DrawingSize(int32_t* w, int32_t* h) {
 }
 
 void ClearToWindowColour() {
-  const uint32_t colour = g_window.windowColour != nullptr ? g_window.windowColour() : 0;
-  GR_D3D_Clear(0xFF000000u | (colour & 0xFFFFFFu), 1.0f, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  GR_D3D_Clear(0xFF000000u | (GR_Display().windowColour & 0xFFFFFFu), 1.0f, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 }
 
 // ---------------------------------------------------------------------------
@@ -369,9 +368,9 @@ void DrawAppSurfaceToWindow(int32_t id) {
   GR_Batch_Flush();
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || GR_Surface_GetTexture(id) < 0) return;
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  WindowSize(&right, &bottom);
-  if (g_window.letterbox != nullptr) g_window.letterbox(&left, &top, &right, &bottom);
+  int32_t width = 0, height = 0;
+  WindowSize(&width, &height);
+  const auto [left, top, right, bottom] = GR_Letterbox(width, height);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device->SetRenderState(D3DRS_ZENABLE, 0);
   device->SetRenderState(D3DRS_LIGHTING, 0);
@@ -405,9 +404,9 @@ int32_t g_cursorFrame = 0;
 void DrawCursor() {
   const CSprite* sprite = Sprite_Get(Global_State().cursorSprite);
   if (sprite == nullptr) return;
-  int32_t w = 0, h = 0, x = 0, y = 0;
+  int32_t w = 0, h = 0;
   WindowSize(&w, &h);
-  if (g_window.mouse != nullptr) g_window.mouse(&x, &y);
+  const int32_t x = Window_State().mouseX, y = Window_State().mouseY;
   Matrix4x4 view;
   Matrix_BuildIdentity(view);
   view(3, 0) = -float(w) / 2;
@@ -425,7 +424,6 @@ void DrawCursor() {
 
 }  // namespace
 
-SceneWindow& Scene_Window() { return g_window; }
 
 void Scene_PortScale(float* sx, float* sy) {
   *sx = g_sx;

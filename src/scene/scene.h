@@ -29,16 +29,10 @@ void Scene_RoomSize(int32_t* width, int32_t* height);
 // that it starts at (x, y); false when there is no such path.
 bool Scene_DrawPath(int32_t path, float x, float y, bool absolute);
 
-// The window services room drawing reads, bound by the runner: the drawing
-// area of the application surface in the window (the letterbox), the
-// window's size, its colour and the pointer's position in it.
-struct SceneWindow {
-  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
-  uint32_t (*windowColour)() = nullptr;  // engine colour
-  void (*mouse)(int32_t* x, int32_t* y) = nullptr;
-};
-SceneWindow& Scene_Window();
+// Binds what the scene gives the areas below it (the rooms' cameras, the
+// layers' particle systems, the room's size, what the drawing builtins read
+// of instances and paths); the runner's wiring calls it at start-up.
+void Scene_BindServices();
 
 // The legacy tile builtins.
 void InitTileFunctions();

@@ -6,11 +6,13 @@
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/error.h"
+#include "graphics/display_facts.h"
 #include "graphics/graphics_array.h"
 #include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "input/input.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 #include "services/platform_builtins.h"
 #include "services/services.h"
 
@@ -20,12 +22,6 @@ namespace {
 constexpr double kDefaultDpi = 96;
 constexpr int32_t kDevices = 10;
 constexpr int32_t kVirtualKeySlots = 128;
-
-void WindowSize(int32_t* width, int32_t* height) {
-  *width = *height = 0;
-  const PlatformServices& services = Platform_Services();
-  if (services.windowSize != nullptr) services.windowSize(width, height);
-}
 
 bool DeviceValid(int32_t device) { return device >= 0 && device < kDevices; }
 
@@ -78,12 +74,12 @@ void F_DisplaySetGuiMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
 
 void F_DisplayGetGuiWidth(RValue& r, CInstance*, CInstance*, int, RValue*) {
   int32_t width = 0, height = 0;
-  WindowSize(&width, &height);
+  Window_GetClientSize(&width, &height);
   ResultReal(r, Gui_Layer().width >= 0 ? Gui_Layer().width : width);
 }
 void F_DisplayGetGuiHeight(RValue& r, CInstance*, CInstance*, int, RValue*) {
   int32_t width = 0, height = 0;
-  WindowSize(&width, &height);
+  Window_GetClientSize(&width, &height);
   ResultReal(r, Gui_Layer().height >= 0 ? Gui_Layer().height : height);
 }
 
@@ -106,12 +102,7 @@ void F_ApplicationSurfaceIsEnabled(RValue& r, CInstance*, CInstance*, int, RValu
 
 void F_ApplicationGetPosition(RValue& r, CInstance*, CInstance*, int, RValue*) {
   int32_t rect[4] = {0, 0, 0, 0};
-  const PlatformServices& services = Platform_Services();
-  if (services.letterbox != nullptr) {
-    services.letterbox(&rect[0], &rect[1], &rect[2], &rect[3]);
-  } else {
-    WindowSize(&rect[2], &rect[3]);
-  }
+  Window_GetLetterbox(&rect[0], &rect[1], &rect[2], &rect[3]);
   const double values[4] = {double(rect[0]), double(rect[1]), double(rect[2]), double(rect[3])};
   Graphics_ReturnRealArray(r, 4, values);
 }

@@ -20,6 +20,7 @@
 #include "platform/env.h"
 #include "platform/spawn.h"
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "services/os_services.h"
 #include "services/platform_builtins.h"
 #include "services/services.h"
@@ -97,8 +98,7 @@ void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
 }
 void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const PlatformServices& services = Platform_Services();
-  ResultReal(r, services.windowHasFocus != nullptr && services.windowHasFocus() ? 1 : 0);
+  ResultReal(r, Window_State().focus ? 1 : 0);
 }
 void F_UrlGetDomain(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "localhost"); }
 void F_ExtensionStubReal(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }

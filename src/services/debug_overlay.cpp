@@ -7,11 +7,14 @@
 
 #include "core/console.h"
 #include "graphics/batch.h"
+#include "graphics/display_facts.h"
 #include "graphics/gui.h"
 #include "graphics/render_state.h"
+#include "graphics/surface.h"
 #include "graphics/transform.h"
 #include "platform/timing.h"
 #include "stdlib/builtins_misc.h"
+#include "world/room.h"
 
 namespace {
 
@@ -52,11 +55,17 @@ DebugOverlayDraw g_draw = DebugOverlay_GraphicsDraw();
 DebugTextHooks g_text;
 
 uint64_t Now() { return g_sources.now != nullptr ? g_sources.now() : Timing_Time(); }
-int32_t BaseWidth() { return g_sources.baseWidth != nullptr ? g_sources.baseWidth() : 640; }
-int32_t BaseHeight() { return g_sources.baseHeight != nullptr ? g_sources.baseHeight() : 480; }
-void DrawSize(int32_t* w, int32_t* h) {
-  *w = *h = 0;
-  if (g_sources.drawSize != nullptr) g_sources.drawSize(w, h);
+// The game area the overlay is laid out in: the application surface's size
+// (640 x 480 before there is one).
+int32_t BaseWidth() { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; }
+int32_t BaseHeight() { return GR_AppSurface().height > 0 ? GR_AppSurface().height : 480; }
+// The window's drawing size.
+void DrawSize(int32_t* w, int32_t* h) { *w = GR_Display().width, *h = GR_Display().height; }
+// The room's size, or without a room the window's.
+void AreaSize(int32_t* w, int32_t* h) {
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return DrawSize(w, h);
+  *w = room->width, *h = room->height;
 }
 
 // The runner's colours keep red in the low byte; the device's in the third.
@@ -100,7 +109,7 @@ void HandleInput() {
   int32_t mouseX = 0, mouseY = 0;
   if (g_sources.mouse == nullptr || !g_sources.mouse(&mouseX, &mouseY)) return;
   int32_t areaW = 0, areaH = 0, drawW = 0, drawH = 0;
-  if (g_sources.areaSize != nullptr) g_sources.areaSize(&areaW, &areaH);
+  AreaSize(&areaW, &areaH);
   DrawSize(&drawW, &drawH);
   if (drawW <= 0 || drawH <= 0) return;
   const double mx = double(areaW) * mouseX / drawW, my = double(areaH) * mouseY / drawH;
@@ -134,7 +143,6 @@ void HandleInput() {
 // Drawing
 
 void DrawBars() {
-  if (g_sources.debuggerPaused != nullptr && g_sources.debuggerPaused()) return;
   const double G = BaseWidth();
   for (int32_t i = 0; i < g_frame.count; ++i) {
     const TimingMarker& m = g_frame.markers[i];
@@ -152,9 +160,7 @@ void DrawMenu() {
   const int32_t G = BaseWidth();
   const uint32_t flags = DebugOverlay_Flags();
   Debug_DrawRectangle(0, 0, float(G), 100, 0xC0000000u);
-  const bool marked = g_sources.objectFlag != nullptr && g_sources.objectFlag();
-  Debug_DrawTextCentred(40, float(G), kWhite, "Zarn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
-                        marked ? '*' : ' ');
+  Debug_DrawTextCentred(40, float(G), kWhite, "Zarn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
   const char* game = g_sources.gameName != nullptr ? g_sources.gameName() : nullptr;
   if (game != nullptr) {
     int32_t major = 0, minor = 0;
@@ -296,8 +302,8 @@ void DebugOverlay_EndFrame() {
     if (flags & DEBUG_OVERLAY_FPS_BARS) {
       DrawBars();
       const int32_t textures = g_sources.textureChanges != nullptr ? g_sources.textureChanges() : 0;
-      const int32_t batches = g_sources.vertexBatches != nullptr ? g_sources.vertexBatches() : 0;
-      Debug_DrawTextShadowed(0, 0, 0xFF000000u, kWhite, "%dfps\t\t(%d)(%d)", g_stats.fps, textures, batches);
+      // No vertex batches are counted: the third figure is always 0.
+      Debug_DrawTextShadowed(0, 0, 0xFF000000u, kWhite, "%dfps\t\t(%d)(%d)", g_stats.fps, textures, 0);
     }
     if (flags & DEBUG_OVERLAY_MENU) DrawMenu();
     if ((flags & DEBUG_OVERLAY_AUDIO) && g_sources.drawAudio != nullptr) g_sources.drawAudio(1);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 // ---------------------------------------------------------------------------
 // Timing markers
 
@@ -34,24 +36,19 @@ const TimingMarker* DebugTiming_Markers();
 // The overlay
 
 // What the overlay reads of the runner; unset entries read as nothing.
+#define DEBUG_OVERLAY_PORTS(PORT)                                                         \
+  PORT(presentTime, nullptr, int64_t()) /* microseconds the last present took */          \
+  /* Device 0's mouse in window pixels; true when its left button went down */            \
+  /* this frame. */                                                                       \
+  PORT(mouse, nullptr, bool(int32_t* x, int32_t* y))                                      \
+  PORT(textureChanges, nullptr, int32_t()) /* this frame's */                             \
+  PORT(gameName, nullptr, const char*()) /* null: no game loaded */                       \
+  PORT(gameVersion, nullptr, void(int32_t* major, int32_t* minor))                        \
+  PORT(drawAudio, nullptr, void(int32_t view)) /* 1 the mixer, 2 the chosen sync group */
+
 struct DebugOverlaySources {
   uint64_t (*now)() = nullptr;               // microseconds; unset: the timing clock
-  int64_t (*presentTime)() = nullptr;        // microseconds the last present took
-  int32_t (*baseWidth)() = nullptr;          // the game area's size (640 x 480 unset)
-  int32_t (*baseHeight)() = nullptr;
-  void (*drawSize)(int32_t* w, int32_t* h) = nullptr;  // the window's drawing size
-  // The room's size, view 0's port size when the room shows it, or the window.
-  void (*areaSize)(int32_t* w, int32_t* h) = nullptr;
-  // Device 0's mouse in window pixels; true when its left button went down
-  // this frame.
-  bool (*mouse)(int32_t* x, int32_t* y) = nullptr;
-  int32_t (*textureChanges)() = nullptr;     // this frame's
-  int32_t (*vertexBatches)() = nullptr;
-  bool (*debuggerPaused)() = nullptr;
-  const char* (*gameName)() = nullptr;       // null: no game loaded
-  void (*gameVersion)(int32_t* major, int32_t* minor) = nullptr;
-  bool (*objectFlag)() = nullptr;            // the menu's marker character
-  void (*drawAudio)(int32_t view) = nullptr; // 1 the mixer, 2 the chosen sync group
+  DEBUG_OVERLAY_PORTS(VESK_PORT_MEMBER)
 };
 DebugOverlaySources& DebugOverlay_Sources();
 
@@ -69,10 +66,13 @@ DebugOverlayDraw& DebugOverlay_Draw();
 // The graphics layer's drawing (what DebugOverlay_Draw starts with).
 DebugOverlayDraw DebugOverlay_GraphicsDraw();
 
+#define DEBUG_TEXT_PORTS(PORT)                                                    \
+  /* Draws at (x, y) in colour 0xAARRGGBB; the pen's advance. */                  \
+  PORT(draw, nullptr, float(float x, float y, uint32_t colour, const char* text)) \
+  PORT(width, nullptr, float(const char* text))
+
 struct DebugTextHooks {
-  // Draws at (x, y) in colour 0xAARRGGBB; the pen's advance.
-  float (*draw)(float x, float y, uint32_t colour, const char* text) = nullptr;
-  float (*width)(const char* text) = nullptr;
+  DEBUG_TEXT_PORTS(VESK_PORT_MEMBER)
 };
 DebugTextHooks& Debug_TextHooks();
 

@@ -10,16 +10,21 @@
 #include <optional>
 #include <string>
 
+#include "core/ports.h"
+
 // What the dialogs ask of the runner; unset entries do nothing.
+#define DIALOG_PORTS(PORT)                                                           \
+  PORT(caption, nullptr, const char*()) /* the window caption, the dialogs' title */ \
+  PORT(leaveFullscreen, nullptr, void())                                             \
+  /* The remote debugger. While it is connected, a modal dialog (input query, */     \
+  /* question, message box) holds the main thread between startDebuggerPoll */       \
+  /* and stopDebuggerPoll, so that its link keeps being served. */                   \
+  PORT(debuggerConnected, nullptr, bool())                                           \
+  PORT(startDebuggerPoll, nullptr, void())                                           \
+  PORT(stopDebuggerPoll, nullptr, void())
+
 struct DialogServices {
-  const char* (*caption)() = nullptr;  // the window caption, the dialogs' title
-  void (*leaveFullscreen)() = nullptr;
-  // The remote debugger. While it is connected, a modal dialog (input query,
-  // question, message box) holds the main thread between startDebuggerPoll
-  // and stopDebuggerPoll, so that its link keeps being served.
-  bool (*debuggerConnected)() = nullptr;
-  void (*startDebuggerPoll)() = nullptr;
-  void (*stopDebuggerPoll)() = nullptr;
+  DIALOG_PORTS(VESK_PORT_MEMBER)
 };
 DialogServices& Dialog_Services();
 // The title dialogs take: the window caption (empty when unbound).

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ports.h"
+
 inline constexpr int32_t kHighScoreEntries = 10;
 inline constexpr const char* kHighScoreFile = "hiscore.dat";
 
@@ -50,9 +52,12 @@ bool HighScore_Deserialise(const uint8_t* data, size_t size);
 
 // Text drawing for draw_highscore: bound by the runner to the current font's
 // text drawing. Unbound, the table draws nothing.
+#define HIGHSCORE_TEXT_PORTS(PORT)                              \
+  PORT(draw, nullptr, void(float x, float y, const char* text)) \
+  PORT(width, nullptr, float(const char* text))
+
 struct HighScoreTextHooks {
-  void (*draw)(float x, float y, const char* text) = nullptr;
-  float (*width)(const char* text) = nullptr;
+  HIGHSCORE_TEXT_PORTS(VESK_PORT_MEMBER)
 };
 HighScoreTextHooks& HighScore_TextHooks();
 // Names at (x1, y), scores right-aligned at x2, one row per (y2 - y1) / 10.

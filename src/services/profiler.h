@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
+
 enum ProfilerCategory : int32_t { PROFILE_BUILTIN = 0, PROFILE_SCRIPT = 1, PROFILE_PHASE = 6 };
 
 // Runner phases (category 6).
@@ -30,15 +32,18 @@ enum ProfilerPhase : int32_t {
 const char* Profiler_PhaseName(int32_t id);
 
 // What the profiler asks of the runner; unset entries answer nothing.
+#define PROFILER_PORTS(PORT)                                                     \
+  PORT(builtinCount, nullptr, int32_t())                                         \
+  PORT(builtinName, nullptr, const char*(int32_t index))                         \
+  PORT(scriptCount, nullptr, int32_t())                                          \
+  PORT(scriptName, nullptr, const char*(int32_t index)) /* null: not a script */ \
+  PORT(gamePath, nullptr, std::string())                                         \
+  /* Maps a name into the save area (false: refused). */                         \
+  PORT(mapSavePath, nullptr, bool(char* out, size_t capacity, const char* name))
+
 struct ProfilerSources {
   uint64_t (*now)() = nullptr;  // microseconds; unset: the timing clock
-  int32_t (*builtinCount)() = nullptr;
-  const char* (*builtinName)(int32_t index) = nullptr;
-  int32_t (*scriptCount)() = nullptr;
-  const char* (*scriptName)(int32_t index) = nullptr;  // null: not a script
-  std::string (*gamePath)() = nullptr;
-  // Maps a name into the save area (false: refused).
-  bool (*mapSavePath)(char* out, size_t capacity, const char* name) = nullptr;
+  PROFILER_PORTS(VESK_PORT_MEMBER)
 };
 ProfilerSources& Profiler_Sources();
 

@@ -8,24 +8,25 @@
 #include <string>
 
 #include "core/value.h"
+#include "core/ports.h"
 
 // What the services ask of the runner; unbound entries answer as a desktop
 // without the service would (0, empty, nothing).
+#define PLATFORM_PORTS(PORT)                                                                  \
+  PORT(configName, nullptr, const char*()) /* the game file's configuration name */           \
+  PORT(restarted, nullptr, bool()) /* the restart loop has run once */                        \
+  PORT(launchArgs, nullptr, std::string()) /* the launch URL's text after its scheme */       \
+  /* Asks the restart loop to start `gamePath` with `saveFolder` as its save area. */         \
+  PORT(launchGame, nullptr, void(const std::string& gamePath, const std::string& saveFolder)) \
+  PORT(releaseMode, nullptr, void(bool validating)) /* rebinds the checked builtins */        \
+  /* Runs script `index` with no instances; false when it left an error. */                   \
+  PORT(runScript, nullptr, bool(int32_t index, int32_t argc, RValue* args))                   \
+  /* Raises the asynchronous "Other" event `subtype` for every instance, with */              \
+  /* no map in async_load (the store's events: their map is iap_data). */                     \
+  PORT(raiseAsyncEvent, nullptr, void(int32_t subtype))
+
 struct PlatformServices {
-  const char* (*configName)() = nullptr;         // the game file's configuration name
-  bool (*restarted)() = nullptr;                 // the restart loop has run once
-  std::string (*launchArgs)() = nullptr;         // the launch URL's text after its scheme
-  // Asks the restart loop to start `gamePath` with `saveFolder` as its save area.
-  void (*launchGame)(const std::string& gamePath, const std::string& saveFolder) = nullptr;
-  void (*releaseMode)(bool validating) = nullptr;  // rebinds the checked builtins
-  void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
-  bool (*windowHasFocus)() = nullptr;
-  // The window rectangle the application surface is shown in.
-  void (*letterbox)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  // Runs script `index` with no instances; false when it left an error.
-  bool (*runScript)(int32_t index, int32_t argc, RValue* args) = nullptr;
-  // Raises the asynchronous "Other" event `subtype` for every instance.
-  void (*raiseAsyncEvent)(int32_t subtype) = nullptr;
+  PLATFORM_PORTS(VESK_PORT_MEMBER)
 };
 PlatformServices& Platform_Services();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "data/hash.h"
+#include "files/files.h"
 #include "services/os_services.h"
 #include "stdlib/ini_file.h"
 
@@ -128,7 +129,7 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position) {
 void Runner_UsagePing() {
   if (g_sent || g_sources.enabled == nullptr) return;
   g_sent = true;  // once per run, whatever happens to the request
-  if (!g_sources.enabled() || g_sources.httpGet == nullptr) return;
+  if (!g_sources.enabled()) return;
   UsageReportFacts facts;
   facts.machineId = OS_GetMachineGuid();
   facts.osVersion = OS_GetVersion();
@@ -138,5 +139,6 @@ void Runner_UsagePing() {
   OS_GetDpi(&facts.dpiX, &facts.dpiY);
   if (g_sources.fill != nullptr) g_sources.fill(&facts);
   const std::string url = UsageReport_BuildUrl(UsageReport_BuildJson(facts), std::rand() % 12);
-  if (!url.empty()) g_sources.httpGet(url.c_str());
+  // Sent with a GET whose response is dropped.
+  if (!url.empty()) LoadSave_HttpGetDropped(url.c_str());
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
+
 class IniFile;
 
 // Where the report goes and the two texts mixed into its validation digest.
@@ -53,11 +55,12 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position);
 std::string Text_UrlEncode(const std::string& text);
 
 // What the runner gives the report; unset entries give the defaults above.
+#define USAGE_REPORT_PORTS(PORT)                                                \
+  PORT(enabled, nullptr, bool()) /* a second-generation header asking for it */ \
+  PORT(fill, nullptr, void(UsageReportFacts* facts))
+
 struct UsageReportSources {
-  bool (*enabled)() = nullptr;  // a second-generation header asking for it
-  void (*fill)(UsageReportFacts* facts) = nullptr;
-  // Sends a GET whose response is dropped.
-  void (*httpGet)(const char* url) = nullptr;
+  USAGE_REPORT_PORTS(VESK_PORT_MEMBER)
 };
 UsageReportSources& UsageReport_Sources();
 

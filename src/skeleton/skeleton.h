@@ -24,8 +24,6 @@ bool Skeleton_LoadFile(CSprite& sprite, const char* jsonPath);
 void Skeleton_DrawSprite(const CSprite& sprite, int32_t frame, float xorigin, float yorigin, float x, float y,
                          float xscale, float yscale, float angle, uint32_t colour, float alpha);
 
-// Frames per second of the frame/seconds mapping.
-void Skeleton_SetRateSource(int32_t (*rate)());
 // The instance being drawn (its record poses the skeleton and receives the
 // animation events); null after the drawing.
 void Skeleton_SetDrawingInstance(CInstance* instance);

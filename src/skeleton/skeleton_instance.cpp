@@ -8,6 +8,7 @@
 
 #include "assets/sprite.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "core/string_ref.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-int32_t (*g_rate)() = nullptr;
 int32_t g_eventData = -1;
 
 constexpr int32_t kAnimationUpdateEvent = 58;
@@ -72,8 +72,7 @@ bool MapReal(CDS_Map* map, const char* key, float* out) {
 
 }  // namespace
 
-void Skeleton_SetRateSource(int32_t (*rate)()) { g_rate = rate; }
-int32_t Skeleton_Rate() { return g_rate != nullptr ? g_rate() : 30; }
+int32_t Skeleton_Rate() { return int32_t(Game_FrameRate()); }
 void Skeleton_SetDrawingInstance(CInstance* instance) { GR_Sprite_SetDrawingInstance(instance); }
 CInstance* Skeleton_DrawingInstance() { return GR_Sprite_DrawingInstance(); }
 int32_t Skeleton_EventData() { return g_eventData; }

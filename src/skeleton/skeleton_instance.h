@@ -120,8 +120,7 @@ class CSkeletonInstance {
 };
 
 // --- Module state -----------------------------------------------------------------
-// Frames per second of the frame/seconds mapping (bound by the runner).
-void Skeleton_SetRateSource(int32_t (*rate)());
+// Frames per second of the frame/seconds mapping: the game's frame rate.
 int32_t Skeleton_Rate();
 // The instance on whose behalf a skeleton is being drawn or tested (null: none).
 void Skeleton_SetDrawingInstance(CInstance* instance);

@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ports.h"
+
 // What the service asks of the runner.
+#define STEAM_PORTS(PORT)                                                                 \
+  PORT(appId, nullptr, int32_t()) /* the header's app id; unbound: 0 */                   \
+  PORT(executableFolder, nullptr, std::string()) /* where "steam_appid.txt" is written */
+
 struct SteamSettings {
-  int32_t (*appId)() = nullptr;                  // the header's app id; unbound: 0
-  std::string (*executableFolder)() = nullptr;   // where "steam_appid.txt" is written
+  STEAM_PORTS(VESK_PORT_MEMBER)
 };
 SteamSettings& Steam_Settings();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "core/ports.h"
 
 class CCode;
 struct VMExecFrame;
@@ -57,12 +58,15 @@ bool Step_ShouldStop(const StepState& step, const char* source, int32_t line, in
 
 // The remote debugger's side, bound by whoever serves it. While `connected`
 // answers true the interpreter runs its loop with debugger support.
+#define VM_DEBUGGER_PORTS(PORT)                                                           \
+  PORT(connected, nullptr, bool())                                                        \
+  /* The game stands still at `frame`'s current instruction until this returns. */        \
+  PORT(pause, nullptr, void(VMExecFrame* frame))                                          \
+  /* Evaluates a breakpoint condition; true when it holds (or fails). */                  \
+  PORT(condition, nullptr, bool(const uint8_t* code, int32_t length, VMExecFrame* frame))
+
 struct VMDebuggerHooks {
-  bool (*connected)() = nullptr;
-  // The game stands still at `frame`'s current instruction until this returns.
-  void (*pause)(VMExecFrame* frame) = nullptr;
-  // Evaluates a breakpoint condition; true when it holds (or fails).
-  bool (*condition)(const uint8_t* code, int32_t length, VMExecFrame* frame) = nullptr;
+  VM_DEBUGGER_PORTS(VESK_PORT_MEMBER)
 };
 VMDebuggerHooks& VM_DebuggerHooks();
 

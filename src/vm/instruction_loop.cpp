@@ -31,7 +31,7 @@
 
 namespace {
 
-void (*g_branchHook)() = nullptr;
+VMServices g_vmServices;
 uint32_t g_branches = 0;
 
 const char* CodeName(const VMExecFrame* frame) {
@@ -199,9 +199,9 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   } while (0)
   // Long loops let the window answer now and then.
 #define VM_BRANCH_TICK()                                          \
-  if ((++g_branches & 4095) == 0 && g_branchHook != nullptr) {    \
+  if ((++g_branches & 4095) == 0 && g_vmServices.everyBranches != nullptr) {    \
     VM_SYNC_OUT();                                                \
-    g_branchHook();                                               \
+    g_vmServices.everyBranches();                                               \
     VM_AFTER_CALL();                                              \
   }
 
@@ -597,7 +597,7 @@ underflow:
 
 }  // namespace
 
-void VM_SetBranchHook(void (*hook)()) { g_branchHook = hook; }
+VMServices& VM_Services() { return g_vmServices; }
 
 uint8_t* VM_RunFrame(VMExecFrame* frame, uint8_t* sp) {
   return frame->debug ? RunLoop<true>(frame, sp, false) : RunLoop<false>(frame, sp, false);

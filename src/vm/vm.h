@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
 #include "core/value.h"
 
 class Container;
@@ -89,7 +90,12 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
                  RValue* args);
 
 // Called on every 4096th branch (the runner pumps its window messages).
-void VM_SetBranchHook(void (*hook)());
+#define VM_PORTS(PORT) PORT(everyBranches, nullptr, void())
+
+struct VMServices {
+  VM_PORTS(VESK_PORT_MEMBER)
+};
+VMServices& VM_Services();
 // Ends every running interpreter frame at its next instruction.
 void VM_AbortRun();
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports.h"
+
 struct CInstance;
 
 // Registers the family's instance and room builtins; instance_create only
@@ -35,11 +37,14 @@ bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, floa
 // Saved games. The module that writes and reads them binds these; game_save,
 // game_load and their buffer forms (and the save and load actions) call
 // through them. Unbound, the builtins say that saved games are unavailable.
+#define SAVED_GAME_PORTS(PORT)                    \
+  PORT(saveFile, nullptr, bool(const char* name)) \
+  PORT(loadFile, nullptr, bool(const char* name)) \
+  PORT(saveBuffer, nullptr, bool(int32_t buffer)) \
+  PORT(loadBuffer, nullptr, bool(int32_t buffer))
+
 struct SavedGameHooks {
-  bool (*saveFile)(const char* name) = nullptr;
-  bool (*loadFile)(const char* name) = nullptr;
-  bool (*saveBuffer)(int32_t buffer) = nullptr;
-  bool (*loadBuffer)(int32_t buffer) = nullptr;
+  SAVED_GAME_PORTS(VESK_PORT_MEMBER)
 };
 SavedGameHooks& World_SavedGameHooks();
 // game_save and game_load with a file name: false when nothing was saved or

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 struct CInstance;
 
 // PreCreate then Create on the new instance; null (with a non-fatal error)
@@ -44,12 +46,15 @@ const char* Command_ErrorText(const char* message, int32_t number);
 
 // What the run commands ask of the layers above the world. Unbound: the
 // screen is not saved and no tag is added.
+#define COMMAND_PORTS(PORT)                                                      \
+  /* Reads the back buffer at the window's size and writes it as a PNG file. */  \
+  PORT(saveScreen, nullptr, void(const char* fileName))                          \
+  /* Adds a tag of `kind` to this frame's debugger tags (bound only while the */ \
+  /* game's header lets tags be added). */                                       \
+  PORT(debugTag, nullptr, void(int32_t kind, const char* text))
+
 struct CommandServices {
-  // Reads the back buffer at the window's size and writes it as a PNG file.
-  void (*saveScreen)(const char* fileName) = nullptr;
-  // Adds a tag of `kind` to this frame's debugger tags (bound only while the
-  // game's header lets tags be added).
-  void (*debugTag)(int32_t kind, const char* text) = nullptr;
+  COMMAND_PORTS(VESK_PORT_MEMBER)
 };
 CommandServices& Command_Services();
 // The debugger's tag kind for game flow (room switches, restarts, saves).

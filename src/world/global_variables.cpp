@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/background.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
 #include "core/variables.h"
@@ -140,7 +142,9 @@ SETTER(room_caption) {
   Room()->caption = text != nullptr ? text : "";
   return true;
 }
-GETTER(room_speed) { return Real(r, Game_FrameRate()); }
+// With no room current a first-generation game has no room speed to read: 0
+// (the game's clock itself then counts 30 a second).
+GETTER(room_speed) { return Real(r, Game_Settings().secondGeneration || Room() != nullptr ? Game_FrameRate() : 0); }
 SETTER(room_speed) {
   const double n = Number(v);
   if (Nearest(n) <= 0) {
@@ -195,9 +199,11 @@ BG_FIELD(background_blend, blend, NearestOf)
 BG_FIELD(background_alpha, alpha, F32)
 
 double BackgroundMeasure(int32_t i, bool height) {
-  if (Room() == nullptr || S().backgroundSize == nullptr) return 0;
+  if (Room() == nullptr) return 0;
   int32_t w = 0, h = 0;
-  if (!S().backgroundSize(Room()->backgrounds[Slot(i)].index, &w, &h)) return 0;
+  const CBackground* background = Background_Get(Room()->backgrounds[Slot(i)].index);
+  if (background == nullptr) return 0;
+  w = background->width, h = background->height;
   return height ? h : w;
 }
 GETTER(background_width) { return Real(r, BackgroundMeasure(i, false)); }
@@ -425,12 +431,6 @@ const Entry kGroup[] = {
 GlobalGameState& Global_State() {
   static GlobalGameState state;
   return state;
-}
-
-double Game_FrameRate() {
-  if (Game_Settings().secondGeneration) return FrameTimer_GetFPS(FrameTimer_Main());
-  const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 0;
 }
 
 void GlobalVariables_Init() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ports.h"
+
 // Runner-wide values behind the group, at their start values. The runner
 // puts them back at global set-up (GlobalVariables_Init) and resets the game
 // part at game start (GlobalVariables_ResetForGame). The event being
@@ -42,24 +44,22 @@ enum class InputVariable : uint8_t { MouseButton, MouseLastButton, KeyboardKey, 
 
 // What the group needs from layers above the world; unbound hooks read 0 or
 // do nothing.
+#define GLOBAL_VARIABLE_PORTS(PORT)                                                                    \
+  PORT(mouseX, nullptr, int32_t()) /* room coordinates through the view under the pointer */           \
+  PORT(mouseY, nullptr, int32_t())                                                                     \
+  PORT(viewBoundsInvalidate, nullptr, void())                                                          \
+  PORT(applicationSurface, nullptr, int32_t()) /* its surface id; a negative id while there is none */ \
+  /* The input layer's state (keyboard_lastchar: one UTF-16 unit; written as */                        \
+  /* the first byte of the text, sign-extended). */                                                    \
+  PORT(inputGet, nullptr, int32_t(InputVariable which))                                                \
+  PORT(inputSet, nullptr, void(InputVariable which, int32_t value))                                    \
+  PORT(keyboardString, nullptr, const char*()) /* UTF-8 */                                             \
+  PORT(setKeyboardString, nullptr, void(const char* utf8))
+
 struct GlobalVariableServices {
-  int32_t (*mouseX)() = nullptr;  // room coordinates through the view under the pointer
-  int32_t (*mouseY)() = nullptr;
-  bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;
-  void (*viewBoundsInvalidate)() = nullptr;
-  int32_t (*applicationSurface)() = nullptr;  // its surface id; a negative id while there is none
-  // The input layer's state (keyboard_lastchar: one UTF-16 unit; written as
-  // the first byte of the text, sign-extended).
-  int32_t (*inputGet)(InputVariable which) = nullptr;
-  void (*inputSet)(InputVariable which, int32_t value) = nullptr;
-  const char* (*keyboardString)() = nullptr;  // UTF-8
-  void (*setKeyboardString)(const char* utf8) = nullptr;
+  GLOBAL_VARIABLE_PORTS(VESK_PORT_MEMBER)
 };
 GlobalVariableServices& GlobalVariable_Services();
-
-// The game's frame rate: the main frame timer's in second-generation
-// projects, else the current room's speed (0 without a room).
-double Game_FrameRate();
 
 // Registers the group after the instance group: the script-argument
 // variables first, then the runner-wide ones, then the operating-system ones.

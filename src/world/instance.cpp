@@ -1,5 +1,7 @@
 #include "world/instance.h"
 
+#include <cstddef>
+
 #include "assets/sprite.h"
 #include "core/memory.h"
 #include "core/variables.h"
@@ -12,6 +14,25 @@
 #include "world/skeleton_hooks.h"
 #include "world/with.h"
 #include "world/world_state.h"
+
+// The record's layout as its comment claims it: aligned to a cache line, the
+// list link and the walk hint ending the line the base object leaves, and
+// everything the step's passes and the room's drawing read of an instance
+// (up to its blend colour) within three lines from there. (GCC lays out this
+// single-inheritance record as plain data; offsetof is exact for it.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+namespace {
+constexpr size_t kCacheLine = 64;
+constexpr size_t kHotStart = offsetof(CInstance, next) / kCacheLine * kCacheLine;
+}  // namespace
+static_assert(alignof(CInstance) == kCacheLine, "the record starts a cache line");
+static_assert(offsetof(CInstance, next) == sizeof(ZRObjectBase), "the list link follows the base object");
+static_assert((offsetof(CInstance, walkAhead) + sizeof(CInstance*)) % kCacheLine == 0,
+              "the list link and the walk hint end the line the base object leaves");
+static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= kHotStart + 3 * kCacheLine,
+              "the fields the step and the drawing read fit in three cache lines");
+#pragma GCC diagnostic pop
 
 namespace {
 

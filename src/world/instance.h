@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/object_base.h"
+#include "core/ports.h"
 
 struct CObject;
 struct CInstance;
@@ -200,20 +201,24 @@ class InstanceListWalk {
 // What instances need of sprites and the spatial index: the sprite table by
 // default; tests may replace them. Without a bounding-box computation the
 // box is the instance's position.
+#define INSTANCE_PORTS(PORT)                                                                        \
+  PORT(spriteExists, nullptr, bool(int32_t sprite))                                                 \
+  /* The frame count of an existing sprite, and whether a skeleton animates */                      \
+  /* it (its instances then count their animation's frames); false when the */                      \
+  /* sprite does not exist. One lookup: every step asks it of every instance. */                    \
+  PORT(spriteFrames, nullptr, bool(int32_t sprite, int32_t* count, bool* skeleton))                 \
+  /* Width, height and origin of an existing sprite. */                                             \
+  PORT(spriteSize, nullptr, void(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, \
+                                 int32_t* yorigin))                                                 \
+  /* Fills the bounding box from the mask sprite (called with a dirty box). */                      \
+  PORT(computeBoundingBox, nullptr, void(CInstance* instance))                                      \
+  /* The spatial index learns of a move. */                                                         \
+  PORT(markMoved, nullptr, void(CInstance* instance))                                               \
+  /* The spatial index forgets an instance being destroyed. */                                      \
+  PORT(destroyed, nullptr, void(CInstance* instance))
+
 struct InstanceServices {
-  bool (*spriteExists)(int32_t sprite) = nullptr;
-  // The frame count of an existing sprite, and whether a skeleton animates
-  // it (its instances then count their animation's frames); false when the
-  // sprite does not exist. One lookup: every step asks it of every instance.
-  bool (*spriteFrames)(int32_t sprite, int32_t* count, bool* skeleton) = nullptr;
-  // Width, height and origin of an existing sprite.
-  void (*spriteSize)(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) = nullptr;
-  // Fills the bounding box from the mask sprite (called with a dirty box).
-  void (*computeBoundingBox)(CInstance* instance) = nullptr;
-  // The spatial index learns of a move.
-  void (*markMoved)(CInstance* instance) = nullptr;
-  // The spatial index forgets an instance being destroyed.
-  void (*destroyed)(CInstance* instance) = nullptr;
+  INSTANCE_PORTS(VESK_PORT_MEMBER)
 };
 InstanceServices& Instance_Services();
 // What the services' `spriteFrames` answers of a sprite.
@@ -228,11 +233,14 @@ bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
 
 // What path following needs of paths: the path table by default; tests may
 // replace it (all null: no path exists).
+#define PATH_PORTS(PORT)                                                                           \
+  PORT(exists, nullptr, bool(int32_t path))                                                        \
+  PORT(length, nullptr, float(int32_t path))                                                       \
+  /* The point at position 0..1 and its speed factor (100 normal). */                              \
+  PORT(point, nullptr, void(int32_t path, float position, float* x, float* y, float* speedFactor))
+
 struct PathServices {
-  bool (*exists)(int32_t path) = nullptr;
-  float (*length)(int32_t path) = nullptr;
-  // The point at position 0..1 and its speed factor (100 normal).
-  void (*point)(int32_t path, float position, float* x, float* y, float* speedFactor) = nullptr;
+  PATH_PORTS(VESK_PORT_MEMBER)
 };
 PathServices& Path_Services();
 

@@ -165,13 +165,11 @@ SET(timeline_running, in->timeline_running = FlagHalf(v))
 GET(timeline_loop, in->timeline_loop)
 SET(timeline_loop, in->timeline_loop = FlagHalf(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
-int32_t (*g_iapDataSource)() = nullptr;
-int32_t (*g_eventDataSource)() = nullptr;
-bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, g_eventDataSource != nullptr ? g_eventDataSource() : -1); }
-bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, g_iapDataSource != nullptr ? g_iapDataSource() : -1); }
-// The multisample counts the display device offers (bits 2, 4, 8, 16).
-int32_t (*g_displayAASource)() = nullptr;
-bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Put(r, g_displayAASource != nullptr ? g_displayAASource() : 0); }
+InstanceVariableSources g_sources;
+int32_t Read(int32_t (*source)(), int32_t unbound) { return source != nullptr ? source() : unbound; }
+bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.eventData, -1)); }
+bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.iapData, -1)); }
+bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.displayAA, 0)); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
 // The layer an instance is on (-1 none); setting it moves the instance there,
@@ -224,7 +222,4 @@ void InstanceVariables_Register() {
 
 int32_t InstanceVariables_Boundary() { return g_boundary; }
 
-void InstanceVariables_SetIapDataSource(int32_t (*source)()) { g_iapDataSource = source; }
-void InstanceVariables_SetDisplayAASource(int32_t (*source)()) { g_displayAASource = source; }
-bool InstanceVariables_DisplayAASourceBound() { return g_displayAASource != nullptr; }
-void InstanceVariables_SetEventDataSource(int32_t (*source)()) { g_eventDataSource = source; }
+InstanceVariableSources& InstanceVariable_Sources() { return g_sources; }

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ports.h"
+
 struct CInstance;
 struct CRoom;
 class Container;
@@ -171,8 +173,11 @@ void Layer_NoteScript(int32_t script);
 
 // What layer elements of particle systems ask of the particle module: the
 // drawing of a system that draws automatically. Unbound: nothing is drawn.
+#define LAYER_PARTICLE_PORTS(PORT)                   \
+  PORT(drawAutomatic, nullptr, void(int32_t system))
+
 struct LayerParticleHooks {
-  void (*drawAutomatic)(int32_t system) = nullptr;
+  LAYER_PARTICLE_PORTS(VESK_PORT_MEMBER)
 };
 LayerParticleHooks& Layer_ParticleHooks();
 

@@ -4,23 +4,28 @@
 // passes run everywhere.
 #pragma once
 
+#include "core/ports.h"
+
 struct CInstance;
 struct CRoom;
 
+#define WORLD_PHYSICS_PORTS(PORT)                                                \
+  /* Gives a run-time room that was just made from a template with the */        \
+  /* physics flag its world, from the room's own settings. */                    \
+  PORT(createRoomWorld, nullptr, void(CRoom* room))                              \
+  /* Frees the room's world (the room is being freed, its instances gone). */    \
+  PORT(freeRoomWorld, nullptr, void(CRoom* room))                                \
+  /* Steps the current room's world for one frame (only called when it has */    \
+  /* one): paths, sub-steps, instances moved, collision events. */               \
+  PORT(step, nullptr, void(bool anyPath))                                        \
+  /* Builds the instance's body when its object uses physics and `room` has a */ \
+  /* world; an instance that has one keeps it. */                                \
+  PORT(createBody, nullptr, void(CInstance* instance, CRoom* room))              \
+  /* Destroys the instance's body with its joints (no-op without one). */        \
+  PORT(destroyBody, nullptr, void(CInstance* instance))
+
 struct WorldPhysicsHooks {
-  // Gives a run-time room that was just made from a template with the
-  // physics flag its world, from the room's own settings.
-  void (*createRoomWorld)(CRoom* room) = nullptr;
-  // Frees the room's world (the room is being freed, its instances gone).
-  void (*freeRoomWorld)(CRoom* room) = nullptr;
-  // Steps the current room's world for one frame (only called when it has
-  // one): paths, sub-steps, instances moved, collision events.
-  void (*step)(bool anyPath) = nullptr;
-  // Builds the instance's body when its object uses physics and `room` has a
-  // world; an instance that has one keeps it.
-  void (*createBody)(CInstance* instance, CRoom* room) = nullptr;
-  // Destroys the instance's body with its joints (no-op without one).
-  void (*destroyBody)(CInstance* instance) = nullptr;
+  WORLD_PHYSICS_PORTS(VESK_PORT_MEMBER)
 };
 WorldPhysicsHooks& World_PhysicsHooks();
 

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/variables.h"
+#include "core/game_settings.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/ports.h"
+
 struct CInstance;
 
 // A body's state in metres, radians and seconds.
@@ -21,26 +23,29 @@ struct PhysicsBodyState {
   float previousX = 0, previousY = 0;  // recorded by the physics object
 };
 
+#define PHYSICS_VARIABLE_PORTS(PORT)                                                           \
+  /* The instance's body, null without one. */                                                 \
+  PORT(bodyOf, nullptr, void*(CInstance* instance))                                            \
+  /* The current room's world scale in metres per pixel; false without a world. */             \
+  PORT(worldScale, nullptr, bool(float* metresPerPixel))                                       \
+  PORT(read, nullptr, void(void* body, PhysicsBodyState* state))                               \
+  /* The physics object's operations (each wakes the body where it should); */                 \
+  /* setLinearVelocity turns a static body kinematic for a non-zero velocity. */               \
+  PORT(setRotation, nullptr, void(void* body, float degrees))                                  \
+  PORT(setAngularVelocity, nullptr, void(void* body, float degreesPerSecond))                  \
+  PORT(setPosition, nullptr, void(void* body, float x, float y))                               \
+  PORT(setLinearVelocity, nullptr, void(void* body, float vx, float vy))                       \
+  PORT(setDamping, nullptr, void(void* body, float angular, float linear))                     \
+  PORT(setBullet, nullptr, void(void* body, bool on))                                          \
+  PORT(setFixedRotation, nullptr, void(void* body, bool on))                                   \
+  PORT(setActive, nullptr, void(void* body, bool on))                                          \
+  /* Contacts of the collision being handled, in pixels; false: no such point. */              \
+  PORT(collisionPointCount, nullptr, int32_t(CInstance* instance))                             \
+  PORT(collisionPoint, nullptr, bool(CInstance* instance, int32_t index, float* x, float* y))  \
+  PORT(collisionNormal, nullptr, bool(CInstance* instance, int32_t index, float* x, float* y))
+
 struct PhysicsVariableServices {
-  // The instance's body, null without one.
-  void* (*bodyOf)(CInstance* instance) = nullptr;
-  // The current room's world scale in metres per pixel; false without a world.
-  bool (*worldScale)(float* metresPerPixel) = nullptr;
-  void (*read)(void* body, PhysicsBodyState* state) = nullptr;
-  // The physics object's operations (each wakes the body where it should);
-  // setLinearVelocity turns a static body kinematic for a non-zero velocity.
-  void (*setRotation)(void* body, float degrees) = nullptr;
-  void (*setAngularVelocity)(void* body, float degreesPerSecond) = nullptr;
-  void (*setPosition)(void* body, float x, float y) = nullptr;
-  void (*setLinearVelocity)(void* body, float vx, float vy) = nullptr;
-  void (*setDamping)(void* body, float angular, float linear) = nullptr;
-  void (*setBullet)(void* body, bool on) = nullptr;
-  void (*setFixedRotation)(void* body, bool on) = nullptr;
-  void (*setActive)(void* body, bool on) = nullptr;
-  // Contacts of the collision being handled, in pixels; false: no such point.
-  int32_t (*collisionPointCount)(CInstance* instance) = nullptr;
-  bool (*collisionPoint)(CInstance* instance, int32_t index, float* x, float* y) = nullptr;
-  bool (*collisionNormal)(CInstance* instance, int32_t index, float* x, float* y) = nullptr;
+  PHYSICS_VARIABLE_PORTS(VESK_PORT_MEMBER)
 };
 PhysicsVariableServices& PhysicsVariable_Services();
 

@@ -21,6 +21,6 @@ int32_t FindRoom(const char* name) {
 }  // namespace
 
 void World_RegisterResourceNames() {
-  Code_Constant_SetResourceFinder(ConstantResource::Object, Object_Find);
-  Code_Constant_SetResourceFinder(ConstantResource::Room, FindRoom);
+  Code_Constant_Sources().object = Object_Find;
+  Code_Constant_Sources().room = FindRoom;
 }

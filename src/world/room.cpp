@@ -256,6 +256,7 @@ int32_t Room_CurrentIndex() { return g_currentIndex; }
 void Room_SetCurrent(int32_t index, CRoom* room) {
   g_currentIndex = index;
   g_current = room;
+  Game_SetRoomSpeedSource(room != nullptr ? &room->speed : nullptr);
   Room_BindLists(room != nullptr ? &room->active : nullptr, room != nullptr ? &room->deactivated : nullptr);
 }
 

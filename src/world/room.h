@@ -11,6 +11,7 @@
 #include "core/container.h"
 #include "world/instance.h"
 #include "world/layers.h"
+#include "core/ports.h"
 
 class CCode;
 struct PhysicsWorld;
@@ -212,11 +213,14 @@ void Room_SetCurrent(int32_t index, CRoom* room);
 // destruction of a room's view cameras, and notice that a room has become
 // current or is being left. Unbound: views keep their camera ids, nothing
 // else happens.
+#define ROOM_PORTS(PORT)                          \
+  PORT(cloneCamera, nullptr, int32_t(int32_t id)) \
+  PORT(destroyCamera, nullptr, void(int32_t id))  \
+  PORT(roomStarted, nullptr, void())              \
+  PORT(roomEnding, nullptr, void())
+
 struct RoomServices {
-  int32_t (*cloneCamera)(int32_t id) = nullptr;
-  void (*destroyCamera)(int32_t id) = nullptr;
-  void (*roomStarted)() = nullptr;
-  void (*roomEnding)() = nullptr;
+  ROOM_PORTS(VESK_PORT_MEMBER)
 };
 RoomServices& Room_Services();
 

@@ -8,29 +8,33 @@
 #include <cstdint>
 
 #include "images/bitmap32.h"
+#include "core/ports.h"
 
 struct CInstance;
 class CSkeletonInstance;
 
+#define WORLD_SKELETON_PORTS(PORT)                                                                      \
+  /* The instance's state, made when its sprite is a skeleton sprite and it */                          \
+  /* has none (or one of another sprite); null for other sprites. */                                    \
+  PORT(state, nullptr, CSkeletonInstance*(CInstance* instance))                                         \
+  /* A new state posed like the source (instance copies). */                                            \
+  PORT(copy, nullptr, CSkeletonInstance*(const CSkeletonInstance& source))                              \
+  PORT(free, nullptr, void(CSkeletonInstance* state))                                                   \
+  /* Frames of the animation on track 0 (the instance's image count). */                                \
+  PORT(frameCount, nullptr, int32_t(const CSkeletonInstance& state))                                    \
+  /* The box of the bounding polygons at the instance's frame, position, */                             \
+  /* scales and angle; false when the skeleton has none. */                                             \
+  PORT(boundingBox, nullptr, bool(CInstance* instance, BBox* box))                                      \
+  /* The precise tests against the bounding polygons, posed as the box. */                              \
+  PORT(collidePoint, nullptr, bool(CInstance* instance, float px, float py))                            \
+  PORT(collideRectangle, nullptr, bool(CInstance* instance, const BBox& rect))                          \
+  PORT(collideEllipse, nullptr, bool(CInstance* instance, const BBox& rect))                            \
+  PORT(collideLine, nullptr, bool(CInstance* instance, int32_t x1, int32_t y1, int32_t x2, int32_t y2)) \
+  /* Against the other's skeleton when it has one, else its mask sprite. */                             \
+  PORT(collideInstance, nullptr, bool(CInstance* instance, CInstance* other))
+
 struct WorldSkeletonHooks {
-  // The instance's state, made when its sprite is a skeleton sprite and it
-  // has none (or one of another sprite); null for other sprites.
-  CSkeletonInstance* (*state)(CInstance* instance) = nullptr;
-  // A new state posed like the source (instance copies).
-  CSkeletonInstance* (*copy)(const CSkeletonInstance& source) = nullptr;
-  void (*free)(CSkeletonInstance* state) = nullptr;
-  // Frames of the animation on track 0 (the instance's image count).
-  int32_t (*frameCount)(const CSkeletonInstance& state) = nullptr;
-  // The box of the bounding polygons at the instance's frame, position,
-  // scales and angle; false when the skeleton has none.
-  bool (*boundingBox)(CInstance* instance, BBox* box) = nullptr;
-  // The precise tests against the bounding polygons, posed as the box.
-  bool (*collidePoint)(CInstance* instance, float px, float py) = nullptr;
-  bool (*collideRectangle)(CInstance* instance, const BBox& rect) = nullptr;
-  bool (*collideEllipse)(CInstance* instance, const BBox& rect) = nullptr;
-  bool (*collideLine)(CInstance* instance, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
-  // Against the other's skeleton when it has one, else its mask sprite.
-  bool (*collideInstance)(CInstance* instance, CInstance* other) = nullptr;
+  WORLD_SKELETON_PORTS(VESK_PORT_MEMBER)
 };
 WorldSkeletonHooks& World_SkeletonHooks();
 

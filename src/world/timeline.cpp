@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/error.h"
+#include "core/script.h"
 #include "world/event_names.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -12,7 +13,6 @@
 namespace {
 
 std::vector<std::unique_ptr<CTimeLine>> g_timelines;
-void (*g_runScript)(int32_t, CInstance*, CInstance*) = nullptr;
 
 }  // namespace
 
@@ -131,8 +131,6 @@ bool TimeLine_Delete(int32_t index) {
 
 void TimeLine_FreeAll() { g_timelines.clear(); }
 
-void TimeLine_SetScriptRunner(void (*run)(int32_t, CInstance*, CInstance*)) { g_runScript = run; }
-bool TimeLine_ScriptRunnerBound() { return g_runScript != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Running
@@ -150,8 +148,11 @@ void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t index, in
   context.eventSubtype = m->time;
   if (m->event != nullptr) {
     m->event->Execute(self, other);
-  } else if (g_runScript != nullptr) {
-    g_runScript(m->script, self, other);
+  } else {
+    // A moment naming a script runs it with no arguments; its result goes.
+    RValue result = RValue_MakeUndefined();
+    Script_Run(m->script, self, other, 0, &result, nullptr);
+    RValue_FreeToUndefined(&result);
   }
   context.objectIndex = saved.objectIndex;
   context.eventType = saved.eventType;

@@ -60,9 +60,6 @@ int32_t TimeLine_Add();
 bool TimeLine_Delete(int32_t index);
 void TimeLine_FreeAll();
 
-// Runs scripts of script moments; the script layer binds it.
-void TimeLine_SetScriptRunner(void (*run)(int32_t script, CInstance* self, CInstance* other));
-bool TimeLine_ScriptRunnerBound();
 
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // The timeline pass of the step.

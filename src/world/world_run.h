@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports.h"
+
 struct CInstance;
 
 // Enters the first room of `roomOrder` (the room order the game file gives),
@@ -25,8 +27,11 @@ void World_GotoRoom(int32_t index, bool gameStart);
 void World_EndRoom(bool gameEnding);
 // What other layers do as a room is entered, before anything of the room is
 // made (the built-in effects are cleared). Unset members do nothing.
+#define WORLD_ROOM_PORTS(PORT)    \
+  PORT(entering, nullptr, void())
+
 struct WorldRoomHooks {
-  void (*entering)() = nullptr;
+  WORLD_ROOM_PORTS(VESK_PORT_MEMBER)
 };
 WorldRoomHooks& World_RoomHooks();
 // Frees carried persistent instances (shut-down).

@@ -11,6 +11,7 @@
 #include "audio_fixture.h"
 #include "core/builtins.h"
 #include "core/container.h"
+#include "core/game_settings.h"
 #include "support/python.h"
 
 namespace audio_test {
@@ -69,12 +70,13 @@ inline void StartEngine(const Container& container, bool noAudio = false) {
   }
   Sound_InitHardware(noAudio, true);
   Audio_PrepareSounds();
-  Audio_SetFrameRateSource([] { return g_fps; });
+  Game_SetRoomSpeedSource(&g_fps);  // the game's clock, as a room of that speed sets it
   alGetError();
 }
 
 inline void StopEngine() {
   Sound_Quit();
+  Game_SetRoomSpeedSource(nullptr);
   Audio_Engine() = AudioEngine{};
   AudioOutput_Select(AudioOutputKind::System);
   Timing_SetSource(nullptr);

@@ -35,9 +35,10 @@ class LegacySoundTest : public ::testing::Test {
     }
     Sound_InitHardware(false, false);
     ASSERT_TRUE(Sound_Prepare());
-    Audio_SetFrameRateSource([] { return 60; });
+    Game_SetRoomSpeedSource(&kRoomSpeed);
   }
   void TearDown() override { StopEngine(); }
+  static constexpr int32_t kRoomSpeed = 60;
 
   static int32_t Entry(int32_t index) { return Sound_GetSoundId(Sound_Get(index)); }
   static void Play(int32_t index) {

@@ -31,10 +31,7 @@ class Constants : public ::testing::Test {
   }
   void TearDown() override {
     Dialog_SetBackend(nullptr);
-    for (int k = 0; k < int(ConstantResource::Count); ++k) {
-      Code_Constant_SetResourceFinder(ConstantResource(k), nullptr);
-    }
-    Code_Constant_SetPlatformHook(nullptr);
+    Code_Constant_Sources() = ConstantSources{};
     Code_Constant_Clear();
     Script_Free();
   }
@@ -146,7 +143,7 @@ TEST_F(Constants, GenerationAndSteamSelectFamilies) {
 }
 
 TEST_F(Constants, PlatformHookRunsLast) {
-  Code_Constant_SetPlatformHook([] { Code_Constant_AddReal("platform_marker", 7); });
+  Code_Constant_Sources().platformConstants = [] { Code_Constant_AddReal("platform_marker", 7); };
   Code_Constant_AddBuiltins(false, false);
   EXPECT_EQ(std::string(Code_Constant_Name(Code_Constant_Count() - 1)), "platform_marker");
 }
@@ -210,10 +207,8 @@ TEST_F(Constants, ResourceValueSearchesResourcesThenConstantsByExactName) {
   Code_Constant_AddBuiltins(false, false);
   ScriptTable scripts({{"scr_a", 0}, {"scr_move", 1}});
   scripts.Load();
-  Code_Constant_SetResourceFinder(ConstantResource::Sprite,
-                                  [](const char* n) { return std::string(n) == "c_red" ? 3 : -1; });
-  Code_Constant_SetResourceFinder(ConstantResource::Room,
-                                  [](const char* n) { return std::string(n) == "scr_move" ? 9 : -1; });
+  Code_Constant_Sources().sprite = [](const char* n) { return std::string(n) == "c_red" ? 3 : -1; };
+  Code_Constant_Sources().room = [](const char* n) { return std::string(n) == "scr_move" ? 9 : -1; };
 
   struct Case {
     const char* name;

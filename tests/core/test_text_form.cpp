@@ -12,6 +12,7 @@
 
 #include "core/array_ref.h"
 #include "core/memory.h"
+#include "core/object_base.h"
 #include "core/string_ref.h"
 #include "core/text_form.h"
 #include "core/value.h"
@@ -222,18 +223,18 @@ TEST_F(TextFormTest, ObjectsPrintThroughTheirToString) {
   EXPECT_EQ("", TextOf(&v)) << "without the object-script runtime";
 
   g_selfValue = &v;
-  TextForm_SetObjectToString([](ZRObjectBase*, RValue* result) {
+  ObjectScript_Hooks().objectToString = [](ZRObjectBase*, RValue* result) {
     // toString prints the object itself again: the guard cuts it short.
     char* inner = RValue_ToNewText(g_selfValue, 8);
     std::string text = std::string("<") + inner + ">";
     MEM_FREE(inner);
     RValue_CreateString(result, text.c_str());
     return true;
-  });
+  };
   EXPECT_EQ("<>", TextOf(&v));
-  TextForm_SetObjectToString([](ZRObjectBase*, RValue*) { return false; });
+  ObjectScript_Hooks().objectToString = [](ZRObjectBase*, RValue*) { return false; };
   EXPECT_EQ("", TextOf(&v));
-  TextForm_SetObjectToString(nullptr);
+  ObjectScript_Hooks().objectToString = nullptr;
 }
 
 // ---------------------------------------------------------------------------

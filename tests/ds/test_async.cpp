@@ -18,8 +18,7 @@ struct Seen {
 std::vector<Seen> g_seen;
 std::vector<int32_t> g_freedBuffers;
 
-void RecordEvent(int32_t subtype) {
-  const int32_t map = Async_GetLoadMapId();
+void RecordEvent(int32_t subtype, int32_t map) {
   std::string id;
   if (CDS_Map* m = DS_GetMap(map)) {
     Value key("id");
@@ -34,13 +33,11 @@ class AsyncTest : public DSTest {
     DSTest::SetUp();
     g_seen.clear();
     g_freedBuffers.clear();
-    Async_SetEventDispatcher(RecordEvent);
-    Async_SetBufferFree([](int32_t id) { g_freedBuffers.push_back(id); });
+    Async_Services().bufferFree = [](int32_t id) { g_freedBuffers.push_back(id); };
   }
   void TearDown() override {
-    Async_ProcessRequests();
-    Async_SetEventDispatcher(nullptr);
-    Async_SetBufferFree(nullptr);
+    Async_ProcessRequests(RecordEvent);
+    Async_Services() = AsyncServices{};
     DSTest::TearDown();
   }
 };
@@ -65,30 +62,28 @@ TEST_F(AsyncTest, ContextsAndHeaders) {
   const int32_t headerMap = a->headerMapId;
   a->status = HTTP_STATUS_COMPLETE;  // no completion callback: no event
   b->status = HTTP_STATUS_COMPLETE;
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   EXPECT_TRUE(g_seen.empty());
   EXPECT_EQ(DS_GetMap(headerMap), nullptr);  // went with its context
   EXPECT_EQ(Async_ListHead(), nullptr);
 }
 
-TEST_F(AsyncTest, PostedMapsAreLoadedDuringTheEventOnly) {
+TEST_F(AsyncTest, PostedMapsGoToTheirEventAndThenAway) {
   const DS_MapPair pairs[] = {{"id", 42, nullptr}};
   const int32_t map = DS_MapCreateFromPairs(1, pairs);
   Async_PostMapEvent(map, ASYNC_SAVE_LOAD);
-  EXPECT_EQ(Async_GetLoadMapId(), -1);
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(g_seen[0].subtype, ASYNC_SAVE_LOAD);
   EXPECT_EQ(g_seen[0].asyncLoad, map);
   EXPECT_TRUE(g_seen[0].mapExists);
   EXPECT_EQ(g_seen[0].id, "42");
-  EXPECT_EQ(Async_GetLoadMapId(), -1);
   EXPECT_EQ(DS_GetMap(map), nullptr);
 
   const int32_t quiet = DS_MapCreateFromPairs(1, pairs);
   Async_PostMapEvent(quiet, 59);
   Async_PostMapEventWithBuffer(DS_MapCreateFromPairs(0, nullptr), 5, ASYNC_NETWORKING);
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(g_seen.size(), 2u);  // 59 raises nothing
   EXPECT_EQ(g_seen[1].subtype, ASYNC_NETWORKING);
   EXPECT_EQ(DS_GetMap(quiet), nullptr);
@@ -102,13 +97,13 @@ TEST_F(AsyncTest, ProgressEventsWhileReceiving) {
   };
   auto* c = new AsyncRequest("u", 0, complete, nullptr, nullptr, false);
   c->status = HTTP_STATUS_RECEIVING;
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_TRUE(g_seen[0].mapExists);
   EXPECT_EQ(g_seen[0].id, std::to_string(c->id));
   EXPECT_EQ(DS_GetMap(g_seen[0].asyncLoad), nullptr);  // destroyed after
   c->status = HTTP_STATUS_COMPLETE;
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[1].asyncLoad, -1);  // no map given: the event still runs
 }

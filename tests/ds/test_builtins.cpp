@@ -182,9 +182,9 @@ TEST_F(BuiltinTest, RunnerServices) {
   Value key("k"), one(1), two(2);
   EXPECT_TRUE(DS_MapAdd(n, key.get(), one.get()));
   EXPECT_FALSE(DS_MapAdd(n, key.get(), two.get()));
-  Async_SetLoadMapId(n);
+  const uint32_t before = DS_DestroyAllCount();
   DS_DestroyAll();
-  EXPECT_EQ(Async_GetLoadMapId(), -1);
+  EXPECT_EQ(DS_DestroyAllCount(), before + 1);
   int32_t count = 0;
   CDS_Map** maps = DS_GetMapTable(&count);
   for (int32_t i = 0; i < count; ++i) EXPECT_EQ(maps[i], nullptr);

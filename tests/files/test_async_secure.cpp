@@ -28,9 +28,9 @@ double MapReal(CDS_Map* map, const char* key) {
   return e != nullptr ? e->value.real : -999;
 }
 
-void RecordSaveLoad(int32_t subtype) {
+void RecordSaveLoad(int32_t subtype, int32_t mapId) {
   if (subtype != ASYNC_SAVE_LOAD) return;
-  CDS_Map* m = DS_GetMap(Async_GetLoadMapId());
+  CDS_Map* m = DS_GetMap(mapId);
   if (m != nullptr) g_saveLoad.push_back({MapReal(m, "id"), MapReal(m, "status"), MapReal(m, "error")});
 }
 
@@ -38,12 +38,10 @@ struct AsyncSecureTest : FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     RegisterBufferFunctionsOnce();
-    Async_SetEventDispatcher(RecordSaveLoad);
     g_saveLoad.clear();
   }
   void TearDown() override {
-    Async_ProcessRequests();
-    Async_SetEventDispatcher(nullptr);
+    Async_ProcessRequests(RecordSaveLoad);
     SecureMap_SetMachineIdPath(nullptr);
     DS_DestroyAll();
     Buffer_FreeAll();
@@ -62,7 +60,7 @@ TEST_F(AsyncSecureTest, SaveThenLoadInLaterPasses) {
   ASSERT_GE(id, 0);
   std::memcpy(Buffer_GetFromIndex(b)->m_Data, "ZZZZ", 4);  // the bytes as they were at the call count
   EXPECT_FALSE(fs::exists(save_ / "default/x.sav"));
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordSaveLoad);
   ASSERT_EQ(g_saveLoad.size(), 1u);
   EXPECT_EQ(g_saveLoad[0].id, id);
   EXPECT_EQ(g_saveLoad[0].status, 1);
@@ -73,7 +71,7 @@ TEST_F(AsyncSecureTest, SaveThenLoadInLaterPasses) {
   const int32_t small = BufferWith("1");
   WriteAll(save_ / "default/x.sav", "longer text");
   Call("buffer_load_async", {R(small), S("x.sav"), R(0), R(-1)});
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordSaveLoad);
   ASSERT_EQ(g_saveLoad.size(), 2u);
   EXPECT_EQ(g_saveLoad[1].status, 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_GetFromIndex(small)->m_Data), 11), "longer text");
@@ -83,7 +81,7 @@ TEST_F(AsyncSecureTest, SaveThenLoadInLaterPasses) {
   const int32_t gone = BufferWith("q");
   Call("buffer_load_async", {R(gone), S("x.sav"), R(0), R(-1)});
   Buffer_Free(gone);
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordSaveLoad);
   ASSERT_EQ(g_saveLoad.size(), 4u);
   EXPECT_EQ(g_saveLoad[2].status, 0);
   EXPECT_EQ(g_saveLoad[3].status, 0);
@@ -103,7 +101,7 @@ TEST_F(AsyncSecureTest, Groups) {
                 .find("mixing async save and loads in the same group"),
             std::string::npos);
   const double id = Call("buffer_async_group_end").Real();
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordSaveLoad);
   ASSERT_EQ(g_saveLoad.size(), 1u);
   EXPECT_EQ(g_saveLoad[0].id, id);
   EXPECT_EQ(ReadAll(save_ / "g/first"), "12");

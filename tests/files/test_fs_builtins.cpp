@@ -135,12 +135,12 @@ TEST_F(FileSystem, ProgramsGetAnArgumentVector) {
 
 TEST_F(FileSystem, CommandLineAndEnvironment) {
   static const std::vector<std::string> params{"game", "-flag", "value"};
-  File_SetParameterSource([]() -> const std::vector<std::string>& { return params; });
+  File_Services().parameters = []() -> const std::vector<std::string>& { return params; };
   EXPECT_EQ(Call("parameter_count").Real(), 3);
   EXPECT_EQ(Call("parameter_string", {R(1)}).Text(), "-flag");
   EXPECT_EQ(Call("parameter_string", {R(-1)}).Text(), "");
   EXPECT_EQ(Call("parameter_string", {R(3)}).Text(), "");
-  File_SetParameterSource(nullptr);
+  File_Services() = FileServices{};
   setenv("VESK_FILES_TEST_VAR", "v\xC3\xA9", 1);
   EXPECT_EQ(Call("environment_get_variable", {S("VESK_FILES_TEST_VAR")}).Text(), "v\xC3\xA9");
   EXPECT_EQ(Call("environment_get_variable", {S("VESK_FILES_UNSET_VAR")}).Text(), "");

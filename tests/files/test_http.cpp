@@ -33,9 +33,9 @@ using EventMap = std::map<std::string, Field>;
 std::vector<EventMap> g_events;
 std::map<std::string, std::string> g_lastHeaders;
 
-void Record(int32_t subtype) {
+void Record(int32_t subtype, int32_t mapId) {
   if (subtype != ASYNC_HTTP) return;
-  CDS_Map* map = DS_GetMap(Async_GetLoadMapId());
+  CDS_Map* map = DS_GetMap(mapId);
   if (map == nullptr) return;
   EventMap e;
   map->ForEach([&](const CDS_MapEntry* entry) {
@@ -107,12 +107,10 @@ class HttpTest : public FilesTest {
     selfSigned_ = StartServer(work_, "self", {w + "/self.pem", w + "/self.key"});
     Http_SetCaFile((work_ / "ca.pem").c_str());
     InitBufferFunctions();
-    Async_SetEventDispatcher(Record);
   }
   static void TearDownTestSuite() {
     Http_Shutdown();
-    Async_ProcessRequests();
-    Async_SetEventDispatcher(nullptr);
+    Async_ProcessRequests(Record);
     Http_SetCaFile(nullptr);
     for (Server* s : {&plain_, &tls_, &wrongHost_, &selfSigned_}) StopServer(*s);
     std::error_code ec;
@@ -137,7 +135,7 @@ class HttpTest : public FilesTest {
   // Runs the pass until `count` final events arrived (bounded).
   static void Deliver(size_t count) {
     for (int i = 0; i < 3000 && g_events.size() < count; ++i) {
-      Async_ProcessRequests();
+      Async_ProcessRequests(Record);
       if (g_events.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(g_events.size(), count);
@@ -299,7 +297,7 @@ TEST_F(HttpTest, ASlowServerDoesNotHoldBackRequestsToAnother) {
   const double other = Call("http_get", {S(Url(tls_, "/hello", true))}).Real();
   // Bounded well below the stalls (the server ends them after 20 s).
   for (int i = 0; i < 500 && g_events.empty(); ++i) {
-    Async_ProcessRequests();
+    Async_ProcessRequests(Record);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(g_events.size(), 1u);

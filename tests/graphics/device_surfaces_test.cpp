@@ -331,11 +331,11 @@ TEST_F(DeviceSurfacesTest, TheFrameWaitsForItsTurnBeforeThePresent) {
   std::vector<GR_DeviceOp> log;
   seen = &log;
   recording = device.get();
-  GR_SetWaitFrame([] {
+  GR_Frame_Services().waitFrame = [] {
     for (const GR_DeviceCall& call : recording->calls) seen->push_back(call.op);
-  });
+  };
   GR_D3D_EndFrame(true);
-  GR_SetWaitFrame(nullptr);
+  GR_Frame_Services() = GR_FrameServices{};
   EXPECT_NE(std::find(log.begin(), log.end(), GR_DeviceOp::EndScene), log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), GR_DeviceOp::Present), log.end());
   EXPECT_EQ(device->CountCalls(GR_DeviceOp::Present), 1u);

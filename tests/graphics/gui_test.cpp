@@ -3,6 +3,7 @@
 // maps the pointer back.
 #include <gtest/gtest.h>
 
+#include "graphics/display_facts.h"
 #include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "recording_fixture.h"
@@ -15,15 +16,14 @@ class GuiLayerTest : public RecordingTest {
  protected:
   void SetUp() override {
     RecordingTest::SetUp();
-    GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-    saved_ = hooks;
-    hooks.windowSize = [](int32_t* w, int32_t* h) { *w = 1000, *h = 600; };
-    hooks.letterbox = [](int32_t* l, int32_t* t, int32_t* r, int32_t* b) { *l = 100, *t = 0, *r = 900, *b = 600; };
+    GR_DisplayFacts& display = GR_DisplayToFill();
+    display.width = 1000, display.height = 600;
+    display.keepAspect = true;
     GR_AppSurface_Reset(640, 480);
     Gui_Layer() = GuiLayer{};
   }
   void TearDown() override {
-    GR_Surface_Hooks() = saved_;
+    GR_DisplayToFill() = GR_DisplayFacts{};
     Gui_Layer() = GuiLayer{};
     RecordingTest::TearDown();
   }
@@ -38,7 +38,6 @@ class GuiLayerTest : public RecordingTest {
     const float* m = Gui_Layer().windowToGui;
     return {m[0] * wx + m[4] * wy + m[12], m[1] * wx + m[5] * wy + m[13]};
   }
-  GR_SurfaceHooks saved_;
 };
 
 using Point = std::pair<float, float>;

@@ -68,9 +68,8 @@ inline std::string& Log() {
   return log;
 }
 
-inline void RecordEvent(int32_t subtype) {
-  if (subtype != ASYNC_NETWORKING) return;
-  CDS_Map* map = DS_GetMap(Async_GetLoadMapId());
+inline void RecordEvent(int32_t mapId) {
+  CDS_Map* map = DS_GetMap(mapId);
   ASSERT_NE(map, nullptr);
   NetEvent e;
   const auto real = [map](const char* key) {
@@ -137,11 +136,11 @@ class NetTest : public ::testing::Test {
     Console_Settings().headless = true;
     Console_Settings().remoteSink = [](const char* text) { Log() += text; };
     Console_EnableDebugOutput(true);
-    Async_SetEventDispatcher(RecordEvent);
+    Network_Services().raiseEvent = RecordEvent;
   }
   void TearDown() override {
     Network_Shutdown();
-    Async_SetEventDispatcher(nullptr);
+    Network_Services() = NetServices{};
     Console_Settings().remoteSink = nullptr;
     Console_EnableDebugOutput(false);
     Timing_SetSource(nullptr);

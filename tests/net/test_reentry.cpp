@@ -9,14 +9,14 @@ namespace {
 
 class Reentry : public NetTest {};
 
-void DestroyOnFirstData(int32_t subtype) {
-  RecordEvent(subtype);
+void DestroyOnFirstData(int32_t map) {
+  RecordEvent(map);
   const NetEvent& e = Events().back();
   if (e.type == 3) CallBuiltin("network_destroy", {R(e.id)});
 }
 
-void DeleteTheBuffer(int32_t subtype) {
-  RecordEvent(subtype);
+void DeleteTheBuffer(int32_t map) {
+  RecordEvent(map);
   const NetEvent& e = Events().back();
   if (e.type == 3) {
     CallBuiltin("buffer_delete", {R(e.buffer)});
@@ -28,7 +28,7 @@ void DeleteTheBuffer(int32_t subtype) {
 TEST_F(Reentry, DestroyingTheSocketInsideItsDataEventStopsItsReading) {
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
             R"({"op":"send","split":"segment","payloads":["01","02","03"]},{"op":"wait_close"}])");
-  Async_SetEventDispatcher(DestroyOnFirstData);
+  Network_Services().raiseEvent = DestroyOnFirstData;
   const int32_t id = ConnectTo(peer);
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) > 0; })) << Log();
   for (int i = 0; i < 10; ++i) Network_Poll();
@@ -40,7 +40,7 @@ TEST_F(Reentry, DestroyingTheSocketInsideItsDataEventStopsItsReading) {
 TEST_F(Reentry, TheGameDeletingTheEventBufferKeepsItsNextBuffer) {
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
             R"({"op":"send","split":"segment","payloads":["0a0b"]},{"op":"close"}])");
-  Async_SetEventDispatcher(DeleteTheBuffer);
+  Network_Services().raiseEvent = DeleteTheBuffer;
   ConnectTo(peer);
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) == 1; })) << Log();
   EXPECT_EQ(Events().back().bytes, "0a0b");
@@ -52,10 +52,10 @@ TEST_F(Reentry, TheGameDeletingTheEventBufferKeepsItsNextBuffer) {
 TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
   const int port = FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
-  Async_SetEventDispatcher([](int32_t subtype) {
-    RecordEvent(subtype);
+  Network_Services().raiseEvent = [](int32_t map) {
+    RecordEvent(map);
     if (Events().back().type == 1) CallBuiltin("network_destroy", {R(Events().back().id)});
-  });
+  };
   Peer client(R"([{"op":"connect","port":)" + std::to_string(port) + R"(},{"op":"send_raw","hex":"ee"},{"op":"wait_close"}])");
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) == 1; })) << Log();
   EXPECT_FALSE(Network_Slot(server)->inUse);
@@ -64,6 +64,25 @@ TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
   EXPECT_EQ(Events()[1].bytes, "ee");
   Call("network_destroy", {R(clientId)});
   EXPECT_NE(client.Finish().find("closed"), std::string::npos);
+}
+
+// The events' one map is the net's own: a game that destroys it, or a restart
+// that clears every structure (after which a map of the new game can hold its
+// old id), gets a fresh one, and the game's map is never emptied.
+TEST_F(Reentry, TheEventMapIsNeverAMapOfTheGame) {
+  const int32_t first = Network_EventMap();
+  DS_MapInsertReal(first, "type", 1);
+  EXPECT_EQ(Network_EventMap(), first);  // emptied for the next event
+  EXPECT_EQ(DS_GetMap(first)->Size(), 0);
+  DS_DestroyMapId(first);
+  const int32_t second = Network_EventMap();
+  EXPECT_NE(DS_GetMap(second), nullptr);
+  DS_DestroyAll();
+  const int32_t games = DS_MapCreate();
+  DS_MapInsertReal(games, "kept", 1);
+  const int32_t third = Network_EventMap();
+  EXPECT_NE(third, games);
+  EXPECT_EQ(DS_GetMap(games)->Size(), 1);
 }
 
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {

@@ -31,8 +31,6 @@ class ObjectScriptTest : public ::testing::Test {
   void TearDown() override {
     JS_Runtime_Shutdown();
     ObjectScript_Hooks() = ObjectScriptHooks{};
-    RValue_SetMethodTest(nullptr);
-    TextForm_SetObjectToString(nullptr);
     Variable_FreeGlobalObject();
     ObjectTable_FreeAll();
     ZRObjectBase_FreePool();

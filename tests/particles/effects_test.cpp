@@ -3,20 +3,26 @@
 #include <cmath>
 
 #include "particle_fixture.h"
+#include "platform/frame_timer.h"
 
 namespace {
 
-int32_t g_roomSpeed = 30, g_fps = 30;
+int32_t g_roomSpeed = 30;
 
 class ParticleEffects : public ParticleTest {
  protected:
   void SetUp() override {
     ParticleTest::SetUp();
-    g_roomSpeed = 30, g_fps = 30;
+    g_roomSpeed = 30;
+    Game_SetRoomSpeedSource(&g_roomSpeed);  // the game's clock, as a room of that speed sets it
+    Game_SetFramesLastSecond(30);
     ParticleServices& s = Particle_Services();
-    s.roomSpeed = [] { return g_roomSpeed; };
-    s.framesPerSecond = [] { return g_fps; };
     s.roomSize = [](int32_t* w, int32_t* h) { *w = 640, *h = 480; };
+  }
+  void TearDown() override {
+    Game_SetRoomSpeedSource(nullptr);
+    Game_SetFramesLastSecond(0);
+    ParticleTest::TearDown();
   }
   static int32_t Below() { return Effect_BelowSystem(); }
   static int32_t Above() { return Effect_AboveSystem(); }
@@ -80,7 +86,8 @@ TEST_F(ParticleEffects, TheSpeedFactorScalesSpeedsAndLives) {
   const Case cases[] = {{30, 30, 1}, {60, 20, 1}, {60, 60, 0.5f}, {60, 40, 0.75f}, {60, 55, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.roomSpeed << " " << c.fps);
-    g_roomSpeed = c.roomSpeed, g_fps = c.fps;
+    g_roomSpeed = c.roomSpeed;
+    Game_SetFramesLastSecond(c.fps);
     Effect_Create(true, 0, 0, 0, 0, 0xFFFFFF);
     const Particle& burst = At(Below(), 0);
     EXPECT_FLOAT_EQ(burst.speed, 2 * c.factor);
@@ -88,6 +95,22 @@ TEST_F(ParticleEffects, TheSpeedFactorScalesSpeedsAndLives) {
     EXPECT_LT(burst.lifetime, int(std::nearbyint(15 / c.factor)));
     Effect_Clear();
   }
+}
+
+// In a second-generation game the speed the game is meant to run at is the
+// main frame timer's target (game_set_speed moves it), not a room's speed.
+TEST_F(ParticleEffects, SecondGenerationGamesScaleByTheFrameTimersTarget) {
+  Game_SettingsToFill().secondGeneration = true;
+  g_roomSpeed = 30;
+  Game_SetFramesLastSecond(60);
+  for (const auto& [target, factor] : {std::pair{60.0, 0.5f}, std::pair{30.0, 1.0f}}) {
+    FrameTimer_SetFPS(FrameTimer_Main(), target);
+    Effect_Create(true, 0, 0, 0, 0, 0xFFFFFF);
+    EXPECT_FLOAT_EQ(At(Below(), 0).speed, 2 * factor) << target;
+    Effect_Clear();
+  }
+  Game_SettingsToFill().secondGeneration = false;
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
 }
 
 TEST_F(ParticleEffects, RainFallsFromAboveTheWholeRoomWhereverItWasAsked) {

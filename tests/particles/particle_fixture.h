@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "core/random.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"

@@ -87,7 +87,7 @@ TEST_F(DisplayTest, HeadlessInitMakesTheRecordingDeviceAtTheHeaderSize) {
   EXPECT_EQ(Device()->swapInterval, 1);  // vertical sync from the header
   EXPECT_EQ(GR_GetViewport().width, 800);
   EXPECT_EQ(GR_GetViewport().height, 600);
-  EXPECT_TRUE(Display_State().keepAspect);
+  EXPECT_TRUE(GR_Display().keepAspect);
 }
 
 // A reset of the device (a window resize) keeps the header's interpolation

@@ -22,11 +22,11 @@ class PlatformConstants : public ::testing::TestWithParam<bool> {
     saved_ = Runner_Config().header.secondGeneration;
     Runner_Config().header.secondGeneration = GetParam();
     Code_Constant_Clear();
-    Code_Constant_SetPlatformHook(Platform_AddConstants);
+    Code_Constant_Sources().platformConstants = Platform_AddConstants;
     Code_Constant_AddBuiltins(GetParam(), false);
   }
   void TearDown() override {
-    Code_Constant_SetPlatformHook(nullptr);
+    Code_Constant_Sources().platformConstants = nullptr;
     Code_Constant_Clear();
     Runner_Config().header.secondGeneration = saved_;
   }

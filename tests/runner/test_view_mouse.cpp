@@ -14,11 +14,11 @@ namespace {
 class ViewMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DisplayState& display = Display_State();
+    GR_DisplayFacts& display = GR_DisplayToFill();
     saved_ = display;
     savedSurface_ = GR_AppSurface();
-    display.clientWidth = 320;
-    display.clientHeight = 240;
+    display.width = 320;
+    display.height = 240;
     display.keepAspect = false;
     GR_AppSurface_Reset(320, 240);
     room_.width = 640;
@@ -27,7 +27,7 @@ class ViewMouseTest : public ::testing::Test {
   void TearDown() override {
     Room_SetCurrent(-1, nullptr);
     GR_Views_Update();  // the port scale back to 1
-    Display_State() = saved_;
+    GR_DisplayToFill() = saved_;
     GR_AppSurface() = savedSurface_;
   }
   void View(int slot, float x, float y, float w, float h, int px, int py, int pw, int ph, float angle = 0) {
@@ -45,7 +45,7 @@ class ViewMouseTest : public ::testing::Test {
   }
 
   CRoom room_;
-  DisplayState saved_;
+  GR_DisplayFacts saved_;
   GR_AppSurfaceState savedSurface_;
 };
 

@@ -54,12 +54,12 @@ class GameFolderWithLibrary : public ConsoleLines {
     ConsoleLines::SetUp();
     GameFolder() = dir_ / "";
     std::filesystem::copy_file(VESK_TEST_LIBRARY, dir_ / "testlib.so");
-    DLL_SetFolderSource([] { return GameFolder(); });
+    DLL_Services().gameFolder = [] { return GameFolder(); };
   }
   void TearDown() override {
     DLL_FreeAll();
     DLL_SetCallsBlocked(false);
-    DLL_SetFolderSource(nullptr);
+    DLL_Services() = DLLServices{};
     ConsoleLines::TearDown();
   }
   testing_support::ScratchDir dir_;

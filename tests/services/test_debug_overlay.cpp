@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/display_facts.h"
 #include "services_fixture.h"
 #include "stdlib/builtins_misc.h"
 
@@ -38,10 +39,8 @@ class DebugOverlay : public services_test::ConsoleLines {
     s = DebugOverlaySources{};
     s.now = [] { return g_clock; };
     s.presentTime = [] { return g_present; };
-    s.baseWidth = [] { return 640; };
-    s.baseHeight = [] { return 480; };
-    s.drawSize = [](int32_t* w, int32_t* h) { *w = 640, *h = 480; };
-    s.areaSize = [](int32_t* w, int32_t* h) { *w = 640, *h = 480; };
+    // A 640 x 480 window and game area, no room.
+    GR_DisplayToFill().width = 640, GR_DisplayToFill().height = 480;
     s.mouse = [](int32_t* x, int32_t* y) {
       *x = g_mouseX, *y = g_mouseY;
       return g_press;
@@ -73,6 +72,7 @@ class DebugOverlay : public services_test::ConsoleLines {
     DebugOverlay_Draw() = saved_;
     Debug_TextHooks() = DebugTextHooks{};
     DebugOverlay_Sources() = DebugOverlaySources{};
+    GR_DisplayToFill() = GR_DisplayFacts{};
     DebugOverlay_Flags() = 0;
     ConsoleLines::TearDown();
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "platform/window.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
@@ -446,10 +447,11 @@ TEST_F(PlatformBuiltins, UrlsReachTheOpenerAsOneArgument) {
 }
 
 TEST_F(PlatformBuiltins, GuiSizeAndVirtualKeys) {
-  Platform_Services().windowSize = [](int32_t* w, int32_t* h) {
-    *w = 640;
-    *h = 480;
-  };
+  WindowDef window = Window_DefaultDef();
+  window.backend = "dummy";
+  window.width = 640;
+  window.height = 480;
+  ASSERT_TRUE(Window_Create(window));
   CallBuiltin("display_set_gui_size", {Value(800.0), Value(600.0)});
   EXPECT_EQ(CallBuiltinReal("display_get_gui_width", std::vector<double>{}), 800.0);
   CallBuiltin("display_set_gui_maximise", {Value(2.0)});
@@ -457,7 +459,7 @@ TEST_F(PlatformBuiltins, GuiSizeAndVirtualKeys) {
   EXPECT_EQ(Gui_Layer().scaleX, 2.0f);
   EXPECT_EQ(Gui_Layer().scaleY, 1.0f);
   EXPECT_EQ(Gui_Layer().offsetX, kGuiNoOffset);
-  Platform_Services().windowSize = nullptr;
+  Window_Destroy();
 
   EXPECT_EQ(CallBuiltinReal("device_mouse_raw_x", std::vector<double>{10.0}), 0.0);
   EXPECT_TRUE(CallBuiltin("device_mouse_x_to_gui", {Value(10.0)}).IsUndefined());

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "assets/sprite.h"
+#include "core/game_settings.h"
+#include "platform/frame_timer.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {
@@ -28,14 +30,12 @@ const char* kJson = R"({
 class SkeletonRecord : public testing::Test {
  protected:
   void SetUp() override {
-    Skeleton_SetRateSource([] { return 30; });
     std::string error;
     ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error)) << error;
     data = skel::SkeletonJson_Read(kJson, atlas, &error);
     ASSERT_NE(data, nullptr) << error;
     record = std::make_unique<CSkeletonInstance>(data.get());
   }
-  void TearDown() override { Skeleton_SetRateSource(nullptr); }
 
   float TrackTime() const { return record->state.Track(0)->time; }
 
@@ -75,6 +75,25 @@ TEST_F(SkeletonRecord, FramesStepTheAnimationForwardAndBack) {
     record->Update(s.to, 1, 0, 1, 1, 0, nullptr);  // x changes, so it poses
     EXPECT_NEAR(TrackTime() - before, s.seconds, 1e-5);
   }
+}
+
+// Frames count by the game's clock: with no room 30 a second; in a
+// second-generation game the main frame timer's target, whatever the frames
+// the loop measured.
+TEST_F(SkeletonRecord, FrameCountsFollowTheGamesClock) {
+  EXPECT_EQ(record->GetAnimationFrames("walk"), 30);
+  Game_SettingsToFill().secondGeneration = true;
+  FrameTimer_SetFPS(FrameTimer_Main(), 60);
+  Game_SetFramesLastSecond(12);
+  EXPECT_EQ(record->GetAnimationFrames("walk"), 60);
+  EXPECT_EQ(record->GetFrameCount(0), 60);
+  Game_SettingsToFill().secondGeneration = false;
+  FrameTimer_SetFPS(FrameTimer_Main(), 0);
+  Game_SetFramesLastSecond(0);
+  const int32_t roomSpeed = 45;
+  Game_SetRoomSpeedSource(&roomSpeed);
+  EXPECT_EQ(record->GetAnimationFrames("walk"), 45);
+  Game_SetRoomSpeedSource(nullptr);
 }
 
 TEST_F(SkeletonRecord, TrackFramesWrapAndMarkTheRecord) {

@@ -65,10 +65,9 @@ inline std::map<std::string, std::string> MapKeys(int32_t id) {
   return keys;
 }
 
-inline void RecordEvent(int32_t subtype) {
+inline void RecordEvent(int32_t subtype, int32_t map) {
   Event event;
   event.subtype = subtype;
-  const int32_t map = Async_GetLoadMapId();
   event.keys = MapKeys(map);
   if (CDS_Map* m = DS_GetMap(map)) {
     Value key("results_list");
@@ -98,12 +97,10 @@ class SteamTest : public ::testing::Test {
     Steam_SetLibraryLoader(LoadFakeSteam);
     // A negative app id asks for the service without writing the app id file.
     Steam_Settings().appId = [] { return -1; };
-    Async_SetEventDispatcher(RecordEvent);
   }
   void TearDown() override {
     Steam_ResetForTests();
-    Async_ProcessRequests();  // what the shut-down completed goes
-    Async_SetEventDispatcher(nullptr);
+    Async_ProcessRequests(RecordEvent);  // what the shut-down completed goes
     Steam_SetLibraryLoader(nullptr);
     Steam_Settings() = SteamSettings{};
     Fake() = nullptr;
@@ -123,7 +120,7 @@ class SteamTest : public ::testing::Test {
   void Frame() {
     if (Fake() != nullptr) Fake()->Advance(Fake()->delay);
     Steam_Update();
-    Async_ProcessRequests();
+    Async_ProcessRequests(RecordEvent);
   }
   static bool Logged(const std::string& text) { return ConsoleText().find(text) != std::string::npos; }
   static const Event* LastEvent(const std::string& type) {

@@ -146,7 +146,7 @@ TEST_F(SteamOffline, AppIdZeroLoadsNothingAndEveryBuiltinAnswersAsWithoutTheStor
   }
   ExpectRegisteredInOrder(names);
   EXPECT_TRUE(Events().empty());
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   EXPECT_TRUE(Events().empty());
 }
 

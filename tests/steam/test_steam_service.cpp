@@ -149,7 +149,7 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
   const double known = CallBuiltinReal("steam_get_user_persona_name", {I64(99)});
   const double unknown = CallBuiltinReal("steam_get_user_persona_name", {I64(98)});
   EXPECT_GT(unknown, known);
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].keys, (std::map<std::string, std::string>{{"event_type", "user_persona_name"},
                                                                    {"id", std::to_string(int(known))},

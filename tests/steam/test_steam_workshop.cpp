@@ -35,7 +35,7 @@ Event QueryPage(int page) {
   Events().clear();
   Fake()->Advance(Fake()->delay);
   Steam_Update();
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   EXPECT_EQ(Events().size(), 1u);
   if (Events().empty()) return Event{};
   EXPECT_EQ(Events()[0]["id"], std::to_string(int(id)));
@@ -95,7 +95,7 @@ TEST_F(SteamWorkshop, AnInstalledItemsFolderIsWhitelistedBeforeItsEvent) {
   EXPECT_TRUE(FileWhitelist_Contains(FileBundleWhitelist, "/workshop/content/480/31/level.dat"));
   EXPECT_TRUE(Logged("Adding Workshop Item to whitelist: /workshop/content/480/31\n"));
   EXPECT_TRUE(Events().empty());
-  Async_ProcessRequests();
+  Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0]["event_type"], "ugc_item_installed");
   EXPECT_EQ(Events()[0]["published_file_id"], "i64:31");

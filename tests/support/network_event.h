@@ -13,6 +13,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
+#include "net/net.h"
 #include "world/event_names.h"
 #include "world/events.h"
 
@@ -35,13 +36,7 @@ inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> paylo
   const uint64_t serial = buffer->m_Serial;
 
   // The poll's one map, emptied and filled again for every event.
-  int32_t map = Network_GetEventMapId();
-  if (map < 0 || DS_GetMap(map) == nullptr) {
-    map = DS_MapCreate();
-    Network_SetEventMapId(map);
-  } else {
-    DS_MapClear(map);
-  }
+  const int32_t map = Network_EventMap();
   DS_MapInsertReal(map, "type", event.type);
   DS_MapInsertReal(map, "id", event.socket);
   DS_MapInsertReal(map, "buffer", bufferId);
@@ -49,12 +44,10 @@ inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> paylo
   DS_MapInsertString(map, "ip", event.ip.c_str());
   DS_MapInsertReal(map, "port", event.port);
 
-  Async_SetLoadMapId(map);
   const int32_t saved = Async_Load();
   Async_Load() = map;
   Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ASYNC_NETWORKING);
   Async_Load() = saved;
-  Async_SetLoadMapId(-1);
 
   const IBuffer* now = Buffer_GetFromIndex(bufferId);
   const bool kept = now != nullptr && now->m_Serial == serial;

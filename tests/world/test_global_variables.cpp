@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/game_settings.h"
 #include "core/script_args.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"
@@ -172,6 +173,11 @@ TEST_F(GlobalVariablesTest, SecondGenerationRoomSpeedIsTheMainFrameTimer) {
   FrameTimer_SetFPS(FrameTimer_Main(), 0);
   current->speed = 40;
   EXPECT_EQ(Real("room_speed"), 40);
+  // With no room current the game's clock counts 30 a second, but there is
+  // no room speed to read.
+  Room_SetCurrent(-1, nullptr);
+  EXPECT_EQ(Game_FrameRate(), 30);
+  EXPECT_EQ(Real("room_speed"), 0);
 }
 
 TEST_F(GlobalVariablesTest, ResetForGameKeepsHealthAndCaptions) {

@@ -302,11 +302,11 @@ class ExternalFunctions : public MiscWorldBuiltins {
     fclose(f);
     const std::string command = "cc -shared -fPIC -o " + g_libraryFolder + "/ext.so " + source;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    DLL_SetFolderSource([] { return g_libraryFolder; });
+    DLL_Services().gameFolder = [] { return g_libraryFolder; };
   }
   void TearDown() override {
     DLL_FreeAll();
-    DLL_SetFolderSource(nullptr);
+    DLL_Services() = DLLServices{};
     std::system(("rm -rf " + g_libraryFolder).c_str());
     MiscWorldBuiltins::TearDown();
   }

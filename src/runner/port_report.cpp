@@ -1,0 +1,161 @@
+// The start-up report of the areas' ports: every port of every area's list,
+// and the few hooks that are still set through a function of their own.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/code.h"
+#include "core/console.h"
+#include "core/constants.h"
+#include "core/dll_functions.h"
+#include "core/error.h"
+#include "core/object_base.h"
+#include "core/object_gc.h"
+#include "core/script.h"
+#include "core/variables.h"
+#include "data/buffer.h"
+#include "debugger/debugger.h"
+#include "ds/async.h"
+#include "files/files.h"
+#include "graphics/frame.h"
+#include "graphics/graphics_builtins.h"
+#include "graphics/surface.h"
+#include "input/input.h"
+#include "net/net.h"
+#include "particles/particles.h"
+#include "platform/process.h"
+#include "platform/timing.h"
+#include "platform/window.h"
+#include "runner/frame.h"
+#include "runner/loader.h"
+#include "runner/wiring.h"
+#include "savegame/savegame.h"
+#include "services/debug_overlay.h"
+#include "services/dialogs.h"
+#include "services/highscore.h"
+#include "services/profiler.h"
+#include "services/services.h"
+#include "services/usage_report.h"
+#include "steam/steam.h"
+#include "vm/debugger.h"
+#include "vm/vm.h"
+#include "world/builtins_instance.h"
+#include "world/commands.h"
+#include "world/global_variables.h"
+#include "world/instance.h"
+#include "world/instance_variables.h"
+#include "world/layers.h"
+#include "world/motion_grid.h"
+#include "world/physics_hooks.h"
+#include "world/physics_variables.h"
+#include "world/room.h"
+#include "world/skeleton_hooks.h"
+#include "world/timeline.h"
+#include "world/world_run.h"
+
+namespace {
+
+// Hooks set through a function of their own rather than declared in a list.
+struct HookCheck {
+  const char* area;
+  const char* name;
+  bool (*bound)();
+};
+
+const HookCheck kHooks[] = {
+    {"code", "interpreter", Code_InterpreterInstalled},
+    {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
+    // The window's own hooks (the platform layer sits below the port lists).
+    {"window", "hooks", [] { return Window_Hooks() != nullptr; }},
+    {"window", "input", [] { return Window_Input() != nullptr; }},
+    {"timing", "messagePump", Timing_MessagePumpBound},
+};
+
+template <typename List>
+void Append(std::vector<PortStatus>& ports, const List& list) {
+  ports.insert(ports.end(), list.begin(), list.end());
+}
+
+}  // namespace
+
+std::vector<PortStatus> Runner_Ports() {
+  std::vector<PortStatus> ports;
+  // Core.
+  Append(ports, VESK_PORTS_STATUS(ERROR_PORTS, "error", Error_Names()));
+  Append(ports, VESK_PORTS_STATUS(CONSTANT_PORTS, "constants", Code_Constant_Sources()));
+  Append(ports, VESK_PORTS_STATUS(OBJECT_SCRIPT_PORTS, "objectScript", ObjectScript_Hooks()));
+  Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
+  Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
+  Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
+  Append(ports, VESK_PORTS_STATUS(DLL_PORTS, "extensions", DLL_Services()));
+  // World.
+  Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
+  Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
+  Append(ports, VESK_PORTS_STATUS(INSTANCE_VARIABLE_PORTS, "instanceVariables", InstanceVariable_Sources()));
+  Append(ports, VESK_PORTS_STATUS(PATH_PORTS, "paths", Path_Services()));
+  Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
+  Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
+  Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));
+  Append(ports, VESK_PORTS_STATUS(COMMAND_PORTS, "commands", Command_Services()));
+  Append(ports, VESK_PORTS_STATUS(LAYER_PARTICLE_PORTS, "layers", Layer_ParticleHooks()));
+  Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
+  Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));
+  Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
+  // Buffers and the queue of asynchronous results, the network, drawing, particles.
+  Append(ports, VESK_PORTS_STATUS(ASYNC_PORTS, "async", Async_Services()));
+  Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
+  Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
+  Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
+  Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
+  Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
+  Append(ports, VESK_PORTS_STATUS(FILE_PORTS, "files", File_Services()));
+  Append(ports, VESK_PORTS_STATUS(PARTICLE_PORTS, "particles", Particle_Services()));
+  Append(ports, VESK_PORTS_STATUS(PARTICLE_LAYER_PORTS, "particleLayers", Particle_Services().layers));
+  // Input, the interpreter's debugger, the remote debugger.
+  Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
+  Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));
+  Append(ports, VESK_PORTS_STATUS(VM_DEBUGGER_PORTS, "vmDebugger", VM_DebuggerHooks()));
+  Append(ports, VESK_PORTS_STATUS(DEBUGGER_PORTS, "debugger", Debugger_Services()));
+  // Services, saved games, the store.
+  Append(ports, VESK_PORTS_STATUS(PLATFORM_PORTS, "platform", Platform_Services()));
+  Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
+  Append(ports, VESK_PORTS_STATUS(HIGHSCORE_TEXT_PORTS, "highscore", HighScore_TextHooks()));
+  Append(ports, VESK_PORTS_STATUS(PROFILER_PORTS, "profiler", Profiler_Sources()));
+  Append(ports, VESK_PORTS_STATUS(DEBUG_OVERLAY_PORTS, "overlay", DebugOverlay_Sources()));
+  Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
+  Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));
+  Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
+  Append(ports, VESK_PORTS_STATUS(STEAM_PORTS, "steam", Steam_Settings()));
+  // The runner's own: the loader and the frame.
+  Append(ports, VESK_PORTS_STATUS(LOADER_OBJECT_SCRIPT_PORTS, "loader", Loader_ObjectScriptHooks()));
+  Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
+  for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
+  return ports;
+}
+
+std::vector<std::string> Runner_UnboundHooks() {
+  std::vector<std::string> unbound;
+  for (const PortStatus& port : Runner_Ports()) {
+    if (port.bound) continue;
+    std::string line = port.area != nullptr ? std::string(port.area) + "." + port.name : port.name;
+    if (port.planned != nullptr) line += std::string(" (planned: ") + port.planned + ")";
+    unbound.push_back(line);
+  }
+  return unbound;
+}
+
+void Runner_ReportUnboundHooks() {
+  const std::vector<std::string> unbound = Runner_UnboundHooks();
+  DebugConsole()->Output("Unbound hooks: %d\n", int(unbound.size()));
+  for (const std::string& line : unbound) DebugConsole()->Output("\t%s\n", line.c_str());
+#ifndef NDEBUG
+  // A port that no one binds and no planned area will is a wiring mistake:
+  // debug builds (every test run among them) stop here rather than run a
+  // game that silently skips it.
+  for (const std::string& line : unbound) {
+    if (line.find(" (planned: ") != std::string::npos) continue;
+    std::fprintf(stderr, "The runner's wiring leaves %s unbound\n", line.c_str());
+    Process_Exit(1);
+  }
+#endif
+}

@@ -1,0 +1,48 @@
+// What the scene gives the areas below it: the cameras of rooms and the
+// particle systems that are elements of their layers, which the world's room
+// changes and the particle builtins reach through their ports, and the room
+// facts that the drawing builtins and the effects read.
+#include "graphics/graphics_builtins.h"
+#include "graphics/surface.h"
+#include "particles/particles.h"
+#include "scene/camera.h"
+#include "scene/scene.h"
+#include "world/layers.h"
+#include "world/room.h"
+
+void Scene_BindServices() {
+  // Run-time rooms copy their views' cameras and give them back; room start
+  // and end reach the camera manager and the layers' particle systems.
+  RoomServices& rooms = Room_Services();
+  rooms.cloneCamera = [](int32_t id) {
+    const CCamera* copy = Camera_Manager().Clone(id);
+    return copy != nullptr ? copy->id : -1;
+  };
+  rooms.destroyCamera = [](int32_t id) { Camera_Manager().Destroy(id); };
+  rooms.roomStarted = [] {
+    Camera_Manager().OnRoomStart();
+    ParticleSystem_AttachElements();
+  };
+  rooms.roomEnding = [] {
+    Camera_Manager().OnRoomEnd();
+    ParticleSystem_DetachElements();
+  };
+  // A layer's particle-system element draws its system when the system
+  // draws automatically; in rooms with layers each system is such an element.
+  Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
+  ParticleLayerServices& layers = Particle_Services().layers;
+  layers.findLayer = Layer_FindLayerArgument;
+  layers.layerDepth = Layer_TargetLayerDepth;
+  layers.targetIsCurrent = Layer_TargetIsCurrent;
+  layers.attachToLayer = Layer_AttachParticleSystem;
+  layers.attachAtDepth = Layer_AttachParticleSystemAtDepth;
+  layers.removeElement = Layer_RemoveParticleSystemElement;
+  // The room the effects are placed in and the drawing builtins tile over.
+  Particle_Services().roomSize = Scene_RoomSize;
+  GR_Surface_Hooks().roomSize = Scene_RoomSize;
+  // What the sprite drawing builtins read of instances, rooms and paths.
+  GraphicsWorldSource& world = Graphics_WorldSource();
+  world.instanceImage = Scene_InstanceImage;
+  world.roomSize = Scene_RoomSize;
+  world.drawPath = Scene_DrawPath;
+}
