@@ -4,10 +4,12 @@ behaviour step, its movement against the world's blocks, its drawing with
 the hats and its animation end. Until the server's monster messages create
 and change monsters, the tests create them and set what those handlers set,
 as the handlers will."""
+import math
 import unittest
 
 from monster_table import definition, row
 from session import InTheWorld
+from test_monster_messages import action
 
 CLIENT = "obj_client"
 SERVER_EVENT = 14
@@ -379,6 +381,24 @@ class Monsters(InTheWorld):
         g.step()
         self.assertLess(g.get(knocked, "x") - FIELD_X, 1000 * 1e9)
         self.assertLessEqual(g.get(falling, "y") - FIELD_Y, 1000)
+
+    def test_speeds_that_are_no_number_move_nothing(self):
+        """The server's MONSTER_ACTION "i" sets both speeds from its texts;
+        "nan" gives speeds that are no number, which run no pixel pass."""
+        g = self.game
+        monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="nanny")
+        self.ground(FIELD_X - 200, FIELD_Y + 32)
+        g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
+        x, y = self.get(monster, "x", "y")
+        g.inject(action("nanny", "i", "nan:nan"))
+        self.assertTrue(math.isnan(g.call("none", "real", "nan")))  # what the texts become
+        # The frame that took the message ran no pass over them, and the
+        # standing monster's own step and landing make numbers of them again.
+        self.assertEqual(self.get(monster, "x", "y"), (x, y))
+        self.assertFalse(any(math.isnan(g.get(monster, v)) for v in ("hspd", "vspd")))
+        g.step(3)
+        self.assertEqual(self.get(monster, "x", "y"), (x, y))
+        self.assertNotIn("ERROR", g.log())
 
     # --- drawing ------------------------------------------------------------
 
