@@ -678,11 +678,27 @@ class PlayerStep(InTheWorld):
             g.step()
             self.key_up(CTRL)
 
-        # The spawn save, then the state save with the windows' slots.
+        # The spawn save, then the state save with the windows' slots, the
+        # gold collected since the last save (then back to 0), the credits
+        # and the combo bar.
+        self.set("csg", 25)
+        self.set("credits", 7)
         saves = [m for m in self.sent_by(ctrl) if m[0] in (SAVE_SPAWN, SAVE_STATE)]
         self.assertEqual([m[0] for m in saves], [SAVE_SPAWN, SAVE_STATE])
         self.assertEqual(saves[0], struct.pack("<BB", SAVE_SPAWN, 3))
-        self.assertTrue(saves[1].endswith(b"_eop\0"))
+        state = saves[1]
+        equipment_end = state.index(b"\0", 1)
+        self.assertTrue(state[1:equipment_end].endswith(b"__eo"))
+        gold, credits, _, _ = struct.unpack_from("<IIBB", state, equipment_end + 1)
+        fields = texts(state, equipment_end + 11)
+        self.assertEqual((gold, credits, self.get("csg")), (25, 7, 0))
+        self.assertEqual(len(fields), 7)  # hotbar, consumables, settings, cosmetics, bar, keys, end
+        bar = [g.get(str(slot), "sprite") for slot in self.bar[1:]]
+        keys = [g.get("obj_client", "combo_key%d" % n) for n in range(1, 6)]
+        self.assertEqual(fields[3].split(":")[0], self.get("mount"))
+        self.assertEqual(fields[4], ":".join(bar))
+        self.assertEqual(fields[5].split(":")[:5], keys)
+        self.assertEqual(fields[6], "_eop")
         self.destroy(flag)
         self.placed.remove(flag)
         # The Zudir shop serves level 100 only; below it the last hint stays.
