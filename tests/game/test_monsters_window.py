@@ -53,19 +53,20 @@ class MonstersOnScreen(unittest.TestCase):
 
         (gx, gy), (hx, hy), (bx, by) = positions
         sky = pixel(hx + 16, hy + 100)
-        # Every picture here is 32 x 32 with its origin at its top left; the
-        # hat sits above the body.
-        body, hat = pixel(gx + 16, gy + 16), pixel(hats[0][0] + 16, hats[0][1] + 8)
+        # Every picture here is 32 x 32 with its origin at its top left, a
+        # fill inside a border with its frame number in the middle: the
+        # pixels read are the fill's.
+        body, hat = pixel(gx + 5, gy + 5), pixel(hats[0][0] + 5, hats[0][1] + 5)
         self.assertNotEqual(body, sky)
         self.assertNotEqual(hat, sky)
         self.assertNotEqual(hat, body)
         # The hit body is half its colour and half the sky; its hat is whole.
-        half = pixel(hx + 16, hy + 16)
+        half = pixel(hx + 5, hy + 5)
         for mixed, whole, behind in zip(half, body, sky):
             self.assertLessEqual(abs(mixed - (whole + behind) / 2), 2, (half, body, sky))
-        self.assertEqual(pixel(hats[1][0] + 16, hats[1][1] + 8), hat)
+        self.assertEqual(pixel(hats[1][0] + 5, hats[1][1] + 5), hat)
         # The ball shows, under its shadow.
-        self.assertNotEqual(pixel(bx + 16, by + 16), sky)
+        self.assertNotEqual(pixel(bx + 5, by + 5), sky)
 
 
 if __name__ == "__main__":
