@@ -777,6 +777,16 @@ class PlayerStep(InTheWorld):
         gone(merchant)
         frame()  # nothing near: the shop closes
         self.assertEqual((hint(), self.get("shopping"), self.get("shopid")), ("", 0, 0))
+        # A merchant of a kind the client does not know has no name and no
+        # stock: its store opens empty and nameless.
+        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, SKY[1]))
+        odd = g.get("obj_client", "mti")
+        self.placed.append(odd)
+        self.sent_by(ctrl())
+        g.step(2)  # the store draws
+        self.assertEqual((self.get("shopping"), g.get(str(odd), "name")), (1, ""))
+        gone(odd)
+        frame()
         # An action block under the character answers the keyboard's CTRL
         # only, and only for the action it asks for.
         left, top = self.get("bbox_left"), self.get("bbox_top")
