@@ -129,7 +129,8 @@ void MakeTheClient() {
   Variable_SetGlobal(Code_Variable_Find("client"), ARRAY_INDEX_NONE, &client);
   // What the login stores that the player's creation and its sky read.
   SetGlobalText("data_one", "0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--");
-  for (const char* text : {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection"})
+  for (const char* text :
+       {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection", "emote_info", "data_eleven"})
     SetGlobalText(text, "");
   SetGlobalText("guip2", "20_120_20_420_300_120_600_120");
   for (const char* number : {"replay_level", "clouds", "particles", "spawn_x", "spawn_y"}) {

@@ -25,8 +25,8 @@ struct HatStyle {
   int8_t defeated_x[4], defeated_y[4];
 };
 
-// Worn hats by sprite name. The staff hats that share the row of
-// "spr_gmhelm" join it with the authored item data.
+// Worn hats by sprite name; the four staff hats after "spr_gmhelm"
+// share its row.
 inline constexpr HatStyle kWornHats[] = {
     {"spr_bithat", 0, -6, {0, 0, 0, 1}, {0, 0, 0, 0}},
     {"spr_strawhat", 0, -1, {1, 1, 2, 3}, {0, 0, 1, 0}},
@@ -40,6 +40,10 @@ inline constexpr HatStyle kWornHats[] = {
     {"spr_fighterheadband", -2, -2, {1, 1, 2, 3}, {0, 0, 1, 0}},
     {"spr_foxears", -2, 9, {1, 1, 4, 6}, {0, 0, 0, 0}},
     {"spr_gmhelm", -1, -3, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"spr_modhelm", -1, -3, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"spr_gmcrown", -1, -3, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"spr_adminhelm", -1, -3, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"spr_devhelm", -1, -3, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"spr_hairband", 0, -2, {1, 1, 2, 3}, {0, 0, 0, 0}},
     {"spr_hardhat", 2, 0, {0, 1, 2, 3}, {0, 0, 1, 0}},
     {"spr_headphones", -1, -1, {1, 1, 2, 3}, {0, 0, 1, 0}},

@@ -14,6 +14,7 @@
 #include "scripts/hit_images.h"
 #include "systems/effect_groups.h"
 #include "systems/game_code.h"
+#include "systems/motion.h"
 
 namespace game {
 
@@ -24,10 +25,6 @@ namespace {
 
 constexpr double kFireDepth = -999990;  // in front of everything else
 constexpr double kBelowTheWorld = 10000;
-// A pixel loop makes at most this many passes: a speed that has grown
-// without end still ends the frame in time.
-constexpr int kMaxPasses = 1000;
-
 // The fire of the players' Makes Fire emote, with larger flames.
 consteval ParticleLook Flame() {
   ParticleLook look = PlayerLook("makesfire_part", "firestarter_part");
@@ -117,7 +114,7 @@ void Break(Me me, const char* away, bool ends) {
 // image with nothing in the way travels |hspd| + (|hspd| - 1) + ... pixels.
 void Sideways(Me me, const Bounce& bounce) {
   me[u] = abs(me[hspd]);
-  for (int pass = 0; me[u] > 0 && pass < kMaxPasses; ++pass) {
+  for (int pass = 0; me[u] > 0 && pass < kMostPixelPasses; ++pass) {
     if (me[hspd] > 0) {
       const Value probe = me[x] + ceil(me[u]);
       if (place_meeting(probe, me[y], obj_step_on) || place_meeting(probe, me[y], obj_wall)) {
@@ -156,7 +153,7 @@ void Landed(Me me, const Bounce& bounce) {
 
 // One pixel at a time, as many as the speed at the start of the pass.
 void Vertical(Me me, const Bounce& bounce) {
-  const int steps = int(std::min<double>(whole(abs(me[vspd])), kMaxPasses));
+  const int steps = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
   for (int step = 0; step < steps; ++step) {
     const Value dy = sign(me[vspd]);
     if (me[vspd] >= 0) {

@@ -2,7 +2,9 @@
 // (the prompt_drawgui script) and user event 0, which carries the answer out
 // according to `calling` and clears the dialog for the next question.
 #include "scripts/chat_log.h"
+#include "scripts/circle_requests.h"
 #include "scripts/equip_requests.h"
+#include "scripts/formatting.h"
 #include "scripts/prompt.h"
 #include "scripts/requests.h"
 #include "scripts/save_messages.h"
@@ -14,7 +16,7 @@ GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width
           height, startx, starty, calling, input_text, extra_info_one, extra_info_two, button_text_ok,
           color_background, color_input_background, color_input_highlight, color_input_text,
           color_button_background, color_button_text, color_button_hover, answer, timer_remaining,
-          timer_remaining_percent, storage);
+          timer_remaining_percent, storage, circle, character, waiting, last_iwheel);
 
 GAME_EVENT(obj_prompt, Create, 0) {
   me[type] = "yesno";
@@ -73,31 +75,49 @@ struct Question {
   void (*answer)(Me me, bool yes);
 };
 
-// The circle questions answer through the circle scripts, which come with
-// the circles: until then their answers are only cleared.
+// A circle question's yes goes to the server as the circle request it asks
+// for; the shop waits for the server's answer to a purchase.
+void circle_member_action(Me me, bool yes, const char* action) {
+  if (yes) circle_action(action, of(obj_player)[circle], me[extra_info_one]);
+}
+
+void circle_purchase(Me me, bool yes, int list) {
+  if (!yes) return;
+  circle_shop_purchase(list, string(me[extra_info_one]), real(me[extra_info_two]));
+  of(obj_circleshop)[waiting] = 1;
+}
+
 const Question kQuestions[] = {
-    // (The typed name, trimmed, of three characters or more goes out as
-    // circle_action("create", name, last_iwheel) here.)
-    {"circlecreate", [](Me, bool) {}},
+    // The typed name, trimmed, founds a circle with the player last picked
+    // on the wheel once it is three characters or more. Only the confirm
+    // button answers with a text: CANCEL (the number 0) founds nothing,
+    // whatever was typed.
+    {"circlecreate",
+     [](Me me, bool) {
+       if (!me[answer].IsString()) return;
+       me[answer] = trim_text(me[input_text]);
+       if (string_length(string(me[answer])) > 2) {
+         circle_action("create", string(me[answer]), string(global[last_iwheel]));
+       }
+     }},
     {"circlecreatesecond", [](Me, bool yes) { prompt_response("create", yes ? 1 : 0); }},
-    // (circle_action("invite", extra_info_one, extra_info_two) on a yes.)
-    {"circleinvite", [](Me, bool) {}},
+    {"circleinvite",
+     [](Me me, bool yes) {
+       if (yes) circle_action("invite", string(me[extra_info_one]), string(me[extra_info_two]));
+     }},
     {"circleinvited", [](Me, bool yes) { prompt_response("invite", yes ? 1 : 0); }},
-    // (circle_action("kick" / "promote" / "demote", circle, extra_info_one)
-    // on a yes.)
-    {"circlekick", [](Me, bool) {}},
-    {"circlepromote", [](Me, bool) {}},
-    {"circledemote", [](Me, bool) {}},
-    // (circle_action("leave", circle, character) on a yes, before the line.)
+    {"circlekick", [](Me me, bool yes) { circle_member_action(me, yes, "kick"); }},
+    {"circlepromote", [](Me me, bool yes) { circle_member_action(me, yes, "promote"); }},
+    {"circledemote", [](Me me, bool yes) { circle_member_action(me, yes, "demote"); }},
     {"circleleave",
      [](Me me, bool yes) {
-       if (yes) display_chat("", 2, "You left " + string(me[extra_info_one]));
+       if (!yes) return;
+       circle_action("leave", of(obj_player)[circle], of(obj_player)[character]);
+       display_chat("", 2, "You left " + string(me[extra_info_one]));
      }},
-    // (circle_shop_purchase(n, extra_info_one, real(extra_info_two)), then
-    // obj_circleshop.waiting = 1, on a yes.)
-    {"circleshop1", [](Me, bool) {}},
-    {"circleshop2", [](Me, bool) {}},
-    {"circleshop3", [](Me, bool) {}},
+    {"circleshop1", [](Me me, bool yes) { circle_purchase(me, yes, 1); }},
+    {"circleshop2", [](Me me, bool yes) { circle_purchase(me, yes, 2); }},
+    {"circleshop3", [](Me me, bool yes) { circle_purchase(me, yes, 3); }},
     {"hatfuse1",
      [](Me me, bool yes) {
        if (yes) fuse_hats(me[extra_info_one], me[extra_info_two]);

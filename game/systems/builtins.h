@@ -37,6 +37,7 @@
   X(chr)                         \
   X(clamp)                       \
   X(collision_rectangle)         \
+  X(cos)                         \
   X(d3d_set_fog)                 \
   X(date_current_datetime)       \
   X(date_inc_second)             \
@@ -70,6 +71,7 @@
   X(draw_self)                   \
   X(draw_set_alpha)              \
   X(draw_set_blend_mode)         \
+  X(draw_set_blend_mode_ext)     \
   X(draw_set_circle_precision)   \
   X(draw_set_colour)             \
   X(draw_set_font)               \
@@ -77,6 +79,7 @@
   X(draw_set_valign)             \
   X(draw_sprite)                 \
   X(draw_sprite_ext)             \
+  X(draw_sprite_tiled)           \
   X(draw_surface)                \
   X(draw_surface_ext)            \
   X(draw_text)                   \
@@ -101,6 +104,7 @@
   X(ds_list_find_value)          \
   X(ds_list_shuffle)             \
   X(ds_list_size)                \
+  X(ds_list_sort)                \
   X(ds_map_add)                  \
   X(ds_map_clear)                \
   X(ds_map_create)               \
@@ -236,6 +240,7 @@
   X(round)                       \
   X(show_debug_message)          \
   X(sign)                        \
+  X(sin)                         \
   X(sprite_exists)               \
   X(sprite_get_height)           \
   X(sprite_get_number)           \

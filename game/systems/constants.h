@@ -16,6 +16,7 @@
   X(c_teal, 8421376) X(c_white, 16777215) X(c_yellow, 65535) X(c_orange, 4235519)                    \
   /* drawing */                                                                                     \
   X(bm_normal, 0) X(bm_add, 1) X(bm_max, 2) X(bm_subtract, 3)                                       \
+  X(bm_src_colour, 3) X(bm_dest_alpha, 7)                                                           \
   X(fa_left, 0) X(fa_center, 1) X(fa_right, 2) X(fa_top, 0) X(fa_middle, 1) X(fa_bottom, 2)         \
   X(pr_pointlist, 1) X(pr_linelist, 2) X(pr_linestrip, 3) X(pr_trianglelist, 4)                     \
   X(pr_trianglestrip, 5) X(pr_trianglefan, 6)                                                       \

@@ -9,14 +9,10 @@ GAME_VARS(hspd, vspd, realgrav);
 
 namespace {
 
-// A piece is tossed at a few pixels a step; the bound keeps a step short
-// for any speed it was given.
-constexpr int kMostPasses = 1000;
-
 // Whole one-pixel moves: a fraction of the speed makes one more move (2.3
 // moves 3) and a fraction of the position stays as it was.
 void Move(Me me, const Var& speed, const Var& position) {
-  for (int i = 0; i < abs(me[speed]).Real() && i < kMostPasses; ++i) me[position] += sign(me[speed]);
+  for (int i = 0; i < abs(me[speed]).Real() && i < kMostPixelPasses; ++i) me[position] += sign(me[speed]);
 }
 
 }  // namespace

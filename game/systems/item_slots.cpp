@@ -192,6 +192,17 @@ void Drop(Me me, const DragGlobals& drag) {
 }  // namespace
 
 void DropItemHere(Me me) { Drop(me, kItemDrag); }
+
+void TabCellDrag(Me me) {
+  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") {
+    PickUpItem(me);
+    me[init] = 0;
+  }
+  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") {
+    me[init] = 0;
+    DropItemHere(me);
+  }
+}
 void DropStoredItemHere(Me me) { Drop(me, kStorageDrag); }
 
 void StartStorageCell(Me me) {

@@ -72,6 +72,10 @@ void PickUpStoredItem(Me me);
 // one it swaps; name, sprite, count and unique travel with the item. When
 // the source no longer holds what was picked up, nothing moves.
 void DropItemHere(Me me);
+// A consumable or cosmetic cell's left button: a press on a filled cell
+// picks its item up, a release drops the inventory's drag here; either way
+// the tool tip is fetched again for what the cell then holds.
+void TabCellDrag(Me me);
 void DropStoredItemHere(Me me);
 // A new storage or storage-tab cell: hidden, at depth -9998, framed and
 // masked by the slot sprite, with its count's shadow colour.

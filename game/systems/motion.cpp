@@ -39,7 +39,7 @@ void FallOntoGround(Me me, const FallRule& fall) {
     n = to;
     if (fall.counts_in_i) me[i] = n;
   };
-  for (count(0); Value(n) < abs(me[hspd]); count(n + 1)) {
+  for (count(0); Value(n) < abs(me[hspd]) && n < kMostPixelPasses; count(n + 1)) {
     const Value step = sign(me[hspd]);
     if (meets(step, 0, fall.solid)) {
       me[hspd] = 0;
@@ -49,7 +49,7 @@ void FallOntoGround(Me me, const FallRule& fall) {
   }
   if (fall.friction != nullptr) ApplyFriction(me, hspd, *fall.friction);
   if (whole(me[inair]) > 0 && me[vspd] < fall.fastestFall) me[vspd] += fall.gravity();
-  for (count(0); Value(n) < abs(me[vspd]); count(n + 1)) {
+  for (count(0); Value(n) < abs(me[vspd]) && n < kMostPixelPasses; count(n + 1)) {
     const Value step = sign(me[vspd]);
     if (me[vspd] <= 0) {
       if (meets(0, step, fall.solid)) {

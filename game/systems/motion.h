@@ -37,6 +37,11 @@ struct FallRule {
   bool counts_in_i = true;  // the loops' passes are kept in the mover's `i`
 };
 void FallOntoGround(Me me, const FallRule& fall);
+// The most passes a stepping or pixel loop makes in one step: an absurd
+// speed from the server (1e9) still ends the frame in time, and no real
+// speed comes near it.
+inline constexpr int kMostPixelPasses = 1000;
+
 // The fall speed below which gravity still pulls every falling mover.
 inline constexpr double kFastestFall = 14;
 // The fall of dropped items: onto obj_step_on and obj_jump_through, with

@@ -1,15 +1,12 @@
 // What the local and the remote players' frames share: the sideways step
-// against terrain and walls, the knock-back, the big-hand ability's
-// picture and the streak behind a dash.
+// against terrain and walls, the knock-back, the gravity of the fall, the
+// big-hand ability's picture and the streak behind a dash.
 #pragma once
 
 #include "core/game_api.h"
+#include "systems/motion.h"
 
 namespace game {
-
-// A stepping loop makes at most this many passes: an absurd speed from the
-// server (1e9) ends the frame in time, and no real speed comes near it.
-inline constexpr int kMaxStepPasses = 1000;
 
 // Solid terrain blocks a sideways step always, a wall only on the ground
 // (`inair` not set).
@@ -18,6 +15,12 @@ bool BlockedSideways(Me me, const Value& to_x);
 // The knock-back by `kxamt`, in `u` passes: each free pass moves by what is
 // left of the amount (3 moves 3 + 2 + 1); `kd` takes its sign.
 void KnockBackSteps(Me me);
+
+// The frame's gravity (`grav_mod`) and its fall-speed limit (`grav_maxmod`)
+// from the game's gravity setting and `egrav`. Soaked (`dot_mnv` "j", not
+// possessed) the player falls heavier and further and runs at the soaked
+// speed (`realbspeed` × `soaked_value`, in the run's direction): true then.
+bool SetFallGravity(Me me);
 
 // While `abilitytype` is "bigh" its picture turns through frames 0 to 71,
 // one a step once `bigh_timer` has run out.

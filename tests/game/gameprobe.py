@@ -83,6 +83,10 @@ class GameClient:
     def call(self, place, name, *arguments):
         return self.command("call %s %s %s" % (place, name, json.dumps(list(arguments))))
 
+    def repeat(self, times, place, name, *arguments):
+        """The same call `times` times in a row, at once; the last result."""
+        return self.command("repeat %d %s %s %s" % (times, place, name, json.dumps(list(arguments))))
+
     def count(self, what):
         return self.command("count " + what)
 

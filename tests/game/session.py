@@ -130,8 +130,9 @@ def world_in_a_window():
 def still_in_the_air(game, x=20000, y=5000, **player):
     """The world seen through its first view alone, with the local player
     standing still in the air at (x, y) (and the further values of
-    `player`) and no gravity: the player, and the view that follows it,
-    stay put between the frames a test reads. Two frames on."""
+    `player`), no gravity and no screen shake: the player, and the view
+    that follows it, stay put and level between the frames a test reads (a
+    player low on health would tilt the view at random). Two frames on."""
     mask = int(game.call("none", "asset_get_index", "spr_character_mask"))
     game.set("obj_client", "view_visible", 1, 0)
     game.set("obj_client", "view_visible", 0, 1)
@@ -140,6 +141,8 @@ def still_in_the_air(game, x=20000, y=5000, **player):
     for name, value in dict(values, **player).items():
         game.set("obj_player", name, value)
     game.set("global", "settings_gravity", 0)
+    game.set("obj_client", "screen_shake_hp", 0)
+    game.set("obj_client", "view_angle", 0, 0)
     game.step(2)
 
 
@@ -217,3 +220,50 @@ class InTheWorld(unittest.TestCase):
 
     def index(self, name):
         return asset(self.game, name)
+
+
+class InTheWorldInAWindow(unittest.TestCase):
+    """Cases that share one client in a real window, logged in to the world
+    (`self.game`, `self.server`): the player stands still at `spot`, facing
+    right, without gravity and with the view's shake off (so the player,
+    and the view that follows it, stay put), once the sky has taken its
+    zone's colour. A class readies
+    more in `prepare`, before the first frames there."""
+
+    spot = (20000, 5000)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = GameServer()
+        serve_locally(cls.server)
+        cls.game = start_client(cls.server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
+        log_in_a_window(cls.game, cls.server)
+        g = cls.game
+        g.set("obj_client", "view_visible", 1, 0)
+        g.set("obj_client", "view_visible", 0, 1)
+        for name, value in [("sprite_index", cls.index("spr_character_idle")), ("character", "Tester"),
+                            ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0), ("x", cls.spot[0]),
+                            ("y", cls.spot[1]), ("image_speed", 0), ("image_index", 0),
+                            ("equipped_hatskin", "no_skin")]:
+            g.set("obj_player", name, value)
+        g.set("global", "settings_gravity", 0)
+        # Nor does the view shake (it tilts at random while the player's
+        # health is low, as the test character's is).
+        g.set("obj_client", "screen_shake_hp", 0)
+        cls.prepare()
+        g.step(3)
+        g.step_until(lambda: g.get("obj_player", "area_fade") == 0, limit=300)
+
+    @classmethod
+    def prepare(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.game.close()
+        cls.game.settings.cleanup()
+        cls.server.close()
+
+    @classmethod
+    def index(cls, name):
+        return int(cls.game.call("none", "asset_get_index", name))

@@ -376,6 +376,18 @@ class Balloons(InTheWorld):
         game.step(2)
         self.assertEqual(self.counts(), baseline)
 
+    def test_a_kicked_player_lets_its_balloons_float_away_as_it_goes(self):
+        game = self.game
+        owner = self.remote("Kicked", 2400, 9000)
+        balloons = [self.tie(item, owner) for item in ("Basic Red Balloon", "Small Red Tiny Balloon")]
+        game.step()
+        game.set(str(owner), "kicked", 1)  # as the server's kick leaves it
+        game.step()
+        self.assertFalse(game.call("none", "instance_exists", owner))
+        self.assertEqual([self.get(b, "float") for b in balloons], [1, 1])
+        game.step(2)
+        self.assertEqual([self.get(b, "tildeath") > 0 for b in balloons], [True] * 2)  # floating, not gone
+
     # --- the many-mini toy ------------------------------------------------
     def submit(self, line):
         """Enter opens the chat input, the line is typed, Enter sends it."""

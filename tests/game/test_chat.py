@@ -158,6 +158,9 @@ class SlashCommands(ChatTestCase):
     # (line, values set first, values expected after, chat lines expected)
     CASES = [
         ("/monsters", {}, {}, [("", 5, "Instances: 0")]),
+        ("/settings", {("global", "settings_agi_base"): 3, ("global", "settings_agi"): 2.5, ("global", "settings_jump"): 7,
+                       ("global", "settings_leap"): 1, ("global", "settings_gravity"): 0.5},
+         {}, [("Settings", 0, "3, 2.50, 7, 1, 0.50")]),
         ("/pps", {(CLIENT, "__pps"): 0}, {(CLIENT, "__pps"): 1}, []),
         ("/rares", {(CLIENT, "__showrares"): 0}, {(CLIENT, "__showrares"): 1}, [("", 0, "Enabled yellow text")]),
         ("/sound", {("global", "sounds"): 1}, {("global", "sounds"): 0}, [("", 5, "Sounds disabled.")]),
@@ -911,6 +914,18 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.assertEqual({name: self.game.get("global", name) for name in drag},
                          {"moving": 0, "movingitem": "", "movingsprite": "", "movingcount": 0, "prevtype": "",
                           "prevslot": "", "iunique": ""})
+        # A hotbar drag ends the same way.
+        hotbar_drag = {"hb_moving": 1, "hbm_name": "Ability", "hbm_sprite": "spr_sword", "hbm_count": 1,
+                       "hbm_level": 2, "hbm_type": "ability", "hbm_slot": 4}
+        for name, value in hotbar_drag.items():
+            self.game.set("global", name, value)
+        self.game.command("press 1")
+        self.game.step()
+        self.game.command("release 1")
+        self.game.step()
+        self.assertEqual({name: self.game.get("global", name) for name in hotbar_drag},
+                         {"hb_moving": 0, "hbm_name": "", "hbm_sprite": "", "hbm_count": 0, "hbm_level": 0,
+                          "hbm_type": "", "hbm_slot": ""})
 
     def test_the_arena_camera_switches_inside_the_entrance_only(self):
         # Ctrl also tries the interaction wheel, which reads the player's state.
@@ -924,6 +939,68 @@ class ChatBoxAndUpkeep(ChatTestCase):
                 self.key(CTRL)
                 self.assertEqual(self.game.get(CLIENT, "arena_view"), switched)
         self.assertEqual(self.game.get(CLIENT, "view_object", 0), 11)  # obj_player
+
+    def shadowed(self, calls, text, y, drop):
+        """The two draws of a centred line over its black copy `drop` pixels
+        right and below, as they stand in the frame's calls."""
+        font = "font_screen_message" if drop == 3 else "font_screen_message_small"
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", font))
+        left = self.game.call("none", "window_get_width") / 2 - self.game.call("none", "string_width", text) / 2
+        texts = [c for c in calls if c[0] == "draw_text"]
+        shadow = ["draw_text", left + drop, y + drop, text]
+        self.assertIn(shadow, texts)
+        self.assertEqual(texts[texts.index(shadow) + 1], ["draw_text", left, y, text])
+
+    def test_the_banners_the_tool_overlay_and_the_control_hint(self):
+        calls_of = lambda: self.drawn("draw_text", "draw_set_colour", "draw_set_alpha")
+        # A staff tool's overlay, while its key is held.
+        status, mod_move = self.game.get(CLIENT, "status"), self.game.get(CLIENT, "mod_move")
+        self.game.set(CLIENT, "status", 95)
+        self.game.set(CLIENT, "mod_move", self.game.call("none", "ds_list_create"))  # as a staff login makes it
+        self.game.command("keydown %d" % F10)
+        calls = calls_of()
+        self.game.command("keyup %d" % F10)
+        self.game.call("none", "ds_list_destroy", self.game.get(CLIENT, "mod_move"))
+        self.game.set(CLIENT, "status", status)
+        self.game.set(CLIENT, "mod_move", mod_move)
+        self.shadowed(calls, "Ban Player", 177, 3)
+        self.shadowed(calls, "Character Ban", 258, 2)
+        # The combo banner takes its colour from the whole part of the skill;
+        # a skill past the table keeps the colour it had.
+        self.game.set(CLIENT, "combo_alpha", "05")
+        for skill, colour in [(3.7, 5701119), (0, 14337983), (9, 14337983)]:
+            with self.subTest(skill=skill):
+                self.game.set("obj_player", "combos_display", 100)
+                self.game.set("obj_player", "combos_skill", skill)
+                self.game.set("obj_player", "combos_combo", "x3")
+                calls = calls_of()
+                self.shadowed(calls, "COMBO!", 177, 3)
+                self.shadowed(calls, "x3", 258, 2)
+                after_alpha = calls[calls.index(["draw_set_alpha", 5]):]
+                self.assertEqual(self.game.get(CLIENT, "combo_display_color"), colour)
+                self.assertIn(["draw_set_colour", colour], after_alpha)
+                self.assertEqual(after_alpha[-1], ["draw_set_alpha", 1])
+        self.game.set("obj_player", "combos_display", 0)
+        self.game.set(CLIENT, "combo_alpha", 1)
+        # Placing a platform: its three lines, and no window stays open.
+        self.game.set("obj_inventory", "visible", 1)
+        self.game.set("global", "placing_platform", 1)
+        try:
+            calls = calls_of()
+        finally:
+            self.game.set("global", "placing_platform", 0)
+        self.shadowed(calls, "Placing Platform", 177, 3)
+        self.shadowed(calls, "Press Left Mouse Button to place.", 258, 2)
+        self.shadowed(calls, "Press ESC to cancel.", 278, 2)
+        self.assertEqual(self.game.get("obj_inventory", "visible"), 0)
+        # The control hint stands 10 pixels from the view's right edge.
+        self.game.set("global", "ctrltext", "CTRL to shop.")
+        self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
+        right = self.game.get(CLIENT, "view_wview", 0) - 10
+        left = right - self.game.call("none", "string_width", "CTRL to shop.")
+        texts = [c for c in calls_of() if c[0] == "draw_text" and c[3] == "CTRL to shop."]
+        self.game.set("global", "ctrltext", "")
+        self.assertEqual(texts[-1], ["draw_text", left, 5, "CTRL to shop."])
 
     def test_the_castle_fire_burns_only_with_particles_on(self):
         self.game.set(CLIENT, "castlefire_display", 1)

@@ -110,14 +110,14 @@ class WorldEntry(unittest.TestCase):
         for name in ["obj_prompt", "obj_potions"]:
             self.assertIn(object_index(self.game, name), after, names)
         # The player's fight countdown, mount puff, dash streak, weapon
-        # particles (the petal trail's two systems, the fused sparkle's and the
-        # six weapon effects'), lit-up hat glow and gold-plated hat sparkles,
+        # particles (the petal trail's two systems, the fused sparkle's, the
+        # six weapon effects' and the electric arcs' sparks), lit-up hat glow and gold-plated hat sparkles,
         # its 59 systems of the hit, hat, trail, seat and emote effects, the
         # sky's stars and the mountain fog are made with the player, and the
         # shared firework system by the client, before it; the client's own
         # effects (the castle fire first) after it.
         systems = [i for i, c in enumerate(calls) if c[0] == "part_system_create"]
-        self.assertEqual(sum(1 for i in systems if i < ready), 17 + 59)
+        self.assertEqual(sum(1 for i in systems if i < ready), 18 + 59)
         self.assertEqual(sum(1 for i in systems if i > ready), 2)
 
     def test_alarms_are_armed_for_the_periodic_traffic(self):
@@ -128,12 +128,12 @@ class WorldEntry(unittest.TestCase):
         # The client's castle fire and snow, the shared firework system and
         # its 28 types, the sky's stars, the player's fight countdown (a type
         # for each number and the close), its mount puff, dash streak,
-        # weapon particles (9 systems, 19 types, 17 emitters), hat glow and
+        # weapon particles (10 systems, 20 types, 18 emitters), hat glow and
         # hat sparkles, its hit, hat, trail, seat and emote effects (59
         # systems, 122 types, 71 emitters), and the mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [19 + 59, 68 + 122, 27 + 71, 1])
+                          made["audio_emitters"]], [20 + 59, 69 + 122, 28 + 71, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])
@@ -432,7 +432,8 @@ class StartUp(unittest.TestCase):
                 for name, value in expected.items():
                     self.assertEqual(self.game.get(str(client), name), value, name)
                 self.assertEqual(self.game.get(str(client), "mod_move") is not None, has_list)
-                self.assertEqual(self.game.count("ds_list") - lists, 8 + (1 if has_list else 0))
+                # The client's own lists, and the circle window's three rank lists.
+                self.assertEqual(self.game.count("ds_list") - lists, 11 + (1 if has_list else 0))
                 self.forget(client)
 
     def test_boss_battle_start_up(self):

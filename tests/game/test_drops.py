@@ -226,6 +226,34 @@ class GroundItems(DropCase):
         game.step(2)
         self.assertEqual(self.instances("obj_item"), [unknown])
 
+    def test_items_of_every_kind_land_on_the_ground_and_stay(self):
+        """Made-up items of the document that the server drops (their
+        sprites are the manifest's item placeholders, 40 x 40 about their
+        middle) rest with their mask on the ground; the player walks off
+        first, so nothing picks them up."""
+        game = self.game
+        keys = ("spr_rapier_swift", "spr_zestyhelm", "spr_fused_vh_bow", "spr_consumable_amber",
+                "spr_weaponskin_amber", "spr_mount_amber", "spr_lootbox_amber")
+        step_on = self.asset("obj_step_on")
+        px, py = self.at_player()
+        for n, key in enumerate(keys):  # through the game's own connection
+            self.server.send(message(15, DROP, key, px, py, 1, "Blig", "u%d" % n))
+        game.set(self.player, "x", px + 600)
+        game.step_until(lambda: len(self.instances("obj_item")) == len(keys), limit=60)
+        items = self.instances("obj_item")
+        self.assertEqual([game.get(i, "sprite") for i in items], list(keys))
+        for item in items:
+            self.assertEqual(game.call("none", "sprite_get_height", game.get(item, "sprite_index")), 40)
+        game.step_until(lambda: all(game.get(i, "inair") == 0 for i in items), limit=200)
+        landed = [(game.get(i, "x"), game.get(i, "y")) for i in items]
+        game.step(45)
+        for key, item, (x, y) in zip(keys, items, landed):
+            with self.subTest(key=key):
+                self.assertEqual([game.get(item, "x"), game.get(item, "y"), game.get(item, "inair")], [x, y, 0])
+                self.assertEqual(y, self.GROUND - 20)
+                self.assertTrue(game.call(item, "place_meeting", x, y + 1, step_on))
+                self.assertFalse(game.call(item, "place_meeting", x, y, step_on))
+
     def test_an_item_far_from_the_player_goes(self):
         px, py = self.at_player()
         self.drop("spr_newspaper", 1, px + 2500, py)
@@ -280,6 +308,9 @@ class FallingMovement(DropCase):
             ("into a ceiling", [("obj_step_on", 0, -40)], (2, -12, 1), 1, (2, -8, 2, 0, 1)),
             ("against a wall", ground + [("obj_step_on", 34, 0)], (4, 0, 0), 1, (2, 0, 0, 0, 0)),
             ("a slow slide", ground, (0.3, 0, 0), 3, (3, 0, 0.3, 0, 0)),
+            # Speeds the server's gravity can reach: a step still ends, after
+            # a thousand pixels on each axis.
+            ("an absurd speed", [], (1e9, 1e9, 1), 1, (1000, 1000, 1e9, 1e9, 1)),
         ]
         for what, blocks, (hspd, vspd, inair), steps, expected in cases:
             with self.subTest(what=what):

@@ -1,7 +1,8 @@
 """Fireworks in the whole client logged in against the scripted game
 server: the shared catalogue the client object makes, a rocket's own 84
 particle types and its life from launch to burst, the ten burst patterns
-in both forms, the colour helper, the use request, and the display. The
+in both forms, the colour helper, the use request, the display, and the old firework
+that a text drives. The
 FIREWORK message's handler is not part of these cases: each case launches
 the rocket as that handler does."""
 import struct
@@ -256,6 +257,113 @@ class Fireworks(InTheWorld):
         g.set("global", "fireworks", 1)
         for n in reversed(range(self.rockets())):
             g.call(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "instance_destroy")
+
+
+# (firework text, types made, base colour, dark shade, light shade); the
+# shades are merge_color's half-way mixes, each channel rounded.
+MIX = 0x20D0FF  # half orange (0x40A0FF), half yellow (0x00FFFF)
+OLD_FIREWORKS = [
+    ("Firework: Type 1 Red", 3, 0x0000FF, 0x000080, 0x8080FF),
+    ("Firework: Type 2 Blue", 4, 0xFF0000, 0x800000, 0xFF8080),
+    ("Firework: Type 3 Green", 4, 0x00FF00, 0x008000, 0x80FF80),
+    ("Firework: Type 4 Purple", 4, 0x800080, 0x400040, 0xC080C0),
+    ("Firework: Type 5 Tavo", 3, 0x000000, 0x000000, 0x00FF00),
+    ("Firework: Type 1 red", 3, MIX, 0x106880, 0x90E8FF),  # names are case-sensitive
+    ("Firework: Type 3", 4, MIX, 0x106880, 0x90E8FF),  # no word 4
+    ("spr_firework_1_random", 0, MIX, 0x106880, 0x90E8FF),  # the client's own text: no kind
+    ("Firework: Type 7 Red", 0, 0x0000FF, 0x000080, 0x8080FF),
+    ("", 0, MIX, 0x106880, 0x90E8FF),
+]
+
+
+class OldFirework(InTheWorld):
+    def counts(self):
+        return {what: self.game.count(what) for what in ("particle_systems", "particle_types", "emitters")}
+
+    def destroy_all(self):
+        old = self.index("obj_firework_old")
+        for n in reversed(range(self.game.count("instances:obj_firework_old"))):
+            self.game.call(str(int(self.game.call("none", "instance_find", old, n))), "instance_destroy")
+
+    def make(self, text, x=X, y=Y):
+        self.game.set("global", "firework", text)
+        return str(self.game.instance("obj_firework_old", x, y))
+
+    def test_each_kind_builds_its_types_from_the_text_and_frees_them(self):
+        g = self.game
+        before = self.counts()
+        for text, types, base, dark, light in OLD_FIREWORKS:
+            with self.subTest(text=text):
+                g.trace("part_type_death", "part_type_step", "part_type_sprite", "part_emitter_burst")
+                g.traced()
+                firework = self.make(text)
+                self.addCleanup(self.destroy_all)
+                calls = g.traced()
+                made = {k: self.counts()[k] - before[k] for k in before}
+                self.assertEqual(made, {"particle_systems": 1, "particle_types": types,
+                                        "emitters": 1 if types else 0})
+                self.assertEqual([g.get(firework, v) for v in ("fwbase", "innerc1", "innerc2")], [base, dark, light])
+                system = g.get(firework, "ps")
+                if types:
+                    pt1, pt2, pt3 = (g.get(firework, v) for v in ("pt1", "pt2", "pt3"))
+                    kind = text.split()[2]
+                    deaths = {"1": 120, "2": 5, "3": 20, "4": 80, "5": 120}
+                    lives = {"1": 30, "2": 40, "3": 50, "4": 50, "5": 30}
+                    self.assertIn(["part_type_death", pt2, deaths[kind], pt1], calls)
+                    self.assertIn(["part_type_step", pt2, 1, pt3], calls)
+                    if types == 4:
+                        sparks = 1 if kind == "4" else 10
+                        self.assertIn(["part_type_step", pt1, sparks, g.get(firework, "pt4")], calls)
+                    if kind == "5":
+                        self.assertIn(["part_type_sprite", pt1, self.index("spr_character_idle"), 0, 0, 0], calls)
+                    bursts = [c[1:] for c in calls if c[0] == "part_emitter_burst" and c[1] == system]
+                    self.assertEqual(bursts, [[system, g.get(firework, "em"), pt2, 1]])
+                    self.assertEqual(g.call("none", "part_particles_count", system), 1, "one rocket")
+                    g.step(lives[kind] + 3)  # the rocket has died into its burst
+                    self.assertGreaterEqual(g.call("none", "part_particles_count", system), deaths[kind])
+                else:
+                    self.assertEqual(g.call("none", "part_particles_count", system), 0)
+                self.assertEqual(g.get(firework, "alarm", 0), -1, "only the gold kind waits")
+                g.call(firework, "instance_destroy")
+                self.assertEqual(self.counts(), before)
+                self.assertEqual(g.count("instances:obj_firework_old"), 0)
+
+    def test_random_picks_one_colour_for_both_shades(self):
+        g = self.game
+        picked = set()
+        for _ in range(60):
+            firework = self.make("Firework: Type 2 Random")
+            base = g.get(firework, "fwbase")
+            picked.add(base)
+            self.assertEqual(g.get(firework, "innerc1"), g.call("none", "merge_color", base, 0, 0.5))
+            g.call(firework, "instance_destroy")
+        self.assertEqual(picked, {0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 0x800080, 0x40A0FF})
+
+    def test_the_gold_kind_drops_coins_above_it_a_moment_later(self):
+        g = self.game
+        coins = lambda: g.count("instances:obj_coin")  # noqa: E731
+        for size, expected in (("Small", [100]), ("Medium", [1000]), ("Large", [1000] * 10), ("small", [])):
+            with self.subTest(size=size):
+                start, before = coins(), self.counts()
+                firework = self.make("Firework: Type 6 " + size)
+                self.assertEqual(g.get(firework, "alarm", 0), 60)
+                made = {k: self.counts()[k] - before[k] for k in before}
+                self.assertEqual(made, {"particle_systems": 1, "particle_types": 2, "emitters": 1})
+                g.trace("instance_create")
+                g.traced()
+                g.step(59)
+                self.assertEqual(coins(), start)
+                g.step()
+                made = [c for c in g.traced() if c[0] == "instance_create" and c[3] == self.index("obj_coin")]
+                self.assertEqual(len(made), len(expected))
+                for call in made:
+                    self.assertEqual((call[1], call[2]), (X, Y - 280))
+                found = [int(g.call("none", "instance_find", self.index("obj_coin"), n)) for n in range(coins())]
+                amounts = sorted(g.get(str(c), "amount") for c in found[start:])
+                self.assertEqual(amounts, expected)
+                for c in found[start:]:
+                    g.call(str(c), "instance_destroy")
+                g.call(firework, "instance_destroy")
 
 
 if __name__ == "__main__":

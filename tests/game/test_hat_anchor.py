@@ -123,6 +123,10 @@ LOCAL_CASES = [
     ("blank hat", dict(equipped_hat="spr_hat_blank"), dict(hatox=0, hatoy=0, hatx=0, haty=-62)),
     ("antlers", dict(equipped_hat="spr_antlers"), dict(hatox=4, hatoy=8, defeated_frame_6=4, defeated_yframe_7=3)),
     ("staff helm", dict(equipped_hat="spr_gmhelm"), dict(hatox=-1, hatoy=-3)),
+    ("staff hat spr_modhelm", dict(equipped_hat="spr_modhelm"), dict(hatox=-1, hatoy=-3)),
+    ("staff hat spr_gmcrown", dict(equipped_hat="spr_gmcrown"), dict(hatox=-1, hatoy=-3)),
+    ("staff hat spr_adminhelm", dict(equipped_hat="spr_adminhelm"), dict(hatox=-1, hatoy=-3)),
+    ("staff hat spr_devhelm", dict(equipped_hat="spr_devhelm"), dict(hatox=-1, hatoy=-3)),
     ("no hat", dict(equipped_hat="", sd=-1, emoting=1, emote="spr_emote_dance1"), dict(hatx=0, haty=0, hsd=1)),
     ("possessed", dict(equipped_hat="spr_ribbow", possessed=1), dict(hatx=0, haty=0, hsd=1)),
     # Resting poses.

@@ -207,6 +207,10 @@ class TabsAndHeader(Window):
         self.assertEqual(game.get("obj_inventory", "dragging"), 1)
         self.assertEqual(game.get("global", "gui"), "inventory")
         self.assertEqual(game.get("obj_inventory", "depth"), -10000)
+        # The window holds the input: its slots away from the pointer lie
+        # with it at -10000; with another window holding it, at -9998.
+        game.step()
+        self.assertEqual({game.get(s, "depth") for s in self.slots("equip")}, {-10000})
         self.point(500, 300)
         self.assertEqual([game.get("obj_inventory", v) for v in ("x", "y")], [500 - 163, 300 - 10])
         self.point(-50, 5)  # clamped: 3 from the left, 20 from the top
@@ -216,6 +220,9 @@ class TabsAndHeader(Window):
         self.assertEqual(game.get("obj_inventory", "dragging"), 0)
         self.point(700, 400)
         self.assertEqual(game.get("obj_inventory", "x"), 3)
+        game.set("global", "gui", "stats")
+        game.step()
+        self.assertEqual({game.get(s, "depth") for s in self.slots("equip")}, {-9998})
 
 
 class DragAndDrop(Window):
@@ -362,6 +369,19 @@ class RightClickActions(Window):
         game.set("obj_player", "equipped_hat", "")
 
 
+    def test_an_equipment_slot_uses_a_firework(self):
+        game = self.game
+        # A consumable one is taken off; a cosmetic one stays.
+        for item_type, left in (("Consumable", 1), ("Cosmetic", 2)):
+            with self.subTest(type=item_type):
+                self.add_item("spr_firework_2_random", item_type, item_class="1", name="Rocket")
+                self.fill("equip", 6, "spr_firework_2_random", count=2)
+                self.server.clear()
+                self.right_click_slot("equip", 6)
+                self.assertEqual(self.sent(), [b"\x34Rocket\0"])
+                self.assertEqual(self.content("equip", 6)[1:3], ["spr_firework_2_random", left])
+
+
 class CosmeticsAndFusion(Window):
     def test_cosmetics_go_on_and_off_and_a_worn_one_is_not_sold(self):
         game = self.game
@@ -405,6 +425,72 @@ class CosmeticsAndFusion(Window):
         self.assertEqual(self.sent(), [b"\x41spr_mount_case\0\x01\0"])
         game.set("obj_player", "shopping", 0)
 
+    def test_the_cosmetic_tip_lists_what_a_skin_dresses_and_a_shop_fades_what_cannot_be_sold(self):
+        game = self.game
+        game.set("obj_inventory", "tab", 3)
+        for worn in ("mount", "equipped_weaponskin", "equipped_hatskin"):
+            game.set("obj_player", worn, "no_skin")
+        self.add_item("spr_mount_case", "Mount", item_class="3", sells="0", columns=((2, "A mount in a case."),))
+        measure = ToolTip.measure
+        # (key, the names under "Includes", or None for no heading)
+        cases = [("spr_weaponskin_onyx", game.call("obj_client", "get_weaponskin_includes", "spr_weaponskin_onyx")),
+                 ("spr_hatskin_onfire_icon", []),  # dresses no hat: the heading alone
+                 ("spr_mount_case", None)]
+        self.assertTrue(cases[0][1])
+        for key, names in cases:
+            with self.subTest(key=key):
+                # Filled while the tab is away, so the description is fetched anew.
+                game.set("obj_inventory", "tab", 1)
+                game.step()
+                slot = self.fill("cosmetic", 4, key)
+                game.set("obj_inventory", "tab", 3)
+                x, y = cell(4)
+                self.point(x + 10, y + 12)
+                game.trace("draw_text", "draw_set_colour", "draw_rectangle")
+                game.traced()
+                game.step()
+                calls = game.traced()
+                dx, dy = x + 10 - 86, y + 12 - 10
+                h = measure(self, "string_height_ext", game.get(slot, "idesc"), 14, 140)
+                line = measure(self, "string_height", "Includes")
+                border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]
+                entries = len(names or [])
+                self.assertEqual(border[1:5], [dx - 86, dy + 10, dx + 86, dy + 70 + h + entries * (line + 3)])
+                heading = ["draw_text", dx - 75, dy + 51 + h, "Includes"]
+                self.assertEqual(heading in calls, names is not None)
+                for t, name in enumerate(names or []):
+                    top = dy + 66 + h + t * (3 + measure(self, "string_height", name))
+                    self.assertEqual(ToolTip.outlined(calls, dx - 75, top, name), (0, 0xFFFFFF))
+                self.assertEqual(game.get(slot, "depth"), -10001)
+                self.assertEqual(game.get(slot, "idesc"), "A mount in a case." if names is None else "Game Item")
+        # Just right of the box the slot is not pointed at.
+        self.point(x + 39, y + 10)
+        self.assertEqual(game.get(slot, "depth"), -9998)
+        # In a shop a sellable cosmetic sits a pixel up and left; a worn one
+        # or one that does not sell is faded.
+        game.set("obj_player", "shopping", 1)
+        self.fill("cosmetic", 5, "spr_weaponskin_onyx")
+        self.fill("cosmetic", 6, "spr_weaponskin_bone")
+        self.fill("cosmetic", 7, "spr_mount_case")
+        game.set("obj_player", "equipped_weaponskin", "spr_weaponskin_bone")
+        game.trace("draw_sprite", "draw_sprite_ext")
+        game.traced()
+        game.step()
+        calls = game.traced()
+        index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
+        for n, key, sellable in ((5, "spr_weaponskin_onyx", True), (6, "spr_weaponskin_bone", False),
+                                 (7, "spr_mount_case", False)):
+            x, y = cell(n)
+            drawn = [c for c in calls if c[1] == index(key)] if index(key) >= 0 else None
+            if drawn is None:
+                continue  # the game has no picture of it
+            if sellable:
+                self.assertEqual(drawn, [["draw_sprite", index(key), -1, x + 19, y + 19]])
+            else:
+                self.assertEqual(drawn, [["draw_sprite_ext", index(key), -1, x + 20, y + 20, 1, 1, 0, 0xFFFFFF, 0.4]])
+        game.set("obj_player", "shopping", 0)
+        game.set("obj_player", "equipped_weaponskin", "no_skin")
+
     def test_hats_and_weapons_offered_for_fusion(self):
         game = self.game
         made = [game.instance(o) for o in ("obj_hatfuse", "obj_weaponfuse") if game.count("instances:" + o) == 0]
@@ -426,6 +512,27 @@ class CosmeticsAndFusion(Window):
             self.right_click_slot("equip", n)
         self.assertEqual([game.get(str(hats), v) for v in ("hat_one", "hat_two", "hat_one_str")],
                          ["spr_hat_a", "", "3"])
+        # The marks: with a place free a fusable hat, neither chosen nor
+        # worn, is outlined in orange; what cannot be chosen is shaded.
+        self.add_item("spr_hat_d", "Hat", item_class="1", columns=((36, "1"),))
+        self.fill("equip", 4, "spr_hat_d")
+        self.fill("equip", 5, "spr_rapier")
+        orange, light = (game.call("none", "make_colour_rgb", *rgb) for rgb in ((255, 179, 0), (255, 226, 156)))
+
+        def marks():
+            game.trace("draw_rectangle_colour")
+            game.traced()
+            game.step()
+            outlines = [c[1:] for c in game.traced() if c[0] == "draw_rectangle_colour"]
+            return outlines, [game.get(self.slot("equip", n), "doshade") for n in (1, 2, 3, 4, 5)]
+        x4, y4 = cell(4)
+        # chosen, worn, unfusable, free, not a hat
+        self.assertEqual(marks(), ([[x4 + 1, y4 + 1, x4 + 38, y4 + 38, orange, orange, light, light, 1]],
+                                   [1, 0, 1, 0, 1]))
+        game.set(str(hats), "hat_two", "spr_hat_d")  # both places taken: every item shaded, none outlined
+        self.assertEqual(marks(), ([], [1, 1, 1, 1, 1]))
+        game.set(str(hats), "hat_two", "")
+        game.set(str(hats), "hat_one", "")
         game.set("obj_client", "hatfusing", 0)
         game.set("obj_player", "equipped_hat", "")
         game.set("obj_client", "weaponfusing", 1)
@@ -473,16 +580,30 @@ CONSUMABLE_CASES = [
     ("spr_morph_1", "Consumable", {"size": 1}, [], "stays", []),
     ("spr_replay_1", "Consumable", {"level": 99}, [], "stays", []),
     ("spr_trihard_1", "Consumable", {}, [b"\x73"], "stays", []),
+    ("spr_possession_arcticfox_rare", "Consumable", {}, [b"\x5espr_possession_arcticfox\0\x01"], "one off", []),
     ("spr_merchant_1", "Consumable", {}, [], "stays", []),
-    ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", []),
+    ("spr_pwheel_1", "Consumable", {"trihard_level": 0}, [b"\x8bspr_pwheel_1\0"], "stays",
+     ["Prize Wheel", "Round and round it goes..."]),
+    ("spr_pwheel_1", "Consumable", {"trihard_level": 1}, [], "stays", ["Cannot use while Trihard is active."]),
+    ("spr_firework_1_random", "Consumable", {}, [b"\x34spr_firework_1_random\0"], "one off", []),
     ("spr_booshy_1", "Consumable", {}, [], "stays", []),
     ("spr_pieceofpie_1", "Consumable", {}, [], "stays", []),
     ("spr_balloon_red", "Consumable", {}, [], "stays", []),
     ("spr_weaponskin_onyx", "Consumable", {}, [], "emptied", ["Learned: spr_weaponskin_onyx"]),
+    # Every other kind of learning item, each through its own learn script.
+    *[(key, "Consumable", {}, [], "emptied", ["Learned: " + key])
+      for key in ("spr_sit_velvet", "spr_mount_bligrider", "spr_guiskin_zesty", "spr_hitskin_keen",
+                  "spr_inairskin_keen", "spr_trailskin_keen", "spr_balloonskin_mossy", "spr_platformskin_dusty",
+                  "spr_weaponeffect_keen", "spr_finisher_crimson")],
     ("spr_bumbrella", "Consumable", {"x": 49999}, [], "stays",
      ["Cannot use a Beach Umbrella near platforms, while in the air, or outside of the desert/beach."]),
     ("spr_bumbrella", "Consumable", {"x": 50000, "inair": 0}, [b"\xaaspr_bumbrella\0"], "stays", []),
     ("spr_hatskin_onfire", "Consumable", {"learned": True}, [], "stays", []),
+    ("spr_hatskin_onfire", "Consumable", {}, [], "emptied", ["Learned: spr_hatskin_onfire"]),
+    # (With no emote window open, nothing shows the learned emote here.)
+    # The login here brings no emote table, so the learned emote's name is "--".
+    ("spr_emote_wave1_icon", "Consumable", {}, [b"\x98spr_emote_wave1_icon\0"], "emptied", ["Learned Emote: --"]),
+    ("spr_emote_wave1_icon", "Consumable", {"emote_known": True}, [], "stays", []),
 ]
 
 
@@ -501,10 +622,14 @@ class ConsumableUse(Window):
                                    **settings}.items():
                     if var in ("hatfusing", "weaponfusing"):
                         game.set("obj_client", var, value)
-                    elif var != "learned":
+                    elif var not in ("learned", "emote_known"):
                         game.set("obj_player", var, value)
                 if settings.get("learned"):
                     self.fill("cosmetic", 12, key + "_icon")
+                emote_slot = None
+                if settings.get("emote_known"):  # an emote slot already shows it
+                    emote_slot = str(game.instance("obj_eslot"))
+                    game.set(emote_slot, "sprite", key[:-len("_icon")])
                 self.fill("consume", 1, key, count=2, unique="u1")
                 self.server.clear()
                 self.chat_at_start = len(game.chat())
@@ -519,6 +644,8 @@ class ConsumableUse(Window):
                         game.set(s, "sprite", "")
                 game.set("obj_player", "x", player_start["x"])
                 game.set("obj_player", "y", player_start["y"])
+                if emote_slot:
+                    game.call(emote_slot, "instance_destroy")
         # What the rows handed to the client.
         self.assertEqual([game.get("global", v) for v in ("placing_platform", "platform_type")],
                          [1, "spr_platform_personal"])
@@ -530,6 +657,15 @@ class ConsumableUse(Window):
             self.assertEqual(game.get("obj_client", flag), 1)
             self.assertEqual(self.content("consume", 1)[2], 2)
             game.set("obj_client", flag, 0)
+        # A replay token at level 100 asks first, and stays.
+        game.set("obj_player", "level", 100)
+        self.fill("consume", 1, "spr_replay_1", count=2, unique="u1")
+        self.right_click_slot("consume", 1)
+        self.assertEqual([game.get("obj_prompt", v) for v in ("calling", "text")],
+                         ["replay1", "This will reset your character to level 1."])
+        self.assertEqual(self.content("consume", 1)[1:3], ["spr_replay_1", 2])
+        game.set("obj_prompt", "answer", 0)  # no
+        game.call("obj_prompt", "event_user", 0)
         game.set("global", "placing_platform", 0)
         game.set("obj_client", "weaponfusing", 0)
         game.set("obj_client", "storage", 0)
@@ -551,12 +687,18 @@ class ConsumableUse(Window):
         self.assertEqual(self.sent(), [b"\x25spr_lootbox_coin_1\0"])
         self.assertEqual(self.content("consume", 3)[2], 1)
 
-    def test_a_platform_exactly_200_away_lets_the_umbrella_stand(self):
+    def stand_in_the_desert(self):
+        """Puts the player on the ground of the desert, where it stays
+        between the checks (its own step tells whether it is in the air);
+        the test puts it back where it was."""
         game = self.game
-        self.add_item("spr_bumbrella", "Consumable")
         start = [game.get("obj_player", v) for v in ("x", "y")]
-        # The player stands on the ground of the desert (its own step tells
-        # whether it is in the air), where it stays between the checks.
+
+        def back():
+            game.set("obj_player", "x", start[0])
+            game.set("obj_player", "y", start[1])
+            game.set("global", "resisttimer", 0)
+        self.addCleanup(back)
         for name, value in (("x", 50100), ("hspd", 0), ("vspd", 0)):
             game.set("obj_player", name, value)
         for _ in range(600):
@@ -566,6 +708,20 @@ class ConsumableUse(Window):
         game.step(5)
         self.assertFalse(game.get("obj_player", "inair"))
         game.set("global", "resisttimer", 0)
+
+    def use(self, key, n=7):
+        """Right-clicks a consumable slot holding one `key`: what was sent
+        and the chat's new text."""
+        self.fill("consume", n, key, count=1)
+        self.server.clear()
+        self.chat_at_start = len(self.game.chat())
+        self.right_click_slot("consume", n)
+        return self.sent(), self.chat_since()
+
+    def test_a_platform_exactly_200_away_lets_the_umbrella_stand(self):
+        game = self.game
+        self.add_item("spr_bumbrella", "Consumable")
+        self.stand_in_the_desert()
         right = game.get("obj_player", "bbox_right")
         top = game.get("obj_player", "bbox_top")
         platform = game.instance("obj_platform", right + 200, top)
@@ -576,14 +732,63 @@ class ConsumableUse(Window):
                 game.set("global", "resisttimer", 0)
                 game.set(str(platform), "x", right + gap - mask_left)
                 self.assertEqual(game.call(str(platform), "distance_to_object", game.get("obj_player", "id")), gap)
-                self.fill("consume", 7, "spr_bumbrella", count=1)
-                self.server.clear()
-                self.right_click_slot("consume", 7)
-                self.assertEqual(self.sent(), expected)
+                self.assertEqual(self.use("spr_bumbrella")[0], expected)
         game.call(str(platform), "instance_destroy")
-        game.set("obj_player", "x", start[0])
-        game.set("obj_player", "y", start[1])
-        game.set("global", "resisttimer", 0)
+
+    def test_a_warding_totem_stands_alone_and_never_during_the_pirate_captain(self):
+        game = self.game
+        self.add_item("spr_wardingtotem_1", "Consumable")
+        self.stand_in_the_desert()
+        refusal = ("Cannot use a Warding Totem near platforms, while in the air, while there is already a Warding "
+                   "Totem in the open world, or during the Pirate Captain.")
+        used = [b"\xaaspr_wardingtotem_1\0"]
+        made = []
+
+        def place(object_name, **variables):
+            one = str(game.instance(object_name, 1000, 1000))  # far from the player
+            for name, value in variables.items():
+                game.set(one, name, value)
+            made.append(one)
+        # (what stands in the world, the resist timer, what is sent, the chat)
+        cases = [(None, 0, used, ""),
+                 (("obj_dotresist", {"type": ""}), 0, used, ""),  # an umbrella does not count
+                 (("obj_dotresist", {"type": "wardingtotem"}), 0, [], refusal),
+                 (("obj_bb", {}), 0, [], refusal),
+                 (None, 30, [], refusal)]
+        for placed, timer, expected, chat in cases:
+            with self.subTest(placed=placed, timer=timer):
+                if placed:
+                    place(placed[0], **placed[1])
+                game.set("global", "resisttimer", timer)
+                self.assertEqual(self.use("spr_wardingtotem_1"), (expected, chat))
+                self.assertEqual(self.content("consume", 7)[1:3], ["spr_wardingtotem_1", 1], "it stays")
+                for one in made:
+                    game.call(one, "instance_destroy")
+                made.clear()
+
+    def test_a_merchant_token_asks_for_a_merchant_where_one_may_stand(self):
+        game = self.game
+        self.add_item("spr_merchant_1", "Consumable")
+        self.stand_in_the_desert()
+        game.set("global", "usedmerchant", 0)
+        self.assertEqual(game.call("obj_client", "can_spawn_merchant"), 1)
+        self.assertEqual(self.use("spr_merchant_1"), ([b"\x8fspr_merchant_1\0"], ""))
+        self.assertEqual(self.content("consume", 7)[1:3], ["spr_merchant_1", 1], "the server's placement takes it")
+        self.assertEqual(game.get("global", "usedmerchant"), 1)
+        # One merchant per player: with the player's own standing, nothing is asked.
+        merchant = str(game.instance("obj_merchant", 1000, 1000))
+        game.set(merchant, "owner", game.get("obj_player", "character"))
+        self.assertEqual(self.use("spr_merchant_1"), ([], ""))
+        self.assertEqual(self.content("consume", 7)[1:3], ["spr_merchant_1", 1])
+        game.call(merchant, "instance_destroy")
+
+    def test_a_skin_stays_while_the_cosmetics_tab_is_full(self):
+        self.add_item("spr_weaponskin_case", "Consumable")
+        for n in range(1, 13):
+            self.fill("cosmetic", n, "spr_mount_full_%d" % n, name="Full")
+        sent, chat = self.use("spr_weaponskin_case", n=2)
+        self.assertEqual((sent, chat), ([], ""))
+        self.assertEqual(self.content("consume", 2)[1:3], ["spr_weaponskin_case", 1])
 
     def test_the_longeye_moves_the_view(self):
         game = self.game
@@ -675,6 +880,22 @@ class ToolTip(Window):
         self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_smallfont_8s"))
         return self.game.call("none", builtin, *arguments)
 
+    @staticmethod
+    def outlined(calls, x, y, text):
+        """The (letters, outline) colours of an outlined text drawn with its
+        top-left corner at (x, y), read from the draw log: the outline
+        passes in the outline colour, then the letters' colour and the
+        text; None when the log has no such text."""
+        finals = [k for k, c in enumerate(calls) if c[:4] == ["draw_text", x, y, text]]
+        if not finals:
+            return None
+        final = finals[-1]
+        first = final - 1  # the letters' colour is set again between the passes and the text
+        while first > 0 and calls[first - 1][0] == "draw_text" and calls[first - 1][3] == text:
+            first -= 1
+        colour_before = lambda k: next(c[1] for c in reversed(calls[:k]) if c[0] == "draw_set_colour")  # noqa
+        return colour_before(final), colour_before(first)
+
     def hover_traced(self, n, *builtins):
         game = self.game
         x, y = cell(n)
@@ -754,6 +975,65 @@ class ToolTip(Window):
         self.hover_traced(2, "draw_sprite")
         self.assertEqual(game.get(slot, "morey"), 0)
         game.set("obj_client", "tooltipd", 2)
+
+    def test_rank_rows_in_place_and_traits_in_their_tiers_colours(self):
+        game = self.game
+        self.fill("equip", 2, "spr_rapier")
+        info = lambda field: game.call("obj_client", "get_item_info", "spr_rapier", field)  # noqa: E731
+        game.set("obj_client", "tooltipd", 2)
+        dx, dy, calls = self.hover_traced(2, "draw_sprite", "draw_set_colour", "draw_text")
+        slot = self.slot("equip", 2)
+        h = self.measure("string_height_ext", game.get(slot, "idesc"), 14, 140)
+        index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
+        sprites = [(c[1], c[3], c[4]) for c in calls if c[0] == "draw_sprite"]
+        fill = index("spr_tooltip_fill")
+        expected = []
+        for k, (icon, rank) in enumerate(zip(ICONS, RANKS)):
+            row = dy + 59 + 18 * k + h
+            expected.append((index(icon), dx - 68, row))
+            expected += [(fill, dx - 48 + 14 * i, row) for i in range(int(info(rank)))]
+        self.assertEqual([c for c in sprites if c[0] in {e[0] for e in expected}], expected)
+        # Each trait in its tier's letters and outline, the rows 3 pixels apart.
+        traits = game.get(slot, "traits")
+        self.assertIsInstance(traits, list)
+        rows = traits if isinstance(traits[0], list) else [traits]
+        self.assertTrue(rows)
+        colour = lambda tier, part: game.call("obj_client", "item_text_color", tier, part)  # noqa: E731
+        self.assertIn(["draw_text", dx - 75, dy + 51 + 75 + h, "Traits"], calls)
+        top = dy + 66 + 75 + h
+        for t, (tier, trait) in enumerate(rows):
+            text = "%s %s" % (tier, trait)
+            y = top + t * (self.measure("string_height", text) + 3)
+            self.assertEqual(self.outlined(calls, dx - 75, y, text), (colour(tier, "trait1"), colour(tier, "trait2")))
+
+    def test_a_consumable_tip_lists_a_lootboxs_items_with_their_chances(self):
+        game = self.game
+        self.add_item("spr_lootbox_case_1", "Lootbox", name="Case Box")
+        self.add_item("spr_lootbox_coin_1", "Lootbox", name="Coin Box")
+        game.call("obj_client", "save_lootboxes",
+                  "spr_lootbox_case_1:0:spr_rapier:30:a:spr_whip:10:b;spr_lootbox_coin_1:0:spr_gold:1:c;")
+        game.set("obj_inventory", "tab", 2)
+        colour = lambda key, part: game.call("obj_client", "item_text_color", key, part)  # noqa: E731
+        cases = [("spr_lootbox_case_1", [("Rapier", "75.000%", "spr_rapier"), ("Whip", "25.000%", "spr_whip")]),
+                 ("spr_lootbox_coin_1", [("Gold", "100%", "Gold")])]
+        for key, rows in cases:
+            with self.subTest(key=key):
+                slot = self.fill("consume", 3, key)
+                game.set(slot, "init", 0)
+                dx, dy, calls = self.hover_traced(3, "draw_text", "draw_set_colour", "draw_rectangle")
+                h = self.measure("string_height_ext", game.get(slot, "idesc"), 14, 140)
+                line = self.measure("string_height", "Traits")
+                self.assertIn(["draw_text", dx - 75, dy + 51 + h, "Possible Items"], calls)
+                for t, (name, chance, colour_key) in enumerate(rows):
+                    y = dy + 66 + h + t * (3 + self.measure("string_height", name))
+                    self.assertEqual(self.outlined(calls, dx - 75, y, name),
+                                     (colour(colour_key, "name1"), colour(colour_key, "name2")))
+                    right = dx + 83 - self.measure("string_width", chance)
+                    self.assertIn(["draw_text", right, y, chance], calls)
+                border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]
+                self.assertEqual(border[1:5], [dx - 86, dy + 10, dx + 86, dy + 80 + h + len(rows) * (line + 3)])
+                count_top = dy + 67 + h + len(rows) * (line + 3) - self.measure("string_height", "W") + 10
+                self.assertIn(["draw_text", dx + 83 - self.measure("string_width", "x1"), count_top, "x1"], calls)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 """What the inventory window looks like in a real window: the frame with
-its tab strip and gold, items in their cells, and a weapon's tool tip with
-its rank charts, read back from the screen."""
+its tab strip and gold, items in their cells (the made-up ones of the
+document too), and a weapon's tool tip with its rank charts, read back
+from the screen."""
 import base64
 import os
+import sys
 import tempfile
 import unittest
 
@@ -10,10 +12,17 @@ from session import GameServer, connected, serve_locally, start_client
 from test_client import what_the_world_sets
 from support.png_pixels import read_png
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from gameassets.art import colour_of  # noqa: E402
+
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
 X0, Y0 = 700, 120
+# Slots (from 0) and the made-up weapons and hats of the document shown in
+# them, beside the named ones.
+MADE_UP = ((3, "spr_rapier_swift"), (4, "spr_zestyhelm"), (5, "spr_fused_vh_bow"), (6, "spr_weapon_elder"),
+           (7, "spr_hollowcrown"))
 
 
 class InventoryWindow(unittest.TestCase):
@@ -48,6 +57,10 @@ class InventoryWindow(unittest.TestCase):
                 game.set(slots[n], "sprite", key)
                 game.set(slots[n], "count", 1)
             game.set(slots[2], "locked", 1)
+            for n, key in MADE_UP:
+                game.set(slots[n], "name", game.call("obj_client", "get_item_info", key, "name"))
+                game.set(slots[n], "sprite", key)
+                game.set(slots[n], "count", 1)
             # A real window's pointer is the window manager's: the pointer
             # the game reads is set instead, over the rapier.
             game.stub("window_mouse_get_x", X0 + 3 + 15)
@@ -68,6 +81,15 @@ class InventoryWindow(unittest.TestCase):
         # The frame's header spans the window's width, to the right of the tip.
         header = [rows[Y0 + 5][x] for x in range(X0 + 200, X0 + 320)]
         self.assertTrue(any(p[:3] != (0, 0, 0) for p in header))
+        # Made-up items of the document show their placeholders, each
+        # filling its cell: its own colour inside a darker border.
+        for n, key in MADE_UP:
+            with self.subTest(key=key):
+                left, top = X0 + 3 + 40 * (n % 8), Y0 + 42 + 40 * (n // 8)
+                colour = colour_of(key, 0)[:3]
+                self.assertEqual(rows[top + 6][left + 6][:3], colour)
+                self.assertEqual(rows[top + 33][left + 33][:3], colour)
+                self.assertEqual(rows[top][left + 20][:3], tuple(c // 2 for c in colour))
 
 
 if __name__ == "__main__":

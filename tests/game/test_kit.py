@@ -24,7 +24,8 @@ def what_the_login_stores(game):
     the emote window reads."""
     record = character_record(name="Tester")
     login = {"spawn_x": 0, "spawn_y": 0, "data_one": record, "hat": "nohat", "skin_hat": "", "skin_sit": "",
-             "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "collection": "",
+             "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "data_twelve": "",
+             "circle_shop": "", "collection": "",
              "replay_level": 0, "clouds": 1, "particles": 1, "gamepad": 0, "settings_jump": 11,
              "settings_gravity": 0.6, "event_halloween": 0, "event_darkness": 0, "emote_info": "",
              "data_eleven": ""}

@@ -566,7 +566,9 @@ class BodyLayers:
             with self.subTest(player=who):
                 calls = self.draw(player, start, attacking=1, equipped_weaponskin=glitch,
                                   **{weapon: "spr_classicsword"}, image_index=2)
-                copies = self.ext_draws(calls, "spr_stencil_classicsword")
+                # The two copies under the body; the stencil skins' stage
+                # draws the silhouette once more at the end, white.
+                copies = self.ext_draws(calls, "spr_stencil_classicsword")[:2]
                 self.assertEqual([(c[0], c[3], c[4], c[5], c[6], c[7]) for c in copies],
                                  [(2, 1, 1, 0, 0xFFFF00, 0.7), (2, 1, 1, 0, 0x0000FF, 0.7)])
                 self.assertTrue(X - 5 <= copies[0][1] <= X - 2 and Y - 5 <= copies[0][2] <= Y - 2)

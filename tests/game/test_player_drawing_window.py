@@ -7,7 +7,7 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, log_in_a_window, serve_locally, start_client
+from session import InTheWorldInAWindow
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -19,39 +19,8 @@ HAT_BODY = (70, 40, 110)
 HAT_FRONT = (250, 230, 120)
 
 
-class PlayersOnScreen(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        serve_locally(cls.server)
-        cls.game = start_client(cls.server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
-        log_in_a_window(cls.game, cls.server)
-        g = cls.game
-        g.set("obj_client", "view_visible", 1, 0)
-        g.set("obj_client", "view_visible", 0, 1)
-        index = cls.index
-        for name, value in [("sprite_index", index("spr_character_idle")), ("character", "Tester"),
-                            ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0), ("x", X), ("y", Y),
-                            ("image_speed", 0), ("image_index", 0), ("equipped_hatskin", "no_skin")]:
-            g.set("obj_player", name, value)
-        # No gravity: the player, and the view that follows it, stay put;
-        # and the sky takes its new zone's colour before anything is read.
-        g.set("global", "settings_gravity", 0)
-        # Nor does the view shake (it tilts at random while the player's
-        # health is low, as the test character's is).
-        g.set("obj_client", "screen_shake_hp", 0)
-        g.step(3)
-        g.step_until(lambda: g.get("obj_player", "area_fade") == 0, limit=300)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
-
-    @classmethod
-    def index(cls, name):
-        return int(cls.game.call("none", "asset_get_index", name))
+class PlayersOnScreen(InTheWorldInAWindow):
+    spot = (X, Y)
 
     def shot(self, name):
         """The next frame on screen: (a function of a room point giving its

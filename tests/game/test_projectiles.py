@@ -131,6 +131,44 @@ class Projectiles(Placing, InTheWorld):
             seen.append(g.get(arcing, "_we_count"))
         self.assertEqual(seen, [1, 2, 3, 1, 2])
 
+    def test_an_electric_owner_s_shot_arcs_every_third_drawn_frame(self):
+        """The arc about the shot, with the particle setting off: on the 4th
+        drawn frame and every 3rd after, a jagged line of at most three
+        segments (each wide and faint under narrow and bright) within reach
+        of the shot, its sparks in the shot's own system; nothing in the
+        frames between, nor for another owner's effect."""
+        g = self.game
+        kept = (g.get(PLAYER, "equipped_weaponeffect"), g.get("global", "particles"))
+        self.addCleanup(g.set, PLAYER, "equipped_weaponeffect", kept[0])
+        self.addCleanup(g.set, "global", "particles", kept[1])
+        self.addCleanup(g.traced)
+        g.set(PLAYER, "equipped_weaponeffect", "spr_weaponeffect_electric_icon")
+        g.set("global", "particles", 0)
+        me = g.get(PLAYER, "id")
+        arcing = self.shot("seed", FIELD[0] + 400, owner=me)
+        plain = self.shot("seed", FIELD[0] + 800, owner="spr_vcg")
+        g.trace("draw_line_width", "part_emitter_burst")
+        g.traced()
+        drawn = []
+        for _ in range(7):
+            g.step()
+            calls = g.traced()
+            lines = [c for c in calls if c[0] == "draw_line_width"]
+            at = (g.get(arcing, "x"), g.get(arcing, "y"))
+            drawn.append(len(lines) > 0)
+            if not lines:
+                continue
+            self.assertTrue(2 <= len(lines) <= 6)
+            self.assertEqual([c[5] for c in lines], [3.7, 1.3] * (len(lines) // 2))
+            for c in lines:
+                for px, py in ((c[1], c[2]), (c[3], c[4])):
+                    self.assertLessEqual(abs(px - at[0]) + abs(py - at[1]), 2 * 16)
+            sparks = [c for c in calls if c[0] == "part_emitter_burst" and c[1] == g.get(arcing, "wee_sys")]
+            self.assertGreaterEqual(len(sparks), 1)
+            self.assertEqual(g.get(arcing, "_wee_draw")[:2], [lines[0][1], lines[0][2]])
+        self.assertEqual(drawn, [False, False, False, True, False, False, True])
+        self.assertEqual(g.get(plain, "_we_count"), 0)
+
     # --- lifetimes and flight -------------------------------------------------
 
     def test_lifetimes(self):

@@ -6,14 +6,21 @@ and attacking, and the local player's room changes; the client's map
 with Python's struct (test_server_messages.message) and delivered into the
 client object's networking event as the network poll delivers them; the
 last case has the scripted server send them over the real connection."""
+import base64
+import json
+import os
 import struct
 import unittest
 
 from net.peer.local_server import character_record
 from session import InTheWorld, in_the_world
+from test_client import what_the_world_sets
 from test_server_messages import message
 
 LOCAL = "Tester"
+ITEMS = os.path.join(os.path.dirname(__file__), "..", "..", "game", "data", "items.json")
+ITEM_DATABASE = 250
+SAVE_STATE = 44
 
 # PLAYER_SPAWN's fields: (name, type, a value).
 SPAWN = [("character", "s", "Bob"), ("x", "u32", 700), ("y", "u16", 9300), ("hspd", "s16", -4), ("vspd", "s16", 3),
@@ -543,9 +550,13 @@ class Looks(RemoteCase):
         self.assertEqual(self.of("obj_player", "circle", "circle_rank"), ["Owls", 2])
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)
         self.game.set("obj_client", "typing_to", 1)
+        what_the_world_sets(self.game)  # what the save of the circle's items reads
+        self.server.clear()
         self.game.inject(message(93, "s s", LOCAL.upper(), "--"))
         self.assertEqual(self.of("obj_player", "circle", "circle_rank"), ["", 0])
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)
+        # Losing the circle saves the state, its circle items taken away.
+        self.server.wait_for(lambda messages: any(m and m[0] == SAVE_STATE for m in messages))
 
         self.game.set(bob, "sitting", 1)
         self.game.set(bob, "image_index", 3)
@@ -624,6 +635,34 @@ class Looks(RemoteCase):
         self.game.set("obj_client", "player", 77)
         self.game.inject(message(18, "s s u32 u16 s s", "bob", "spr_punch", 1, 1, "1", ""))
         self.assertEqual(self.game.get("obj_client", "player"), 77)
+
+
+    def test_the_weapon_s_own_attack_speed_adds_to_the_message_s(self):
+        """The item table holds real rows of the game's item document, sent
+        as ITEM_DATABASE sends it; the speeds come from Python's reading."""
+        with open(ITEMS, encoding="utf-8") as f:
+            document = json.load(f)
+        rows = [entry for entry in document.values() if entry["sprite"] in ("spr_punch", "spr_rapier")]
+        speeds = {entry["sprite"]: float(entry["attackspeed"]) for entry in rows}
+        self.assertEqual(len(set(speeds.values())), 2)  # two weapons of different speeds
+        kept_items = self.game.get("global", "items")
+        kept_rate = self.game.get("obj_client", "server_attack_speed")
+        self.addCleanup(self.game.set, "global", "items", kept_items)
+        self.addCleanup(self.game.set, "obj_client", "server_attack_speed", kept_rate)
+        encoded = base64.b64encode(json.dumps({str(n): r for n, r in enumerate(rows)}).encode())
+        self.game.inject(bytes([ITEM_DATABASE]) + encoded + b"\0")
+        self.game.step_until(lambda: self.game.call("none", "get_item_info", "spr_rapier", "attackspeed") != 0,
+                             limit=60)
+        for rate, weapon in ((100, "spr_punch"), (100, "spr_rapier"), (150, "spr_rapier"), (100, "spr_none")):
+            with self.subTest(rate=rate, weapon=weapon):
+                bob = self.arrive("Bob")
+                self.game.set("obj_client", "server_attack_speed", rate)
+                self.game.inject(message(18, "s s u32 u16 s s", "Bob", weapon, 640, 9100, "0.25", weapon))
+                own = speeds.get(weapon, 0) * rate / 100
+                # An instance keeps its animation speed in single precision.
+                single = struct.unpack("<f", struct.pack("<f", 0.25 + own))[0]
+                self.assertEqual(self.game.get(bob, "image_speed"), single)
+                self.tearDown()
 
 
 # ---------------------------------------------------------------------------

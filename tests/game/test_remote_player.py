@@ -7,6 +7,7 @@ messages create remote players, the tests create them in the world a login
 reaches, as those handlers will."""
 import unittest
 
+from monster_table import definition, row
 from session import InTheWorld
 
 C_WHITE, C_YELLOW, C_RED, C_PURPLE, C_MAROON, C_ORANGE = 0xFFFFFF, 0x00FFFF, 0x0000FF, 0x800080, 0x000080, 0x40A0FF
@@ -305,6 +306,21 @@ class RemotePlayerMovement(InTheWorld):
                                                                        "inair")}
         self.assertEqual(landed, dict(vspd=0, plant=1, first_touch=1, knock=0, inair=0))
 
+    def test_a_staged_move_rises_then_falls_faster(self):
+        # G - G * G / 100, from the world's gravity as the step reads it.
+        g = self.game.call("obj_client", "game_setting", "gravity")
+        pull = g - g * (g / 100)
+        cases = [  # (gg_stage, gg_timer, vspd before, vspd after)
+            (1, 20, 0, -(pull - 0.8)), (1, 20, -3, -3), (1, 15, -2, 0), (2, 4, 0, pull + 2), (2, 0, 1, 1 + pull)]
+        for stage, timer, before, after in cases:
+            with self.subTest(stage=stage, timer=timer, vspd=before):
+                self.game.set(self.player, "y", self.FLOOR_Y - 1000)
+                self.end_step(first_touch=0, hspd=0, vspd=before, gg_stage=stage, gg_timer=timer, inair=1, plant=1,
+                              planting=0)
+                self.assertAlmostEqual(self.game.get(self.player, "vspd"), after, places=9)
+                # The ground state waits for the move's end.
+                self.assertEqual(self.game.get(self.player, "gg_stage"), stage)
+
     def test_an_absurd_fall_ends_within_the_cap(self):
         self.game.set(self.player, "y", self.FLOOR_Y - 100000)
         dx, dy = self.end_step(first_touch=0, hspd=0, vspd=1e9)
@@ -326,6 +342,14 @@ class RemotePlayerFrames(InTheWorld):
     def given(self, **variables):
         for name, value in variables.items():
             self.game.set(self.player, name, value)
+
+    def emote_table(self, text):
+        """The emote table as the login's emote record fills it, kept for this case."""
+        kept = self.game.get("global", "emote_info")
+        self.addCleanup(lambda: (self.game.set("global", "emote_info", kept),
+                                 self.game.call("obj_client", "save_emotes")))
+        self.game.set("global", "emote_info", text)
+        self.game.call("obj_client", "save_emotes")
 
     def begin_step(self):
         self.game.call(self.player, "event_perform", 3, 1)
@@ -395,10 +419,27 @@ class RemotePlayerFrames(InTheWorld):
                   waving=0)),
             (dict(knock=1, kd=2, sd=1), dict(sprite_index=sprite(self.game, "spr_character_knockforward"))),
         ]
+        # The world's gravity; soaked, a player falls heavier and further.
+        gravity = self.game.call("obj_client", "game_setting", "gravity")
+        cases += [
+            (dict(dot_mnv="j"), dict(grav_mod=gravity + 1, grav_maxmod=16)),
+            (dict(dot_mnv="j", possessed=1, possessed_by="spr_x"), dict(grav_mod=gravity, grav_maxmod=14)),
+            (dict(dot_mnv="i", grav_mod=9, grav_maxmod=9), dict(grav_mod=gravity, grav_maxmod=14)),
+        ]
+        # A possessed player walks at a sixth of the monster's speed, with the
+        # monster's walk where it has one.
+        self.game.inject(definition([row("spr_blig", speed=3), row("spr_candle", speed=4.5)]))
+        cases += [
+            (dict(possessed=1, possessed_by="spr_blig", hspd=2, image_speed=1),
+             dict(sprite_index=sprite(self.game, "spr_blig_walk"), image_speed=0.5)),
+            (dict(possessed=1, possessed_by="spr_candle", hspd=-2, image_speed=1),
+             dict(sprite_index=idle, image_speed=0.75)),
+            (dict(possessed=1, possessed_by="spr_nobody", hspd=2, image_speed=1), dict(image_speed=0)),
+        ]
         defaults = dict(attacking=0, hspd=0, vspd=0, possessed=0, possessed_by="", mounted=0, mount="no_skin",
                         sitting=0, crouching=0, emoting=0, waving=0, dance=0, knock=0, kd=0, dot_mnv=0,
                         abilitytype="", gg_stage=0, potion_used=0, gothit=0, trihard_getroman=0, ability_start=0,
-                        image_xscale=1, sd=1, direction=0, sprite_index=idle, just_dry=1)
+                        image_xscale=1, sd=1, direction=0, sprite_index=idle, just_dry=1, egrav=14)
         for before, after in cases:
             with self.subTest(before=before):
                 self.given(**{**defaults, **before})
@@ -424,6 +465,8 @@ class RemotePlayerFrames(InTheWorld):
     def test_animation_end_cases(self):
         stick, idle, sword = (sprite(self.game, n) for n in ("spr_ability_stick", "spr_character_idle",
                                                               "spr_character_run"))
+        wave, dance = (sprite(self.game, n) for n in ("spr_emote_wave1", "spr_emote_dance1"))
+        self.emote_table("1:spr_emote_wave1:Wave::0:1:0.25;2:spr_emote_dance1:Dance::1:2:0.5;")  # the dance loops
         marks = dict(v_stop1=1, v_stop2=1, dummy_stencil_imageindex=5, dummy_stencil_x=3, dummy_stencil_y=4)
         cleared = {name: 0 for name in marks}
         cases = [
@@ -431,6 +474,14 @@ class RemotePlayerFrames(InTheWorld):
             (dict(sprite_index=stick, attacking=1, **marks), dict(sprite_index=idle, attacking=0, **cleared)),
             (dict(sprite_index=sword, attacking=1, **marks), dict(sprite_index=sword, attacking=0, **cleared)),
             (dict(sprite_index=sword, attacking=0.5, **marks), dict(sprite_index=sword, attacking=0.5, **marks)),
+            # An emote that plays once ends with its animation; a looping one
+            # and one not playing (emoting below 1) stay as they are.
+            (dict(emoting=1, emote="spr_emote_wave1", sprite_index=wave, confetticannon_shot=1),
+             dict(emoting=0, sprite_index=idle, confetticannon_shot=0)),
+            (dict(emoting=1, emote="spr_emote_dance1", sprite_index=dance, confetticannon_shot=1),
+             dict(emoting=1, sprite_index=dance, confetticannon_shot=1)),
+            (dict(emoting=0.5, emote="spr_emote_wave1", sprite_index=wave, confetticannon_shot=1),
+             dict(emoting=0.5, sprite_index=wave, confetticannon_shot=1)),
         ]
         for before, after in cases:
             with self.subTest(before=before):

@@ -302,6 +302,14 @@ class Notices(WorldCase):
                 self.assertEqual([self.client("uh_cd_start"), self.client("uh_cd_end")],
                                  mechanism.split()[1:] if runs else ["none", "none"])
         self.assertEqual(self.lines()[3:], [("9", "", "Your Unofficial Host access has been revoked.")])
+        # The local player's next step shows the countdown's first number.
+        system = self.game.get("obj_player", "uh_cd_sys")
+        self.game.call("none", "part_particles_clear", system)
+        self.send(217, "3*s", LOCAL, "", "countdown1 3 go")
+        self.assertEqual(self.game.get("obj_player", "uh_cd_starting_point"), 3)
+        self.game.step()
+        self.assertEqual([self.game.get("obj_player", "uh_cd_start"),
+                          self.game.call("none", "part_particles_count", system)], [0, 1])
 
 
 # ---------------------------------------------------------------------------
@@ -434,20 +442,19 @@ class Circles(WorldCase):
         self.shop = self.make("obj_circleshop", waiting=1)
 
     def test_circle_buffs(self):
-        """(target, circle, entry, on, time) -> the paces, the shop's wait and the lines. The shown name is
-        what circle_shop_item_info gives (set here as the circle windows would)."""
-        self.game.set("obj_client", "cb_name", "Super Fun")
+        """(target, circle, entry, on, time) -> the paces, the shop's wait and the lines, which name the
+        entry as the circle shop shows it (a key that names no item shows as a blank)."""
         self.game.set("obj_client", "server_attack_speed", 100)
         self.game.set("obj_client", "server_cooldowns", 100)
-        def sponsored(circle):
-            return [("2", "", circle + " Sponsored a Circle Buff for Server: Super Fun")]
+        def sponsored(circle, name="Super Fun Mode"):
+            return [("2", "", circle + " Sponsored a Circle Buff for Server: " + name)]
 
         cases = [
             ((1, "Others", "fun>super", 0, 60), (100, 100), 1, sponsored("Others")),
             ((1, "Others", "fun>super", 1, 60), (150, 60), 1, sponsored("Others")),
-            ((1, "Knights", "xp>double", 1, 0), (150, 60), 0, sponsored("Knights")),
-            ((2, "Knights", "fun>extreme", 1, 5), (200, 20), 0, [("2", "", "Activated Circle Buff: Super Fun")]),
-            ((3, "Knights", "hat>red", 0, 0), (200, 20), 0, [("2", "", "Bought Circle Unlockable: Super Fun"),
+            ((1, "Knights", "xp>double", 1, 0), (150, 60), 0, sponsored("Knights", " ")),
+            ((2, "Knights", "fun>extreme", 1, 5), (200, 20), 0, [("2", "", "Activated Circle Buff: Extreme Fun Mode")]),
+            ((3, "Knights", "hat>red", 0, 0), (200, 20), 0, [("2", "", "Bought Circle Unlockable:  "),
                                                               ("2", "", "Unlocked item is in your item claim.")]),
             ((2, "Others", "fun>super", 1, 0), (150, 60), 1, []),
             ((3, "Others", "hat>red", 0, 0), (150, 60), 1, []),
@@ -556,9 +563,12 @@ class Circles(WorldCase):
 
 class FireworksAndBalloons(WorldCase):
     def test_fireworks_go_up_where_their_firer_stands(self):
-        self.remote("Joe", x=700, y=800)
+        # Positions as instances keep them and the rocket starts at them: in
+        # single precision.
+        self.remote("Joe", x=700.3, y=800.7)
         self.player(x=100, y=200)
-        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", (700, 800)), ((0, 1), LOCAL, None),
+        single = [struct.unpack("<f", struct.pack("<f", v))[0] for v in (700.3, 800.7)]
+        cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", tuple(single)), ((0, 1), LOCAL, None),
                  ((1, 0), "Joe", None), ((0.9, 1), LOCAL, None), ((1, 1), "Nobody", None)]
         for (fireworks, particles), firer, place in cases:
             with self.subTest(fireworks=fireworks, particles=particles, firer=firer):

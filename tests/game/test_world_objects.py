@@ -403,6 +403,39 @@ class WorldObjects(InTheWorld):
         g.step_until(lambda: g.count("instances:obj_tombstone") == 0, limit=60)
         self.assertEqual(g.count("instances:obj_tombstone"), 0)
 
+    def test_the_pointer_over_a_tombstone_shows_its_epitaph(self):
+        g = self.game
+        # No gravity: the player, the view that follows it and the tombstone
+        # stay put between the frames the checks read.
+        gravity = g.get("global", "settings_gravity")
+        g.set("global", "settings_gravity", 0)
+        self.addCleanup(g.set, "global", "settings_gravity", gravity)
+        g.command("mouse 640 360")
+        g.step()
+        mx, my = g.get(CLIENT, "mouse_x"), g.get(CLIENT, "mouse_y")
+        ledge = self.make("obj_jump_through", mx - 40, my + 20, sprite_index=self.index("spr_upblock"),
+                          image_xscale=3)
+        stone = self.make("obj_tombstone", mx, my + 20, who="Tester", topline="Rest In Peace")
+        g.set(stone, "vspd", 0)
+        self.addCleanup(self.destroy, ledge)
+        self.addCleanup(self.destroy_all, "obj_tombstone")
+        heading = (mx - g.call("none", "string_width", "Rest In Peace") // 2, my + 20 - 64, "Rest In Peace")
+        name = (mx - g.call("none", "string_width", "Tester") // 2, my + 20 - 46, "Tester")
+
+        def pointer_at(x, y):
+            g.command("mouse %d %d" % (x, y))
+            g.trace("draw_text", "draw_set_font")
+            g.traced()
+            g.step()
+            drawn = g.traced()
+            font = ["draw_set_font", self.index("font_tombstone")]
+            texts = {tuple(c[1:4]) for c in drawn if c[0] == "draw_text"}
+            return g.get(stone, "display"), heading in texts and name in texts and font in drawn
+        self.assertEqual(pointer_at(5, 5), (0, False))
+        self.assertEqual((g.get(stone, "inair"), g.get(stone, "y")), (0, my + 20), "it rests on the ledge")
+        self.assertEqual(pointer_at(640, 360), (1, True))
+        self.assertEqual(pointer_at(5, 5), (0, False), "the pointer gone, so is the epitaph")
+
     # --- resist totems, heal zones, decorations ----------------------------
     def test_resist_totems(self):
         g = self.game
@@ -602,10 +635,7 @@ class WorldObjects(InTheWorld):
     def test_the_unofficial_host_countdown(self):
         g = self.game
         player = "obj_player"
-        # The countdown's last image, as the player's creation makes it.
-        if not isinstance(g.get(player, "uh_cd_part_ending"), (int, float)):
-            g.set(player, "uh_cd_part_ending", g.call("none", "part_type_create"))
-        part = g.get(player, "uh_cd_part_ending")
+        part = g.get(player, "uh_cd_part_ending")  # made with the player
         g.trace("part_type_sprite")
         for stage, start, sprite, number in [("go", "10", "spr_countdown_1_go", 10),
                                              ("start", 4, "spr_countdown_1_start", 4),
@@ -625,6 +655,15 @@ class WorldObjects(InTheWorld):
         self.inject(struct.pack("<B", 217) + b"Tester\0on\0countdown1 10 go\0")
         self.assertEqual((g.get(player, "uh_cd_starting_point"), g.get(player, "uh_cd_start")), (10, 1))
         self.assertIn(["part_type_sprite", part, self.index("spr_countdown_1_go"), 0, 0, 0], g.traced())
+        # On screen: the player's next step starts one particle, which shows
+        # 10 down to 1 for about 30 steps each, then the closing word for as
+        # long (a countdown from 3 would have ended near step 120).
+        system = g.get(player, "uh_cd_sys")
+        alive = []
+        for steps in (1, 299, 40):
+            g.step(steps)
+            alive.append(g.call("none", "part_particles_count", system))
+        self.assertEqual(alive, [1, 1, 0], "alive after 1 and 300 steps, gone after 340")
 
     def test_the_booshy_count_and_the_end_of_the_door_event(self):
         g = self.game

@@ -1,5 +1,6 @@
 """What the world's placed objects look like in a real window: a personal
-platform in the fishy skin with its backdrop, a merchant, a tombstone
+platform in the fishy skin with its backdrop, a public grass platform in
+the festive October skin with its lit-up glow, a merchant, a tombstone
 showing its epitaph in red with a black outline, and a colourful
 firework's burst. Read back from the screen."""
 import os
@@ -13,7 +14,7 @@ SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 
 
 class WorldObjectsOnScreen(unittest.TestCase):
-    def test_platform_merchant_tombstone_and_firework(self):
+    def test_platforms_merchant_tombstone_and_firework(self):
         shot = os.path.join(SHOTS, "vesk_world_objects.png")
         server = GameServer()
         serve_locally(server)
@@ -30,6 +31,19 @@ class WorldObjectsOnScreen(unittest.TestCase):
                                 ("sprite_index", index("spr_platform_personal_1")), ("unique", "shot"),
                                 ("ownerinst", int(game.get("obj_player", "id")))]:
                 game.set(platform, name, value)
+            # A public grass platform of another player who wears the festive
+            # October skin: its glow shows through the lit-up shape above it.
+            # (No falling leaves: the glow does not ask for particles.)
+            game.set("global", "particles", 0)
+            glower = str(game.instance("obj_player_dummy", cx + 3000, cy))
+            game.set(glower, "character", "Glower")
+            game.set(glower, "equipped_platformskin", "spr_platformskin_festiveoctober_icon")
+            gx, gy = int(cx - 300), int(cy + 150)
+            grass = str(game.instance("obj_platform", gx, gy))
+            for name, value in [("owner", "Glower"), ("type", "spr_platform_public_grass"),
+                                ("sprite_index", index("spr_platform_public_grass")), ("unique", "glow"),
+                                ("ownerinst", int(glower))]:
+                game.set(grass, name, value)
             merchant = str(game.instance("obj_merchant", cx, cy))
             game.set(merchant, "sprite_index", index("spr_merchant"))
             game.set(merchant, "realgrav", 100)  # no gravity: it stays where it is put
@@ -69,6 +83,18 @@ class WorldObjectsOnScreen(unittest.TestCase):
         epitaph = region(cx + 250 - 60, cy - 64, cx + 250 + 60, cy - 30)
         self.assertIn((255, 0, 0), epitaph)
         self.assertIn((0, 0, 0), epitaph)
+        # The lit-up glow: the fire's particles added onto the sky through the
+        # shape's hole (a 12-pixel column over a 24-pixel base, 34 to 13
+        # pixels above the platform), and nothing around it.
+        def redder(x, y):
+            pixel, sky = region(x, y, x + 1, y + 1)[0], region(gx - 12, y, gx - 11, y + 1)[0]
+            return pixel[0] - sky[0]
+        column = [redder(x, y) for x in range(gx + 12, gx + 22) for y in range(gy - 33, gy - 20)]
+        base = [redder(x, y) for x in range(gx + 9, gx + 31) for y in range(gy - 17, gy - 13)]
+        beside = [redder(x, y) for x in (gx + 2, gx + 5, gx + 34, gx + 36) for y in range(gy - 33, gy - 20)]
+        for glowing in (column, base):
+            self.assertGreater(sum(1 for d in glowing if d > 20), len(glowing) // 2, glowing)
+        self.assertEqual([d for d in beside if d != 0], [], "the cover keeps the glow to the shape")
         # The burst: bright sparks around the rocket's burst point.
         sparks = region(cx + 150 - 80, cy - 150 - 120, cx + 150 + 80, cy - 150 + 40)
         self.assertTrue(any(min(p) > 200 for p in sparks), "white-hot sparks")

@@ -22,6 +22,10 @@ sys.path.insert(0, os.path.dirname(HERE))
 from tabletools import TableError, header_opening, ints, markdown_rows, wrapped, write_or_check  # noqa: E402
 
 TABLES = os.path.join(HERE, "tables")
+# Ours, not the designers': the names the game leaves to us (kept apart from
+# tables/, which holds the designers' rows as they wrote them).
+STAFF_HATS = os.path.join(HERE, "staff_hats.md")
+STAFF_ROW = "the four further staff hats"
 HAT_ANCHOR = os.path.join(ROOT, "game", "data", "hat_anchor.h")
 HEAD_POSITIONS = os.path.join(ROOT, "game", "data", "head_positions.h")
 SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
@@ -70,10 +74,19 @@ def four(text):
 
 # --- hat styles ------------------------------------------------------------
 
+def staff_hats():
+    names = [QUOTED.findall(cells[0])[0] for cells in markdown_rows(STAFF_HATS)]
+    if len(names) != 4:
+        raise TableError("staff_hats.md names %d staff hats, not 4" % len(names))
+    return names
+
+
 def hat_styles(name):
     styles = []
     for cells in rows(name):
         keys = QUOTED.findall(cells[0])
+        if STAFF_ROW in cells[0]:
+            keys += staff_hats()
         values = (int(cells[1]), int(cells[2]), four(cells[3]), four(cells[4]))
         styles.extend((key,) + values for key in keys)
     return styles
@@ -264,8 +277,8 @@ def write_hat_anchor():
            "  int8_t defeated_x[4], defeated_y[4];",
            "};",
            "",
-           "// Worn hats by sprite name. The staff hats that share the row of",
-           "// \"spr_gmhelm\" join it with the authored item data.",
+           "// Worn hats by sprite name; the four staff hats after \"spr_gmhelm\"",
+           "// share its row.",
            "inline constexpr HatStyle kWornHats[] = {"]
     for key, hatox, hatoy, xs, ys in hat_styles("worn_hats"):
         out.append('    {"%s", %d, %d, %s, %s},' % (key, hatox, hatoy, corrections(xs), corrections(ys)))

@@ -13,17 +13,28 @@ from the tables below, the rest of each kind is made from word lists with
 a seeded generator, and the descriptions are sized so that the document
 keeps its fixed length. Running the tool twice writes the same bytes.
 
-Usage: python3 tools/itemdocument [output]   (default game/data/items.json)
-       python3 tools/itemdocument --check [file]
-       python3 tools/itemdocument --embed <file> <output.cpp>
-The build uses --embed: it checks the document and writes it as the C++
-source of game::data::ItemDocument() (game/data/item_document.h).
+Every item key names a sprite of the asset manifest: the tool gives the
+keys the manifest does not hold an item-sized placeholder of their own
+(item_sprites.py), and the check fails while a key has none.
+
+Usage: python3 tools/itemdocument [output]   (default game/data/items.json,
+                                              and the item sprites of
+                                              game/assets/sprites.json)
+       python3 tools/itemdocument --sprites  (the item sprites only)
+       python3 tools/itemdocument --check [file [sprites.json]]
+       python3 tools/itemdocument --embed <file> <output.cpp> <sprites.json>
+The build uses --embed: it checks the document and the manifest's item
+sprites and writes the document as the C++ source of
+game::data::ItemDocument() (game/data/item_document.h).
 """
 
 import json
 import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import item_sprites  # noqa: E402
 
 FIELDS = ("name", "sprite", "desc", "rarity", "type", "class", "trades", "sells", "atk1power", "atk1energy",
           "addedpower", "addedhealth", "addedenergy", "addeddefence", "addedspeed", "addedjump", "addedgravity",
@@ -552,34 +563,51 @@ def embed(text, output):
         f.write("}  // namespace game::data\n")
 
 
+def report(faults):
+    for fault in faults:
+        print("item document: %s" % fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+def checked(text, manifest):
+    """The faults of the document, and of the manifest's item sprites."""
+    return check(text) + item_sprites.faults(item_sprites.items_of(text), item_sprites.read_manifest(manifest))
+
+
 def main(argv):
+    try:
+        return run(argv)
+    except item_sprites.SpriteError as e:
+        return report([str(e)])
+
+
+def run(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    if argv[:1] == ["--embed"] and len(argv) == 3:
+    document = os.path.join(root, "game", "data", "items.json")
+    manifest = os.path.join(root, "game", "assets", "sprites.json")
+    if argv[:1] == ["--embed"] and len(argv) == 4:
         with open(argv[1], encoding="utf-8") as f:
             text = f.read()
-        faults = check(text)
-        for fault in faults:
-            print("item document: %s" % fault, file=sys.stderr)
-        if faults:
+        if report(checked(text, argv[3])):
             return 1
         embed(text, argv[2])
         return 0
     if argv[:1] == ["--check"]:
-        path = argv[1] if len(argv) > 1 else os.path.join(root, "game", "data", "items.json")
+        path = argv[1] if len(argv) > 1 else document
         with open(path, encoding="utf-8") as f:
-            faults = check(f.read())
-        for fault in faults:
-            print("item document: %s" % fault, file=sys.stderr)
-        return 1 if faults else 0
-    path = argv[0] if argv else os.path.join(root, "game", "data", "items.json")
+            return report(checked(f.read(), argv[2] if len(argv) > 2 else manifest))
+    if argv[:1] == ["--sprites"]:
+        with open(document, encoding="utf-8") as f:
+            item_sprites.write_manifest(manifest, item_sprites.items_of(f.read()))
+        return 0
+    path = argv[0] if argv else document
     text = encode(Generator().build())
-    faults = check(text)
-    for fault in faults:
-        print("item document: %s" % fault, file=sys.stderr)
-    if faults:
+    if report(check(text)):
         return 1
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write(text)
+    if not argv:
+        item_sprites.write_manifest(manifest, item_sprites.items_of(text))
     return 0
 
 

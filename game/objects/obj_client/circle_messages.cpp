@@ -5,6 +5,9 @@
 // write the circle channel's lines (channel 2).
 #include "objects/obj_client/server_messages.h"
 #include "scripts/chat_log.h"
+#include "scripts/circle_competition.h"
+#include "scripts/circle_shop.h"
+#include "scripts/circles.h"
 #include "scripts/formatting.h"
 #include "scripts/prompt.h"
 #include "scripts/windows.h"
@@ -22,6 +25,9 @@ namespace {
 
 constexpr int kCircleChannel = 2;
 constexpr const char* kUnlockClaimed = "Unlocked item is in your item claim.";
+// A circle runs a handful of buffs at once; more timers than this would be
+// the server's mistake, and each would stay for as long as its time says.
+constexpr double kMostCircleBuffs = 1000;
 
 void circle_line(const Value& text) { display_chat("", kCircleChannel, text); }
 
@@ -37,8 +43,7 @@ bool is_local_circle(const Value& name) { return name == of(obj_player)[circle];
 
 SERVER_MESSAGE(on_circle_shop_list) {
   me[cslist] = in.str();
-  // init_circle_shop(cslist) builds the shop's lists: it comes with the
-  // circle windows.
+  init_circle_shop(me[cslist]);
 }
 
 // A buff sponsored for the whole server (1), activated for a circle (2), or
@@ -50,8 +55,7 @@ SERVER_MESSAGE(on_circle_buff) {
   me[cb_type] = in.str();
   me[cb_onoff] = in.u8();
   me[cb_time] = in.u16();
-  // cb_name = circle_shop_item_info(cb_type), the entry's shown name: it
-  // comes with the circle windows.
+  me[cb_name] = circle_shop_item_info(me[cb_type]);
   if (me[cb_type] == "fun>super" && all_whole({me[cb_onoff]})) {
     me[server_attack_speed] = 150;
     me[server_cooldowns] = 60;
@@ -85,6 +89,9 @@ SERVER_MESSAGE(on_circle_buff_times) {
   if (kind == "1") {
     of(obj_circleshop)[active_server_buff] = entry;
     of(obj_circleshop)[active_server_buff_timer] = real(timer);
+  } else if (kind == "2" && instance_number(obj_circlebuff) >= kMostCircleBuffs) {
+    show_debug_message("Circle buff " + string(entry) + " dropped: " + string(kMostCircleBuffs) +
+                       " buffs already run");
   } else if (kind == "2") {
     me[ccbt] = instance_create(0, 0, obj_circlebuff);
     of(me[ccbt])[buff] = entry;
@@ -97,19 +104,19 @@ SERVER_MESSAGE(on_circle_buff_times) {
     of(obj_circleshop)[active_server_buff] = 0;
     of(obj_circleshop)[active_server_buff_timer] = 0;
   }
-  // While the client has just started (cbt_initial), each running buff is
-  // also announced by its shown name, circle_shop_item_info(entry):
-  // ("Active Circle Buff for Server", 2, ...) for kind 1 and ("Active Circle
-  // Buff for Circle", 2, ...) for kind 2. The name, and so the lines, come
-  // with the circle windows.
+  // While the client has just started, each running buff is also
+  // announced by its shown name.
+  if (me[cbt_initial]) {
+    if (kind == "1") display_chat("Active Circle Buff for Server", kCircleChannel, circle_shop_item_info(entry));
+    if (kind == "2") display_chat("Active Circle Buff for Circle", kCircleChannel, circle_shop_item_info(entry));
+  }
 }
 
 SERVER_MESSAGE(on_wait_clear) { shop_answered(); }
 
 SERVER_MESSAGE(on_circle_comp_data) {
   me[cc_cdata] = in.str();
-  // init_cc_data(cc_cdata) fills the competition window: it comes with the
-  // circle windows.
+  init_cc_data(me[cc_cdata]);
 }
 
 // A contribution to the spawn-party fund (a circle's name, longer than two
@@ -141,8 +148,7 @@ SERVER_MESSAGE(on_spawn_party_fund) {
 SERVER_MESSAGE(on_circle_roster) {
   me[tmp_roster] = in.str();
   global[data_twelve] = me[tmp_roster];
-  // init_roster() sorts data_twelve into the circle window's lists and the
-  // player's rank: it comes with the circle windows.
+  init_roster();
 }
 
 // A one-word error code; a text with a space in it is not shown.

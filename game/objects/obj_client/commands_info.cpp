@@ -11,6 +11,7 @@
 #include "scripts/formatting.h"
 #include "scripts/items.h"
 #include "scripts/save_messages.h"
+#include "scripts/stat_values.h"
 #include "scripts/requests.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
@@ -137,10 +138,21 @@ void Abilities(Me me) {
   }
 }
 
+// "/settings": the five movement settings the server gave, in one line.
+void MovementSettings(Me) {
+  Value line = "";
+  for (const char* name : {"agi_base", "agi", "jump", "leap", "gravity"}) {
+    if (line != "") line += ", ";
+    line += string(game_setting(name));
+  }
+  display_chat("Settings", 0, line);
+}
+
 const ChatCommand kInformation[] = {
     {"/clear", ClearChat},
     {"/monsters", [](Me) { display_chat("", 5, "Instances: " + string(instance_number(obj_monster))); }},
     {"/help", Help},
+    {"/settings", MovementSettings},
     {"/ping",
      [](Me me) {
        me[ping] = me[online];

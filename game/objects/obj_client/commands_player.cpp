@@ -5,6 +5,7 @@
 #include "data/balloons.h"
 #include "scripts/balloons.h"
 #include "scripts/chat_log.h"
+#include "scripts/circles.h"
 #include "scripts/combo_bar.h"
 #include "scripts/event_requests.h"
 #include "scripts/formatting.h"
@@ -16,7 +17,7 @@ namespace game {
 
 GAME_VARS(combo_key1, combo_key2, combo_key3, combo_key4, combo_key5, emote_key, i_emo, f, mount, mounted, status,
           clients, os_map, map_data, data_eight, blocklist, chat_dim_level, chat_dim_timer_setting, chat_dim_timer,
-          castlefire_display, combo_alpha, tooltipd, particles, balloons, equiptimer, royal, elite, trainee,
+          castlefire_display, combo_alpha, tooltipd, particles, balloons, equiptimer,
           show_miniboss_notifications, sub, iabcd, name, life, sent, u_string);
 GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 
@@ -134,16 +135,8 @@ void QuickSwitch(Me) {
   }
 }
 
-// The members of the player's circle by rank; a rank whose list the circle
-// window has not made has none.
-void MyCircleSize(Me) {
-  int members = 0;
-  for (const Var* rank : {&royal, &elite, &trainee}) {
-    const Value list = of(obj_mycircle)[*rank];
-    if (list.IsNumber() && ds_exists(list, ds_type_list)) members += ds_list_size(list).Int();
-  }
-  display_chat("", 0, string(members));
-}
+// The members of the player's circle, of all ranks.
+void MyCircleSize(Me) { display_chat("", 0, string(CircleMembers())); }
 
 void ShowMyScreen(Me me) {
   const Value surface = me[application_surface];

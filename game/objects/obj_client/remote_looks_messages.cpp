@@ -5,6 +5,7 @@
 // titles, circles and sizes are applied to it.
 #include "objects/obj_client/remote_players.h"
 #include "objects/obj_client/server_messages.h"
+#include "scripts/circles.h"
 #include "scripts/cosmetics.h"
 #include "scripts/inventory.h"
 #include "scripts/item_kinds.h"
@@ -156,8 +157,8 @@ SERVER_MESSAGE(on_circle_set) {
   } else {
     p[circle] = "";
     p[circle_rank] = 0;
-    // The local player's circle items leave its inventory, and the state is
-    // saved, through remove_circle_unlockables, which comes with the circles.
+    // The local player's circle items leave its inventory.
+    if (target == obj_player) remove_circle_unlockables();
   }
   if (target == obj_player) me[typing_to] = 0;
 }

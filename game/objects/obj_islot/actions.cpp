@@ -7,6 +7,7 @@
 #include "scripts/balloons.h"
 #include "scripts/combo_bar.h"
 #include "scripts/equip_requests.h"
+#include "scripts/fireworks.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
@@ -113,7 +114,7 @@ void UseConsumable(Me me) {
   const bool tokenAbove = kind == "ltoken" && player[level] < real(Parameter(me));
   if (tokenAbove) use_leveltoken(Parameter(me));
   if (kind == "warp") use_warp(Parameter(me));
-  // Fireworks are used through the world objects' scripts.
+  if (kind == "firework") use_firework(me[name], player[x], player[y]);
   if (kind == "balloon" && can_use_balloon(player[id]).Bool()) {
     use_balloon(me[name], player[id]);
     me[balloon_used] = 1;

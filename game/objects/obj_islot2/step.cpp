@@ -12,7 +12,7 @@
 namespace game {
 
 GAME_VARS(shadow, balloon_used, focus, delay, init, tab, gui, moving, name, sprite,
-          equipped_weapon, equipped_hat, equipped_sit, shopping, sold, slot, shopn, shopname, prevtype, iunique);
+          equipped_weapon, equipped_hat, equipped_sit, shopping, sold, slot);
 
 GAME_EVENT(obj_islot2, Create, 0) {
   StartTabCell(me);
@@ -64,14 +64,7 @@ GAME_EVENT(obj_islot2, Step, 0) {
     UseOrStore(me);
     me[delay] = 20;
   }
-  if (mouse_check_button_pressed(mb_left) && global[moving] == 0 && me[name] != "open") {
-    PickUpItem(me);
-    me[init] = 0;
-  }
-  if (mouse_check_button_released(mb_left) && global[moving] == 1 && global[prevtype] == "inv") {
-    me[init] = 0;
-    DropItemHere(me);
-  }
+  TabCellDrag(me);
 }
 
 }  // namespace game

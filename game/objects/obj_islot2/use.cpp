@@ -11,10 +11,13 @@
 #include "scripts/combat_requests.h"
 #include "scripts/cosmetics.h"
 #include "scripts/emotes.h"
+#include "scripts/event_requests.h"
+#include "scripts/fireworks.h"
 #include "scripts/inventory.h"
 #include "scripts/item_requests.h"
 #include "scripts/items.h"
 #include "scripts/lootboxes.h"
+#include "scripts/merchants.h"
 #include "scripts/prompt.h"
 #include "scripts/storage.h"
 #include "scripts/words.h"
@@ -47,6 +50,7 @@ bool NoFusionVoucher(Me me) { return Third(me) != "hf" && Third(me) != "wf"; }
 bool RemixAllowed(Me) { return of(obj_player)[level] == 100 && of(obj_player)[statpoints] == 0; }
 bool Unmorphed(Me) { return of(obj_player)[size] == 0; }
 bool MayTieBalloon(Me) { return can_use_balloon(of(obj_player)[id]).Bool(); }
+bool MayPlaceMerchant(Me) { return can_spawn_merchant().Bool(); }
 
 // The longeye shows a fixed stretch of the far world for a while.
 void Longeye(Me me) {
@@ -81,8 +85,6 @@ struct UseRow {
   bool (*learn)(Me) = nullptr;  // in place of the action: true when the item stays
 };
 
-// Fireworks, merchants and the prize wheel are used through the
-// scripts of their own areas.
 const UseRow kUseRows[] = {
     {"stokenm", false, Always, [](Me me) { use_stoken(me[sprite]); }, nullptr},
     {"stoken", false, Always, [](Me me) { use_stoken_tier(me[sprite]); }, nullptr},
@@ -90,6 +92,12 @@ const UseRow kUseRows[] = {
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
     {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"firework", false, Always,
+     [](Me me) {
+       const auto player = of(obj_player);
+       use_firework(me[name], player[x], player[y]);
+     },
+     nullptr},
     {"balloon", false, MayTieBalloon,
      [](Me me) {
        use_balloon(me[name], of(obj_player)[id]);
@@ -116,6 +124,8 @@ const UseRow kUseRows[] = {
        global[platform_type] = me[sprite];
      },
      nullptr},
+    {"merchant", false, MayPlaceMerchant, [](Me me) { use_merchant(me[sprite]); }, nullptr},
+    {"pwheel", false, TrihardOff, [](Me me) { spin_prizewheel(me[sprite]); }, "Cannot use while Trihard is active."},
     {"voucher", false, NoFusionVoucher, [](Me me) { use_voucher(me[sprite]); }, nullptr},
     {"emote", false, EmoteNotLearned, LearnEmote, nullptr},
     {"hf", true, HatFusionClosed, [](Me) { of(obj_client)[hatfusing] = 1; }, nullptr},

@@ -6,6 +6,7 @@
 
 #include "data/monster_hats.h"
 #include "objects/obj_monster/monster.h"
+#include "scripts/electric_effects.h"
 #include "scripts/monsters.h"
 #include "scripts/text_drawing.h"
 #include "systems/game_code.h"
@@ -281,7 +282,8 @@ GAME_EVENT(obj_monster, Draw, 0) {
     me[hta] = 0;
     Castle(me, kind) || Cowboy(me, kind) || Keeper(me, kind) || Mordwick(me, kind) || Crew(me, kind);
   }
-  // The bolted-hit overlay is drawn with the weapon effects.
+  // Last, over the body, the hat and the name: a bolted hit's lightning.
+  DrawBoltedHit(me);
 }
 
 }  // namespace game

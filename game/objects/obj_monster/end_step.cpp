@@ -12,7 +12,6 @@
 
 namespace game {
 
-using monster::kMaxPasses;
 
 GAME_VARS(sprite, info_type, info_gold, info_damage, info_jumpwait, info_flees, info_knockresist, info_knockx,
           info_knocky, info_aspeed, hspd, vspd, sd, f, knock, kspd, kd, remove, attacking, gg_stage, gg_timer, inair,
@@ -29,7 +28,7 @@ Value Pull() { return Gravity() - Gravity() * (Gravity() / 100); }
 // speed that is no number (a server's "nan") runs none.
 int PixelPasses(const Value& v) {
   const double passes = std::trunc(std::fabs(v.Real()));
-  if (passes >= kMaxPasses) return kMaxPasses;
+  if (passes >= kMostPixelPasses) return kMostPixelPasses;
   return passes >= 1 ? int(passes) : 0;
 }
 
@@ -39,7 +38,7 @@ int PixelPasses(const Value& v) {
 template <typename Pass>
 void SteppingLoop(Me me, const Var& speed, Pass pass) {
   int passes = 0;
-  for (me[u] = abs(me[speed]); me[u] > 0 && passes < kMaxPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[speed]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     pass(me[u] * sign(me[speed]));
   }
 }

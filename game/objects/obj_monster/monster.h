@@ -7,10 +7,6 @@
 
 namespace game::monster {
 
-// A stepping or pixel loop makes at most this many passes: a server's absurd
-// speed (1e9) still ends the frame in time, and no real speed comes near it.
-inline constexpr int kMaxPasses = 1000;
-
 // The sprite named by the monster's kind (its `sprite`) followed by suffix,
 // or -1 when there is none. A kind that is not a text names nothing but the
 // suffix.

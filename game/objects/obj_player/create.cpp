@@ -8,6 +8,7 @@
 #include "data/pi_text.h"
 #include "data/player_effects.h"
 #include "objects/obj_player/player.h"
+#include "scripts/circles.h"
 #include "scripts/cosmetics.h"
 #include "scripts/fight_countdown.h"
 #include "scripts/formatting.h"
@@ -110,7 +111,8 @@ void OpenSavedWindow(int first, int32_t object) {
 // (a type that makes particles of another is made after it): the hit
 // skins' bursts, the mount puff and the rare sparkle, the hat skins, the
 // seats, the emotes, the trail skins (the pi trail the local player's own)
-// with the dash streak, the particles that follow the weapon, the Lit Up
+// with the dash streak, the particles that follow the weapon (the electric
+// arcs' sparks among them), the Lit Up
 // hat's glow and the gold-plated hats' sparkles.
 constexpr EffectGroupName kLocalEffectGroups[] = {
     "Comical hit skin",
@@ -177,6 +179,7 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
     "Fuming hat skin effect",
     "Bells and holly hit skin",
     "Holiday ornaments hit skin",
+    "Electric weapon effect",
     "Bubbles weapon effect",
     "Cherry Blossoms weapon effect",
     "Shooting Star weapon effect",
@@ -239,7 +242,7 @@ GAME_EVENT(obj_player, Create, 0) {
   me[haty] = me[y];
   MakeBalloonHolder(me, 1);
   if (me[equipped_hat] == "spr_headphones") hat_particles(me[id], "spr_headphones", 1);
-  // init_roster() comes with the circle windows.
+  init_roster();  // the circle window's lists, once the player has its name
 }
 
 }  // namespace game

@@ -4,9 +4,10 @@
 // possessed player shows its body alone; any other player its trail echoes,
 // its labels, and its body and hat: tinted by the ability type while an
 // ability is being removed, otherwise with the weapon and weapon-skin layers
-// around the body. Last the preview of a platform being placed. The
-// weapon-skin effects drawn through surfaces and particles follow the last
-// stage. The draw end lays the blindfold over everything of the view.
+// around the body. Then the preview of a platform being placed, and last
+// the weapon-skin effects drawn through surfaces and particles, with the
+// bolted hit and the electric arcs. The draw end lays the blindfold over
+// everything of the view.
 #include <string_view>
 
 #include "data/player_looks.h"
@@ -15,6 +16,7 @@
 #include "systems/player_body.h"
 #include "systems/player_hat.h"
 #include "systems/player_labels.h"
+#include "systems/weapon_skin_effects.h"
 
 namespace game {
 
@@ -147,8 +149,7 @@ GAME_EVENT(obj_player, Draw, 0) {
   DrawPlatformPreview(me);
   draw_set_colour(c_black);
   draw_set_font(font_smallfont_12);
-  // The weapon skins' swooshes, patterns and stencils, the bolted hit and
-  // the electric effects are drawn here, last.
+  DrawWeaponSkinEffects(me, Wearer::kLocalPlayer);
 }
 
 // The blindfold over the player: under the blinding status, with the

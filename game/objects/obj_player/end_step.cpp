@@ -33,7 +33,7 @@ void EndDash(Me me) {
 void Walk(Me me) {
   const Value length = of(obj_client)[s_dart_length];
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         if (me[darting]) EndDash(me);
@@ -86,7 +86,7 @@ void StandOnSolidGround(Me me) {
 // A pixel a pass, |vspd| passes fixed at the start; a dash neither falls
 // nor rises.
 void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxStepPasses));
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {

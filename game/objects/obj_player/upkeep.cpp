@@ -103,21 +103,7 @@ void AbilityCountdowns(Me me) {
 
 void WeaponEquipCountdown(Me me) { CountDown(me, weapon_equip_timer); }
 
-void GravityTunables(Me me) {
-  if (me[dot_mnv] == "j" && !me[possessed]) {
-    // Soaked: heavier, falling further, and slowed to the soaked speed.
-    me[grav_mod] = game_setting("gravity") + 1;
-    me[grav_maxmod] = me[egrav] + 2;
-    if (me[hspd] > 0) {
-      me[hspd] = me[realbspeed] * me[soaked_value];
-    } else if (me[hspd] < 0) {
-      me[hspd] = -abs(me[realbspeed] * me[soaked_value]);
-    }
-  } else {
-    me[grav_mod] = game_setting("gravity");
-    me[grav_maxmod] = me[egrav];
-  }
-}
+void GravityTunables(Me me) { SetFallGravity(me); }
 
 void ShopCountdown(Me me) {
   if (me[shopping] && me[buytimer] > 0) me[buytimer] -= 1;

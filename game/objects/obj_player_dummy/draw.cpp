@@ -4,12 +4,14 @@
 // three forms: a possessed player's bare body; the full form (body layers,
 // hat and labels); or, for a player hidden by the blindness hat, nothing,
 // or the staff view to a viewer of staff rank. The weapon-skin effects,
-// which show in every form, follow the body section.
+// the bolt and the arcs, which show in every form (a player without a
+// sprite shows nothing else), follow the body section.
 #include "systems/game_code.h"
 #include "systems/hat_placement.h"
 #include "systems/player_body.h"
 #include "systems/player_hat.h"
 #include "systems/player_labels.h"
+#include "systems/weapon_skin_effects.h"
 
 namespace game {
 
@@ -66,8 +68,7 @@ GAME_EVENT(obj_player_dummy, Draw, 0) {
   if (!RemotePlayerShown(me)) return;
   PlaceRemoteHat(me);
   DrawBodySection(me);
-  // The weapon skins' swooshes, patterns and stencils, the bolt strike and
-  // the electric effects are drawn here, in every form.
+  DrawWeaponSkinEffects(me, Wearer::kRemotePlayer);
 }
 
 }  // namespace game

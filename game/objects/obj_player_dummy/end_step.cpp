@@ -7,6 +7,7 @@
 #include "scripts/ground.h"
 #include "scripts/trails.h"
 #include "scripts/sailor_splash.h"
+#include "scripts/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/motion.h"
 #include "systems/player_motion.h"
@@ -38,7 +39,7 @@ void Walk(Me me) {
     me[sprite_index] = spr_character_dart;
   }
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMaxStepPasses; me[u] -= 1, ++passes) {
+  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         StopDartAgainstWall(me);
@@ -78,7 +79,7 @@ void Land(Me me) {
 
 // A pixel at a time; a landing still lets the remaining passes land again.
 void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMaxStepPasses));
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {
@@ -107,13 +108,23 @@ void Fall(Me me) {
   }
 }
 
-// Balloons lift: 0.05 each, at most 0.25.
+// Balloons lift: 0.05 each, at most 0.25. A staged move (`gg_stage` 1, then
+// 2) rises while its timer is above 15 and then falls ever faster.
 void Gravity(Me me) {
   me[numbal] = ds_map_size(me[balloons]);
   me[balmod] = min(0.25, 0.05 * me[numbal]);
-  // The staged moves (gg_stage 1 and 2) rise and fall by game_setting("gravity"),
-  // which comes with the movement settings.
-  if (me[gg_stage] == 1 || me[gg_stage] == 2) return;
+  if (me[gg_stage] == 1) {
+    if (me[gg_timer] > 15) {
+      if (me[vspd] > -3) me[vspd] -= GravityLess(game_setting("gravity")) - 0.8;
+    } else {
+      me[vspd] = 0;
+    }
+    return;
+  }
+  if (me[gg_stage] == 2) {
+    me[vspd] += GravityLess(game_setting("gravity")) + 0.5 * me[gg_timer];
+    return;
+  }
   const Value pull = me[grav_mod] - me[grav_mod] * (me[realgrav] / 100);
   if (me[plant]) {
     if (me[planting]) {

@@ -8,6 +8,7 @@
 #include "scripts/balloons.h"
 #include "scripts/emotes.h"
 #include "scripts/formatting.h"
+#include "scripts/monsters.h"
 #include "scripts/words.h"
 #include "systems/cosmetic_effects.h"
 #include "systems/game_code.h"
@@ -20,7 +21,7 @@ GAME_VARS(gg_stage, gg_timer, showtags, kicked, remove, abeffect, trihard_getrom
           status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer,
           sd, gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
 GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote,
-          knock, kd, dot_mnv, realbspeed, soaked_value, just_dry, darting, particles);
+          knock, kd, just_dry, darting, particles);
 
 namespace {
 
@@ -156,9 +157,11 @@ void ChoosePose(Me me) {
     if (!me[possessed]) {
       me[sprite_index] = me[mounted] ? MountSprite(me, "_run") : Value(spr_character_run);
       me[image_speed] = 0.5;
-    } else if (const Value walk = asset_get_index(join("", {me[possessed_by], "_walk"})); sprite_exists(walk)) {
-      // The monster's walking speed comes from the monster table (get_monster_info), with the monsters.
-      me[sprite_index] = walk;
+    } else {
+      const Value walk = asset_get_index(join("", {me[possessed_by], "_walk"}));
+      if (sprite_exists(walk)) me[sprite_index] = walk;
+      // The monster's walk plays at its own pace, whatever sprite shows.
+      me[image_speed] = real(get_monster_info(me[possessed_by], "speed")) / 6;
     }
     me[emoting] = 0;
     me[dance] = 0;
@@ -193,18 +196,8 @@ void TidyPose(Me me) {
 // ---------------------------------------------------------------------------
 // Movement status and depth
 
-void SoakedSpeedAndDepth(Me me) {
-  // The gravity of the fall (grav_mod, grav_maxmod) comes from game_setting("gravity"),
-  // with the movement settings.
-  if (me[dot_mnv] == "j" && !me[possessed]) {
-    const Value soaked = me[realbspeed] * me[soaked_value];
-    if (me[hspd] > 0) {
-      me[hspd] = soaked;
-    } else if (me[hspd] < 0) {
-      me[hspd] = -abs(soaked);
-    }
-    me[just_dry] = 0;
-  }
+void GravityAndDepth(Me me) {
+  if (SetFallGravity(me)) me[just_dry] = 0;
   // Lower on the screen is drawn in front.
   me[depth] = -me[bbox_bottom];
 }
@@ -225,7 +218,7 @@ GAME_EVENT(obj_player_dummy, Step, 0) {
   KnockBackPose(me);
   TidyPose(me);
   HeadphoneNotes(me, Wearer::kRemotePlayer);
-  SoakedSpeedAndDepth(me);
+  GravityAndDepth(me);
   LaunchProjectile(me);
   StarryOnyxSparks(me, Wearer::kRemotePlayer);
   PetalWeaponSkin(me, Wearer::kRemotePlayer);

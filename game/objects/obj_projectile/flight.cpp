@@ -26,10 +26,6 @@ namespace {
 
 constexpr double kSampleEvery = 10;
 constexpr double kBelowTheRoom = 300;
-// A pass is one pixel; no shot flies faster than a few dozen a step. The
-// bound keeps a step short whatever speed a projectile was given (a pie's
-// rise has no bound of its own).
-constexpr int kMostPasses = 1000;
 
 bool IsKind(Me me, std::initializer_list<const char*> kinds) {
   const Value kind = me[type];
@@ -52,7 +48,7 @@ bool Supported(Me me) {
 
 void MoveSideways(Me me) {
   me[i] = 0;
-  for (int passes = 0; me[i] < abs(me[hspd]) && passes < kMostPasses; ++passes) {
+  for (int passes = 0; me[i] < abs(me[hspd]) && passes < kMostPixelPasses; ++passes) {
     const Value s = sign(me[hspd]);
     if (place_free(me[x] + s, me[y])) {
       me[x] += s;
@@ -98,7 +94,7 @@ void FallPass(Me me) {
 
 void MoveUpOrDown(Me me) {
   me[i] = 0;
-  for (int passes = 0; me[i] < abs(me[vspd]) && passes < kMostPasses; ++passes) {
+  for (int passes = 0; me[i] < abs(me[vspd]) && passes < kMostPixelPasses; ++passes) {
     if (me[vspd] <= 0) {
       const Value up = sign(me[vspd]);
       if (place_free(me[x], me[y] + up) || me[type] == "seed") {

@@ -12,6 +12,7 @@
 //   get PLACE VAR [INDEX]          a variable's value
 //   set PLACE VAR JSON [INDEX]     sets it; answers null
 //   call PLACE NAME JSON_ARGS      calls a script or builtin with self = PLACE
+//   repeat N PLACE NAME JSON_ARGS  the same call N times in a row; answers the last result
 //   count WHAT                     instances:<object>, ds_map, ds_list, ds_grid,
 //                                  particle_systems, particle_types, emitters,
 //                                  surfaces, buffers, sockets, audio_emitters,
@@ -535,8 +536,16 @@ bool Run(const std::string& line) {
     Answer("null");
     return false;
   }
-  if (verb == "call") {
-    std::vector<std::string> w = Words(rest, 3);
+  if (verb == "call" || verb == "repeat") {
+    int times = 1;
+    std::string call = rest;
+    if (verb == "repeat") {
+      std::vector<std::string> r = Words(rest, 2);
+      if (r.size() < 2) return AnswerError("usage: repeat N PLACE NAME [JSON_ARGS]"), false;
+      times = std::max(1, std::atoi(r[0].c_str()));
+      call = r[1];
+    }
+    std::vector<std::string> w = Words(call, 3);
     if (w.size() < 2) return AnswerError("usage: call PLACE NAME [JSON_ARGS]"), false;
     Place place;
     if (!ParsePlace(w[0], &place)) return AnswerError("no place " + w[0]), false;
@@ -553,7 +562,11 @@ bool Run(const std::string& line) {
     CInstance* self = place.kind == Place::Target ? FirstInstance(place.target) : nullptr;
     if (place.kind == Place::Target && self == nullptr) return AnswerError("no instance at " + w[0]), false;
     RValue result = RValue_MakeUndefined();
-    Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
+    for (int i = 0; i < times; ++i) {
+      RValue_Destruct(&result);
+      result = RValue_MakeUndefined();
+      Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
+    }
     Answer(JsonText(&result));
     RValue_Destruct(&result);
     return false;

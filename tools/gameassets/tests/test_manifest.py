@@ -203,7 +203,7 @@ class TheGame(unittest.TestCase):
             self.assertEqual(len(fonts), 24)
             self.assertEqual(r.text(r.u32(fonts[2])), "font_chat")
             self.assertEqual(r.text(r.u32(fonts[2] + 4)), "Kozuka Gothic Pro B")
-            self.assertEqual(fonts[22], 0)
+            self.assertEqual(fonts[9], 0)  # the free place
 
 
 class UnitsNameOnlyResourcesThatExist(unittest.TestCase):
