@@ -246,6 +246,7 @@ class InTheWorldInAWindow(unittest.TestCase):
                             ("y", cls.spot[1]), ("image_speed", 0), ("image_index", 0),
                             ("equipped_hatskin", "no_skin")]:
             g.set("obj_player", name, value)
+        cls.gravity = g.get("global", "settings_gravity")  # the server's, for cases that let the player fall
         g.set("global", "settings_gravity", 0)
         # Nor does the view shake (it tilts at random while the player's
         # health is low, as the test character's is).

@@ -806,7 +806,7 @@ class Wheel(CircleCase):
     def setUp(self):
         super().setUp()
         g = self.game
-        self.block = self.make("obj_step_on", STAND[0] - 40, STAND[1] + 32, sprite_index=self.asset("spr_block1"),
+        self.block = self.make("obj_step_on", STAND[0] - 40, STAND[1], sprite_index=self.asset("spr_block1"),
                                image_xscale=5)
         self.stand()
         g.command("mouse %d %d" % (STAND[0], STAND[1] + 200))

@@ -182,21 +182,25 @@ class WorldEntry(unittest.TestCase):
         dummy = object_index(self.game, "obj_player_dummy")
         self.game.set("obj_player", "x", 10000)
         self.game.set("obj_player", "y", 5000)
-        # Distances run from the player's mask: its right and bottom edges.
+        # Distances run from the player's mask: its left, right and bottom edges.
+        left = int(self.game.get("obj_player", "bbox_left"))
         right = int(self.game.get("obj_player", "bbox_right"))
         bottom = int(self.game.get("obj_player", "bbox_bottom"))
         # Bounding boxes are whole pixels: 1201 across and 1600 down is just
         # over 2000 pixels away (2000.6).
-        placed = [(right + 2000, 5000, "spr_slime", True), (right + 1201, bottom + 1600, "spr_slime", False),
+        placed = [(right + 2000, bottom, "spr_slime", True), (right + 1201, bottom + 1600, "spr_slime", False),
                   (right + 1200, bottom + 1600, "spr_slime", True), (30000, 5000, "spr_zerovudo", True),
-                  (7999, 5000, 0, False), (8000, 5000, "spr_ship", True)]
+                  (left - 2001, bottom, 0, False), (left - 2000, bottom, "spr_ship", True)]
         made = []
         for x, y, sprite, _ in placed:
             i = int(self.game.call("none", "instance_create", x, y, monster))
             self.game.set(str(i), "sprite", sprite)
             made.append(i)
-        near = int(self.game.call("none", "instance_create", 10000, bottom + 1999, dummy))
-        far = int(self.game.call("none", "instance_create", 10000, bottom + 2001, dummy))
+        # A remote player's box rises from its feet, its origin, to its head.
+        mask = int(self.game.call("none", "asset_get_index", "spr_character_mask"))
+        rise = int(self.game.call("none", "sprite_get_yoffset", mask))
+        near = int(self.game.call("none", "instance_create", 10000, bottom + 1999 + rise, dummy))
+        far = int(self.game.call("none", "instance_create", 10000, bottom + 2001 + rise, dummy))
         self.game.set(CLIENT, "status", 0)
         self.game.step()
         self.assertEqual([self.game.get(str(i), "visible") for i in made], [int(v) for *_, v in placed])

@@ -350,7 +350,7 @@ class Combat(Placing, InTheWorld):
 
     def test_the_server_s_ability_message_plays_the_blast_once(self):
         g = self.game
-        self.ground(SKY[0] - 100, SKY[1] + 32, width=8)
+        self.ground(SKY[0] - 100, SKY[1], width=8)  # the player stands on its feet
         g.set(PLAYER, "x", SKY[0])
         g.set(PLAYER, "y", SKY[1])
         g.set(PLAYER, "vspd", 0)

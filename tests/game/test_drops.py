@@ -13,6 +13,7 @@ from test_progress_messages import ProgressCase, close, in_play
 from test_server_messages import message
 
 PICKUP_TO_SERVER = 46
+RIGHT = 39
 DROP = "s u32 u16 u32 s s"
 
 GAME = None  # (server, game)
@@ -54,18 +55,7 @@ class DropCase(ProgressCase):
 
 class Coins(DropCase):
     """A piece arrives when the square round it meets the player's box at
-    the point 35 above the player's origin: the character stands on its
-    origin (as its stick pose does, 42 x 69 from (23, 69)), which the
-    players' placeholder mask (32 x 32 from its top left) does not. The
-    player takes the stick pose's mask here."""
-
-    def setUp(self):
-        super().setUp()
-        self.game.set(self.player, "mask_index", self.asset("spr_ability_stick"))
-        self.game.step(3)
-
-    def tearDown(self):
-        self.game.set(self.player, "mask_index", self.asset("spr_character_mask"))
+    the point 35 above the player's origin, which is at its feet."""
 
     def test_a_gold_drop_flies_to_the_player(self):
         game = self.game
@@ -83,6 +73,43 @@ class Coins(DropCase):
         game.step_until(lambda: not self.instances("obj_coin"), limit=120)
         self.assertEqual([game.get(self.player, "gold") - gold, game.get(self.player, "csg") - csg], [1687, 1687])
         self.assertEqual(self.server.received(), [])  # the gold goes with the next save
+
+    def test_a_coin_is_picked_up_by_walking_into_it(self):
+        """The player walks on the ground below the spawn towards a coin
+        dropped ahead of it at the height of its chest."""
+        game = self.game
+        ready = game.get(self.player, "ready")
+        for name, value in (("x", 1312), ("y", GroundItems.GROUND), ("hspd", 0), ("vspd", 0), ("knock", 0),
+                            ("realbspeed", 3), ("pot_speed", 0), ("ready", 1)):
+            game.set(self.player, name, value)
+        try:
+            game.step(3)
+            # It stands with its feet on the ground.
+            self.assertEqual([game.get(self.player, n) for n in ("y", "inair")], [GroundItems.GROUND, 0])
+            gold = game.get(self.player, "gold")
+            self.drop("spr_gold", 1, 1312 + 150, GroundItems.GROUND - 35)
+            coin = self.instances("obj_coin")[0]
+            game.command("keydown %d" % RIGHT)
+            touched = None
+            for _ in range(120):
+                left, top, right, bottom = (game.get(self.player, n) for n in ("bbox_left", "bbox_top",
+                                                                                "bbox_right", "bbox_bottom"))
+                cx, cy = game.get(coin, "x"), game.get(coin, "y")
+                game.step()
+                if not self.instances("obj_coin"):
+                    touched = (cx, cy, left, top, right, bottom)
+                    break
+            self.assertIsNotNone(touched, "the coin never reached the player")
+            cx, cy, left, top, right, bottom = touched
+            # The square round the coin met the body, between the feet and the head.
+            self.assertTrue(left - 10 <= cx <= right + 10 and top - 10 <= cy <= bottom + 10, touched)
+            self.assertEqual(game.get(self.player, "gold") - gold, 1)
+            self.assertGreater(game.get(self.player, "x"), 1312 + 20)  # it walked
+            self.assertEqual(game.get(self.player, "y"), GroundItems.GROUND)
+        finally:
+            game.command("keyup %d" % RIGHT)
+            game.set(self.player, "ready", ready)
+            game.step()
 
     def test_the_coins_of_a_drop_are_capped_with_the_total_kept(self):
         game = self.game
@@ -154,7 +181,7 @@ class GroundItems(DropCase):
     def setUp(self):
         super().setUp()
         self.game.set(self.player, "x", 1312)
-        self.game.set(self.player, "y", self.GROUND - 32)  # the placeholder mask is 32 high
+        self.game.set(self.player, "y", self.GROUND)  # on its feet
 
     def test_an_item_falls_and_is_picked_up_on_the_ground_in_the_world_room(self):
         game = self.game
@@ -202,8 +229,10 @@ class GroundItems(DropCase):
 
     def test_the_glow_the_rocking_and_the_timers(self):
         game = self.game
-        self.drop("spr_newspaper", 1, source="OnlineTimeReward")
-        self.drop("spr_nothing", 1)
+        px, py = self.at_player()
+        # Out of the player's reach, which would pick them up.
+        self.drop("spr_newspaper", 1, px + 200, py, source="OnlineTimeReward")
+        self.drop("spr_nothing", 1, px + 200, py)
         reward, unknown = self.instances("obj_item")
         game.set("global", "ie_type", 9)  # no glow of that number: the first one stays
         game.step()
@@ -338,7 +367,7 @@ class Drawing(DropCase):
     def test_what_items_and_shapes_draw(self):
         game = self.game
         px, py = self.at_player()
-        self.drop("spr_newspaper", 1, px, py)
+        self.drop("spr_newspaper", 1, px + 200, py)  # out of the player's reach
         game.inject(message(129, "s u32 u16", "spr_newspaper", px, py))
         game.inject(message(129, "s u32 u16", "spr_nothing", px, py))
         item, shape = self.instances("obj_item")[0], self.instances("obj_item_others")[0]

@@ -226,7 +226,8 @@ class Finishers(InTheWorld):
         self.assertEqual(len(lines), 1)
         height = g.get(finisher, "_erased_h")
         self.assertTrue(1 <= lines[0][2] <= height and 1 <= lines[0][4] <= height and lines[0][5] in (1, 2))
-        self.assertIn(["draw_surface", g.get(finisher, "erased_surface"), x, y], calls)
+        # The surface's corner is the body's: the idle body (40 x 62) stands on its feet.
+        self.assertIn(["draw_surface", g.get(finisher, "erased_surface"), x - 20, y - 62], calls)
         # Subtractive for the line and for the surface, then normal again.
         modes = [c[1] for c in calls if c[0] == "draw_set_blend_mode"]
         self.assertIn([3, 3, 0], [modes[i:i + 3] for i in range(len(modes))])

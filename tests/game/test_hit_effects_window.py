@@ -58,15 +58,16 @@ class HitEffectsOnScreen(unittest.TestCase):
         def pixel(x, y):
             return rows[int(y - vy)][int(x - vx)][:3]
 
-        # Every sprite here is 32 x 32 with its origin at its top left.
-        red, green, blue = pixel(cx - 200 + 16, cy + 16)
+        # The bodies stand on their feet (40 x 62 from (20, 62)); the flash's
+        # sheet is 32 x 32 from its top left.
+        red, green, blue = pixel(cx - 200, cy - 31)
         self.assertTrue(red > 180 and green < 80 and blue < 80, (red, green, blue))
-        self.assertLess(max(pixel(cx + 16, cy + 16)), 30, "charred black")
+        self.assertLess(max(pixel(cx, cy - 31)), 30, "charred black")
         # Subtracted: the dark grey silhouette leaves three quarters of what
         # lies behind it, and the wiped strips leave it whole.
-        behind = pixel(cx + 200 + 16, cy + 40)
+        behind = pixel(cx + 200, cy + 10)
         shaded = tuple(round(c * (255 - 64) / 255) for c in behind)
-        square = {pixel(cx + 200 + dx, cy + dy) for dx in range(32) for dy in range(32)}
+        square = {pixel(cx + 200 + dx, cy + dy) for dx in range(-20, 20) for dy in range(-62, 0)}
         self.assertTrue(square <= {behind, shaded} | {tuple(c + d for c in shaded) for d in (-1, 1)}, square)
         self.assertIn(behind, square)
         self.assertTrue(square - {behind}, "some of the silhouette is left")

@@ -165,7 +165,7 @@ class PlayerStep(InTheWorld):
                 self.key_up(RIGHT)
                 self.assertEqual(self.get("inair"), 1)
                 if stops:
-                    self.assertLessEqual(self.get("x") + 32, SKY[0] + 40)
+                    self.assertLess(self.get("bbox_right"), SKY[0] + 40)
                 else:
                     self.assertGreater(self.get("x"), SKY[0] + 40)
                 self.destroy(block)
@@ -173,7 +173,7 @@ class PlayerStep(InTheWorld):
 
     def test_walking_left_stops_a_pixel_further_from_a_block_than_walking_right(self):
         gaps = {}
-        self.place("obj_step_on", SKY[0] - 200, SKY[1] + 32, self.block, image_xscale=14)
+        self.place("obj_step_on", SKY[0] - 200, SKY[1], self.block, image_xscale=14)
         for side, key in ((-1, LEFT), (1, RIGHT)):
             self.stand_in_sky()
             block_x = SKY[0] - 100 if side < 0 else SKY[0] + 100
@@ -268,7 +268,7 @@ class PlayerStep(InTheWorld):
         self.game.set("global", "grey", 0)
 
     def test_mounting_reports_once_and_puffs_twenty_particles(self):
-        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         self.set("mount", "spr_mount_bligrider_icon")
         self.game.step(2)  # lands on the block
         self.assertEqual(self.get("inair"), 0)
@@ -442,7 +442,7 @@ class PlayerStep(InTheWorld):
                                  [(me, weapon, 1000, 500, -1, slot, fuse)])
 
     def test_a_combo_key_attacks_only_with_the_energy_the_cooldown_and_the_sprite(self):
-        ground = self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        ground = self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         self.assertTrue(ground)
         cost = float(self.game.call("none", "get_item_info", "spr_classicsword", "atk1energy"))
         self.assertGreater(cost, 0)
@@ -516,7 +516,7 @@ class PlayerStep(InTheWorld):
     def test_a_bow_fires_one_arrow_at_its_frame(self):
         # The kodachi's letters "xpa": a projectile weapon ("p") firing arrows.
         g = self.game
-        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)  # attacks start on the ground
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)  # attacks start on the ground
         self.set("cwep", "spr_kodachi")
         self.set("sd", 1)
         g.step()
@@ -539,7 +539,7 @@ class PlayerStep(InTheWorld):
         self.set("attacking", 0)
 
     def test_the_jump_and_pvp_keys_report_once(self):
-        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         self.game.step(2)
         self.assertEqual(self.get("inair"), 0)
         self.set("pvptimer", 0)
@@ -562,7 +562,7 @@ class PlayerStep(InTheWorld):
         self.set("pvp", 0)
 
     def test_crouch_sit_and_stop_report_their_keys(self):
-        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         self.set("equipped_sit", "spr_character_sit")
         self.game.step(2)
 
@@ -586,7 +586,7 @@ class PlayerStep(InTheWorld):
                 self.assertEqual(self.get("sprite_index"), self.index_of(sprite))
 
     def test_a_knock_back_landing_takes_up_the_held_walking_key(self):
-        self.place("obj_step_on", SKY[0] - 200, SKY[1] + 32, self.block, image_xscale=14)
+        self.place("obj_step_on", SKY[0] - 200, SKY[1], self.block, image_xscale=14)
         self.set("realbspeed", 2)
         self.set("y", SKY[1] - 3)
         self.set("knock", 1)
@@ -815,7 +815,11 @@ class PlayerStep(InTheWorld):
 
     def test_the_respawn_point_and_the_doorbell_want_to_be_close(self):
         g = self.game
-        respawn = self.place("obj_gmrespawn", SKY[0] + 31 + 79, SKY[1])
+        # Distances from the character's box: points level with its bottom
+        # row, beyond its right edge.
+        self.stand_in_sky()
+        right, bottom = self.get("bbox_right"), self.get("bbox_bottom")
+        respawn = self.place("obj_gmrespawn", right + 79, bottom)
         for status, hint in ((90, ""), (91, "CTRL to spawn back down to map.")):
             with self.subTest(status=status):
                 self.stand_in_sky()
@@ -827,7 +831,7 @@ class PlayerStep(InTheWorld):
         g.set("global", "event_halloween", 1)
         for distance, hint in ((20, ""), (19, "CTRL to knock.")):
             with self.subTest(doorbell=distance):
-                bell = self.place("obj_doorbell", SKY[0] + 31 + distance, SKY[1])
+                bell = self.place("obj_doorbell", right + distance, bottom)
                 self.stand_in_sky()
                 g.step()
                 self.assertEqual(g.get("global", "ctrltext"), hint)
@@ -837,7 +841,7 @@ class PlayerStep(InTheWorld):
         self.set("status", 0)
         # Outside the event, CTRL knocks at a bell only while the elder
         # spirit lives.
-        bell = self.place("obj_doorbell", SKY[0] + 31 + 10, SKY[1])
+        bell = self.place("obj_doorbell", right + 10, bottom)
         elder = str(g.instance("obj_monster", SKY[0] - 500, SKY[1]))
         g.set(elder, "sprite", "spr_elderspirit")
 

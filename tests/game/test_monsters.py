@@ -296,7 +296,9 @@ class Monsters(InTheWorld):
         for gap, alpha in ((50, 0.51), (100, 0)):
             with self.subTest(gap=gap):
                 ghost = self.spawn("spr_pirateghost", g.get("obj_player", "x") - 300, g.get("obj_player", "y"))
-                # Level with the player, then `gap` pixels between the boxes.
+                # Level with the player (the bottoms of the boxes on one row),
+                # then `gap` pixels between the boxes.
+                g.set(ghost, "y", g.get(ghost, "y") + g.get("obj_player", "bbox_bottom") - g.get(ghost, "bbox_bottom"))
                 g.set(ghost, "x", g.get(ghost, "x") + g.call(ghost, "distance_to_object", player) - gap)
                 g.step()
                 self.assertAlmostEqual(g.call(ghost, "distance_to_object", player), gap)

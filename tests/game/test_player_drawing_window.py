@@ -102,12 +102,46 @@ class PlayersOnScreen(InTheWorldInAWindow):
         self.assertEqual(g.get("obj_player", "image_alpha"), 1)
         g.set("obj_player", "potion_used", 0)
         plain, _ = self.shot("vesk_potion_plain.png")
-        # The middle of the body: its colour 0.6 of the way, the flash's red
-        # the rest.
-        x, y = X + 16, Y + 16
+        # The middle of the body (40 x 62, standing on its feet): its colour
+        # 0.6 of the way, the flash's red the rest.
+        x, y = X, Y - 31
         expected = [0.6 * c + 0.4 * r for c, r in zip(plain(x, y), (255, 0, 0))]
         for got, want in zip(flashed(x, y), expected):
             self.assertLessEqual(abs(got - want), 3, (flashed(x, y), plain(x, y), path))
+
+    def test_the_player_stands_on_the_ground_with_its_body_above_its_feet(self):
+        g = self.game
+        ground = 9888  # the top of the terrain block under the spawn
+        x = 1312
+        self.face(1)
+        for name, value in [("x", x), ("y", ground - 40), ("ready", 1), ("hspd", 0), ("vspd", 0)]:
+            g.set("obj_player", name, value)
+        g.set("global", "settings_gravity", self.gravity)
+        try:
+            # It falls and lands with its feet, its origin, on the ground.
+            g.step_until(lambda: g.get("obj_player", "inair") == 0 and g.get("obj_player", "y") == ground, limit=120)
+            g.step_until(lambda: g.get("obj_player", "area_fade") == 0, limit=300)
+            g.step(2)
+            self.assertEqual([g.get("obj_player", n) for n in ("x", "y", "inair")], [x, ground, 0])
+            standing, path = self.shot("vesk_standing.png")
+            g.set("obj_player", "visible", 0)
+            empty, _ = self.shot("vesk_standing_plain.png")
+        finally:
+            g.set("obj_player", "visible", 1)
+            g.set("global", "settings_gravity", 0)
+            self.face(1)
+            g.step(2)
+
+        def drawn(xs, ys):
+            return [(px, py) for px in xs for py in ys if standing(px, py) != empty(px, py)]
+
+        # The body fills the 40 x 62 above the feet, centred on them ...
+        body = drawn(range(x - 20, x + 20), range(ground - 62, ground))
+        self.assertGreater(len(body), 0.95 * 40 * 62, path)
+        # ... nothing of it below the feet, where the ground shows, nor beside it.
+        self.assertEqual(drawn(range(x - 40, x + 40), range(ground, ground + 30)), [], path)
+        self.assertEqual(drawn(list(range(x - 40, x - 20)) + list(range(x + 20, x + 40)), range(ground - 62, ground)),
+                         [], path)
 
     def test_a_remote_player_with_its_labels(self):
         g = self.game

@@ -321,7 +321,7 @@ class Projectiles(Placing, InTheWorld):
         self.addCleanup(g.set, PLAYER, "equipped_hat", kept)
         g.set(PLAYER, "equipped_hat", "spr_fused_sail_bh")
         # Standing still: a fall of its own would lower the flag every pixel.
-        self.block(SKY[0] - 100, SKY[1] + 32, width=8)
+        self.block(SKY[0] - 100, SKY[1], width=8)
         self.stand_in_sky()
         g.step(3)
         g.set(PLAYER, "sailor_effect", 0)
@@ -362,7 +362,7 @@ class Projectiles(Placing, InTheWorld):
         self.addCleanup(g.set, PLAYER, "equipped_hat", kept)
         g.set(PLAYER, "equipped_hat", "spr_fused_sail_bh")
         # Falling fast 5 pixels above a block: a pass of the fall meets it.
-        self.block(SKY[0] - 100, SKY[1] + 32 + 5, width=8)
+        self.block(SKY[0] - 100, SKY[1] + 5, width=8)
         self.stand_in_sky()
         g.set(PLAYER, "vspd", 8)
         before = self.count("obj_fuseeffect")
@@ -389,7 +389,7 @@ class Projectiles(Placing, InTheWorld):
 
     def test_the_local_player_s_missiles_of_every_kind(self):
         g = self.game
-        self.block(SKY[0] - 50, SKY[1] + 32, width=5)  # attacks start on the ground
+        self.block(SKY[0] - 50, SKY[1], width=5)  # attacks start on the ground
         self.stand_in_sky()
         g.step(3)
         me = g.get(PLAYER, "id")
@@ -444,7 +444,7 @@ class Projectiles(Placing, InTheWorld):
     def test_a_remote_player_launches_at_its_weapon_s_frame(self):
         g = self.game
         x, y = FIELD
-        self.block(x - 50, y + 32, width=5)  # in the air a remote player's attack is cut short
+        self.block(x - 50, y, width=5)  # in the air a remote player's attack is cut short
         remote = self.make("obj_player_dummy", x, y, equipped_weaponskin="no_skin", hat="", direction=0, sd=1)
         g.step(2)
         self.assertEqual(self.remote_attack(remote, "a", 3), [])

@@ -249,7 +249,7 @@ class RemotePlayerCreation(InTheWorld):
 
 class RemotePlayerMovement(InTheWorld):
     """The end step on a floor of solid ground built far from the map, the
-    remote player standing on it (its mask is 32 x 32 from its corner)."""
+    remote player standing on it (its feet, the origin, on the floor's top)."""
 
     FLOOR_Y = -20000
 
@@ -263,7 +263,7 @@ class RemotePlayerMovement(InTheWorld):
 
     def setUp(self):
         self.status = self.game.get("obj_client", "status")
-        self.player = self.game.instance("obj_player_dummy", 5000, self.FLOOR_Y - 32)
+        self.player = self.game.instance("obj_player_dummy", 5000, self.FLOOR_Y)
 
     def tearDown(self):
         self.game.set("obj_client", "status", self.status)
@@ -286,7 +286,7 @@ class RemotePlayerMovement(InTheWorld):
                 self.assertEqual(dy, 0)
                 self.assertEqual(self.game.get(self.player, "inair"), 0)  # it stands on the floor
                 self.assertEqual(self.game.get(self.player, "first_touch"), 0)
-        self.assertEqual(self.game.get(self.player, "echo_trail_y", 0), self.FLOOR_Y - 32)
+        self.assertEqual(self.game.get(self.player, "echo_trail_y", 0), self.FLOOR_Y)
 
     def test_a_far_landed_player_stands_still_unless_the_client_shows_everyone(self):
         # 5,000 pixels and more from where the local player stands.
@@ -299,7 +299,7 @@ class RemotePlayerMovement(InTheWorld):
         self.assertEqual(self.end_step(first_touch=1, hspd=3, vspd=0), (6, 0))
 
     def test_a_fall_lands_on_the_floor(self):
-        self.game.set(self.player, "y", self.FLOOR_Y - 32 - 10)
+        self.game.set(self.player, "y", self.FLOOR_Y - 10)
         dx, dy = self.end_step(first_touch=0, hspd=0, vspd=14, knock=1, kxamt=0)
         self.assertEqual((dx, dy), (0, 10))
         landed = {name: self.game.get(self.player, name) for name in ("vspd", "plant", "first_touch", "knock",

@@ -782,7 +782,7 @@ class InTheGame(Players):
 
     def setUp(self):
         g = self.game
-        self.block = g.instance("obj_step_on", self.SPOT[0] - 50, self.SPOT[1] + 32)
+        self.block = g.instance("obj_step_on", self.SPOT[0] - 50, self.SPOT[1])
         g.set(str(self.block), "sprite_index", self.index("spr_block1"))
         g.set(str(self.block), "image_xscale", 5)
         for name, value in dict(x=self.SPOT[0], y=self.SPOT[1], vspd=0, hspd=0, attacking=0, darting=0, knock=0,

@@ -607,11 +607,13 @@ class FireworksAndBalloons(WorldCase):
 
 class Merchants(WorldCase):
     def test_the_balloon_merchant_greets_by_side_and_distance(self):
-        """The distance runs from the player's box to (the merchant's x, the player's y)."""
+        """The distance runs from the player's box to (the merchant's x, the
+        player's y), its feet, a pixel below its box: 5,000 pixels beside
+        the box is a little over 5,000 away."""
         self.player(x=10000, y=500)
         left, right = int(self.game.get("obj_player", "bbox_left")), int(self.game.get("obj_player", "bbox_right"))
-        cases = [(10000, "Hello!"), (right + 5000, "Hello!"), (right + 5001, "Yo!"), (left - 5000, "Hey!"),
-                 (left - 5001, "Hi!"), (9999, "Hey!")]
+        cases = [(10000, "Hello!"), (right + 4999, "Hello!"), (right + 5000, "Yo!"), (left - 4999, "Hey!"),
+                 (left - 5000, "Hi!"), (9999, "Hey!")]
         for merchant_x, greeting in cases:
             with self.subTest(merchant_x=merchant_x):
                 at = self.mark()

@@ -79,6 +79,8 @@ class WorldObjects(InTheWorld):
             # Moves `instance` right of the player until the boxes are `gap` apart.
             g.set(instance, "x", CLEAR_X + 500)
             g.set(instance, "y", CLEAR_Y)
+            # Level with the player: the bottoms of the boxes on one row.
+            g.set(instance, "y", CLEAR_Y + g.get("obj_player", "bbox_bottom") - g.get(instance, "bbox_bottom"))
             now = self.distance(instance, "obj_player")
             g.set(instance, "x", CLEAR_X + 500 + gap - now)
             self.assertEqual(self.distance(instance, "obj_player"), gap)
