@@ -295,14 +295,16 @@ class PlayerStep(InTheWorld):
     def test_a_possessing_monster_lends_its_jump_pace_and_sprites(self):
         g = self.game
         g.inject(definition([row("spr_bleep", speed=4, jump=9)]))
+        # The monster's mask hangs below its origin, as its body does: the
+        # block lies under it.
         self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
         mask = self.get("mask_index")
         self.addCleanup(self.set, "mask_index", mask)
         self.addCleanup(self.set, "possessed_by", "")
-        g.step(2)  # on the block
         self.set("possessed", 1)
         self.set("possessed_by", "spr_bleep")
-        g.step()
+        g.step(3)  # on the block
+        self.assertEqual(self.get("inair"), 0)
         self.assertEqual([self.get(v) for v in ("sprite_index", "mask_index", "hspd")],
                          [self.index_of("spr_bleep"), self.index_of("spr_bleep_mask"), 0])
         # Its walk at the character's speed, animated at a sixth of the monster's.
@@ -363,7 +365,7 @@ class PlayerStep(InTheWorld):
             action()
             return splashes() - before
 
-        ground = self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        ground = self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         g.step(2)
 
         def leap():
@@ -718,7 +720,8 @@ class PlayerStep(InTheWorld):
         g = self.game
         self.stand_in_sky()
         g.step()
-        right = self.get("bbox_right")  # points to the right are measured from the box's edge
+        # Points level with the box's bottom row, beyond its right edge.
+        right, bottom = self.get("bbox_right"), self.get("bbox_bottom")
         hint = lambda: g.get("global", "ctrltext")
 
         def ctrl(pad=False):
@@ -744,8 +747,8 @@ class PlayerStep(InTheWorld):
             self.placed.remove(one)
 
         # The dojo serves level 100 only; below it a shop behind it is offered.
-        dojo = self.place("obj_dojo", right + 80, SKY[1])
-        shop = self.place("obj_shop", right + 60, SKY[1], None, name="Dorin")
+        dojo = self.place("obj_dojo", right + 80, bottom)
+        shop = self.place("obj_shop", right + 60, bottom, None, name="Dorin")
         self.set("level", 99)
         frame()
         self.assertEqual(hint(), "CTRL to shop.")
@@ -763,7 +766,7 @@ class PlayerStep(InTheWorld):
         # A merchant that can be used toggles the shop; one that cannot keeps the hint.
         # A player's merchant placed beside the character, as the server places it.
         g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_merchant_public\0" +
-                 struct.pack("<II", int(right) + 70, SKY[1]))
+                 struct.pack("<II", int(right) + 70, int(bottom)))
         merchant = g.get("obj_client", "mti")
         self.placed.append(merchant)
         self.assertEqual(g.get(str(merchant), "name"), "Rovev")
@@ -779,7 +782,7 @@ class PlayerStep(InTheWorld):
         self.assertEqual((hint(), self.get("shopping"), self.get("shopid")), ("", 0, 0))
         # A merchant of a kind the client does not know has no name and no
         # stock: its store opens empty and nameless.
-        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, SKY[1]))
+        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, int(bottom)))
         odd = g.get("obj_client", "mti")
         self.placed.append(odd)
         self.sent_by(ctrl())

@@ -552,6 +552,8 @@ class Monsters(InTheWorld):
         for gap, alpha in ((50, 1), (100, 1), (200, 0.5), (299, 0.005), (300, 0)):
             with self.subTest(gap=gap):
                 ghost = self.spawn("spr_fguardghost", g.get("obj_player", "x") - 600, g.get("obj_player", "y"), hp=10)
+                # Level with the player (the bottoms of the boxes on one row).
+                g.set(ghost, "y", g.get(ghost, "y") + g.get("obj_player", "bbox_bottom") - g.get(ghost, "bbox_bottom"))
                 g.set(ghost, "hit", 1)
                 g.set(ghost, "hittime", 30)
                 g.set(ghost, "x", g.get(ghost, "x") + g.call(ghost, "distance_to_object", player) - gap)
