@@ -37,6 +37,8 @@ GAME_EVENT(obj_merchant, Create, 0) {
   me[owner] = "";
   me[open] = 1;
   me[close] = 0;
+  // A kind the client does not know names none; its store shows no title.
+  me[name] = "";
   me[shop_desc] = "";
   me[items] = ds_list_create();
   me[col1] = ds_list_create();

@@ -10,10 +10,14 @@ spot is checked first), with the blocks they need placed around it."""
 import struct
 import unittest
 
+from monster_table import definition, row
 from session import InTheWorld, sent_by
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
+SEND_ACTION, SEND_PVPHEAL = 67, 141
+MERCHANT_AT = 144
+GP_PADU = 32781
 MARK = 67  # SEND_ACTION, sent by the test after each case as an end mark
 LEFT, RIGHT, DOWN, SHIFT, CTRL = 37, 39, 40, 16, 17
 SKY = (5000, 2000)  # open sky in the grassland
@@ -28,6 +32,19 @@ def key_reports(messages):
             facing = m[11:-1].decode()
             reports.append((key, state, x, y, extra, facing))
     return reports
+
+
+def merged(a, b, amount):
+    """The runner's colour blend of a and b by `amount`, a single-precision
+    fraction, each channel rounded to the nearest (ties to even)."""
+    f32 = lambda v: struct.unpack("<f", struct.pack("<f", v))[0]
+    a, b, amount = int(a), int(b), f32(amount)
+    keep = f32(1.0 - amount)
+    out = 0
+    for shift in (0, 8, 16):
+        value = ((a >> shift) & 255) * keep + ((b >> shift) & 255) * amount
+        out |= (round(value) & 255) << shift
+    return out
 
 
 def texts(payload, start):
@@ -274,6 +291,125 @@ class PlayerStep(InTheWorld):
         self.game.step()
         self.assertEqual(self.get("sprite_index"), -1)
         self.set("mounted", 0)
+
+    def test_a_possessing_monster_lends_its_jump_pace_and_sprites(self):
+        g = self.game
+        g.inject(definition([row("spr_bleep", speed=4, jump=9)]))
+        # The monster's mask hangs below its origin, as its body does: the
+        # block lies under it.
+        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        mask = self.get("mask_index")
+        self.addCleanup(self.set, "mask_index", mask)
+        self.addCleanup(self.set, "possessed_by", "")
+        self.set("possessed", 1)
+        self.set("possessed_by", "spr_bleep")
+        g.step(3)  # on the block
+        self.assertEqual(self.get("inair"), 0)
+        self.assertEqual([self.get(v) for v in ("sprite_index", "mask_index", "hspd")],
+                         [self.index_of("spr_bleep"), self.index_of("spr_bleep_mask"), 0])
+        # Its walk at the character's speed, animated at a sixth of the monster's.
+        self.set("realbspeed", 2)
+        self.key_down(RIGHT)
+        g.step()
+        self.assertEqual(self.get("sprite_index"), self.index_of("spr_bleep_walk"))
+        self.assertAlmostEqual(self.get("image_speed"), 4 / 6)
+        self.key_up(RIGHT)
+        g.step()
+        self.assertEqual((self.get("hspd"), self.get("sprite_index")), (0, self.index_of("spr_bleep")))
+        # Its jump: the table's height, reported as a plain jump.
+        y = self.get("y")
+
+        def jump():
+            self.key_down(ord("A"))
+            g.step()
+            self.key_up(ord("A"))
+
+        self.assertEqual([r[:2] for r in key_reports(self.sent_by(jump))], [(203, 0)])
+        self.assertEqual(self.get("y"), y - 9)
+        g.step()
+        self.assertEqual(self.get("sprite_index"), self.index_of("spr_bleep_jump"))
+        g.step(60)  # back on the block
+        self.assertEqual(self.get("y"), y)
+        # An attack's end with no walking key held takes up the monster's body.
+        self.set("attacking", 1)
+        self.set("sprite_index", self.index_of("spr_bleep_attack"))
+        frames = g.call("none", "sprite_get_number", self.index_of("spr_bleep_attack"))
+        self.set("image_index", frames - 0.5)
+        self.set("image_speed", 1)
+        self.assertEqual(key_reports(self.sent_by(g.step)), [])
+        self.assertEqual([self.get(v) for v in ("attacking", "sprite_index", "hspd")],
+                         [0, self.index_of("spr_bleep"), 0])
+        # A kind without sprites stands as no sprite and keeps the mask it had.
+        self.set("possessed_by", "spr_nosuchkind")
+        g.step()
+        self.assertEqual([self.get(v) for v in ("sprite_index", "mask_index")], [-1, self.index_of("spr_bleep_mask")])
+        self.set("possessed", 0)
+        g.step()
+
+    def test_a_fused_sailor_hat_splashes_at_a_leap_a_dash_and_a_head_bump(self):
+        g = self.game
+        hat = self.get("equipped_hat")
+        self.addCleanup(self.set, "equipped_hat", hat)
+        self.set("equipped_hat", "spr_fused_sail_bh")
+        g.set("obj_client", "sailor_fuse_effect", 1)
+        for name in ("realjump", "pot_jump", "realagi"):
+            self.set(name, 0)
+        splashes = lambda: int(g.count("instances:obj_fuseeffect"))
+
+        def splashed_by(action, at_sky=False):
+            g.step(12)  # the splashes before have dried
+            if at_sky:
+                at_sky()
+            self.set("sailor_effect", 0)
+            before = splashes()
+            action()
+            return splashes() - before
+
+        ground = self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
+        g.step(2)
+
+        def leap():
+            self.key_down(DOWN)
+            g.step()
+            self.key_down(ord("A"))
+            g.step()
+            self.key_up(ord("A"))
+            self.key_up(DOWN)
+
+        def dash():
+            self.key_down(SHIFT)
+            g.step()
+            self.key_up(SHIFT)
+
+        self.assertTrue(15 <= splashed_by(leap) <= 25)
+        self.assertLess(self.get("y"), SKY[1])
+        self.destroy(ground)
+        self.placed.remove(ground)
+        self.assertTrue(15 <= splashed_by(dash, self.stand_in_sky) <= 25)
+        self.set("darting", 0)
+        # Rising 6 a frame into a ceiling 3 pixels above the head, and the
+        # same rise in open sky.
+        for ceiling, splashing in ((True, True), (False, False)):
+            with self.subTest(ceiling=ceiling):
+                placed = []
+
+                def under_the_ceiling():
+                    self.stand_in_sky()
+                    if ceiling:
+                        placed.append(self.place("obj_step_on", SKY[0] - 50, self.get("bbox_top") - 3 - 32,
+                                                 self.block, image_xscale=5))
+
+                def rise():
+                    self.set("vspd", -6)
+                    g.step()
+
+                made = splashed_by(rise, under_the_ceiling)
+                self.assertEqual(15 <= made <= 25, splashing)
+                self.assertEqual(made > 0, splashing)
+                for block in placed:
+                    self.destroy(block)
+                    self.placed.remove(block)
+        self.set("dart_cd", 0)
 
     # --- attacks ----------------------------------------------------------
     def attack_message(self, payload):
@@ -544,11 +680,27 @@ class PlayerStep(InTheWorld):
             g.step()
             self.key_up(CTRL)
 
-        # The spawn save, then the state save with the windows' slots.
+        # The spawn save, then the state save with the windows' slots, the
+        # gold collected since the last save (then back to 0), the credits
+        # and the combo bar.
+        self.set("csg", 25)
+        self.set("credits", 7)
         saves = [m for m in self.sent_by(ctrl) if m[0] in (SAVE_SPAWN, SAVE_STATE)]
         self.assertEqual([m[0] for m in saves], [SAVE_SPAWN, SAVE_STATE])
         self.assertEqual(saves[0], struct.pack("<BB", SAVE_SPAWN, 3))
-        self.assertTrue(saves[1].endswith(b"_eop\0"))
+        state = saves[1]
+        equipment_end = state.index(b"\0", 1)
+        self.assertTrue(state[1:equipment_end].endswith(b"__eo"))
+        gold, credits, _, _ = struct.unpack_from("<IIBB", state, equipment_end + 1)
+        fields = texts(state, equipment_end + 11)
+        self.assertEqual((gold, credits, self.get("csg")), (25, 7, 0))
+        self.assertEqual(len(fields), 7)  # hotbar, consumables, settings, cosmetics, bar, keys, end
+        bar = [g.get(str(slot), "sprite") for slot in self.bar[1:]]
+        keys = [g.get("obj_client", "combo_key%d" % n) for n in range(1, 6)]
+        self.assertEqual(fields[3].split(":")[0], self.get("mount"))
+        self.assertEqual(fields[4], ":".join(bar))
+        self.assertEqual(fields[5].split(":")[:5], keys)
+        self.assertEqual(fields[6], "_eop")
         self.destroy(flag)
         self.placed.remove(flag)
         # The Zudir shop serves level 100 only; below it the last hint stays.
@@ -563,6 +715,106 @@ class PlayerStep(InTheWorld):
         self.assertEqual(g.get("global", "ctrltext"), "CTRL to shop.")
         self.destroy(shop)
         self.placed.remove(shop)
+
+    def test_the_dojo_merchant_action_block_and_heal_point(self):
+        g = self.game
+        self.stand_in_sky()
+        g.step()
+        # Points level with the box's bottom row, beyond its right edge.
+        right, bottom = self.get("bbox_right"), self.get("bbox_bottom")
+        hint = lambda: g.get("global", "ctrltext")
+
+        def ctrl(pad=False):
+            def pressing():
+                self.stand_in_sky()
+                if pad:
+                    g.stub_by_second_argument("gamepad_button_check_pressed", {GP_PADU: 1}, 0)
+                else:
+                    self.key_down(CTRL)
+                g.step()
+                if pad:
+                    g.unstub("gamepad_button_check_pressed")
+                else:
+                    self.key_up(CTRL)
+            return pressing
+
+        def frame():
+            self.stand_in_sky()
+            g.step()
+
+        def gone(one):
+            self.destroy(one)
+            self.placed.remove(one)
+
+        # The dojo serves level 100 only; below it a shop behind it is offered.
+        dojo = self.place("obj_dojo", right + 80, bottom)
+        shop = self.place("obj_shop", right + 60, bottom, None, name="Dorin")
+        self.set("level", 99)
+        frame()
+        self.assertEqual(hint(), "CTRL to shop.")
+        self.set("level", 100)
+        frame()
+        self.assertEqual(hint(), "CTRL to boost Hybrid Abilities.")
+        shown = g.get("obj_hybrid", "visible")
+        self.sent_by(ctrl())
+        self.assertEqual(g.get("obj_hybrid", "visible"), 0 if shown else 1)
+        self.sent_by(ctrl())
+        self.assertEqual(g.get("obj_hybrid", "visible"), 1 if shown else 0)
+        self.assertEqual(self.get("shopping"), 0)  # the dojo leaves the shop alone
+        gone(dojo)
+        gone(shop)
+        # A merchant that can be used toggles the shop; one that cannot keeps the hint.
+        # A player's merchant placed beside the character, as the server places it.
+        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_merchant_public\0" +
+                 struct.pack("<II", int(right) + 70, int(bottom)))
+        merchant = g.get("obj_client", "mti")
+        self.placed.append(merchant)
+        self.assertEqual(g.get(str(merchant), "name"), "Rovev")
+        for canuse, expected_hint, shopping in ((1, "CTRL to shop.", 1), (0, "before", 1)):
+            with self.subTest(merchant_canuse=canuse):
+                g.set(str(merchant), "canuse", canuse)
+                g.set("global", "ctrltext", "before")
+                self.sent_by(ctrl())
+                self.assertEqual(hint(), expected_hint)
+                self.assertEqual(self.get("shopping"), shopping)
+        gone(merchant)
+        frame()  # nothing near: the shop closes
+        self.assertEqual((hint(), self.get("shopping"), self.get("shopid")), ("", 0, 0))
+        # A merchant of a kind the client does not know has no name and no
+        # stock: its store opens empty and nameless.
+        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, int(bottom)))
+        odd = g.get("obj_client", "mti")
+        self.placed.append(odd)
+        self.sent_by(ctrl())
+        g.step(2)  # the store draws
+        self.assertEqual((self.get("shopping"), g.get(str(odd), "name")), (1, ""))
+        gone(odd)
+        frame()
+        # An action block under the character answers the keyboard's CTRL
+        # only, and only for the action it asks for.
+        left, top = self.get("bbox_left"), self.get("bbox_top")
+        block = self.place("obj_action_block", left, top, None, trigger=8)
+        g.set("global", "ctrltext", "before")
+        cases = ((8, False, [bytes([SEND_ACTION, 8])]), (8, True, []), (3, False, []))
+        for trigger, pad, sent in cases:
+            with self.subTest(action_trigger=trigger, pad=pad):
+                g.set(str(block), "trigger", trigger)
+                actions = [m for m in self.sent_by(ctrl(pad)) if m[0] == SEND_ACTION]
+                self.assertEqual(actions, sent)
+                self.assertEqual((self.get("actions"), self.get("actions_block"), hint()), (1, block, ""))
+        gone(block)
+        frame()
+        self.assertEqual((self.get("actions"), self.get("actions_block")), (0, -1))
+        # The PvP heal point, by either CTRL.
+        heal = self.place("obj_pvpheal", left, top)
+        for pad in (False, True):
+            with self.subTest(heal_pad=pad):
+                heals = [m for m in self.sent_by(ctrl(pad)) if m[0] == SEND_PVPHEAL]
+                self.assertEqual(heals, [bytes([SEND_PVPHEAL])])
+                self.assertEqual(hint(), "CTRL to heal. PvE disabled for 5 minutes.")
+        gone(heal)
+        frame()
+        self.assertEqual(hint(), "")
 
     def test_the_respawn_point_and_the_doorbell_want_to_be_close(self):
         g = self.game
@@ -630,6 +882,47 @@ class PlayerStep(InTheWorld):
             frames += 1
         self.assertEqual(frames, 100)
         self.assertEqual(self.get("background_color"), self.get("color_grassland"))
+
+    def test_the_halloween_tint_breathes_between_three_quarters_and_all_of_the_zone(self):
+        g = self.game
+        g.step()  # the zone of the spot, faded in long ago
+        self.assertEqual(self.get("area_fade"), 0)
+        g.set("global", "event_halloween", 1)
+        self.addCleanup(g.set, "global", "event_halloween", 0)
+        self.set("halloween_fval", 0.99)
+        self.set("hfv", 1)
+        halloween, zone = self.get("color_halloween"), self.get("area_newcol")
+        self.assertEqual(zone, self.get("color_grassland"))
+        self.assertNotEqual(halloween, zone)
+        seen = []
+        for _ in range(250):  # about one whole breath
+            self.stand_in_sky()
+            g.step()
+            fval = self.get("halloween_fval")
+            seen.append(fval)
+            self.assertEqual(self.get("background_color"), merged(halloween, zone, fval))
+        # From 0.99 it rises once past the top, falls to about 0.75, and turns.
+        self.assertAlmostEqual(seen[0], 0.992)
+        self.assertAlmostEqual(seen[1], 0.990)
+        turn = seen.index(min(seen))
+        self.assertTrue(0.748 - 1e-9 <= seen[turn] < 0.75, seen[turn])
+        self.assertGreater(seen[turn + 1], seen[turn])
+        self.assertTrue(0.99 < max(seen[turn:]) <= 0.992 + 1e-9)
+        # A zone change fades without the tint; the frame that ends the fade
+        # restarts the tint at 0.99, here falling.
+        self.set("hfv", -1)
+        self.stand_in_sky(20000, SKY[1])
+        g.step()
+        self.assertEqual(self.get("area_fade"), 1)
+        self.assertEqual(self.get("halloween_fval"), seen[-1])
+        for _ in range(99):
+            self.stand_in_sky(20000, SKY[1])
+            g.step()
+        self.assertEqual(self.get("area_fade"), 0)
+        self.assertAlmostEqual(self.get("halloween_fval"), 0.988)
+        self.assertEqual(self.get("background_color"),
+                         merged(halloween, self.get("color_forest"), self.get("halloween_fval")))
+        self.stand_in_sky()
 
     # --- dash cooldown ------------------------------------------------------
     def test_the_dash_cooldown_by_level_and_trihard_level(self):

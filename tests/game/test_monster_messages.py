@@ -468,6 +468,30 @@ class PlayerHits(Case):
         self.send(message(54, "3*s", "Nobody", "g", "3:5"))
         self.assertEqual(self.client("hplay"), "--")
 
+    def test_a_knock_back_or_stagger_splashes_a_fused_sailor_hat_unless_one_runs(self):
+        self.set("obj_player", equipped_hat="spr_fused_sail_bh")
+        self.addCleanup(self.set, "obj_player", equipped_hat="")
+        self.set(CLIENT, sailor_fuse_effect=1)
+        # (what, message, whether it splashes): the hurt's and a PvP hit's
+        # knock-backs and the PvP stagger do; a PvP hit without a knock-back,
+        # a monster's stagger and the server's knock-back do not.
+        knocks = [("hurt", message(27, HURT, 38, "4:6"), True),
+                  ("pvp knock-back", message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"), True),
+                  ("pvp stagger", message(30, PVP, LOCAL, 30, "g", 9, "o", "", 9, "1"), True),
+                  ("pvp, no knock-back", message(30, PVP, LOCAL, 30, "0", 9, "o", "", 9, "1"), False),
+                  ("monster stagger", message(54, "3*s", LOCAL, "g", "4:4"), False),
+                  ("knocked", message(95, KNOCKED, LOCAL, 2300, 3400, "x", "2:3"), False)]
+        for name, payload, splashes in knocks:
+            for running in (0, 1):
+                with self.subTest(knock=name, splash_running=running):
+                    self.set("obj_player", sailor_effect=running, knock=0)
+                    before = self.count("obj_fuseeffect")
+                    self.send(payload)
+                    made = self.count("obj_fuseeffect") - before
+                    self.assertTrue(15 <= made <= 25 if splashes and not running else made == 0, made)
+                    for drop in self.instances("obj_fuseeffect"):
+                        self.game.call(str(drop), "instance_destroy")
+
     def test_knock_backs_and_hit_skins_name_the_local_player_in_any_case(self):
         """D8: a local player "Ann" is named by "ann"."""
         self.set("obj_player", character="Ann")

@@ -4,10 +4,12 @@ behaviour step, its movement against the world's blocks, its drawing with
 the hats and its animation end. Until the server's monster messages create
 and change monsters, the tests create them and set what those handlers set,
 as the handlers will."""
+import math
 import unittest
 
 from monster_table import definition, row
 from session import InTheWorld
+from test_monster_messages import action
 
 CLIENT = "obj_client"
 SERVER_EVENT = 14
@@ -36,6 +38,7 @@ TABLE = [
     row("spr_scg", hp=10, name="Shield Castle Guard"),
     row("spr_elderspirit", hp=10),
     row("spr_tidalwave", hp=10, speed=2),
+    row("spr_beachball", hp=10, type="interactive", atkspeed=50, knocky=0.25, flees=8),
 ]
 
 # A castle monster's hat through its attacks: (weapon, image_index, facing,
@@ -47,6 +50,31 @@ CASTLE_ATTACKS = [
     ("rapier", 1, -1, -4, -42, -1),
     ("cannon", 16, 1, 1, -62, 1),
     ("axe", 5, 1, 15, -53, 1),
+]
+
+# Hat poses of the other wearers, drawn from the pose a step leaves: (kind,
+# pose, frame, facing, sprite shown, hat, hat x and y from the origin).
+# The offsets are the hat tables' own, worked out by hand: x + facing *
+# (base x + pose x), y - base y - pose y - 62.
+HAT_POSES = [
+    ("spr_desperado", "walk", 4, 1, None, "spr_dshade", 2, -59),
+    ("spr_desperado", "walk", 6, -1, None, "spr_dshade", 0, -60),
+    ("spr_desperado", "attack", 6, 1, "spr_desperado_attack", "spr_dshade", -7, -53),
+    ("spr_de", "attack", 2, -1, "spr_de_attack", "spr_dragonhelm", -17, -52),
+    ("spr_de", "attack", 6, 1, "spr_de_attack", "spr_dragonhelm", 0, -62),
+    ("spr_dd", "attack", 3, 1, "spr_dr_attack", "spr_strawhat", -8, -60),  # the table of the sprite shown
+    ("spr_dd", "attack", 3, 1, "spr_dd_jump", "spr_strawhat", 0, -61),
+    ("spr_dd", "air", 3, 1, "spr_dd_attack", "spr_strawhat", 0, -61),
+    ("spr_wg", "walk", 5, 1, None, "spr_wisesentryhelmet", 2, -58),
+    ("spr_mg", "attack", 9, 1, None, "spr_mightykeeperhelmet", -13, -50),
+    ("spr_mg", "attack", 10, -1, None, "spr_mightykeeperhelmet", -23, -47),
+    ("spr_mg", "attack", 17, 1, None, "spr_mightykeeperhelmet", 0, -59),
+    ("spr_pirate_3", "attack", 2, 1, None, "spr_greenpirate", 5, -61),
+    ("spr_pirate_3", "walk", 4, -1, None, "spr_greenpirate", 1, -60),
+    ("spr_captain", "stand", 1, 1, "spr_bb_shield", "spr_captainscover", 1, -53),
+    ("spr_captain", "stand", 4, 1, "spr_bb_shield", "spr_captainscover", 1, -62),
+    ("spr_captain", "stand", 0, -1, "spr_bb_opposite", "spr_captainscover", 16, -18),
+    ("spr_captain", "walk", 4, 1, None, "spr_captainscover", 3, -61),
 ]
 
 # Standing hat wearers: (kind, facing, hat, hat x and y from the origin).
@@ -356,6 +384,24 @@ class Monsters(InTheWorld):
         self.assertLess(g.get(knocked, "x") - FIELD_X, 1000 * 1e9)
         self.assertLessEqual(g.get(falling, "y") - FIELD_Y, 1000)
 
+    def test_speeds_that_are_no_number_move_nothing(self):
+        """The server's MONSTER_ACTION "i" sets both speeds from its texts;
+        "nan" gives speeds that are no number, which run no pixel pass."""
+        g = self.game
+        monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="nanny")
+        self.ground(FIELD_X - 200, FIELD_Y + 32)
+        g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
+        x, y = self.get(monster, "x", "y")
+        g.inject(action("nanny", "i", "nan:nan"))
+        self.assertTrue(math.isnan(g.call("none", "real", "nan")))  # what the texts become
+        # The frame that took the message ran no pass over them, and the
+        # standing monster's own step and landing make numbers of them again.
+        self.assertEqual(self.get(monster, "x", "y"), (x, y))
+        self.assertFalse(any(math.isnan(g.get(monster, v)) for v in ("hspd", "vspd")))
+        g.step(3)
+        self.assertEqual(self.get(monster, "x", "y"), (x, y))
+        self.assertNotIn("ERROR", g.log())
+
     # --- drawing ------------------------------------------------------------
 
     def on_ground(self, kind, x, y):
@@ -439,6 +485,102 @@ class Monsters(InTheWorld):
         g.set(wearers[2], "hidden", 1)
         calls = self.drawn("draw_sprite_ext", "draw_text")
         self.assertEqual(len([c for c in calls if c[0] == "draw_text" and c[3] == "Mordwick"]), 9)
+
+    def drawn_alone(self, monster):
+        """The draw event of `monster` alone, run on its state as it stands."""
+        g = self.game
+        g.trace("draw_sprite_ext")
+        g.traced()
+        g.call(monster, "event_perform", 8, 0)
+        return g.traced()
+
+    def test_hat_poses_of_the_other_wearers(self):
+        g = self.game
+        for kind, pose, frame, facing, shown, hat, dx, dy in HAT_POSES:
+            with self.subTest(kind=kind, pose=pose, frame=frame, facing=facing, shown=shown):
+                monster = self.spawn(kind, FIELD_X, FIELD_Y, hp=10)
+                # The sprite first: a new sprite takes a frame past its own back to 0.
+                state = {} if shown is None else {"sprite_index": self.sprite(shown)}
+                state.update(inair=1 if pose == "air" else 0, attacking=1 if pose == "attack" else 0,
+                             hspd=0.5 * facing if pose == "walk" else 0, sd=facing, image_index=frame + 0.5)
+                for name, value in state.items():
+                    g.set(monster, name, value)
+                calls = self.drawn_alone(monster)
+                x, y = g.get(monster, "x"), g.get(monster, "y")
+                hats = [c[2:6] for c in calls if len(c) > 5 and c[1] == self.sprite(hat)]
+                self.assertEqual(hats, [[frame, x + dx, y + dy, facing]])
+                g.call(monster, "instance_destroy")
+
+    def test_the_boss_battle_s_shield_poses_the_captain(self):
+        g = self.game
+        captain = self.on_ground("spr_captain", FIELD_X, FIELD_Y)
+        boss = g.instance("obj_bb", FIELD_X - 3000, FIELD_Y)
+        self.made.append(boss)
+        g.set(captain, "target", "p1")  # walking, until the shield stops it
+        for shield, shown in ((1, "spr_bb_shield"), (2, "spr_bb_opposite"), (0, "spr_captain_walk")):
+            with self.subTest(shield=shield):
+                g.set(boss, "p3_shield", shield)
+                g.step()
+                self.assertEqual(g.get(captain, "sprite_index"), self.sprite(shown))
+                self.assertEqual(g.get(captain, "hspd") == 0, shield > 0)
+
+    def test_rolling_bodies_turn_with_their_speed(self):
+        g = self.game
+        ball = self.spawn("spr_soccerball", FIELD_X, FIELD_Y)
+        # (facing, speed, angle before, after): against the facing, kept
+        # within a turn with the sign it has.
+        for facing, speed, before, after in ((1, 2, 10, 4), (1, 2, 2, -4), (-1, 1, 359, 2), (-1, -2, 0, -6),
+                                             (0, 5, 400, 40)):
+            with self.subTest(facing=facing, speed=speed, before=before):
+                for name, value in (("sd", facing), ("hspd", speed), ("ia", before), ("y", FIELD_Y), ("vspd", 0)):
+                    g.set(ball, name, value)
+                g.step()
+                self.assertEqual(g.get(ball, "ia"), after)
+
+    def test_ghost_sizes_and_the_guard_ghost_s_fade(self):
+        g = self.game
+        for kind, facing, scales in (("spr_skiddishpumpkin", -1, (0.5, 0.5)), ("spr_spiritminion", -1, (-0.5, 0.5)),
+                                     ("spr_elderspirit", 1, (1.5, 1.5)), ("spr_elderspirit", -1, (-1.5, 1.5))):
+            with self.subTest(kind=kind, facing=facing):
+                ghost = self.spawn(kind, FIELD_X, FIELD_Y, hp=10)
+                g.set(ghost, "sd", facing)
+                g.step()
+                self.assertEqual(self.get(ghost, "image_xscale", "image_yscale"), scales)
+                g.call(ghost, "instance_destroy")
+        player = g.call("none", "asset_get_index", "obj_player")
+        # Whole up to 100 pixels, then fading to nothing at 300; a hit does not halve it.
+        for gap, alpha in ((50, 1), (100, 1), (200, 0.5), (299, 0.005), (300, 0)):
+            with self.subTest(gap=gap):
+                ghost = self.spawn("spr_fguardghost", g.get("obj_player", "x") - 600, g.get("obj_player", "y"), hp=10)
+                # Level with the player (the bottoms of the boxes on one row).
+                g.set(ghost, "y", g.get(ghost, "y") + g.get("obj_player", "bbox_bottom") - g.get(ghost, "bbox_bottom"))
+                g.set(ghost, "hit", 1)
+                g.set(ghost, "hittime", 30)
+                g.set(ghost, "x", g.get(ghost, "x") + g.call(ghost, "distance_to_object", player) - gap)
+                g.step()
+                self.assertAlmostEqual(g.call(ghost, "distance_to_object", player), gap)
+                self.assertAlmostEqual(g.get(ghost, "image_alpha"), alpha)
+                g.call(ghost, "instance_destroy")
+
+    def test_the_beach_ball_floats_and_the_boss_s_ball_falls_through_everything(self):
+        g = self.game
+        gravity = g.call("none", "game_setting", "gravity")
+        ball = self.spawn("spr_beachball", FIELD_X, FIELD_Y)
+        g.set(ball, "vspd", 0)
+        g.step()
+        # Half its gravity felt (atkspeed 50), less its lift: the soccer ball adds it.
+        self.assertAlmostEqual(g.get(ball, "vspd"), gravity * 0.5 - 0.25)
+        self.assertEqual(g.get(ball, "y"), FIELD_Y)
+        pull = gravity - gravity * gravity / 100
+        for before, after in ((25.9, 25.9 + pull), (26, 26)):
+            with self.subTest(vspd=before):
+                falling = self.spawn("spr_bbp3e", FIELD_X + 300, FIELD_Y, hp=10)
+                self.ground(FIELD_X + 200, FIELD_Y + 10, width=8)
+                g.set(falling, "vspd", before)
+                g.step()
+                self.assertAlmostEqual(g.get(falling, "vspd"), after)
+                self.assertEqual(g.get(falling, "y"), FIELD_Y + int(after))  # a whole pixel a pass, no block in the way
+                g.call(falling, "instance_destroy")
 
     def test_interactive_body_turns_under_its_shadow(self):
         g = self.game

@@ -1,0 +1,73 @@
+"""What monsters look like in a real window: a castle guard with its hat on
+its head, the same guard hit (its body at half alpha over the sky, its hat
+whole), and a soccer ball. Read back from the screen."""
+import os
+import tempfile
+import unittest
+
+from monster_table import definition, row
+from session import still_in_the_air, world_in_a_window
+from support.png_pixels import read_png
+
+SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
+
+
+class MonstersOnScreen(unittest.TestCase):
+    def test_a_guard_its_hit_double_and_a_ball(self):
+        shot = os.path.join(SHOTS, "vesk_monsters.png")
+        with world_in_a_window() as (game, server):
+            game.inject(definition([row("spr_vcg", hp=10, name="Vanguard Castle Guard"),
+                                    row("spr_soccerball", hp=10, type="interactive", flees=8)]))
+            game.set("obj_client", "__dit_active", 0)  # every monster stays visible
+            still_in_the_air(game)
+            vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
+            cx, cy = vx + 640, vy + 420
+            index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
+
+            def monster(kind, x, **state):
+                made = game.instance("obj_monster", x, cy)
+                game.call("none", "ds_map_add", game.get("obj_client", "livemonsters"), made, made)
+                game.set(made, "sprite", kind)
+                game.set(made, "sprite_index", index(kind))
+                game.set(made, "mid", "m%d" % made)
+                game.set(made, "hp", 10)
+                game.call("none", "set_monster_variables", made)
+                for name, value in dict(state, target="no").items():
+                    game.set(made, name, value)
+                return made
+
+            guard = monster("spr_vcg", cx - 200)
+            hit = monster("spr_vcg", cx, hit=1, hittime=30)
+            ball = monster("spr_soccerball", cx + 200, ia=0)
+            game.step()
+            hats = [(game.get(m, "hatx"), game.get(m, "haty")) for m in (guard, hit)]
+            positions = [(game.get(m, "x"), game.get(m, "y")) for m in (guard, hit, ball)]
+            vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
+            game.screenshot(shot)
+            game.step()
+        width, height, rows = read_png(shot)
+        self.assertEqual((width, height), (1280, 720))
+
+        def pixel(x, y):
+            return rows[int(y - vy)][int(x - vx)][:3]
+
+        (gx, gy), (hx, hy), (bx, by) = positions
+        sky = pixel(hx + 16, hy + 100)
+        # Every picture here is 32 x 32 with its origin at its top left, a
+        # fill inside a border with its frame number in the middle: the
+        # pixels read are the fill's.
+        body, hat = pixel(gx + 5, gy + 5), pixel(hats[0][0] + 5, hats[0][1] + 5)
+        self.assertNotEqual(body, sky)
+        self.assertNotEqual(hat, sky)
+        self.assertNotEqual(hat, body)
+        # The hit body is half its colour and half the sky; its hat is whole.
+        half = pixel(hx + 5, hy + 5)
+        for mixed, whole, behind in zip(half, body, sky):
+            self.assertLessEqual(abs(mixed - (whole + behind) / 2), 2, (half, body, sky))
+        self.assertEqual(pixel(hats[1][0] + 5, hats[1][1] + 5), hat)
+        # The ball shows, under its shadow.
+        self.assertNotEqual(pixel(bx + 5, by + 5), sky)
+
+
+if __name__ == "__main__":
+    unittest.main()
