@@ -600,6 +600,10 @@ def run(argv):
         with open(document, encoding="utf-8") as f:
             item_sprites.write_manifest(manifest, item_sprites.items_of(f.read()))
         return 0
+    if argv and argv[0].startswith("-"):
+        # An option this tool does not know is never taken for a file name.
+        print(__doc__ or "usage: itemdocument [OUTPUT] | --check [DOCUMENT [MANIFEST]] | --sprites", file=sys.stderr)
+        return 0 if argv[0] in ("-h", "--help") else 2
     path = argv[0] if argv else document
     text = encode(Generator().build())
     if report(check(text)):
