@@ -39,7 +39,7 @@ void Setup() {
   // instead of ending the process.
   Error_State().startedByGameSwitch = true;
   VM_Install();
-  VM_SetBranchHook(BranchBudget);
+  VM_Services().everyBranches = BranchBudget;
   // Pure builtins only: an arbitrary callable id must never reach the files.
   InitMathFunctions();
 }

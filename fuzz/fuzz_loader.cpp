@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // before the file is read, as for every game the runner starts.
   Runner_GlobalInit();
   g_branchChecks = 0;
-  VM_SetBranchHook(BranchBudget);
+  VM_Services().everyBranches = BranchBudget;
   LoaderState& loader = Loader_State();
   loader.container = Container(std::vector<uint8_t>(data, data + size));
   loader.gamePath = "fuzz.win";

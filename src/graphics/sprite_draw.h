@@ -103,7 +103,7 @@ bool GR_Sprite_ShapeCollision(const CSprite& sprite, int32_t item, float x, floa
 
 // The instance on whose behalf a sprite is being drawn (skeleton sprites
 // pose with its record); the instance drawing sets it around the draw.
-class CInstance;
+struct CInstance;
 void GR_Sprite_SetDrawingInstance(CInstance* instance);
 CInstance* GR_Sprite_DrawingInstance();
 

@@ -9,7 +9,7 @@
 #include "assets/sprite.h"
 #include "core/container.h"
 
-class CInstance;
+struct CInstance;
 
 // Reads a kind-2 entry's texts and page image into its sprite. A skeleton
 // that does not read leaves the sprite without skeleton (it draws nothing)

@@ -11,7 +11,7 @@
 
 #include "skeleton/skeleton_model.h"
 
-class CInstance;
+struct CInstance;
 class CSprite;
 
 // The record of a skeleton sprite: valid when data and atlas both read.
