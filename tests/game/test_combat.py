@@ -525,7 +525,7 @@ class Combat(Placing, InTheWorld):
         self.assertEqual([g.get(decoy, v) for v in ("percent_text", "movement_speed", "sprite")], ["100%", 2, "spr_blig"])
         # Gravity goes on on the ground: it lands again whenever its fall
         # reaches a pixel.
-        g.step_until(lambda: g.get(decoy, "inair") == 0 and g.get(decoy, "y") + 32 == FIELD_Y + 40, limit=120)
+        g.step_until(lambda: g.get(decoy, "inair") == 0 and g.get(decoy, "y") == FIELD_Y + 40, limit=120)
         # DECOY_MOVE: walk right at its speed 2.
         walk = bytes([233]) + b"d1\x00" + struct.pack("<IH", FIELD_X + 500, 0)
         g.inject(walk + b"w\x001\x00")
@@ -536,7 +536,7 @@ class Combat(Placing, InTheWorld):
         self.assertEqual([g.get(decoy, "sprite_index"), g.get(decoy, "image_xscale")], [self.index("spr_blig_walk"), 1])
         wall = self.make("obj_wall", x + 40, FIELD_Y - 100, sprite_index=self.index("spr_block1"), image_yscale=10)
         g.step(10)
-        self.assertLess(g.get(decoy, "x") + 32, g.get(wall, "x") + 1)
+        self.assertLess(g.get(decoy, "bbox_right"), g.get(wall, "x"))
         stopped = g.get(decoy, "x")
         g.step(3)
         self.assertEqual(g.get(decoy, "x"), stopped)

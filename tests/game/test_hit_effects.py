@@ -76,7 +76,7 @@ class MonsterEffects(InTheWorld):
         g.set(monster, "mid", "m%d" % monster)
         g.set(monster, "hp", 10)
         self.made.append(monster)
-        self.ground(x - 200, y + 32)
+        self.ground(x - 200, y)  # under its feet
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         return monster
 
@@ -227,6 +227,10 @@ class MonsterEffects(InTheWorld):
         g = self.game
         monster = self.monster()
         depth = g.get(monster, "depth")
+        # The block lowered: images thrown from 5 pixels above the feet would
+        # start inside it (a cupcake that meets it breaks at once).
+        block = g.call("none", "instance_position", FIELD_X, FIELD_Y + 1, self.index("obj_step_on"))
+        g.set(block, "y", FIELD_Y + 64)
         # (flag, kind, fewest and most images, their depth)
         for flag, kind, counts, at in (("starbounce_hit", "starbounce", (4, 7), depth - 1),
                                        ("coins_hit", "coins", (4, 7), depth - 1),
@@ -238,6 +242,8 @@ class MonsterEffects(InTheWorld):
                                        ("vbu_hit", "vb", (4, 4), depth - 1)):
             with self.subTest(kind=kind):
                 before = set(self.images(kind))
+                g.set(monster, "y", FIELD_Y)  # held where it stood, over the lowered block
+                g.set(monster, "vspd", 0)
                 self.hit(monster, flag)
                 g.step()
                 made = [i for i in self.images(kind) if i not in before]
@@ -358,8 +364,10 @@ class MonsterEffects(InTheWorld):
     def test_kind_auras(self):
         g = self.game
         g.trace("part_emitter_region", "part_emitter_burst")
-        # (kind, facing, [(emitter, region)], [(emitter, burst count)]) with w, h the sprite's size
+        # (kind, facing, [(emitter, region)], [(emitter, burst count)]) with w, h the sprite's size:
+        # 32 x 32 pictures, but a monster kind's own body (spr_v_ah) is bw x bh
         w, h = 32, 32
+        bw, bh = (g.call("none", f, self.sprite("spr_v_ah")) for f in ("sprite_get_width", "sprite_get_height"))
         for kind, facing, regions, bursts in (
                 ("spr_present_anniversary", 1, [("anniversary_emit", (-w / 3, w / 3, -3, 3, 0))],
                  [("anniversary_emit", -2)]),
@@ -368,7 +376,7 @@ class MonsterEffects(InTheWorld):
                 ("spr_cs", -1, [("csfire1_emit", (15, 9, -30, -30, 1)), ("csfire2_emit", (-17, -23, -29, -29, 1))],
                  [("csfire1_emit", 8), ("csfire1_emit", -7), ("csfire2_emit", 8), ("csfire2_emit", -7)]),
                 ("spr_v_fh", 1, [("vfh_mob_emit", (-w / 2, w / 2, 0, 0, 0))], [("vfh_mob_emit", -6)]),
-                ("spr_v_ah", 1, [("vah_mob_emit", (-w - 10, w / 2, -h - 15, -h + 20, 0))],
+                ("spr_v_ah", 1, [("vah_mob_emit", (-bw - 10, bw / 2, -bh - 15, -bh + 20, 0))],
                  [("vah_mob_emit", -1), ("vah_mob_emit", -2)])):
             with self.subTest(kind=kind):
                 monster = self.monster(kind)

@@ -16,6 +16,7 @@ from session import InTheWorld, sent_by
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
 SEND_ACTION, SEND_PVPHEAL = 67, 141
+POSSESSED = 94
 MERCHANT_AT = 144
 GP_PADU = 32781
 MARK = 67  # SEND_ACTION, sent by the test after each case as an end mark
@@ -295,9 +296,9 @@ class PlayerStep(InTheWorld):
     def test_a_possessing_monster_lends_its_jump_pace_and_sprites(self):
         g = self.game
         g.inject(definition([row("spr_bleep", speed=4, jump=9)]))
-        # The monster's mask hangs below its origin, as its body does: the
-        # block lies under it.
-        self.place("obj_step_on", SKY[0] - 50, SKY[1] + 32, self.block, image_xscale=5)
+        # The monster's mask stands on its origin, as the character's does:
+        # the block lies under the feet.
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
         mask = self.get("mask_index")
         self.addCleanup(self.set, "mask_index", mask)
         self.addCleanup(self.set, "possessed_by", "")
@@ -344,6 +345,34 @@ class PlayerStep(InTheWorld):
         g.step()
         self.assertEqual([self.get(v) for v in ("sprite_index", "mask_index")], [-1, self.index_of("spr_bleep_mask")])
         self.set("possessed", 0)
+        g.step()
+
+    def test_a_possession_that_starts_on_the_ground_stands_on_it(self):
+        """The server's POSSESSED lifts the player 5 pixels into the form of a
+        walking monster kind; the kind's mask stands on the feet as the
+        character's does, so the player lands back where it stood."""
+        g = self.game
+        g.inject(definition([row("spr_dd", speed=2, jump=6)]))
+        self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
+        g.step(2)
+        self.assertEqual([self.get(v) for v in ("y", "inair", "bbox_bottom")], [SKY[1], 0, SKY[1] - 1])
+        mask = self.get("mask_index")
+        self.addCleanup(self.set, "mask_index", mask)
+        self.addCleanup(self.set, "possessed_by", "")
+        self.addCleanup(self.set, "possessed", 0)
+        name = g.get(PLAYER, "character")
+        g.inject(bytes([POSSESSED]) + name.encode() + b"\0spr_dd\0\0")
+        self.assertEqual([self.get(v) for v in ("possessed", "possessed_by", "y")], [1, "spr_dd", SKY[1] - 5])
+        g.step(30)
+        self.assertEqual([self.get(v) for v in ("y", "inair", "mask_index", "bbox_bottom", "sprite_index")],
+                         [SKY[1], 0, self.index_of("spr_dd_mask"), SKY[1] - 1, self.index_of("spr_dd")])
+        # Its walk keeps it on the block, in the kind's walking body.
+        self.set("realbspeed", 2)
+        self.key_down(RIGHT)
+        g.step(5)
+        self.assertEqual([self.get(v) for v in ("y", "inair", "sprite_index")],
+                         [SKY[1], 0, self.index_of("spr_dd_walk")])
+        self.key_up(RIGHT)
         g.step()
 
     def test_a_fused_sailor_hat_splashes_at_a_leap_a_dash_and_a_head_bump(self):

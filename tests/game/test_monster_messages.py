@@ -52,6 +52,7 @@ TABLE = [
     row("spr_v_ah", hp=50),
     row("spr_mg", name="Mighty Keeper", hp=40),
     row("spr_flowa", hp=30, jump=8, speed=6),
+    row("spr_dd", hp=10, speed=2),
 ]
 
 # Each id's layout after the id byte.
@@ -356,6 +357,57 @@ class MonsterMovesAndActions(Case):
         flower = self.monster("f1")
         self.send(action("f1", "j", "1"))
         self.assertEqual(self.get(flower, "vspd", "jumping", "image_index"), [-8, 1, 0])
+
+
+class MonstersOnTheGround(Case):
+    """A walking monster of a kind with a hat, spawned by the server over
+    open sky onto a block of ground."""
+
+    SPOT = (5000, 2000)  # open sky in the grassland; the block's top
+
+    def setUp(self):
+        super().setUp()
+        g = self.game
+        g.set(CLIENT, "__dit_active", 0)  # every monster stays visible
+        x, y = self.SPOT
+        block = g.instance("obj_step_on", x - 320, y)
+        self.set(block, sprite_index=self.asset("spr_block1"), image_xscale=20)
+        self.made.append(block)
+        # The player near, as monsters far from it stand still once landed.
+        place = self.get("obj_player", "x", "y", "vspd")
+        self.addCleanup(self.set, "obj_player", x=place[0], y=place[1], vspd=place[2])
+        self.set("obj_player", x=x + 400, y=y - 200, vspd=0)
+
+    def test_a_walking_dd_stays_on_the_ground_in_its_walk_with_its_hat_on_its_head(self):
+        g = self.game
+        x, y = self.SPOT
+        self.send(spawn("spr_dd", "dd1", x=x, y=y - 20))
+        dd = self.monster("dd1")
+        g.step_until(lambda: g.get(str(dd), "first_touch") == 1, limit=30)
+        self.set(dd, target=LOCAL, sd=1)  # the server's chase
+        walk = self.asset("spr_dd_walk")
+        g.step_until(lambda: g.get(str(dd), "sprite_index") == walk, limit=5)  # after the landing's jump pose
+        for _ in range(10):  # on the block in every frame of the walk
+            g.step()
+            self.assertEqual(self.get(dd, "y", "sprite_index", "mask_index", "bbox_bottom"),
+                             [y, walk, self.asset("spr_dd_mask"), y - 1])
+        self.assertGreater(self.get(dd, "x")[0], x)
+        # The frame draws the walking body at the monster's place, then the hat.
+        g.trace("draw_self", "draw_sprite_ext")
+        g.traced()
+        g.step()
+        calls = g.traced()
+        mx, my = self.get(dd, "x", "y")
+        body = [n for n, c in enumerate(calls) if c[0] == "draw_self" and
+                [c[1][k] for k in ("sprite_index", "x", "y")] == [walk, mx, my]]
+        self.assertEqual(len(body), 1, calls)
+        self.assertEqual(calls[body[0] + 1][:2], ["draw_sprite_ext", self.asset("spr_strawhat")])
+        # The straw hat sits on the head: one pixel into the top of the body
+        # (its base offset), a pixel lower on the walk's last two frames.
+        frame, hat_y = calls[body[0] + 1][2], calls[body[0] + 1][4]
+        top = my - g.call("none", "sprite_get_yoffset", walk)
+        self.assertEqual(g.call("none", "sprite_get_yoffset", walk), g.call("none", "sprite_get_height", walk))
+        self.assertEqual(hat_y - top, 2 if frame % 6 >= 4 else 1)
 
 
 class MonsterHitsAndRemoval(Case):

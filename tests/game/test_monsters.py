@@ -342,14 +342,14 @@ class Monsters(InTheWorld):
     def test_knockback_into_a_wall_stops_until_landing(self):
         g = self.game
         monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y)
-        wall = g.instance("obj_wall", FIELD_X + 40, FIELD_Y)
+        wall = g.instance("obj_wall", FIELD_X + 28, FIELD_Y - 32)  # 8 pixels ahead of the body
         g.set(wall, "sprite_index", self.block)
         self.made.append(wall)
         g.set(monster, "knock", 1)
         g.set(monster, "kspd", 12)
         g.step()
         self.assertEqual(self.get(monster, "kspd", "knock"), (0, 1))
-        self.ground(FIELD_X - 100, FIELD_Y + 64)
+        self.ground(FIELD_X - 100, FIELD_Y + 32)
         g.step_until(lambda: g.get(monster, "knock") == 0, limit=60)
         self.assertEqual(self.get(monster, "kspd", "hspd", "chasing", "target"), (0, 0, 0, "no"))
 
@@ -366,7 +366,7 @@ class Monsters(InTheWorld):
     def test_soccer_ball_rebounds(self):
         g = self.game
         ball = self.spawn("spr_soccerball", FIELD_X, FIELD_Y)
-        self.ground(FIELD_X - 100, FIELD_Y + 32)  # just under the ball's box
+        self.ground(FIELD_X - 100, FIELD_Y)  # just under the ball's feet
         g.set(ball, "vspd", 6)
         g.step()
         # Lands in the first pass, rises in the five others; its own gravity
@@ -389,7 +389,7 @@ class Monsters(InTheWorld):
         "nan" gives speeds that are no number, which run no pixel pass."""
         g = self.game
         monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="nanny")
-        self.ground(FIELD_X - 200, FIELD_Y + 32)
+        self.ground(FIELD_X - 200, FIELD_Y)
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         x, y = self.get(monster, "x", "y")
         g.inject(action("nanny", "i", "nan:nan"))
@@ -407,7 +407,7 @@ class Monsters(InTheWorld):
     def on_ground(self, kind, x, y):
         """A monster that has fallen onto a block and stands."""
         monster = self.spawn(kind, x, y)
-        self.ground(x - 200, y + 32)
+        self.ground(x - 200, y)
         g = self.game
         g.step_until(lambda: g.get(monster, "first_touch") == 1 and g.get(monster, "inair") == 0, limit=30)
         return monster
@@ -469,7 +469,7 @@ class Monsters(InTheWorld):
             g.set(monster, "sd", facing)
             wearers.append(monster)
         cannon = self.spawn("spr_shipcannon", FIELD_X - 200, FIELD_Y)
-        self.ground(FIELD_X - 300, FIELD_Y + 32, width=40)
+        self.ground(FIELD_X - 300, FIELD_Y, width=40)
         g.step_until(lambda: all(g.get(m, "inair") == 0 for m in wearers), limit=30)
         calls = self.drawn("draw_sprite_ext", "draw_text")
         for monster, (kind, facing, hat, dx, dy) in zip(wearers, STANDING_HATS):
@@ -575,7 +575,7 @@ class Monsters(InTheWorld):
         for before, after in ((25.9, 25.9 + pull), (26, 26)):
             with self.subTest(vspd=before):
                 falling = self.spawn("spr_bbp3e", FIELD_X + 300, FIELD_Y, hp=10)
-                self.ground(FIELD_X + 200, FIELD_Y + 10, width=8)
+                self.ground(FIELD_X + 200, FIELD_Y - 20, width=8)
                 g.set(falling, "vspd", before)
                 g.step()
                 self.assertAlmostEqual(g.get(falling, "vspd"), after)

@@ -53,20 +53,24 @@ class MonstersOnScreen(unittest.TestCase):
 
         (gx, gy), (hx, hy), (bx, by) = positions
         sky = pixel(hx + 16, hy + 100)
-        # Every picture here is 32 x 32 with its origin at its top left, a
-        # fill inside a border with its frame number in the middle: the
-        # pixels read are the fill's.
-        body, hat = pixel(gx + 5, gy + 5), pixel(hats[0][0] + 5, hats[0][1] + 5)
+        # A body is 40 x 62 standing on its origin, a hat 32 x 32 from its top
+        # left; each a fill inside a border with its frame number in the
+        # middle: the pixels read are the fills', 5 pixels in from the top
+        # left corner (the body's left of the hat over its head).
+        def body_at(x, y):
+            return pixel(x - 15, y - 57)
+
+        body, hat = body_at(gx, gy), pixel(hats[0][0] + 5, hats[0][1] + 5)
         self.assertNotEqual(body, sky)
         self.assertNotEqual(hat, sky)
         self.assertNotEqual(hat, body)
         # The hit body is half its colour and half the sky; its hat is whole.
-        half = pixel(hx + 5, hy + 5)
+        half = body_at(hx, hy)
         for mixed, whole, behind in zip(half, body, sky):
             self.assertLessEqual(abs(mixed - (whole + behind) / 2), 2, (half, body, sky))
         self.assertEqual(pixel(hats[1][0] + 5, hats[1][1] + 5), hat)
         # The ball shows, under its shadow.
-        self.assertNotEqual(pixel(bx + 5, by + 5), sky)
+        self.assertNotEqual(body_at(bx, by), sky)
 
 
 if __name__ == "__main__":
