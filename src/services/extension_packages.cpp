@@ -62,11 +62,20 @@ std::vector<uint32_t> Offsets(const Container& data, uint64_t at, uint32_t count
   return offsets;
 }
 
+// Far more extension functions than any game has.
+constexpr int32_t kMostExtensionFunctionIds = 1 << 16;
+
 std::unique_ptr<ExtensionFunction> ReadFunction(const Container& data, uint32_t at) {
   auto function = std::make_unique<ExtensionFunction>();
   if (at == 0) return function;
   function->name = Text(data, data.U32(at));
   function->id = data.I32(at + 4);
+  // The id places the function in the table of callables, which grows to
+  // reach it: a hostile id must not make that table gigabytes long.
+  if (function->id >= kMostExtensionFunctionIds) {
+    throw ContainerError{"extension function id " + std::to_string(function->id) + " is past the last possible one, " +
+                         std::to_string(kMostExtensionFunctionIds - 1)};
+  }
   function->kind = data.I32(at + 8);
   function->resultKind = data.I32(at + 12);
   function->externalName = Text(data, data.U32(at + 16));

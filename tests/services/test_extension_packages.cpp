@@ -169,6 +169,8 @@ TEST_F(ExtensionPackages, CountsAndOffsetsOutsideTheFileAreRefused) {
       R"(, "hostile": [{"op": "set_u32", "at": "EXTN:function:0:0:0", "add": 20, "value": 4294967295}])",
       R"(, "hostile": [{"op": "set_u32", "at": "EXTN:file:0:0", "add": 20, "value": 4294967000}])",
       R"(, "hostile": [{"op": "set_u32", "at": "body:EXTN", "value": 268435456}])",
+      // A function id that would stretch the table of callables to gigabytes.
+      R"(, "hostile": [{"op": "set_u32", "at": "EXTN:function:0:0:0", "add": 4, "value": 2000000000}])",
   };
   const std::string base = R"({"extensions": [{"name": "p", "files": [{"filename": "testlib.so", "functions": [
       {"name": "f", "id": 0, "external": "add2", "args": [2, 2]}]}]}])";
