@@ -2,7 +2,7 @@
 // hat. Made with `init` 0, its first step sets it up as a drop (a short life,
 // a toss up and to the side); when it goes it lowers its player's
 // `sailor_effect`, which lets that player splash again.
-#include "systems/falling_piece.h"
+#include "systems/free_fall.h"
 #include "systems/game_code.h"
 
 namespace game {

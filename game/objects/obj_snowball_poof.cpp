@@ -1,6 +1,6 @@
 // A fragment of the puff a snowball leaves where it ends: tossed up, it
 // falls, fading over the last seven of its 15 steps.
-#include "systems/falling_piece.h"
+#include "systems/free_fall.h"
 #include "systems/game_code.h"
 
 namespace game {

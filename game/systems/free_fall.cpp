@@ -1,4 +1,4 @@
-#include "systems/falling_piece.h"
+#include "systems/free_fall.h"
 
 #include "systems/game_code.h"
 #include "systems/motion.h"
