@@ -7,6 +7,7 @@ loopback, and the login through the welcome room into the world.
     game = start_client(server)
     log_in(game, server)                      # now in rm_world
 """
+import base64
 import contextlib
 import os
 import struct
@@ -268,3 +269,16 @@ class InTheWorldInAWindow(unittest.TestCase):
     @classmethod
     def index(cls, name):
         return int(cls.game.call("none", "asset_get_index", name))
+
+
+ITEM_DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "data", "items.json")
+
+
+def send_item_document(game, server, item_database=250):
+    """The game's own item document, sent as the server's ITEM_DATABASE, and
+    the frames until the client's item table holds all of it."""
+    with open(ITEM_DOCUMENT, "rb") as f:
+        encoded = base64.b64encode(f.read())
+    server.send(bytes([item_database]) + encoded + b"\0")
+    game.step_until(lambda: isinstance(game.get("global", "items"), list)
+                    and len(game.get("global", "items")) >= 1914, limit=600)

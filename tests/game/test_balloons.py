@@ -6,16 +6,15 @@ toy typed as a chat command, the collision groups of the owners, and the
 messages that tie and release other players' and the merchant's balloons.
 Sent bytes are decoded with Python's struct. One client logs in to a local
 session and stands in the world, with the item table the server sends."""
-import base64
 import math
 import os
 import struct
 import subprocess
 import unittest
 
-from session import InTheWorld, sent_so_far
+from session import InTheWorld, sent_so_far, send_item_document
 from test_client import what_the_world_sets
-from test_inventory import ARRAYS, DOCUMENT, cell
+from test_inventory import ARRAYS, cell
 from test_monster_messages import MONSTER_DEFINITION, TABLE, died
 from test_monster_messages import spawn as monster_spawn
 from test_remote_messages import in_play, spawn
@@ -23,7 +22,6 @@ from test_server_messages import message
 
 LOCAL = "Tester"
 USE_BALLOON, SEND_BALLOON_TIMEOUT = 53, 59
-ITEM_DATABASE = 250
 ENTER = 13
 ORACLE = os.environ.get("VESK_ROPE_ORACLE", "")
 LINEAR_SLOP = 0.005  # metres: Box2D's b2_linearSlop
@@ -52,11 +50,7 @@ class Balloons(InTheWorld):
         super().setUpClass()
         game = cls.game
         what_the_world_sets(game)
-        with open(DOCUMENT, "rb") as f:
-            encoded = base64.b64encode(f.read()).decode()
-        cls.server.send(bytes([ITEM_DATABASE]) + encoded.encode() + b"\0")
-        game.step_until(lambda: isinstance(game.get("global", "items"), list)
-                        and len(game.get("global", "items")) >= 1914, limit=600)
+        send_item_document(game, cls.server)
         game.set("obj_player", "character", LOCAL)
         cls.player = int(game.get("obj_player", "id"))
 

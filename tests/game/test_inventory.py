@@ -6,19 +6,14 @@ cases; storage opened by a key, filled and emptied by right clicks, and
 closed through Escape's question; the tool tip's draw calls. Sent bytes are
 decoded with Python's struct. One client logs in to a local session and
 stands in the world; the item table comes from the server's document."""
-import base64
-import os
 import struct
 import time
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client, sent_so_far
+from session import GameServer, log_in, serve_locally, start_client, sent_so_far, send_item_document
 from test_client import what_the_world_sets
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
 ROW = 32000  # element (row, column) of a 2-D array as one index
-ITEM_DATABASE = 250
 X0, Y0 = 600, 100  # where the tests put the window's top-left corner
 SHIFT, ESCAPE, L_KEY = 16, 27, 76
 ARRAYS = {"equip": "iarray", "consume": "iarray2", "cosmetic": "iarray3", "storage": "iarray4",
@@ -37,11 +32,7 @@ def setUpModule():
     log_in(game, server)
     what_the_world_sets(game)
     game.set("obj_player", "gold", 0)
-    with open(DOCUMENT, "rb") as f:
-        encoded = base64.b64encode(f.read()).decode()
-    server.send(bytes([ITEM_DATABASE]) + encoded.encode() + b"\0")
-    game.step_until(lambda: isinstance(game.get("global", "items"), list)
-                    and len(game.get("global", "items")) >= 1914, limit=600)
+    send_item_document(game, server)
     GAME = (server, game)
 
 

@@ -2,13 +2,12 @@
 its tab strip and gold, items in their cells (the made-up ones of the
 document too), and a weapon's tool tip with its rank charts, read back
 from the screen."""
-import base64
 import os
 import sys
 import tempfile
 import unittest
 
-from session import GameServer, connected, serve_locally, start_client
+from session import GameServer, connected, serve_locally, start_client, send_item_document
 from test_client import what_the_world_sets
 from support.png_pixels import read_png
 
@@ -16,8 +15,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gameassets.art import colour_of  # noqa: E402
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
 X0, Y0 = 700, 120
 # Slots (from 0) and the made-up weapons and hats of the document shown in
 # them, beside the named ones.
@@ -39,11 +36,7 @@ class InventoryWindow(unittest.TestCase):
             game.call("obj_option_action", "event_perform", 6, 4)
             game.step_until(lambda: game.room() == "rm_world", limit=300)
             what_the_world_sets(game)
-            with open(DOCUMENT, "rb") as f:
-                encoded = base64.b64encode(f.read()).decode()
-            server.send(bytes([250]) + encoded.encode() + b"\0")
-            game.step_until(lambda: isinstance(game.get("global", "items"), list)
-                            and len(game.get("global", "items")) >= 1914, limit=600)
+            send_item_document(game, server)
             game.set("obj_inventory", "x", X0)
             game.set("obj_inventory", "y", Y0)
             game.set("obj_inventory", "visible", 1)

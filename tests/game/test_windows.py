@@ -7,17 +7,12 @@ upkeep of the fusing windows, the hybrid boost window's buttons, request
 and wait, and the collection book from the traced drawing calls. Requests
 are decoded with Python's struct. One client logs in to a local session;
 the item table comes from the server's document."""
-import base64
-import os
 import struct
 import unittest
 
-from session import GameServer, log_in, sent_so_far, serve_locally, start_client
+from session import GameServer, log_in, sent_so_far, serve_locally, start_client, send_item_document
 from test_client import what_the_world_sets
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
-ITEM_DATABASE = 250
 PURCHASE_ITEM, FUSE_HATS, FUSE_WEAPONS = 34, 228, 229
 PERIODIC = {222, 92, 55, 44, 6}
 INVENTORY = (760, 100)  # clear of the fusion windows at (200, 200)
@@ -36,11 +31,7 @@ def setUpModule():
     log_in(game, server)
     what_the_world_sets(game)
     game.set("global", "connected", 1)
-    with open(DOCUMENT, "rb") as f:
-        encoded = base64.b64encode(f.read()).decode()
-    server.send(bytes([ITEM_DATABASE]) + encoded.encode() + b"\0")
-    game.step_until(lambda: isinstance(game.get("global", "items"), list)
-                    and len(game.get("global", "items")) >= 1914, limit=600)
+    send_item_document(game, server)
     GAME = (server, game)
 
 
