@@ -11,37 +11,10 @@
 
 namespace {
 
-template <typename T>
-bool Occupied(const DsSlotTable<T>& table, int64_t id) {
-  return table.Get(id) != nullptr;
-}
-
 DS_BUILTIN(ds_exists) {
   DSLockGuard lock;
-  const int32_t id = Arg_Int32(args, 0);
-  bool exists = false;
-  switch (Arg_Int32(args, 1)) {
-    case DS_TYPE_MAP:
-      exists = Occupied(DS_MapTable(), id);
-      break;
-    case DS_TYPE_LIST:
-      exists = Occupied(DS_ListTable(), id);
-      break;
-    case DS_TYPE_STACK:
-      exists = Occupied(DS_StackTable(), id);
-      break;
-    case DS_TYPE_QUEUE:
-      exists = Occupied(DS_QueueTable(), id);
-      break;
-    case DS_TYPE_GRID:
-      exists = Occupied(DS_GridTable(), id);
-      break;
-    case DS_TYPE_PRIORITY:
-      exists = Occupied(DS_PriorityTable(), id);
-      break;
-    default:
-      break;
-  }
+  const int32_t id = Arg_Int32(args, 0), type = Arg_Int32(args, 1);
+  const bool exists = DS_ExistsAmong<CDS_Map, CDS_List, CDS_Stack, CDS_Queue, CDS_Grid, CDS_Priority>(type, id);
   RValue_AssignReal(&result, exists ? 1.0 : 0.0);
 }
 

@@ -12,43 +12,6 @@ namespace {
 
 CDS_Priority* Priority(RValue* args) { return DS_Resolve(DS_PriorityTable(), args, 0); }
 
-DS_BUILTIN(ds_priority_create) {
-  const int32_t id = DS_PriorityTable().Alloc();
-  DS_PriorityTable().Store(id, new CDS_Priority());
-  RValue_AssignReal(&result, id);
-}
-
-DS_BUILTIN(ds_priority_destroy) {
-  CDS_Priority* p = DS_PriorityTable().Take(Arg_Int32(args, 0));
-  if (p == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  delete p;
-}
-
-DS_BUILTIN(ds_priority_clear) {
-  if (CDS_Priority* p = Priority(args)) p->Clear();
-}
-
-DS_BUILTIN(ds_priority_copy) {
-  CDS_Priority* to = DS_PriorityTable().Get(Arg_Int32(args, 0));
-  CDS_Priority* from = DS_PriorityTable().Get(Arg_Int32(args, 1));
-  if (to == nullptr || from == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  to->Assign(from);
-}
-
-DS_BUILTIN(ds_priority_size) {
-  if (CDS_Priority* p = Priority(args)) RValue_AssignReal(&result, p->Size());
-}
-
-DS_BUILTIN(ds_priority_empty) {
-  if (CDS_Priority* p = Priority(args)) RValue_AssignReal(&result, p->Empty() ? 1.0 : 0.0);
-}
-
 DS_BUILTIN(ds_priority_add) {
   if (CDS_Priority* p = Priority(args)) p->Add(&args[1], &args[2]);
 }
@@ -75,55 +38,10 @@ DS_BUILTIN(ds_priority_delete_max) {
   if (CDS_Priority* p = Priority(args)) p->DeleteMax(&result);
 }
 
-DS_BUILTIN(ds_priority_find_min) {
-  if (CDS_Priority* p = Priority(args)) {
-    if (RValue* found = p->FindMin()) RValue_Assign(&result, found);
-  }
-}
-
-DS_BUILTIN(ds_priority_find_max) {
-  if (CDS_Priority* p = Priority(args)) {
-    if (RValue* found = p->FindMax()) RValue_Assign(&result, found);
-  }
-}
-
-DS_BUILTIN(ds_priority_write) {
-  if (CDS_Priority* p = Priority(args)) RValue_SetString(&result, p->ToText().c_str());
-}
-
-DS_BUILTIN(ds_priority_read) {
-  if (CDS_Priority* p = Priority(args)) {
-    const char* text = Arg_String(args, 1);
-    if (text != nullptr) p->FromText(text, argc == 3 && Arg_Bool(args, 2));
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Grids
 
 CDS_Grid* Grid(RValue* args, int index = 0) { return DS_Resolve(DS_GridTable(), args, index); }
-
-DS_BUILTIN(ds_grid_create) { RValue_AssignReal(&result, DS_GridCreate(Arg_Int32(args, 0), Arg_Int32(args, 1))); }
-
-DS_BUILTIN(ds_grid_destroy) {
-  CDS_Grid* g = DS_GridTable().Take(Arg_Int32(args, 0));
-  if (g == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  g->Free();
-  delete g;
-}
-
-DS_BUILTIN(ds_grid_copy) {
-  CDS_Grid* to = DS_GridTable().Get(Arg_Int32(args, 0));
-  CDS_Grid* from = DS_GridTable().Get(Arg_Int32(args, 1));
-  if (to == nullptr || from == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  to->Assign(from);
-}
 
 DS_BUILTIN(ds_grid_resize) {
   if (CDS_Grid* g = Grid(args)) g->Resize(Arg_Int32(args, 1), Arg_Int32(args, 2));
@@ -253,17 +171,6 @@ DS_BUILTIN(ds_grid_shuffle) {
   if (CDS_Grid* g = Grid(args)) g->Shuffle();
 }
 
-DS_BUILTIN(ds_grid_write) {
-  if (CDS_Grid* g = Grid(args)) RValue_SetString(&result, g->ToText().c_str());
-}
-
-DS_BUILTIN(ds_grid_read) {
-  if (CDS_Grid* g = Grid(args)) {
-    const char* text = Arg_String(args, 1);
-    if (text != nullptr) g->FromText(text, DS_LegacyFlag(argc, args));
-  }
-}
-
 DS_BUILTIN(ds_grid_sort) {
   if (CDS_Grid* g = Grid(args)) g->Sort(Arg_Int32(args, 1), Arg_Bool(args, 2) ? 1 : -1);
 }
@@ -289,25 +196,25 @@ void DS_GridGetUnchecked(RValue& result, CInstance*, CInstance*, int, RValue* ar
 
 void DS_RegisterPriorityGrid() {
   static const BuiltinSpec kPriorityGridBuiltins[] = {
-      {"ds_priority_create", F_ds_priority_create, 0, true},
-      {"ds_priority_destroy", F_ds_priority_destroy, 1, true},
-      {"ds_priority_clear", F_ds_priority_clear, 1, true},
-      {"ds_priority_copy", F_ds_priority_copy, 2, true},
-      {"ds_priority_size", F_ds_priority_size, 1, true},
-      {"ds_priority_empty", F_ds_priority_empty, 1, true},
+      {"ds_priority_create", DS_Create<CDS_Priority>, 0, true},
+      {"ds_priority_destroy", DS_Destroy<CDS_Priority>, 1, true},
+      {"ds_priority_clear", DS_Clear<CDS_Priority>, 1, true},
+      {"ds_priority_copy", DS_Copy<CDS_Priority>, 2, true},
+      {"ds_priority_size", DS_Size<CDS_Priority>, 1, true},
+      {"ds_priority_empty", DS_Empty<CDS_Priority>, 1, true},
       {"ds_priority_add", F_ds_priority_add, 3, true},
       {"ds_priority_change_priority", F_ds_priority_change_priority, 3, true},
       {"ds_priority_find_priority", F_ds_priority_find_priority, 2, true},
       {"ds_priority_delete_value", F_ds_priority_delete_value, 2, true},
       {"ds_priority_delete_min", F_ds_priority_delete_min, 1, true},
-      {"ds_priority_find_min", F_ds_priority_find_min, 1, true},
+      {"ds_priority_find_min", DS_TakeValue<CDS_Priority, &CDS_Priority::FindMin>, 1, true},
       {"ds_priority_delete_max", F_ds_priority_delete_max, 1, true},
-      {"ds_priority_find_max", F_ds_priority_find_max, 1, true},
-      {"ds_priority_write", F_ds_priority_write, 1, true},
-      {"ds_priority_read", F_ds_priority_read, 2, true},
-      {"ds_grid_create", F_ds_grid_create, 2, true},
-      {"ds_grid_destroy", F_ds_grid_destroy, 1, true},
-      {"ds_grid_copy", F_ds_grid_copy, 2, true},
+      {"ds_priority_find_max", DS_TakeValue<CDS_Priority, &CDS_Priority::FindMax>, 1, true},
+      {"ds_priority_write", DS_Write<CDS_Priority>, 1, true},
+      {"ds_priority_read", DS_Read<CDS_Priority>, 2, true},
+      {"ds_grid_create", DS_Create<CDS_Grid>, 2, true},
+      {"ds_grid_destroy", DS_Destroy<CDS_Grid>, 1, true},
+      {"ds_grid_copy", DS_Copy<CDS_Grid>, 2, true},
       {"ds_grid_resize", F_ds_grid_resize, 3, true},
       {"ds_grid_width", F_ds_grid_width, 1, true},
       {"ds_grid_height", F_ds_grid_height, 1, true},
@@ -342,8 +249,8 @@ void DS_RegisterPriorityGrid() {
       {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5, true},
       {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5, true},
       {"ds_grid_shuffle", F_ds_grid_shuffle, 1, true},
-      {"ds_grid_write", F_ds_grid_write, 1, true},
-      {"ds_grid_read", F_ds_grid_read, 2, true},
+      {"ds_grid_write", DS_Write<CDS_Grid>, 1, true},
+      {"ds_grid_read", DS_Read<CDS_Grid>, 2, true},
       {"ds_grid_sort", F_ds_grid_sort, 3, true},
   };
   Builtin_RegisterTable(kPriorityGridBuiltins);

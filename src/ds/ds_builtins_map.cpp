@@ -10,52 +10,6 @@ namespace {
 
 CDS_Map* Resolve(RValue* args) { return DS_Resolve(DS_MapTable(), args, 0); }
 
-DS_BUILTIN(ds_map_create) {
-  DSLockGuard lock;
-  const int32_t buckets = argc == 1 ? Arg_Int32(args, 0) : CDS_Map::kDefaultBuckets;
-  const int32_t id = DS_MapAllocSlot();
-  DS_MapTable().Store(id, new CDS_Map(buckets));
-  RValue_AssignReal(&result, id);
-}
-
-DS_BUILTIN(ds_map_destroy) {
-  DSLockGuard lock;
-  const int32_t id = Arg_Int32(args, 0);
-  if (!DS_MapTable().InTable(id)) {
-    DS_ReportBadId();
-    return;
-  }
-  DS_DestroyMapId(id);  // an empty slot is ignored
-}
-
-DS_BUILTIN(ds_map_clear) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) m->Clear();
-}
-
-DS_BUILTIN(ds_map_copy) {
-  DSLockGuard lock;
-  const int32_t toId = Arg_Int32(args, 0), fromId = Arg_Int32(args, 1);
-  CDS_Map* to = DS_MapTable().Get(toId);
-  CDS_Map* from = DS_MapTable().Get(fromId);
-  if (to == nullptr || from == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  DS_CopyMemo memo{{{DS_MARK_MAP, fromId}, toId}};
-  to->AssignWithMemo(from, &memo);
-}
-
-DS_BUILTIN(ds_map_size) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Size());
-}
-
-DS_BUILTIN(ds_map_empty) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Empty() ? 1.0 : 0.0);
-}
-
 DS_BUILTIN(ds_map_exists) {
   DSLockGuard lock;
   if (CDS_Map* m = Resolve(args)) RValue_AssignReal(&result, m->Exists(&args[1]) ? 1.0 : 0.0);
@@ -178,29 +132,16 @@ DS_BUILTIN(ds_map_find_previous) {
   if (CDS_Map* m = Resolve(args)) CopyOut(result, m->FindPrevious(&args[1]));
 }
 
-DS_BUILTIN(ds_map_write) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) RValue_SetString(&result, m->ToText().c_str());
-}
-
-DS_BUILTIN(ds_map_read) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) {
-    const char* text = Arg_String(args, 1);
-    m->FromText(text);
-  }
-}
-
 }  // namespace
 
 void DS_RegisterMap() {
   static const BuiltinSpec kMapBuiltins[] = {
-      {"ds_map_create", F_ds_map_create, 0, true},
-      {"ds_map_destroy", F_ds_map_destroy, 1, true},
-      {"ds_map_clear", F_ds_map_clear, 1, true},
-      {"ds_map_copy", F_ds_map_copy, 2, true},
-      {"ds_map_size", F_ds_map_size, 1, true},
-      {"ds_map_empty", F_ds_map_empty, 1, true},
+      {"ds_map_create", DS_Create<CDS_Map>, 0, true},
+      {"ds_map_destroy", DS_Destroy<CDS_Map>, 1, true},
+      {"ds_map_clear", DS_Clear<CDS_Map>, 1, true},
+      {"ds_map_copy", DS_Copy<CDS_Map>, 2, true},
+      {"ds_map_size", DS_Size<CDS_Map>, 1, true},
+      {"ds_map_empty", DS_Empty<CDS_Map>, 1, true},
       {"ds_map_exists", F_ds_map_exists, 2, true},
       {"ds_map_add", F_ds_map_add, 3, true},
       {"ds_map_set", F_ds_map_set, 3, true},
@@ -217,8 +158,8 @@ void DS_RegisterMap() {
       {"ds_map_find_last", F_ds_map_find_last, 1, true},
       {"ds_map_find_next", F_ds_map_find_next, 2, true},
       {"ds_map_find_previous", F_ds_map_find_previous, 2, true},
-      {"ds_map_write", F_ds_map_write, 1, true},
-      {"ds_map_read", F_ds_map_read, 2, true},
+      {"ds_map_write", DS_Write<CDS_Map>, 1, true},
+      {"ds_map_read", DS_Read<CDS_Map>, 2, true},
   };
   Builtin_RegisterTable(kMapBuiltins);
 }
