@@ -28,6 +28,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev ca-certificates
   # test certificates for the HTTPS tests
   openssl
+  # the comma-decimal locale the number-text tests compile (localedef)
+  locales
 )
 
 missing=()

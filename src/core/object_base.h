@@ -139,6 +139,9 @@ void ObjectTable_FreeAll();
 // ---------------------------------------------------------------------------
 // Object-script runtime: its switch and the services this layer asks of it.
 
+// One member of an object for JSON (see jsonMembers below).
+using ObjectJsonMember = void (*)(void* context, const char* name, const RValue* value);
+
 #define OBJECT_SCRIPT_PORTS(PORT)                                                                                 \
   /* True when `value` is a callable object. */                                                                   \
   PORT(isCallable, nullptr, bool(const RValue* value))                                                            \
@@ -157,7 +160,11 @@ void ObjectTable_FreeAll();
   /* An object's text: its "toString" property called on it without arguments */                                 \
   /* when callable, the result left in `result` (raw storage); false: none. */                                    \
   /* Unbound, an object prints nothing (a null object prints "null"). */                                          \
-  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))
+  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))                                       \
+  /* What JSON writes of an object: `member` is called for each member in */                                      \
+  /* order, with a null name for an array's element and a null value for a */                                     \
+  /* hole; gives true for an array. Unbound, objects are written as null. */                                      \
+  PORT(jsonMembers, nullptr, bool(ZRObjectBase* object, ObjectJsonMember member, void* context))
 
 struct ObjectScriptHooks {
   OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)

@@ -1,9 +1,11 @@
 // JSON encoding and decoding of maps and lists, and the json builtins.
 //
-// Numbers: reals are written with six decimals, int32 values as integers and
-// int64 values as whole 64-bit integers (never cut to 32 bits). Non-finite
-// reals are written as NaN, Infinity and -Infinity, which json-c and Python
-// both read back.
+// Encoding is the one writer of script values as JSON, for json_encode, the
+// secure map files and the object-script runtime's JSON.stringify alike.
+// Numbers: reals are written with six decimals whatever the process locale,
+// int32 values as integers and int64 values as whole 64-bit integers (never
+// cut to 32 bits). Non-finite reals are written as NaN, Infinity and
+// -Infinity, which json-c and Python both read back.
 #include "files/json.h"
 
 #include <json-c/json.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "core/array_ref.h"
+#include "core/object_base.h"
 #include "core/string_ref.h"
 #include "core/value.h"
 #include "ds/ds.h"
@@ -32,6 +35,7 @@ namespace {
 // written as null where it comes back.
 struct EncodeState {
   std::set<std::pair<int, int64_t>> open;
+  std::set<const ZRObjectBase*> openObjects;
 };
 
 json_object* FromValue(const RValue* v, EncodeState* state);
@@ -77,6 +81,33 @@ json_object* FromArray(const ArrayRef* a, EncodeState* state) {
   return arr;
 }
 
+// An object of the object-script runtime, through what the runtime says its
+// members are.
+struct ObjectWriter {
+  EncodeState* state;
+  json_object* container = nullptr;
+
+  static void Member(void* context, const char* name, const RValue* value) {
+    auto* self = static_cast<ObjectWriter*>(context);
+    if (self->container == nullptr) self->container = name != nullptr ? json_object_new_object() : json_object_new_array();
+    json_object* json = value != nullptr ? FromValue(value, self->state) : nullptr;
+    if (name != nullptr)
+      json_object_object_add(self->container, name, json);
+    else
+      json_object_array_add(self->container, json);
+  }
+};
+
+json_object* FromObject(ZRObjectBase* object, EncodeState* state) {
+  const auto members = ObjectScript_Hooks().jsonMembers;
+  if (members == nullptr || !state->openObjects.insert(object).second) return nullptr;
+  ObjectWriter writer{state};
+  const bool isArray = members(object, ObjectWriter::Member, &writer);
+  state->openObjects.erase(object);
+  if (writer.container == nullptr) return isArray ? json_object_new_array() : json_object_new_object();
+  return writer.container;
+}
+
 json_object* FromValue(const RValue* v, EncodeState* state) {
   if (v->kind & KIND_MARK_MAP) {
     const int64_t id = int64_t(v->real);
@@ -115,9 +146,20 @@ json_object* FromValue(const RValue* v, EncodeState* state) {
       return json_object_new_int64(v->i64);
     case VALUE_BOOL:
       return json_object_new_boolean(v->real != 0.0);
-    default:  // undefined, null, objects and the rest
+    case VALUE_OBJECT:
+      return v->obj != nullptr ? FromObject(v->obj, state) : nullptr;
+    default:  // undefined, null and the rest
       return nullptr;
   }
+}
+
+// json-c's text of a tree (of null: "null"), which is then released.
+std::string TextOf(json_object* json, JsonLayout layout) {
+  const int flags = layout == JsonLayout::Compact ? JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE
+                                                  : JSON_C_TO_STRING_SPACED;
+  std::string text = json_object_to_json_string_ext(json, flags);
+  json_object_put(json);
+  return text;
 }
 
 // ===========================================================================
@@ -265,6 +307,10 @@ json_object* JSON_CreateFromValue(const RValue* value) {
   return FromValue(value, &state);
 }
 
+std::string JSON_ValueToText(const RValue* value, JsonLayout layout) {
+  return TextOf(JSON_CreateFromValue(value), layout);
+}
+
 void JSON_ValueToRValue(json_object* json, RValue* out) {
   *out = RValue_MakeReal(0);
   switch (json_object_get_type(json)) {
@@ -297,9 +343,7 @@ bool JSON_EncodeMapToText(int32_t mapId, std::string* text) {
   if (map == nullptr) return false;
   EncodeState state;
   state.open.insert({1, mapId});
-  json_object* obj = FromMap(map, &state);
-  *text = json_object_to_json_string_ext(obj, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
-  json_object_put(obj);
+  *text = TextOf(FromMap(map, &state), JsonLayout::Compact);
   return true;
 }
 

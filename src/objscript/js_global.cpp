@@ -431,5 +431,6 @@ void JS_BindServices() {
   hooks.accessorSet = AccessorSet;
   hooks.isFunction = IsFunctionObject;
   hooks.objectToString = ObjectToString;
+  hooks.jsonMembers = JS_JsonMembers;
   hooks.instanceMade = GiveInstanceVariables;
 }

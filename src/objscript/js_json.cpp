@@ -1,4 +1,5 @@
-// The JSON object: parse and stringify through json-c.
+// The JSON object: parse through json-c, stringify through the runner's JSON
+// writer (files/json.h).
 #include <json-c/json.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "core/builtin_result.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "files/json.h"
 #include "objscript/js_runtime.h"
 
 namespace {
@@ -69,69 +71,6 @@ void ToValue(json_object* j, RValue* out) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Script values to JSON values
-
-// Objects being written, so that one that contains itself ends as null.
-using Open = std::set<const ZRObjectBase*>;
-
-json_object* FromValue(const RValue* v, Open* open);
-
-json_object* FromObject(ZRObjectBase* object, Open* open) {
-  if (!open->insert(object).second) return nullptr;
-  json_object* result = nullptr;
-  if (JS_IsClass(object, "Array")) {
-    // An array's elements are not enumerable: written as a JSON array.
-    result = json_object_new_array();
-    ZRObjectBase* store = JS_Elements(object);
-    const int32_t count = store != nullptr ? store->slotCount : 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const RValue* element = &store->slots[i];
-      json_object_array_add(result, JS_IsUnset(element) ? nullptr : FromValue(element, open));
-    }
-  } else {
-    result = json_object_new_object();
-    JSPropertyIterator it;
-    JS_PropertyIterator_Init(&it, object, JS_ENUMERABLE);
-    JSValue name;
-    while (JS_PropertyIterator_Next(&it, name.Raw())) {
-      JSValue value;
-      JS_GetProperty(object, value.Raw(), JS_IdOfText(name.Raw()));
-      if (JS_IsAccessorPair(value.Raw()) || JS_IsCallable(value.Raw())) continue;
-      json_object_object_add(result, RValue_StringText(name.Raw()), FromValue(value.Raw(), open));
-    }
-  }
-  open->erase(object);
-  return result;
-}
-
-json_object* FromValue(const RValue* v, Open* open) {
-  switch (v->Kind()) {
-    case VALUE_REAL: {
-      char text[64];
-      std::snprintf(text, sizeof text, "%lf", v->real);
-      return json_object_new_double_s(v->real, text);
-    }
-    case VALUE_STRING: {
-      const char* text = RValue_StringText(v);
-      return json_object_new_string(text != nullptr ? text : "");
-    }
-    case VALUE_INT32:
-      return json_object_new_int(v->i32);
-    case VALUE_INT64:
-      return json_object_new_int64(v->i64);
-    case VALUE_BOOL:
-      return json_object_new_boolean(v->real != 0.0);
-    case VALUE_PTR:
-      // Never an address: files and peers must not learn the process's memory.
-      return json_object_new_string("0000000000000000");
-    case VALUE_OBJECT:
-      return v->obj != nullptr ? FromObject(v->obj, open) : nullptr;
-    default:  // undefined, null and the rest
-      return nullptr;
-  }
-}
-
 void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue text;
   const int32_t code = F_JS_ToString(text.Raw(), JS_Arg(argc, args, 0));
@@ -164,14 +103,35 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_object_put(parsed);
 }
 
+// Through the runner's one JSON writer, in json-c's spaced layout.
 void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  Open open;
-  json_object* j = FromValue(JS_Arg(argc, args, 0), &open);
-  ResultText(result, json_object_to_json_string(j));
-  json_object_put(j);
+  ResultText(result, JSON_ValueToText(JS_Arg(argc, args, 0), JsonLayout::Spaced));
 }
 
 }  // namespace
+
+bool JS_JsonMembers(ZRObjectBase* object, ObjectJsonMember member, void* context) {
+  if (JS_IsClass(object, "Array")) {
+    // An array's elements are not enumerable: they are its members.
+    ZRObjectBase* store = JS_Elements(object);
+    const int32_t count = store != nullptr ? store->slotCount : 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const RValue* element = &store->slots[i];
+      member(context, nullptr, JS_IsUnset(element) ? nullptr : element);
+    }
+    return true;
+  }
+  JSPropertyIterator it;
+  JS_PropertyIterator_Init(&it, object, JS_ENUMERABLE);
+  JSValue name;
+  while (JS_PropertyIterator_Next(&it, name.Raw())) {
+    JSValue value;
+    JS_GetProperty(object, value.Raw(), JS_IdOfText(name.Raw()));
+    if (JS_IsAccessorPair(value.Raw()) || JS_IsCallable(value.Raw())) continue;
+    member(context, RValue_StringText(name.Raw()), value.Raw());
+  }
+  return false;
+}
 
 void JS_JSON_Build() {
   JSWellKnown& known = JS_WellKnown();

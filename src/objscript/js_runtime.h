@@ -342,6 +342,9 @@ void JS_Math_Build();
 void JS_String_Build();
 void JS_RegExp_Build();
 void JS_JSON_Build();
+// What JSON writes of an object (the core's jsonMembers port): an array's
+// elements, else the enumerable own data properties that are not functions.
+bool JS_JsonMembers(ZRObjectBase* object, ObjectJsonMember member, void* context);
 void JS_Date_Build();
 // A new RegExp object from (pattern, flags), as the constructor makes it.
 void JS_NewRegExp(RValue* out, int argc, RValue* args);
