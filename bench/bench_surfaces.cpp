@@ -1,7 +1,8 @@
 // Surfaces and vertex buffers per frame, on the recording device (the CPU
 // cost of the runner's side) and, when a display can be had, on OpenGL: a
-// full-window surface copied and drawn each frame; a 100,000-vertex buffer
-// submitted each frame.
+// full-window surface copied and drawn each frame; work surfaces made and
+// freed each frame, with freed targets kept for reuse and without; a
+// 100,000-vertex buffer submitted each frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,6 +79,40 @@ void SurfaceCopy(benchmark::State& state, const char* backend) {
   GR_Graphics_Init(nullptr);
 }
 
+// Twenty players' work surfaces per frame, as the particle weapon skins make
+// them: two 320 x 320 surfaces each, cleared, one drawn into the other and
+// that one onto the frame, then both freed. Argument 1 leaves the freed
+// targets to the spares (the runner's way); 0 releases the spares at once,
+// so every surface gets a new device texture. Their ratio is what reuse
+// saves.
+void WorkSurfaces(benchmark::State& state, const char* backend) {
+  Scene scene;
+  if (!Start(state, backend, &scene)) return;
+  constexpr int kPlayers = 20, kSide = 320;
+  const bool reuse = state.range(0) != 0;
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    for (int player = 0; player < kPlayers; ++player) {
+      const int32_t cover = GR_Surface_Create(kSide, kSide, -1), glow = GR_Surface_Create(kSide, kSide, -1);
+      GR_Surface_SetTarget(cover);
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0);
+      GR_Surface_ResetTarget();
+      GR_Surface_SetTarget(glow);
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0);
+      GR_Surface_Draw(cover, 0, 0);
+      GR_Surface_ResetTarget();
+      GR_Surface_Draw(glow, float(player * 16), 0);
+      GR_Surface_Free(cover, false);
+      GR_Surface_Free(glow, false);
+      if (!reuse) GR_SpareTargets_Release();
+    }
+    GR_D3D_EndFrame(true);
+  }
+  state.counters["per_player"] = benchmark::Counter(double(state.iterations()) * kPlayers,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  GR_Graphics_Init(nullptr);
+}
+
 void VertexSubmit(benchmark::State& state, const char* backend) {
   Scene scene;
   if (!Start(state, backend, &scene)) return;
@@ -106,11 +141,15 @@ void VertexSubmit(benchmark::State& state, const char* backend) {
 
 void BM_SurfaceCopy_Recording(benchmark::State& s) { SurfaceCopy(s, "recording"); }
 void BM_SurfaceCopy_OpenGL(benchmark::State& s) { SurfaceCopy(s, "opengl"); }
+void BM_WorkSurfaces_Recording(benchmark::State& s) { WorkSurfaces(s, "recording"); }
+void BM_WorkSurfaces_OpenGL(benchmark::State& s) { WorkSurfaces(s, "opengl"); }
 void BM_VertexSubmit_Recording(benchmark::State& s) { VertexSubmit(s, "recording"); }
 void BM_VertexSubmit_OpenGL(benchmark::State& s) { VertexSubmit(s, "opengl"); }
 
 BENCHMARK(BM_SurfaceCopy_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceCopy_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkSurfaces_Recording)->ArgName("reuse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkSurfaces_OpenGL)->ArgName("reuse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSubmit_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSubmit_OpenGL)->Unit(benchmark::kMillisecond);
 

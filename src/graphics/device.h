@@ -277,6 +277,13 @@ class GraphicsDevice {
   // The back buffer as a render target: the handle every call taking a
   // render target reads as the back buffer (GR_BACK_BUFFER).
   virtual GR_Texture GetBackBuffer() { return GR_BACK_BUFFER; }
+  // Makes a render-target texture as it was when it was made: every pixel
+  // `colour` (ARGB), its own depth-stencil surface at depth 1 and stencil 0.
+  // The current targets, the viewport, the scissor and the write masks stay
+  // as they are. False (and nothing changed) for the back buffer, a texture
+  // that is not a render target, a target drawn into now (the current one or
+  // an extra one), or a device that cannot: the caller then makes a new one.
+  virtual bool ClearRenderTarget(GR_Texture, uint32_t /*colour*/) { return false; }
 
   // Textures in a chosen pool (see GR_TexturePool); plain CreateTexture makes
   // managed textures and default-pool render targets. 0 when it cannot.

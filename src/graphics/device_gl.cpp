@@ -153,6 +153,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_Texture GetRenderTarget() override { return target_; }
   bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
   GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extras_[slot - 1] : 0; }
+  bool ClearRenderTarget(GR_Texture target, uint32_t colour) override;
   GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override;
   uint32_t SetPriority(GR_Texture texture, uint32_t priority) override;
@@ -226,6 +227,10 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetHasNormal(bool hasNormal);
   void DrawArrays(uint32_t type, uint32_t vertices);
   void ApplyStencil();
+  void RestoreWriteMasks();
+  // Every pixel of a render target `colour`, its own depth far and stencil
+  // 0, whatever the masks and the scissor.
+  void ClearFramebuffer(GLTexture& t, uint32_t colour);
   void ApplyCulling();
   void ApplyFog();
   void PrepareLights();
@@ -830,9 +835,9 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   t.height = height;
   t.usage = usage;
   t.pool = pool;
-  // A render target keeps memory for the read-back its lock makes.
-  if (pool != GR_POOL_DEFAULT || usage == GR_TEXTURE_RENDERTARGET)
-    t.memory.assign(static_cast<size_t>(width) * height, 0);
+  // A render target's pixels live on the device: the memory its lock reads
+  // them back into is made at the first lock.
+  if (pool != GR_POOL_DEFAULT) t.memory.assign(static_cast<size_t>(width) * height, 0);
   if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
   glGenTextures(1, &t.id);
   glActiveTexture(GL_TEXTURE0);
@@ -842,6 +847,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
                t.memory.empty() ? nullptr : t.memory.data());
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
+    ClearFramebuffer(t, 0);
     RebindTarget();
   }
   GR_Texture handle = textures_.Add(std::move(t));
@@ -941,6 +947,7 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   GLTexture* t = textures_.Find(texture);
   if (t == nullptr) return false;
   if (t->usage == GR_TEXTURE_RENDERTARGET) {  // what was drawn into it
+    t->memory.resize(static_cast<size_t>(t->width) * t->height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
     glReadPixels(0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
     RebindTarget();
@@ -1258,10 +1265,44 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   glClear(mask);
   if (outerScissor) glScissor(outer[0], outer[1], outer[2], outer[3]);
   else glDisable(GL_SCISSOR_TEST);
-  uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
+  RestoreWriteMasks();
+}
+
+void GR_OpenGLDevice::RestoreWriteMasks() {
+  const uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
   glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
   glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
+}
+
+// A target drawn into now holds the extra targets too: it is refused.
+bool GR_OpenGLDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
+  GLTexture* t = target != 0 ? RenderTargetOf(target) : nullptr;
+  if (t == nullptr || t->fbo == 0 || target == target_ || std::count(std::begin(extras_), std::end(extras_), target))
+    return false;
+  ClearFramebuffer(*t, colour);
+  RebindTarget();
+  return true;
+}
+
+// Through the target's own framebuffer, which holds its colour texture and,
+// put back, its own depth-stencil surface; that framebuffer is left bound.
+void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
+  if (t.attached != t.depth) AttachDepth(t, t.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  float c[4];
+  ColourOf(colour, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFFFFFFFu);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  RestoreWriteMasks();
 }
 
 bool GR_OpenGLDevice::BeginScene() {

@@ -242,6 +242,19 @@ void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint
   draws.push_back(std::move(d));
 }
 
+bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
+  calls.push_back({GR_DeviceOp::ClearRenderTarget, target, colour});
+  const bool drawnInto = target == target_ || std::count(std::begin(extraTargets_), std::end(extraTargets_), target);
+  Surface* s = target != 0 && !drawnInto ? RenderTarget(target) : nullptr;
+  if (s == nullptr) return false;
+  // A colour of four equal bytes (transparent black, what new targets hold)
+  // is a byte fill.
+  const uint32_t byte = colour & 0xFFu;
+  if (colour == byte * 0x01010101u) std::memset(s->pixels.data(), int(byte), s->pixels.size() * 4);
+  else std::fill(s->pixels.begin(), s->pixels.end(), colour);
+  return true;
+}
+
 void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t stencil) {
   calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
   if ((flags & D3DCLEAR_TARGET) == 0) return;

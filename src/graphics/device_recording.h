@@ -19,7 +19,7 @@ enum class GR_DeviceOp : uint8_t {
   CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
   ReadTexture,
   CreatePoolTexture, UpdateTexture, PreLoad, SetPriority, CreateDepthStencilSurface, ReleaseDepthStencilSurface,
-  SetDepthStencilSurface, StretchRect, SetMultisampleType, SetRenderTargetAt,
+  SetDepthStencilSurface, StretchRect, SetMultisampleType, SetRenderTargetAt, ClearRenderTarget,
 };
 
 struct GR_DeviceCall {
@@ -62,6 +62,8 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_Texture GetRenderTarget() override { return target_; }
   bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
   GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extraTargets_[slot - 1] : 0; }
+  // Logged with the target and the colour.
+  bool ClearRenderTarget(GR_Texture target, uint32_t colour) override;
   GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
   GR_TexturePool ResourcePool() override { return resourcePool; }
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override;

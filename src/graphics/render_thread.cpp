@@ -146,6 +146,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
   GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extras_[slot - 1] : 0; }
   GR_Texture GetBackBuffer() override { return backBuffer_; }
+  bool ClearRenderTarget(GR_Texture target, uint32_t colour) override;
   GR_TexturePool ResourcePool() override { return resourcePool_; }
   GR_DepthStencil CreateDepthStencilSurface(int32_t width, int32_t height) override {
     return Ask<GR_DepthStencil>([=](GraphicsDevice& d) { return d.CreateDepthStencilSurface(width, height); });
@@ -242,6 +243,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   GR_DepthStencil depth_ = 0;
   bool depthKnown_ = false;
   bool ownDepthInPlace_ = true;  // no other surface set on the target since it was set
+  int clearsTargets_ = -1;  // whether the device clears targets: -1 not known yet
 };
 
 GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
@@ -385,6 +387,20 @@ bool GR_ThreadedDevice::SetRenderTarget(GR_Texture target) {
 }
 
 // The device's own rules, known here.
+// Recorded: the targets a device refuses are known here. Whether it clears
+// targets at all is learnt from the first clear it could make, which waits
+// for its answer.
+bool GR_ThreadedDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
+  const bool refused = target == backBuffer_ || target == target_ || TargetFacts(target) == nullptr ||
+                       std::count(std::begin(extras_), std::end(extras_), target);
+  if (!refused && clearsTargets_ < 0) {
+    clearsTargets_ = Ask<bool>([=](GraphicsDevice& d) { return d.ClearRenderTarget(target, colour); }) ? 1 : 0;
+    return clearsTargets_ == 1;
+  }
+  worker_.Record([=](GraphicsDevice& d) { d.ClearRenderTarget(target, colour); });
+  return !refused && clearsTargets_ == 1;
+}
+
 bool GR_ThreadedDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
   worker_.Record([=](GraphicsDevice& d) { d.SetRenderTargetAt(slot, target); });
   if (slot < 1 || slot > 3 || target_ == backBuffer_) return false;

@@ -137,6 +137,7 @@ void GR_Surface_FreeAll() {
     Release(id);
     g_surfaces.records.erase(id);
   }
+  GR_SpareTargets_Release();  // all render targets go, those kept for reuse too
   g_app.id = GR_NO_APP_SURFACE;
 }
 

@@ -138,7 +138,9 @@ int32_t GR_Texture_SwapCount() { return g_textures.swaps; }
 namespace {
 
 // A record of the rounded size (render targets keep theirs and must fit the
-// maximum); a memory image and a device copy unless made from a source.
+// maximum); a memory image and a device copy unless made from a source. A
+// render target's pixels live on the device alone: it has no memory image,
+// and its device texture may be a spare one.
 TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t format, bool fromSource,
                       bool compressed) {
   if (width < 1 || height < 1) return nullptr;
@@ -153,10 +155,11 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
     g_textures.records.push_back(std::move(record));
     return g_textures.records.back().get();
   }
-  record->memory.assign(size_t(record->width) * record->height, 0);
+  if (!renderTarget) record->memory.assign(size_t(record->width) * record->height, 0);
   if (GraphicsDevice* device = GR_D3D_Device()) {
-    record->device = renderTarget ? device->CreateTexture(record->width, record->height, GR_TEXTURE_RENDERTARGET)
-                                  : NewDeviceTexture(device, *record);
+    if (!renderTarget) record->device = NewDeviceTexture(device, *record);
+    else if ((record->device = GR_SpareTargets_Take(record->width, record->height)) == 0)
+      record->device = device->CreateTexture(record->width, record->height, GR_TEXTURE_RENDERTARGET);
     if (record->device == 0) {
       OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
       return nullptr;
@@ -281,8 +284,10 @@ bool GR_Texture_Destroy(TextureD3D* texture) {
   }
   GR_Batch_Flush();
   GR_RenderTargets_Forget(texture);
-  if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0)
-    device->ReleaseTexture(texture->device);
+  if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0) {
+    if (!texture->renderTarget || !GR_SpareTargets_Keep(texture->device, texture->width, texture->height))
+      device->ReleaseTexture(texture->device);
+  }
   if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
   auto& records = g_textures.records;
   records.erase(std::remove_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == texture; }),
@@ -451,6 +456,7 @@ void GR_Texture_Free(int32_t id) {
 void GR_Texture_FreeAll() {
   GR_D3D_PopAllRenderTargets();
   GR_RenderTargets_Reset();
+  GR_SpareTargets_Release();
   if (GraphicsDevice* device = GR_D3D_Device())
     for (const auto& record : g_textures.records)
       if (record->device != 0) device->ReleaseTexture(record->device);
@@ -469,6 +475,7 @@ GR_Texture GR_Texture_WhiteDevice() {
 void GR_Textures_Start(GraphicsDevice* device) {
   // Records made for another device are dropped without touching it.
   GR_RenderTargets_Reset();
+  GR_SpareTargets_Forget();
   g_textures.records.clear();
   g_textures.slots.clear();
   g_textures.white = -1;

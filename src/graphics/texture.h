@@ -117,6 +117,18 @@ bool GR_RenderTargets_Holds(const TextureD3D* texture);
 void GR_RenderTargets_Forget(const TextureD3D* texture);
 void GR_RenderTargets_Reset();
 
+// Spare render targets: a render-target record that goes gives its device
+// texture to the spares (at most 8, and 16 MiB of pixels, the oldest
+// released first), and a new render target of the same size takes one from
+// there, cleared to transparent black with its depth at 1 and its stencil
+// at 0, as a texture just made. Targets the device draws into now are not
+// kept.
+bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height);  // false: the caller releases it
+GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height);                // 0: none, make one
+void GR_SpareTargets_Release();  // every spare released on the device
+void GR_SpareTargets_Forget();   // dropped without touching the device (one that went)
+int32_t GR_SpareTargets_Count();
+
 // --- Slots (texture ids) ---------------------------------------------------------
 int32_t GR_Texture_AllocSlot();
 int32_t GR_Texture_CreateEmpty(int32_t width, int32_t height, bool renderTarget, bool withDepth, int32_t kind);

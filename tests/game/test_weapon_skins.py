@@ -447,8 +447,7 @@ class Lightning:
 class Surfaces:
     def test_long_attacks_keep_no_surfaces(self):
         """A thousand drawn attack frames of each skin family for the local
-        player, and a hundred for each of twenty remote players beside it
-        (a surface made and freed costs milliseconds under ASan). The
+        player and for each of twenty remote players beside it. The
         particle skins' bursts are left out: they add particles, not
         surfaces."""
         dummies = [str(self.game.instance("obj_player_dummy", X, Y)) for _ in range(20)]
@@ -465,8 +464,8 @@ class Surfaces:
                         self.game.call(player, "event_perform", EV_DRAW, 0)
                     baseline = self.game.count("surfaces")
                     for who, player, _ in players:
-                        self.game.repeat(1000 if who == "local" else 100, player, "event_perform", EV_DRAW, 0)
-                    self.game.traced()
+                        self.game.repeat(1000, player, "event_perform", EV_DRAW, 0)
+                        self.game.traced()  # the calls logged are not read
                     self.assertEqual(self.game.count("surfaces"), baseline)
                     self.assertEqual(self.game.get("obj_player", "attacking"), 1)
         finally:

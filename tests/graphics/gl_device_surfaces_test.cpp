@@ -101,6 +101,40 @@ TEST_F(GLPixelsDevice, ADepthStencilSurfaceSetOnATargetDecidesItsDepthTest) {
   device->ReleaseTexture(surface);
 }
 
+// A target cleared as new: transparent black, its own depth far again; the
+// current target and its viewport stay. One drawn into now is refused.
+TEST_F(GLPixelsDevice, ATargetClearedAsNewHoldsNothingAndItsDepthIsFar) {
+  const GR_Texture surface = Target(8, 8, [](int32_t, int32_t) { return 0xFF00FF00u; });
+  const GR_Texture plain = Texture(8, 8, [](int32_t, int32_t) { return 0xFF00FF00u; });
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(surface));
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.0f, 0);  // near: every draw behind it
+  EXPECT_FALSE(device->ClearRenderTarget(surface, 0));  // drawn into now
+  ASSERT_TRUE(device->SetRenderTarget(0));
+  device->SetViewport(GR_Viewport{2, 2, 10, 10, 0.0f, 1.0f});
+  EXPECT_FALSE(device->ClearRenderTarget(0, 0));
+  EXPECT_FALSE(device->ClearRenderTarget(plain, 0));
+  ASSERT_TRUE(device->ClearRenderTarget(surface, 0));
+  EXPECT_EQ(Read(surface, 8, 8), std::vector<uint32_t>(64, 0u));
+  EXPECT_EQ(device->GetRenderTarget(), 0u);
+  device->Clear(D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);  // still the back buffer's viewport
+  EXPECT_EQ(Pixel(1, 1), kBackground);
+  EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(12, 12), kBackground);
+
+  ASSERT_TRUE(device->SetRenderTarget(surface));
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 1);
+  GR_SetViewProjection(0, 0, 8, 8, 0);
+  Triangle(0, 0, 16, 0, 0, 16, 0.5f, 0xFFFFFFFFu);  // in front of the far depth: drawn
+  GR_Batch_Flush();
+  EXPECT_EQ(Read(surface, 8, 8)[0], 0xFFFFFFFFu);
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 0);
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(0));
+  device->ReleaseTexture(surface);
+  device->ReleaseTexture(plain);
+}
+
 TEST_F(GLPixelsDevice, ADefaultPoolTextureDrawsWhatUpdateTextureGaveIt) {
   const GR_Texture staging = device->CreatePoolTexture(2, 2, GR_POOL_SYSTEMMEM);
   const GR_Texture resident = device->CreatePoolTexture(2, 2, GR_POOL_DEFAULT);

@@ -118,6 +118,26 @@ TEST_F(GLPixelsSurfaces, WrittenPixelsDrawAndTheDisplayResetFreesSurfaces) {
   EXPECT_EQ(GR_Surface_Create(4, 4, -1), id + 1);  // ids are never given again
 }
 
+// A surface made after one of its size was freed takes its framebuffer and
+// starts transparent black, as a new one.
+TEST_F(GLPixelsSurfaces, ASurfaceOnAFreedOnesTextureStartsClear) {
+  const int32_t first = GR_Surface_Create(16, 8, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(first));
+  GR_D3D_Clear(kRed, 1.0f, 7);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  const GR_Texture texture = GR_Texture_GetD3D(GR_Surface_GetTexture(first))->device;
+  GR_Surface_Free(first, false);
+  const int32_t second = GR_Surface_Create(16, 8, -1);
+  TextureD3D* made = GR_Texture_GetD3D(GR_Surface_GetTexture(second));
+  EXPECT_EQ(made->device, texture);
+  std::unique_ptr<uint32_t[]> block = GR_Texture_ReadPixels(made, 0, 0, 16, 8);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(block.get(), block.get() + 16 * 8), std::vector<uint32_t>(16 * 8, 0u));
+  GR_Surface_Draw(second, 20, 30);  // adds nothing over the background
+  GR_Batch_Flush();
+  EXPECT_EQ(Pixel(20, 30), kBackground);
+}
+
 // With VESK_SCREENSHOT set, a frame of surfaces drawn in each way is written
 // there as a PNG, eight times enlarged.
 TEST_F(GLPixelsSurfaces, Screenshot) {

@@ -95,6 +95,12 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(d.SetRenderTargetAt(3, plain));
   a.push_back(d.GetRenderTargetAt(1));
   a.push_back(d.GetRenderTargetAt(3));
+  // A target made as new again: refused for the one in place, its
+  // companion and a plain texture; cleared, twice, for one not drawn into.
+  const GR_Texture spare = d.CreateTexture(16, 16, GR_TEXTURE_RENDERTARGET);
+  for (GR_Texture refused : {target, second, plain}) a.push_back(d.ClearRenderTarget(refused, 0));
+  a.push_back(d.ClearRenderTarget(spare, 0x80402010u));
+  a.push_back(d.ClearRenderTarget(spare, 0xFF112233u));
 
   a.push_back(d.BeginScene());
   a.push_back(d.BeginScene());
@@ -123,6 +129,8 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(Hash(pixels));
   a.push_back(d.ReadTargetPixels(second, 0, 0, 16, 16, pixels.data()));
   a.push_back(Hash(pixels));
+  a.push_back(d.ReadTargetPixels(spare, 0, 0, 16, 16, pixels.data()));
+  a.push_back(Hash(pixels) == Hash(std::vector<uint32_t>(16 * 16, 0xFF112233u)));
   for (int i = 72; i < 144; ++i) bytes[i] = uint8_t(i * 3);
   a.push_back(d.UnlockVertexBuffer(buffer, 144));
   a.push_back(d.UnlockVertexBuffer(buffer, 144));  // not locked

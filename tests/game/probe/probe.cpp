@@ -89,6 +89,7 @@
 #include "files/json.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
+#include "graphics/device_recording.h"
 #include "graphics/surface.h"
 #include "images/image_decode.h"
 #include "net/net_internal.h"
@@ -562,10 +563,15 @@ bool Run(const std::string& line) {
     CInstance* self = place.kind == Place::Target ? FirstInstance(place.target) : nullptr;
     if (place.kind == Place::Target && self == nullptr) return AnswerError("no instance at " + w[0]), false;
     RValue result = RValue_MakeUndefined();
+    // The recording device logs every vertex until a frame is presented, and
+    // nothing here reads the log: it restarts after each repeated call, so a
+    // long repeat of draws keeps none of them.
+    auto* recording = times > 1 ? dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device()) : nullptr;
     for (int i = 0; i < times; ++i) {
       RValue_Destruct(&result);
       result = RValue_MakeUndefined();
       Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
+      if (recording != nullptr) recording->ClearLog();
     }
     Answer(JsonText(&result));
     RValue_Destruct(&result);
