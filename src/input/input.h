@@ -32,10 +32,8 @@ class IniFile;
   /* The system's key state (GetKeyState's down bit), which Shift's sides */                             \
   /* and keyboard_check_direct read. */                                                                  \
   PORT(systemKeyDown, nullptr, bool(int32_t key))                                                        \
-  /* Gamepads: "-nodirectinput" leaves out the controllers other than the */                             \
-  /* standard pads (unset: no); pads are read only while the game's window is */                         \
-  /* the active one (unset: active). */                                                                  \
-  PORT(directInputOff, nullptr, bool())                                                                  \
+  /* Gamepads are read only while the game's window is the active one */       \
+  /* (unset: active); "-nodirectinput" is a game setting. */                  \
   PORT(windowActive, nullptr, bool())                                                                    \
   /* The view whose port holds a window point (-1 none), and a window point */                           \
   /* in room coordinates through a given view (unset: the window point). */                              \

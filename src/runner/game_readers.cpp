@@ -22,6 +22,7 @@
 #include "graphics/texture.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
+#include "core/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
@@ -114,6 +115,10 @@ void Reader_GEN8(const ChunkView& body) {
   game.gameId = header.gameId;
   if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
   game.gameProjectName = header.gameName;
+  GameSettings& settings = Game_SettingsToFill();
+  settings.loaded = header.present;
+  settings.gameName = header.gameName;
+  settings.usageReport = header.secondGeneration && header.sendUsageReport;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
   if (header.objectScript && Loader_ObjectScriptHooks().start != nullptr) Loader_ObjectScriptHooks().start();
 }
@@ -121,6 +126,8 @@ void Reader_GEN8(const ChunkView& body) {
 void Reader_OPTN(const ChunkView& body) {
   GameOptions& options = Runner_Config().options;
   Runner_ReadOPTN(body, options, Runner_Config().header, Runner_Options().inAWindow);
+  Game_SettingsToFill().versionMajor = options.versionMajor;
+  Game_SettingsToFill().versionMinor = options.versionMinor;
   Display_SetWindowColour(options.windowColour);
   Error_State().makeAllErrorsFatal = options.allErrorsFatal;
   // The chunk's margin replaces one set by "options.ini" or the command line.

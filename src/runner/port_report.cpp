@@ -7,7 +7,6 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/constants.h"
-#include "core/dll_functions.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
@@ -16,7 +15,6 @@
 #include "data/buffer.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
-#include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
@@ -36,7 +34,6 @@
 #include "services/profiler.h"
 #include "services/services.h"
 #include "services/usage_report.h"
-#include "steam/steam.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
 #include "world/builtins_instance.h"
@@ -87,7 +84,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
   Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
-  Append(ports, VESK_PORTS_STATUS(DLL_PORTS, "extensions", DLL_Services()));
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
@@ -108,7 +104,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
-  Append(ports, VESK_PORTS_STATUS(FILE_PORTS, "files", File_Services()));
   Append(ports, VESK_PORTS_STATUS(PARTICLE_PORTS, "particles", Particle_Services()));
   Append(ports, VESK_PORTS_STATUS(PARTICLE_LAYER_PORTS, "particleLayers", Particle_Services().layers));
   // Input, the interpreter's debugger, the remote debugger.
@@ -125,7 +120,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
   Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));
   Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
-  Append(ports, VESK_PORTS_STATUS(STEAM_PORTS, "steam", Steam_Settings()));
   // The runner's own: the loader and the frame.
   Append(ports, VESK_PORTS_STATUS(LOADER_OBJECT_SCRIPT_PORTS, "loader", Loader_ObjectScriptHooks()));
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));

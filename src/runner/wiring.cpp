@@ -159,7 +159,6 @@ void BindObjectScript() {
 void BindCore() {
   BindErrors();
   BindResourceNames();
-  DLL_Services().gameFolder = [] { return Runner_GetGameDirectory(); };
   // The collector's roots: instances, then data structures; it runs first
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
@@ -196,8 +195,6 @@ void BindAsync() {
 // ---------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------
-
-void BindFiles() { File_Services().parameters = Runner_Parameters; }
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -276,12 +273,10 @@ bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
 
 void BindPlatformServices() {
   PlatformServices& platform = Platform_Services();
-  platform.configName = [] { return Runner_Config().header.configName.c_str(); };
   // Services are bound once per pass of the restart loop.
   static int32_t passes = 0;
   ++passes;
   platform.restarted = [] { return passes > 1; };
-  platform.launchArgs = [] { return Runner_Options().launchArguments; };
   platform.releaseMode = [](bool validating) { Runner_SetReleaseMode(!validating); };
   platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
     RunnerState& state = Runner_State();
@@ -356,7 +351,6 @@ void BindProfiler() {
   };
   sources.scriptCount = Script_Count;
   sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
-  sources.gamePath = [] { return Loader_State().gamePath; };
   sources.mapSavePath = LoadSave_MapSavePath;
   // Builtins called through the bridge and compiled scripts are measured too.
   CallProfile_Bind({Profiler_Begin, Profiler_End});
@@ -373,7 +367,6 @@ void StartProfiler() {
 void BindUsageReport() {
   Frame_Services().usageReport = Runner_UsagePing;
   UsageReportSources& sources = UsageReport_Sources();
-  sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
   sources.fill = FillUsageReport;
 }
 
@@ -450,7 +443,6 @@ void BindInput() {
   };
   input.systemKeyDown = Window_SystemKeyDown;
   // Pads are read while the game's window has the focus (or there is none).
-  input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
@@ -543,12 +535,6 @@ void BindPhysics() { Physics_BindServices(); }
 // its callbacks after the network poll, stopped after the platform services
 // ---------------------------------------------------------------------------
 void BindSteam() {
-  SteamSettings& steam = Steam_Settings();
-  steam.appId = [] { return int32_t(Runner_Config().header.steamAppId); };
-  steam.executableFolder = [] {
-    const std::string& exe = Runner_GetExecutablePath();
-    return exe.substr(0, exe.find_last_of('/') + 1);
-  };
   Frame_Services().steamCallbacks = Steam_Update;
 }
 
@@ -623,7 +609,6 @@ void Runner_BindServices() {
   BindCore();
   BindWorld();
   BindAsync();
-  BindFiles();
   BindDisplay();
   BindGraphics();
   BindScene();

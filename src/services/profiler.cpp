@@ -7,6 +7,7 @@
 
 #include "core/call_profile.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "files/files.h"
 #include "platform/timing.h"
 
@@ -271,7 +272,7 @@ void Profiler_EndFrame() {
 std::string Profiler_Report() {
   const Profiler& p = g_profiler;
   std::string out;
-  const std::string game = g_sources.gamePath != nullptr ? g_sources.gamePath() : "";
+  const std::string& game = Game_Settings().gamePath;
   Line(out, "%s (%s)\n", game.c_str(), kOsType >= 0 && kOsType <= 18 ? kOsNames[kOsType] : "?");
   const double frames = p.frames > 0 ? double(p.frames) : 1.0;  // no frame: the totals are 0
   Line(out, "%-30s %d", "Frame Count:", p.frames);

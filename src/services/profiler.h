@@ -37,7 +37,6 @@ const char* Profiler_PhaseName(int32_t id);
   PORT(builtinName, nullptr, const char*(int32_t index))                         \
   PORT(scriptCount, nullptr, int32_t())                                          \
   PORT(scriptName, nullptr, const char*(int32_t index)) /* null: not a script */ \
-  PORT(gamePath, nullptr, std::string())                                         \
   /* Maps a name into the save area (false: refused). */                         \
   PORT(mapSavePath, nullptr, bool(char* out, size_t capacity, const char* name))
 

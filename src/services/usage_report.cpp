@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/game_settings.h"
 #include "data/hash.h"
 #include "files/files.h"
 #include "services/os_services.h"
@@ -127,9 +128,9 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position) {
 }
 
 void Runner_UsagePing() {
-  if (g_sent || g_sources.enabled == nullptr) return;
+  if (g_sent) return;
   g_sent = true;  // once per run, whatever happens to the request
-  if (!g_sources.enabled()) return;
+  if (!Game_Settings().usageReport) return;
   UsageReportFacts facts;
   facts.machineId = OS_GetMachineGuid();
   facts.osVersion = OS_GetVersion();

@@ -56,7 +56,6 @@ std::string Text_UrlEncode(const std::string& text);
 
 // What the runner gives the report; unset entries give the defaults above.
 #define USAGE_REPORT_PORTS(PORT)                                                \
-  PORT(enabled, nullptr, bool()) /* a second-generation header asking for it */ \
   PORT(fill, nullptr, void(UsageReportFacts* facts))
 
 struct UsageReportSources {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/game_settings.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -26,11 +27,12 @@ class ProfilerTest : public ::testing::Test {
     s.builtinCount = [] { return 2; };
     s.builtinName = [](int32_t i) -> const char* { return i == 0 ? "draw_text" : "abs"; };
     s.scriptName = [](int32_t i) -> const char* { return i == 3 ? "scr_move" : nullptr; };
-    s.gamePath = [] { return std::string("/games/vesk.win"); };
+    Game_SettingsToFill().gamePath = "/games/vesk.win";
   }
   void TearDown() override {
     Profiler_Shutdown();
     Profiler_Sources() = ProfilerSources{};
+    Game_SettingsToFill().gamePath.clear();
   }
   // One frame: a step of 3 ms with the builtin 0 twice under the script 3,
   // and a draw of 1 ms with the builtin 0 under it.
