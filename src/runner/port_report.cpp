@@ -115,7 +115,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(PLATFORM_PORTS, "platform", Platform_Services()));
   Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
   Append(ports, VESK_PORTS_STATUS(HIGHSCORE_TEXT_PORTS, "highscore", HighScore_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(PROFILER_PORTS, "profiler", Profiler_Sources()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_OVERLAY_PORTS, "overlay", DebugOverlay_Sources()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
   Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));

@@ -342,16 +342,6 @@ void FillUsageReport(UsageReportFacts* facts) {
 // ---------------------------------------------------------------------------
 
 void BindProfiler() {
-  ProfilerSources& sources = Profiler_Sources();
-  sources.builtinCount = Builtin_Count;
-  sources.builtinName = [](int32_t index) {
-    const char* name = nullptr;
-    Builtin_GetEntry(index, &name, nullptr, nullptr, nullptr);
-    return name;
-  };
-  sources.scriptCount = Script_Count;
-  sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
-  sources.mapSavePath = LoadSave_MapSavePath;
   // Builtins called through the bridge and compiled scripts are measured too.
   CallProfile_Bind({Profiler_Begin, Profiler_End});
 }
