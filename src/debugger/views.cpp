@@ -8,6 +8,7 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"
+#include "debugger/graphics_views.h"
 #include "debugger/link_state.h"
 #include "ds/ds_debug.h"
 #include "vm/debugger.h"
@@ -225,15 +226,14 @@ void View_WriteState(DebugWriter& out, int32_t flags) {
   link.lastError.clear();
   DS_WriteDebugCounts(out);
   View_WriteInstanceList(out, (flags & kFlagInstanceList) != 0);
-  const DebuggerServices& services = Debugger_Services();
-  if ((flags & kFlagGraphics) != 0 && services.writeGraphicsState != nullptr) {
+  if ((flags & kFlagGraphics) != 0) {
     out.U32(38);
-    services.writeGraphicsState(out);
+    Debug_WriteGraphicsState(out);
   } else {
     out.U32(0);
   }
-  if ((flags & kFlagSurfaces) != 0 && services.writeSurfaceList != nullptr) {
-    services.writeSurfaceList(out);
+  if ((flags & kFlagSurfaces) != 0) {
+    Debug_WriteSurfaceList(out);
   } else {
     out.U32(0);
   }

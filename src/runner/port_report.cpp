@@ -98,14 +98,11 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
-  Append(ports, VESK_PORTS_STATUS(ASYNC_PORTS, "async", Async_Services()));
   Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
-  Append(ports, VESK_PORTS_STATUS(PARTICLE_PORTS, "particles", Particle_Services()));
-  Append(ports, VESK_PORTS_STATUS(PARTICLE_LAYER_PORTS, "particleLayers", Particle_Services().layers));
   // Input, the interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));

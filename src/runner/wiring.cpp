@@ -45,7 +45,6 @@
 #include "platform/window.h"
 #include "runner/builtins_display.h"
 #include "runner/command_line.h"
-#include "runner/debugger_sources.h"
 #include "runner/display.h"
 #include "runner/game_header.h"
 #include "runner/frame.h"
@@ -184,7 +183,6 @@ void BindWorld() {
 // ---------------------------------------------------------------------------
 
 void BindAsync() {
-  Async_Services().bufferFree = Buffer_Free;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
@@ -426,12 +424,6 @@ void BindInput() {
 
   InputServices& input = Input_Services();
   input.mouseToRoom = Display_WindowToRoom;
-  input.pumpMessages = [] {
-    if (!Window_Exists()) return false;
-    Runner_ProcessMessages();
-    return Window_Exists();
-  };
-  input.systemKeyDown = Window_SystemKeyDown;
   // Pads are read while the game's window has the focus (or there is none).
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   input.viewAtPoint = Display_ViewAtPoint;
@@ -475,16 +467,17 @@ void BindNetworking() {
 // ---------------------------------------------------------------------------
 void BindDebugger() {
   DebuggerServices& services = Debugger_Services();
-  services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.mouseInRoom = [](int32_t* x, int32_t* y) {
-    IO_DeviceMouseToRoom(0, x, y);
-    return IO_MouseButtonDown(1, 0);
-  };
-  services.profilerSuspend = Profiler_Suspend;
   services.quitReceived = [] { return Runner_State().quitReceived; };
-  Debugger_BindSources(services);
+  services.debugSideFile = [](const uint8_t** data, size_t* size) {
+    const Container& side = Loader_State().debugSide.data;
+    *data = side.Base();
+    *size = side.Size();
+  };
+  // The display flag is the frame loop's pacing: a debugger that clears it
+  // has the game run as fast as it can (while it profiles, say).
+  services.setDisplayFlag = Runner_SetFramePacing;
   Script_PrepareHooks().holdForDebugger = Debug_HoldAtStart;
   // Game-flow tags, unless the header suppresses them.
   Command_Services().debugTag = [](int32_t kind, const char* text) {
