@@ -88,7 +88,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_VARIABLE_PORTS, "instanceVariables", InstanceVariable_Sources()));
-  Append(ports, VESK_PORTS_STATUS(PATH_PORTS, "paths", Path_Services()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
   Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));

@@ -41,22 +41,14 @@ InstanceList g_ownActive;
 InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
-// Sprites and paths from their tables.
+// Sprites from their table.
 void SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) return;
   *width = s->width, *height = s->height, *xorigin = s->xOrigin, *yorigin = s->yOrigin;
 }
-float PathLength(int32_t path) {
-  const CPath* p = Path_Data(path);
-  return p != nullptr ? p->Length() : 0.0f;
-}
-void PathPosition(int32_t path, float position, float* x, float* y, float* speed) {
-  if (const CPath* p = Path_Data(path)) p->GetPosition(position, x, y, speed);
-}
 
 InstanceServices g_services{Sprite_Exists, Instance_SpriteTableFrames, SpriteSize, nullptr, nullptr};
-PathServices g_pathServices{Path_Exists, PathLength, PathPosition};
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
 InstanceSet g_depthSet;
@@ -82,7 +74,6 @@ bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) 
 // The instance record
 
 InstanceServices& Instance_Services() { return g_services; }
-PathServices& Path_Services() { return g_pathServices; }
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
     : ZRObjectBase(Code_Variable_InstanceCount(), VALUE_UNSET) {

@@ -231,19 +231,6 @@ SpriteFrames Instance_SpriteFrames(int32_t sprite);
 // The sprite table's frame count (the services' own `spriteFrames`).
 bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
 
-// What path following needs of paths: the path table by default; tests may
-// replace it (all null: no path exists).
-#define PATH_PORTS(PORT)                                                                           \
-  PORT(exists, nullptr, bool(int32_t path))                                                        \
-  PORT(length, nullptr, float(int32_t path))                                                       \
-  /* The point at position 0..1 and its speed factor (100 normal). */                              \
-  PORT(point, nullptr, void(int32_t path, float position, float* x, float* y, float* speedFactor))
-
-struct PathServices {
-  PATH_PORTS(VESK_PORT_MEMBER)
-};
-PathServices& Path_Services();
-
 // Moves of the action builtins.
 void Command_MoveSnap(CInstance* instance, float hgrid, float vgrid);
 void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);
