@@ -27,11 +27,7 @@ constexpr int32_t kFlagCallStack = 1 << 6;
 
 void WriteSpriteSize(DebugWriter& out, const CInstance* instance) {
   int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
-  const InstanceServices& services = Instance_Services();
-  if (services.spriteExists != nullptr && services.spriteExists(instance->sprite_index) &&
-      services.spriteSize != nullptr) {
-    services.spriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
-  }
+  Instance_SpriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
   out.F32(float(width) * instance->image_xscale);
   out.F32(float(height) * instance->image_yscale);
   out.F32(float(xorigin) * instance->image_xscale);

@@ -24,8 +24,6 @@ class IniFile;
 #define INPUT_PORTS(PORT)                                                                                \
   /* Device 0's mouse in room coordinates through the view under the pointer. */                         \
   PORT(mouseToRoom, nullptr, void(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY))     \
-  /* Window point to GUI coordinates (identity when unset). */                                           \
-  PORT(windowToGui, nullptr, void(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY))       \
   /* Gamepads are read only while the game's window is the active one */                                  \
   /* (unset: active); "-nodirectinput" is a game setting. */                                             \
   PORT(windowActive, nullptr, bool())                                                                    \

@@ -29,11 +29,6 @@ LoaderState& Loader_State() {
   return state;
 }
 
-LoaderObjectScript& Loader_ObjectScriptHooks() {
-  static LoaderObjectScript hooks;
-  return hooks;
-}
-
 namespace {
 
 struct ChunkEntry {

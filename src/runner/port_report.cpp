@@ -116,7 +116,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));
   Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
   // The runner's own: the loader and the frame.
-  Append(ports, VESK_PORTS_STATUS(LOADER_OBJECT_SCRIPT_PORTS, "loader", Loader_ObjectScriptHooks()));
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
   for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
   return ports;

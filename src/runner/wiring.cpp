@@ -128,32 +128,7 @@ void BindResourceNames() {
 // from the header and its "resource" object after the chunks
 // ---------------------------------------------------------------------------
 
-// Every resource by name, kind by kind in the order the runtime lists them.
-std::vector<JSResourceEntry> ResourceEntries() {
-  std::vector<JSResourceEntry> entries;
-  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
-    for (int32_t i = 0; i < count; ++i) {
-      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
-    }
-  };
-  add(Object_Count(), Object_Exists, Object_Name);
-  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
-  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
-  add(Path_Count(), Path_Exists, Path_Name);
-  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
-  add(Script_Count(), Script_Exists, Script_GetName);
-  add(Room_Count(), Room_Exists, Room_Name);
-  return entries;
-}
-
-void BindObjectScript() {
-  JS_BindServices();
-  Loader_ObjectScriptHooks().start = JS_Runtime_Init;
-  Loader_ObjectScriptHooks().finishChunks = [] {
-    const std::vector<JSResourceEntry> entries = ResourceEntries();
-    JS_SetResourceObject(entries.data(), entries.size());
-  };
-}
+void BindObjectScript() { JS_BindServices(); }
 
 void BindCore() {
   BindErrors();
@@ -428,11 +403,6 @@ void BindInput() {
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
-  input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
-    const float* m = Gui_Layer().windowToGui;
-    *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
-    *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
-  };
 }
 
 // ---------------------------------------------------------------------------

@@ -225,9 +225,7 @@ void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical) {
   const CRoom* room = Room_Current();
   if (room == nullptr) return;
   int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
-  const InstanceServices& services = Instance_Services();
-  if (services.spriteSize != nullptr && services.spriteExists != nullptr && services.spriteExists(instance->sprite_index))
-    services.spriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
+  Instance_SpriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
   float x = instance->x, y = instance->y;
   if (horizontal) {
     const float margin = float(width) * instance->image_xscale, roomWidth = float(room->width);
