@@ -23,6 +23,11 @@ struct GameSettings {
   int32_t versionMinor = 0;
   int32_t steamAppId = 0;         // the store's app id; 0: the game has none
   bool usageReport = false;       // a second-generation header asking for the usage report
+  // What the usage report says of the game: the header's usage value and
+  // game identifier, and its version (major, minor, release, build).
+  uint8_t usageValue[16] = {};
+  uint8_t usageGameGuid[16] = {};
+  int32_t gameVersion[4] = {};
   // Where the run is: the game file, its folder and the runner's folder
   // (folders end in "/").
   std::string gamePath;
@@ -33,6 +38,7 @@ struct GameSettings {
   std::vector<std::string> parameters;
   std::string launchArguments;
   bool noDirectInput = false;
+  bool noAudio = false;           // "-noaudio"
 };
 
 const GameSettings& Game_Settings();

@@ -121,6 +121,12 @@ void Reader_GEN8(const ChunkView& body) {
   settings.loaded = header.present;
   settings.gameName = header.gameName;
   settings.usageReport = header.secondGeneration && header.sendUsageReport;
+  std::memcpy(settings.usageValue, header.usageValue, sizeof settings.usageValue);
+  std::memcpy(settings.usageGameGuid, header.usageGameGuid, sizeof settings.usageGameGuid);
+  settings.gameVersion[0] = header.majorVersion;
+  settings.gameVersion[1] = header.minorVersion;
+  settings.gameVersion[2] = header.releaseVersion;
+  settings.gameVersion[3] = header.buildVersion;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
   if (header.objectScript) JS_Runtime_Init();
 }

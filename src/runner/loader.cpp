@@ -180,6 +180,7 @@ void FillGameSettings(const GameHeader& header) {
   settings.parameters = Runner_Parameters();
   settings.launchArguments = options.launchArguments;
   settings.noDirectInput = options.noDirectInput;
+  settings.noAudio = options.noAudio;
 }
 
 }  // namespace

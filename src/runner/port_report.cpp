@@ -113,7 +113,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(HIGHSCORE_TEXT_PORTS, "highscore", HighScore_TextHooks()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_OVERLAY_PORTS, "overlay", DebugOverlay_Sources()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));
   Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
   // The runner's own: the loader and the frame.
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));

@@ -289,26 +289,6 @@ void BindDialogs() {
 }
 
 // ---------------------------------------------------------------------------
-// The usage report: what the header says of the game, the window and the
-// audio device; sent with a GET whose response is dropped
-// ---------------------------------------------------------------------------
-
-void FillUsageReport(UsageReportFacts* facts) {
-  const GameHeader& header = Runner_Config().header;
-  std::memcpy(facts->usageValue, header.usageValue, 16);
-  std::memcpy(facts->gameGuid, header.usageGameGuid, 16);
-  facts->gameName = header.gameName;
-  facts->version[0] = header.majorVersion;
-  facts->version[1] = header.minorVersion;
-  facts->version[2] = header.releaseVersion;
-  facts->version[3] = header.buildVersion;
-  facts->windowWidth = GR_Display().width;
-  facts->windowHeight = GR_Display().height;
-  const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
-  facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
-}
-
-// ---------------------------------------------------------------------------
 // The profiler: names of builtins and scripts for its report, the save area
 // for a bare "-profiledump" name, the call bridges' markers; started once the
 // save area is known
@@ -329,8 +309,6 @@ void StartProfiler() {
 // once in the process's life.
 void BindUsageReport() {
   Frame_Services().usageReport = Runner_UsagePing;
-  UsageReportSources& sources = UsageReport_Sources();
-  sources.fill = FillUsageReport;
 }
 
 // ---------------------------------------------------------------------------
