@@ -41,6 +41,9 @@ DebuggerServices& Debugger_Services();
 
 // Start-up: opens the debugger's server when the options ask for it.
 void Debug_Init(const DebuggerOptions& options);
+// Binds what the areas below ask of the debugger (scripts held at start, code
+// errors, modal dialogs).
+void Debug_BindServices();
 // Once per frame: serves the link (the breakpoints are out of the code
 // meanwhile), samples the frame time, and ends the server after "quit".
 void Debug_Update();

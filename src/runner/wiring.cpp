@@ -12,7 +12,6 @@
 #include "core/builtins.h"
 #include "core/call_profile.h"
 #include "core/code.h"
-#include "core/console.h"
 #include "core/constants.h"
 #include "core/dll_functions.h"
 #include "core/error.h"
@@ -20,24 +19,18 @@
 #include "core/object_gc.h"
 #include "core/script.h"
 #include "core/variables.h"
-#include "data/atomic_file.h"
 #include "data/buffer_table.h"
-#include "data/save_path.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "ds/ds.h"
-#include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/gui.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
-#include "platform/env.h"
-#include "platform/frame_timer.h"
 #include "objscript/objscript.h"
 #include "particles/particles.h"
 #include "platform/process.h"
@@ -52,6 +45,7 @@
 #include "runner/overlay_sources.h"
 #include "runner/platform_constants.h"
 #include "runner/runner_state.h"
+#include "runner/save_places.h"
 #include "runner/startup.h"
 #include "runner/view_mouse.h"
 #include "scene/scene.h"
@@ -77,11 +71,8 @@
 #include "world/layers.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
-#include "world/path.h"
 #include "world/physics_hooks.h"
-#include "world/physics_variables.h"
 #include "world/resource_names.h"
-#include "world/room.h"
 #include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_gc.h"
@@ -116,19 +107,8 @@ void BindErrors() {
 // resource kind whose area has a table (scripts are found from the start).
 void BindResourceNames() {
   World_RegisterResourceNames();
-  ConstantSources& constants = Code_Constant_Sources();
-  constants.sprite = Sprite_Find;
-  constants.path = Path_Find;
-  constants.timeLine = TimeLine_Find;
-  constants.platformConstants = Platform_AddConstants;
+  Code_Constant_Sources().platformConstants = Platform_AddConstants;
 }
-
-// ---------------------------------------------------------------------------
-// Object-script runtime: the services the core asks of it, its start-up
-// from the header and its "resource" object after the chunks
-// ---------------------------------------------------------------------------
-
-void BindObjectScript() { JS_BindServices(); }
 
 void BindCore() {
   BindErrors();
@@ -138,7 +118,7 @@ void BindCore() {
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
   Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
-  BindObjectScript();
+  JS_BindServices();  // what the core asks of the object-script runtime
 }
 
 // ---------------------------------------------------------------------------
@@ -163,31 +143,6 @@ void BindAsync() {
     Runner_ReleaseGameData();
     Gamepad_PostDiscoveredEvents();
   };
-}
-
-// ---------------------------------------------------------------------------
-// Files
-// ---------------------------------------------------------------------------
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-// The two places every file name of game code maps into: the game's folder
-// and the per-game save area, named after the game.
-void SetSavePlaces() {
-  SavePathPlaces& places = LoadSave_Places();
-  places.gameDirectory = WithoutTrailingSlash(Runner_GetGameDirectory());
-  places.saveArea = LoadSave_SaveAreaFor(Runner_Config().header.gameName.c_str());
-  places.workingDirectory = WithoutTrailingSlash(Global_State().workingDirectory);
-  Global_State().saveArea = places.saveArea;
-  DebugConsole()->Output("SavePrePend = %s/\n", places.saveArea.c_str());
-  // A run killed while it saved leaves its temporary files behind.
-  if (!places.saveArea.empty()) {
-    if (const size_t stale = AtomicFile_RemoveStale(places.saveArea))
-      DebugConsole()->Output("Removed %zu temporary files of unfinished saves\n", stale);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -397,11 +352,13 @@ void BindInterpreter() {
 }
 
 // ---------------------------------------------------------------------------
-// Networking: the poll after the begin-step events, the socket dump of
-// "-networkdebug", every socket closed at shut-down
+// Networking: the poll after the begin-step events (the store's callbacks
+// right after it), the socket dump of "-networkdebug", every socket closed
+// at shut-down
 // ---------------------------------------------------------------------------
 void BindNetworking() {
   Frame_Services().networkPoll = Network_Poll;
+  Frame_Services().steamCallbacks = Steam_Update;
   Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
@@ -426,47 +383,14 @@ void BindDebugger() {
   // The display flag is the frame loop's pacing: a debugger that clears it
   // has the game run as fast as it can (while it profiles, say).
   services.setDisplayFlag = Runner_SetFramePacing;
-  Script_PrepareHooks().holdForDebugger = Debug_HoldAtStart;
+  Debug_BindServices();  // what the areas below it ask of the debugger
   // Game-flow tags, unless the header suppresses them.
   Command_Services().debugTag = [](int32_t kind, const char* text) {
     if (Runner_Config().header.tagSuppression == 0) Debug_AddTag(kind, text);
   };
-  Error_Names().debuggerTakes = [](const char* report) {
-    if (!Debug_IsConnected()) return false;
-    Debug_SetLastError(report);
-    Debug_WaitWhilePaused();
-    return true;
-  };
-  Dialog_Services().debuggerConnected = Debug_IsConnected;
-  Dialog_Services().startDebuggerPoll = Debug_StartPollThread;
-  Dialog_Services().stopDebuggerPoll = Debug_StopPollThread;
   Frame_Services().debuggerUpdate = Debug_Update;
   Frame_Services().debuggerHolds = Debug_HoldsGame;
-  const RunnerOptions& options = Runner_Options();
-  DebuggerOptions debugger;
-  debugger.enabled = options.debuggerPort >= 0;
-  debugger.port = options.debuggerPort;
-  if (!options.debuggerAddress.empty()) debugger.address = options.debuggerAddress;
-  debugger.token = options.debuggerToken;
-  debugger.waitAtStart = options.debuggerWait;
-  if (debugger.token.empty()) {
-    debugger.token = Platform_GetEnv("VESK_DEBUGGER_TOKEN").value_or("");
-  }
-  Debug_Init(debugger);
-}
-
-// ---------------------------------------------------------------------------
-// Physics: rooms' worlds, instances' bodies, the motion pass's step, the
-// physics instance variables
-// ---------------------------------------------------------------------------
-void BindPhysics() { Physics_BindServices(); }
-
-// ---------------------------------------------------------------------------
-// Steam: started from the header's app id during the builtin registration,
-// its callbacks after the network poll, stopped after the platform services
-// ---------------------------------------------------------------------------
-void BindSteam() {
-  Frame_Services().steamCallbacks = Steam_Update;
+  Debug_Init(Runner_DebuggerOptions());
 }
 
 // ---------------------------------------------------------------------------
@@ -550,9 +474,8 @@ void Runner_BindServices() {
   BindNetworking();
   BindInterpreter();
   BindDebugger();
-  BindPhysics();
+  Physics_BindServices();  // rooms' worlds, bodies, the motion pass's step, the physics variables
   BindPlatformServices();
-  BindSteam();
   BindParticles();
   BindDialogs();
   Runner_BindOverlaySources();
@@ -566,7 +489,7 @@ void Runner_BindServices() {
 void Runner_BindGameServices() {
   ObjectScript_SetEnabled(Runner_Config().header.objectScript);
   DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
-  SetSavePlaces();
+  Runner_SetSavePlaces();
   Platform_LoadAchievementCache();
   HighScore_Load();
   StartProfiler();
