@@ -61,7 +61,6 @@ struct HookCheck {
 
 const HookCheck kHooks[] = {
     {"code", "interpreter", Code_InterpreterInstalled},
-    {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     // The window's own hooks (the platform layer sits below the port lists).
     {"window", "hooks", [] { return Window_Hooks() != nullptr; }},
     {"window", "input", [] { return Window_Input() != nullptr; }},
@@ -92,6 +91,7 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
   Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));
   Append(ports, VESK_PORTS_STATUS(COMMAND_PORTS, "commands", Command_Services()));
+  Append(ports, VESK_PORTS_STATUS(MOTION_GRID_PORTS, "motionGrid", MPGrid_Services()));
   Append(ports, VESK_PORTS_STATUS(LAYER_PARTICLE_PORTS, "layers", Layer_ParticleHooks()));
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
   Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));

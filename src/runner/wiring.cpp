@@ -272,7 +272,7 @@ void BindUsageReport() {
 
 void BindGraphics() {
   Graphics_WorldSource().imageIndex = [](CInstance* self) { return self->image_index; };
-  MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
+  MPGrid_Services().drawRectangle = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
 }
