@@ -356,9 +356,8 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
 // ---------------------------------------------------------------------------
 // Code entries
 
-ZRObjectBase* VM_NewRunLocals(CCode* code) {
-  const int32_t count = std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
-  return count > 0 ? Locals_Create(count) : nullptr;
+int32_t VM_RunLocalCount(const CCode* code) {
+  return std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
 }
 
 VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {

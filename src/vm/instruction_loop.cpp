@@ -61,10 +61,8 @@ inline bool RealPair(const uint8_t* sp, const uint8_t* limit, double* r, double*
 // The local slot a variable reference names, null when the frame's locals
 // have no such slot.
 inline RValue* LocalOf(const VMExecFrame* frame, uint32_t reference) {
-  const ZRObjectBase* locals = frame->locals;
   const uint32_t slot = (reference & VARREF_ID_MASK) - uint32_t(VARIABLE_ID_BASE);
-  if (locals == nullptr || locals->slots == nullptr || slot >= uint32_t(locals->slotCount)) return nullptr;
-  return &locals->slots[slot];
+  return slot < uint32_t(frame->localCount) ? &frame->localSlots[slot] : nullptr;
 }
 
 // The local that the operand at `operand` names when it holds a real.
@@ -505,10 +503,10 @@ dispatch:
       const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
       CCode* code = script != nullptr ? script->code : nullptr;
       if (code != nullptr && code->buffer != nullptr && code->buffer->prepared && code->buffer->fault == nullptr &&
-          sp + 16 * argc <= limit && sp >= floor && !frame->traceCalls) {
+          sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
         pc += 8;
         VM_SYNC_OUT();
-        sp = VM_PushCall(frame, code, argc, sp, VM_NewLocals(code));
+        sp = VM_PushCall(frame, code, argc, sp);
         VM_SYNC_IN();
         VM_NEXT();
       }

@@ -1,11 +1,13 @@
 // Loops, script calls and returns, builtin calls, the checks that keep
 // malformed bytecode from running, the debug tables, breakpoints, stepping
 // and the disassembler.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/builtin_result.h"
 #include "core/call_stack.h"
+#include "core/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"
 #include "vm/interp.h"
@@ -125,6 +127,64 @@ TEST_F(Control, DeepRecursionGrowsTheStackAndKeepsArguments) {
   TestCode caller("push.d 3000\nconv.d.v\ncall.i depth argc=1\nret.v\n", {}, {{"depth", 0}});
   EXPECT_EQ(caller.Run().real, 3000);
   EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+// The levels' local i, innermost first, as the debugger's views read them
+// from the deepest call (-1 for a level with no i set).
+std::vector<double> g_levels;
+
+double LocalI(ZRObjectBase* locals) {
+  const bool set = locals != nullptr && locals->slotCount > 0 && locals->slots[0].Kind() != VALUE_UNSET;
+  return set ? RValue_ToReal(&locals->slots[0]) : -1;
+}
+
+void F_TestLocalsAtLevels(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  VMExecFrame* frame = VM_RunningFrame();
+  g_levels = {LocalI(VM_FrameLocals(frame))};
+  DebugWriter out;
+  VM_WriteCallStack(out, frame, true, [](DebugWriter&, ZRObjectBase* locals, bool) { g_levels.push_back(LocalI(locals)); });
+  ResultReal(result, 0);
+}
+
+TEST_F(Control, EachCallHasItsOwnLocalsThroughRecursionAndStackMoves) {
+  // sum(n): i = n; s = "kept"; n <= 0 ? probe() : sum(n - 1) + i. The
+  // caller's i must still be its own after every nested call came and went,
+  // also once the stack has moved to larger blocks; the string each level
+  // keeps is released with its level.
+  if (Builtin_Find("test_locals_at_levels") < 0) Builtin_Register("test_locals_at_levels", F_TestLocalsAtLevels, 0);
+  TestCode sum(R"(
+      push.v -13.a0
+      pop.v.v local.i
+      push.s "kept"
+      pop.v.s local.sum
+      push.v local.i
+      push.d 0
+      set.d.v cmp=le
+      bf more
+      call.i test_locals_at_levels argc=0
+      ret.v
+    more:
+      push.v local.i
+      push.d 1
+      sub.d.v
+      call.i sum argc=1
+      push.v local.i
+      add.v.v
+      ret.v
+  )", kVars, {{"sum", 0}}, "gml_Script_sum");
+  InstallScripts({{"sum", sum.Release()}});
+  const std::pair<int, double> cases[] = {{4, 10}, {3000, 4501500}};
+  for (const auto& [n, expected] : cases) {
+    RValue argument = RValue_MakeReal(n);
+    TestCode caller("push.v -13.a0\ncall.i sum argc=1\nret.v\n", kVars, {{"sum", 0}});
+    EXPECT_EQ(caller.Run(1, &argument).real, expected) << n;
+    EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+    // The deepest level, then its callers up to the caller's code (no i);
+    // the view stops at 100 nested levels.
+    ASSERT_EQ(g_levels.size(), size_t(std::min(n + 2, 101))) << n;
+    for (size_t level = 0; level < g_levels.size(); ++level)
+      EXPECT_EQ(g_levels[level], int(level) <= n ? double(level) : -1) << n << " level " << level;
+  }
 }
 
 TEST_F(Control, EndlessRecursionEndsWithAnError) {
