@@ -65,6 +65,21 @@ inline RValue* LocalOf(const VMExecFrame* frame, uint32_t reference) {
   return slot < uint32_t(frame->localCount) ? &frame->localSlots[slot] : nullptr;
 }
 
+// The argument of the running script that a reference of the argument
+// scope names, null when there is none.
+inline const RValue* ArgumentOf(uint32_t reference) {
+  const uint32_t id = reference & VARREF_ID_MASK;
+  return int32_t(id) < VM_ArgCount && VM_Args != nullptr ? &VM_Args[id] : nullptr;
+}
+
+// The argument that argument0 .. argument15 read by name (a builtin read, or
+// a read on self, which needs a self) names, null when there is none.
+inline const RValue* NamedArgumentOf(uint32_t word, uint32_t reference, const VMExecFrame* frame) {
+  const int32_t n = int32_t(reference & VARREF_ID_MASK) - VM_NamedArgumentBase;
+  const bool reachable = Word_Handler(word) == H_PUSH_BUILTIN || frame->self != nullptr;
+  return uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && reachable ? &VM_Args[n] : nullptr;
+}
+
 // The local that the operand at `operand` names when it holds a real.
 inline const RValue* RealLocal(const VMExecFrame* frame, const uint8_t* operand) {
   const RValue* local = LocalOf(frame, Slot_Read<uint32_t>(operand));
@@ -150,7 +165,9 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_SYNC_THREADED() \
   if (!kDebug) threaded = ThreadedCode(frame->buffer, kHandlers)
 #else
-#define VM_OP(name) case name
+#define VM_OP(name) \
+  case name:        \
+  L_##name
 #define VM_JUMP() goto dispatch
 #define VM_JUMP_FAST()    \
   do {                    \
@@ -285,8 +302,7 @@ dispatch:
       // An argument of the running script, the commonest read. (The stack
       // grows first: the arguments may move with it.)
       VM_RESERVE();
-      const uint32_t id = Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK;
-      const RValue* arg = int32_t(id) < VM_ArgCount && VM_Args != nullptr ? &VM_Args[id] : nullptr;
+      const RValue* arg = ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4));
       if (arg != nullptr && arg->Kind() != VALUE_UNSET) {
         sp -= 16;
         // A real is its bytes; the rest hold references to count.
@@ -303,16 +319,14 @@ dispatch:
       // argument0 .. argument15 read by name. A real argument is its bytes;
       // the rest, and a read on self without a self, go the general way.
       VM_RESERVE();
-      const bool builtin = Word_Handler(word) == H_PUSH_BUILTIN;
-      const int32_t n = int32_t(Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK) - VM_NamedArgumentBase;
-      if (uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && VM_Args[n].kind == VALUE_REAL &&
-          (builtin || frame->self != nullptr)) {
+      const RValue* arg = NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame);
+      if (arg != nullptr && arg->kind == VALUE_REAL) {
         sp -= 16;
-        std::memcpy(sp, static_cast<const void*>(&VM_Args[n]), sizeof(RValue));
+        std::memcpy(sp, static_cast<const void*>(arg), sizeof(RValue));
         pc += 8;
         VM_NEXT();
       }
-      if (builtin) VM_OUTSIDE(VM_PushBuiltin);
+      if (Word_Handler(word) == H_PUSH_BUILTIN) VM_OUTSIDE(VM_PushBuiltin);
       VM_OUTSIDE(VM_Push);
     }
     VM_OP(D_PUSH_LOCAL_VALUE) :  // push.v of a local, and push.l
@@ -414,7 +428,55 @@ dispatch:
     VM_SET_FORM(D_SET_VD, VT_VAR, VT_DOUBLE)
     VM_SET_FORM(D_SET_VV, VT_VAR, VT_VAR)
 #undef VM_SET_FORM
+
+  // A read of a real, push.d and a real operation on the two, as one step
+  // (words 0, 2 and 5 of the shape; the decoder found it). A read of
+  // anything else runs the read on its own, and the words after it as they
+  // come.
+#define VM_CONSTANT_FORM(name, readOp, readExpression)                                              \
+  VM_OP(name) : {                                                                                   \
+    VM_RESERVE();                                                                                   \
+    const RValue* read = (readExpression);                                                          \
+    if (read == nullptr || read->kind != VALUE_REAL) goto L_##readOp;                               \
+    const double l = read->real, r = Slot_Read<double>(bytes + cur + 12);                           \
+    const uint32_t operation = Slot_Read<uint32_t>(bytes + cur + 20);                               \
+    const uint32_t h = Word_Handler(operation);                                                     \
+    pc = cur + 24;                                                                                  \
+    if (h == H_SET) {                                                                               \
+      const bool holds = VM_CompareDifference(Word_SubOperation(operation) & 0xF, l - r, epsilon);  \
+      if (!kDebug) VM_BRANCH_ON(holds);                                                             \
+      sp -= 8;                                                                                      \
+      Slot_Write<int64_t>(sp, holds);                                                               \
+      VM_NEXT();                                                                                    \
+    }                                                                                               \
+    sp -= 16;                                                                                       \
+    *Slot_Value(sp) = RValue_MakeReal(h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);             \
+    VM_NEXT();                                                                                      \
+  }
+    VM_CONSTANT_FORM(D_ARG_CONST_OP, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
+    VM_CONSTANT_FORM(D_ARG_NAMED_CONST_OP, D_PUSH_ARG_NAMED,
+                     NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
+    VM_CONSTANT_FORM(D_LOCAL_CONST_OP, D_PUSH_LOCAL_VALUE, LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4)))
+#undef VM_CONSTANT_FORM
 #undef VM_BRANCH_ON
+
+  // An argument that is a real stored into a local that holds nothing to
+  // release (words 0 and 2), as one step; anything else runs the read and
+  // the store one by one.
+#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                          \
+  VM_OP(name) : {                                                                                   \
+    const RValue* read = (readExpression);                                                          \
+    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                   \
+    RValue* local = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) ? LocalOf(frame, store) : nullptr; \
+    if (read == nullptr || read->kind != VALUE_REAL || local == nullptr || local->HoldsReference()) goto L_##readOp; \
+    std::memcpy(static_cast<void*>(local), read, sizeof(RValue));                                   \
+    pc = cur + 16;                                                                                  \
+    VM_NEXT();                                                                                      \
+  }
+    VM_ARGUMENT_TO_LOCAL(D_ARG_TO_LOCAL, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
+    VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED,
+                         NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
+#undef VM_ARGUMENT_TO_LOCAL
     VM_OP(D_ARITH) : {
       if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
         VM_NEED(16);

@@ -44,7 +44,11 @@ struct DebugEntry {
   X(D_CONV_INT_TO_VALUE)   /* conv.i.v */                                                            \
   X(D_CALL_BUILTIN)        /* call.i of a builtin */                                                 \
   X(D_CALL_SCRIPT)         /* call.i of a script */                                                  \
-  X(D_RET_VALUE)           /* ret.v */
+  X(D_RET_VALUE)           /* ret.v */                                                               \
+  /* A read as above, push.d and a real add, sub, mul or set of the two, run as one */               \
+  X(D_ARG_CONST_OP) X(D_ARG_NAMED_CONST_OP) X(D_LOCAL_CONST_OP)                                     \
+  /* An argument read as above, then pop.v.v into a local (var n = argument0), run as one */         \
+  X(D_ARG_TO_LOCAL) X(D_ARG_NAMED_TO_LOCAL)
 
 enum DecodedOp : uint8_t {
 #define VM_ENUM_OP(name) name,
@@ -56,6 +60,11 @@ enum DecodedOp : uint8_t {
 // The decoded form of the instruction `word` with its operand (which must
 // lie inside the code when the word has one).
 DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
+// Runs common runs of instructions as one step where the decoded `ops` of
+// `code` show them: a read of a variable, a push of a double constant and a
+// real operation on the two (n - 1, i < 10); an argument stored into a local
+// (var n = argument0). Each word keeps its own form for a jump to it.
+void VM_FuseForms(const uint8_t* code, int32_t size, uint8_t* ops);
 // The argument number that builtin variable `id` names (argument0 ..
 // argument15), or -1.
 int32_t VM_NamedArgument(int32_t id);

@@ -187,6 +187,63 @@ TEST_F(Control, EachCallHasItsOwnLocalsThroughRecursionAndStackMoves) {
   }
 }
 
+// Runs of instructions that the loop takes as one step (a read, a double
+// constant and an operation; an argument stored into a local) give what the
+// instructions give one by one, which is how the debugger's loop runs them:
+// also for values other than reals, for a local that holds a string, and for
+// a jump into the middle of such a run.
+TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
+  struct Case {
+    const char* label;
+    const char* code;
+    RValue argument;
+    double expected;
+  };
+  const char* kSubtract = "push.v -13.a0\npush.d 1\nsub.d.v\nret.v\n";
+  const char* kCompare = "push.v -13.a0\npush.d 2\nset.d.v cmp=lt\nbf big\npush.d 1\nconv.d.v\nret.v\n"
+                         "big:\npush.d 2\nconv.d.v\nret.v\n";
+  const char* kIntoTheMiddle = R"(
+      push.v -13.a0
+      push.d 0
+      set.d.v cmp=eq
+      bt skip
+      push.v -13.a0
+    middle:
+      push.d 3
+      sub.d.v
+      ret.v
+    skip:
+      push.d 100
+      conv.d.v
+      b middle
+  )";
+  const char* kLocal = "push.v -13.a0\npop.v.v local.i\npush.v local.i\npush.d 2\nmul.d.v\nret.v\n";
+  const char* kOverAString = "push.s \"old\"\npop.v.s local.i\npush.v -13.a0\npop.v.v local.i\npush.v local.i\nret.v\n";
+  const Case cases[] = {
+      {"a real less one", kSubtract, RValue_MakeReal(5), 4},
+      {"a bool less one", kSubtract, RValue_MakeBool(true), 0},
+      {"a compare that holds", kCompare, RValue_MakeReal(1), 1},
+      {"a compare that fails", kCompare, RValue_MakeReal(2), 2},
+      {"a bool compared", kCompare, RValue_MakeBool(true), 1},
+      {"the whole run", kIntoTheMiddle, RValue_MakeReal(5), 2},
+      {"a jump into its middle", kIntoTheMiddle, RValue_MakeReal(0), 97},
+      {"through a local", kLocal, RValue_MakeReal(4), 8},
+      {"a bool through a local", kLocal, RValue_MakeBool(true), 2},
+      {"into a local holding a string", kOverAString, RValue_MakeReal(7), 7},
+  };
+  for (const Case& c : cases) {
+    TestCode code(c.code, kVars);
+    for (const bool oneByOne : {false, true}) {
+      if (oneByOne) VM_DebuggerHooks().connected = [] { return true; };
+      RValue argument = c.argument;
+      RValue result = code.Run(1, &argument);
+      VM_DebuggerHooks() = VMDebuggerHooks{};
+      EXPECT_EQ(RValue_ToReal(&result), c.expected) << c.label << (oneByOne ? ", one by one" : "");
+      EXPECT_FALSE(VM_ErrorOccurred()) << c.label << ": " << LastError();
+    }
+  }
+}
+
 TEST_F(Control, EndlessRecursionEndsWithAnError) {
   TestCode forever("call.i forever argc=0\nret.v\n", {}, {{"forever", 0}}, "gml_Script_forever");
   InstallScripts({{"forever", forever.Release()}});
