@@ -154,7 +154,7 @@ void CallEntryOnHeap(const BuiltinFunctionEntry* entry, CInstance* self, CInstan
 RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
                             RValue** args) {
   RValue_FreeToUndefined(&result);
-  if (index < 0 || index >= g_count) return result;
+  if (uint32_t(index) >= uint32_t(g_count)) return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &g_table[index];
   if (CallProfile_Sampling() || argc > kInlineArgs) [[unlikely]]
     return CallEntryRare(entry, index, self, other, result, argc, args);
