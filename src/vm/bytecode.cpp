@@ -355,12 +355,16 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
 }
 
 void VM_FuseForms(const uint8_t* code, int32_t size, uint8_t* ops) {
-  for (int32_t at = 0; at + 16 <= size; at += Word_Length(Slot_Read<uint32_t>(code + at))) {
+  for (int32_t at = 0; at + 12 <= size; at += Word_Length(Slot_Read<uint32_t>(code + at))) {
     uint8_t& first = ops[at / 4];
     if (first != D_PUSH_ARG && first != D_PUSH_ARG_NAMED && first != D_PUSH_LOCAL_VALUE) continue;
     // The read takes 8 bytes: the next instruction is word 2.
     if (ops[at / 4 + 2] == D_POP_LOCAL_FAST && first != D_PUSH_LOCAL_VALUE) {
       first = first == D_PUSH_ARG ? D_ARG_TO_LOCAL : D_ARG_NAMED_TO_LOCAL;
+      continue;
+    }
+    if (ops[at / 4 + 2] == D_RET_VALUE) {
+      first = first == D_PUSH_ARG ? D_ARG_RET : first == D_PUSH_ARG_NAMED ? D_ARG_NAMED_RET : D_LOCAL_RET;
       continue;
     }
     // push.d takes 12 bytes: the operation is word 5.

@@ -477,6 +477,27 @@ dispatch:
     VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED,
                          NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
 #undef VM_ARGUMENT_TO_LOCAL
+
+  // A real read and returned from a nested call (words 0 and 2), as one
+  // step: the value goes straight to the caller's top. Anything else, and a
+  // return that ends the run, runs the read and the return one by one.
+#define VM_READ_RETURNED(name, readOp, readExpression)                          \
+  VM_OP(name) : {                                                               \
+    const RValue* read = (readExpression);                                      \
+    if (read == nullptr || read->kind != VALUE_REAL || frame->depth == 0) goto L_##readOp; \
+    RValue value;                                                               \
+    std::memcpy(static_cast<void*>(&value), read, sizeof value);                \
+    pc = cur + 12;                                                              \
+    VM_SYNC_OUT();                                                              \
+    sp = VM_PopCall(sp, frame) - 16;                                            \
+    std::memcpy(sp, static_cast<const void*>(&value), sizeof value);            \
+    VM_SYNC_IN();                                                               \
+    VM_NEXT();                                                                  \
+  }
+    VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
+    VM_READ_RETURNED(D_ARG_NAMED_RET, D_PUSH_ARG_NAMED, NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
+    VM_READ_RETURNED(D_LOCAL_RET, D_PUSH_LOCAL_VALUE, LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4)))
+#undef VM_READ_RETURNED
     VM_OP(D_ARITH) : {
       if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
         VM_NEED(16);

@@ -48,7 +48,9 @@ struct DebugEntry {
   /* A read as above, push.d and a real add, sub, mul or set of the two, run as one */               \
   X(D_ARG_CONST_OP) X(D_ARG_NAMED_CONST_OP) X(D_LOCAL_CONST_OP)                                     \
   /* An argument read as above, then pop.v.v into a local (var n = argument0), run as one */         \
-  X(D_ARG_TO_LOCAL) X(D_ARG_NAMED_TO_LOCAL)
+  X(D_ARG_TO_LOCAL) X(D_ARG_NAMED_TO_LOCAL)                                                          \
+  /* A read as above, then ret.v of it (return n), run as one */                                     \
+  X(D_ARG_RET) X(D_ARG_NAMED_RET) X(D_LOCAL_RET)
 
 enum DecodedOp : uint8_t {
 #define VM_ENUM_OP(name) name,
@@ -63,7 +65,8 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
 // Runs common runs of instructions as one step where the decoded `ops` of
 // `code` show them: a read of a variable, a push of a double constant and a
 // real operation on the two (n - 1, i < 10); an argument stored into a local
-// (var n = argument0). Each word keeps its own form for a jump to it.
+// (var n = argument0); a read returned (return n). Each word keeps its own
+// form for a jump to it.
 void VM_FuseForms(const uint8_t* code, int32_t size, uint8_t* ops);
 // The argument number that builtin variable `id` names (argument0 ..
 // argument15), or -1.

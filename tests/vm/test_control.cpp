@@ -188,10 +188,11 @@ TEST_F(Control, EachCallHasItsOwnLocalsThroughRecursionAndStackMoves) {
 }
 
 // Runs of instructions that the loop takes as one step (a read, a double
-// constant and an operation; an argument stored into a local) give what the
-// instructions give one by one, which is how the debugger's loop runs them:
-// also for values other than reals, for a local that holds a string, and for
-// a jump into the middle of such a run.
+// constant and an operation; an argument stored into a local; a read
+// returned) give what the instructions give one by one, which is how the
+// debugger's loop runs them: also for values other than reals, for a local
+// that holds a string, for a return that ends the run, and for a jump into
+// the middle of such a run.
 TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
   struct Case {
     const char* label;
@@ -219,6 +220,13 @@ TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
   )";
   const char* kLocal = "push.v -13.a0\npop.v.v local.i\npush.v local.i\npush.d 2\nmul.d.v\nret.v\n";
   const char* kOverAString = "push.s \"old\"\npop.v.s local.i\npush.v -13.a0\npop.v.v local.i\npush.v local.i\nret.v\n";
+  const char* kReturned = "push.v -13.a0\nret.v\n";
+  const char* kCallReturned = "push.v -13.a0\ncall.i same argc=1\nret.v\n";
+  const char* kCallReturnedLocal = "push.v -13.a0\ncall.i kept argc=1\nret.v\n";
+  TestCode same(kReturned, kVars, {}, "gml_Script_same");
+  TestCode kept("push.v -13.a0\npop.v.v local.i\npush.v local.i\nret.v\n", kVars, {}, "gml_Script_kept");
+  InstallScripts({{"same", same.Release()}, {"kept", kept.Release()}});
+  const std::map<std::string, int32_t> scripts = {{"same", 0}, {"kept", 1}};
   const Case cases[] = {
       {"a real less one", kSubtract, RValue_MakeReal(5), 4},
       {"a bool less one", kSubtract, RValue_MakeBool(true), 0},
@@ -230,9 +238,13 @@ TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
       {"through a local", kLocal, RValue_MakeReal(4), 8},
       {"a bool through a local", kLocal, RValue_MakeBool(true), 2},
       {"into a local holding a string", kOverAString, RValue_MakeReal(7), 7},
+      {"returned at the end of the run", kReturned, RValue_MakeReal(6), 6},
+      {"returned from a call", kCallReturned, RValue_MakeReal(3), 3},
+      {"a bool returned from a call", kCallReturned, RValue_MakeBool(true), 1},
+      {"a local returned from a call", kCallReturnedLocal, RValue_MakeReal(9), 9},
   };
   for (const Case& c : cases) {
-    TestCode code(c.code, kVars);
+    TestCode code(c.code, kVars, scripts);
     for (const bool oneByOne : {false, true}) {
       if (oneByOne) VM_DebuggerHooks().connected = [] { return true; };
       RValue argument = c.argument;
