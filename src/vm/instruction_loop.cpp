@@ -159,16 +159,21 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   case name:        \
   L_##name
 #define VM_JUMP() goto* kHandlers[op]
+// Runs the word as the decoded form `name` instead of its own.
+#define VM_RUN_AS(name) goto L_##name
   // Without the debugger each word's handler address is at hand.
   const void* const* threaded = kDebug ? nullptr : ThreadedCode(frame->buffer, kHandlers);
 #define VM_JUMP_FAST() goto* threaded[pc >> 2]
 #define VM_SYNC_THREADED() \
   if (!kDebug) threaded = ThreadedCode(frame->buffer, kHandlers)
 #else
-#define VM_OP(name) \
-  case name:        \
-  L_##name
+#define VM_OP(name) case name
 #define VM_JUMP() goto dispatch
+#define VM_RUN_AS(name) \
+  do {                  \
+    op = name;          \
+    goto dispatch;      \
+  } while (0)
 #define VM_JUMP_FAST()    \
   do {                    \
     op = ops[pc >> 2];    \
@@ -429,75 +434,81 @@ dispatch:
     VM_SET_FORM(D_SET_VV, VT_VAR, VT_VAR)
 #undef VM_SET_FORM
 
-  // A read of a real, push.d and a real operation on the two, as one step
-  // (words 0, 2 and 5 of the shape; the decoder found it). A read of
-  // anything else runs the read on its own, and the words after it as they
-  // come.
-#define VM_CONSTANT_FORM(name, readOp, readExpression)                                              \
-  VM_OP(name) : {                                                                                   \
-    VM_RESERVE();                                                                                   \
-    const RValue* read = (readExpression);                                                          \
-    if (read == nullptr || read->kind != VALUE_REAL) goto L_##readOp;                               \
-    const double l = read->real, r = Slot_Read<double>(bytes + cur + 12);                           \
-    const uint32_t operation = Slot_Read<uint32_t>(bytes + cur + 20);                               \
-    const uint32_t h = Word_Handler(operation);                                                     \
-    pc = cur + 24;                                                                                  \
-    if (h == H_SET) {                                                                               \
-      const bool holds = VM_CompareDifference(Word_SubOperation(operation) & 0xF, l - r, epsilon);  \
-      if (!kDebug) VM_BRANCH_ON(holds);                                                             \
-      sp -= 8;                                                                                      \
-      Slot_Write<int64_t>(sp, holds);                                                               \
-      VM_NEXT();                                                                                    \
-    }                                                                                               \
-    sp -= 16;                                                                                       \
-    *Slot_Value(sp) = RValue_MakeReal(h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);             \
-    VM_NEXT();                                                                                      \
+  // Joined forms: a read of an argument or a local (the decoder found the
+  // words after it) and what follows it, as one step. A read of anything but
+  // a real runs as the read alone, and the words after it as they come.
+#define VM_READ_ARG ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4))
+#define VM_READ_ARG_NAMED NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame)
+#define VM_READ_LOCAL LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4))
+
+  // The read, push.d and a real operation on the two (words 0, 2 and 5).
+#define VM_CONSTANT_FORM(name, readOp, readExpression)                                             \
+  VM_OP(name) : {                                                                                  \
+    VM_RESERVE();                                                                                  \
+    const RValue* read = (readExpression);                                                         \
+    if (read == nullptr || read->kind != VALUE_REAL) VM_RUN_AS(readOp);                            \
+    const double l = read->real, r = Slot_Read<double>(bytes + cur + 12);                          \
+    const uint32_t operation = Slot_Read<uint32_t>(bytes + cur + 20);                              \
+    const uint32_t h = Word_Handler(operation);                                                    \
+    pc = cur + 24;                                                                                 \
+    if (h == H_SET) {                                                                              \
+      const bool holds = VM_CompareDifference(Word_SubOperation(operation) & 0xF, l - r, epsilon); \
+      if (!kDebug) VM_BRANCH_ON(holds);                                                            \
+      sp -= 8;                                                                                     \
+      Slot_Write<int64_t>(sp, holds);                                                              \
+      VM_NEXT();                                                                                   \
+    }                                                                                              \
+    sp -= 16;                                                                                      \
+    *Slot_Value(sp) = RValue_MakeReal(h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);            \
+    VM_NEXT();                                                                                     \
   }
-    VM_CONSTANT_FORM(D_ARG_CONST_OP, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
-    VM_CONSTANT_FORM(D_ARG_NAMED_CONST_OP, D_PUSH_ARG_NAMED,
-                     NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
-    VM_CONSTANT_FORM(D_LOCAL_CONST_OP, D_PUSH_LOCAL_VALUE, LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4)))
+    VM_CONSTANT_FORM(D_ARG_CONST_OP, D_PUSH_ARG, VM_READ_ARG)
+    VM_CONSTANT_FORM(D_ARG_NAMED_CONST_OP, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
+    VM_CONSTANT_FORM(D_LOCAL_CONST_OP, D_PUSH_LOCAL_VALUE, VM_READ_LOCAL)
 #undef VM_CONSTANT_FORM
 #undef VM_BRANCH_ON
 
-  // An argument that is a real stored into a local that holds nothing to
-  // release (words 0 and 2), as one step; anything else runs the read and
-  // the store one by one.
-#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                          \
-  VM_OP(name) : {                                                                                   \
-    const RValue* read = (readExpression);                                                          \
-    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                   \
-    RValue* local = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) ? LocalOf(frame, store) : nullptr; \
-    if (read == nullptr || read->kind != VALUE_REAL || local == nullptr || local->HoldsReference()) goto L_##readOp; \
-    std::memcpy(static_cast<void*>(local), read, sizeof(RValue));                                   \
-    pc = cur + 16;                                                                                  \
-    VM_NEXT();                                                                                      \
+  // The read of an argument, then pop.v.v into a plain local that holds
+  // nothing to release (words 0 and 2).
+#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                       \
+  VM_OP(name) : {                                                                                \
+    const RValue* read = (readExpression);                                                       \
+    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                \
+    const bool plain = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX);      \
+    RValue* local = plain ? LocalOf(frame, store) : nullptr;                                     \
+    if (read == nullptr || read->kind != VALUE_REAL || local == nullptr || local->HoldsReference()) \
+      VM_RUN_AS(readOp);                                                                         \
+    std::memcpy(static_cast<void*>(local), read, sizeof(RValue));                                \
+    pc = cur + 16;                                                                               \
+    VM_NEXT();                                                                                   \
   }
-    VM_ARGUMENT_TO_LOCAL(D_ARG_TO_LOCAL, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
-    VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED,
-                         NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
+    VM_ARGUMENT_TO_LOCAL(D_ARG_TO_LOCAL, D_PUSH_ARG, VM_READ_ARG)
+    VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
 #undef VM_ARGUMENT_TO_LOCAL
 
-  // A real read and returned from a nested call (words 0 and 2), as one
-  // step: the value goes straight to the caller's top. Anything else, and a
-  // return that ends the run, runs the read and the return one by one.
-#define VM_READ_RETURNED(name, readOp, readExpression)                          \
-  VM_OP(name) : {                                                               \
-    const RValue* read = (readExpression);                                      \
-    if (read == nullptr || read->kind != VALUE_REAL || frame->depth == 0) goto L_##readOp; \
-    RValue value;                                                               \
-    std::memcpy(static_cast<void*>(&value), read, sizeof value);                \
-    pc = cur + 12;                                                              \
-    VM_SYNC_OUT();                                                              \
-    sp = VM_PopCall(sp, frame) - 16;                                            \
-    std::memcpy(sp, static_cast<const void*>(&value), sizeof value);            \
-    VM_SYNC_IN();                                                               \
-    VM_NEXT();                                                                  \
+  // The read, then ret.v from a nested call (words 0 and 2): the value goes
+  // straight to the caller's top. A return that ends the run goes the
+  // general way.
+#define VM_READ_RETURNED(name, readOp, readExpression)                                      \
+  VM_OP(name) : {                                                                           \
+    const RValue* read = (readExpression);                                                  \
+    if (read == nullptr || read->kind != VALUE_REAL || frame->depth == 0) VM_RUN_AS(readOp); \
+    RValue value;                                                                           \
+    std::memcpy(static_cast<void*>(&value), read, sizeof value);                            \
+    pc = cur + 12;                                                                          \
+    VM_SYNC_OUT();                                                                          \
+    sp = VM_PopCall(sp, frame) - 16;                                                        \
+    std::memcpy(sp, static_cast<const void*>(&value), sizeof value);                        \
+    VM_SYNC_IN();                                                                           \
+    VM_NEXT();                                                                              \
   }
-    VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4)))
-    VM_READ_RETURNED(D_ARG_NAMED_RET, D_PUSH_ARG_NAMED, NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame))
-    VM_READ_RETURNED(D_LOCAL_RET, D_PUSH_LOCAL_VALUE, LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4)))
+    VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, VM_READ_ARG)
+    VM_READ_RETURNED(D_ARG_NAMED_RET, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
+    VM_READ_RETURNED(D_LOCAL_RET, D_PUSH_LOCAL_VALUE, VM_READ_LOCAL)
 #undef VM_READ_RETURNED
+#undef VM_READ_ARG
+#undef VM_READ_ARG_NAMED
+#undef VM_READ_LOCAL
     VM_OP(D_ARITH) : {
       if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
         VM_NEED(16);
@@ -664,6 +675,7 @@ underflow:
 
 #undef VM_OP
 #undef VM_JUMP
+#undef VM_RUN_AS
 #undef VM_JUMP_FAST
 #undef VM_SYNC_THREADED
 #undef VM_NEXT
