@@ -294,6 +294,12 @@ void BM_InterpreterFibThroughClient(benchmark::State& state) {
   state.counters["busy_threads"] = busy.Count();
   state.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_InterpreterFibThroughClient)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// VESK_BENCH_ROUNDS sets the rounds (5 by default); bench/core_ratios.py
+// runs one at a time between its other pairs.
+int Rounds() {
+  const char* rounds = std::getenv("VESK_BENCH_ROUNDS");
+  return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+}
+BENCHMARK(BM_InterpreterFibThroughClient)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
 
 }  // namespace

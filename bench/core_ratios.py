@@ -2,8 +2,13 @@
 """The core's speed as ratios against reference code measured beside it.
 
 Each pair is one of our benchmarks and its reference: the C heap for the
-pools, std::unordered_map for ds_map with string keys, and Lua 5.4's
-string.pack/unpack (bench/lua/message_pack.lua) for the 40-field message.
+pools, std::unordered_map for ds_map with string keys, Lua 5.4's
+string.pack/unpack (bench/lua/message_pack.lua) for the 40-field message,
+std::stable_sort for the list sort, a call of a C function from Lua (the
+shared anchors' lua/bench.lua cfunc, whose lua/cfn.c is built here) for the
+builtin call, and Lua's fib(30) for the interpreter, both on a code object
+made in the benchmark and through the client on a game file of our writer
+(the benchmarks run Lua beside them; their counters hold both sides).
 Every round runs every pair back to back, ours first then the reference, so a
 ratio compares two runs a moment apart; the rounds follow one another in one
 window. The report gives each pair's best and median ratio (CPU time of ours
@@ -11,6 +16,7 @@ over CPU time of the reference; below 1 means ours is faster) and the load
 average before and after.
 
     python3 bench/core_ratios.py [--bench build/release/bench/vesk_bench]
+                                 [--anchors ../shared/anchors]
                                  [--rounds 5] [--busy 8]
 
 --busy N runs N spinning processes for the whole window, to measure the core
@@ -25,12 +31,15 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_BENCH = os.path.join(HERE, "..", "build", "release", "bench", "vesk_bench")
 LUA_MESSAGE = os.path.join(HERE, "lua", "message_pack.lua")
 
-# (name shown, our benchmark, reference benchmark or "lua:<script>")
+# (name shown, our benchmark, reference): the reference is a benchmark, a Lua
+# script ("lua:<path>"), a case of the anchors' lua/bench.lua ("anchor:<case>"),
+# or two counters of our benchmark's run ("counters:<ours>:<reference>").
 PAIRS = [
     ("pool alloc+free 16 B", "BM_ManagedAllocFree/16", "BM_MallocFree/16"),
     ("pool alloc+free 64 B", "BM_ManagedAllocFree/64", "BM_MallocFree/64"),
@@ -39,6 +48,14 @@ PAIRS = [
     ("burst of 1000, 64 B", "BM_ManagedBurst/64", "BM_MallocBurst/64"),
     ("ds_map string keys, insert+find 10k", "BM_MapInsertFind_CDS/256", "BM_MapInsertFind_Std"),
     ("40-field message write+read", "BM_BufferWriteRead", "lua:" + LUA_MESSAGE),
+    ("list sort", "BM_ListSort_CDS", "BM_ListSort_StdStable"),
+    ("builtin call vs a Lua C function", "BM_BuiltinCallByIndex", "anchor:cfunc"),
+    ("fib(30), code object", "BM_InterpreterFib30/iterations:5", "counters:best_seconds:lua_seconds"),
+    ("fib, client, argument scope", "BM_InterpreterFibThroughClient/0/iterations:1",
+     "counters:ours_best_ms:lua_best_ms"),
+    ("fib, client, argument0", "BM_InterpreterFibThroughClient/1/iterations:1", "counters:ours_best_ms:lua_best_ms"),
+    ("fib, client, local copy", "BM_InterpreterFibThroughClient/2/iterations:1",
+     "counters:ours_best_ms:lua_best_ms"),
 ]
 
 
@@ -46,31 +63,80 @@ def load_average():
     return "%.2f %.2f %.2f" % os.getloadavg()
 
 
-def run_ours(bench, name, min_time):
-    """CPU nanoseconds per iteration of one Google Benchmark case."""
+def run_benchmark(bench, name, min_time):
+    """The JSON record of one Google Benchmark case."""
     pattern = "^" + name + "$"
+    # The client's fib benchmark runs this many rounds of its own per call.
+    env = dict(os.environ, VESK_BENCH_ROUNDS="1")
     out = subprocess.run(
         [bench, "--benchmark_filter=" + pattern, "--benchmark_format=json", "--benchmark_min_time=%g" % min_time],
-        check=True, capture_output=True, text=True).stdout
+        check=True, capture_output=True, text=True, env=env).stdout
     runs = json.loads(out)["benchmarks"]
     if not runs:
         sys.exit("no benchmark matched " + name)
-    run = runs[0]
+    if "error_message" in runs[0]:
+        sys.exit(name + ": " + runs[0]["error_message"])
+    return runs[0]
+
+
+def run_ours(bench, name, min_time):
+    """CPU nanoseconds per iteration of one Google Benchmark case."""
+    run = run_benchmark(bench, name, min_time)
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
     return run["cpu_time"] * scale
 
 
-def run_lua(script):
-    """ns_per_op from a Lua reference script's key=value line."""
-    out = subprocess.run(["lua5.4", script], check=True, capture_output=True, text=True).stdout
+def ns_per_op(command, cwd=None):
+    """ns_per_op from a Lua reference's key=value line."""
+    out = subprocess.run(command, check=True, capture_output=True, text=True, cwd=cwd).stdout
     fields = dict(f.split("=", 1) for f in out.split() if "=" in f)
     return float(fields["ns_per_op"])
 
 
-def measure(bench, target, min_time):
-    if target.startswith("lua:"):
-        return run_lua(target[4:])
-    return run_ours(bench, target, min_time)
+class Anchors:
+    """The shared anchors' lua/bench.lua, its C function built once into a
+    directory of our own (bench.lua loads ./lua54/cfn.so)."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.work = None
+
+    def run(self, case):
+        if self.work is None:
+            self.work = tempfile.mkdtemp(prefix="vesk_anchors_")
+            os.makedirs(os.path.join(self.work, "lua54"))
+            flags = subprocess.run(["pkg-config", "--cflags", "lua5.4"], check=True, capture_output=True,
+                                   text=True).stdout.split()
+            subprocess.run(["gcc", "-O2", "-shared", "-fPIC", *flags, "-o",
+                            os.path.join(self.work, "lua54", "cfn.so"), os.path.join(self.folder, "lua", "cfn.c")],
+                           check=True)
+        return ns_per_op(["lua5.4", os.path.join(self.folder, "lua", "bench.lua"), case], cwd=self.work)
+
+    def close(self):
+        if self.work is not None:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+
+def measure_pair(bench, anchors, ours, reference, min_time):
+    """(ours, reference) for one round of a pair, in the same unit."""
+    if reference.startswith("counters:"):
+        _, mine, theirs = reference.split(":")
+        counters = run_benchmark(bench, ours, min_time)
+        return counters[mine], counters[theirs]
+    a = run_ours(bench, ours, min_time)
+    if reference.startswith("lua:"):
+        return a, ns_per_op(["lua5.4", reference[4:]])
+    if reference.startswith("anchor:"):
+        return a, anchors.run(reference[7:])
+    return a, run_ours(bench, reference, min_time)
+
+
+def default_anchors():
+    for folder in (os.path.join(HERE, "..", "..", "shared", "anchors"),
+                   os.path.join(HERE, "..", "..", "..", "shared", "anchors")):
+        if os.path.exists(os.path.join(folder, "lua", "bench.lua")):
+            return os.path.normpath(folder)
+    return ""
 
 
 def start_busy(count):
@@ -86,6 +152,7 @@ def stop_busy(processes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bench", default=DEFAULT_BENCH, help="the vesk_bench program (release build)")
+    parser.add_argument("--anchors", default=default_anchors(), help="the shared anchors' folder")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--busy", type=int, default=0, help="spinning processes beside the window")
     parser.add_argument("--min-time", type=float, default=0.3, help="seconds per Google Benchmark case")
@@ -96,8 +163,13 @@ def main():
         sys.exit("build the release benchmarks first: cmake --preset release && "
                  "cmake --build --preset release --target vesk_bench")
     pairs = [p for p in PAIRS if args.only in p[0]]
-    if any(ref.startswith("lua:") for _, _, ref in pairs) and shutil.which("lua5.4") is None:
-        sys.exit("the Lua reference needs lua5.4 (scripts/install-deps.sh installs it)")
+    needs_lua = any(ref.startswith(("lua:", "anchor:", "counters:")) for _, _, ref in pairs)
+    if needs_lua and shutil.which("lua5.4") is None:
+        sys.exit("the Lua references need lua5.4 (scripts/install-deps.sh installs it)")
+    if any(ref.startswith("anchor:") for _, _, ref in pairs) and not os.path.exists(
+            os.path.join(args.anchors, "lua", "bench.lua")):
+        sys.exit("the anchors' lua/bench.lua is not in --anchors " + repr(args.anchors))
+    anchors = Anchors(args.anchors)
 
     before = load_average()
     busy = start_busy(args.busy)
@@ -105,13 +177,14 @@ def main():
     try:
         for round_number in range(1, args.rounds + 1):
             for name, ours, reference in pairs:
-                a = measure(args.bench, ours, args.min_time)
-                b = measure(args.bench, reference, args.min_time)
+                a, b = measure_pair(args.bench, anchors, ours, reference, args.min_time)
                 ratios[name].append(a / b)
-                print("round %d  %-38s ours %10.1f ns  reference %10.1f ns  ratio %.2f" %
-                      (round_number, name, a, b, a / b), flush=True)
+                unit = "" if reference.startswith("counters:") else " ns"
+                print("round %d  %-38s ours %10.3f%s  reference %10.3f%s  ratio %.2f" %
+                      (round_number, name, a, unit, b, unit, a / b), flush=True)
     finally:
         stop_busy(busy)
+        anchors.close()
     after = load_average()
 
     print()

@@ -10,8 +10,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the Lua reference beside the message benchmark (bench/core_ratios.py)
-  lua5.4
+  # the Lua references of bench/core_ratios.py (its C function is built
+  # against liblua5.4-dev)
+  lua5.4 liblua5.4-dev
   # window, input, audio output and graphics (SDL2 over OpenGL; Xvfb + Mesa for headless pixels)
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
   # image, font and text formats

@@ -92,46 +92,61 @@ const char* Builtin_RunningName() { return g_running ? g_running->name : ""; }
 
 namespace {
 
-// The bridge's work once the entry is known; inlined into the plain path.
-[[gnu::always_inline]] inline RValue& CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
-                                                RValue& result, int argc, RValue** args) {
-  // Plain 16-byte copies: no reference is taken, the caller's values outlive the call.
-  RValue inlineArgs[kInlineArgs];
-  RValue* array = inlineArgs;
-  if (argc > kInlineArgs) array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
-  // Copied as two 8-byte words, not one 16-byte one: the caller has usually
-  // just stored the payload, and a wider load would wait for that store to
-  // leave the store buffer instead of taking it straight from there.
+// Copies the arguments into `array` as plain 16-byte copies: no reference
+// is taken, the caller's values outlive the call. Copied as two 8-byte
+// words, not one 16-byte one: the caller has usually just stored the
+// payload, and a wider load would wait for that store to leave the store
+// buffer instead of taking it straight from there.
+[[gnu::always_inline]] inline void CopyArguments(RValue* array, int argc, RValue** args) {
   for (int i = 0; i < argc; ++i) {
     const RValue* source = args[i];
     array[i].i64 = source->i64;
     array[i].flags = source->flags;
     array[i].kind = source->kind;
   }
+}
 
-  // The running entry is restored last on every path out, after the heap
-  // array's conditional free. With the restore ahead of that free, GCC 12 at
-  // -O2 sank the restore into the free's branch and dropped it from the
-  // unwinding path whenever the arguments lived on the stack: after a fatal
-  // error had unwound the call, the failed builtin still showed as running.
+// The plain path: up to kInlineArgs arguments, copied onto this stack.
+[[gnu::always_inline]] inline RValue& CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                                RValue& result, int argc, RValue** args) {
+  RValue array[kInlineArgs];
+  CopyArguments(array, argc, args);
   RunningScope running(entry);
-  struct HeapArgs {
-    RValue* array;
-    ~HeapArgs() {
-      if (array) MEM_FREE(array);
-    }
-  } heapArgs{array != inlineArgs ? array : nullptr};
   BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
   entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
   return result;
 }
 
-// The same call between the profiler's markers, kept out of the plain path.
-[[gnu::noinline, gnu::cold]] RValue& CallEntryProfiled(const BuiltinFunctionEntry* entry, int32_t index,
-                                                       CInstance* self, CInstance* other, RValue& result, int argc,
-                                                       RValue** args) {
-  const CallProfileMarker marker(CALL_PROFILE_BUILTIN, index);
-  return CallEntry(entry, self, other, result, argc, args);
+// More arguments than the plain path holds: copied into a heap array.
+void CallEntryOnHeap(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other, RValue& result, int argc,
+                     RValue** args) {
+  RValue* array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
+  CopyArguments(array, argc, args);
+  // The running entry is restored last on every path out, after the heap
+  // array's free: with the restore ahead of a conditional free, GCC 12 at
+  // -O2 sank the restore into the free's branch and dropped it from the
+  // unwinding path, so after a fatal error had unwound the call, the failed
+  // builtin still showed as running.
+  RunningScope running(entry);
+  struct HeapArgs {
+    RValue* array;
+    ~HeapArgs() { MEM_FREE(array); }
+  } heapArgs{array};
+  BuiltinArgScope argumentTexts;
+  entry->fn(result, self, other, argc, array);
+}
+
+// Many arguments, or a call between the profiler's markers: kept out of the
+// plain path.
+[[gnu::noinline, gnu::cold]] RValue& CallEntryRare(const BuiltinFunctionEntry* entry, int32_t index, CInstance* self,
+                                                   CInstance* other, RValue& result, int argc, RValue** args) {
+  CallProfile_Run(CALL_PROFILE_BUILTIN, index, [&] {
+    if (argc > kInlineArgs)
+      CallEntryOnHeap(entry, self, other, result, argc, args);
+    else
+      CallEntry(entry, self, other, result, argc, args);
+  });
+  return result;
 }
 
 }  // namespace
@@ -139,9 +154,9 @@ namespace {
 RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
                             RValue** args) {
   RValue_FreeToUndefined(&result);
-  if (index < 0 || index >= g_count) return result;
+  if (uint32_t(index) >= uint32_t(g_count)) return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &g_table[index];
-  if (CallProfile_Sampling()) [[unlikely]]
-    return CallEntryProfiled(entry, index, self, other, result, argc, args);
+  if (CallProfile_Sampling() || argc > kInlineArgs) [[unlikely]]
+    return CallEntryRare(entry, index, self, other, result, argc, args);
   return CallEntry(entry, self, other, result, argc, args);
 }

@@ -348,17 +348,39 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   const char* fault = nullptr;
   if (!VMBuffer_CheckStack(buffer->code, size, &faultAt, &fault, &buffer->endsWithValue))
     return Fail(buffer, faultAt, fault);
+  VM_FuseForms(buffer->code, size, buffer->ops);
   buffer->runCode = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
   std::memcpy(buffer->runCode, buffer->code, size_t(size) + 4);
   return true;
 }
 
+void VM_FuseForms(const uint8_t* code, int32_t size, uint8_t* ops) {
+  for (int32_t at = 0; at + 12 <= size; at += Word_Length(Slot_Read<uint32_t>(code + at))) {
+    uint8_t& first = ops[at / 4];
+    if (first != D_PUSH_ARG && first != D_PUSH_ARG_NAMED && first != D_PUSH_LOCAL_VALUE) continue;
+    // The read takes 8 bytes: the next instruction is word 2.
+    if (ops[at / 4 + 2] == D_POP_LOCAL_FAST && first != D_PUSH_LOCAL_VALUE) {
+      first = first == D_PUSH_ARG ? D_ARG_TO_LOCAL : D_ARG_NAMED_TO_LOCAL;
+      continue;
+    }
+    if (ops[at / 4 + 2] == D_RET_VALUE) {
+      first = first == D_PUSH_ARG ? D_ARG_RET : first == D_PUSH_ARG_NAMED ? D_ARG_NAMED_RET : D_LOCAL_RET;
+      continue;
+    }
+    // push.d takes 12 bytes: the operation is word 5.
+    if (at + 24 > size || ops[at / 4 + 2] != D_PUSH_8 || Word_Type1(Slot_Read<uint32_t>(code + at + 8)) != VT_DOUBLE)
+      continue;
+    const uint8_t operation = ops[at / 4 + 5];
+    if (operation != D_ADD_DV && operation != D_SUB_DV && operation != D_MUL_DV && operation != D_SET_DV) continue;
+    first = first == D_PUSH_ARG ? D_ARG_CONST_OP : first == D_PUSH_ARG_NAMED ? D_ARG_NAMED_CONST_OP : D_LOCAL_CONST_OP;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Code entries
 
-ZRObjectBase* VM_NewRunLocals(CCode* code) {
-  const int32_t count = std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
-  return count > 0 ? Locals_Create(count) : nullptr;
+int32_t VM_RunLocalCount(const CCode* code) {
+  return std::max(int32_t(code->localsCount), int32_t(std::min<uint32_t>(g_source.localsCount, 0xFFFF)));
 }
 
 VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index) {

@@ -5,6 +5,7 @@
 
 #include "core/code.h"
 #include "core/debug_writer.h"
+#include "core/object_base.h"
 #include "core/script_args.h"
 #include "vm/debugger.h"
 #include "vm/interp.h"
@@ -19,6 +20,21 @@ uint32_t InstanceId(const CInstance* instance) { return instance != nullptr ? ui
 void WriteArguments(DebugWriter& out, const RValue* args, int32_t count) {
   out.U32(uint32_t(count));
   for (int32_t i = 0; i < count; ++i) RValue_WriteDebug(out, &args[i]);
+}
+
+// The debugger reads locals as an object's slots: a frame's slots (on the
+// VM stack, or a borrowed object's) are lent to one view object, valid until
+// the next view is asked for. Null without any.
+ZRObjectBase* LocalsView(RValue* slots, int32_t count) {
+  struct View : ZRObjectBase {
+    View() : ZRObjectBase(0, VALUE_UNSET) {}
+    ~View() override { slots = nullptr; }  // lent, not owned
+  };
+  static thread_local View view;
+  if (slots == nullptr || count <= 0) return nullptr;
+  view.slots = slots;
+  view.slotCount = view.slotCapacity = count;
+  return &view;
 }
 
 }  // namespace
@@ -78,7 +94,7 @@ bool VM_IsInstructionStart(CCode* code, int32_t offset) {
 VMExecFrame* VM_RunningFrame() { return VM_CurrentFrame(); }
 CInstance* VM_FrameSelf(const VMExecFrame* frame) { return frame->self; }
 CInstance* VM_FrameOther(const VMExecFrame* frame) { return frame->other; }
-ZRObjectBase* VM_FrameLocals(const VMExecFrame* frame) { return frame->locals; }
+ZRObjectBase* VM_FrameLocals(const VMExecFrame* frame) { return LocalsView(frame->localSlots, frame->localCount); }
 
 void VM_WriteCallStack(DebugWriter& out, VMExecFrame* frame, bool send, DebugLocalsWriter locals) {
   if (!send) {
@@ -96,7 +112,7 @@ void VM_WriteCallStack(DebugWriter& out, VMExecFrame* frame, bool send, DebugLoc
       out.U32(InstanceId(f->other));
       // The arguments of an outer frame's innermost call lie after its record.
       if (f->callRecord == f->initialRecord) WriteArguments(out, f->args, f->argCount); else out.U32(0);
-      locals(out, f->locals, true);
+      locals(out, LocalsView(f->localSlots, f->localCount), true);
       ++levels;
     }
     uint8_t* end = f->stackBlock + f->stackSize;
@@ -107,10 +123,16 @@ void VM_WriteCallStack(DebugWriter& out, VMExecFrame* frame, bool send, DebugLoc
       out.U32(InstanceId(record->callerSelf));
       out.U32(InstanceId(record->callerOther));
       WriteArguments(out, reinterpret_cast<const RValue*>(end - record->callerArgsFromTop), record->callerArgCount);
-      locals(out, record->callerLocals, true);
+      auto* caller = record->callerRecordFromTop >= 0
+                         ? reinterpret_cast<VMCallRecord*>(end - record->callerRecordFromTop)
+                         : nullptr;
+      RValue* callerLocals = caller != nullptr
+                                 ? VM_LocalsAfter(caller, record->callerStackLocals, record->callerLocalSlots)
+                                 : record->callerLocalSlots;
+      locals(out, LocalsView(callerLocals, record->callerLocalCount), true);
       ++levels;
-      if (record->callerRecordFromTop < 0) break;
-      record = reinterpret_cast<const VMCallRecord*>(end - record->callerRecordFromTop);
+      if (caller == nullptr) break;
+      record = caller;
     }
   }
   out.EndCount(countAt, levels);

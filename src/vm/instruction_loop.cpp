@@ -61,10 +61,23 @@ inline bool RealPair(const uint8_t* sp, const uint8_t* limit, double* r, double*
 // The local slot a variable reference names, null when the frame's locals
 // have no such slot.
 inline RValue* LocalOf(const VMExecFrame* frame, uint32_t reference) {
-  const ZRObjectBase* locals = frame->locals;
   const uint32_t slot = (reference & VARREF_ID_MASK) - uint32_t(VARIABLE_ID_BASE);
-  if (locals == nullptr || locals->slots == nullptr || slot >= uint32_t(locals->slotCount)) return nullptr;
-  return &locals->slots[slot];
+  return slot < uint32_t(frame->localCount) ? &frame->localSlots[slot] : nullptr;
+}
+
+// The argument of the running script that a reference of the argument
+// scope names, null when there is none.
+inline const RValue* ArgumentOf(uint32_t reference) {
+  const uint32_t id = reference & VARREF_ID_MASK;
+  return int32_t(id) < VM_ArgCount && VM_Args != nullptr ? &VM_Args[id] : nullptr;
+}
+
+// The argument that argument0 .. argument15 read by name (a builtin read, or
+// a read on self, which needs a self) names, null when there is none.
+inline const RValue* NamedArgumentOf(uint32_t word, uint32_t reference, const VMExecFrame* frame) {
+  const int32_t n = int32_t(reference & VARREF_ID_MASK) - VM_NamedArgumentBase;
+  const bool reachable = Word_Handler(word) == H_PUSH_BUILTIN || frame->self != nullptr;
+  return uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && reachable ? &VM_Args[n] : nullptr;
 }
 
 // The local that the operand at `operand` names when it holds a real.
@@ -146,6 +159,8 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   case name:        \
   L_##name
 #define VM_JUMP() goto* kHandlers[op]
+// Runs the word as the decoded form `name` instead of its own.
+#define VM_RUN_AS(name) goto L_##name
   // Without the debugger each word's handler address is at hand.
   const void* const* threaded = kDebug ? nullptr : ThreadedCode(frame->buffer, kHandlers);
 #define VM_JUMP_FAST() goto* threaded[pc >> 2]
@@ -154,6 +169,11 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #else
 #define VM_OP(name) case name
 #define VM_JUMP() goto dispatch
+#define VM_RUN_AS(name) \
+  do {                  \
+    op = name;          \
+    goto dispatch;      \
+  } while (0)
 #define VM_JUMP_FAST()    \
   do {                    \
     op = ops[pc >> 2];    \
@@ -287,8 +307,7 @@ dispatch:
       // An argument of the running script, the commonest read. (The stack
       // grows first: the arguments may move with it.)
       VM_RESERVE();
-      const uint32_t id = Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK;
-      const RValue* arg = int32_t(id) < VM_ArgCount && VM_Args != nullptr ? &VM_Args[id] : nullptr;
+      const RValue* arg = ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4));
       if (arg != nullptr && arg->Kind() != VALUE_UNSET) {
         sp -= 16;
         // A real is its bytes; the rest hold references to count.
@@ -305,16 +324,14 @@ dispatch:
       // argument0 .. argument15 read by name. A real argument is its bytes;
       // the rest, and a read on self without a self, go the general way.
       VM_RESERVE();
-      const bool builtin = Word_Handler(word) == H_PUSH_BUILTIN;
-      const int32_t n = int32_t(Slot_Read<uint32_t>(bytes + cur + 4) & VARREF_ID_MASK) - VM_NamedArgumentBase;
-      if (uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && VM_Args[n].kind == VALUE_REAL &&
-          (builtin || frame->self != nullptr)) {
+      const RValue* arg = NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame);
+      if (arg != nullptr && arg->kind == VALUE_REAL) {
         sp -= 16;
-        std::memcpy(sp, static_cast<const void*>(&VM_Args[n]), sizeof(RValue));
+        std::memcpy(sp, static_cast<const void*>(arg), sizeof(RValue));
         pc += 8;
         VM_NEXT();
       }
-      if (builtin) VM_OUTSIDE(VM_PushBuiltin);
+      if (Word_Handler(word) == H_PUSH_BUILTIN) VM_OUTSIDE(VM_PushBuiltin);
       VM_OUTSIDE(VM_Push);
     }
     VM_OP(D_PUSH_LOCAL_VALUE) :  // push.v of a local, and push.l
@@ -416,7 +433,82 @@ dispatch:
     VM_SET_FORM(D_SET_VD, VT_VAR, VT_DOUBLE)
     VM_SET_FORM(D_SET_VV, VT_VAR, VT_VAR)
 #undef VM_SET_FORM
+
+  // Joined forms: a read of an argument or a local (the decoder found the
+  // words after it) and what follows it, as one step. A read of anything but
+  // a real runs as the read alone, and the words after it as they come.
+#define VM_READ_ARG ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4))
+#define VM_READ_ARG_NAMED NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame)
+#define VM_READ_LOCAL LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4))
+
+  // The read, push.d and a real operation on the two (words 0, 2 and 5).
+#define VM_CONSTANT_FORM(name, readOp, readExpression)                                             \
+  VM_OP(name) : {                                                                                  \
+    VM_RESERVE();                                                                                  \
+    const RValue* read = (readExpression);                                                         \
+    if (read == nullptr || read->kind != VALUE_REAL) VM_RUN_AS(readOp);                            \
+    const double l = read->real, r = Slot_Read<double>(bytes + cur + 12);                          \
+    const uint32_t operation = Slot_Read<uint32_t>(bytes + cur + 20);                              \
+    const uint32_t h = Word_Handler(operation);                                                    \
+    pc = cur + 24;                                                                                 \
+    if (h == H_SET) {                                                                              \
+      const bool holds = VM_CompareDifference(Word_SubOperation(operation) & 0xF, l - r, epsilon); \
+      if (!kDebug) VM_BRANCH_ON(holds);                                                            \
+      sp -= 8;                                                                                     \
+      Slot_Write<int64_t>(sp, holds);                                                              \
+      VM_NEXT();                                                                                   \
+    }                                                                                              \
+    sp -= 16;                                                                                      \
+    *Slot_Value(sp) = RValue_MakeReal(h == H_ADD ? l + r : h == H_SUB ? l - r : l * r);            \
+    VM_NEXT();                                                                                     \
+  }
+    VM_CONSTANT_FORM(D_ARG_CONST_OP, D_PUSH_ARG, VM_READ_ARG)
+    VM_CONSTANT_FORM(D_ARG_NAMED_CONST_OP, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
+    VM_CONSTANT_FORM(D_LOCAL_CONST_OP, D_PUSH_LOCAL_VALUE, VM_READ_LOCAL)
+#undef VM_CONSTANT_FORM
 #undef VM_BRANCH_ON
+
+  // The read of an argument, then pop.v.v into a plain local that holds
+  // nothing to release (words 0 and 2).
+#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                       \
+  VM_OP(name) : {                                                                                \
+    const RValue* read = (readExpression);                                                       \
+    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                \
+    const bool plain = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX);      \
+    RValue* local = plain ? LocalOf(frame, store) : nullptr;                                     \
+    if (read == nullptr || read->kind != VALUE_REAL || local == nullptr || local->HoldsReference()) \
+      VM_RUN_AS(readOp);                                                                         \
+    std::memcpy(static_cast<void*>(local), read, sizeof(RValue));                                \
+    pc = cur + 16;                                                                               \
+    VM_NEXT();                                                                                   \
+  }
+    VM_ARGUMENT_TO_LOCAL(D_ARG_TO_LOCAL, D_PUSH_ARG, VM_READ_ARG)
+    VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
+#undef VM_ARGUMENT_TO_LOCAL
+
+  // The read, then ret.v from a nested call (words 0 and 2): the value goes
+  // straight to the caller's top. A return that ends the run goes the
+  // general way.
+#define VM_READ_RETURNED(name, readOp, readExpression)                                      \
+  VM_OP(name) : {                                                                           \
+    const RValue* read = (readExpression);                                                  \
+    if (read == nullptr || read->kind != VALUE_REAL || frame->depth == 0) VM_RUN_AS(readOp); \
+    RValue value;                                                                           \
+    std::memcpy(static_cast<void*>(&value), read, sizeof value);                            \
+    pc = cur + 12;                                                                          \
+    VM_SYNC_OUT();                                                                          \
+    sp = VM_PopCall(sp, frame) - 16;                                                        \
+    std::memcpy(sp, static_cast<const void*>(&value), sizeof value);                        \
+    VM_SYNC_IN();                                                                           \
+    VM_NEXT();                                                                              \
+  }
+    VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, VM_READ_ARG)
+    VM_READ_RETURNED(D_ARG_NAMED_RET, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
+    VM_READ_RETURNED(D_LOCAL_RET, D_PUSH_LOCAL_VALUE, VM_READ_LOCAL)
+#undef VM_READ_RETURNED
+#undef VM_READ_ARG
+#undef VM_READ_ARG_NAMED
+#undef VM_READ_LOCAL
     VM_OP(D_ARITH) : {
       if ((word & 0x00FFFF00u) == 0x00220000u) {  // two ints
         VM_NEED(16);
@@ -505,10 +597,10 @@ dispatch:
       const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
       CCode* code = script != nullptr ? script->code : nullptr;
       if (code != nullptr && code->buffer != nullptr && code->buffer->prepared && code->buffer->fault == nullptr &&
-          sp + 16 * argc <= limit && sp >= floor && !frame->traceCalls) {
+          sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
         pc += 8;
         VM_SYNC_OUT();
-        sp = VM_PushCall(frame, code, argc, sp, VM_NewLocals(code));
+        sp = VM_PushCall(frame, code, argc, sp);
         VM_SYNC_IN();
         VM_NEXT();
       }
@@ -583,6 +675,7 @@ underflow:
 
 #undef VM_OP
 #undef VM_JUMP
+#undef VM_RUN_AS
 #undef VM_JUMP_FAST
 #undef VM_SYNC_THREADED
 #undef VM_NEXT

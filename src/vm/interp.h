@@ -44,7 +44,13 @@ struct DebugEntry {
   X(D_CONV_INT_TO_VALUE)   /* conv.i.v */                                                            \
   X(D_CALL_BUILTIN)        /* call.i of a builtin */                                                 \
   X(D_CALL_SCRIPT)         /* call.i of a script */                                                  \
-  X(D_RET_VALUE)           /* ret.v */
+  X(D_RET_VALUE)           /* ret.v */                                                               \
+  /* A read as above, push.d and a real add, sub, mul or set of the two, run as one */               \
+  X(D_ARG_CONST_OP) X(D_ARG_NAMED_CONST_OP) X(D_LOCAL_CONST_OP)                                     \
+  /* An argument read as above, then pop.v.v into a local (var n = argument0), run as one */         \
+  X(D_ARG_TO_LOCAL) X(D_ARG_NAMED_TO_LOCAL)                                                          \
+  /* A read as above, then ret.v of it (return n), run as one */                                     \
+  X(D_ARG_RET) X(D_ARG_NAMED_RET) X(D_LOCAL_RET)
 
 enum DecodedOp : uint8_t {
 #define VM_ENUM_OP(name) name,
@@ -56,6 +62,12 @@ enum DecodedOp : uint8_t {
 // The decoded form of the instruction `word` with its operand (which must
 // lie inside the code when the word has one).
 DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand);
+// Runs common runs of instructions as one step where the decoded `ops` of
+// `code` show them: a read of a variable, a push of a double constant and a
+// real operation on the two (n - 1, i < 10); an argument stored into a local
+// (var n = argument0); a read returned (return n). Each word keeps its own
+// form for a jump to it.
+void VM_FuseForms(const uint8_t* code, int32_t size, uint8_t* ops);
 // The argument number that builtin variable `id` names (argument0 ..
 // argument15), or -1.
 int32_t VM_NamedArgument(int32_t id);
@@ -114,9 +126,11 @@ struct VMCallRecord {
   CInstance* callerSelf;
   CInstance* callerOther;
   CCode* callerCode;
-  ZRObjectBase* callerLocals;
-  int32_t callerLocalsBorrowed;
-  int32_t pad;
+  // The caller's locals: `callerStackLocals` slots right after the caller's
+  // own record, or (with none there) a borrowed object's slots.
+  RValue* callerLocalSlots;
+  int32_t callerLocalCount;
+  int32_t callerStackLocals;
   int64_t reserved;
 };
 static_assert(sizeof(VMCallRecord) % 16 == 0, "records keep the values beside them aligned");
@@ -126,8 +140,13 @@ struct VMExecFrame {
   VMExecFrame* parent = nullptr;
   uint8_t* stackBlock = nullptr;
   int32_t stackSize = 0;
-  bool localsBorrowed = true;
-  ZRObjectBase* locals = nullptr;
+  // The running code's local variables. A run or call that makes its own
+  // keeps them on the VM stack right after its call record (`stackLocals`
+  // of them, released when it ends); a run given a locals object reads that
+  // object's slots.
+  RValue* localSlots = nullptr;
+  int32_t localCount = 0;
+  int32_t stackLocals = 0;
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   RValue* args = nullptr;
@@ -218,14 +237,22 @@ uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* f
 uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame);
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
-// Locals for a run of `code` given none: as many slots as the variable chunk
-// declares (or the code, when it declares more); null without any.
-ZRObjectBase* VM_NewRunLocals(CCode* code);
-// Frees the frame's own locals (kept when borrowed) and leaves it without.
-void VM_ReleaseLocals(VMExecFrame* frame);
-// New locals for a run of `code`, null when it has none.
-ZRObjectBase* VM_NewLocalsOf(CCode* code);
-inline ZRObjectBase* VM_NewLocals(CCode* code) { return code->localsCount > 0 ? VM_NewLocalsOf(code) : nullptr; }
+// The local slots of a run of `code` given no locals object: as many as the
+// variable chunk declares (or the code, when it declares more).
+int32_t VM_RunLocalCount(const CCode* code);
+// Marks `count` local slots unset (a call's locals before its first store).
+inline void VM_UnsetLocals(RValue* slots, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    slots[i].i64 = 0;
+    slots[i].flags = 0;
+    slots[i].kind = VALUE_UNSET;
+  }
+}
+// The local slots of a call whose record is `record`: the `stackLocals`
+// after it, else `slots` (a borrowed object's, or none).
+inline RValue* VM_LocalsAfter(VMCallRecord* record, int32_t stackLocals, RValue* slots) {
+  return stackLocals > 0 ? reinterpret_cast<RValue*>(record + 1) : slots;
+}
 
 // Makes room: when fewer than `need` bytes are left below `stack`, the stack
 // moves into a larger block. Returns the (possibly moved) position, or null
@@ -276,17 +303,23 @@ void VM_EnterCode(VMExecFrame* frame, CCode* code);
 uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame);
 
 // Room a script call needs below the stack position: its record and the
-// first pushes of the callee.
+// first pushes of the callee (its local slots come on top of this).
 inline constexpr int32_t VM_CALL_RESERVE = 1024 + int32_t(sizeof(VMCallRecord));
 static_assert(VM_CALL_RESERVE <= VM_INSTRUCTION_RESERVE, "room for a push is room for a call");
+// Bytes a call of `code` lays below its arguments: its locals and record.
+inline int32_t VM_CallFrameBytes(const CCode* code) {
+  return int32_t(sizeof(VMCallRecord)) + 16 * int32_t(code->localsCount);
+}
 
 // Enters `code` (its buffer prepared) as a nested call whose `argc`
-// arguments are the values on top of `stack`, with `locals` (owned, or null
-// without any). The stack must have VM_CALL_RESERVE bytes free. Returns the
-// callee's stack position.
-inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack, ZRObjectBase* locals) {
+// arguments are the values on top of `stack`; its locals (unset) lie
+// between the arguments and its record. The stack must have
+// VM_CallFrameBytes(code) bytes free. Returns the callee's stack position.
+inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack) {
   uint8_t* end = frame->stackBlock + frame->stackSize;
-  auto* record = reinterpret_cast<VMCallRecord*>(stack - sizeof(VMCallRecord));
+  const int32_t localCount = code->localsCount;
+  RValue* locals = reinterpret_cast<RValue*>(stack) - localCount;
+  auto* record = reinterpret_cast<VMCallRecord*>(locals) - 1;
   record->returnPc = frame->pc;
   record->callerArgCount = VM_ArgCount;
   // Distances from the end survive the stack moving to a larger block.
@@ -295,14 +328,16 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
   record->callerSelf = frame->self;
   record->callerOther = frame->other;
   record->callerCode = frame->code;
-  record->callerLocals = frame->locals;
-  record->callerLocalsBorrowed = frame->localsBorrowed;
-  record->pad = 0;
+  record->callerLocalSlots = frame->localSlots;
+  record->callerLocalCount = frame->localCount;
+  record->callerStackLocals = frame->stackLocals;
   frame->callRecord = record;
   VM_Args = reinterpret_cast<RValue*>(stack);
   VM_ArgCount = argc;
-  frame->locals = locals;
-  frame->localsBorrowed = locals == nullptr;
+  VM_UnsetLocals(locals, localCount);
+  frame->localSlots = locals;
+  frame->localCount = localCount;
+  frame->stackLocals = localCount;
   VM_EnterBuffer(frame, code, code->buffer);
   ++frame->depth;
   return reinterpret_cast<uint8_t*>(record);
@@ -312,19 +347,22 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
 // and returns the caller's position (above the arguments).
 inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   VMCallRecord* record = frame->callRecord;
-  auto* args = reinterpret_cast<RValue*>(record + 1);
+  RValue* locals = reinterpret_cast<RValue*>(record + 1);
+  const int32_t localCount = frame->stackLocals;
+  RValue* args = locals + localCount;
   const int32_t argc = VM_ArgCount;
   // The slots are popped: their values are released, not reset.
+  for (int32_t i = 0; i < localCount; ++i) RValue_Destruct(&locals[i]);
   for (int32_t i = 0; i < argc; ++i) RValue_Destruct(&args[i]);
-  if (!frame->localsBorrowed) VM_ReleaseLocals(frame);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
   frame->other = record->callerOther;
-  frame->locals = record->callerLocals;
-  frame->localsBorrowed = record->callerLocalsBorrowed != 0;
   VM_Args = reinterpret_cast<RValue*>(end - record->callerArgsFromTop);
   VM_ArgCount = record->callerArgCount;
   frame->callRecord = reinterpret_cast<VMCallRecord*>(end - record->callerRecordFromTop);
+  frame->localCount = record->callerLocalCount;
+  frame->stackLocals = record->callerStackLocals;
+  frame->localSlots = VM_LocalsAfter(frame->callRecord, frame->stackLocals, record->callerLocalSlots);
   VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
   frame->pc = record->returnPc;
   --frame->depth;

@@ -140,6 +140,7 @@ uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
   if (frame->args != nullptr) frame->args = move(frame->args);
   frame->callRecord = move(frame->callRecord);
   frame->initialRecord = move(frame->initialRecord);
+  if (frame->stackLocals > 0) frame->localSlots = move(frame->localSlots);
   GiveBlock(frame->stackBlock, frame->stackSize);
   frame->stackBlock = block;
   frame->stackSize = grown;
@@ -212,10 +213,13 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   if (g_trace) DebugConsole()->Output("script = %s\n", CodeName(&frame));
   if (g_traceDisassembly) VM_DisassembleBuffer(CodeName(&frame), buffer, DebugConsole());
 
-  // Arguments beyond what one block holds make the first block larger.
+  // Arguments and locals beyond what one block holds make the first block
+  // larger. A run given no locals object keeps its locals on the stack.
   const int32_t argBytes = 16 * (argCount > 0 ? argCount : 0);
+  const int32_t localCount = locals != nullptr ? 0 : VM_RunLocalCount(code);
   frame.stackSize = kStackBlockSize;
-  while (frame.stackSize - argBytes - int32_t(sizeof(VMCallRecord)) - 16 < VM_INSTRUCTION_RESERVE + 1024)
+  while (frame.stackSize - argBytes - 16 * localCount - int32_t(sizeof(VMCallRecord)) - 16 <
+         VM_INSTRUCTION_RESERVE + 1024)
     frame.stackSize += kStackGrowth;
   frame.stackBlock = frame.stackSize == kStackBlockSize ? TakeBlock() : NewBlock(frame.stackSize);
   frame.self = self;
@@ -236,7 +240,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
       while (frame.depth > 0) VM_PopCall(nullptr, &frame);
       // Arguments the code left on the stack are released with the run.
       for (int32_t i = 0; i < frame.argCount; ++i) RValue_FreeToUndefined(&frame.args[i]);
-      if (!frame.localsBorrowed && frame.locals != nullptr) ZRObjectBase_Free(frame.locals);
+      for (int32_t i = 0; i < frame.stackLocals; ++i) RValue_Destruct(&frame.localSlots[i]);
       g_current = frame.parent;
       if (g_current != nullptr) g_current->child = nullptr;
       VM_Args = savedArgs;
@@ -247,7 +251,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   VM_Args = frame.args;
   VM_ArgCount = argCount;
 
-  frame.initialRecord = reinterpret_cast<VMCallRecord*>(reinterpret_cast<uint8_t*>(frame.args) - sizeof(VMCallRecord));
+  RValue* ownLocals = frame.args - localCount;
+  frame.initialRecord = reinterpret_cast<VMCallRecord*>(ownLocals) - 1;
   std::memset(static_cast<void*>(frame.initialRecord), 0, sizeof(VMCallRecord));
   frame.initialRecord->callerRecordFromTop = -1;
   frame.callRecord = frame.initialRecord;
@@ -257,10 +262,12 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   g_current = &frame;
 
   if (locals != nullptr) {
-    frame.locals = locals;
-    frame.localsBorrowed = true;
-  } else if ((frame.locals = VM_NewRunLocals(code)) != nullptr) {
-    frame.localsBorrowed = false;
+    frame.localSlots = locals->slots;
+    frame.localCount = locals->slots != nullptr ? locals->slotCount : 0;
+  } else {
+    VM_UnsetLocals(ownLocals, localCount);
+    frame.localSlots = ownLocals;
+    frame.localCount = frame.stackLocals = localCount;
   }
 
   ScopedStackTrace trace(CodeName(&frame), -1);

@@ -137,9 +137,9 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
     return stack;
   }
   if (VM_TraceScripts()) DebugConsole()->Output("script call = %s\n", code->name);
-  stack = VM_GrowStack(stack, frame, VM_CALL_RESERVE);
+  stack = VM_GrowStack(stack, frame, VM_CALL_RESERVE + 16 * int32_t(code->localsCount));
   if (stack == nullptr) return nullptr;
-  return VM_PushCall(frame, code, argc, stack, VM_NewLocals(code));
+  return VM_PushCall(frame, code, argc, stack);
 }
 
 uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame) {
@@ -170,14 +170,6 @@ uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
 
 // ---------------------------------------------------------------------------
 // Returns
-
-ZRObjectBase* VM_NewLocalsOf(CCode* code) { return Locals_Create(code->localsCount); }
-
-void VM_ReleaseLocals(VMExecFrame* frame) {
-  if (!frame->localsBorrowed && frame->locals != nullptr) ZRObjectBase_Free(frame->locals);
-  frame->locals = nullptr;
-  frame->localsBorrowed = true;
-}
 
 uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* frame) {
   const uint32_t type = (word >> 16) & 0xFF;

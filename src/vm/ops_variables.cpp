@@ -76,10 +76,9 @@ const char* TargetText(VMExecFrame* frame, int32_t scope) {
 }
 
 RValue* LocalSlot(VMExecFrame* frame, int32_t id) {
-  ZRObjectBase* locals = frame->locals;
   const int32_t n = id - VARIABLE_ID_BASE;
-  if (locals == nullptr || n < 0 || n >= locals->slotCount || locals->slots == nullptr) return nullptr;
-  return &locals->slots[n];
+  if (n < 0 || n >= frame->localCount) return nullptr;
+  return &frame->localSlots[n];
 }
 
 bool GlobalDeclared(int32_t id) {

@@ -1,11 +1,13 @@
 // Loops, script calls and returns, builtin calls, the checks that keep
 // malformed bytecode from running, the debug tables, breakpoints, stepping
 // and the disassembler.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/builtin_result.h"
 #include "core/call_stack.h"
+#include "core/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"
 #include "vm/interp.h"
@@ -125,6 +127,133 @@ TEST_F(Control, DeepRecursionGrowsTheStackAndKeepsArguments) {
   TestCode caller("push.d 3000\nconv.d.v\ncall.i depth argc=1\nret.v\n", {}, {{"depth", 0}});
   EXPECT_EQ(caller.Run().real, 3000);
   EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+// The levels' local i, innermost first, as the debugger's views read them
+// from the deepest call (-1 for a level with no i set).
+std::vector<double> g_levels;
+
+double LocalI(ZRObjectBase* locals) {
+  const bool set = locals != nullptr && locals->slotCount > 0 && locals->slots[0].Kind() != VALUE_UNSET;
+  return set ? RValue_ToReal(&locals->slots[0]) : -1;
+}
+
+void F_TestLocalsAtLevels(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  VMExecFrame* frame = VM_RunningFrame();
+  g_levels = {LocalI(VM_FrameLocals(frame))};
+  DebugWriter out;
+  VM_WriteCallStack(out, frame, true, [](DebugWriter&, ZRObjectBase* locals, bool) { g_levels.push_back(LocalI(locals)); });
+  ResultReal(result, 0);
+}
+
+TEST_F(Control, EachCallHasItsOwnLocalsThroughRecursionAndStackMoves) {
+  // sum(n): i = n; s = "kept"; n <= 0 ? probe() : sum(n - 1) + i. The
+  // caller's i must still be its own after every nested call came and went,
+  // also once the stack has moved to larger blocks; the string each level
+  // keeps is released with its level.
+  if (Builtin_Find("test_locals_at_levels") < 0) Builtin_Register("test_locals_at_levels", F_TestLocalsAtLevels, 0);
+  TestCode sum(R"(
+      push.v -13.a0
+      pop.v.v local.i
+      push.s "kept"
+      pop.v.s local.sum
+      push.v local.i
+      push.d 0
+      set.d.v cmp=le
+      bf more
+      call.i test_locals_at_levels argc=0
+      ret.v
+    more:
+      push.v local.i
+      push.d 1
+      sub.d.v
+      call.i sum argc=1
+      push.v local.i
+      add.v.v
+      ret.v
+  )", kVars, {{"sum", 0}}, "gml_Script_sum");
+  InstallScripts({{"sum", sum.Release()}});
+  const std::pair<int, double> cases[] = {{4, 10}, {3000, 4501500}};
+  for (const auto& [n, expected] : cases) {
+    RValue argument = RValue_MakeReal(n);
+    TestCode caller("push.v -13.a0\ncall.i sum argc=1\nret.v\n", kVars, {{"sum", 0}});
+    EXPECT_EQ(caller.Run(1, &argument).real, expected) << n;
+    EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+    // The deepest level, then its callers up to the caller's code (no i);
+    // the view stops at 100 nested levels.
+    ASSERT_EQ(g_levels.size(), size_t(std::min(n + 2, 101))) << n;
+    for (size_t level = 0; level < g_levels.size(); ++level)
+      EXPECT_EQ(g_levels[level], int(level) <= n ? double(level) : -1) << n << " level " << level;
+  }
+}
+
+// Runs of instructions that the loop takes as one step (a read, a double
+// constant and an operation; an argument stored into a local; a read
+// returned) give what the instructions give one by one, which is how the
+// debugger's loop runs them: also for values other than reals, for a local
+// that holds a string, for a return that ends the run, and for a jump into
+// the middle of such a run.
+TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
+  struct Case {
+    const char* label;
+    const char* code;
+    RValue argument;
+    double expected;
+  };
+  const char* kSubtract = "push.v -13.a0\npush.d 1\nsub.d.v\nret.v\n";
+  const char* kCompare = "push.v -13.a0\npush.d 2\nset.d.v cmp=lt\nbf big\npush.d 1\nconv.d.v\nret.v\n"
+                         "big:\npush.d 2\nconv.d.v\nret.v\n";
+  const char* kIntoTheMiddle = R"(
+      push.v -13.a0
+      push.d 0
+      set.d.v cmp=eq
+      bt skip
+      push.v -13.a0
+    middle:
+      push.d 3
+      sub.d.v
+      ret.v
+    skip:
+      push.d 100
+      conv.d.v
+      b middle
+  )";
+  const char* kLocal = "push.v -13.a0\npop.v.v local.i\npush.v local.i\npush.d 2\nmul.d.v\nret.v\n";
+  const char* kOverAString = "push.s \"old\"\npop.v.s local.i\npush.v -13.a0\npop.v.v local.i\npush.v local.i\nret.v\n";
+  const char* kReturned = "push.v -13.a0\nret.v\n";
+  const char* kCallReturned = "push.v -13.a0\ncall.i same argc=1\nret.v\n";
+  const char* kCallReturnedLocal = "push.v -13.a0\ncall.i kept argc=1\nret.v\n";
+  TestCode same(kReturned, kVars, {}, "gml_Script_same");
+  TestCode kept("push.v -13.a0\npop.v.v local.i\npush.v local.i\nret.v\n", kVars, {}, "gml_Script_kept");
+  InstallScripts({{"same", same.Release()}, {"kept", kept.Release()}});
+  const std::map<std::string, int32_t> scripts = {{"same", 0}, {"kept", 1}};
+  const Case cases[] = {
+      {"a real less one", kSubtract, RValue_MakeReal(5), 4},
+      {"a bool less one", kSubtract, RValue_MakeBool(true), 0},
+      {"a compare that holds", kCompare, RValue_MakeReal(1), 1},
+      {"a compare that fails", kCompare, RValue_MakeReal(2), 2},
+      {"a bool compared", kCompare, RValue_MakeBool(true), 1},
+      {"the whole run", kIntoTheMiddle, RValue_MakeReal(5), 2},
+      {"a jump into its middle", kIntoTheMiddle, RValue_MakeReal(0), 97},
+      {"through a local", kLocal, RValue_MakeReal(4), 8},
+      {"a bool through a local", kLocal, RValue_MakeBool(true), 2},
+      {"into a local holding a string", kOverAString, RValue_MakeReal(7), 7},
+      {"returned at the end of the run", kReturned, RValue_MakeReal(6), 6},
+      {"returned from a call", kCallReturned, RValue_MakeReal(3), 3},
+      {"a bool returned from a call", kCallReturned, RValue_MakeBool(true), 1},
+      {"a local returned from a call", kCallReturnedLocal, RValue_MakeReal(9), 9},
+  };
+  for (const Case& c : cases) {
+    TestCode code(c.code, kVars, scripts);
+    for (const bool oneByOne : {false, true}) {
+      if (oneByOne) VM_DebuggerHooks().connected = [] { return true; };
+      RValue argument = c.argument;
+      RValue result = code.Run(1, &argument);
+      VM_DebuggerHooks() = VMDebuggerHooks{};
+      EXPECT_EQ(RValue_ToReal(&result), c.expected) << c.label << (oneByOne ? ", one by one" : "");
+      EXPECT_FALSE(VM_ErrorOccurred()) << c.label << ": " << LastError();
+    }
+  }
 }
 
 TEST_F(Control, EndlessRecursionEndsWithAnError) {
