@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -202,6 +203,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override { return vertexBuffers_.Unlock(buffer); }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
+  bool DrawsPacked2D() override { return true; }
+  void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                             float z) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
 
@@ -240,6 +244,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset, uint32_t stride);
   static int LayoutLocation(uint8_t usage, uint8_t index);
   void SetHasNormal(bool hasNormal);
+  void SetPacked(bool packed, float z);
   void DrawArrays(uint32_t type, uint32_t vertices);
   void ApplyStencil();
   void ApplyCulling();
@@ -1129,6 +1134,7 @@ void GR_OpenGLDevice::SetFVFAttributes(uintptr_t offset, uint32_t stride) {
   attribute(GR_GL_TEXCOORD, (fvf_ & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
   if ((fvf_ & D3DFVF_DIFFUSE) == 0) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);  // Direct3D's default diffuse
   SetHasNormal((fvf_ & D3DFVF_NORMAL) != 0);
+  SetPacked(false, 0);
 }
 
 // Each element goes to the attribute its usage names (the locations game
@@ -1157,6 +1163,7 @@ void GR_OpenGLDevice::SetLayoutAttributes(const std::vector<GR_VertexElement>& l
     if (!present[index]) glDisableVertexAttribArray(index);
   if (!present[GR_GL_COLOUR]) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);
   SetHasNormal(hasNormal);
+  SetPacked(false, 0);
 }
 
 int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
@@ -1170,6 +1177,14 @@ int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
     case GR_USAGE_TANGENT: return index == 0 ? 14 : -1;
     case GR_USAGE_BINORMAL: return index == 0 ? 15 : -1;
     default: return -1;
+  }
+}
+
+void GR_OpenGLDevice::SetPacked(bool packed, float z) {
+  if (fixed_.packed[0] != (packed ? 1.0f : 0.0f) || fixed_.packed[1] != z) {
+    fixed_.packed[0] = packed ? 1.0f : 0.0f;
+    fixed_.packed[1] = z;
+    fixedDirty_ = true;
   }
 }
 
@@ -1250,6 +1265,47 @@ void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_V
   if (!vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * stride)) return;
   if (layout != nullptr) SetLayoutAttributes(*layout, offset, stride);
   else SetFVFAttributes(offset, stride);
+  DrawArrays(type, vertices);
+}
+
+// The built-in programs read packed vertices as they are; a game shader reads
+// the whole layout, so for one they are drawn unpacked.
+void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
+                                            uint32_t offset, float z) {
+  constexpr uint32_t kStride = sizeof(Packed2DVertex);
+  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (vertices == 0 || !vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * kStride)) return;
+  if (shaders_.Find(shader_) != nullptr) {
+    std::vector<Packed2DVertex> packed(vertices);
+    glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(vertices * kStride), packed.data());
+    struct Unpacked {
+      float x, y, z;
+      uint32_t colour;
+      float u, v;
+    };
+    std::vector<Unpacked> unpacked(vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+      const Packed2DVertex& p = packed[i];
+      unpacked[i] = {p.x, p.y, z, p.colour, float(p.u) / 32768.0f, float(p.v) / 32768.0f};
+    }
+    const uint32_t fvf = fvf_;
+    const GR_VertexDecl declaration = declaration_;
+    fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    declaration_ = 0;
+    DrawPrimitiveUP(type, primitiveCount, unpacked.data(), sizeof(Unpacked));
+    fvf_ = fvf;
+    declaration_ = declaration;
+    return;
+  }
+  for (GLuint index = 0; index < kLayoutAttributes; ++index)
+    if (index != GR_GL_POSITION && index != GR_GL_COLOUR && index != GR_GL_TEXCOORD) glDisableVertexAttribArray(index);
+  const auto at = [offset](size_t field) { return reinterpret_cast<void*>(uintptr_t{offset} + field); };
+  for (GLuint index : {GR_GL_POSITION, GR_GL_COLOUR, GR_GL_TEXCOORD}) glEnableVertexAttribArray(index);
+  glVertexAttribPointer(GR_GL_POSITION, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, x)));
+  glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Packed2DVertex, colour)));
+  glVertexAttribPointer(GR_GL_TEXCOORD, 2, GL_UNSIGNED_SHORT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, u)));
+  SetHasNormal(false);
+  SetPacked(true, z);
   DrawArrays(type, vertices);
 }
 
