@@ -291,7 +291,8 @@ bool GR_ThreadedDevice::EndScene() {
   return true;
 }
 
-// The frame goes to the thread; the caller waits only for the frame before.
+// The frame goes to the thread; the caller waits only while the frame before
+// is still waiting behind the one being made.
 void GR_ThreadedDevice::Present() {
   worker_.Record([](GraphicsDevice& d) { d.Present(); });
   worker_.Submit();
