@@ -291,8 +291,7 @@ bool GR_ThreadedDevice::EndScene() {
   return true;
 }
 
-// The frame goes to the thread; the caller waits only while the frame before
-// is still waiting behind the one being made.
+// The frame goes to the thread; the caller waits only for the frame before.
 void GR_ThreadedDevice::Present() {
   worker_.Record([](GraphicsDevice& d) { d.Present(); });
   worker_.Submit();

@@ -85,13 +85,10 @@ void GR_RenderWorker::Run() {
     Await(wake_, lock, kRenderThreadSpin, [this] { return submitted_ != nullptr || stopping_; });
     const GR_CommandList* list = submitted_;
     if (list == nullptr) break;
-    making_ = list;
-    submitted_ = nullptr;
-    done_.notify_all();  // room for the next hand-over
     lock.unlock();
     list->Replay(*device_);
     lock.lock();
-    making_ = nullptr;
+    submitted_ = nullptr;
     done_.notify_all();
   }
   device_->DetachFromThread();
@@ -104,8 +101,8 @@ void GR_RenderWorker::Submit() {
   if (Recording().Empty()) return;
   std::unique_lock lock(mutex_);
   Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
-  // The next list in turn was made before the one the thread has taken.
-  const int next = (recording_ + 1) % kLists;
+  // The other list was the last one handed over, and has now been made.
+  const int next = 1 - recording_;
   lists_[next].Clear();
   std::move(kept_[next].begin(), kept_[next].end(), std::back_inserter(spare_));
   kept_[next].clear();
@@ -117,7 +114,7 @@ void GR_RenderWorker::Submit() {
 void GR_RenderWorker::Finish() {
   Submit();
   std::unique_lock lock(mutex_);
-  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr && making_ == nullptr; });
+  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
 }
 
 GR_RenderWorker::Staging GR_RenderWorker::TakeStaging(size_t bytes) {

@@ -1,9 +1,7 @@
 // The render thread: the main thread records a frame's device calls while
-// this thread makes the earlier frames', so the driver's work and the
-// present overlap the next frame's step and drawing. One handed-over frame
-// waits behind the one being made, so the thread goes from one to the next
-// without waiting for the main thread; handing over another waits until the
-// thread takes the waiting one.
+// this thread makes the previous frame's, so the driver's work and the
+// present overlap the next frame's step and drawing. At most one frame is
+// in flight: handing over a frame waits for the one before it.
 #pragma once
 
 #include <atomic>
@@ -71,15 +69,12 @@ class GR_RenderWorker {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  // Used in turn: recording, handed over, being made.
-  static constexpr int kLists = 3;
-  GR_CommandList lists_[kLists];
-  std::vector<Staging> kept_[kLists];  // beside each list, until its calls are made
+  GR_CommandList lists_[2];
+  std::vector<Staging> kept_[2];  // beside each list, until its calls are made
   std::vector<Staging> spare_;
   int recording_ = 0;                         // main thread only
   // Written under mutex_, read without it while spinning.
-  std::atomic<const GR_CommandList*> submitted_ = nullptr;  // handed over, not yet taken
-  std::atomic<const GR_CommandList*> making_ = nullptr;     // taken, its calls being made
+  std::atomic<const GR_CommandList*> submitted_ = nullptr;  // handed over, not yet made
   std::atomic<bool> stopping_ = false;
   bool started_ = false;                       // guarded by mutex_: the thread took the device
 };

@@ -2,8 +2,6 @@
 // itself does, while its calls are made on a thread of their own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -220,47 +218,6 @@ TEST(RenderThread, CallsAreMadeOnTheThreadAndTheDeviceComesBackToEnd) {
   threaded.reset();
   EXPECT_EQ(where.attached, std::this_thread::get_id());
   EXPECT_EQ(where.destroyed, std::this_thread::get_id());
-}
-
-// A device whose presents wait until the test lets each one go.
-class GatedPresents : public GR_RecordingDevice {
- public:
-  GatedPresents() : GR_RecordingDevice(64, 64) {}
-  bool DetachFromThread() override { return true; }
-  bool AttachToThread() override { return true; }
-  void Present() override {
-    ++started;
-    while (released.load() < started.load()) std::this_thread::yield();
-    GR_RecordingDevice::Present();
-  }
-  std::atomic<int> started = 0, released = 0;
-};
-
-// One frame waits behind the one being made, so the thread goes straight on
-// to it; the main thread is held only when it hands over one more.
-TEST(RenderThread, AFrameWaitsBehindTheOneBeingMadeAndNoMore) {
-  auto owned = std::make_unique<GatedPresents>();
-  GatedPresents* gated = owned.get();
-  std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(owned));
-  threaded->SetSwapInterval(1);
-  threaded->Present();  // frame 1: being made, held at its present
-  while (gated->started.load() < 1) std::this_thread::yield();
-  threaded->SetSwapInterval(2);
-  threaded->Present();  // frame 2: waits behind it; the caller goes on
-  std::atomic<bool> third = false;
-  std::thread caller([&] {
-    threaded->Present();  // frame 3: held until the thread takes frame 2
-    third = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(third.load());
-  EXPECT_EQ(gated->started.load(), 1);
-  gated->released = 3;
-  caller.join();
-  threaded->Finish();
-  EXPECT_EQ(gated->started.load(), 3);
-  EXPECT_EQ(gated->swapInterval, 2) << "frames made in order";
-  threaded.reset();
 }
 
 TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {
