@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "graphics/frame.h"
+#include "graphics/packed_vertices.h"
 #include "graphics/render_state.h"
 #include "graphics/vertex_buffer.h"
 
@@ -197,8 +198,29 @@ VertexBufferNode* AcquirePoolNode(GraphicsDevice* device, uint32_t count) {
   return n;
 }
 
+// The ring's 2D textured batches go packed where the device draws them so:
+// a third less to copy and for the driver to read. The ring keeps the room
+// the batch took (given back, it would end each following batch at the
+// ring's end sooner).
+bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
+  BatchState& b = g_batch;
+  VertexBufferNode& n = *b.current;
+  if (!n.byteAddressed || b.vertexSize != GR_VERTEX_TEXTURED || b.declaration != 0 || !n.locked ||
+      !device->DrawsPacked2D())
+    return false;
+  const uint32_t count = (n.used - n.start) / GR_VERTEX_TEXTURED;
+  float z = 0;
+  if (!GR_PackTextured2D(n.lock, int32_t(count), &z)) return false;
+  device->UnlockVertexBuffer(n.buffer, count * uint32_t(sizeof(GraphicsDevice::Packed2DVertex)));
+  n.locked = false;
+  n.lock = nullptr;
+  device->DrawPrimitivePacked2D(uint32_t(b.primitiveType), primitives, n.buffer, n.start, z);
+  return true;
+}
+
 void DrawNodeBatch(GraphicsDevice* device, uint32_t primitives) {
   BatchState& b = g_batch;
+  if (DrawPackedRingBatch(device, primitives)) return;
   VertexBufferNode& n = *b.current;
   Unlock(device, n);
   const uint32_t offset = n.byteAddressed ? n.start : n.start * n.stride;

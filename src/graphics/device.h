@@ -399,6 +399,16 @@ class GraphicsDevice {
   // Draws the primitives whose vertices start `offset` bytes into the buffer.
   virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              uint32_t stride) = 0;
+  // The 2D textured vertex (x y z, colour, u v) in 16 bytes, for devices that
+  // draw it: z is the draw's, u and v count 1/32768ths.
+  struct Packed2DVertex {
+    float x, y;
+    uint32_t colour;
+    uint16_t u, v;
+  };
+  virtual bool DrawsPacked2D() { return false; }
+  virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,
+                                     uint32_t /*offset*/, float /*z*/) {}
 
   // Moving the device to another thread (the render thread): Detach lets go
   // of what ties it to the calling thread (a current GL context), Attach

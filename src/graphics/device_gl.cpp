@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -203,6 +204,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override { return vertexBuffers_.Unlock(buffer); }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
+  bool DrawsPacked2D() override { return true; }
+  void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                             float z) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
 
@@ -212,6 +216,22 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void PlaceBackBuffer(bool inWindow);
   void TakeNextWindowBuffer();
   void LeaveWindow();
+  // A clear: its buffers, values and box (in the framebuffer's rows, inside
+  // a scissor a tool set on the context).
+  struct ClearOrder {
+    GLbitfield mask = 0;
+    float colour[4] = {};
+    float z = 1.0f;
+    GLint stencil = 0;
+    GLint box[4] = {};
+  };
+  void ClearNow(const ClearOrder& c, bool everyTarget);
+  // The back buffer's latest clear waits until the back buffer is next drawn,
+  // read, presented or given another depth buffer: a frame that clears the
+  // window, draws into a surface and clears the window again hands the
+  // driver one clear, and nothing of the window's before the surface's
+  // drawing (a software driver renders each framebuffer's work as a pass).
+  void ApplyHeldClear();
   void MirrorBackBuffer(bool intoWindow, GLbitfield buffers);
   // Whether draws go into the window's framebuffer (rows bottom first).
   bool DrawingIntoWindow() const { return inWindow_ && target_ == 0; }
@@ -225,6 +245,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetLayoutAttributes(const std::vector<GR_VertexElement>& layout, uintptr_t offset, uint32_t stride);
   static int LayoutLocation(uint8_t usage, uint8_t index);
   void SetHasNormal(bool hasNormal);
+  void SetPacked(bool packed, float z);
   void DrawArrays(uint32_t type, uint32_t vertices);
   void ApplyStencil();
   void RestoreWriteMasks();
@@ -247,6 +268,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // The framebuffer to read a target's pixels from (the back buffer resolved first).
   GLuint ReadFbo(const GLTexture* t) {
     if (t != &backBuffer_) return t->fbo;
+    ApplyHeldClear();
     if (inWindow_) return 0;
     ResolveBackBuffer();
     return t->fbo;
@@ -323,6 +345,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GLsizei samples_ = 0;
   GLuint msFbo_ = 0, msColour_ = 0;
   bool msDrawn_ = false;  // drawn into since the last resolve
+  ClearOrder held_;       // the back buffer's waiting clear; mask 0: none
   GR_Texture bound_[8] = {};
   uint32_t fvf_ = 0;
   bool inScene_ = false;
@@ -464,6 +487,7 @@ GR_DepthStencil GR_OpenGLDevice::MakeDepthStencil(int32_t width, int32_t height,
 
 // Leaves the target's own framebuffer bound.
 void GR_OpenGLDevice::AttachDepth(GLTexture& t, GR_DepthStencil surface) {
+  if (&t == &backBuffer_) ApplyHeldClear();  // onto the depth buffer it was meant for
   const GLDepthStencil* d = depthStencils_.Find(surface);
   glBindFramebuffer(GL_FRAMEBUFFER, OwnFbo(&t));
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -534,6 +558,7 @@ bool GR_OpenGLDevice::MakeMultisampledBackBuffer(GLsizei samples) {
 }
 
 void GR_OpenGLDevice::ResolveBackBuffer() {
+  ApplyHeldClear();
   if (msFbo_ == 0 || !msDrawn_) return;
   msDrawn_ = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
@@ -544,6 +569,7 @@ void GR_OpenGLDevice::ResolveBackBuffer() {
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
   FreeMultisampledBackBuffer();
   FreeGL(backBuffer_);
@@ -585,11 +611,16 @@ bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
 // still waits, rather than inside the next frame, when that caller runs.
 void GR_OpenGLDevice::TakeNextWindowBuffer() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // A scissor a tool set on the context stays, as in Clear.
+  const bool outerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint outer[4] = {0, 0, 0, 0};
+  if (outerScissor) glGetIntegerv(GL_SCISSOR_BOX, outer);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
+  if (outerScissor) glScissor(outer[0], outer[1], outer[2], outer[3]);
+  else glDisable(GL_SCISSOR_TEST);
   const uint32_t cw = rs_[D3DRS_COLORWRITEENABLE];
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
 }
@@ -925,6 +956,7 @@ void GR_OpenGLDevice::LeaveWindow() {
 // Copies buffers of the back buffer between the window's framebuffer and the
 // back buffer's own (single-sampled) one, turning the rows over.
 void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
+  ApplyHeldClear();
   const GLint w = backBuffer_.width, h = backBuffer_.height;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? backBuffer_.fbo : 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : backBuffer_.fbo);
@@ -1109,6 +1141,7 @@ void GR_OpenGLDevice::SetFVFAttributes(uintptr_t offset, uint32_t stride) {
   attribute(GR_GL_TEXCOORD, (fvf_ & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
   if ((fvf_ & D3DFVF_DIFFUSE) == 0) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);  // Direct3D's default diffuse
   SetHasNormal((fvf_ & D3DFVF_NORMAL) != 0);
+  SetPacked(false, 0);
 }
 
 // Each element goes to the attribute its usage names (the locations game
@@ -1137,6 +1170,7 @@ void GR_OpenGLDevice::SetLayoutAttributes(const std::vector<GR_VertexElement>& l
     if (!present[index]) glDisableVertexAttribArray(index);
   if (!present[GR_GL_COLOUR]) glVertexAttrib4f(GR_GL_COLOUR, 1, 1, 1, 1);
   SetHasNormal(hasNormal);
+  SetPacked(false, 0);
 }
 
 int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
@@ -1153,6 +1187,14 @@ int GR_OpenGLDevice::LayoutLocation(uint8_t usage, uint8_t index) {
   }
 }
 
+void GR_OpenGLDevice::SetPacked(bool packed, float z) {
+  if (fixed_.packed[0] != (packed ? 1.0f : 0.0f) || fixed_.packed[1] != z) {
+    fixed_.packed[0] = packed ? 1.0f : 0.0f;
+    fixed_.packed[1] = z;
+    fixedDirty_ = true;
+  }
+}
+
 void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
   if (fixed_.hasNormal != hasNormal) {
     fixed_.hasNormal = hasNormal;
@@ -1161,7 +1203,10 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 }
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
-  if (target_ == 0) msDrawn_ = true;
+  if (target_ == 0) {
+    ApplyHeldClear();
+    msDrawn_ = true;
+  }
   const GR_GLShaderProgram* game = shaders_.Find(shader_);
   SelectDrawBuffers(game != nullptr);
   if (game != nullptr) {
@@ -1230,39 +1275,96 @@ void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_V
   DrawArrays(type, vertices);
 }
 
+// The built-in programs read packed vertices as they are; a game shader reads
+// the whole layout, so for one they are drawn unpacked.
+void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
+                                            uint32_t offset, float z) {
+  constexpr uint32_t kStride = sizeof(Packed2DVertex);
+  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  if (vertices == 0 || !vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * kStride)) return;
+  if (shaders_.Find(shader_) != nullptr) {
+    std::vector<Packed2DVertex> packed(vertices);
+    glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(vertices * kStride), packed.data());
+    struct Unpacked {
+      float x, y, z;
+      uint32_t colour;
+      float u, v;
+    };
+    std::vector<Unpacked> unpacked(vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+      const Packed2DVertex& p = packed[i];
+      unpacked[i] = {p.x, p.y, z, p.colour, float(p.u) / 32768.0f, float(p.v) / 32768.0f};
+    }
+    const uint32_t fvf = fvf_;
+    const GR_VertexDecl declaration = declaration_;
+    fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    declaration_ = 0;
+    DrawPrimitiveUP(type, primitiveCount, unpacked.data(), sizeof(Unpacked));
+    fvf_ = fvf;
+    declaration_ = declaration;
+    return;
+  }
+  for (GLuint index = 0; index < kLayoutAttributes; ++index)
+    if (index != GR_GL_POSITION && index != GR_GL_COLOUR && index != GR_GL_TEXCOORD) glDisableVertexAttribArray(index);
+  const auto at = [offset](size_t field) { return reinterpret_cast<void*>(uintptr_t{offset} + field); };
+  for (GLuint index : {GR_GL_POSITION, GR_GL_COLOUR, GR_GL_TEXCOORD}) glEnableVertexAttribArray(index);
+  glVertexAttribPointer(GR_GL_POSITION, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, x)));
+  glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Packed2DVertex, colour)));
+  glVertexAttribPointer(GR_GL_TEXCOORD, 2, GL_UNSIGNED_SHORT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, u)));
+  SetHasNormal(false);
+  SetPacked(true, z);
+  DrawArrays(type, vertices);
+}
+
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  GLbitfield mask = 0;
-  if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
-  if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
-  if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
-  if (mask == 0) return;
-  if (target_ == 0) msDrawn_ = true;
-  float c[4];
-  ColourOf(colour, c);
-  glClearColor(c[0], c[1], c[2], c[3]);
-  glClearDepth(z);
-  glClearStencil(static_cast<GLint>(stencil));
+  ClearOrder c;
+  if (flags & D3DCLEAR_TARGET) c.mask |= GL_COLOR_BUFFER_BIT;
+  if (flags & D3DCLEAR_ZBUFFER) c.mask |= GL_DEPTH_BUFFER_BIT;
+  if (flags & D3DCLEAR_STENCIL) c.mask |= GL_STENCIL_BUFFER_BIT;
+  if (c.mask == 0) return;
+  ColourOf(colour, c.colour);
+  c.z = z;
+  c.stencil = static_cast<GLint>(stencil);
   // A clear fills the viewport whatever the write masks say, inside a
   // scissor a tool set on the context (GR_RunWithDeviceContext), which stays.
-  const bool outerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  GLint outer[4] = {0, 0, 0, 0};
-  if (outerScissor) glGetIntegerv(GL_SCISSOR_BOX, outer);
-  glEnable(GL_SCISSOR_TEST);
   const GLTexture* t = TargetTexture();
-  GLint box[4] = {viewport_.x, t != nullptr ? RowsFrom(t, viewport_.y, viewport_.height) : viewport_.y,
-                  viewport_.width, viewport_.height};
-  if (outerScissor) {
+  GLint* box = c.box;
+  box[0] = viewport_.x, box[1] = t != nullptr ? RowsFrom(t, viewport_.y, viewport_.height) : viewport_.y;
+  box[2] = viewport_.width, box[3] = viewport_.height;
+  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+    GLint outer[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, outer);
     const GLint left = std::max(box[0], outer[0]), bottom = std::max(box[1], outer[1]);
     box[2] = std::max(0, std::min(box[0] + box[2], outer[0] + outer[2]) - left);
     box[3] = std::max(0, std::min(box[1] + box[3], outer[1] + outer[3]) - bottom);
     box[0] = left, box[1] = bottom;
   }
-  glScissor(box[0], box[1], box[2], box[3]);
+  if (target_ != 0) {
+    ClearNow(c, true);  // a clear reaches every target
+    return;
+  }
+  // A later clear of at least the same buffers and box replaces the held one.
+  const GLint* h = held_.box;
+  const bool covers = (c.mask & held_.mask) == held_.mask && box[0] <= h[0] && box[1] <= h[1] &&
+                      box[0] + box[2] >= h[0] + h[2] && box[1] + box[3] >= h[1] + h[3];
+  if (!covers) ApplyHeldClear();
+  held_ = c;
+}
+
+void GR_OpenGLDevice::ClearNow(const ClearOrder& c, bool everyTarget) {
+  glClearColor(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+  glClearDepth(c.z);
+  glClearStencil(c.stencil);
+  const bool outerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint outer[4] = {0, 0, 0, 0};
+  if (outerScissor) glGetIntegerv(GL_SCISSOR_BOX, outer);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
-  SelectDrawBuffers(true);  // a clear reaches every target
-  glClear(mask);
+  if (everyTarget) SelectDrawBuffers(true);
+  glClear(c.mask);
   if (outerScissor) glScissor(outer[0], outer[1], outer[2], outer[3]);
   else glDisable(GL_SCISSOR_TEST);
   RestoreWriteMasks();
@@ -1305,6 +1407,22 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   RestoreWriteMasks();
 }
 
+// Into the back buffer's framebuffer, whichever target is current.
+void GR_OpenGLDevice::ApplyHeldClear() {
+  if (held_.mask == 0) return;
+  const ClearOrder c = held_;
+  held_.mask = 0;
+  msDrawn_ = true;
+  if (target_ == 0) {
+    ClearNow(c, false);
+    return;
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo(&backBuffer_));
+  ClearNow(c, false);
+  GLTexture* current = TargetTexture();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo(current != nullptr ? current : &backBuffer_));
+}
+
 bool GR_OpenGLDevice::BeginScene() {
   if (inScene_) return false;
   inScene_ = true;
@@ -1319,6 +1437,7 @@ bool GR_OpenGLDevice::EndScene() {
 
 // The back buffer keeps what was presented, wherever the next frame goes.
 void GR_OpenGLDevice::Present() {
+  ApplyHeldClear();
   // The next frame's home: the window may have been resized, or a
   // depth-stencil surface of another left on the back buffer.
   const bool nextInWindow = WindowCanHoldBackBuffer();
@@ -1435,6 +1554,7 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
   if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
   // Blits cannot write into a multisampled buffer.
   if (b == &backBuffer_ && msFbo_ != 0) return false;
+  if (b == &backBuffer_) ApplyHeldClear();
   const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
   const GLuint read = ReadFbo(a);
   const GLuint draw = DrawFbo(b);

@@ -31,6 +31,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_texcoord;
+// Packed 2D vertices (x y, colour, u v in 1/32768ths): (1, their z); else (0, 0).
+uniform vec2 u_packed;
+vec3 Position() { return u_packed.x != 0.0 ? vec3(a_position.xy, u_packed.y) : a_position; }
+vec2 Texcoord() { return u_packed.x != 0.0 ? a_texcoord * (1.0 / 32768.0) : a_texcoord; }
 SHADE out vec4 v_colour;
 out vec2 v_texcoord;
 #ifndef PLAIN
@@ -69,16 +73,16 @@ vec4 Light(vec4 eye, vec4 diffuse) {
 void main() {
 #ifdef PLAIN
   v_colour = a_colour;
-  v_texcoord = a_texcoord;
-  gl_Position = u_worldViewProjection * vec4(a_position, 1.0);
+  v_texcoord = Texcoord();
+  gl_Position = u_worldViewProjection * vec4(Position(), 1.0);
 #else
-  vec4 eye = u_worldView * vec4(a_position, 1.0);
+  vec4 eye = u_worldView * vec4(Position(), 1.0);
   vec4 clip = u_projection * eye;
   if (u_fogSource == 0) v_fog = clip.z / clip.w;
   else if (u_fogSource == 1) v_fog = clip.w;
   else v_fog = length(eye.xyz);
   v_colour = u_lighting.x != 0 ? Light(eye, a_colour) : a_colour;
-  v_texcoord = a_texcoord;
+  v_texcoord = Texcoord();
   // Targets are stored top row first, so y is mirrored (not in the window,
   // bottom row first); pixel centres move from Direct3D's integers to
   // OpenGL's half-integers; depth 0..w to -w..w.
@@ -219,6 +223,7 @@ bool GR_GLProgram::Build(bool flat, bool plain) {
   uLightAmbient = at("u_lightAmbient");
   uLightAttenuation = at("u_lightAttenuation");
   uTexture = at("u_texture");
+  uPacked = at("u_packed");
   return true;
 }
 
@@ -269,4 +274,5 @@ void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
     glUniform4fv(uLightAttenuation, s.lightCount, &s.lightAttenuation[0][0]);
   }
   glUniform1i(uTexture, 0);
+  glUniform2f(uPacked, s.packed[0], s.packed[1]);
 }

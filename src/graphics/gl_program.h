@@ -45,6 +45,7 @@ struct GR_GLFixedState {
   float lightDiffuse[GR_GL_MAX_LIGHTS][4] = {};
   float lightAmbient[GR_GL_MAX_LIGHTS][4] = {};
   float lightAttenuation[GR_GL_MAX_LIGHTS][4] = {};
+  float packed[2] = {0, 0};  // packed 2D vertices: on, their z
 };
 
 // Whether the plain program draws the state exactly as the full one would.
@@ -70,5 +71,5 @@ class GR_GLProgram {
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
         uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,
-        uMaterialEmissive = -1;
+        uMaterialEmissive = -1, uPacked = -1;
 };

@@ -80,6 +80,11 @@ class GR_ThreadedDevice final : public GraphicsDevice {
                      uint32_t stride) override {
     worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitive(type, primitiveCount, buffer, offset, stride); });
   }
+  bool DrawsPacked2D() override { return packed2D_; }
+  void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                             float z) override {
+    worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitivePacked2D(type, primitiveCount, buffer, offset, z); });
+  }
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     worker_.Record([=](GraphicsDevice& d) { d.Clear(flags, colour, z, stencil); });
   }
@@ -228,7 +233,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   const char* name_;
   std::string adapter_;
   uint32_t rasterCaps_, multisampleLevels_;
-  bool compressedTextures_;
+  bool compressedTextures_, packed2D_;
   uint32_t samples_;
   GR_TexturePool resourcePool_;
   GR_Texture backBuffer_;
@@ -253,6 +258,7 @@ GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
       rasterCaps_(device_->RasterCaps()),
       multisampleLevels_(device_->MultisampleLevels()),
       compressedTextures_(device_->OffersCompressedTextures()),
+      packed2D_(device_->DrawsPacked2D()),
       samples_(device_->MultisampleType()),
       resourcePool_(device_->ResourcePool()),
       backBuffer_(device_->GetBackBuffer()) {
