@@ -6,7 +6,7 @@
 #include "core/game_settings.h"
 #include "debugger/debugger.h"
 #include "platform/window.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "net/debug_server.h"
 #include "platform/thread.h"
 #include "vm/debugger.h"

@@ -12,7 +12,7 @@
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"
 #include "platform/window.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "ds/ds_debug.h"
 #include "net/debug_server.h"
 #include "vm/debugger.h"

@@ -8,7 +8,7 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "ds/ds_debug.h"
 #include "vm/debugger.h"
 #include "world/instance.h"

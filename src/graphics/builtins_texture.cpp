@@ -6,7 +6,7 @@
 #include "core/array_ref.h"
 #include "core/error.h"
 #include "assets/background.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"

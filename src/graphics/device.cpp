@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/device_backends.h"
+#include "device_backends.h"
 #include "platform/env.h"
 
 namespace {

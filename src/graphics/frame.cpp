@@ -1,6 +1,6 @@
 // Frame bracketing, device defaults, viewport and view set-up.
-#include "graphics/lights.h"
-#include "graphics/model3d.h"
+#include "lights.h"
+#include "model3d.h"
 #include "graphics/frame.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
-#include "graphics/vertex_buffer.h"
+#include "vertex_buffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 #include "world/event_lists.h"
 #include "world/object.h"
 

@@ -1,7 +1,7 @@
 // The debugger's views of the graphics layer (render states, surfaces,
 // texture pixels), of the profiler, of the header's detailed mode and of the
 // debug side file, and its hold on the frame loop's display flag.
-#include "runner/debugger_sources.h"
+#include "debugger_sources.h"
 
 #include "core/debug_writer.h"
 #include "debugger/debugger.h"
@@ -11,9 +11,9 @@
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "platform/window.h"
-#include "runner/frame.h"
-#include "runner/game_header.h"
-#include "runner/loader.h"
+#include "frame.h"
+#include "game_header.h"
+#include "loader.h"
 #include "services/profiler.h"
 
 namespace {

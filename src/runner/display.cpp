@@ -1,4 +1,4 @@
-#include "runner/display.h"
+#include "display.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,11 +21,11 @@
 #include "platform/env.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "runner/command_line.h"
-#include "runner/frame.h"
-#include "runner/game_header.h"
-#include "runner/runner_state.h"
-#include "runner/startup.h"
+#include "command_line.h"
+#include "frame.h"
+#include "game_header.h"
+#include "runner_state.h"
+#include "startup.h"
 #include "scene/scene.h"
 #include "services/services.h"
 #include "text/font.h"

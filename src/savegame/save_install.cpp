@@ -5,7 +5,7 @@
 
 #include "core/object_base.h"
 #include "core/variables.h"
-#include "savegame/save_sections.h"
+#include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
 #include "world/commands.h"

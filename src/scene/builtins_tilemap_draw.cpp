@@ -9,7 +9,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/frame.h"
-#include "scene/layer_draw.h"
+#include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/instance.h"
 #include "world/layer_builtin_args.h"

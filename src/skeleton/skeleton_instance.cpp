@@ -1,6 +1,6 @@
 // The per-instance skeleton record: posing by runner frames, tracks, skins,
 // attachments, bounds and bone values.
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_instance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "core/debug_writer.h"
 #include "core/script_args.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "world/instance.h"
 
 namespace {

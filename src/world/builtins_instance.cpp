@@ -13,7 +13,7 @@
 #include "core/variables.h"
 #include "platform/timing.h"
 #include "world/instance_target.h"
-#include "world/builtins_collision_lists.h"
+#include "builtins_collision_lists.h"
 #include "world/collision_queries.h"
 #include "world/commands.h"
 #include "world/event_names.h"

@@ -11,7 +11,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
-#include "world/rtree.h"
+#include "rtree.h"
 
 namespace {
 
