@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "assets/background.h"
 #include "builtins_internal.h"
+#include "graphics/batch.h"
 #include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"

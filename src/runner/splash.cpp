@@ -8,6 +8,7 @@
 #include "graphics/quads.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
+#include "graphics/transform.h"
 #include "platform/timing.h"
 #include "command_line.h"
 #include "display.h"

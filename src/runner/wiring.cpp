@@ -90,6 +90,7 @@
 #include "world/world_state.h"
 #include "vm/vm.h"
 #include "graphics/sprite_draw.h"
+#include "graphics/transform.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"
 

@@ -9,6 +9,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/frame.h"
+#include "graphics/transform.h"
 #include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/instance.h"
