@@ -8,8 +8,9 @@ is left to check here:
 
 - Every folder of src/ is an area declared with vesk_area() (the areas file,
   written by CMake, names one area a line), and its include/ folder holds its
-  public headers in include/<area>/ only, so that they are named
-  "<area>/<header>.h" everywhere.
+  public headers in include/<area>/ only (its wiring/ folder, what only the
+  runner sees, in wiring/<area>/), so that they are named "<area>/<header>.h"
+  everywhere.
 - No include of src/ or game/ climbs out of its folder ("../") or names an
   absolute path: such a path would reach around the include path.
 - A game unit (game/..., and every file of the test client that defines
@@ -34,6 +35,9 @@ GAME_API = {"core/game_api.h", "world/unit_world.h"}
 # Headers the build generates from the game's own data (its resource indexes).
 GAME_GENERATED = {"game_assets.h"}
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inc")
+# The folders of an area's headers that other compiles see, each holding one
+# folder named for the area: its public headers, and what only the runner sees.
+FACE_FOLDERS = {"include": "public", "wiring": "runner's"}
 
 
 def read_areas(path):
@@ -63,19 +67,20 @@ def check_paths(root, path, problems):
                             f"include a public header as \"<area>/<header>.h\", a header of the same folder by name")
 
 
-def check_face_folder(root, area, problems):
-    folder = os.path.join(root, "src", area, "include")
-    if not os.path.isdir(folder):
-        return
-    for name in sorted(os.listdir(folder)):
-        if name != area:
-            problems.append(f"src/{area}/include/{name}: the public headers of '{area}' go in "
-                            f"src/{area}/include/{area}/")
-    face = os.path.join(folder, area)
-    for entry in sorted(os.listdir(face)) if os.path.isdir(face) else ():
-        if os.path.isdir(os.path.join(face, entry)):
-            problems.append(f"src/{area}/include/{area}/{entry}: public headers sit directly in "
-                            f"src/{area}/include/{area}/")
+def check_face_folders(root, area, problems):
+    for kind in FACE_FOLDERS:
+        folder = os.path.join(root, "src", area, kind)
+        if not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
+            if name != area:
+                problems.append(f"src/{area}/{kind}/{name}: the {FACE_FOLDERS[kind]} headers of '{area}' go in "
+                                f"src/{area}/{kind}/{area}/")
+        face = os.path.join(folder, area)
+        for entry in sorted(os.listdir(face)) if os.path.isdir(face) else ():
+            if os.path.isdir(os.path.join(face, entry)):
+                problems.append(f"src/{area}/{kind}/{area}/{entry}: {FACE_FOLDERS[kind]} headers sit directly in "
+                                f"src/{area}/{kind}/{area}/")
 
 
 def check_game_file(root, game_root, path, problems):
@@ -141,7 +146,7 @@ def main():
         if area not in areas:
             problems.append(f"src/{area}: not declared with vesk_area() in CMakeLists.txt")
             continue
-        check_face_folder(root, area, problems)
+        check_face_folders(root, area, problems)
         for path in sources(folder):
             check_paths(root, path, problems)
     game = os.path.join(root, "game")

@@ -92,6 +92,8 @@ class CheckBoundaries(unittest.TestCase):
             # Public headers outside include/<area>/ would be named otherwise.
             ({"src/core/include/value_extra.h": ""},
              "src/core/include/value_extra.h: the public headers of 'core' go in src/core/include/core/"),
+            ({"src/world/wiring/world_run.h": ""},
+             "src/world/wiring/world_run.h: the runner's headers of 'world' go in src/world/wiring/world/"),
             # A folder of src/ that no vesk_area() declares (and the layout lacks).
             ({"src/stray/a.cpp": "", "ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"
                                                          "    src/platform  x\n    src/stray  x\n"},

@@ -62,6 +62,9 @@ class CompilerWalls(unittest.TestCase):
             ("src/core", '#include "world/instance.h"\n', [], False),
             ("src/physics", '#include "world/leak.h"\n', leak, False),
             ("src/world", '#include "world/leak.h"\n', leak, False),
+            # What only the runner needs of world (its run, loader, collector).
+            ("src/physics", '#include "world/world_run.h"\n', [], False),
+            ("src/runner", '#include "world/world_run.h"\n', [], True),
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
             ("game", '#include "graphics/batch.h"\n', [], False),
