@@ -7,8 +7,6 @@
 #include "physics_joints.h"
 #include "physics_object.h"
 #include "physics_particles.h"
-#include "world/event_lists.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "core/game_settings.h"
 #include "world/global_variables.h"

@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "resources_internal.h"
-#include "world/event_lists.h"
+#include "world/events.h"
 #include "world/object.h"
 
 namespace {

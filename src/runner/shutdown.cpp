@@ -34,7 +34,7 @@
 #include "text/font.h"
 #include "text/text.h"
 #include "vm/vm.h"
-#include "world/event_lists.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
 #include "world/object.h"

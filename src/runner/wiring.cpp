@@ -70,7 +70,6 @@
 #include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/commands.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"

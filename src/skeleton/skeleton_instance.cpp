@@ -15,7 +15,6 @@
 #include "graphics/image_draw.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 

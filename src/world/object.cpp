@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
-#include "world/event_names.h"
+#include "world/events.h"
 #include "hash_table.h"
 #include "world/instance.h"
 

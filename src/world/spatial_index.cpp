@@ -7,7 +7,6 @@
 
 #include "assets/sprite.h"
 #include "world/collision.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
