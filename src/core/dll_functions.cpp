@@ -9,6 +9,7 @@
 
 #include "core/console.h"
 #include "core/extension_bridge.h"
+#include "core/game_settings.h"
 #include "core/value.h"
 
 namespace {
@@ -42,8 +43,8 @@ std::string BaseName(const std::string& name) {
 // ".dll" ending replaced by ".so".
 std::vector<std::string> Candidates(const char* dll) {
   std::vector<std::string> paths;
-  if (DLL_Services().gameFolder == nullptr || dll == nullptr) return paths;
-  std::string folder = DLL_Services().gameFolder();
+  if (dll == nullptr) return paths;
+  std::string folder = Game_Settings().gameFolder;
   if (folder.empty()) return paths;
   if (folder.back() != '/') folder += '/';
   const std::string base = BaseName(dll);
@@ -93,10 +94,6 @@ using Shape = R (*)(Pointer, Pointer, Pointer, Pointer, Pointer, Pointer, double
 
 }  // namespace
 
-DLLServices& DLL_Services() {
-  static DLLServices services;
-  return services;
-}
 void DLL_SetCallsBlocked(bool blocked) { g_callsBlocked = blocked; }
 void DLL_SetCallbackEntryPoints(void* postEvent, void* createMap, void* addReal, void* addString) {
   g_entryPoints[0] = postEvent;

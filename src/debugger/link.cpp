@@ -5,10 +5,12 @@
 #include "core/console.h"
 #include "core/game_settings.h"
 #include "debugger/debugger.h"
+#include "input/input.h"
 #include "platform/window.h"
 #include "link_state.h"
 #include "net/debug_server.h"
 #include "platform/thread.h"
+#include "services/profiler.h"
 #include "vm/debugger.h"
 #include "world/instance.h"
 
@@ -24,7 +26,7 @@ constexpr size_t kMaxFrameSamples = 128;
 CThread* g_pollThread = nullptr;
 
 void SuspendProfiler(bool suspend) {
-  if (Debugger_Services().profilerSuspend != nullptr) Debugger_Services().profilerSuspend(suspend);
+  Profiler_Suspend(suspend);
 }
 
 bool GameEnding() { return Debugger_Services().gameEnding != nullptr && Debugger_Services().gameEnding(); }
@@ -55,7 +57,8 @@ void OnDisconnected() {
 void PickInstance() {
   LinkState& link = Link();
   int32_t x = 0, y = 0;
-  const bool down = Debugger_Services().mouseInRoom != nullptr && Debugger_Services().mouseInRoom(&x, &y);
+  IO_DeviceMouseToRoom(0, &x, &y);
+  const bool down = IO_MouseButtonDown(1, 0);
   const bool pressed = down && !link.mouseWasDown;
   link.mouseWasDown = down;
   if (!pressed) return;
@@ -161,7 +164,7 @@ void Debug_HoldAtStart() {
   const DebuggerServices& services = Debugger_Services();
   while (link.holdAtStart && DebugServer_Running() && !link.quitRequested &&
          !(services.quitReceived != nullptr && services.quitReceived())) {
-    if (Debugger_Services().pumpMessages != nullptr) Debugger_Services().pumpMessages();
+    Window_ProcessMessages();
     ServeLink();
     if (link.holdAtStart) Thread_Sleep(kWaitSleepMs);
   }
@@ -176,7 +179,7 @@ int32_t Debug_WaitWhilePaused() {
   link.paused = true;
   for (;;) {
     PickInstance();
-    if (Debugger_Services().pumpMessages != nullptr) Debugger_Services().pumpMessages();
+    Window_ProcessMessages();
     DebugServer_Poll();
     if (VM_StepState().mode >= 0) return 1;
     if (!link.paused || !link.connected || GameEnding()) return 0;

@@ -11,10 +11,12 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"
+#include "graphics_views.h"
 #include "platform/window.h"
 #include "link_state.h"
 #include "ds/ds_debug.h"
 #include "net/debug_server.h"
+#include "services/profiler.h"
 #include "vm/debugger.h"
 #include "world/commands.h"
 #include "world/instance.h"
@@ -49,7 +51,7 @@ constexpr int32_t kBufferPage = 1024;
 constexpr int32_t kArrayRows = 10;
 
 void SuspendProfiler(bool suspend) {
-  if (Debugger_Services().profilerSuspend != nullptr) Debugger_Services().profilerSuspend(suspend);
+  Profiler_Suspend(suspend);
 }
 
 // --- Request 1: frame status ------------------------------------------------
@@ -96,14 +98,10 @@ void FrameStatus(RequestReader& in, DebugWriter& out) {
   link.output.clear();
   // Bit 0 switches the profiler on, bit 1 clears the display flag; then the
   // profile since the last answer.
-  if (services.profilerEnable != nullptr) services.profilerEnable((flags & 1) != 0);
+  Profiler_Enable((flags & 1) != 0);
   if (services.setDisplayFlag != nullptr) services.setDisplayFlag((flags & 2) == 0);
-  if (services.profilerCapture != nullptr) {
-    const std::vector<uint8_t> capture = services.profilerCapture();
-    out.Bytes(capture.data(), capture.size());
-  } else {
-    out.S32(0);
-  }
+  const std::vector<uint8_t> capture = Profiler_WriteCapture();
+  out.Bytes(capture.data(), capture.size());
 }
 
 // --- Request 7: instances -----------------------------------------------------
@@ -273,8 +271,7 @@ void Images(RequestReader& in, DebugWriter& out) {
     const int32_t id = in.S32();
     const bool isTexture = in.U32() != 0;
     int32_t texture = -1, width = 0, height = 0;
-    const auto read = Debugger_Services().readImage;
-    if (read == nullptr || Debug_OnPollThread() || !read(id, isTexture, &texture, &width, &height, &rgba)) {
+    if (Debug_OnPollThread() || !Debug_ReadImage(id, isTexture, &texture, &width, &height, &rgba)) {
       out.S32(-1);
       continue;
     }

@@ -8,6 +8,7 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"
+#include "graphics_views.h"
 #include "link_state.h"
 #include "ds/ds_debug.h"
 #include "vm/debugger.h"
@@ -26,11 +27,7 @@ constexpr int32_t kFlagCallStack = 1 << 6;
 
 void WriteSpriteSize(DebugWriter& out, const CInstance* instance) {
   int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
-  const InstanceServices& services = Instance_Services();
-  if (services.spriteExists != nullptr && services.spriteExists(instance->sprite_index) &&
-      services.spriteSize != nullptr) {
-    services.spriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
-  }
+  Instance_SpriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
   out.F32(float(width) * instance->image_xscale);
   out.F32(float(height) * instance->image_yscale);
   out.F32(float(xorigin) * instance->image_xscale);
@@ -225,15 +222,14 @@ void View_WriteState(DebugWriter& out, int32_t flags) {
   link.lastError.clear();
   DS_WriteDebugCounts(out);
   View_WriteInstanceList(out, (flags & kFlagInstanceList) != 0);
-  const DebuggerServices& services = Debugger_Services();
-  if ((flags & kFlagGraphics) != 0 && services.writeGraphicsState != nullptr) {
+  if ((flags & kFlagGraphics) != 0) {
     out.U32(38);
-    services.writeGraphicsState(out);
+    Debug_WriteGraphicsState(out);
   } else {
     out.U32(0);
   }
-  if ((flags & kFlagSurfaces) != 0 && services.writeSurfaceList != nullptr) {
-    services.writeSurfaceList(out);
+  if ((flags & kFlagSurfaces) != 0) {
+    Debug_WriteSurfaceList(out);
   } else {
     out.U32(0);
   }

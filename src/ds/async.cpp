@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/string_ref.h"
+#include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "ds/ds_ids.h"
 #include "ds/ds_map.h"
@@ -36,10 +37,6 @@ int32_t Async_NextRequestId() {
   return g_nextRequestId++;
 }
 
-AsyncServices& Async_Services() {
-  static AsyncServices services;
-  return services;
-}
 
 AsyncRequest::AsyncRequest(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
                                    AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {
@@ -142,7 +139,7 @@ void AsyncMapEvent_Cleanup(AsyncRequest* context) {
     DSLockGuard lock;
     if (DS_MapTable().Get(event->mapId) != nullptr) DS_DestroyMapId(event->mapId);
   }
-  if (event->bufferId >= 0 && Async_Services().bufferFree != nullptr) Async_Services().bufferFree(event->bufferId);
+  if (event->bufferId >= 0) Buffer_Free(event->bufferId);
   delete event;
   context->userData = nullptr;
 }

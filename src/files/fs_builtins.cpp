@@ -18,6 +18,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "core/memory.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"
@@ -408,16 +409,13 @@ void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 // Command line and environment
 
 void F_ParameterCount(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  ResultReal(result, File_Services().parameters != nullptr ? double(File_Services().parameters().size()) : 0.0);
+  ResultReal(result, double(Game_Settings().parameters.size()));
 }
 
 void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t i = Arg_Int32(args, 0);
-  if (File_Services().parameters == nullptr || i < 0 || size_t(i) >= File_Services().parameters().size()) {
-    ResultText(result, "");
-    return;
-  }
-  ResultText(result, File_Services().parameters()[size_t(i)]);
+  const std::vector<std::string>& parameters = Game_Settings().parameters;
+  ResultText(result, i >= 0 && size_t(i) < parameters.size() ? parameters[size_t(i)].c_str() : "");
 }
 
 void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -429,11 +427,6 @@ void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValu
 
 // ===========================================================================
 // Shared routines
-
-FileServices& File_Services() {
-  static FileServices services;
-  return services;
-}
 
 void File_CreateParentDirectory(const char* path) {
   if (path == nullptr) return;

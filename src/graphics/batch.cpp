@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "graphics/render_state.h"
+#include "vertex_buffer.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ struct BatchState {
   bool closed = true;
   uint32_t baseStage = 0;
   GR_VertexDecl declaration = 0;
-  bool (*resolveLayout)(uint32_t, GR_BatchLayout*) = nullptr;
   int method = GR_VB_METHOD_DEFAULT;
   bool manualClears = false;
   // System memory.
@@ -283,7 +283,7 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   b.declaration = 0;
   if (vertexSize >= GR_VERTEX_FORMAT_ID) {
     GR_BatchLayout layout;
-    if (b.resolveLayout == nullptr || !b.resolveLayout(vertexSize, &layout) || layout.stride == 0) {
+    if (!VertexFormat_Layout(vertexSize, &layout) || layout.stride == 0) {
       CloseBatch();
       return nullptr;
     }
@@ -303,7 +303,6 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   return room;
 }
 
-void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t, GR_BatchLayout*)) { g_batch.resolveLayout = resolve; }
 
 void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
                          const GR_BatchLayout& layout) {

@@ -74,6 +74,12 @@ GuiLayer& Gui_Layer() {
   return layer;
 }
 
+void GR_GUI_FromWindow(float x, float y, float* guiX, float* guiY) {
+  const float* m = Gui_Layer().windowToGui;
+  *guiX = std::floor(m[0] * x + m[4] * y + m[12]);
+  *guiY = std::floor(m[1] * x + m[5] * y + m[13]);
+}
+
 void GR_GUI_Size(int32_t* width, int32_t* height) {
   const GuiLayer& gui = Gui_Layer();
   const GR_AppSurfaceState& app = GR_AppSurface();

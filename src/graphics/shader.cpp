@@ -116,14 +116,6 @@ std::vector<float> Pack(const GR_ShaderConstant& c, const float* values, int32_t
   return out;
 }
 
-void SendMatricesToActive() {
-  ShaderRecord* a = g_shaders.active;
-  if (a == nullptr || a->builtins[GR_SHADER_MATRICES] < 0) return;
-  float matrices[5 * 16];
-  for (int slot = 0; slot < 5; ++slot) std::memcpy(&matrices[slot * 16], GR_D3D_Matrices()[slot].m, 16 * sizeof(float));
-  Shader_SetMatrices(a->builtins[GR_SHADER_MATRICES], 5, matrices);
-}
-
 // The light tables as they are now; later changes wait for the next activation.
 void SendLightsToActive() {
   ShaderRecord* a = g_shaders.active;
@@ -145,9 +137,16 @@ void SendLightsToActive() {
 
 }  // namespace
 
+void Shader_SendMatricesToActive() {
+  ShaderRecord* a = g_shaders.active;
+  if (a == nullptr || a->builtins[GR_SHADER_MATRICES] < 0) return;
+  float matrices[5 * 16];
+  for (int slot = 0; slot < 5; ++slot) std::memcpy(&matrices[slot * 16], GR_D3D_Matrices()[slot].m, 16 * sizeof(float));
+  Shader_SetMatrices(a->builtins[GR_SHADER_MATRICES], 5, matrices);
+}
+
 void Shaders_Start() {
   g_shaders = ShaderState{};
-  GR_Transform_SetChangeListener(SendMatricesToActive);
 }
 
 void Shader_FreeAll() {
@@ -235,7 +234,7 @@ void Shader_Apply() {
     return;
   }
   if (device != nullptr) device->SetShader(r->compiled);
-  SendMatricesToActive();
+  Shader_SendMatricesToActive();
   GR_Batch_SetBaseTextureStage(uint32_t(r->baseTextureStage));
   SendLightsToActive();
 }

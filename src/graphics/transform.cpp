@@ -8,6 +8,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/render_state.h"
+#include "graphics/shader.h"
 
 namespace {
 
@@ -116,8 +117,6 @@ void GR_Transform_ResetAll() {
   g_view = ViewState{};
 }
 
-static void (*g_changeListener)() = nullptr;
-
 void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || slot < 0 || slot > 2) return;
@@ -137,10 +136,8 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
                   g.slots[GR_MATRIX_PROJECTION]);
   device->SetTransform(kDeviceTransform[slot], stored.m);
   if (slot == GR_MATRIX_PROJECTION) GR_UpdateFogRange();
-  if (g_changeListener != nullptr) g_changeListener();
+  Shader_SendMatricesToActive();  // the active shader's matrices follow
 }
-
-void GR_Transform_SetChangeListener(void (*listener)()) { g_changeListener = listener; }
 
 void GR_Matrices_Save(GR_MatrixSnapshot* out) {
   for (int i = 0; i < 5; ++i) out->slots[i] = g.slots[i];
@@ -155,7 +152,7 @@ void GR_Matrices_Restore(const GR_MatrixSnapshot& snapshot) {
   GR_SetProjection(snapshot.projection);
   for (int slot = 0; slot < 3; ++slot) device->SetTransform(kDeviceTransform[slot], g.slots[slot].m);
   GR_UpdateFogRange();
-  if (g_changeListener != nullptr) g_changeListener();
+  Shader_SendMatricesToActive();  // the active shader's matrices follow
 }
 
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out) {

@@ -20,13 +20,6 @@ struct VertexTables {
 };
 VertexTables g_vertex;
 
-bool ResolveLayout(uint32_t formatId, GR_BatchLayout* out) {
-  const CVertexFormat* format = VertexFormat_Find(int32_t(formatId));
-  if (format == nullptr) return false;
-  *out = GR_BatchLayout{format->stride, format->declaration};
-  return true;
-}
-
 // The device texture of a texture argument: -1 none, a slot id its texture,
 // a page-entry handle its page's; false for anything else.
 bool TextureOf(int64_t handle, GR_Texture* out) {
@@ -39,6 +32,13 @@ bool TextureOf(int64_t handle, GR_Texture* out) {
 }
 
 }  // namespace
+
+bool VertexFormat_Layout(uint32_t formatId, GR_BatchLayout* out) {
+  const CVertexFormat* format = VertexFormat_Find(int32_t(formatId));
+  if (format == nullptr) return false;
+  *out = GR_BatchLayout{format->stride, format->declaration};
+  return true;
+}
 
 CVertexFormat* VertexFormat_Find(int32_t id) {
   if (g_vertex.lastFound != nullptr && g_vertex.lastFound->id == id) return g_vertex.lastFound;
@@ -122,7 +122,6 @@ void VertexBuffer_ReleaseDeviceBuffers() {
 void VertexBuffers_Start() {
   // Records made for another device are dropped without touching it.
   g_vertex = VertexTables{};
-  GR_Batch_SetLayoutResolver(ResolveLayout);
 }
 
 void VertexBuffer_Submit(CVertexBuffer& buffer, uint32_t type, int64_t texture) {

@@ -9,6 +9,8 @@
 
 #include "graphics/device.h"
 
+struct GR_BatchLayout;
+
 struct CVertexElement {
   uint32_t offset = 0;
   uint8_t type = 0;
@@ -42,6 +44,9 @@ struct CVertexBuffer {
 inline constexpr int32_t GR_VERTEX_FORMAT_ID_BASE = 0x1000000;
 
 CVertexFormat* VertexFormat_Find(int32_t id);
+// The stride and device layout of the script vertex format `formatId`, which
+// the batcher draws with; false when there is no such format.
+bool VertexFormat_Layout(uint32_t formatId, GR_BatchLayout* out);
 void VertexFormat_FreeAll();
 CVertexBuffer* VertexBuffer_Get(int32_t index);
 // New buffer of the capacity (at least 256 bytes), its index.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "input/input.h"
@@ -26,10 +27,7 @@ void PostConnectionEvent(const CGamepad* pad, bool connected) {
   Async_PostMapEvent(DS_MapCreateFromPairs(2, pairs), kSystemEvent);
 }
 
-bool DirectInputOff() {
-  const InputServices& s = Input_Services();
-  return s.directInputOff != nullptr && s.directInputOff();
-}
+bool DirectInputOff() { return Game_Settings().noDirectInput; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamepad.h"
+#include "core/game_settings.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
 
@@ -181,8 +182,7 @@ void Gamepad_CreateXInputPads(int32_t n) {
 }
 
 int32_t DirectInput_Init() {
-  const InputServices& s = Input_Services();
-  if (s.directInputOff != nullptr && s.directInputOff()) {
+  if (Game_Settings().noDirectInput) {
     Gamepad_CreateXInputPads(0);
     return -1;
   }

@@ -6,6 +6,7 @@
 #include "gesture.h"
 #include "core/game_settings.h"
 #include "ds/ds.h"
+#include "graphics/gui.h"
 #include "input/input.h"
 #include "platform/timing.h"
 #include "world/collision.h"
@@ -115,10 +116,10 @@ void Gesture_ToRoom(int32_t view, int32_t x, int32_t y, int32_t* roomX, int32_t*
 }
 
 void Gesture_ToGui(int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
-  *guiX = x;
-  *guiY = y;
-  const InputServices& s = Input_Services();
-  if (s.windowToGui != nullptr) s.windowToGui(x, y, guiX, guiY);
+  float gx = 0, gy = 0;
+  GR_GUI_FromWindow(float(x), float(y), &gx, &gy);
+  *guiX = int32_t(gx);
+  *guiY = int32_t(gy);
 }
 
 int32_t Gesture_ViewAtPoint(int32_t x, int32_t y) {

@@ -7,17 +7,16 @@
 #include "input/input.h"
 #include "io_state.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 
 namespace {
 
+// Pumps the window's messages; false when there is no window whose
+// messages could bring input.
 bool Pump() {
-  const InputServices& s = Input_Services();
-  return s.pumpMessages != nullptr && s.pumpMessages();
-}
-
-bool SystemKeyDown(int32_t key) {
-  const InputServices& s = Input_Services();
-  return s.systemKeyDown != nullptr && s.systemKeyDown(key);
+  if (!Window_Exists()) return false;
+  Window_ProcessMessages();
+  return Window_Exists();
 }
 
 // ---------------------------------------------------------------------------
@@ -54,7 +53,7 @@ void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue
   ResultBool(result, IO_KeyboardCheckReleased(Arg_Int32(args, 0)));
 }
 void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, SystemKeyDown(Arg_Int32(args, 0)));
+  ResultBool(result, Window_SystemKeyDown(Arg_Int32(args, 0)));
 }
 
 // ---------------------------------------------------------------------------

@@ -43,7 +43,7 @@ void ClearMessageOneStepFlags() {
 // Left and right Shift come from the system's key state, not from messages.
 void ReadShiftSides() {
   for (int32_t key : {0xA0, 0xA1}) {
-    const bool down = g_services.systemKeyDown != nullptr && g_services.systemKeyDown(key);
+    const bool down = Window_SystemKeyDown(key);
     if (down) {
       g_messages.down[key] = 1;
       if (!g_step.down[key]) g_messages.pressed[key] = 1;

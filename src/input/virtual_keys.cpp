@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/value.h"
 #include "data/buffer.h"
+#include "graphics/gui.h"
 #include "input/input.h"
 #include "io_state.h"
 #include "stdlib/ini_file.h"
@@ -149,13 +150,13 @@ void VirtualKey_ReadIni(const IniFile& ini) {
 
 void VirtualKey_Update() {
   if (!g_tableExists) return;
-  const InputServices& services = Input_Services();
   uint32_t hits = 0;
   PointerContact* contacts = IO_PointerContactsStep();
   for (int32_t c = 0; c < IO_POINTER_CONTACTS; ++c) {
     if ((contacts[c].state & POINTER_HELD) == 0) continue;
-    int32_t x = contacts[c].x, y = contacts[c].y;
-    if (services.windowToGui != nullptr) services.windowToGui(contacts[c].x, contacts[c].y, &x, &y);
+    float gx = 0, gy = 0;
+    GR_GUI_FromWindow(float(contacts[c].x), float(contacts[c].y), &gx, &gy);
+    const int32_t x = int32_t(gx), y = int32_t(gy);
     for (int32_t i = 0; i < kHitSlots; ++i) {
       const VirtualKey& k = g_keys[i];
       if ((k.flags & kInUse) && x >= k.left && x < k.right && y >= k.top && y < k.bottom) hits |= 1u << i;

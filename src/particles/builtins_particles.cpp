@@ -7,6 +7,7 @@
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "particles/particles.h"
+#include "world/layers.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ PARTICLE_BUILTIN(F_PartSystemDrawit) { ParticleSystem_Draw(I(args, 0)); }
 
 // The layer an argument names in the target room, -1 when none.
 int32_t LayerArgument(const RValue* arg) {
-  const auto find = Particle_Services().layers.findLayer;
-  return find != nullptr ? find(arg) : -1;
+  return Layer_FindLayerArgument(arg);
 }
 
 void F_PartSystemCreateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

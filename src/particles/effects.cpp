@@ -7,6 +7,7 @@
 #include "core/game_settings.h"
 #include "core/random.h"
 #include "particle_model.h"
+#include "world/room.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ float SpeedFactor() {
 }
 
 void RoomSize(int32_t* w, int32_t* h) {
-  *w = 640, *h = 480;
-  if (Particle_Services().roomSize != nullptr) Particle_Services().roomSize(w, h);
+  const CRoom* room = Room_Current();
+  *w = room != nullptr ? room->width : 640;
+  *h = room != nullptr ? room->height : 480;
 }
 
 void Spin(int32_t t) { ParticleType_SetOrientation(t, 0, 360, 0, 0, false); }

@@ -7,24 +7,19 @@
 
 #include "core/game_settings.h"
 #include "particle_model.h"
+#include "world/layers.h"
 
 namespace {
 
-const ParticleLayerServices& Hooks() { return Particle_Services().layers; }
-
 int32_t Truncated(float depth) { return std::isfinite(depth) ? int32_t(std::trunc(depth)) : 0; }
 
-int32_t AttachAtDepth(int32_t system, int32_t depth) {
-  return Hooks().attachAtDepth != nullptr ? Hooks().attachAtDepth(system, depth) : -1;
-}
-
-bool TargetIsCurrent() { return Hooks().targetIsCurrent == nullptr || Hooks().targetIsCurrent(); }
+int32_t AttachAtDepth(int32_t system, int32_t depth) { return Layer_AttachParticleSystemAtDepth(system, depth); }
 
 // The layer's element when the target room is the current room and has it;
 // else at the system's depth.
 int32_t AttachToLayerOrDepth(int32_t id, const ParticleSystem& s, int32_t layer) {
   int32_t element = -1;
-  if (layer != -1 && TargetIsCurrent() && Hooks().attachToLayer != nullptr) element = Hooks().attachToLayer(id, layer);
+  if (layer != -1 && Layer_TargetIsCurrent()) element = Layer_AttachParticleSystem(id, layer);
   return element != -1 ? element : AttachAtDepth(id, Truncated(s.depth));
 }
 
@@ -35,7 +30,7 @@ bool ParticleLayers_Active() {
 }
 
 void ParticleLayers_RemoveElement(ParticleSystem& s) {
-  if (s.layerElement != -1 && Hooks().removeElement != nullptr) Hooks().removeElement(s.layerElement);
+  if (s.layerElement != -1) Layer_RemoveParticleSystemElement(s.layerElement);
   s.layerElement = -1;
 }
 
@@ -46,12 +41,12 @@ bool ParticleLayers_Place(int32_t id, int32_t layer, bool persistent) {
     s->layerElement = AttachAtDepth(id, 0);
   } else {
     int32_t depth = 0;
-    if (Hooks().layerDepth == nullptr || !Hooks().layerDepth(layer, &depth)) return false;
-    if (!TargetIsCurrent()) {
+    if (!Layer_TargetLayerDepth(layer, &depth)) return false;
+    if (!Layer_TargetIsCurrent()) {
       // The layer lies in a room that is not running: drawn here meanwhile.
       s->layerElement = AttachAtDepth(id, 0);
     } else {
-      s->layerElement = Hooks().attachToLayer != nullptr ? Hooks().attachToLayer(id, layer) : -1;
+      s->layerElement = Layer_AttachParticleSystem(id, layer);
       if (s->layerElement == -1) return false;
     }
     s->layer = layer;
@@ -82,7 +77,7 @@ void ParticleSystem_AttachElements() {
     if (s == nullptr || s->layerElement != -1) continue;
     // Room start: the layer of the system's id in the room now running.
     int32_t element = -1;
-    if (s->layer != -1 && Hooks().attachToLayer != nullptr) element = Hooks().attachToLayer(id, s->layer);
+    if (s->layer != -1) element = Layer_AttachParticleSystem(id, s->layer);
     s->layerElement = element != -1 ? element : AttachAtDepth(id, Truncated(s->depth));
   }
 }

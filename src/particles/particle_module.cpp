@@ -1,12 +1,7 @@
-// The particle module's life: its services, the reset of each start and
+// The particle module's life: the reset of each start and
 // the shut-down.
 #include "particle_draw.h"
 #include "particle_model.h"
-
-ParticleServices& Particle_Services() {
-  static ParticleServices services;
-  return services;
-}
 
 void Particle_Reset() {
   ParticleSystem_DestroyAll();

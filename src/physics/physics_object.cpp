@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/sprite.h"
 #include "core/error.h"
 #include "physics_fixture.h"
 #include "physics_joints.h"
@@ -147,8 +148,7 @@ void PhysicsObject_Destroy(CInstance* instance) {
 void PhysicsObject_CreateFromObject(CInstance* instance, PhysicsWorld* world) {
   const CObject* object = instance->object;
   if (object == nullptr || !object->physics.uses || world == nullptr || instance->physics != nullptr) return;
-  if (instance->sprite_index < 0 || !Instance_Services().spriteExists ||
-      !Instance_Services().spriteExists(instance->sprite_index)) {
+  if (instance->sprite_index < 0 || !Sprite_Exists(instance->sprite_index)) {
     return;
   }
   const PhysicsSettings& settings = object->physics;

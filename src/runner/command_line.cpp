@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/number_text.h"
+#include "debugger/debugger.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -180,4 +182,16 @@ std::string Runner_JoinArguments(int argc, const char* const* argv) {
     if (needsQuotes) line.push_back('"');
   }
   return line;
+}
+
+DebuggerOptions Runner_DebuggerOptions() {
+  const RunnerOptions& options = Runner_Options();
+  DebuggerOptions debugger;
+  debugger.enabled = options.debuggerPort >= 0;
+  debugger.port = options.debuggerPort;
+  if (!options.debuggerAddress.empty()) debugger.address = options.debuggerAddress;
+  debugger.token = options.debuggerToken;
+  debugger.waitAtStart = options.debuggerWait;
+  if (debugger.token.empty()) debugger.token = Platform_GetEnv("VESK_DEBUGGER_TOKEN").value_or("");
+  return debugger;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct DebuggerOptions;
+
 struct RunnerOptions {
   // Restored at the start of every parse.
   bool debug = false;
@@ -56,6 +58,9 @@ struct RunnerOptions {
 };
 
 RunnerOptions& Runner_Options();
+// The remote debugger's options: "-debugger", "-debuggeraddress",
+// "-debuggertoken" (else VESK_DEBUGGER_TOKEN), "-debuggerwait".
+DebuggerOptions Runner_DebuggerOptions();
 // Every token of the last parse, in order ("parameter_string").
 const std::vector<std::string>& Runner_Parameters();
 

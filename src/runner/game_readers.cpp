@@ -14,12 +14,14 @@
 #include "core/compiled_game.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/variables.h"
 #include "particles/particles.h"
 #include "graphics/embedded_images.h"
 #include "graphics/texture.h"
+#include "objscript/objscript.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "command_line.h"
@@ -34,6 +36,7 @@
 #include "world/global_variables.h"
 #include "world/object.h"
 #include "world/object_loader.h"
+#include "world/path.h"
 #include "world/room.h"
 #include "world/timeline.h"
 #include "world/timeline.h"
@@ -114,13 +117,25 @@ void Reader_GEN8(const ChunkView& body) {
   game.gameId = header.gameId;
   if (header.bytecodeVersion >= 10) game.gameDisplayName = header.displayName;
   game.gameProjectName = header.gameName;
+  GameSettings& settings = Game_SettingsToFill();
+  settings.loaded = header.present;
+  settings.gameName = header.gameName;
+  settings.usageReport = header.secondGeneration && header.sendUsageReport;
+  std::memcpy(settings.usageValue, header.usageValue, sizeof settings.usageValue);
+  std::memcpy(settings.usageGameGuid, header.usageGameGuid, sizeof settings.usageGameGuid);
+  settings.gameVersion[0] = header.majorVersion;
+  settings.gameVersion[1] = header.minorVersion;
+  settings.gameVersion[2] = header.releaseVersion;
+  settings.gameVersion[3] = header.buildVersion;
   if (header.secondGeneration && header.bytecodeVersion >= 14) FrameTimer_SetFPS(FrameTimer_Main(), header.gameSpeed);
-  if (header.objectScript && Loader_ObjectScriptHooks().start != nullptr) Loader_ObjectScriptHooks().start();
+  if (header.objectScript) JS_Runtime_Init();
 }
 
 void Reader_OPTN(const ChunkView& body) {
   GameOptions& options = Runner_Config().options;
   Runner_ReadOPTN(body, options, Runner_Config().header, Runner_Options().inAWindow);
+  Game_SettingsToFill().versionMajor = options.versionMajor;
+  Game_SettingsToFill().versionMinor = options.versionMinor;
   Display_SetWindowColour(options.windowColour);
   Error_State().makeAllErrorsFatal = options.allErrorsFatal;
   // The chunk's margin replaces one set by "options.ini" or the command line.
@@ -392,6 +407,29 @@ void Loader_CreateGlobalObject() {
   Variable_CreateGlobalObject(slots);
 }
 
+namespace {
+
+// Every resource by name, kind by kind in the order the object-script
+// runtime lists them.
+std::vector<JSResourceEntry> ResourceEntries() {
+  std::vector<JSResourceEntry> entries;
+  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
+    }
+  };
+  add(Object_Count(), Object_Exists, Object_Name);
+  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
+  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
+  add(Path_Count(), Path_Exists, Path_Name);
+  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
+  add(Script_Count(), Script_Exists, Script_GetName);
+  add(Room_Count(), Room_Exists, Room_Name);
+  return entries;
+}
+
+}  // namespace
+
 // A file that names none of the game's units (one without code) runs none
 // of them: its code entries, which name units by index only, keep nothing
 // to run.
@@ -404,8 +442,11 @@ void Loader_FinishChunks() {
   RequireUnitsForCode();
   RequireRoomOrder();
   UnbindUnitsOfAnotherFile();
-  const LoaderObjectScript& objectScript = Loader_ObjectScriptHooks();
-  if (Runner_Config().header.objectScript && objectScript.finishChunks != nullptr) objectScript.finishChunks();
+  // The object-script runtime's "resource" object, once every table is in.
+  if (Runner_Config().header.objectScript) {
+    const std::vector<JSResourceEntry> entries = ResourceEntries();
+    JS_SetResourceObject(entries.data(), entries.size());
+  }
   // Fixed for the run before any room is entered or any box computed.
   Collision_Settings() = GameOptions_CollisionSettings(Runner_Config().header, Runner_Config().options);
   if (CompiledGame_Info() == nullptr) return;

@@ -29,11 +29,6 @@ LoaderState& Loader_State() {
   return state;
 }
 
-LoaderObjectScript& Loader_ObjectScriptHooks() {
-  static LoaderObjectScript hooks;
-  return hooks;
-}
-
 namespace {
 
 struct ChunkEntry {
@@ -175,6 +170,17 @@ void FillGameSettings(const GameHeader& header) {
   settings.majorVersion = header.majorVersion;
   settings.gameSpeed = header.gameSpeed;
   settings.featureFlags = header.featureFlags;
+  settings.configName = header.configName;
+  settings.steamAppId = int32_t(header.steamAppId);
+  const RunnerOptions& options = Runner_Options();
+  settings.gamePath = Loader_State().gamePath;
+  settings.gameFolder = Runner_GetGameDirectory();
+  const std::string& exe = Runner_GetExecutablePath();
+  settings.executableFolder = exe.substr(0, exe.find_last_of('/') + 1);
+  settings.parameters = Runner_Parameters();
+  settings.launchArguments = options.launchArguments;
+  settings.noDirectInput = options.noDirectInput;
+  settings.noAudio = options.noAudio;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "core/container.h"
 #include "debug_side_file.h"
-#include "core/ports.h"
 
 struct LoaderState {
   Container container;
@@ -29,18 +28,6 @@ struct LoaderState {
   int32_t compatibilityLevel = 800;
 };
 LoaderState& Loader_State();
-
-// Games whose header sets the object-script flag: the runtime starts when
-// the header has been read, and its "resource" object is made once every
-// chunk is in (bound by the wiring).
-#define LOADER_OBJECT_SCRIPT_PORTS(PORT) \
-  PORT(start, nullptr, void())           \
-  PORT(finishChunks, nullptr, void())
-
-struct LoaderObjectScript {
-  LOADER_OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
-};
-LoaderObjectScript& Loader_ObjectScriptHooks();
 
 // Finds and loads the game file and "options.ini" beside it. When no game
 // can be read the failure is reported and the process exits with code 1, or,

@@ -62,11 +62,6 @@ void Runner_BindOverlaySources() {
     last = now;
     return changes;
   };
-  sources.gameName = [] { return Runner_Config().header.present ? Runner_Config().header.gameName.c_str() : nullptr; };
-  sources.gameVersion = [](int32_t* major, int32_t* minor) {
-    *major = Runner_Config().options.versionMajor;
-    *minor = Runner_Config().options.versionMinor;
-  };
   sources.drawAudio = [](int32_t view) {
     AudioDebugDrawer drawer;
     drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {

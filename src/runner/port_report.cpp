@@ -7,7 +7,6 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/constants.h"
-#include "core/dll_functions.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
@@ -16,7 +15,6 @@
 #include "data/buffer.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
-#include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
@@ -36,7 +34,6 @@
 #include "services/profiler.h"
 #include "services/services.h"
 #include "services/usage_report.h"
-#include "steam/steam.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
 #include "world/builtins_instance.h"
@@ -64,7 +61,6 @@ struct HookCheck {
 
 const HookCheck kHooks[] = {
     {"code", "interpreter", Code_InterpreterInstalled},
-    {"motionGrid", "draw", [] { return MPGrid_DrawRectangle() != nullptr; }},
     // The window's own hooks (the platform layer sits below the port lists).
     {"window", "hooks", [] { return Window_Hooks() != nullptr; }},
     {"window", "input", [] { return Window_Input() != nullptr; }},
@@ -87,30 +83,25 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
   Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
-  Append(ports, VESK_PORTS_STATUS(DLL_PORTS, "extensions", DLL_Services()));
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
   Append(ports, VESK_PORTS_STATUS(INSTANCE_VARIABLE_PORTS, "instanceVariables", InstanceVariable_Sources()));
-  Append(ports, VESK_PORTS_STATUS(PATH_PORTS, "paths", Path_Services()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
   Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));
   Append(ports, VESK_PORTS_STATUS(COMMAND_PORTS, "commands", Command_Services()));
+  Append(ports, VESK_PORTS_STATUS(MOTION_GRID_PORTS, "motionGrid", MPGrid_Services()));
   Append(ports, VESK_PORTS_STATUS(LAYER_PARTICLE_PORTS, "layers", Layer_ParticleHooks()));
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
   Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
-  Append(ports, VESK_PORTS_STATUS(ASYNC_PORTS, "async", Async_Services()));
   Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
-  Append(ports, VESK_PORTS_STATUS(FILE_PORTS, "files", File_Services()));
-  Append(ports, VESK_PORTS_STATUS(PARTICLE_PORTS, "particles", Particle_Services()));
-  Append(ports, VESK_PORTS_STATUS(PARTICLE_LAYER_PORTS, "particleLayers", Particle_Services().layers));
   // Input, the interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));
@@ -120,14 +111,10 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(PLATFORM_PORTS, "platform", Platform_Services()));
   Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
   Append(ports, VESK_PORTS_STATUS(HIGHSCORE_TEXT_PORTS, "highscore", HighScore_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(PROFILER_PORTS, "profiler", Profiler_Sources()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_OVERLAY_PORTS, "overlay", DebugOverlay_Sources()));
   Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(USAGE_REPORT_PORTS, "usageReport", UsageReport_Sources()));
   Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
-  Append(ports, VESK_PORTS_STATUS(STEAM_PORTS, "steam", Steam_Settings()));
   // The runner's own: the loader and the frame.
-  Append(ports, VESK_PORTS_STATUS(LOADER_OBJECT_SCRIPT_PORTS, "loader", Loader_ObjectScriptHooks()));
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
   for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
   return ports;

@@ -12,7 +12,6 @@
 #include "core/builtins.h"
 #include "core/call_profile.h"
 #include "core/code.h"
-#include "core/console.h"
 #include "core/constants.h"
 #include "core/dll_functions.h"
 #include "core/error.h"
@@ -20,24 +19,18 @@
 #include "core/object_gc.h"
 #include "core/script.h"
 #include "core/variables.h"
-#include "data/atomic_file.h"
 #include "data/buffer_table.h"
-#include "data/save_path.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "ds/ds.h"
-#include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/gui.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"
-#include "platform/env.h"
-#include "platform/frame_timer.h"
 #include "objscript/objscript.h"
 #include "particles/particles.h"
 #include "platform/process.h"
@@ -45,7 +38,6 @@
 #include "platform/window.h"
 #include "builtins_display.h"
 #include "command_line.h"
-#include "debugger_sources.h"
 #include "display.h"
 #include "game_header.h"
 #include "frame.h"
@@ -53,6 +45,7 @@
 #include "overlay_sources.h"
 #include "platform_constants.h"
 #include "runner_state.h"
+#include "save_places.h"
 #include "startup.h"
 #include "view_mouse.h"
 #include "scene/scene.h"
@@ -77,11 +70,8 @@
 #include "world/layers.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
-#include "world/path.h"
 #include "world/physics_hooks.h"
-#include "world/physics_variables.h"
 #include "world/resource_names.h"
-#include "world/room.h"
 #include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_gc.h"
@@ -117,55 +107,18 @@ void BindErrors() {
 // resource kind whose area has a table (scripts are found from the start).
 void BindResourceNames() {
   World_RegisterResourceNames();
-  ConstantSources& constants = Code_Constant_Sources();
-  constants.sprite = Sprite_Find;
-  constants.path = Path_Find;
-  constants.timeLine = TimeLine_Find;
-  constants.platformConstants = Platform_AddConstants;
-}
-
-// ---------------------------------------------------------------------------
-// Object-script runtime: the services the core asks of it, its start-up
-// from the header and its "resource" object after the chunks
-// ---------------------------------------------------------------------------
-
-// Every resource by name, kind by kind in the order the runtime lists them.
-std::vector<JSResourceEntry> ResourceEntries() {
-  std::vector<JSResourceEntry> entries;
-  auto add = [&](int32_t count, bool (*exists)(int32_t), const char* (*name)(int32_t)) {
-    for (int32_t i = 0; i < count; ++i) {
-      if (exists == nullptr || exists(i)) entries.push_back({name(i), i});
-    }
-  };
-  add(Object_Count(), Object_Exists, Object_Name);
-  add(Sprite_GetCount(), Sprite_Exists, Sprite_GetName);
-  add(Audio_GetSoundCount(), nullptr, Audio_GetSoundName);
-  add(Path_Count(), Path_Exists, Path_Name);
-  add(TimeLine_Count(), TimeLine_Exists, TimeLine_Name);
-  add(Script_Count(), Script_Exists, Script_GetName);
-  add(Room_Count(), Room_Exists, Room_Name);
-  return entries;
-}
-
-void BindObjectScript() {
-  JS_BindServices();
-  Loader_ObjectScriptHooks().start = JS_Runtime_Init;
-  Loader_ObjectScriptHooks().finishChunks = [] {
-    const std::vector<JSResourceEntry> entries = ResourceEntries();
-    JS_SetResourceObject(entries.data(), entries.size());
-  };
+  Code_Constant_Sources().platformConstants = Platform_AddConstants;
 }
 
 void BindCore() {
   BindErrors();
   BindResourceNames();
-  DLL_Services().gameFolder = [] { return Runner_GetGameDirectory(); };
   // The collector's roots: instances, then data structures; it runs first
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
   Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
-  BindObjectScript();
+  JS_BindServices();  // what the core asks of the object-script runtime
 }
 
 // ---------------------------------------------------------------------------
@@ -185,39 +138,11 @@ void BindWorld() {
 // ---------------------------------------------------------------------------
 
 void BindAsync() {
-  Async_Services().bufferFree = Buffer_Free;
   // The new game hears of the pads that are already connected.
   Frame_Services().releaseGameData = [] {
     Runner_ReleaseGameData();
     Gamepad_PostDiscoveredEvents();
   };
-}
-
-// ---------------------------------------------------------------------------
-// Files
-// ---------------------------------------------------------------------------
-
-void BindFiles() { File_Services().parameters = Runner_Parameters; }
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-// The two places every file name of game code maps into: the game's folder
-// and the per-game save area, named after the game.
-void SetSavePlaces() {
-  SavePathPlaces& places = LoadSave_Places();
-  places.gameDirectory = WithoutTrailingSlash(Runner_GetGameDirectory());
-  places.saveArea = LoadSave_SaveAreaFor(Runner_Config().header.gameName.c_str());
-  places.workingDirectory = WithoutTrailingSlash(Global_State().workingDirectory);
-  Global_State().saveArea = places.saveArea;
-  DebugConsole()->Output("SavePrePend = %s/\n", places.saveArea.c_str());
-  // A run killed while it saved leaves its temporary files behind.
-  if (!places.saveArea.empty()) {
-    if (const size_t stale = AtomicFile_RemoveStale(places.saveArea))
-      DebugConsole()->Output("Removed %zu temporary files of unfinished saves\n", stale);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -276,12 +201,10 @@ bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
 
 void BindPlatformServices() {
   PlatformServices& platform = Platform_Services();
-  platform.configName = [] { return Runner_Config().header.configName.c_str(); };
   // Services are bound once per pass of the restart loop.
   static int32_t passes = 0;
   ++passes;
   platform.restarted = [] { return passes > 1; };
-  platform.launchArgs = [] { return Runner_Options().launchArguments; };
   platform.releaseMode = [](bool validating) { Runner_SetReleaseMode(!validating); };
   platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
     RunnerState& state = Runner_State();
@@ -321,43 +244,12 @@ void BindDialogs() {
 }
 
 // ---------------------------------------------------------------------------
-// The usage report: what the header says of the game, the window and the
-// audio device; sent with a GET whose response is dropped
-// ---------------------------------------------------------------------------
-
-void FillUsageReport(UsageReportFacts* facts) {
-  const GameHeader& header = Runner_Config().header;
-  std::memcpy(facts->usageValue, header.usageValue, 16);
-  std::memcpy(facts->gameGuid, header.usageGameGuid, 16);
-  facts->gameName = header.gameName;
-  facts->version[0] = header.majorVersion;
-  facts->version[1] = header.minorVersion;
-  facts->version[2] = header.releaseVersion;
-  facts->version[3] = header.buildVersion;
-  facts->windowWidth = GR_Display().width;
-  facts->windowHeight = GR_Display().height;
-  const char* device = Runner_Options().noAudio ? nullptr : Audio_GetDeviceName();
-  facts->audioDevice = device != nullptr && *device != 0 ? device : "unknown";
-}
-
-// ---------------------------------------------------------------------------
 // The profiler: names of builtins and scripts for its report, the save area
 // for a bare "-profiledump" name, the call bridges' markers; started once the
 // save area is known
 // ---------------------------------------------------------------------------
 
 void BindProfiler() {
-  ProfilerSources& sources = Profiler_Sources();
-  sources.builtinCount = Builtin_Count;
-  sources.builtinName = [](int32_t index) {
-    const char* name = nullptr;
-    Builtin_GetEntry(index, &name, nullptr, nullptr, nullptr);
-    return name;
-  };
-  sources.scriptCount = Script_Count;
-  sources.scriptName = [](int32_t index) -> const char* { return Script_Exists(index) ? Script_GetName(index) : nullptr; };
-  sources.gamePath = [] { return Loader_State().gamePath; };
-  sources.mapSavePath = LoadSave_MapSavePath;
   // Builtins called through the bridge and compiled scripts are measured too.
   CallProfile_Bind({Profiler_Begin, Profiler_End});
 }
@@ -372,9 +264,6 @@ void StartProfiler() {
 // once in the process's life.
 void BindUsageReport() {
   Frame_Services().usageReport = Runner_UsagePing;
-  UsageReportSources& sources = UsageReport_Sources();
-  sources.enabled = [] { return Runner_Config().header.secondGeneration && Runner_Config().header.sendUsageReport; };
-  sources.fill = FillUsageReport;
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +272,7 @@ void BindUsageReport() {
 
 void BindGraphics() {
   Graphics_WorldSource().imageIndex = [](CInstance* self) { return self->image_index; };
-  MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
+  MPGrid_Services().drawRectangle = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
   };
 }
@@ -443,22 +332,10 @@ void BindInput() {
 
   InputServices& input = Input_Services();
   input.mouseToRoom = Display_WindowToRoom;
-  input.pumpMessages = [] {
-    if (!Window_Exists()) return false;
-    Runner_ProcessMessages();
-    return Window_Exists();
-  };
-  input.systemKeyDown = Window_SystemKeyDown;
   // Pads are read while the game's window has the focus (or there is none).
-  input.directInputOff = [] { return Runner_Options().noDirectInput; };
   input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
   input.viewAtPoint = Display_ViewAtPoint;
   input.windowToRoomInView = Display_WindowToRoomInView;
-  input.windowToGui = [](int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
-    const float* m = Gui_Layer().windowToGui;
-    *guiX = int32_t(std::floor(m[0] * float(x) + m[4] * float(y) + m[12]));
-    *guiY = int32_t(std::floor(m[1] * float(x) + m[5] * float(y) + m[13]));
-  };
 }
 
 // ---------------------------------------------------------------------------
@@ -475,11 +352,13 @@ void BindInterpreter() {
 }
 
 // ---------------------------------------------------------------------------
-// Networking: the poll after the begin-step events, the socket dump of
-// "-networkdebug", every socket closed at shut-down
+// Networking: the poll after the begin-step events (the store's callbacks
+// right after it), the socket dump of "-networkdebug", every socket closed
+// at shut-down
 // ---------------------------------------------------------------------------
 void BindNetworking() {
   Frame_Services().networkPoll = Network_Poll;
+  Frame_Services().steamCallbacks = Steam_Update;
   Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
@@ -493,63 +372,25 @@ void BindNetworking() {
 // ---------------------------------------------------------------------------
 void BindDebugger() {
   DebuggerServices& services = Debugger_Services();
-  services.pumpMessages = Runner_ProcessMessages;
   services.gameEnding = [] { return Runner_State().runState != 1; };
   services.lastFrameTime = Runner_DeltaTime;
-  services.mouseInRoom = [](int32_t* x, int32_t* y) {
-    IO_DeviceMouseToRoom(0, x, y);
-    return IO_MouseButtonDown(1, 0);
-  };
-  services.profilerSuspend = Profiler_Suspend;
   services.quitReceived = [] { return Runner_State().quitReceived; };
-  Debugger_BindSources(services);
-  Script_PrepareHooks().holdForDebugger = Debug_HoldAtStart;
+  services.debugSideFile = [](const uint8_t** data, size_t* size) {
+    const Container& side = Loader_State().debugSide.data;
+    *data = side.Base();
+    *size = side.Size();
+  };
+  // The display flag is the frame loop's pacing: a debugger that clears it
+  // has the game run as fast as it can (while it profiles, say).
+  services.setDisplayFlag = Runner_SetFramePacing;
+  Debug_BindServices();  // what the areas below it ask of the debugger
   // Game-flow tags, unless the header suppresses them.
   Command_Services().debugTag = [](int32_t kind, const char* text) {
     if (Runner_Config().header.tagSuppression == 0) Debug_AddTag(kind, text);
   };
-  Error_Names().debuggerTakes = [](const char* report) {
-    if (!Debug_IsConnected()) return false;
-    Debug_SetLastError(report);
-    Debug_WaitWhilePaused();
-    return true;
-  };
-  Dialog_Services().debuggerConnected = Debug_IsConnected;
-  Dialog_Services().startDebuggerPoll = Debug_StartPollThread;
-  Dialog_Services().stopDebuggerPoll = Debug_StopPollThread;
   Frame_Services().debuggerUpdate = Debug_Update;
   Frame_Services().debuggerHolds = Debug_HoldsGame;
-  const RunnerOptions& options = Runner_Options();
-  DebuggerOptions debugger;
-  debugger.enabled = options.debuggerPort >= 0;
-  debugger.port = options.debuggerPort;
-  if (!options.debuggerAddress.empty()) debugger.address = options.debuggerAddress;
-  debugger.token = options.debuggerToken;
-  debugger.waitAtStart = options.debuggerWait;
-  if (debugger.token.empty()) {
-    debugger.token = Platform_GetEnv("VESK_DEBUGGER_TOKEN").value_or("");
-  }
-  Debug_Init(debugger);
-}
-
-// ---------------------------------------------------------------------------
-// Physics: rooms' worlds, instances' bodies, the motion pass's step, the
-// physics instance variables
-// ---------------------------------------------------------------------------
-void BindPhysics() { Physics_BindServices(); }
-
-// ---------------------------------------------------------------------------
-// Steam: started from the header's app id during the builtin registration,
-// its callbacks after the network poll, stopped after the platform services
-// ---------------------------------------------------------------------------
-void BindSteam() {
-  SteamSettings& steam = Steam_Settings();
-  steam.appId = [] { return int32_t(Runner_Config().header.steamAppId); };
-  steam.executableFolder = [] {
-    const std::string& exe = Runner_GetExecutablePath();
-    return exe.substr(0, exe.find_last_of('/') + 1);
-  };
-  Frame_Services().steamCallbacks = Steam_Update;
+  Debug_Init(Runner_DebuggerOptions());
 }
 
 // ---------------------------------------------------------------------------
@@ -623,7 +464,6 @@ void Runner_BindServices() {
   BindCore();
   BindWorld();
   BindAsync();
-  BindFiles();
   BindDisplay();
   BindGraphics();
   BindScene();
@@ -634,9 +474,8 @@ void Runner_BindServices() {
   BindNetworking();
   BindInterpreter();
   BindDebugger();
-  BindPhysics();
+  Physics_BindServices();  // rooms' worlds, bodies, the motion pass's step, the physics variables
   BindPlatformServices();
-  BindSteam();
   BindParticles();
   BindDialogs();
   Runner_BindOverlaySources();
@@ -650,7 +489,7 @@ void Runner_BindServices() {
 void Runner_BindGameServices() {
   ObjectScript_SetEnabled(Runner_Config().header.objectScript);
   DLL_SetCallsBlocked(Runner_Options().blockExtensionCalls);
-  SetSavePlaces();
+  Runner_SetSavePlaces();
   Platform_LoadAchievementCache();
   HighScore_Load();
   StartProfiler();

@@ -30,15 +30,7 @@ void Scene_BindServices() {
   // A layer's particle-system element draws its system when the system
   // draws automatically; in rooms with layers each system is such an element.
   Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
-  ParticleLayerServices& layers = Particle_Services().layers;
-  layers.findLayer = Layer_FindLayerArgument;
-  layers.layerDepth = Layer_TargetLayerDepth;
-  layers.targetIsCurrent = Layer_TargetIsCurrent;
-  layers.attachToLayer = Layer_AttachParticleSystem;
-  layers.attachAtDepth = Layer_AttachParticleSystemAtDepth;
-  layers.removeElement = Layer_RemoveParticleSystemElement;
-  // The room the effects are placed in and the drawing builtins tile over.
-  Particle_Services().roomSize = Scene_RoomSize;
+  // The room the drawing builtins tile over.
   GR_Surface_Hooks().roomSize = Scene_RoomSize;
   // What the sprite drawing builtins read of instances, rooms and paths.
   GraphicsWorldSource& world = Graphics_WorldSource();

@@ -120,16 +120,16 @@ void F_DeviceMouseRawY(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 void F_DeviceMouseXToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t device = Arg_Int32(args, 0);
   if (!DeviceValid(device)) return;
-  const float* m = Gui_Layer().windowToGui;
-  const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
-  ResultReal(r, std::floor(m[0] * x + m[4] * y + m[12]));
+  float x = 0, y = 0;
+  GR_GUI_FromWindow(float(IO_GetDeviceRawX(device)), float(IO_GetDeviceRawY(device)), &x, &y);
+  ResultReal(r, x);
 }
 void F_DeviceMouseYToGui(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   const int32_t device = Arg_Int32(args, 0);
   if (!DeviceValid(device)) return;
-  const float* m = Gui_Layer().windowToGui;
-  const float x = float(IO_GetDeviceRawX(device)), y = float(IO_GetDeviceRawY(device));
-  ResultReal(r, std::floor(m[1] * x + m[5] * y + m[13]));
+  float x = 0, y = 0;
+  GR_GUI_FromWindow(float(IO_GetDeviceRawX(device)), float(IO_GetDeviceRawY(device)), &x, &y);
+  ResultReal(r, y);
 }
 
 // Nothing on the desktop tilts or opens an on-screen keypad.

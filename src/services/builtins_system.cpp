@@ -15,6 +15,7 @@
 #include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/game_settings.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "platform/env.h"
@@ -68,8 +69,7 @@ void UrlOpen(RValue& r, int argc, RValue* args) {
 void F_GetTimer(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, double(Timing_Time())); }
 void F_CodeIsCompiled(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 1); }
 void F_OsGetConfig(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const PlatformServices& services = Platform_Services();
-  ResultText(r, services.configName != nullptr ? services.configName() : "");
+  ResultText(r, Game_Settings().configName.c_str());
 }
 
 void F_OsGetLanguage(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, OS_GetLanguage().c_str()); }
@@ -110,8 +110,7 @@ void F_ZrgPlayerRestarted(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultReal(r, services.restarted != nullptr && services.restarted() ? 1 : 0);
 }
 void F_ZrgPlayerLaunchArgs(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const PlatformServices& services = Platform_Services();
-  ResultText(r, services.launchArgs != nullptr ? services.launchArgs().c_str() : "");
+  ResultText(r, Game_Settings().launchArguments.c_str());
 }
 
 // A new map of the machine's facts: the machine id as "udid" and the video

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "graphics/batch.h"
 #include "graphics/display_facts.h"
 #include "graphics/gui.h"
@@ -161,11 +162,10 @@ void DrawMenu() {
   const uint32_t flags = DebugOverlay_Flags();
   Debug_DrawRectangle(0, 0, float(G), 100, 0xC0000000u);
   Debug_DrawTextCentred(40, float(G), kWhite, "Zarn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
-  const char* game = g_sources.gameName != nullptr ? g_sources.gameName() : nullptr;
-  if (game != nullptr) {
-    int32_t major = 0, minor = 0;
-    if (g_sources.gameVersion != nullptr) g_sources.gameVersion(&major, &minor);
-    Debug_DrawTextCentred(54, float(G), kWhite, "Game : %s v%d.%d", game, major, minor);
+  const GameSettings& game = Game_Settings();
+  if (game.loaded) {
+    Debug_DrawTextCentred(54, float(G), kWhite, "Game : %s v%d.%d", game.gameName.c_str(), game.versionMajor,
+                          game.versionMinor);
   }
   Debug_DrawText(float(G - 80), 80, kWhite, "CLOSE");
   if (flags & DEBUG_OVERLAY_MENU_CLICKS) {

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <map>
 
+#include "core/builtins.h"
 #include "core/call_profile.h"
 #include "core/console.h"
+#include "core/game_settings.h"
+#include "core/script.h"
+#include "data/save_path.h"
 #include "files/files.h"
 #include "platform/timing.h"
 
@@ -84,12 +88,11 @@ std::string NodeName(uint32_t key) {
   const int32_t category = CategoryOf(key), id = IdOf(key);
   if (category == PROFILE_PHASE) return std::string("[") + Profiler_PhaseName(id) + "]";
   if (category == PROFILE_SCRIPT) {
-    const char* name = g_sources.scriptName != nullptr ? g_sources.scriptName(id) : nullptr;
-    return name != nullptr ? name : "<?>";
+    return Script_Exists(id) ? Script_GetName(id) : "<?>";
   }
-  const int32_t builtins = g_sources.builtinCount != nullptr ? g_sources.builtinCount() : 0;
-  if (category == PROFILE_BUILTIN && id < builtins && g_sources.builtinName != nullptr) {
-    const char* name = g_sources.builtinName(id);
+  if (category == PROFILE_BUILTIN && id < Builtin_Count()) {
+    const char* name = nullptr;
+    Builtin_GetEntry(id, &name, nullptr, nullptr, nullptr);
     if (name != nullptr) return name;
   }
   return "<?>";
@@ -142,9 +145,9 @@ void Profiler_Init(const char* path, int32_t interval, bool secondGeneration) {
     p.dumpPath = path;
     // A bare name goes into the save area.
     const char* slash = std::strrchr(path, '/');
-    if ((slash == nullptr || slash == path) && g_sources.mapSavePath != nullptr) {
+    if (slash == nullptr || slash == path) {
       char mapped[1024];
-      if (g_sources.mapSavePath(mapped, sizeof mapped, path)) p.dumpPath = mapped;
+      if (LoadSave_MapSavePath(mapped, sizeof mapped, path)) p.dumpPath = mapped;
     }
   }
 }
@@ -271,7 +274,7 @@ void Profiler_EndFrame() {
 std::string Profiler_Report() {
   const Profiler& p = g_profiler;
   std::string out;
-  const std::string game = g_sources.gamePath != nullptr ? g_sources.gamePath() : "";
+  const std::string& game = Game_Settings().gamePath;
   Line(out, "%s (%s)\n", game.c_str(), kOsType >= 0 && kOsType <= 18 ? kOsNames[kOsType] : "?");
   const double frames = p.frames > 0 ? double(p.frames) : 1.0;  // no frame: the totals are 0
   Line(out, "%-30s %d", "Frame Count:", p.frames);

@@ -4,16 +4,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "audio/audio.h"
+#include "core/game_settings.h"
 #include "data/hash.h"
 #include "files/files.h"
+#include "graphics/display_facts.h"
 #include "services/os_services.h"
 #include "stdlib/ini_file.h"
 
 namespace {
 
 UsageReportSettings g_settings;
-UsageReportSources g_sources;
 bool g_sent = false;
 
 std::string Hex(const uint8_t bytes[16]) {
@@ -46,7 +49,6 @@ std::string Printed(const char* format, double a, double b) {
 }  // namespace
 
 UsageReportSettings& UsageReport_Settings() { return g_settings; }
-UsageReportSources& UsageReport_Sources() { return g_sources; }
 void UsageReport_Reset() { g_sent = false; }
 
 void UsageReport_ReadSettings(const IniFile& ini) {
@@ -127,9 +129,9 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position) {
 }
 
 void Runner_UsagePing() {
-  if (g_sent || g_sources.enabled == nullptr) return;
+  if (g_sent) return;
   g_sent = true;  // once per run, whatever happens to the request
-  if (!g_sources.enabled()) return;
+  if (!Game_Settings().usageReport) return;
   UsageReportFacts facts;
   facts.machineId = OS_GetMachineGuid();
   facts.osVersion = OS_GetVersion();
@@ -137,7 +139,15 @@ void Runner_UsagePing() {
   facts.region = OS_GetRegion();
   facts.systemFacts = OS_GetSystemFacts();
   OS_GetDpi(&facts.dpiX, &facts.dpiY);
-  if (g_sources.fill != nullptr) g_sources.fill(&facts);
+  const GameSettings& game = Game_Settings();
+  std::memcpy(facts.usageValue, game.usageValue, sizeof facts.usageValue);
+  std::memcpy(facts.gameGuid, game.usageGameGuid, sizeof facts.gameGuid);
+  facts.gameName = game.gameName;
+  std::memcpy(facts.version, game.gameVersion, sizeof facts.version);
+  facts.windowWidth = GR_Display().width;
+  facts.windowHeight = GR_Display().height;
+  const char* device = game.noAudio ? nullptr : Audio_GetDeviceName();
+  facts.audioDevice = device != nullptr && *device != 0 ? device : "unknown";
   const std::string url = UsageReport_BuildUrl(UsageReport_BuildJson(facts), std::rand() % 12);
   // Sent with a GET whose response is dropped.
   if (!url.empty()) LoadSave_HttpGetDropped(url.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "ds/async.h"
 #include "steam/steam.h"
 
@@ -33,7 +34,7 @@ void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", text)
 
 // Writes the app id beside the executable, where the library looks for it.
 void WriteAppIdFile(int32_t appId) {
-  std::string folder = Steam_Settings().executableFolder ? Steam_Settings().executableFolder() : std::string(".");
+  std::string folder = Game_Settings().executableFolder.empty() ? std::string(".") : Game_Settings().executableFolder;
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   std::string path = folder + "/steam_appid.txt";
   if (path.size() > 1023) path.resize(1023);
@@ -102,11 +103,6 @@ void StopHandlers() {
 
 }  // namespace
 
-SteamSettings& Steam_Settings() {
-  static SteamSettings settings;
-  return settings;
-}
-
 SteamLibrary* Steam_Library() { return State().library.get(); }
 const SteamInterfaces& Steam_Api() { return State().api; }
 void Steam_SetLibraryLoader(SteamLibraryLoader loader) { g_loader = loader ? loader : Steam_LoadClientLibrary; }
@@ -135,7 +131,7 @@ void Steam_Init() {
     DebugConsole()->Output("Steam already initialised\n");
     return;
   }
-  const int32_t appId = Steam_Settings().appId ? Steam_Settings().appId() : 0;
+  const int32_t appId = Game_Settings().steamAppId;
   if (appId != 0) WriteAppIdFile(appId);
   if (!state.wanted) return;
   DebugConsole()->Output("Steam_Init\n");

@@ -105,12 +105,6 @@ bool CollisionSkeleton(CInstance* in, CInstance* other, bool precise) {
 }
 
 void ServiceComputeBox(CInstance* instance) { Instance_ComputeBoundingBox(instance, false); }
-bool ServiceSpriteExists(int32_t sprite) { return Sprite_Exists(sprite); }
-void ServiceSpriteSize(int32_t sprite, int32_t* w, int32_t* h, int32_t* xo, int32_t* yo) {
-  const CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  *w = s->width, *h = s->height, *xo = s->xOrigin, *yo = s->yOrigin;
-}
 
 }  // namespace
 
@@ -302,9 +296,6 @@ bool OrientedBox_SegmentOverlap(const OrientedBox& box, float x1, float y1, floa
 
 void Collision_BindServices() {
   InstanceServices& s = Instance_Services();
-  s.spriteExists = ServiceSpriteExists;
-  s.spriteFrames = Instance_SpriteTableFrames;
-  s.spriteSize = ServiceSpriteSize;
   s.computeBoundingBox = ServiceComputeBox;
   s.markMoved = Collision_MarkInstanceMoved;
   s.destroyed = Collision_RemoveInstance;

@@ -41,22 +41,8 @@ InstanceList g_ownActive;
 InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
-// Sprites and paths from their tables.
-void SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) {
-  const CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  *width = s->width, *height = s->height, *xorigin = s->xOrigin, *yorigin = s->yOrigin;
-}
-float PathLength(int32_t path) {
-  const CPath* p = Path_Data(path);
-  return p != nullptr ? p->Length() : 0.0f;
-}
-void PathPosition(int32_t path, float position, float* x, float* y, float* speed) {
-  if (const CPath* p = Path_Data(path)) p->GetPosition(position, x, y, speed);
-}
 
-InstanceServices g_services{Sprite_Exists, Instance_SpriteTableFrames, SpriteSize, nullptr, nullptr};
-PathServices g_pathServices{Path_Exists, PathLength, PathPosition};
+InstanceServices g_services;
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
 InstanceSet g_depthSet;
@@ -70,6 +56,12 @@ CHash512<CInstance*>& IdMap() {
 
 uint64_t& Instance_StepCounter() { return g_stepCounter; }
 
+void Instance_SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  *width = s->width, *height = s->height, *xorigin = s->xOrigin, *yorigin = s->yOrigin;
+}
+
 bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) return false;
@@ -82,7 +74,6 @@ bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) 
 // The instance record
 
 InstanceServices& Instance_Services() { return g_services; }
-PathServices& Path_Services() { return g_pathServices; }
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
     : ZRObjectBase(Code_Variable_InstanceCount(), VALUE_UNSET) {
@@ -214,7 +205,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   sprite_index = sprite;
   int32_t frames = 0;
   bool skeletonSprite = false;
-  const bool exists = g_services.spriteFrames != nullptr && g_services.spriteFrames(sprite, &frames, &skeletonSprite);
+  const bool exists = Instance_SpriteTableFrames(sprite, &frames, &skeletonSprite);
   // Even the same sprite again starts its skeleton afresh (made on next use).
   if (exists) WorldSkeleton_Free(this);
   if (static_cast<int32_t>(image_index) >= frames) image_index = 0;
@@ -261,7 +252,7 @@ void CInstance::SetPathPositionPrevious(float value) { path_positionprevious = C
 
 SpriteFrames Instance_SpriteFrames(int32_t sprite) {
   SpriteFrames frames;
-  frames.found = g_services.spriteFrames != nullptr && g_services.spriteFrames(sprite, &frames.count, &frames.skeleton);
+  frames.found = Instance_SpriteTableFrames(sprite, &frames.count, &frames.skeleton);
   return frames;
 }
 
@@ -281,8 +272,7 @@ int32_t CInstance::ImageNumber(const SpriteFrames& frames) const {
 }
 
 bool CInstance::HasCollisionShape() const {
-  if (g_services.spriteExists == nullptr) return false;
-  return g_services.spriteExists(mask_index >= 0 ? mask_index : sprite_index);
+  return Sprite_Exists(mask_index >= 0 ? mask_index : sprite_index);
 }
 
 void CInstance::UpdateBoundingBox() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "world/instance.h"
+#include "world/path.h"
 #include "world/room.h"
 
 namespace {
@@ -16,15 +17,17 @@ float Snap(double v) {
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-bool PathUsable(int32_t path) {
-  const PathServices& paths = Path_Services();
-  return path >= 0 && paths.exists != nullptr && paths.exists(path) && paths.length != nullptr &&
-         paths.length(path) > 0;
+float PathLength(int32_t path) {
+  const CPath* p = Path_Data(path);
+  return p != nullptr ? p->Length() : 0.0f;
 }
 
-void PathPoint(int32_t path, float position, float* x, float* y, float* factor) {
+bool PathUsable(int32_t path) { return path >= 0 && Path_Exists(path) && PathLength(path) > 0; }
+
+// The point at position 0..1 and its speed factor (100 normal).
+void FollowedPoint(int32_t path, float position, float* x, float* y, float* factor) {
   *x = 0, *y = 0, *factor = 100;
-  if (Path_Services().point != nullptr) Path_Services().point(path, position, x, y, factor);
+  if (const CPath* p = Path_Data(path)) p->GetPosition(position, x, y, factor);
 }
 
 }  // namespace
@@ -118,9 +121,9 @@ void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orie
     return;
   }
   float px, py, f;
-  PathPoint(path, path_position, &px, &py, &f);
+  FollowedPoint(path, path_position, &px, &py, &f);
   SetPosition(px, py);
-  PathPoint(path, 0, &px, &py, &f);
+  FollowedPoint(path, 0, &px, &py, &f);
   pathOriginX = px;
   pathOriginY = py;
 }
@@ -128,9 +131,9 @@ void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orie
 bool CInstance::AdvancePath() {
   const int32_t path = path_index;
   if (!PathUsable(path)) return false;
-  const float length = Path_Services().length(path);
+  const float length = PathLength(path);
   float px, py, factor;
-  PathPoint(path, path_position, &px, &py, &factor);
+  FollowedPoint(path, path_position, &px, &py, &factor);
   const double scaled = factor / (path_scale * 100.0);
   path_position = static_cast<float>(path_position + path_speed * scaled / length);
 
@@ -138,7 +141,7 @@ bool CInstance::AdvancePath() {
   const double t = Radians(path_orientation);
   const double st = std::sin(t), ct = std::cos(t);
   float x0, y0, f;
-  PathPoint(path, 0, &x0, &y0, &f);
+  FollowedPoint(path, 0, &x0, &y0, &f);
   auto place = [&](double dx, double dy, double* outX, double* outY) {
     *outX = (st * dy + ct * dx) * path_scale;
     *outY = (ct * dy - st * dx) * path_scale;
@@ -153,7 +156,7 @@ bool CInstance::AdvancePath() {
         break;
       case 2: {
         float x1, y1;
-        PathPoint(path, 1, &x1, &y1, &f);
+        FollowedPoint(path, 1, &x1, &y1, &f);
         double DX, DY;
         place(double(x1) - x0, double(y1) - y0, &DX, &DY);
         const double sign = path_position < 0 ? -1.0 : 1.0;
@@ -179,7 +182,7 @@ bool CInstance::AdvancePath() {
     }
   }
 
-  PathPoint(path, path_position, &px, &py, &f);
+  FollowedPoint(path, path_position, &px, &py, &f);
   double ox, oy;
   place(double(px) - x0, double(py) - y0, &ox, &oy);
   const float tx = static_cast<float>(pathOriginX + ox);
@@ -222,9 +225,7 @@ void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical) {
   const CRoom* room = Room_Current();
   if (room == nullptr) return;
   int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
-  const InstanceServices& services = Instance_Services();
-  if (services.spriteSize != nullptr && services.spriteExists != nullptr && services.spriteExists(instance->sprite_index))
-    services.spriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
+  Instance_SpriteSize(instance->sprite_index, &width, &height, &xorigin, &yorigin);
   float x = instance->x, y = instance->y;
   if (horizontal) {
     const float margin = float(width) * instance->image_xscale, roomWidth = float(room->width);

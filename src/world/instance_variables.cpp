@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "assets/sprite.h"
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
@@ -35,10 +36,9 @@ uint32_t SwapRB(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((
 
 // Sprite measure times a scale; 0 when the sprite does not exist.
 double SpriteMeasure(CInstance* in, int which) {
-  const InstanceServices& s = Instance_Services();
-  if (s.spriteExists == nullptr || !s.spriteExists(in->sprite_index) || s.spriteSize == nullptr) return 0;
+  if (!Sprite_Exists(in->sprite_index)) return 0;
   int32_t v[4] = {};
-  s.spriteSize(in->sprite_index, &v[0], &v[1], &v[2], &v[3]);
+  Instance_SpriteSize(in->sprite_index, &v[0], &v[1], &v[2], &v[3]);
   const double scale = (which == 0 || which == 2) ? in->image_xscale : in->image_yscale;
   return double(float(v[which])) * scale;
 }

@@ -258,14 +258,14 @@ void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid) {
 
 void MPGrid_FreeAll() { Grids().clear(); }
 
-MPGridRectangleFn& MPGrid_DrawRectangle() {
-  static MPGridRectangleFn rectangle = nullptr;
-  return rectangle;
+MotionGridServices& MPGrid_Services() {
+  static MotionGridServices services;
+  return services;
 }
 
 void MPGrid_Draw(int32_t id) {
   const CGrid* grid = MPGrid_Get(id);
-  const MPGridRectangleFn rectangle = MPGrid_DrawRectangle();
+  const auto rectangle = MPGrid_Services().drawRectangle;
   if (grid == nullptr || rectangle == nullptr) return;
   constexpr uint32_t kRed = 255, kGreen = 0x8000;
   for (int32_t h = 0; h < grid->hcells; ++h) {

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "assets/sprite.h"
 #include "core/constants.h"
 #include "world/object.h"
+#include "world/path.h"
 #include "world/room.h"
+#include "world/timeline.h"
 
 namespace {
 
@@ -21,6 +24,10 @@ int32_t FindRoom(const char* name) {
 }  // namespace
 
 void World_RegisterResourceNames() {
-  Code_Constant_Sources().object = Object_Find;
-  Code_Constant_Sources().room = FindRoom;
+  ConstantSources& constants = Code_Constant_Sources();
+  constants.object = Object_Find;
+  constants.room = FindRoom;
+  constants.sprite = Sprite_Find;
+  constants.path = Path_Find;
+  constants.timeLine = TimeLine_Find;
 }

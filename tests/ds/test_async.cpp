@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "data/buffer_table.h"
 #include "ds/async.h"
 #include "ds/ds_map.h"
 #include "ds_test_util.h"
@@ -16,7 +17,6 @@ struct Seen {
   std::string id;
 };
 std::vector<Seen> g_seen;
-std::vector<int32_t> g_freedBuffers;
 
 void RecordEvent(int32_t subtype, int32_t map) {
   std::string id;
@@ -32,12 +32,9 @@ class AsyncTest : public DSTest {
   void SetUp() override {
     DSTest::SetUp();
     g_seen.clear();
-    g_freedBuffers.clear();
-    Async_Services().bufferFree = [](int32_t id) { g_freedBuffers.push_back(id); };
   }
   void TearDown() override {
     Async_ProcessRequests(RecordEvent);
-    Async_Services() = AsyncServices{};
     DSTest::TearDown();
   }
 };
@@ -82,12 +79,14 @@ TEST_F(AsyncTest, PostedMapsGoToTheirEventAndThenAway) {
 
   const int32_t quiet = DS_MapCreateFromPairs(1, pairs);
   Async_PostMapEvent(quiet, 59);
-  Async_PostMapEventWithBuffer(DS_MapCreateFromPairs(0, nullptr), 5, ASYNC_NETWORKING);
+  const int32_t buffer = Buffer_Create(16, 1, 1);
+  ASSERT_GE(buffer, 0);
+  Async_PostMapEventWithBuffer(DS_MapCreateFromPairs(0, nullptr), buffer, ASYNC_NETWORKING);
   Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(g_seen.size(), 2u);  // 59 raises nothing
   EXPECT_EQ(g_seen[1].subtype, ASYNC_NETWORKING);
   EXPECT_EQ(DS_GetMap(quiet), nullptr);
-  EXPECT_EQ(g_freedBuffers, std::vector<int32_t>{5});
+  EXPECT_EQ(Buffer_GetFromIndex(buffer), nullptr);  // freed with its event
 }
 
 TEST_F(AsyncTest, ProgressEventsWhileReceiving) {

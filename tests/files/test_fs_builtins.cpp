@@ -5,6 +5,7 @@
 #include <set>
 
 #include "files_test_util.h"
+#include "core/game_settings.h"
 
 namespace {
 
@@ -134,13 +135,12 @@ TEST_F(FileSystem, ProgramsGetAnArgumentVector) {
 }
 
 TEST_F(FileSystem, CommandLineAndEnvironment) {
-  static const std::vector<std::string> params{"game", "-flag", "value"};
-  File_Services().parameters = []() -> const std::vector<std::string>& { return params; };
+  Game_SettingsToFill().parameters = {"game", "-flag", "value"};
   EXPECT_EQ(Call("parameter_count").Real(), 3);
   EXPECT_EQ(Call("parameter_string", {R(1)}).Text(), "-flag");
   EXPECT_EQ(Call("parameter_string", {R(-1)}).Text(), "");
   EXPECT_EQ(Call("parameter_string", {R(3)}).Text(), "");
-  File_Services() = FileServices{};
+  Game_SettingsToFill().parameters.clear();
   setenv("VESK_FILES_TEST_VAR", "v\xC3\xA9", 1);
   EXPECT_EQ(Call("environment_get_variable", {S("VESK_FILES_TEST_VAR")}).Text(), "v\xC3\xA9");
   EXPECT_EQ(Call("environment_get_variable", {S("VESK_FILES_UNSET_VAR")}).Text(), "");

@@ -261,13 +261,13 @@ TEST_F(Gamepads, PadsAreReadOnlyWhileTheWindowIsActive) {
 
 TEST_F(Gamepads, WithoutTheOtherControllersTheTableHasFourSlots) {
   Gamepad_Shutdown();
-  Input_Services().directInputOff = [] { return true; };
+  Game_SettingsToFill().noDirectInput = true;
   Gamepad_Init();
   EXPECT_EQ(Call("gamepad_get_device_count", {}), 4);
   VirtualPad stick = VirtualPad::Raw(2, 4, 0);
   VirtualPad pad = VirtualPad::Controller();
   EXPECT_EQ(Step(), (Events{"gamepad discovered 0"}));
-  Input_Services().directInputOff = nullptr;
+  Game_SettingsToFill().noDirectInput = false;
 }
 
 TEST_F(Gamepads, AContainerWithoutTheFeatureFlagLeavesStandardPadsAlone) {

@@ -33,7 +33,6 @@ class InputWindow : public ::testing::Test {
     // Whatever the window manager said about the focus, the window has it.
     Window_State().focus = true;
     IO_AttachWindow();
-    Input_Services().systemKeyDown = Window_SystemKeyDown;
     IO_SetRecordingFiles(nullptr, nullptr);
     IO_Init();
     Step();  // the window's own start-up events

@@ -15,9 +15,7 @@ class ParticleEffects : public ParticleTest {
     ParticleTest::SetUp();
     g_roomSpeed = 30;
     Game_SetRoomSpeedSource(&g_roomSpeed);  // the game's clock, as a room of that speed sets it
-    Game_SetFramesLastSecond(30);
-    ParticleServices& s = Particle_Services();
-    s.roomSize = [](int32_t* w, int32_t* h) { *w = 640, *h = 480; };
+    Game_SetFramesLastSecond(30);  // no room current: the effects' room is 640 x 480
   }
   void TearDown() override {
     Game_SetRoomSpeedSource(nullptr);

@@ -46,12 +46,10 @@ class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Particle_Reset();
-    Particle_Services() = ParticleServices{};
     Random_Seed(kSeed);
   }
   void TearDown() override {
     Particle_Reset();
-    Particle_Services() = ParticleServices{};
   }
   static const Particle& At(int32_t system, int32_t index) {
     return ParticleSystem_Get(system)->particles[size_t(index)];

@@ -10,6 +10,7 @@
 
 #include "core/console.h"
 #include "core/dll_functions.h"
+#include "core/game_settings.h"
 #include "support/scratch_dir.h"
 
 namespace services_test {
@@ -54,12 +55,12 @@ class GameFolderWithLibrary : public ConsoleLines {
     ConsoleLines::SetUp();
     GameFolder() = dir_ / "";
     std::filesystem::copy_file(VESK_TEST_LIBRARY, dir_ / "testlib.so");
-    DLL_Services().gameFolder = [] { return GameFolder(); };
+    Game_SettingsToFill().gameFolder = GameFolder();
   }
   void TearDown() override {
     DLL_FreeAll();
     DLL_SetCallsBlocked(false);
-    DLL_Services() = DLLServices{};
+    Game_SettingsToFill().gameFolder.clear();
     ConsoleLines::TearDown();
   }
   testing_support::ScratchDir dir_;

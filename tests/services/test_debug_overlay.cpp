@@ -1,6 +1,7 @@
 // The frame timing markers and the debug overlay on a fake clock, with the
 // drawing recorded: the frame rate with and without the present time, the
 // bars' geometry, the menu's texts and clicks, the statistics.
+#include "core/game_settings.h"
 #include "services/debug_overlay.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ class DebugOverlay : public services_test::ConsoleLines {
       *x = g_mouseX, *y = g_mouseY;
       return g_press;
     };
-    s.gameName = [] { return "vesk"; };
+    Game_SettingsToFill().loaded = true;
+    Game_SettingsToFill().gameName = "vesk";
     saved_ = DebugOverlay_Draw();
     DebugOverlayDraw& d = DebugOverlay_Draw();
     d.begin = [](int32_t w, int32_t h) { g_drawn.push_back("begin " + std::to_string(w) + "x" + std::to_string(h)); };
@@ -72,6 +74,8 @@ class DebugOverlay : public services_test::ConsoleLines {
     DebugOverlay_Draw() = saved_;
     Debug_TextHooks() = DebugTextHooks{};
     DebugOverlay_Sources() = DebugOverlaySources{};
+    Game_SettingsToFill().loaded = false;
+    Game_SettingsToFill().gameName.clear();
     GR_DisplayToFill() = GR_DisplayFacts{};
     DebugOverlay_Flags() = 0;
     ConsoleLines::TearDown();

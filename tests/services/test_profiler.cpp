@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/builtins.h"
+#include "core/game_settings.h"
+#include "core/script.h"
+#include "core/script_table.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -15,6 +19,7 @@ namespace {
 using testing_support::ScratchDir;
 
 uint64_t g_clock = 0;
+int32_t g_drawText = -1;
 
 class ProfilerTest : public ::testing::Test {
  protected:
@@ -23,14 +28,17 @@ class ProfilerTest : public ::testing::Test {
     ProfilerSources& s = Profiler_Sources();
     s = ProfilerSources{};
     s.now = [] { return g_clock; };
-    s.builtinCount = [] { return 2; };
-    s.builtinName = [](int32_t i) -> const char* { return i == 0 ? "draw_text" : "abs"; };
-    s.scriptName = [](int32_t i) -> const char* { return i == 3 ? "scr_move" : nullptr; };
-    s.gamePath = [] { return std::string("/games/vesk.win"); };
+    // The builtin the frames call, and the script 3 they run.
+    if (Builtin_Find("draw_text") < 0) Builtin_Register("draw_text", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 5);
+    g_drawText = Builtin_Find("draw_text");
+    scripts_.Load();
+    Game_SettingsToFill().gamePath = "/games/vesk.win";
   }
   void TearDown() override {
     Profiler_Shutdown();
     Profiler_Sources() = ProfilerSources{};
+    Game_SettingsToFill().gamePath.clear();
+    Script_Reset();
   }
   // One frame: a step of 3 ms with the builtin 0 twice under the script 3,
   // and a draw of 1 ms with the builtin 0 under it.
@@ -38,23 +46,24 @@ class ProfilerTest : public ::testing::Test {
     Profiler_BeginFrame();
     Profiler_BeginStep();
     Profiler_Begin(PROFILE_SCRIPT, 3);
-    Profiler_Begin(PROFILE_BUILTIN, 0);
+    Profiler_Begin(PROFILE_BUILTIN, g_drawText);
     g_clock += 500;
     Profiler_End();
-    Profiler_Begin(PROFILE_BUILTIN, 0);
+    Profiler_Begin(PROFILE_BUILTIN, g_drawText);
     g_clock += 500;
     Profiler_End();
     g_clock += 2000;
     Profiler_End();
     Profiler_EndStep();
     Profiler_Begin(PROFILE_PHASE, PHASE_DRAW_ROOM);
-    Profiler_Begin(PROFILE_BUILTIN, 0);
+    Profiler_Begin(PROFILE_BUILTIN, g_drawText);
     g_clock += 1000;
     Profiler_End();
     Profiler_End();
     Profiler_EndFrame();
     g_clock += 12666;  // to the next frame's start
   }
+  ScriptTable scripts_{{{"", 0}, {"", 0}, {"", 0}, {"scr_move", 0}}};
 };
 
 TEST_F(ProfilerTest, TheReportMergesNodesOfOneKeyAndSortsByTime) {

@@ -11,6 +11,7 @@
 
 #include "core/builtins.h"
 #include "core/console.h"
+#include "core/game_settings.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
@@ -96,13 +97,14 @@ class SteamTest : public ::testing::Test {
     if (Builtin_Find("steam_initialised") < 0) InitSteamFunctions();
     Steam_SetLibraryLoader(LoadFakeSteam);
     // A negative app id asks for the service without writing the app id file.
-    Steam_Settings().appId = [] { return -1; };
+    Game_SettingsToFill().steamAppId = -1;
   }
   void TearDown() override {
     Steam_ResetForTests();
     Async_ProcessRequests(RecordEvent);  // what the shut-down completed goes
     Steam_SetLibraryLoader(nullptr);
-    Steam_Settings() = SteamSettings{};
+    Game_SettingsToFill().steamAppId = 0;
+    Game_SettingsToFill().executableFolder.clear();
     Fake() = nullptr;
     Console_EnableDebugOutput(false);
     Console_Settings() = saved_;

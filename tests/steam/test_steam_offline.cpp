@@ -115,7 +115,7 @@ std::vector<Value> ArgumentsFor(int32_t argc) {
 class SteamOffline : public SteamTest {};
 
 TEST_F(SteamOffline, AppIdZeroLoadsNothingAndEveryBuiltinAnswersAsWithoutTheStore) {
-  Steam_Settings().appId = [] { return 0; };
+  Game_SettingsToFill().steamAppId = 0;
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_EQ(Fake(), nullptr);  // the library was never loaded
@@ -175,10 +175,9 @@ TEST_F(SteamOffline, AMissingLibraryFailsTheStartOnceAndForAll) {
 // without a line end; an unwritable folder is logged and the start goes on.
 TEST_F(SteamOffline, APositiveAppIdIsWrittenBesideTheExecutable) {
   testing_support::ScratchDir dir;
-  static std::string folder;
-  folder = dir / "";
-  Steam_Settings().appId = [] { return 480; };
-  Steam_Settings().executableFolder = [] { return folder; };
+  std::string folder = dir / "";
+  Game_SettingsToFill().steamAppId = 480;
+  Game_SettingsToFill().executableFolder = folder;
   Steam_Init();
   EXPECT_TRUE(Steam_IsInitialised());
   std::string text;
@@ -191,6 +190,7 @@ TEST_F(SteamOffline, APositiveAppIdIsWrittenBesideTheExecutable) {
 
   Steam_ResetForTests();
   folder = dir / "missing/folder/";
+  Game_SettingsToFill().executableFolder = folder;
   Steam_Init();
   EXPECT_TRUE(Logged("Failed to open " + folder + "steam_appid.txt\n")) << ConsoleText();
   EXPECT_TRUE(Steam_IsInitialised());

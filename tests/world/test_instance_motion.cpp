@@ -228,33 +228,32 @@ TEST_F(Motion, SnapGoesToTheEvenNeighbourOnHalves) {
   }
 }
 
-// A straight path from (0, 0) to (100, 0) bound through the path services.
+// A straight path from (0, 0) to (100, 0), and one of no length.
 class PathMotion : public Motion {
  protected:
   void SetUp() override {
     Motion::SetUp();
-    saved_ = Path_Services();
-    PathServices& p = Path_Services();
-    p.exists = [](int32_t path) { return path == 0 || path == 1; };
-    p.length = [](int32_t path) { return path == 0 ? 100.0f : 0.0f; };
-    p.point = [](int32_t, float position, float* x, float* y, float* speed) {
-      *x = 100 * position, *y = 0, *speed = 100;
-    };
+    straight_ = Path_Add();
+    Path_Data(straight_)->SetClosed(false);
+    Path_Data(straight_)->AddPoint(0, 0, 100);
+    Path_Data(straight_)->AddPoint(100, 0, 100);
+    empty_ = Path_Add();
+    Path_Data(empty_)->AddPoint(0, 0, 100);
   }
   void TearDown() override {
-    Path_Services() = saved_;
+    Path_FreeAll();
     Motion::TearDown();
   }
-  PathServices saved_;
+  int32_t straight_ = -1, empty_ = -1;
 };
 
 TEST_F(PathMotion, AZeroLengthPathIsNoPath) {
-  in->StartPath(1, 1, 1, 0, true, 0);
+  in->StartPath(empty_, 1, 1, 0, true, 0);
   EXPECT_EQ(in->path_index, -1);
 }
 
 TEST_F(PathMotion, StopAtTheEndReportsOnce) {
-  in->StartPath(0, 30, 1, 0, false, 0);
+  in->StartPath(straight_, 30, 1, 0, false, 0);
   int ends = 0;
   for (int i = 0; i < 6; ++i) ends += in->AdvancePath();
   EXPECT_EQ(ends, 1);
@@ -264,7 +263,7 @@ TEST_F(PathMotion, StopAtTheEndReportsOnce) {
 }
 
 TEST_F(PathMotion, AfterAStepTheSpeedsReadZeroAndDirectionAlongThePath) {
-  in->StartPath(0, 10, 1, 0, true, 0);
+  in->StartPath(straight_, 10, 1, 0, true, 0);
   in->AdvancePath();
   EXPECT_EQ(in->hspeed, 0);
   EXPECT_EQ(in->vspeed, 0);
@@ -274,7 +273,7 @@ TEST_F(PathMotion, AfterAStepTheSpeedsReadZeroAndDirectionAlongThePath) {
 }
 
 TEST_F(PathMotion, ReverseTurnsAtTheEnd) {
-  in->StartPath(0, 60, 1, 0, true, 3);
+  in->StartPath(straight_, 60, 1, 0, true, 3);
   in->AdvancePath();
   in->AdvancePath();
   EXPECT_NEAR(in->path_position, 0.8f, 1e-6);

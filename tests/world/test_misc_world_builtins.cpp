@@ -9,6 +9,7 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/dll_functions.h"
+#include "core/game_settings.h"
 #include "core/object_base.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
@@ -302,11 +303,11 @@ class ExternalFunctions : public MiscWorldBuiltins {
     fclose(f);
     const std::string command = "cc -shared -fPIC -o " + g_libraryFolder + "/ext.so " + source;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    DLL_Services().gameFolder = [] { return g_libraryFolder; };
+    Game_SettingsToFill().gameFolder = g_libraryFolder;
   }
   void TearDown() override {
     DLL_FreeAll();
-    DLL_Services() = DLLServices{};
+    Game_SettingsToFill().gameFolder.clear();
     std::system(("rm -rf " + g_libraryFolder).c_str());
     MiscWorldBuiltins::TearDown();
   }

@@ -51,7 +51,7 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     Room_SetCurrent(-1, nullptr);
     Room_FreeAll();
     MPGrid_FreeAll();
-    MPGrid_DrawRectangle() = nullptr;
+    MPGrid_Services() = MotionGridServices{};
     DS_DestroyAll();
     Path_FreeAll();
     Motion_PotentialSettings() = PotentialSettings{};
@@ -452,7 +452,7 @@ TEST_P(Planning, GridDrawGoesThroughTheRectangleHook) {
   Call("mp_grid_draw", {g});  // unbound: nothing
   static std::vector<std::vector<float>> drawn;
   drawn.clear();
-  MPGrid_DrawRectangle() = [](float x1, float y1, float x2, float y2, uint32_t colour) {
+  MPGrid_Services().drawRectangle = [](float x1, float y1, float x2, float y2, uint32_t colour) {
     drawn.push_back({x1, y1, x2, y2, float(colour)});
   };
   Call("mp_grid_draw", {g});

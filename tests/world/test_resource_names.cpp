@@ -14,8 +14,7 @@ class ResourceNames : public WorldTest {
     World_RegisterResourceNames();
   }
   void TearDown() override {
-    Code_Constant_Sources().object = nullptr;
-    Code_Constant_Sources().room = nullptr;
+    Code_Constant_Sources() = ConstantSources{};
     Code_Constant_Clear();
     WorldTest::TearDown();
   }

@@ -6,16 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
-
-// Where the game's folder comes from (the runner binds it); unbound, no
-// library is found.
-#define DLL_PORTS(PORT) PORT(gameFolder, nullptr, std::string())
-
-struct DLLServices {
-  DLL_PORTS(VESK_PORT_MEMBER)
-};
-DLLServices& DLL_Services();
+// The game's folder is the game settings' (core/game_settings.h); without
+// one, no library is found.
 
 inline constexpr int32_t DLL_MAX_ARGUMENTS = 16;
 

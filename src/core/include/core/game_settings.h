@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct GameSettings {
   bool secondGeneration = false;  // layers and cameras; depth kept on a change of object
@@ -14,6 +16,29 @@ struct GameSettings {
   int32_t majorVersion = 0;       // the version of the runtime the game was made with
   double gameSpeed = 0.0;         // frames a second the header asks for; 0: not given
   int64_t featureFlags = -1;      // the header's feature bits; -1: none given
+  bool loaded = false;            // a game file's header has been read
+  std::string gameName;           // the header's name of the game
+  std::string configName;         // the game file's configuration name (os_get_config)
+  int32_t versionMajor = 0;       // the game's own version, from its options' constants
+  int32_t versionMinor = 0;
+  int32_t steamAppId = 0;         // the store's app id; 0: the game has none
+  bool usageReport = false;       // a second-generation header asking for the usage report
+  // What the usage report says of the game: the header's usage value and
+  // game identifier, and its version (major, minor, release, build).
+  uint8_t usageValue[16] = {};
+  uint8_t usageGameGuid[16] = {};
+  int32_t gameVersion[4] = {};
+  // Where the run is: the game file, its folder and the runner's folder
+  // (folders end in "/").
+  std::string gamePath;
+  std::string gameFolder;
+  std::string executableFolder;
+  // The command line: what parameter_count and parameter_string read, the
+  // text of a launch link after its scheme, "-nodirectinput".
+  std::vector<std::string> parameters;
+  std::string launchArguments;
+  bool noDirectInput = false;
+  bool noAudio = false;           // "-noaudio"
 };
 
 const GameSettings& Game_Settings();

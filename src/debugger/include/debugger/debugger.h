@@ -23,26 +23,9 @@ struct DebuggerOptions {
 
 // What the debugger needs of the runner; unset members do nothing.
 #define DEBUGGER_PORTS(PORT)                                                                                     \
-  PORT(pumpMessages, nullptr, void()) /* window messages while the game waits */                                 \
   PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */                                        \
   PORT(quitReceived, nullptr, bool()) /* the window was closed */                                                \
   PORT(lastFrameTime, nullptr, int64_t()) /* microseconds of the last frame */                                   \
-  /* The left mouse button's state and the mouse in room coordinates. */                                         \
-  PORT(mouseInRoom, nullptr, bool(int32_t* x, int32_t* y))                                                       \
-  PORT(profilerSuspend, nullptr, void(bool suspend))                                                             \
-  PORT(profilerEnable, nullptr, void(bool enable))                                                               \
-  /* The profile since the last capture, as the frame status carries it. */                                      \
-  PORT(profilerCapture, nullptr, std::vector<uint8_t>())                                                         \
-  /* The graphics state block: the 35 render states, then two display values */                                  \
-  /* and the 3D-mode flag. */                                                                                    \
-  PORT(writeGraphicsState, nullptr, void(DebugWriter& out))                                                      \
-  /* The surfaces: s32 texture count and, when above 0, s32 the application */                                   \
-  /* surface, u32 the number of surfaces and each surface id. */                                                 \
-  PORT(writeSurfaceList, nullptr, void(DebugWriter& out))                                                        \
-  /* The pixels of a texture (or of a surface's texture), RGBA rows top first; */                                \
-  /* false when it cannot be read. `textureId` receives the texture's id. */                                     \
-  PORT(readImage, nullptr, bool(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height, \
-                                std::vector<uint8_t>* rgba))                                                     \
   /* The debug side file read beside the game file, sent whole when the */                                       \
   /* debugger asks for the debug information; `size` 0 when there is none. */                                    \
   PORT(debugSideFile, nullptr, void(const uint8_t** data, size_t* size))                                         \
@@ -58,6 +41,9 @@ DebuggerServices& Debugger_Services();
 
 // Start-up: opens the debugger's server when the options ask for it.
 void Debug_Init(const DebuggerOptions& options);
+// Binds what the areas below ask of the debugger (scripts held at start, code
+// errors, modal dialogs).
+void Debug_BindServices();
 // Once per frame: serves the link (the breakpoints are out of the code
 // meanwhile), samples the frame time, and ends the server after "quit".
 void Debug_Update();

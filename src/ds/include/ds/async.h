@@ -106,14 +106,8 @@ void Async_PostMapEventWithBuffer(int32_t mapId, int32_t bufferId, int32_t subty
 int32_t AsyncMapEvent_Complete(AsyncRequest* context, void* holder, int32_t* mapId);
 void AsyncMapEvent_Cleanup(AsyncRequest* context);
 
-// How a posted event's buffer is freed once the event is over: the buffer
-// table's (unset: the buffer stays).
-#define ASYNC_PORTS(PORT) PORT(bufferFree, nullptr, void(int32_t bufferId))
-
-struct AsyncServices {
-  ASYNC_PORTS(VESK_PORT_MEMBER)
-};
-AsyncServices& Async_Services();
+// A posted event's buffer is freed from the buffer table once the event is
+// over.
 
 // Where the pass hands its events: the "Other" event `subtype` of every
 // instance, with async_load holding `mapId` while it runs.

@@ -24,14 +24,8 @@ void InitFileFunctions();
 // text files (not written back), stops the HTTP workers and reaps children.
 void File_ShutDown();
 
-// Where parameter_count / parameter_string read the command line's entries
-// (unset: none).
-#define FILE_PORTS(PORT) PORT(parameters, nullptr, const std::vector<std::string>&())
-
-struct FileServices {
-  FILE_PORTS(VESK_PORT_MEMBER)
-};
-FileServices& File_Services();
+// parameter_count / parameter_string read the command line's entries from
+// the game settings.
 
 // Creates the folders of a file path (cut at its last "\" or "/"), inside the
 // save area only: the folder is mapped by the write rule first.

@@ -34,14 +34,13 @@ static_assert(sizeof(GR_VertexColour) == 16 && sizeof(GR_VertexTextured) == 24 &
               sizeof(GR_VertexNormalTextured) == 36);
 
 // Vertex sizes from here up are ids of script vertex formats, whose stride
-// and device layout the resolver gives (false: no such format).
+// and device layout the vertex formats give (VertexFormat_Layout).
 inline constexpr uint32_t GR_VERTEX_FORMAT_ID = 0x1000000;
 struct GR_BatchLayout {
   uint32_t stride = 0;
   GR_VertexDecl declaration = 0;
   uint32_t fvf = 0;  // the flexible vertex format read when there is no declaration
 };
-void GR_Batch_SetLayoutResolver(bool (*resolve)(uint32_t formatId, GR_BatchLayout* out));
 
 // Room for count vertices; vertexSize is 16, 24, 36, an FVF code or a format id. texture 0
 // draws untextured. The caller writes all count vertices before its next call

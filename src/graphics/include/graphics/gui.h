@@ -26,6 +26,9 @@ struct GuiLayer {
   bool drawing = false;  // the GUI passes are running
 };
 GuiLayer& Gui_Layer();
+// A window point in GUI coordinates through the window-to-GUI matrix, each
+// taken in single precision and rounded down.
+void GR_GUI_FromWindow(float x, float y, float* guiX, float* guiY);
 
 // The layer's size now: the size set, else the application surface's (the
 // window's when the surface is off).

@@ -35,6 +35,9 @@ struct ShaderRecord {
 // Reads the shader chunk: frees every record, then compiles each entry.
 void Shader_Load(const ChunkView& body);
 void Shader_FreeAll();
+// The active shader's matrix uniforms from the five matrix slots (after
+// every matrix change); nothing without one.
+void Shader_SendMatricesToActive();
 ShaderRecord* Shader_Get(int32_t index);
 bool Shader_Exists(int32_t index);
 int32_t Shader_Count();

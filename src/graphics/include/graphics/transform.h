@@ -39,8 +39,6 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix);
 // Slot 0..4.
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out);
 const Matrix4x4* GR_D3D_Matrices();  // the five slots, contiguous
-// Called after every matrix change (the active shader's matrices follow).
-void GR_Transform_SetChangeListener(void (*listener)());
 
 // Every matrix slot and the projection facts as they stand, and put back as
 // they were (the projection is not shifted a second time).

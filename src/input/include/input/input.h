@@ -24,18 +24,8 @@ class IniFile;
 #define INPUT_PORTS(PORT)                                                                                \
   /* Device 0's mouse in room coordinates through the view under the pointer. */                         \
   PORT(mouseToRoom, nullptr, void(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY))     \
-  /* Window point to GUI coordinates (identity when unset). */                                           \
-  PORT(windowToGui, nullptr, void(int32_t windowX, int32_t windowY, int32_t* guiX, int32_t* guiY))       \
-  /* Pumps the window's messages (io_clear, keyboard_wait ...); false when */                            \
-  /* there is no window whose messages could bring input. */                                             \
-  PORT(pumpMessages, nullptr, bool())                                                                    \
-  /* The system's key state (GetKeyState's down bit), which Shift's sides */                             \
-  /* and keyboard_check_direct read. */                                                                  \
-  PORT(systemKeyDown, nullptr, bool(int32_t key))                                                        \
-  /* Gamepads: "-nodirectinput" leaves out the controllers other than the */                             \
-  /* standard pads (unset: no); pads are read only while the game's window is */                         \
-  /* the active one (unset: active). */                                                                  \
-  PORT(directInputOff, nullptr, bool())                                                                  \
+  /* Gamepads are read only while the game's window is the active one */                                  \
+  /* (unset: active); "-nodirectinput" is a game setting. */                                             \
   PORT(windowActive, nullptr, bool())                                                                    \
   /* The view whose port holds a window point (-1 none), and a window point */                           \
   /* in room coordinates through a given view (unset: the window point). */                              \

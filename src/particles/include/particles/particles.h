@@ -15,41 +15,10 @@
 // Set-up, shut-down, the runner's services
 // ---------------------------------------------------------------------------
 
-// What the module asks of the runner; unbound members give the defaults
-// noted (room speed 30, no measured frames, a 640 x 480 room).
-struct RValue;
-
-// What systems in rooms with layers ask of the room's layers. Each system
-// owns a particle-system element of a layer of the current room; layer ids
-// and names given by scripts name layers of the room the layer builtins
-// aim at (the target room). Unbound: systems get no element.
-#define PARTICLE_LAYER_PORTS(PORT)                                             \
-  /* The id of the layer a builtin argument names (an id, or a name when it */ \
-  /* is a string) in the target room; -1 when there is none. */                \
-  PORT(findLayer, nullptr, int32_t(const RValue* argument))                    \
-  /* The depth of a layer of the target room; false when it has none. */       \
-  PORT(layerDepth, nullptr, bool(int32_t layer, int32_t* depth))               \
-  PORT(targetIsCurrent, nullptr, bool())                                       \
-  /* A new element for `system` on a layer of the current room, or on the */   \
-  /* layer made for `depth` there; its element id, -1 when none was made. */   \
-  PORT(attachToLayer, nullptr, int32_t(int32_t system, int32_t layer))         \
-  PORT(attachAtDepth, nullptr, int32_t(int32_t system, int32_t depth))         \
-  /* Frees an element of the current room (a layer made for a depth goes */    \
-  /* with its last element). */                                                \
-  PORT(removeElement, nullptr, void(int32_t element))
-
-struct ParticleLayerServices {
-  PARTICLE_LAYER_PORTS(VESK_PORT_MEMBER)
-};
-
-#define PARTICLE_PORTS(PORT)                                     \
-  PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))
-
-struct ParticleServices {
-  PARTICLE_PORTS(VESK_PORT_MEMBER)
-  ParticleLayerServices layers;
-};
-ParticleServices& Particle_Services();
+// Systems in rooms with layers each own a particle-system element of a layer
+// of the current room (world/layers.h); layer ids and names given by
+// scripts name layers of the room the layer builtins aim at. The effects
+// are placed in the current room (640 x 480 with none).
 
 // Registers the particle builtins (types, systems, particles, emitters,
 // effects) in their fixed order; the three layer builtins only for a game

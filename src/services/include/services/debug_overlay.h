@@ -42,8 +42,6 @@ const TimingMarker* DebugTiming_Markers();
   /* this frame. */                                                                       \
   PORT(mouse, nullptr, bool(int32_t* x, int32_t* y))                                      \
   PORT(textureChanges, nullptr, int32_t()) /* this frame's */                             \
-  PORT(gameName, nullptr, const char*()) /* null: no game loaded */                       \
-  PORT(gameVersion, nullptr, void(int32_t* major, int32_t* minor))                        \
   PORT(drawAudio, nullptr, void(int32_t view)) /* 1 the mixer, 2 the chosen sync group */
 
 struct DebugOverlaySources {

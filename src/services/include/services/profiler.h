@@ -31,19 +31,9 @@ enum ProfilerPhase : int32_t {
 // The phase's name, "<?>" outside 0..26.
 const char* Profiler_PhaseName(int32_t id);
 
-// What the profiler asks of the runner; unset entries answer nothing.
-#define PROFILER_PORTS(PORT)                                                     \
-  PORT(builtinCount, nullptr, int32_t())                                         \
-  PORT(builtinName, nullptr, const char*(int32_t index))                         \
-  PORT(scriptCount, nullptr, int32_t())                                          \
-  PORT(scriptName, nullptr, const char*(int32_t index)) /* null: not a script */ \
-  PORT(gamePath, nullptr, std::string())                                         \
-  /* Maps a name into the save area (false: refused). */                         \
-  PORT(mapSavePath, nullptr, bool(char* out, size_t capacity, const char* name))
-
+// The profiler's clock: tests replace it (unset: the timing clock).
 struct ProfilerSources {
-  uint64_t (*now)() = nullptr;  // microseconds; unset: the timing clock
-  PROFILER_PORTS(VESK_PORT_MEMBER)
+  uint64_t (*now)() = nullptr;  // microseconds
 };
 ProfilerSources& Profiler_Sources();
 

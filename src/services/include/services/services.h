@@ -13,9 +13,7 @@
 // What the services ask of the runner; unbound entries answer as a desktop
 // without the service would (0, empty, nothing).
 #define PLATFORM_PORTS(PORT)                                                                  \
-  PORT(configName, nullptr, const char*()) /* the game file's configuration name */           \
   PORT(restarted, nullptr, bool()) /* the restart loop has run once */                        \
-  PORT(launchArgs, nullptr, std::string()) /* the launch URL's text after its scheme */       \
   /* Asks the restart loop to start `gamePath` with `saveFolder` as its save area. */         \
   PORT(launchGame, nullptr, void(const std::string& gamePath, const std::string& saveFolder)) \
   PORT(releaseMode, nullptr, void(bool validating)) /* rebinds the checked builtins */        \

@@ -54,16 +54,6 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position);
 // Every byte but ASCII letters, digits and "-._~" as "%XX".
 std::string Text_UrlEncode(const std::string& text);
 
-// What the runner gives the report; unset entries give the defaults above.
-#define USAGE_REPORT_PORTS(PORT)                                                \
-  PORT(enabled, nullptr, bool()) /* a second-generation header asking for it */ \
-  PORT(fill, nullptr, void(UsageReportFacts* facts))
-
-struct UsageReportSources {
-  USAGE_REPORT_PORTS(VESK_PORT_MEMBER)
-};
-UsageReportSources& UsageReport_Sources();
-
 // After each drawn frame: the first call that finds the report enabled
 // sends it; later calls do nothing.
 void Runner_UsagePing();

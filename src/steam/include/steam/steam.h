@@ -8,17 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
-
-// What the service asks of the runner.
-#define STEAM_PORTS(PORT)                                                                 \
-  PORT(appId, nullptr, int32_t()) /* the header's app id; unbound: 0 */                   \
-  PORT(executableFolder, nullptr, std::string()) /* where "steam_appid.txt" is written */
-
-struct SteamSettings {
-  STEAM_PORTS(VESK_PORT_MEMBER)
-};
-SteamSettings& Steam_Settings();
+// The app id and the folder "steam_appid.txt" is written to are the game
+// settings' (core/game_settings.h).
 
 // Starts the service, then registers the steam_* builtins (the runner's
 // builtin registration, once the header is read).

@@ -198,18 +198,10 @@ class InstanceListWalk {
   uint32_t count_ = 0;
 };
 
-// What instances need of sprites and the spatial index: the sprite table by
-// default; tests may replace them. Without a bounding-box computation the
-// box is the instance's position.
+// What instances need of the spatial index, which the world's collisions
+// bind (Collision_BindServices); tests leave it out. Without a bounding-box
+// computation the box is the instance's position.
 #define INSTANCE_PORTS(PORT)                                                                        \
-  PORT(spriteExists, nullptr, bool(int32_t sprite))                                                 \
-  /* The frame count of an existing sprite, and whether a skeleton animates */                      \
-  /* it (its instances then count their animation's frames); false when the */                      \
-  /* sprite does not exist. One lookup: every step asks it of every instance. */                    \
-  PORT(spriteFrames, nullptr, bool(int32_t sprite, int32_t* count, bool* skeleton))                 \
-  /* Width, height and origin of an existing sprite. */                                             \
-  PORT(spriteSize, nullptr, void(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, \
-                                 int32_t* yorigin))                                                 \
   /* Fills the bounding box from the mask sprite (called with a dirty box). */                      \
   PORT(computeBoundingBox, nullptr, void(CInstance* instance))                                      \
   /* The spatial index learns of a move. */                                                         \
@@ -221,28 +213,19 @@ struct InstanceServices {
   INSTANCE_PORTS(VESK_PORT_MEMBER)
 };
 InstanceServices& Instance_Services();
-// What the services' `spriteFrames` answers of a sprite.
+// What the sprite table answers of a sprite's frames.
 struct SpriteFrames {
   bool found = false;  // the sprite exists
   int32_t count = 0;
   bool skeleton = false;
 };
 SpriteFrames Instance_SpriteFrames(int32_t sprite);
-// The sprite table's frame count (the services' own `spriteFrames`).
+// The frame count of an existing sprite, and whether a skeleton animates it
+// (its instances then count their animation's frames); false when the
+// sprite does not exist. One lookup: every step asks it of every instance.
 bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton);
-
-// What path following needs of paths: the path table by default; tests may
-// replace it (all null: no path exists).
-#define PATH_PORTS(PORT)                                                                           \
-  PORT(exists, nullptr, bool(int32_t path))                                                        \
-  PORT(length, nullptr, float(int32_t path))                                                       \
-  /* The point at position 0..1 and its speed factor (100 normal). */                              \
-  PORT(point, nullptr, void(int32_t path, float position, float* x, float* y, float* speedFactor))
-
-struct PathServices {
-  PATH_PORTS(VESK_PORT_MEMBER)
-};
-PathServices& Path_Services();
+// Width, height and origin of an existing sprite (left as they are for none).
+void Instance_SpriteSize(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin);
 
 // Moves of the action builtins.
 void Command_MoveSnap(CInstance* instance, float hgrid, float vgrid);

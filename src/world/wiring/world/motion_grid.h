@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports.h"
+
 class CPath;
 struct CInstance;
 
@@ -66,9 +68,14 @@ void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid);
 void MPGrid_FreeAll();
 
 // The colour-rectangle primitive MPGrid_Draw draws each cell with (all four
-// corners one colour, 0xBBGGRR). Unset until the drawing layer binds it; then
+// corners one colour, 0xBBGGRR), bound by the drawing layer; unbound,
 // nothing is drawn.
-using MPGridRectangleFn = void (*)(float x1, float y1, float x2, float y2, uint32_t colour);
-MPGridRectangleFn& MPGrid_DrawRectangle();
+#define MOTION_GRID_PORTS(PORT) \
+  PORT(drawRectangle, nullptr, void(float x1, float y1, float x2, float y2, uint32_t colour))
+
+struct MotionGridServices {
+  MOTION_GRID_PORTS(VESK_PORT_MEMBER)
+};
+MotionGridServices& MPGrid_Services();
 // Forbidden cells red, the others green.
 void MPGrid_Draw(int32_t id);

@@ -1,26 +1,18 @@
-// The debugger's views of the graphics layer (render states, surfaces,
-// texture pixels), of the profiler, of the header's detailed mode and of the
-// debug side file, and its hold on the frame loop's display flag.
-#include "debugger_sources.h"
+// The debugger's views of the graphics layer: render states, surfaces,
+// texture pixels.
+#include "graphics_views.h"
 
 #include "core/debug_writer.h"
-#include "debugger/debugger.h"
 #include "graphics/device.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "platform/window.h"
-#include "frame.h"
-#include "game_header.h"
-#include "loader.h"
-#include "services/profiler.h"
-
-namespace {
 
 // The render states 1 to 35 as the device will be given them, the display's
 // size and whether 3D mode is on.
-void WriteGraphicsState(DebugWriter& out) {
+void Debug_WriteGraphicsState(DebugWriter& out) {
   uint8_t states[4 * GR_RENDER_STATE_COUNT] = {};
   const int count = GR_RenderStates().SaveToBytes(states);
   out.Bytes(states, size_t(count) * 4);
@@ -31,7 +23,7 @@ void WriteGraphicsState(DebugWriter& out) {
   out.U32(GR_D3D_Get3DMode() ? 1 : 0);
 }
 
-void WriteSurfaceList(DebugWriter& out) {
+void Debug_WriteSurfaceList(DebugWriter& out) {
   const int32_t textures = GR_Texture_Count();
   out.S32(textures);
   if (textures <= 0) return;
@@ -46,8 +38,8 @@ void WriteSurfaceList(DebugWriter& out) {
 }
 
 // The device's pixels (blue, green, red, alpha) as the debugger's RGBA bytes.
-bool ReadImage(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height,
-               std::vector<uint8_t>* rgba) {
+bool Debug_ReadImage(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, int32_t* height,
+                     std::vector<uint8_t>* rgba) {
   *textureId = isTexture ? id : GR_Surface_GetTexture(id);
   if (*textureId < 0) return false;
   const std::vector<uint32_t> pixels = GR_Texture_ReadBack(*textureId, width, height);
@@ -61,22 +53,4 @@ bool ReadImage(int32_t id, bool isTexture, int32_t* textureId, int32_t* width, i
     (*rgba)[4 * i + 3] = uint8_t(p >> 24);
   }
   return true;
-}
-
-}  // namespace
-
-void Debugger_BindSources(DebuggerServices& services) {
-  services.profilerEnable = Profiler_Enable;
-  services.profilerCapture = Profiler_WriteCapture;
-  services.writeGraphicsState = WriteGraphicsState;
-  services.writeSurfaceList = WriteSurfaceList;
-  services.readImage = ReadImage;
-  services.debugSideFile = [](const uint8_t** data, size_t* size) {
-    const Container& side = Loader_State().debugSide.data;
-    *data = side.Base();
-    *size = side.Size();
-  };
-  // The display flag is the frame loop's pacing: a debugger that clears it
-  // has the game run as fast as it can (while it profiles, say).
-  services.setDisplayFlag = Runner_SetFramePacing;
 }
