@@ -10,6 +10,7 @@
 #include "graphics/colour.h"
 #include "graphics/display_facts.h"
 #include "graphics/frame.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
@@ -210,8 +211,8 @@ void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float 
   const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
   int32_t roomWidth = 0, roomHeight = 0;
-  const GR_SurfaceHooks& hooks = GR_Surface_Hooks();
-  if (hooks.roomSize != nullptr) hooks.roomSize(&roomWidth, &roomHeight);
+  const GraphicsWorldSource& world = Graphics_WorldSource();
+  if (world.roomSize != nullptr) world.roomSize(&roomWidth, &roomHeight);
   else BackBufferSize(&roomWidth, &roomHeight);
   GR_Surface_DrawTiled(id, Arg_Float(args, 1), Arg_Float(args, 2), xscale, yscale, true, true, 0, 0, float(roomWidth),
                        float(roomHeight), colour, alpha);

@@ -22,7 +22,6 @@ struct SurfaceTable {
 };
 SurfaceTable g_surfaces;
 GR_AppSurfaceState g_app;
-GR_SurfaceHooks g_hooks;
 
 SurfaceRecord* FindRecord(int32_t id) {
   auto it = g_surfaces.records.find(id);
@@ -96,7 +95,6 @@ void GR_AppSurface_Reset(int32_t width, int32_t height) {
   g_app.height = g_app.requestedHeight = height;
 }
 bool GR_IsAppSurface(int32_t id) { return g_app.id >= 0 && id == g_app.id; }
-GR_SurfaceHooks& GR_Surface_Hooks() { return g_hooks; }
 
 const SurfaceRecord* GR_Surface_Find(int32_t id) { return FindRecord(id); }
 int32_t GR_Surface_Count() { return int32_t(g_surfaces.records.size()); }

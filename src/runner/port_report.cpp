@@ -100,7 +100,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
-  Append(ports, VESK_PORTS_STATUS(SURFACE_PORTS, "surfaces", GR_Surface_Hooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
   // Input, the interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));

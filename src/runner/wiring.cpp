@@ -443,7 +443,6 @@ void BindSavedGames() {
   services.setStepCount = Runner_SetStepCount;
   services.drawEvents = Runner_DrawEvents;
   services.setDrawEvents = Runner_SetDrawEvents;
-  services.captionsChanged = Action_CaptionsChanged;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // game leaving its rooms), the saved ones take their place.
 #include <algorithm>
 
+#include "actions/actions.h"
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "save_sections.h"
@@ -63,7 +64,7 @@ void InstallRunner(const SavedRunner& s) {
   World_PendingRoom() = s.pendingRoom;
   Room_TransitionKind() = s.transitionKind;
   const GameSaveServices& services = GameSave_Services();
-  if (services.captionsChanged != nullptr) services.captionsChanged() = s.captionsChanged;
+  Action_CaptionsChanged() = s.captionsChanged;
   if (services.setStepCount != nullptr) services.setStepCount(s.stepCount);
   if (services.setDrawEvents != nullptr) services.setDrawEvents(s.drawEvents);
 }

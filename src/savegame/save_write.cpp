@@ -2,6 +2,7 @@
 // cameras, the run-time rooms and the virtual keys, in that order.
 #include <cmath>
 
+#include "actions/actions.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"
@@ -47,7 +48,7 @@ void WriteRunner(SaveWriter& w) {
   w.S32(Room_TransitionKind());
   w.S32(g.score);
   w.Flag(g.showScore);
-  w.Flag(services.captionsChanged != nullptr && services.captionsChanged());
+  w.Flag(Action_CaptionsChanged());
   w.Text(g.captionScore);
   w.S32(g.lives);
   w.Flag(g.showLives);

@@ -30,11 +30,9 @@ void Scene_BindServices() {
   // A layer's particle-system element draws its system when the system
   // draws automatically; in rooms with layers each system is such an element.
   Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
-  // The room the drawing builtins tile over.
-  GR_Surface_Hooks().roomSize = Scene_RoomSize;
   // What the sprite drawing builtins read of instances, rooms and paths.
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;
-  world.roomSize = Scene_RoomSize;
+  world.roomSize = Scene_RoomSize;  // the room the drawing builtins tile over
   world.drawPath = Scene_DrawPath;
 }

@@ -42,15 +42,9 @@ bool GR_IsAppSurface(int32_t id);
 // The start of the graphics: enabled, shown, not made yet, at this size.
 void GR_AppSurface_Reset(int32_t width, int32_t height);
 
-// The room facts the screen builtins need come from the runner; without
-// them the back buffer stands for the room. (The window's facts are the
-// display record's, graphics/display_facts.h.)
-#define SURFACE_PORTS(PORT) PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))
-
-struct GR_SurfaceHooks {
-  SURFACE_PORTS(VESK_PORT_MEMBER)
-};
-GR_SurfaceHooks& GR_Surface_Hooks();
+// The room's size the screen builtins tile over is the drawing builtins'
+// (graphics_builtins.h); without it the back buffer stands for the room.
+// (The window's facts are the display record's, graphics/display_facts.h.)
 // Binds the buffers' access to surface pixels (data/buffer.h); the runner's
 // wiring calls it at start-up.
 void GR_BindBufferSurfaces();

@@ -43,8 +43,7 @@ void GameLoad_Reset();
   PORT(stepCount, nullptr, int64_t())              \
   PORT(setStepCount, nullptr, void(int64_t count)) \
   PORT(drawEvents, nullptr, bool())                \
-  PORT(setDrawEvents, nullptr, void(bool on))      \
-  PORT(captionsChanged, nullptr, bool&())
+  PORT(setDrawEvents, nullptr, void(bool on))
 
 struct GameSaveServices {
   GAME_SAVE_PORTS(VESK_PORT_MEMBER)
