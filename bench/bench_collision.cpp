@@ -16,7 +16,7 @@
 #include "core/variables.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
-#include "world/event_lists.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/rtree.h"

@@ -10,6 +10,7 @@
 #include "graphics/prim3d.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
+#include "graphics/transform.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
-#include "world/event_lists.h"
-#include "world/event_names.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 

@@ -17,6 +17,7 @@
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "graphics/transform.h"
 #include "graphics/vertex_buffer.h"
 
 namespace {

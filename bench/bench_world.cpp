@@ -8,7 +8,6 @@
 #include "core/compiled_game.h"
 #include "core/object_base.h"
 #include "core/variables.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"

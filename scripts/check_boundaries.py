@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""Checks the include rules between the areas of the runner and the game.
+"""Checks the include rules between the areas that the compiler cannot hold.
 
-The rules file (written by CMake from the vesk_area() calls) has one line per
-area: `area: dependency areas : public headers`, lists separated by spaces.
+The compiler holds most walls: an area's library exports only its public
+headers (src/<area>/include/<area>/), and an area sees those of the areas it
+depends on and its own headers beside its sources, nothing else of src/. What
+is left to check here:
 
-- A file of an area (src/<area>/...) may include its own headers, and of
-  another area only a public header, and only of an area it depends on
-  (directly or through its dependencies).
+- Every folder of src/ is an area declared with vesk_area() (the areas file,
+  written by CMake, names one area a line), and its include/ folder holds its
+  public headers in include/<area>/ only (its wiring/ folder, what only the
+  runner sees, in wiring/<area>/), so that they are named "<area>/<header>.h"
+  everywhere.
+- No include of src/ or game/ climbs out of its folder ("../") or names an
+  absolute path: such a path would reach around the include path.
 - A game unit (game/..., and every file of the test client that defines
   units) includes only "core/game_api.h" and "world/unit_world.h" of the
   runner; besides those, headers of the game itself and standard headers.
+  (The game's build sees the runner's headers those two include as well, and
+  the test client sees every header, so this stays a check.)
 - Tests are not checked: they keep access to every header.
 - With --architecture, the layout drawn in docs/ARCHITECTURE.md names every
   area folder of src/, and marks as planned only areas without a folder.
@@ -27,29 +35,14 @@ GAME_API = {"core/game_api.h", "world/unit_world.h"}
 # Headers the build generates from the game's own data (its resource indexes).
 GAME_GENERATED = {"game_assets.h"}
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inc")
+# The folders of an area's headers that other compiles see, each holding one
+# folder named for the area: its public headers, and what only the runner sees.
+FACE_FOLDERS = {"include": "public", "wiring": "runner's"}
 
 
-def read_rules(path):
-    rules = {}
+def read_areas(path):
     with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            area, deps, public = (part.split() for part in line.split(":", 2))
-            rules[area[0]] = {"deps": set(deps), "public": set(public)}
-    return rules
-
-
-def reachable(rules, area):
-    seen, todo = set(), list(rules.get(area, {}).get("deps", ()))
-    while todo:
-        dep = todo.pop()
-        if dep in seen:
-            continue
-        seen.add(dep)
-        todo.extend(rules.get(dep, {}).get("deps", ()))
-    return seen
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
 
 
 def sources(folder):
@@ -64,28 +57,34 @@ def includes(path):
         text = f.read()
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
-        yield line, match.group(1), match.group(2), text
+        yield line, match.group(1), match.group(2)
 
 
-def check_area_file(root, rules, area, path, problems):
-    deps = reachable(rules, area)
-    for line, kind, header, _ in includes(path):
-        if kind != '"' or "/" not in header:
+def check_paths(root, path, problems):
+    for line, _, header in includes(path):
+        if header.startswith("/") or ".." in header.split("/"):
+            problems.append(f"{os.path.relpath(path, root)}:{line}: \"{header}\" reaches around the include path; "
+                            f"include a public header as \"<area>/<header>.h\", a header of the same folder by name")
+
+
+def check_face_folders(root, area, problems):
+    for kind in FACE_FOLDERS:
+        folder = os.path.join(root, "src", area, kind)
+        if not os.path.isdir(folder):
             continue
-        other = header.split("/", 1)[0]
-        if other == area or other not in rules:
-            continue
-        where = f"{os.path.relpath(path, root)}:{line}"
-        if other not in deps:
-            problems.append(f"{where}: area '{area}' includes \"{header}\" but does not depend on "
-                            f"area '{other}' (add it to DEPS of vesk_area({area}) only if the layers allow it)")
-        elif header.split("/", 1)[1] not in rules[other]["public"]:
-            problems.append(f"{where}: \"{header}\" is private to area '{other}' "
-                            f"(its public headers: {', '.join(sorted(rules[other]['public'])) or 'none'})")
+        for name in sorted(os.listdir(folder)):
+            if name != area:
+                problems.append(f"src/{area}/{kind}/{name}: the {FACE_FOLDERS[kind]} headers of '{area}' go in "
+                                f"src/{area}/{kind}/{area}/")
+        face = os.path.join(folder, area)
+        for entry in sorted(os.listdir(face)) if os.path.isdir(face) else ():
+            if os.path.isdir(os.path.join(face, entry)):
+                problems.append(f"src/{area}/{kind}/{area}/{entry}: {FACE_FOLDERS[kind]} headers sit directly in "
+                                f"src/{area}/{kind}/{area}/")
 
 
-def check_game_file(root, rules, game_root, path, problems):
-    for line, kind, header, _ in includes(path):
+def check_game_file(root, game_root, path, problems):
+    for line, kind, header in includes(path):
         where = f"{os.path.relpath(path, root)}:{line}"
         if kind == "<":
             # Standard headers only: a path names a library or an area.
@@ -129,14 +128,14 @@ def check_architecture(root, doc, problems):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rules", required=True)
+    parser.add_argument("--areas", required=True, help="the file naming the declared areas, one a line")
     parser.add_argument("--root", required=True, help="the project folder (src/, game/ and tests/ below it)")
     parser.add_argument("--unit-folder", action="append", default=[],
                         help="a folder (below the root) of test units that follow the game's rule")
     parser.add_argument("--architecture", help="docs/ARCHITECTURE.md, whose layout must match src/")
     args = parser.parse_args()
 
-    rules = read_rules(args.rules)
+    areas = read_areas(args.areas)
     root = os.path.abspath(args.root)
     problems = []
     src = os.path.join(root, "src")
@@ -144,20 +143,22 @@ def main():
         folder = os.path.join(src, area)
         if not os.path.isdir(folder):
             continue
-        if area not in rules:
+        if area not in areas:
             problems.append(f"src/{area}: not declared with vesk_area() in CMakeLists.txt")
             continue
+        check_face_folders(root, area, problems)
         for path in sources(folder):
-            check_area_file(root, rules, area, path, problems)
+            check_paths(root, path, problems)
     game = os.path.join(root, "game")
     if os.path.isdir(game):
         for path in sources(game):
-            check_game_file(root, rules, game, path, problems)
+            check_paths(root, path, problems)
+            check_game_file(root, game, path, problems)
     for folder in args.unit_folder:
         for path in sources(os.path.join(root, folder)):
             with open(path, errors="replace") as f:
                 if UNIT_MARK.search(f.read()):
-                    check_game_file(root, rules, None, path, problems)
+                    check_game_file(root, None, path, problems)
 
     if args.architecture:
         check_architecture(root, args.architecture, problems)

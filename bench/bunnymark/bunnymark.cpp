@@ -26,6 +26,7 @@
 #include "graphics/device.h"
 #include "graphics/frame.h"
 #include "graphics/render_thread.h"
+#include "graphics/transform.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"

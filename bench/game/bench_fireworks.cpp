@@ -22,7 +22,6 @@
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world/builtins_instance.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"

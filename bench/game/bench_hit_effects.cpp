@@ -24,7 +24,6 @@
 #include "game_instances.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"
-#include "world/event_names.h"
 #include "world/events.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "core/array_ref.h"
 #include "game_instances.h"
 #include "support/network_event.h"
-#include "world/event_names.h"
 #include "world/events.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "world_room.h"
-#include "world/event_names.h"
 #include "world/events.h"
 
 namespace {

@@ -27,7 +27,6 @@
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world/collision_queries.h"
-#include "world/event_names.h"
 #include "world/events.h"
 
 namespace {

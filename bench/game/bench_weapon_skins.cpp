@@ -30,7 +30,6 @@
 #include "graphics/device.h"
 #include "graphics/surface.h"
 #include "particles/particles.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world_room.h"
 

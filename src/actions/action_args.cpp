@@ -2,7 +2,7 @@
 // calls of other families' builtins.
 #include <vector>
 
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "core/args.h"
 #include "core/builtins.h"
 #include "core/script_args.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "core/args.h"

@@ -1,7 +1,7 @@
 // The game actions: score, lives and health with their events and captions,
 // the if-actions, the high-score table, room and game requests, and the
 // actions kept only so that old games still call something.
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "actions/actions.h"
 
 #include <cmath>

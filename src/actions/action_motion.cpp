@@ -2,7 +2,7 @@
 // move, create and destroy instances.
 #include <cstring>
 
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"

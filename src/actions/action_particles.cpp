@@ -1,6 +1,6 @@
 // The particle actions: one action particle system made on first use, whose
 // types and emitters live in 16 + 16 numbered slots.
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "actions/actions.h"
 
 #include "core/args.h"

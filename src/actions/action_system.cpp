@@ -4,7 +4,7 @@
 // answer for the caller.
 #include <cmath>
 
-#include "actions/action_builtins.h"
+#include "action_builtins.h"
 #include "actions/actions.h"
 #include "assets/background.h"
 #include "assets/sprite.h"

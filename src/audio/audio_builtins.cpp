@@ -2,8 +2,8 @@
 // and voices, then emitters, the listener and falloff. Under "-noaudio" every
 // one returns at once and leaves its result as the call bridge prepared it.
 #include "audio/audio.h"
-#include "audio/audio_builtin_tables.h"
-#include "audio/audio_engine.h"
+#include "audio_builtin_tables.h"
+#include "audio_engine.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"

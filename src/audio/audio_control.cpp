@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
 #include "core/console.h"
 #include "core/game_settings.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "audio/audio.h"
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
+#include "audio_engine.h"
 #include "core/console.h"
 #include "ds/ds.h"
 

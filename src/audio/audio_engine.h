@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "mixer.h"
 
 class WorkerLog;
 

@@ -1,7 +1,7 @@
 // What the engine does for sync groups (the checks before a sound joins one)
 // and for audio groups (stopping, gains, whether any voice still plays one).
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
 #include "core/console.h"
 
 namespace {

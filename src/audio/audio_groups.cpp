@@ -2,15 +2,15 @@
 // the whole file on the main thread, binds the group's sounds to the data in
 // it, then prepares them on a worker that reports progress; the next tick
 // after the worker ends marks the group loaded and posts the game's event.
-#include "audio/audio_groups.h"
+#include "audio_groups.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/worker_log.h"
+#include "audio_engine.h"
+#include "worker_log.h"
 #include "core/console.h"
 #include "core/container.h"
 #include "core/memory.h"

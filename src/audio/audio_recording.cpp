@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
+#include "audio_engine.h"
 #include "core/console.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"

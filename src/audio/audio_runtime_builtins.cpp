@@ -2,10 +2,10 @@
 // groups and audio groups. Under "-noaudio" each returns at once and leaves
 // its result as the call bridge prepared it (except audio_stop_recording).
 #include "audio/audio.h"
-#include "audio/audio_builtin_tables.h"
-#include "audio/audio_engine.h"
-#include "audio/audio_groups.h"
-#include "audio/ogg_audio.h"
+#include "audio_builtin_tables.h"
+#include "audio_engine.h"
+#include "audio_groups.h"
+#include "ogg_audio.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"

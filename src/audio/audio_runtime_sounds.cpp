@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "data/buffer_table.h"

@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/audio_groups.h"
-#include "audio/legacy_sound.h"
-#include "audio/mci.h"
-#include "audio/ogg_audio.h"
+#include "audio_engine.h"
+#include "audio_groups.h"
+#include "legacy_sound.h"
+#include "mci.h"
+#include "ogg_audio.h"
 #include "core/console.h"
 #include "platform/timing.h"
 

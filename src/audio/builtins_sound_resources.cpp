@@ -2,8 +2,8 @@
 // (the container's new-audio option) sounds are its assets, and the builtins
 // that change the older system's table return at once.
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/legacy_sound.h"
+#include "audio_engine.h"
+#include "legacy_sound.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"

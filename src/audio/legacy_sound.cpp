@@ -1,4 +1,4 @@
-#include "audio/legacy_sound.h"
+#include "legacy_sound.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/mci.h"
-#include "audio/wave_image.h"
+#include "audio_engine.h"
+#include "mci.h"
+#include "wave_image.h"
 #include "core/console.h"
 #include "core/container.h"
 

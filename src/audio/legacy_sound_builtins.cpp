@@ -1,9 +1,9 @@
 // The legacy sound system's builtins. Each returns at once while the new
 // audio engine runs or under "-noaudio" (the last three 3D ones only under
 // "-noaudio"); one given an index with no sound reports "Sound does not exist.".
-#include "audio/audio_builtin_tables.h"
-#include "audio/audio_engine.h"
-#include "audio/legacy_sound.h"
+#include "audio_builtin_tables.h"
+#include "audio_engine.h"
+#include "legacy_sound.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"

@@ -1,6 +1,6 @@
 // The media control interface: command texts parsed into words and run on
 // the open devices, which are found by alias (or by the file they opened).
-#include "audio/mci.h"
+#include "mci.h"
 
 #include <strings.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/mpeg_device.h"
+#include "mpeg_device.h"
 #include "core/console.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "audio/audio_builtin_tables.h"
-#include "audio/mci.h"
+#include "audio_builtin_tables.h"
+#include "mci.h"
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 #include "core/memory.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "audio/mixer.h"
-#include "audio/mixer_internal.h"
+#include "mixer.h"
+#include "mixer_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 
 namespace {
 

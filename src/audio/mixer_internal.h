@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "mixer.h"
 #include "platform/mutex.h"
 
 inline constexpr int kMixerChannelSlots = 9;  // FL FR FC LFE BL BR BC SL SR

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "audio/audio.h"
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 #include "core/console.h"
 
 namespace {

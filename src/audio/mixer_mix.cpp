@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 #include "platform/timing.h"
 
 namespace {

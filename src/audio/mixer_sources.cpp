@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "audio/mixer_internal.h"
+#include "mixer_internal.h"
 
 namespace {
 

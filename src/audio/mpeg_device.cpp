@@ -1,4 +1,4 @@
-#include "audio/mpeg_device.h"
+#include "mpeg_device.h"
 
 #include <mpg123.h>
 
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <deque>
 
-#include "audio/mci.h"
-#include "audio/mixer.h"
-#include "audio/worker_cycle.h"
-#include "audio/worker_log.h"
+#include "mci.h"
+#include "mixer.h"
+#include "worker_cycle.h"
+#include "worker_log.h"
 #include "platform/thread.h"
 
 namespace {

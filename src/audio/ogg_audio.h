@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "mixer.h"
 #include "platform/mutex.h"
 
 struct CSoundAsset;

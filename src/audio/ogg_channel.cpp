@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
-#include "audio/worker_log.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
+#include "worker_log.h"
 #include "core/console.h"
 #include "core/memory.h"
 

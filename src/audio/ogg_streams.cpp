@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
-#include "audio/worker_cycle.h"
-#include "audio/worker_log.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
+#include "worker_cycle.h"
+#include "worker_log.h"
 #include "core/console.h"
 #include "data/save_path.h"
 #include "platform/thread.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/ogg_audio.h"
-#include "audio/worker_cycle.h"
-#include "audio/worker_log.h"
+#include "audio_engine.h"
+#include "ogg_audio.h"
+#include "worker_cycle.h"
+#include "worker_log.h"
 #include "core/console.h"
 #include "platform/thread.h"
 

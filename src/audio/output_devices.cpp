@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "audio/mixer_internal.h"
-#include "audio/worker_cycle.h"
+#include "mixer_internal.h"
+#include "worker_cycle.h"
 #include "core/console.h"
 #include "platform/thread.h"
 #include "platform/timing.h"

@@ -2,8 +2,8 @@
 // when it runs, else through the older sound system by the sound's name and
 // id, with the messages the actions report.
 #include "audio/audio.h"
-#include "audio/audio_engine.h"
-#include "audio/legacy_sound.h"
+#include "audio_engine.h"
+#include "legacy_sound.h"
 #include "core/error.h"
 
 namespace {

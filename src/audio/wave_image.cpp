@@ -1,4 +1,4 @@
-#include "audio/wave_image.h"
+#include "wave_image.h"
 
 #include <cstring>
 

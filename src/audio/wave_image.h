@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/mixer.h"
+#include "mixer.h"
 
 // PCM with 1 or 2 channels of 8 or 16 bits; the name of a new mixer buffer, 0
 // for anything malformed or unsupported. The image must outlive the buffer.

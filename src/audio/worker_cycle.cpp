@@ -1,4 +1,4 @@
-#include "audio/worker_cycle.h"
+#include "worker_cycle.h"
 
 #include <algorithm>
 #include <atomic>

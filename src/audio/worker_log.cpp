@@ -1,4 +1,4 @@
-#include "audio/worker_log.h"
+#include "worker_log.h"
 
 #include "core/console.h"
 

@@ -11,7 +11,7 @@
 #include "core/call_profile.h"
 #include "core/constants.h"
 #include "core/error.h"
-#include "core/operators.h"
+#include "operators.h"
 #include "core/variables.h"
 #include "platform/process.h"
 

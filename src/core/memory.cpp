@@ -20,7 +20,7 @@
 #include <sched.h>
 #include <execinfo.h>
 
-#include "core/bucket.h"
+#include "bucket.h"
 #include "platform/process.h"
 
 namespace {

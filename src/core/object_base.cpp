@@ -6,7 +6,7 @@
 #include "core/array_ref.h"
 #include "core/call_stack.h"
 #include "core/memory.h"
-#include "core/property_pool.h"
+#include "property_pool.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "core/variables.h"

@@ -1,4 +1,4 @@
-#include "core/operators.h"
+#include "operators.h"
 
 #include <cmath>
 #include <cstring>

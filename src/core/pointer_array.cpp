@@ -1,4 +1,4 @@
-#include "core/pointer_array.h"
+#include "pointer_array.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "core/property_pool.h"
+#include "property_pool.h"
 
-#include "core/bucket.h"
+#include "bucket.h"
 
 namespace {
 

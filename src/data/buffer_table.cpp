@@ -11,7 +11,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "data/buffer_internal.h"
+#include "buffer_internal.h"
 #include "platform/mutex.h"
 
 // ===========================================================================

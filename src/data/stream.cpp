@@ -1,5 +1,5 @@
 // The memory stream.
-#include "data/stream.h"
+#include "stream.h"
 
 #include <zlib.h>
 

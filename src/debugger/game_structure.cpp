@@ -7,7 +7,7 @@
 #include "core/console.h"
 #include "core/script.h"
 #include "core/variables.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"
 #include "world/object.h"

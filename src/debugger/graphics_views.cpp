@@ -1,6 +1,6 @@
 // The debugger's views of the graphics layer: render states, surfaces,
 // texture pixels.
-#include "debugger/graphics_views.h"
+#include "graphics_views.h"
 
 #include "core/debug_writer.h"
 #include "graphics/device.h"

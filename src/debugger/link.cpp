@@ -7,7 +7,7 @@
 #include "debugger/debugger.h"
 #include "input/input.h"
 #include "platform/window.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "net/debug_server.h"
 #include "platform/thread.h"
 #include "services/profiler.h"

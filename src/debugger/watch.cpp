@@ -7,7 +7,7 @@
 
 #include "core/callable.h"
 #include "core/variables.h"
-#include "debugger/link_state.h"
+#include "link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"
 #include "world/instance.h"

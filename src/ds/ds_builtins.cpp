@@ -1,13 +1,13 @@
 // The builtins on ids of any kind and the registration of the ds_* family.
-#include "ds/ds_builtins.h"
+#include "ds_builtins.h"
 
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
-#include "ds/ds_priority.h"
-#include "ds/ds_queue.h"
-#include "ds/ds_stack.h"
+#include "ds_priority.h"
+#include "ds_queue.h"
+#include "ds_stack.h"
 
 namespace {
 

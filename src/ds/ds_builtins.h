@@ -8,7 +8,7 @@
 #include "core/args.h"
 #include "core/builtins.h"
 #include "core/string_ref.h"
-#include "ds/ds_kinds.h"
+#include "ds_kinds.h"
 
 #define DS_BUILTIN(name) \
   void F_##name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)

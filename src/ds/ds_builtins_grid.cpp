@@ -1,9 +1,9 @@
 // Priority queue and grid builtins.
 #include "core/console.h"
 #include "core/string_ref.h"
-#include "ds/ds_builtins.h"
+#include "ds_builtins.h"
 #include "ds/ds_grid.h"
-#include "ds/ds_priority.h"
+#include "ds_priority.h"
 
 namespace {
 

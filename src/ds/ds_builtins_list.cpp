@@ -1,9 +1,9 @@
 // Stack, queue and list builtins: stacks and queues are the shared ones alone.
 #include "core/string_ref.h"
-#include "ds/ds_builtins.h"
+#include "ds_builtins.h"
 #include "ds/ds_list.h"
-#include "ds/ds_queue.h"
-#include "ds/ds_stack.h"
+#include "ds_queue.h"
+#include "ds_stack.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the data-structure lock for its whole run.
 #include "core/error.h"
 #include "core/string_ref.h"
-#include "ds/ds_builtins.h"
+#include "ds_builtins.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
 

@@ -8,9 +8,9 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
-#include "ds/ds_priority.h"
-#include "ds/ds_queue.h"
-#include "ds/ds_stack.h"
+#include "ds_priority.h"
+#include "ds_queue.h"
+#include "ds_stack.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
-#include "ds/ds_priority.h"
-#include "ds/ds_stack.h"
+#include "ds_priority.h"
+#include "ds_stack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ds/ds_priority.h"
+#include "ds_priority.h"
 
 #include <cstring>
 

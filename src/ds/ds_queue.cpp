@@ -1,4 +1,4 @@
-#include "ds/ds_queue.h"
+#include "ds_queue.h"
 
 #include "core/memory.h"
 

@@ -1,4 +1,4 @@
-#include "ds/ds_stack.h"
+#include "ds_stack.h"
 
 #include "core/memory.h"
 

@@ -13,7 +13,7 @@
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/ds.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 
 using namespace files_detail;
 

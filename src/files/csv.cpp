@@ -18,7 +18,7 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_ids.h"
 #include "ds/ds_slot.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 
 using namespace files_detail;
 

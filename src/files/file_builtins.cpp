@@ -15,8 +15,8 @@
 #include "data/buffer.h"
 #include "data/save_path.h"
 #include "files/files.h"
-#include "files/files_internal.h"
-#include "files/load_save_file.h"
+#include "files_internal.h"
+#include "load_save_file.h"
 
 namespace files_detail {
 

@@ -4,7 +4,7 @@
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "files/files.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 #include "stdlib/ini_file.h"
 
 using namespace files_detail;

@@ -23,8 +23,8 @@
 #include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"
-#include "files/files_internal.h"
-#include "files/load_save_file.h"
+#include "files_internal.h"
+#include "load_save_file.h"
 #include "platform/env.h"
 #include "platform/spawn.h"
 

@@ -1,6 +1,6 @@
 // HTTP requests: the builtins, the request records, the worker threads and
 // the completions that turn results into event maps.
-#include "files/http.h"
+#include "http.h"
 
 #include <curl/curl.h>
 
@@ -26,7 +26,7 @@
 #include "ds/ds_ids.h"
 #include "ds/ds_map.h"
 #include "files/files.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 
 using namespace files_detail;
 

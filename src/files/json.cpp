@@ -25,7 +25,7 @@
 #include "ds/ds_ids.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 
 using namespace files_detail;
 

@@ -1,4 +1,4 @@
-#include "files/load_save_file.h"
+#include "load_save_file.h"
 
 #include <algorithm>
 #include <charconv>

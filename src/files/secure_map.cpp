@@ -2,7 +2,7 @@
 // machine text. Loading refuses data whose machine text is not this
 // machine's, so a file copied from elsewhere loads as nothing. It hides the
 // content from casual reading; it is not encryption.
-#include "files/secure_map.h"
+#include "secure_map.h"
 
 #include <cstring>
 #include <fstream>
@@ -16,9 +16,9 @@
 #include "data/hash.h"
 #include "data/save_path.h"
 #include "files/files.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 #include "files/json.h"
-#include "files/load_save_file.h"
+#include "load_save_file.h"
 
 using namespace files_detail;
 

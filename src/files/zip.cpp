@@ -10,7 +10,7 @@
 #include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"
-#include "files/files_internal.h"
+#include "files_internal.h"
 
 using namespace files_detail;
 

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "core/error.h"
-#include "graphics/frame.h"
-#include "graphics/packed_vertices.h"
+#include "packed_vertices.h"
 #include "graphics/render_state.h"
-#include "graphics/vertex_buffer.h"
+#include "vertex_buffer.h"
 
 namespace {
 
@@ -415,22 +414,7 @@ void GR_VertexPool_Forget() {
   b.capacity = kStartCapacity;
 }
 
-void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags) {
-  GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr || flags == 0 || !GR_D3D_InScene()) return;
+void GR_SetTextureBlending(bool on) {
   GR_Batch_Flush();
-  uint32_t argb = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
-  uint32_t d3dFlags = ((flags & 1) ? uint32_t{D3DCLEAR_TARGET} : 0u) | ((flags & 2) ? uint32_t{D3DCLEAR_ZBUFFER} : 0u) |
-                      ((flags & 4) ? uint32_t{D3DCLEAR_STENCIL} : 0u);
-  if (g_batch.manualClears) GR_D3D_ManualClear(argb, depth, d3dFlags);
-  else device->Clear(d3dFlags, argb, 1.0f, 0);  // the depth argument only serves manual clears
-}
-
-int GR_D3D_FogCaps() {
-  GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr) return 0;
-  uint32_t caps = device->RasterCaps();
-  if (caps & D3DPRASTERCAPS_FOGTABLE) return 1;
-  if (caps & D3DPRASTERCAPS_FOGVERTEX) return 2;
-  return 0;
+  GR_D3D_SetStageBlending(on);
 }

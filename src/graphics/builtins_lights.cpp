@@ -2,9 +2,9 @@
 // draw_light (new-style games, with the getters).
 #include "core/args.h"
 #include "core/error.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/graphics_array.h"
-#include "graphics/lights.h"
+#include "lights.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/args.h"
 #include "core/array_ref.h"
 #include "core/error.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_array.h"
 #include "graphics/transform.h"

@@ -5,8 +5,8 @@
 #include "core/memory.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
-#include "graphics/builtins_internal.h"
-#include "graphics/model3d.h"
+#include "builtins_internal.h"
+#include "model3d.h"
 
 namespace {
 

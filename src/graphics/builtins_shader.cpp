@@ -6,7 +6,7 @@
 #include "core/array_ref.h"
 #include "core/error.h"
 #include "graphics/batch.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"

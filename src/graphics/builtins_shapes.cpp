@@ -1,7 +1,7 @@
 // Shape and primitive builtins: argument lists and defaults over the 2D
 // primitives.
 #include "core/error.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/colour.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"

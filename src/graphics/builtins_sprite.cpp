@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/game_settings.h"
 #include "graphics/background_draw.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/sprite_draw.h"

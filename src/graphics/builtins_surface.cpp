@@ -6,7 +6,7 @@
 
 #include "core/args.h"
 #include "core/error.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/colour.h"
 #include "graphics/display_facts.h"
 #include "graphics/frame.h"

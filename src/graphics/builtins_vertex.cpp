@@ -11,9 +11,9 @@
 #include "core/error.h"
 #include "data/buffer_table.h"
 #include "graphics/batch.h"
-#include "graphics/builtins_internal.h"
+#include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/vertex_buffer.h"
+#include "vertex_buffer.h"
 
 CVertexFormat* VertexFormat_Insert(std::unique_ptr<CVertexFormat> format);
 bool VertexFormat_Delete(int32_t id);

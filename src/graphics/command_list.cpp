@@ -1,4 +1,4 @@
-#include "graphics/command_list.h"
+#include "command_list.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/device_backends.h"
+#include "device_backends.h"
 #include "platform/env.h"
 
 namespace {
@@ -81,6 +81,15 @@ std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def) {
 
 GraphicsDevice* GR_D3D_Device() { return g_device; }
 void GR_D3D_SetDevice(GraphicsDevice* device) { g_device = device; }
+
+int GR_D3D_FogCaps() {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return 0;
+  uint32_t caps = device->RasterCaps();
+  if (caps & D3DPRASTERCAPS_FOGTABLE) return 1;
+  if (caps & D3DPRASTERCAPS_FOGVERTEX) return 2;
+  return 0;
+}
 
 uint32_t GR_VertexElementSize(uint8_t type) {
   switch (type) {

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/device_backends.h"
-#include "graphics/gl_program.h"
-#include "graphics/gl_shader.h"
-#include "graphics/gl_vertex_buffers.h"
-#include "graphics/handle_table.h"
+#include "device_backends.h"
+#include "gl_program.h"
+#include "gl_shader.h"
+#include "gl_vertex_buffers.h"
+#include "handle_table.h"
 #include "platform/window.h"
 
 namespace {

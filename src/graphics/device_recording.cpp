@@ -1,5 +1,5 @@
 // The recording back end: state kept in plain tables, every call logged.
-#include "graphics/device_recording.h"
+#include "device_recording.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "graphics/device_backends.h"
+#include "device_backends.h"
 #include "platform/env.h"
 
 GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "graphics/handle_table.h"
+#include "handle_table.h"
 
 enum class GR_DeviceOp : uint8_t {
   SetRenderState, SetSamplerState, SetTextureStageState, SetTransform, SetViewport,

@@ -1,5 +1,5 @@
 // Source and uniforms of the built-in program.
-#include "graphics/gl_program.h"
+#include "gl_program.h"
 
 #include <cstdio>
 #include <cstring>

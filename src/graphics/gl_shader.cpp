@@ -1,5 +1,5 @@
 // Compiling, linking and listing the uniforms of game shaders.
-#include "graphics/gl_shader.h"
+#include "gl_shader.h"
 
 #include <algorithm>
 #include <cctype>

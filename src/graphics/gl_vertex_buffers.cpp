@@ -1,4 +1,4 @@
-#include "graphics/gl_vertex_buffers.h"
+#include "gl_vertex_buffers.h"
 
 #include <algorithm>
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "graphics/gl_program.h"
-#include "graphics/handle_table.h"
+#include "gl_program.h"
+#include "handle_table.h"
 
 class GR_GLVertexBuffers {
  public:

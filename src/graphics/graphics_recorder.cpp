@@ -1,5 +1,5 @@
 // Strips and fans to lists, recolouring, and drawing from device buffers.
-#include "graphics/graphics_recorder.h"
+#include "graphics_recorder.h"
 
 #include "graphics/device.h"
 #include "graphics/frame.h"

@@ -118,7 +118,7 @@ void GR_GUI_SetProjection() {
   Matrix4x4 projection;
   Matrix_BuildOrtho(projection, float(w), -float(h), 1.0f, 32000.0f);
   GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
-  GR_Projection() = GR_ProjectionInfo{true, 1.0f, 32000.0f};
+  GR_SetProjection(GR_ProjectionInfo{true, 1.0f, 32000.0f});
   GR_GUI_SetView();
 }
 

@@ -1,5 +1,5 @@
 // Light tables and their device twins.
-#include "graphics/lights.h"
+#include "lights.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // go wrong ("-intel"): a quad over the whole target at the clear depth, with
 // depth always passing and writes limited to what the clear names.
 #include "graphics/batch.h"
+#include "graphics/frame.h"
 #include "graphics/matrix.h"
 #include "graphics/render_state.h"
 #include "graphics/shader.h"

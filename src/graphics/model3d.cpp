@@ -1,5 +1,5 @@
 // The model table, the text format and the replay into recordings.
-#include "graphics/model3d.h"
+#include "model3d.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "core/console.h"
 #include "data/buffer.h"
 #include "data/save_path.h"
-#include "graphics/graphics_recorder.h"
-#include "graphics/prim3d.h"
+#include "graphics_recorder.h"
+#include "prim3d.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
 

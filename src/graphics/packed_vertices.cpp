@@ -1,4 +1,4 @@
-#include "graphics/packed_vertices.h"
+#include "packed_vertices.h"
 
 #include <cstring>
 

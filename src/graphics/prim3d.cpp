@@ -1,12 +1,12 @@
 // The 3D builder's store, its hand-over rules and the shapes' geometry.
-#include "graphics/prim3d.h"
+#include "prim3d.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/batch.h"
 #include "graphics/colour.h"
-#include "graphics/graphics_recorder.h"
+#include "graphics_recorder.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"

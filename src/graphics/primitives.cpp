@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "graphics/batch.h"
 #include "graphics/colour.h"
+#include "graphics/frame.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 

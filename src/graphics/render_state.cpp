@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/transform.h"
 
 namespace {
 
@@ -30,6 +28,13 @@ CRenderStateManager g_states;
 GR_FogSettings g_fog;
 bool g_zTestRequest = true;
 bool g_perspective = true;
+bool g_zTest3DMode = false;
+// The projection as the transform last set it: orthographic fog distances
+// are scaled to its depth range.
+struct FogProjection {
+  bool orthographic = true;
+  float nearPlane = 1.0f, farPlane = 32000.0f;
+} g_fogProjection;
 bool g_interpolation[GR_SAMPLER_STAGES];
 bool g_repeat[GR_SAMPLER_STAGES];
 
@@ -257,7 +262,7 @@ void GR_SetCulling(bool on) { g_states.SetRenderState(GR_RS_CULLMODE, on ? 2 : 0
 
 void GR_SetZTest(bool on) {
   g_zTestRequest = on;
-  g_states.SetRenderState(GR_RS_ZENABLE, on && GR_D3D_Get3DMode() ? 1 : 0);
+  g_states.SetRenderState(GR_RS_ZENABLE, on && g_zTest3DMode ? 1 : 0);
 }
 
 void GR_SetZWrite(bool on) { g_states.SetRenderState(GR_RS_ZWRITEENABLE, on ? 1 : 0); }
@@ -289,8 +294,14 @@ void GR_SetFog(bool enable, uint32_t colour, int16_t start, int16_t end) {
   GR_UpdateFogRange();
 }
 
+void GR_SetZTest3DMode(bool on) { g_zTest3DMode = on; }
+
+void GR_SetFogProjection(bool orthographic, float nearPlane, float farPlane) {
+  g_fogProjection = FogProjection{orthographic, nearPlane, farPlane};
+}
+
 void GR_UpdateFogRange() {
-  const GR_ProjectionInfo& p = GR_Projection();
+  const FogProjection& p = g_fogProjection;
   float start = g_fog.start, end = g_fog.end;
   if (p.orthographic) {
     double n = p.nearPlane, f = p.farPlane;
@@ -330,10 +341,5 @@ void GR_SetTextureRepeat(bool on) {
   for (int s = 0; s < GR_SAMPLER_STAGES; ++s) GR_SetTextureRepeatStage(s, on);
 }
 bool GR_GetTextureRepeat() { return g_repeat[0]; }
-
-void GR_SetTextureBlending(bool on) {
-  GR_Batch_Flush();
-  GR_D3D_SetStageBlending(on);
-}
 
 void GR_SetPerspectiveEnabled(bool on) { g_perspective = on; }

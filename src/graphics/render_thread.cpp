@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/render_worker.h"
+#include "render_worker.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphics/render_worker.h"
+#include "render_worker.h"
 
 #include <algorithm>
 #include <iterator>

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/command_list.h"
+#include "command_list.h"
 
 class GraphicsDevice;
 

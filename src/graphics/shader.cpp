@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "graphics/batch.h"
-#include "graphics/lights.h"
+#include "lights.h"
 #include "graphics/transform.h"
 
 namespace {

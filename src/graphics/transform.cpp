@@ -1,4 +1,5 @@
-// Matrix slots, world transforms and their stack, projections and 3D mode.
+// Matrix slots, world transforms and their stack, projections, 3D mode and
+// the view.
 #include "graphics/transform.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 #include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
 #include "graphics/render_state.h"
 #include "graphics/shader.h"
 
@@ -26,6 +26,16 @@ struct TransformState {
   Matrix4x4 stack[kStackLevels];
   int top = -1;
 };
+
+struct ViewState {
+  GR_Viewport viewport;
+  GR_Rect visible{0, 0, 0, 0};
+  GR_Rect bounds{0, 0, 0, 0};
+  bool boundsStale = true;
+  GR_ViewRect lastView;
+};
+
+ViewState g_view;
 
 TransformState g = [] {
   TransformState t;
@@ -87,18 +97,24 @@ void ViewFromRegion(float x, float y, float w, float h, float angle, float eyeZ)
 
 }  // namespace
 
-GR_ProjectionInfo& GR_Projection() { return g.projection; }
+const GR_ProjectionInfo& GR_Projection() { return g.projection; }
+void GR_SetProjection(const GR_ProjectionInfo& info) {
+  g.projection = info;
+  GR_SetFogProjection(info.orthographic, info.nearPlane, info.farPlane);
+}
 
 void GR_Transform_ResetAll() {
   for (Matrix4x4& m : g.slots) Matrix_BuildIdentity(m);
   g.halfPixel = true;
   g.offsetX = g.offsetY = 0.0f;
-  g.projection = GR_ProjectionInfo{};
+  GR_SetProjection(GR_ProjectionInfo{});
   g.skipViewCulling = false;
   g.mode3d = false;
+  GR_SetZTest3DMode(false);
   g.newStyle = false;
   g.depth = 0.0f;
   g.top = -1;
+  g_view = ViewState{};
 }
 
 void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
@@ -133,7 +149,7 @@ void GR_Matrices_Restore(const GR_MatrixSnapshot& snapshot) {
   if (device == nullptr) return;
   GR_Batch_Flush();
   for (int i = 0; i < 5; ++i) g.slots[i] = snapshot.slots[i];
-  g.projection = snapshot.projection;
+  GR_SetProjection(snapshot.projection);
   for (int slot = 0; slot < 3; ++slot) device->SetTransform(kDeviceTransform[slot], g.slots[slot].m);
   GR_UpdateFogRange();
   Shader_SendMatricesToActive();  // the active shader's matrices follow
@@ -212,7 +228,7 @@ void GR_D3D_SetViewLookAt(float ex, float ey, float ez, float tx, float ty, floa
 void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, float tz, float ux, float uy, float uz,
                              float angle, float aspect, float zn, float zf) {
   GR_D3D_SetViewLookAt(ex, ey, ez, tx, ty, tz, ux, uy, uz);
-  g.projection = GR_ProjectionInfo{false, zn, zf};
+  GR_SetProjection(GR_ProjectionInfo{false, zn, zf});
   Matrix4x4 projection;
   Matrix_BuildPerspectiveFov(projection, angle * GR_DEG_TO_RAD, aspect, zn, zf);
   GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
@@ -222,7 +238,7 @@ void GR_D3D_SetProjectionExt(float ex, float ey, float ez, float tx, float ty, f
 
 void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle) {
   ViewFromRegion(x, y, w, h, angle, -16000.0f);
-  g.projection = GR_ProjectionInfo{true, 1.0f, 32000.0f};
+  GR_SetProjection(GR_ProjectionInfo{true, 1.0f, 32000.0f});
   Matrix4x4 projection;
   Matrix_BuildOrtho(projection, w, -h, 1.0f, 32000.0f);
   GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
@@ -232,7 +248,7 @@ void GR_D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle) 
 
 void GR_D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle) {
   ViewFromRegion(x, y, w, h, angle, -w);
-  g.projection = GR_ProjectionInfo{false, 1.0f, 32000.0f};
+  GR_SetProjection(GR_ProjectionInfo{false, 1.0f, 32000.0f});
   Matrix4x4 projection;
   Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
   GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
@@ -247,6 +263,7 @@ bool GR_D3D_Set3DMode(bool on) {
   if (on != g.mode3d) {
     GR_Batch_Flush();
     g.mode3d = on;
+    GR_SetZTest3DMode(on);
     GR_SetPerspectiveEnabled(on);
     GR_SetZTest(on);
   }
@@ -257,6 +274,7 @@ void GR_D3D_Set3DModeFlag(bool on) {
   if (on == g.mode3d) return;
   GR_Batch_Flush();
   g.mode3d = on;
+  GR_SetZTest3DMode(on);
 }
 
 bool GR_D3D_Get3DMode() { return g.mode3d; }
@@ -267,3 +285,82 @@ void GR_D3D_SetDepth(float depth) {
 }
 
 float GR_D3D_GetDepth() { return g.depth; }
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  g_view.viewport = GR_Viewport{x, y, w, h, 0.0f, 1.0f};
+  device->SetViewport(g_view.viewport);
+}
+
+const GR_Viewport& GR_GetViewport() { return g_view.viewport; }
+
+void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle) {
+  GR_Rect& r = g_view.visible;
+  if (std::fabs(angle) < 0.001f) {
+    r.left = static_cast<int32_t>(x - 0.999f);
+    r.top = static_cast<int32_t>(y - 0.999f);
+    r.right = static_cast<int32_t>(x + w + 0.999f);
+    r.bottom = static_cast<int32_t>(y + h + 0.999f);
+    return;
+  }
+  float a = angle * GR_DEG_TO_RAD, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+  float bw = c * w + s * h, bh = s * w + c * h;
+  r.left = static_cast<int32_t>((w - bw) * 0.5f + x);
+  r.top = static_cast<int32_t>((h - bh) * 0.5f + y);
+  r.bottom = static_cast<int32_t>((bh + h) * 0.5f + y);
+  r.right = static_cast<int32_t>((bw + w) * 0.5f + x);
+}
+
+const GR_Rect& GR_View_VisibleRegion() { return g_view.visible; }
+void GR_ViewBounds_Invalidate() { g_view.boundsStale = true; }
+
+void GR_ViewBounds_Update() {
+  if (!g_view.boundsStale) return;
+  Matrix4x4 world, inv;
+  GR_D3D_GetMatrix(GR_MATRIX_WORLD, world);
+  // A singular world maps nothing back; keep the region itself.
+  if (!Matrix_Inverse(inv, world)) Matrix_BuildIdentity(inv);
+  const GR_Rect& v = g_view.visible;
+  const float corners[4][2] = {{float(v.left), float(v.top)},
+                               {float(v.right), float(v.top)},
+                               {float(v.right), float(v.bottom)},
+                               {float(v.left), float(v.bottom)}};
+  GR_Rect b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const auto& c : corners) {
+    auto x = static_cast<int32_t>(c[0] * inv(0, 0) + c[1] * inv(1, 0) + inv(3, 0));
+    auto y = static_cast<int32_t>(c[0] * inv(0, 1) + c[1] * inv(1, 1) + inv(3, 1));
+    b.left = std::min(b.left, x);
+    b.right = std::max(b.right, x);
+    b.top = std::min(b.top, y);
+    b.bottom = std::max(b.bottom, y);
+  }
+  g_view.bounds = b;
+  g_view.boundsStale = false;
+}
+
+const GR_Rect& GR_ViewBounds() { return g_view.bounds; }
+
+const GR_ViewRect& GR_LastViewRect() { return g_view.lastView; }
+void GR_SetLastViewRect(const GR_ViewRect& rect) { g_view.lastView = rect; }
+
+void GR_SetViewProjection(float x, float y, float w, float h, float angle) {
+  g_view.lastView = GR_ViewRect{x, y, w, h, angle};
+  GR_View_SetVisibleRegion(x, y, w, h, angle);
+  GR_ViewBounds_Invalidate();
+  float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
+  Vec3 up{std::sin(e), std::cos(e), 0.0f};
+  Matrix4x4 view, projection;
+  if (GR_D3D_Get3DMode() && GR_GetPerspectiveEnabled()) {
+    Matrix_BuildLookAt(view, {cx, cy, -w}, {cx, cy, 0.0f}, up);
+    Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
+    GR_SetProjection(GR_ProjectionInfo{false, 1.0f, 32000.0f});
+  } else {
+    Matrix_BuildLookAt(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, up);
+    Matrix_BuildOrtho(projection, w, GR_D3D_Get3DMode() ? h : -h, 1.0f, 32000.0f);
+    GR_SetProjection(GR_ProjectionInfo{true, 1.0f, 32000.0f});
+  }
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+}

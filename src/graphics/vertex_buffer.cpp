@@ -1,6 +1,6 @@
 // The vertex format and vertex buffer tables, submission through the batcher
 // and freezing into device vertex data.
-#include "graphics/vertex_buffer.h"
+#include "vertex_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,6 @@
 #include "core/game_settings.h"
 #include "input/input.h"
 #include "world/collision.h"
-#include "world/event_lists.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 

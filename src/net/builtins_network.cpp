@@ -9,7 +9,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "net/net.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/console.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 #include "platform/timing.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and refilled before each.
 #include "ds/ds.h"
 #include "net/net.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/receive_storage.h"
+#include "receive_storage.h"
 
 class NetServer;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/console.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 
 bool Network_ResolveAddress(const char* host, in_addr* out) {
   if (host == nullptr) return false;

@@ -1,4 +1,4 @@
-#include "net/receive_storage.h"
+#include "receive_storage.h"
 
 #include <algorithm>
 #include <cstring>

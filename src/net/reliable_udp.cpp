@@ -11,7 +11,7 @@
 
 #include "core/console.h"
 #include "data/hash.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 #include "platform/timing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/console.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 #include "platform/timing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/console.h"
 #include "net/net.h"
-#include "net/net_internal.h"
+#include "net_internal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/memory.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

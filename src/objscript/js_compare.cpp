@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/string_ref.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

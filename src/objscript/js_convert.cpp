@@ -12,7 +12,7 @@
 #include "core/number_text.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

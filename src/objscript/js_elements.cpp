@@ -7,7 +7,7 @@
 #include "core/builtin_result.h"
 #include "core/memory.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/error.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
-#include "objscript/js_hooks.h"
-#include "objscript/js_runtime.h"
+#include "js_hooks.h"
+#include "js_runtime.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/script.h"
 #include "core/this_stack.h"
 #include "core/variables.h"
-#include "objscript/js_hooks.h"
-#include "objscript/js_runtime.h"
+#include "js_hooks.h"
+#include "js_runtime.h"
 
 namespace {
 

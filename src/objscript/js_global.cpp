@@ -20,7 +20,7 @@
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 #include "objscript/objscript.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The hook builtins of object code (registered for every game) and the
 // global "resource" object.
-#include "objscript/js_hooks.h"
+#include "js_hooks.h"
 
 #include "core/array_ref.h"
 #include "core/builtin_result.h"
@@ -9,7 +9,7 @@
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "core/variables.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 #include "objscript/objscript.h"
 
 namespace {

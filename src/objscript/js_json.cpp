@@ -11,7 +11,7 @@
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "files/json.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/builtin_result.h"
 #include "core/random.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

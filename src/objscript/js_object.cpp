@@ -8,7 +8,7 @@
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "core/variables.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

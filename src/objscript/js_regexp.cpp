@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

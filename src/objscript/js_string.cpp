@@ -17,7 +17,7 @@
 #include "core/text_form.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
-#include "objscript/js_runtime.h"
+#include "js_runtime.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/game_settings.h"
 #include "core/random.h"
-#include "particles/particle_model.h"
+#include "particle_model.h"
 #include "world/room.h"
 
 namespace {

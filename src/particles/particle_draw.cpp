@@ -10,8 +10,8 @@
 #include "graphics/render_state.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
-#include "particles/particle_draw.h"
-#include "particles/particle_model.h"
+#include "particle_draw.h"
+#include "particle_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/game_settings.h"
-#include "particles/particle_model.h"
+#include "particle_model.h"
 #include "world/layers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The particle module's life: the reset of each start and
 // the shut-down.
-#include "particles/particle_draw.h"
-#include "particles/particle_model.h"
+#include "particle_draw.h"
+#include "particle_model.h"
 
 void Particle_Reset() {
   ParticleSystem_DestroyAll();

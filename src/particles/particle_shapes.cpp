@@ -5,7 +5,7 @@
 
 #include "graphics/embedded_images.h"
 #include "graphics/texture.h"
-#include "particles/particle_draw.h"
+#include "particle_draw.h"
 
 #include "particle_shapes.inc"
 

@@ -5,7 +5,7 @@
 
 #include "core/console.h"
 #include "core/random.h"
-#include "particles/particle_model.h"
+#include "particle_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/random.h"
 #include "graphics/colour.h"
-#include "particles/particle_model.h"
+#include "particle_model.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <cmath>
 
 #include "core/error.h"
-#include "physics/builtins_common.h"
+#include "builtins_common.h"
 #include "physics/physics.h"
-#include "physics/physics_debug_draw.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_object.h"
-#include "physics/physics_world.h"
+#include "physics_debug_draw.h"
+#include "physics_fixture.h"
+#include "physics_object.h"
+#include "physics_world.h"
 #include "world/instance.h"
-#include "world/instance_iterator.h"
+#include "world/instance_target.h"
 #include "world/room.h"
 
 PhysicsWorld* Physics_World(const char* prefix) {

@@ -1,11 +1,10 @@
 // The joint builtins: the nine creators, motor, values and deletion.
 #include "core/error.h"
-#include "physics/builtins_common.h"
-#include "physics/physics_joints.h"
-#include "physics/physics_object.h"
-#include "physics/physics_world.h"
+#include "builtins_common.h"
+#include "physics_joints.h"
+#include "physics_object.h"
+#include "physics_world.h"
 #include "world/instance.h"
-#include "world/instance_iterator.h"
 #include "world/instance_target.h"
 
 namespace {

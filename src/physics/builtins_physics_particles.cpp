@@ -8,11 +8,11 @@
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
-#include "physics/builtins_common.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_particle_draw.h"
-#include "physics/physics_particles.h"
-#include "physics/physics_world.h"
+#include "builtins_common.h"
+#include "physics_fixture.h"
+#include "physics_particle_draw.h"
+#include "physics_particles.h"
+#include "physics_world.h"
 
 namespace {
 

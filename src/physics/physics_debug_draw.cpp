@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "graphics/primitives.h"
-#include "physics/physics_debug_draw.h"
-#include "physics/physics_joints.h"
-#include "physics/physics_object.h"
-#include "physics/physics_world.h"
+#include "physics_debug_draw.h"
+#include "physics_joints.h"
+#include "physics_object.h"
+#include "physics_world.h"
 
 namespace {
 

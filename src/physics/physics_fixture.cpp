@@ -1,4 +1,4 @@
-#include "physics/physics_fixture.h"
+#include "physics_fixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "physics/physics_joints.h"
+#include "physics_joints.h"
 
 #include <map>
 #include <memory>
 
-#include "physics/physics_world.h"
+#include "physics_world.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "physics/physics_object.h"
+#include "physics_object.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "assets/sprite.h"
 #include "core/error.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_joints.h"
-#include "physics/physics_world.h"
+#include "physics_fixture.h"
+#include "physics_joints.h"
+#include "physics_world.h"
 #include "world/object.h"
 
 namespace {

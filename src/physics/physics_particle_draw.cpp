@@ -1,4 +1,4 @@
-#include "physics/physics_particle_draw.h"
+#include "physics_particle_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "assets/sprite.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
-#include "physics/physics_particles.h"
-#include "physics/physics_world.h"
+#include "physics_particles.h"
+#include "physics_world.h"
 
 namespace {
 

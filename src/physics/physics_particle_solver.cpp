@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/physics_particle_grid.h"
-#include "physics/physics_particles.h"
-#include "physics/physics_world.h"
+#include "physics_particle_grid.h"
+#include "physics_particles.h"
+#include "physics_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "physics/physics_particles.h"
+#include "physics_particles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include "core/value.h"
 #include "data/buffer.h"
 #include "graphics/primitives.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_particle_grid.h"
-#include "physics/physics_world.h"
+#include "physics_fixture.h"
+#include "physics_particle_grid.h"
+#include "physics_world.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The physics area's side of the world's hooks and of the physics instance
 // variables.
 #include "physics/physics.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_joints.h"
-#include "physics/physics_object.h"
-#include "physics/physics_world.h"
+#include "physics_fixture.h"
+#include "physics_joints.h"
+#include "physics_object.h"
+#include "physics_world.h"
 #include "world/physics_hooks.h"
 #include "world/physics_variables.h"
 #include "world/room.h"

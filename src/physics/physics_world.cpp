@@ -1,14 +1,12 @@
-#include "physics/physics_world.h"
+#include "physics_world.h"
 
 #include <algorithm>
 
 #include "core/console.h"
 #include "core/error.h"
-#include "physics/physics_joints.h"
-#include "physics/physics_object.h"
-#include "physics/physics_particles.h"
-#include "world/event_lists.h"
-#include "world/event_names.h"
+#include "physics_joints.h"
+#include "physics_object.h"
+#include "physics_particles.h"
 #include "world/events.h"
 #include "core/game_settings.h"
 #include "world/global_variables.h"

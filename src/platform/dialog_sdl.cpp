@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "platform/dialog_zenity.h"
+#include "dialog_zenity.h"
 #include "platform/window.h"
 
 namespace {

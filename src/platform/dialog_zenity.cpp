@@ -1,4 +1,4 @@
-#include "platform/dialog_zenity.h"
+#include "dialog_zenity.h"
 
 #include "platform/spawn.h"
 

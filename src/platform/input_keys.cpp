@@ -1,5 +1,5 @@
 // The one table from SDL scancodes to Windows virtual keys.
-#include "platform/input_keys.h"
+#include "input_keys.h"
 
 #include <SDL_keyboard.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/input_keys.h"
+#include "input_keys.h"
 #include "platform/termination.h"
 
 // Back ends, defined beside this file.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/input_keys.h"
+#include "input_keys.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Backgrounds made, loaded, copied and deleted at run time.
-#include "resources/background_runtime.h"
+#include "background_runtime.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "graphics/image_draw.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/builtins.h"
 #include "core/constants.h"
 #include "core/script.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "images/image_decode.h"
-#include "resources/background_runtime.h"
+#include "background_runtime.h"
 #include "graphics/batch.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "resources/resources_internal.h"
-#include "world/event_lists.h"
+#include "resources_internal.h"
+#include "world/events.h"
 #include "world/object.h"
 
 namespace {

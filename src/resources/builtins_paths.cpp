@@ -4,7 +4,7 @@
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 #include "world/path.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/graphics_array.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 #include "world/room.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/script.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 #include "world/timeline.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
-#include "resources/resources_internal.h"
-#include "resources/sprite_runtime.h"
+#include "resources_internal.h"
+#include "sprite_runtime.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "resources/resources.h"
 
 #include "audio/audio.h"
-#include "resources/resources_internal.h"
+#include "resources_internal.h"
 
 void Resource_RegisterFunctions(bool newStyle) {
   using namespace resources_detail;

@@ -8,8 +8,8 @@
 #include "graphics/image_draw.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "resources/resources_internal.h"
-#include "resources/sprite_runtime.h"
+#include "resources_internal.h"
+#include "sprite_runtime.h"
 #include "world/instance.h"
 
 void Sprite_FreeTextures(CSprite& sprite) {

@@ -10,8 +10,8 @@
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "files/files.h"
-#include "resources/resources_internal.h"
-#include "resources/sprite_runtime.h"
+#include "resources_internal.h"
+#include "sprite_runtime.h"
 #include "skeleton/skeleton.h"
 #include "vector/vector.h"
 

@@ -1,4 +1,4 @@
-#include "runner/at_files.h"
+#include "at_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

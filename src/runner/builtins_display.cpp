@@ -14,12 +14,12 @@
 #include "graphics/graphics_array.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "runner/builtins_display.h"
-#include "runner/display.h"
-#include "runner/frame.h"
-#include "runner/game_header.h"
-#include "runner/runner_state.h"
-#include "runner/view_mouse.h"
+#include "builtins_display.h"
+#include "display.h"
+#include "frame.h"
+#include "game_header.h"
+#include "runner_state.h"
+#include "view_mouse.h"
 
 namespace {
 

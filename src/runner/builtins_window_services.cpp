@@ -1,7 +1,7 @@
 // The window services of the miscellaneous family: the main window and the
 // graphics device as pointers for extensions, the main thread's priority,
 // the title shown without touching the caption, and the clipboard's text.
-#include "runner/builtins_window_services.h"
+#include "builtins_window_services.h"
 
 #include <string>
 

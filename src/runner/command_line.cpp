@@ -1,4 +1,4 @@
-#include "runner/command_line.h"
+#include "command_line.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runner/crash_report.h"
+#include "crash_report.h"
 
 #include <signal.h>
 #include <unistd.h>

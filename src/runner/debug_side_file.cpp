@@ -1,4 +1,4 @@
-#include "runner/debug_side_file.h"
+#include "debug_side_file.h"
 
 #include <cstring>
 

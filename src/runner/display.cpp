@@ -1,4 +1,4 @@
-#include "runner/display.h"
+#include "display.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,16 +16,17 @@
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "graphics/transform.h"
 #include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/env.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "runner/command_line.h"
-#include "runner/frame.h"
-#include "runner/game_header.h"
-#include "runner/runner_state.h"
-#include "runner/startup.h"
+#include "command_line.h"
+#include "frame.h"
+#include "game_header.h"
+#include "runner_state.h"
+#include "startup.h"
 #include "scene/scene.h"
 #include "services/services.h"
 #include "text/font.h"

@@ -8,7 +8,7 @@
 
 #include "core/console.h"
 #include "platform/window.h"
-#include "runner/display.h"
+#include "display.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/embedded_container.h"
+#include "embedded_container.h"
 
 #include <cstdio>
 #include <cstring>

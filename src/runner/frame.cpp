@@ -1,4 +1,4 @@
-#include "runner/frame.h"
+#include "frame.h"
 
 #include <cstdio>
 #include <vector>
@@ -8,10 +8,10 @@
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "runner/command_line.h"
-#include "runner/game_header.h"
-#include "runner/loader.h"
-#include "runner/runner_state.h"
+#include "command_line.h"
+#include "game_header.h"
+#include "loader.h"
+#include "runner_state.h"
 #include "services/profiler.h"
 #include "text/text.h"
 #include "world/events.h"

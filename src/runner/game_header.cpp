@@ -1,4 +1,4 @@
-#include "runner/game_header.h"
+#include "game_header.h"
 
 #include <charconv>
 

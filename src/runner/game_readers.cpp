@@ -1,4 +1,4 @@
-#include "runner/game_readers.h"
+#include "game_readers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,10 +24,10 @@
 #include "objscript/objscript.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
-#include "runner/command_line.h"
-#include "runner/display.h"
-#include "runner/game_header.h"
-#include "runner/loader.h"
+#include "command_line.h"
+#include "display.h"
+#include "game_header.h"
+#include "loader.h"
 #include "text/font.h"
 #include "scene/camera.h"
 #include "vm/vm.h"

@@ -1,4 +1,4 @@
-#include "runner/loader.h"
+#include "loader.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,11 @@
 #include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
-#include "runner/command_line.h"
-#include "runner/game_header.h"
-#include "runner/game_readers.h"
-#include "runner/runner_state.h"
-#include "runner/startup.h"
+#include "command_line.h"
+#include "game_header.h"
+#include "game_readers.h"
+#include "runner_state.h"
+#include "startup.h"
 #include "services/extensions.h"
 #include "world/global_variables.h"
 #include "world/path.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/container.h"
-#include "runner/debug_side_file.h"
+#include "debug_side_file.h"
 
 struct LoaderState {
   Container container;

@@ -5,9 +5,9 @@
 #include "core/number_text.h"
 #include "input/input.h"
 #include "platform/timing.h"
-#include "runner/command_line.h"
-#include "runner/runner_state.h"
-#include "runner/startup.h"
+#include "command_line.h"
+#include "runner_state.h"
+#include "startup.h"
 #include "services/usage_report.h"
 #include "stdlib/ini_file.h"
 

@@ -1,7 +1,7 @@
 // What the debug overlay draws with and reads of the running game: its texts
 // in the built-in font, the present time and texture changes of the frame,
 // the mouse that opens its menu, the game's name and version, the audio views.
-#include "runner/overlay_sources.h"
+#include "overlay_sources.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/window.h"
-#include "runner/game_header.h"
+#include "game_header.h"
 #include "services/debug_overlay.h"
 #include "text/text.h"
 

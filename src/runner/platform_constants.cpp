@@ -1,9 +1,9 @@
-#include "runner/platform_constants.h"
+#include "platform_constants.h"
 
 #include <span>
 
 #include "core/constants.h"
-#include "runner/game_header.h"
+#include "game_header.h"
 
 namespace {
 

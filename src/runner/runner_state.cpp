@@ -1,10 +1,10 @@
-#include "runner/runner_state.h"
+#include "runner_state.h"
 
 #include <unistd.h>
 
 #include <climits>
 
-#include "runner/command_line.h"
+#include "command_line.h"
 
 RunnerState& Runner_State() {
   static RunnerState state;

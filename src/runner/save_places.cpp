@@ -1,13 +1,13 @@
 // Where the file names of game code map to, set as each game starts.
-#include "runner/save_places.h"
+#include "save_places.h"
 
 #include <string>
 
 #include "core/console.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"
-#include "runner/game_header.h"
-#include "runner/runner_state.h"
+#include "game_header.h"
+#include "runner_state.h"
 #include "world/global_variables.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/splash.h"
+#include "splash.h"
 
 #include <string>
 
@@ -8,10 +8,11 @@
 #include "graphics/quads.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
+#include "graphics/transform.h"
 #include "platform/timing.h"
-#include "runner/command_line.h"
-#include "runner/display.h"
-#include "runner/runner_state.h"
+#include "command_line.h"
+#include "display.h"
+#include "runner_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/startup.h"
+#include "startup.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -17,8 +17,8 @@
 #include "files/files.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
-#include "runner/builtins_display.h"
-#include "runner/builtins_window_services.h"
+#include "builtins_display.h"
+#include "builtins_window_services.h"
 #include "scene/camera.h"
 #include "world/layers.h"
 #include "scene/scene.h"
@@ -33,14 +33,14 @@
 #include "resources/resources.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
-#include "runner/command_line.h"
-#include "runner/display.h"
-#include "runner/frame.h"
-#include "runner/game_header.h"
-#include "runner/loader.h"
-#include "runner/runner_state.h"
-#include "runner/splash.h"
-#include "runner/wiring.h"
+#include "command_line.h"
+#include "display.h"
+#include "frame.h"
+#include "game_header.h"
+#include "loader.h"
+#include "runner_state.h"
+#include "splash.h"
+#include "wiring.h"
 #include "services/extensions.h"
 #include "services/interaction.h"
 #include "services/services.h"
@@ -53,7 +53,7 @@
 #include "world/builtins_motion.h"
 #include "world/collision.h"
 #include "world/spatial_index.h"
-#include "runner/frame.h"
+#include "frame.h"
 #include "vm/vm.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "runner/view_mouse.h"
+#include "view_mouse.h"
 
 #include <cmath>
 
 #include "platform/window.h"
-#include "runner/display.h"
+#include "display.h"
 #include "world/room.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "actions/actions.h"
 #include "core/object_base.h"
 #include "core/variables.h"
-#include "savegame/save_sections.h"
+#include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
 #include "world/commands.h"

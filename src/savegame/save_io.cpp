@@ -1,4 +1,4 @@
-#include "savegame/save_io.h"
+#include "save_io.h"
 
 #include "core/memory.h"
 #include "core/value.h"

@@ -10,7 +10,7 @@
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "input/input.h"
-#include "savegame/save_sections.h"
+#include "save_sections.h"
 #include "savegame/savegame.h"
 
 namespace {

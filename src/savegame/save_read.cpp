@@ -10,7 +10,7 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "data/value_serialise.h"
-#include "savegame/save_sections.h"
+#include "save_sections.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // a complete one in place of the running game.
 #pragma once
 
-#include "savegame/save_io.h"
-#include "savegame/saved_game.h"
+#include "save_io.h"
+#include "saved_game.h"
 
 // The global object's slots and the declaration flags.
 void Variable_SaveGlobals(SaveWriter& w);

@@ -171,7 +171,7 @@ void CCamera::Apply() {
   GR_ViewBounds_Invalidate();
   Matrix4x4 flipped = projection;
   for (int r = 0; r < 4; ++r) flipped(r, 1) = -flipped(r, 1);
-  GR_Projection() = GR_ProjectionInfo{orthographic, 1.0f, 32000.0f};
+  GR_SetProjection(GR_ProjectionInfo{orthographic, 1.0f, 32000.0f});
   GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
   GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, flipped);
 }

@@ -5,7 +5,7 @@
 // Tile words keep their flags: mirror swaps the texture's left and right,
 // flip its top and bottom, and rotate then turns the image a quarter turn
 // clockwise.
-#include "scene/layer_draw.h"
+#include "layer_draw.h"
 
 #include <algorithm>
 #include <cmath>

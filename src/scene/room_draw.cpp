@@ -27,7 +27,7 @@
 #include "particles/particles.h"
 #include "platform/window.h"
 #include "scene/camera.h"
-#include "scene/layer_draw.h"
+#include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
 #include "world/global_variables.h"

@@ -1,4 +1,4 @@
-#include "services/achievement_cache.h"
+#include "achievement_cache.h"
 
 #include <cstring>
 #include <iterator>

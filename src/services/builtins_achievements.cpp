@@ -10,8 +10,8 @@
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "ds/async.h"
-#include "services/achievement_cache.h"
-#include "services/platform_builtins.h"
+#include "achievement_cache.h"
+#include "platform_builtins.h"
 
 namespace {
 

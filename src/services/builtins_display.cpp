@@ -13,7 +13,7 @@
 #include "input/input.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "services/platform_builtins.h"
+#include "platform_builtins.h"
 #include "services/services.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "data/hash.h"
 #include "data/save_path.h"
-#include "services/platform_builtins.h"
+#include "platform_builtins.h"
 #include "stdlib/utf8.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
 #include "files/json.h"
-#include "services/iap.h"
-#include "services/platform_builtins.h"
+#include "iap.h"
+#include "platform_builtins.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "services/os_services.h"
-#include "services/platform_builtins.h"
+#include "platform_builtins.h"
 #include "services/services.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "services/platform_builtins.h"
+#include "platform_builtins.h"
 #include "services/services.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/extension_bridge.h"
 #include "core/script.h"
 #include "core/value.h"
-#include "services/window_libraries.h"
+#include "window_libraries.h"
 #include "world/instance.h"
 
 namespace {

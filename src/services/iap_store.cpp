@@ -9,7 +9,7 @@
 #include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
-#include "services/iap.h"
+#include "iap.h"
 #include "services/services.h"
 
 namespace {

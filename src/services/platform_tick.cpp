@@ -9,9 +9,9 @@
 #include "core/string_ref.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
-#include "services/achievement_cache.h"
-#include "services/iap.h"
-#include "services/platform_builtins.h"
+#include "achievement_cache.h"
+#include "iap.h"
+#include "platform_builtins.h"
 #include "services/services.h"
 
 namespace {

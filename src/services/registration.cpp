@@ -2,8 +2,8 @@
 // first, then every builtin in registration order (ids follow it). Many
 // builtins carry a second name with the "Zarn_" prefix.
 #include "core/builtins.h"
-#include "services/achievement_cache.h"
-#include "services/platform_builtins.h"
+#include "achievement_cache.h"
+#include "platform_builtins.h"
 #include "services/services.h"
 
 namespace {

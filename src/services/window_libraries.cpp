@@ -1,4 +1,4 @@
-#include "services/window_libraries.h"
+#include "window_libraries.h"
 
 #include <strings.h>
 

@@ -14,8 +14,8 @@
 #include "core/string_ref.h"
 #include "ds/ds.h"
 #include "skeleton/skeleton.h"
-#include "skeleton/skeleton_draw.h"
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_draw.h"
+#include "skeleton_instance.h"
 #include "world/instance.h"
 
 namespace {

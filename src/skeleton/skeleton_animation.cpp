@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "assets/sprite.h"
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_instance.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_instance.h"
 
 // Colour is the runner's 0xBBGGRR, alpha 0..1.
 void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float alpha);

@@ -1,6 +1,6 @@
 // The per-instance skeleton record: posing by runner frames, tracks, skins,
 // attachments, bounds and bone values.
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_instance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,6 @@
 #include "graphics/image_draw.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 

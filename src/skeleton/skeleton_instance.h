@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 struct CInstance;
 class CSprite;

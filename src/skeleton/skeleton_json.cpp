@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -1,7 +1,7 @@
 // The posed skeleton: setup pose, skins, attachments and world transforms.
 #include <cmath>
 
-#include "skeleton/skeleton_model.h"
+#include "skeleton_model.h"
 
 namespace skel {
 

@@ -15,8 +15,8 @@
 #include "graphics/transform.h"
 #include "images/image_decode.h"
 #include "skeleton/skeleton.h"
-#include "skeleton/skeleton_draw.h"
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_draw.h"
+#include "skeleton_instance.h"
 #include "world/instance.h"
 
 // The seed of the skeleton texts' scrambling in the sprite chunk; the

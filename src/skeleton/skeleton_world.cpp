@@ -6,7 +6,7 @@
 
 #include "assets/sprite.h"
 #include "skeleton/skeleton.h"
-#include "skeleton/skeleton_instance.h"
+#include "skeleton_instance.h"
 #include "world/collision.h"
 #include "world/instance.h"
 #include "world/skeleton_hooks.h"

@@ -4,7 +4,7 @@
 
 #include "core/array_ref.h"
 #include "core/error.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 
 namespace stdlib_detail {
 namespace {

@@ -7,7 +7,7 @@
 #include <locale.h>
 
 #include "core/error.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/date_time.h"
 

@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "core/random.h"
 #include "core/text_form.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 #include "stdlib/stdlib.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/random.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 #include "stdlib/stdlib.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 #include "stdlib/stdlib.h"
 #include "stdlib/utf8.h"
 

@@ -1,5 +1,5 @@
 // Type tests and typeof.
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 
 namespace stdlib_detail {
 namespace {

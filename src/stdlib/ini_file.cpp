@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/number_text.h"
-#include "stdlib/builtin_util.h"
+#include "builtin_util.h"
 #include "stdlib/stdlib.h"
 
 // ---------------------------------------------------------------------------

@@ -13,7 +13,7 @@ struct CaseRun {
   uint8_t stride;
 };
 
-#include "stdlib/case_tables.inc"
+#include "case_tables.inc"
 
 template <size_t N>
 uint32_t MapCase(const CaseRun (&runs)[N], uint32_t c) {

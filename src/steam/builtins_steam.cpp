@@ -3,7 +3,7 @@
 // for a store that is not there.
 #include "core/builtins.h"
 #include "steam/steam.h"
-#include "steam/steam_builtins.h"
+#include "steam_builtins.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
-#include "steam/steam_library.h"
-#include "steam/steam_service.h"
+#include "steam_library.h"
+#include "steam_service.h"
 
 template <typename Record>
 class SteamCallback final : public SteamCallbackBase {

@@ -1,4 +1,4 @@
-#include "steam/steam_files.h"
+#include "steam_files.h"
 
 #include <sys/stat.h>
 

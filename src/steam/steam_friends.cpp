@@ -5,10 +5,10 @@
 #include "core/console.h"
 #include "ds/ds.h"
 #include "ds/async.h"
-#include "steam/steam_builtins.h"
-#include "steam/steam_callbacks.h"
-#include "steam/steam_files.h"
-#include "steam/steam_service.h"
+#include "steam_builtins.h"
+#include "steam_callbacks.h"
+#include "steam_files.h"
+#include "steam_service.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Leaderboards. The library names a board by a handle it gives out
 // asynchronously for a name; uploads and downloads for a board whose handle
 // has not come yet wait in a queue and are sent, newest first, when it does.
-#include "steam/steam_leaderboards.h"
+#include "steam_leaderboards.h"
 
 #include <cstring>
 #include <list>
@@ -14,9 +14,9 @@
 #include "data/hash.h"
 #include "ds/async.h"
 #include "ds/ds.h"
-#include "steam/steam_builtins.h"
-#include "steam/steam_callbacks.h"
-#include "steam/steam_service.h"
+#include "steam_builtins.h"
+#include "steam_callbacks.h"
+#include "steam_service.h"
 
 namespace {
 

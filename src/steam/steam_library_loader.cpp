@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/console.h"
-#include "steam/steam_library.h"
+#include "steam_library.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/console.h"
-#include "steam/steam_builtins.h"
-#include "steam/steam_callbacks.h"
-#include "steam/steam_files.h"
-#include "steam/steam_service.h"
+#include "steam_builtins.h"
+#include "steam_callbacks.h"
+#include "steam_files.h"
+#include "steam_service.h"
 
 namespace {
 

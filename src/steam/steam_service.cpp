@@ -1,5 +1,5 @@
 // The service's start, frame update and shut-down, and the state they share.
-#include "steam/steam_service.h"
+#include "steam_service.h"
 
 #include <cstdio>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "steam/steam_library.h"
+#include "steam_library.h"
 
 // The loaded library (null while the service is not up).
 SteamLibrary* Steam_Library();

@@ -5,10 +5,10 @@
 
 #include "core/builtin_result.h"
 #include "core/console.h"
-#include "steam/steam_builtins.h"
-#include "steam/steam_callbacks.h"
-#include "steam/steam_leaderboards.h"
-#include "steam/steam_service.h"
+#include "steam_builtins.h"
+#include "steam_callbacks.h"
+#include "steam_leaderboards.h"
+#include "steam_service.h"
 
 namespace {
 

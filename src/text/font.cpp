@@ -8,7 +8,7 @@
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "stdlib/utf8.h"
-#include "text/glyph_cache.h"
+#include "glyph_cache.h"
 
 namespace {
 constexpr uint32_t kMissingGlyph = 0x25AF;  // WHITE VERTICAL RECTANGLE

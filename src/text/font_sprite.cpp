@@ -6,11 +6,11 @@
 #include "graphics/texture.h"
 #include "stdlib/utf8.h"
 #include "text/font.h"
-#include "text/glyph_cache.h"
+#include "glyph_cache.h"
 
 namespace {
 
-#include "text/builtin_font_sheet.inc"
+#include "builtin_font_sheet.inc"
 
 // Left and right edges of frame j's visible part: its page entry's target
 // rectangle when the frame lies on a page, else the columns of its bitmap

@@ -9,7 +9,7 @@
 #include "data/save_path.h"
 #include "graphics/texture.h"
 #include "text/font.h"
-#include "text/glyph_cache.h"
+#include "glyph_cache.h"
 #include "world/global_variables.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "text/glyph_cache.h"
+#include "glyph_cache.h"
 
 #include <algorithm>
 

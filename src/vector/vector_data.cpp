@@ -1,4 +1,4 @@
-#include "vector/vector_data.h"
+#include "vector_data.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "vector/vector.h"
-#include "vector/vector_data.h"
+#include "vector_data.h"
 #include "world/builtins_instance.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "images/image_decode.h"
 #include "graphics/texture.h"
-#include "vector/vector_data.h"
+#include "vector_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "vector/vector.h"
-#include "vector/vector_data.h"
+#include "vector_data.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/container.h"
 #include "core/memory.h"
 #include "core/variables.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/container.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 namespace {

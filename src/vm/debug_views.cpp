@@ -8,7 +8,7 @@
 #include "core/object_base.h"
 #include "core/script_args.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "world/instance.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/code.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
-#include "vm/interp.h"
+#include "interp.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/script.h"
 #include "core/variables.h"
 #include "vm/bytecode.h"
-#include "vm/interp.h"
+#include "interp.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/string_ref.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/script_args.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 #if defined(__GNUC__)

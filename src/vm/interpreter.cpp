@@ -19,7 +19,7 @@
 #include "platform/process.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 namespace {

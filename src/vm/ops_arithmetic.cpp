@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "core/string_ref.h"
-#include "vm/interp.h"
+#include "interp.h"
 
 namespace {
 

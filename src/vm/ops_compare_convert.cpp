@@ -7,7 +7,7 @@
 #include "core/string_ref.h"
 #include "core/text_form.h"
 #include "core/memory.h"
-#include "vm/interp.h"
+#include "interp.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/script_args.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 #include "world/instance_target.h"
 #include "world/with.h"

@@ -10,7 +10,7 @@
 #include "core/string_ref.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 #include "world/instance.h"
 #include "world/instance_target.h"

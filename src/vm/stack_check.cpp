@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/callable.h"
-#include "vm/interp.h"
+#include "interp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/code.h"
 #include "core/error.h"
 #include "vm/debugger.h"
-#include "vm/interp.h"
+#include "interp.h"
 #include "vm/vm.h"
 
 namespace {

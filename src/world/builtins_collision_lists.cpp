@@ -1,4 +1,4 @@
-#include "world/builtins_collision_lists.h"
+#include "builtins_collision_lists.h"
 
 #include <algorithm>
 #include <cmath>

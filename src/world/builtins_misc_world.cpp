@@ -12,7 +12,6 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"
-#include "world/event_names.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/instance_target.h"

@@ -11,7 +11,7 @@
 #include "world/instance.h"
 #include "world/instance_target.h"
 #include "world/object.h"
-#include "world/rtree.h"
+#include "rtree.h"
 #include "world/spatial_index.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/event_lists.h"
+#include "world/events.h"
 
 #include <algorithm>
 #include <vector>

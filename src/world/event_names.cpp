@@ -1,4 +1,4 @@
-#include "world/event_names.h"
+#include "world/events.h"
 
 #include <cstdio>
 #include <iterator>

@@ -6,7 +6,6 @@
 #include "core/code.h"
 #include "core/error.h"
 #include "core/script_args.h"
-#include "world/event_lists.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"

@@ -1,4 +1,4 @@
-#include "world/instance_arena.h"
+#include "instance_arena.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>

@@ -7,8 +7,8 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
-#include "world/event_names.h"
-#include "world/hash_table.h"
+#include "world/events.h"
+#include "hash_table.h"
 #include "world/instance.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "world/event_names.h"
+#include "world/events.h"
 #include "world/object.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "core/variables.h"
 #include "platform/process.h"
 #include "world/commands.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"

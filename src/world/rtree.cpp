@@ -1,4 +1,4 @@
-#include "world/rtree.h"
+#include "rtree.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,10 @@
 
 #include "assets/sprite.h"
 #include "world/collision.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
-#include "world/rtree.h"
+#include "rtree.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"

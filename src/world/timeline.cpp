@@ -5,7 +5,7 @@
 
 #include "core/error.h"
 #include "core/script.h"
-#include "world/event_names.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/world_state.h"

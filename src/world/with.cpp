@@ -2,7 +2,6 @@
 
 #include "core/memory.h"
 #include "world/instance.h"
-#include "world/instance_iterator.h"
 #include "world/instance_target.h"
 #include "world/object.h"
 

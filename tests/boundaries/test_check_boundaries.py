@@ -9,13 +9,7 @@ import unittest
 CHECK = os.environ.get("VESK_CHECK_BOUNDARIES") or os.path.join(
     os.path.dirname(__file__), "..", "..", "scripts", "check_boundaries.py")
 
-RULES = """\
-platform:  : process.h
-core: platform : value.h game_api.h
-world: core : instance.h unit_world.h
-runner: core platform world : process_entry.h
-audio: core : mixer.h
-"""
+AREAS = "platform\ncore\nworld\nrunner\naudio\n"
 
 
 class Tree:
@@ -23,14 +17,15 @@ class Tree:
         self.dir = tempfile.TemporaryDirectory()
         self.root = self.dir.name
         base = {
-            "src/platform/process.h": "",
-            "src/core/value.h": '#include "platform/process.h"\n',
-            "src/core/game_api.h": '#include "core/value.h"\n',
+            "src/platform/include/platform/process.h": "",
+            "src/core/include/core/value.h": '#include "platform/process.h"\n',
+            "src/core/include/core/game_api.h": '#include "core/value.h"\n',
             "src/core/internal.h": "",
-            "src/world/instance.h": '#include "core/value.h"\n',
-            "src/world/unit_world.h": '#include "core/game_api.h"\n',
+            "src/core/value.cpp": '#include "core/value.h"\n#include "internal.h"\n',
+            "src/world/include/world/instance.h": '#include "core/value.h"\n',
+            "src/world/include/world/unit_world.h": '#include "core/game_api.h"\n',
             "src/world/private_detail.h": "",
-            "src/runner/process_entry.h": '#include "world/instance.h"\n#include "platform/process.h"\n',
+            "src/runner/include/runner/process_entry.h": '#include "world/instance.h"\n#include "platform/process.h"\n',
             "game/game.cpp": '#include "core/game_api.h"\n',
             "ARCHITECTURE.md": "    src/runner       start-up\n    src/world        rooms\n"
                                "    src/core         values\n    src/platform     POSIX\n"
@@ -42,12 +37,12 @@ class Tree:
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
                 f.write(textwrap.dedent(text))
-        self.rules = os.path.join(self.root, "rules.txt")
-        with open(self.rules, "w") as f:
-            f.write(RULES)
+        self.areas = os.path.join(self.root, "areas.txt")
+        with open(self.areas, "w") as f:
+            f.write(AREAS)
 
     def check(self):
-        run = subprocess.run([sys.executable, CHECK, "--rules", self.rules, "--root", self.root,
+        run = subprocess.run([sys.executable, CHECK, "--areas", self.areas, "--root", self.root,
                               "--unit-folder", "tests/client", "--architecture",
                               os.path.join(self.root, "ARCHITECTURE.md")], capture_output=True, text=True)
         return run.returncode, run.stdout
@@ -87,12 +82,18 @@ class CheckBoundaries(unittest.TestCase):
             # A test client file that defines units follows the game's rule.
             ({"tests/client/units.cpp": '#include "runner/process_entry.h"\nGAME_SCRIPT(s) {}\n'},
              'tests/client/units.cpp:1: a game unit includes "runner/process_entry.h"'),
-            # An area that includes another area's private header.
-            ({"src/runner/start.cpp": '#include "world/private_detail.h"\n'},
-             'src/runner/start.cpp:1: "world/private_detail.h" is private to area \'world\''),
-            # An area that reaches up to an area it does not depend on.
-            ({"src/platform/up.cpp": '#include "core/value.h"\n'},
-             "src/platform/up.cpp:1: area 'platform' includes \"core/value.h\" but does not depend on area 'core'"),
+            # An area that climbs around the include path to another area's
+            # private header (the compiler refuses "world/private_detail.h").
+            ({"src/runner/start.cpp": '#include "../world/private_detail.h"\n'},
+             'src/runner/start.cpp:1: "../world/private_detail.h" reaches around the include path'),
+            # Or names it by its absolute path.
+            ({"src/core/far.cpp": '#include "/src/world/private_detail.h"\n'},
+             'src/core/far.cpp:1: "/src/world/private_detail.h" reaches around the include path'),
+            # Public headers outside include/<area>/ would be named otherwise.
+            ({"src/core/include/value_extra.h": ""},
+             "src/core/include/value_extra.h: the public headers of 'core' go in src/core/include/core/"),
+            ({"src/world/wiring/world_run.h": ""},
+             "src/world/wiring/world_run.h: the runner's headers of 'world' go in src/world/wiring/world/"),
             # A folder of src/ that no vesk_area() declares (and the layout lacks).
             ({"src/stray/a.cpp": "", "ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"
                                                          "    src/platform  x\n    src/stray  x\n"},

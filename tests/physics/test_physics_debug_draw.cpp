@@ -5,6 +5,7 @@
 
 #include "graphics/primitives.h"
 #include "graphics/recording_fixture.h"
+#include "graphics/transform.h"
 #include "physics_fixture_test.h"
 
 namespace {

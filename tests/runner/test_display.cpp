@@ -16,6 +16,7 @@
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "graphics/transform.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"
 #include "runner/command_line.h"

@@ -14,7 +14,6 @@
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "net/net.h"
-#include "world/event_names.h"
 #include "world/events.h"
 
 namespace testing_support {

@@ -17,7 +17,6 @@
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
-#include "world/event_lists.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "world/event_names.h"
+#include "world/events.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
-#include "graphics/frame.h"
 #include "graphics/image_draw.h"
+#include "graphics/transform.h"
 
 // The image of a frame (the frame wraps); false for a sprite without frames
 // or a frame without image.

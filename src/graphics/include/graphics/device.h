@@ -449,3 +449,5 @@ std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def);
 // it; the drawing layers only borrow it.
 GraphicsDevice* GR_D3D_Device();
 void GR_D3D_SetDevice(GraphicsDevice* device);
+// The fog the current device draws: 1 table fog, 2 vertex fog, 0 none.
+int GR_D3D_FogCaps();

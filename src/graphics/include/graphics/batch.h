@@ -58,6 +58,9 @@ void GR_Batch_Flush();
 // The stage the batcher binds its texture to (a shader may move it).
 void GR_Batch_SetBaseTextureStage(uint32_t stage);
 uint32_t GR_Batch_BaseTextureStage();
+// Texture blending on or off for the stages; what is batched is drawn first,
+// with the blending it was made with.
+void GR_SetTextureBlending(bool on);
 
 // Where batches are kept: one ring buffer on the device for every layout, a
 // pool of device buffers of one layout each, or system memory drawn with
@@ -79,12 +82,3 @@ void GR_VertexPool_EndFrame();
 void GR_VertexPool_FreeAll();
 // The same without calling the device (its buffers went with it).
 void GR_VertexPool_Forget();
-
-// Clears the current target. colour 0xBBGGRR with alpha on top; flags bit 0
-// colour, bit 1 depth, bit 2 stencil. Only inside a scene.
-void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags);
-// The clear drawn as a quad (manual clears); colour ARGB, flags D3DCLEAR_*.
-// Stencil is not touched.
-void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags);
-// 1 table fog, 2 vertex fog, 0 none.
-int GR_D3D_FogCaps();

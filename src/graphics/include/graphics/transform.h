@@ -1,9 +1,12 @@
 // The device transforms: view, projection and world kept as the runner's own
 // matrices (with world-view and world-view-projection derived), the one setter
 // every drawing layer calls, world-transform operations with their stack, the
-// legacy projection setters, 3D mode and the drawing depth.
+// legacy projection setters, 3D mode, the drawing depth and the view.
 #pragma once
 
+#include <cstdint>
+
+#include "graphics/device.h"
 #include "graphics/matrix.h"
 
 enum GR_MatrixSlot : int {
@@ -20,9 +23,13 @@ struct GR_ProjectionInfo {
   float nearPlane = 1.0f;
   float farPlane = 32000.0f;
 };
-GR_ProjectionInfo& GR_Projection();
+const GR_ProjectionInfo& GR_Projection();
+// Set by whoever builds a projection matrix, beside it (the fog range reads
+// it).
+void GR_SetProjection(const GR_ProjectionInfo& info);
 
-// Puts every matrix slot, flag and the transform stack back to start values.
+// Puts every matrix slot, flag, the transform stack and the view back to
+// start values.
 void GR_Transform_ResetAll();
 
 // Slot 0..2: flushes the batch, stores the matrix (a projection gets the
@@ -87,3 +94,26 @@ bool GR_D3D_Get3DMode();
 void GR_SetNewStyleGame(bool on);
 void GR_D3D_SetDepth(float depth);
 float GR_D3D_GetDepth();
+
+// The view: the device viewport, the visible region with the culling bounds
+// the sprite and tile drawers read (the region mapped back through the world
+// matrix), and the view and projection made from a view rectangle.
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+const GR_Viewport& GR_GetViewport();
+
+struct GR_Rect {
+  int32_t left, top, right, bottom;
+};
+void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle);
+const GR_Rect& GR_View_VisibleRegion();
+void GR_ViewBounds_Invalidate();
+void GR_ViewBounds_Update();
+const GR_Rect& GR_ViewBounds();
+void GR_SetViewProjection(float x, float y, float w, float h, float angle);
+// What the view/projection setter was last given: x, y, w, h, angle.
+struct GR_ViewRect {
+  float x = 0, y = 0, w = 0, h = 0, angle = 0;
+};
+const GR_ViewRect& GR_LastViewRect();
+// A camera applied: its visible rectangle becomes the last view rectangle.
+void GR_SetLastViewRect(const GR_ViewRect& rect);

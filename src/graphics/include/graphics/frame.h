@@ -1,6 +1,5 @@
-// Frames on the device, the default state of a new or reset device, the
-// viewport, and the per-view matrices with the visible region and culling
-// bounds the sprite and tile drawers read.
+// Frames on the device, clearing the target, the default state of a new or
+// reset device, and reading the screen back.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +32,13 @@ struct GR_FrameServices {
 };
 GR_FrameServices& GR_Frame_Services();
 bool GR_D3D_InScene();
+
+// Clears the current target. colour 0xBBGGRR with alpha on top; flags bit 0
+// colour, bit 1 depth, bit 2 stencil. Only inside a scene.
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags);
+// The clear drawn as a quad (manual clears); colour ARGB, flags D3DCLEAR_*.
+// Stencil is not touched.
+void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags);
 int64_t GR_PresentTime();  // microseconds the last present took
 
 void GR_State_ApplyDefaults();
@@ -44,25 +50,6 @@ void GR_Shutdown();
 bool GR_Display_Reset(int32_t width, int32_t height, bool newStyleGame);
 
 void GR_GetScreenSize(int32_t* width, int32_t* height);
-void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
-const GR_Viewport& GR_GetViewport();
-
-struct GR_Rect {
-  int32_t left, top, right, bottom;
-};
-void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle);
-const GR_Rect& GR_View_VisibleRegion();
-void GR_ViewBounds_Invalidate();
-void GR_ViewBounds_Update();
-const GR_Rect& GR_ViewBounds();
-void GR_SetViewProjection(float x, float y, float w, float h, float angle);
-// What the view/projection setter was last given: x, y, w, h, angle.
-struct GR_ViewRect {
-  float x = 0, y = 0, w = 0, h = 0, angle = 0;
-};
-const GR_ViewRect& GR_LastViewRect();
-// A camera applied: its visible rectangle becomes the last view rectangle.
-void GR_SetLastViewRect(const GR_ViewRect& rect);
 
 // A back-buffer pixel as 0xAABBGGRR (engine colour with alpha); 0 when it
 // cannot be read.

@@ -92,17 +92,24 @@ const GR_FogSettings& GR_GetFog();
 bool GR_GetZTestRequest();
 bool GR_GetPerspectiveEnabled();
 
-// Named setters of the drawing builtins (pending only, except texture blending).
+// Named setters of the drawing builtins (pending only).
 void GR_SetBlendMode(int mode);
 void GR_SetBlendFactors(uint32_t src, uint32_t dest);
 void GR_SetColourWriteEnable(bool red, bool green, bool blue, bool alpha);
 void GR_SetCulling(bool on);
 void GR_SetZTest(bool on);
+// Whether 3D mode is on, as the transform says at every change: the z test
+// asked for applies only then.
+void GR_SetZTest3DMode(bool on);
 void GR_SetZWrite(bool on);
 void GR_SetLighting(bool on);
 void GR_SetShading(bool smooth);
 void GR_SetFog(bool enable, uint32_t colour, int16_t start, int16_t end);  // colour 0xBBGGRR
+// Re-sends the fog range for the current projection.
 void GR_UpdateFogRange();
+// The projection's kind and depth range, handed over by the transform
+// whenever they change (GR_SetProjection).
+void GR_SetFogProjection(bool orthographic, float nearPlane, float farPlane);
 void GR_SetAlphaTest(bool on);
 bool GR_GetAlphaTest();
 void GR_SetAlphaTestRef(uint32_t ref);
@@ -113,5 +120,4 @@ bool GR_GetTextureInterpolation();
 void GR_SetTextureRepeat(bool on);
 void GR_SetTextureRepeatStage(int stage, bool on);
 bool GR_GetTextureRepeat();
-void GR_SetTextureBlending(bool on);
 void GR_SetPerspectiveEnabled(bool on);

@@ -1,0 +1,81 @@
+"""The walls between areas are the compiler's: a file compiled with an area's
+own flags (taken from the build's compile_commands.json) finds the public
+headers of the areas it depends on, and neither another area's private
+headers nor the areas it does not depend on."""
+import json
+import os
+import shlex
+import subprocess
+import tempfile
+import unittest
+
+COMMANDS = os.environ.get("VESK_COMPILE_COMMANDS")
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def flags_of(folder):
+    """The compile command of a source in `folder` (below the project), without its source and outputs."""
+    with open(COMMANDS) as f:
+        entries = json.load(f)
+    for entry in entries:
+        if os.path.relpath(entry["file"], ROOT).startswith(folder + "/"):
+            words = shlex.split(entry["command"])
+            if os.path.basename(words[0]) == "ccache":
+                words = words[1:]
+            kept, skip = [], False
+            for word in words:
+                if skip:
+                    skip = False
+                elif word in ("-o", "-MT", "-MF", "-c"):
+                    skip = True
+                elif word != "-MD":
+                    kept.append(word)
+            return kept, entry["directory"]
+    raise AssertionError(f"no compile command for a source of {folder}/")
+
+
+def compiles(folder, text, extra=()):
+    words, directory = flags_of(folder)
+    with tempfile.TemporaryDirectory() as temp:
+        probe = os.path.join(temp, "probe.cpp")
+        with open(probe, "w") as f:
+            f.write(text)
+        for path, content in extra:
+            os.makedirs(os.path.dirname(os.path.join(temp, path)), exist_ok=True)
+            with open(os.path.join(temp, path), "w") as f:
+                f.write(content)
+        run = subprocess.run(words + ["-I", temp, "-fsyntax-only", probe], cwd=directory,
+                             capture_output=True, text=True)
+    return run.returncode == 0, run.stderr
+
+
+@unittest.skipUnless(COMMANDS and os.path.isfile(COMMANDS or ""), "needs the build's compile_commands.json")
+class CompilerWalls(unittest.TestCase):
+    def test_what_each_compile_finds(self):
+        # A public header of world that includes one of world's private headers.
+        leak = [("world/leak.h", '#include "instance_arena.h"\n')]
+        cases = [
+            # (folder whose flags compile, the probe, extra headers, compiles?)
+            ("src/physics", '#include "world/instance.h"\n', [], True),
+            ("src/physics", '#include "world/instance_arena.h"\n', [], False),
+            ("src/physics", '#include "instance_arena.h"\n', [], False),
+            ("src/core", '#include "world/instance.h"\n', [], False),
+            ("src/physics", '#include "world/leak.h"\n', leak, False),
+            ("src/world", '#include "world/leak.h"\n', leak, False),
+            # What only the runner needs of world (its run, loader, collector).
+            ("src/physics", '#include "world/world_run.h"\n', [], False),
+            ("src/runner", '#include "world/world_run.h"\n', [], True),
+            ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
+            ("game", '#include "world/instance.h"\n', [], False),
+            ("game", '#include "graphics/batch.h"\n', [], False),
+        ]
+        for folder, probe, extra, expected in cases:
+            with self.subTest(folder=folder, probe=probe.strip()):
+                ok, errors = compiles(folder, probe, extra)
+                self.assertEqual(ok, expected, errors)
+                if not expected:
+                    self.assertRegex(errors, r"No such file|file not found")
+
+
+if __name__ == "__main__":
+    unittest.main()
