@@ -130,7 +130,8 @@ void MakeTheClient() {
   // What the login stores that the player's creation and its sky read.
   SetGlobalText("data_one", "0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--");
   for (const char* text :
-       {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection", "emote_info", "data_eleven", "data_twelve"})
+       {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection", "emote_info", "data_eleven", "data_twelve",
+        "circle_shop"})
     SetGlobalText(text, "");
   SetGlobalText("guip2", "20_120_20_420_300_120_600_120");
   for (const char* number : {"replay_level", "clouds", "particles", "spawn_x", "spawn_y"}) {
