@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kMaxSpares = 8;
-constexpr int64_t kMaxSparePixels = int64_t{4} << 20; // 16 MiB of 32-bit pixels
+constexpr int64_t kMaxSparePixels = int64_t{4} << 20;  // 16 MiB of 32-bit pixels
 
 struct Spare {
   GR_Texture texture = 0;
@@ -20,32 +20,26 @@ struct Spare {
 // Oldest first.
 std::vector<Spare> g_spares;
 
-int64_t Pixels(int32_t width, int32_t height) {
-  return int64_t(width) * height;
-}
+int64_t Pixels(int32_t width, int32_t height) { return int64_t(width) * height; }
 
 int64_t SparePixels() {
   int64_t total = 0;
-  for (const Spare &spare : g_spares)
-    total += Pixels(spare.width, spare.height);
+  for (const Spare& spare : g_spares) total += Pixels(spare.width, spare.height);
   return total;
 }
 
-bool DrawnInto(GraphicsDevice *device, GR_Texture texture) {
-  if (device->GetRenderTarget() == texture)
-    return true;
+bool DrawnInto(GraphicsDevice* device, GR_Texture texture) {
+  if (device->GetRenderTarget() == texture) return true;
   for (uint32_t slot = 1; slot <= 3; ++slot)
-    if (device->GetRenderTargetAt(slot) == texture)
-      return true;
+    if (device->GetRenderTargetAt(slot) == texture) return true;
   return false;
 }
 
-} // namespace
+}  // namespace
 
 bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height) {
-  GraphicsDevice *device = GR_D3D_Device();
-  if (device == nullptr || texture == 0 ||
-      Pixels(width, height) > kMaxSparePixels || DrawnInto(device, texture))
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || texture == 0 || Pixels(width, height) > kMaxSparePixels || DrawnInto(device, texture))
     return false;
   g_spares.push_back(Spare{texture, width, height});
   while (g_spares.size() > kMaxSpares || SparePixels() > kMaxSparePixels) {
@@ -56,19 +50,16 @@ bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height) {
 }
 
 GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height) {
-  GraphicsDevice *device = GR_D3D_Device();
-  if (device == nullptr)
-    return 0;
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return 0;
   // The newest of the size first.
   for (auto it = g_spares.rbegin(); it != g_spares.rend(); ++it) {
-    if (it->width != width || it->height != height)
-      continue;
+    if (it->width != width || it->height != height) continue;
     const GR_Texture texture = it->texture;
     g_spares.erase(std::next(it).base());
-    if (device->ClearRenderTarget(texture, 0))
-      return texture;
-    device->ReleaseTexture(
-        texture); // this device cannot clear one: none is kept
+    if (device->ClearRenderTarget(texture, 0)) return texture;
+    // This device cannot clear a target: none is kept.
+    device->ReleaseTexture(texture);
     GR_SpareTargets_Release();
     return 0;
   }
@@ -76,8 +67,8 @@ GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height) {
 }
 
 void GR_SpareTargets_Release() {
-  if (GraphicsDevice *device = GR_D3D_Device())
-    for (const Spare &spare : g_spares)
+  if (GraphicsDevice* device = GR_D3D_Device())
+    for (const Spare& spare : g_spares)
       device->ReleaseTexture(spare.texture);
   g_spares.clear();
 }
