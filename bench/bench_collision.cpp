@@ -101,7 +101,6 @@ struct CollisionWorld {
   CollisionWorld(int count, bool indexed) {
     Code_Variable_Init(0, 4);
     Collision_Settings() = CollisionSettings{indexed, false, false};
-    Collision_BindServices();
     auto sprite = std::make_unique<CSprite>();
     sprite->bbox = BBox{0, 0, 31, 31};
     sprite->width = sprite->height = 32;
@@ -137,7 +136,6 @@ struct CollisionWorld {
     ObjectLists_Free();
     Object_FreeAll();
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
     ZRObjectBase_FreePool();
     ObjectTable_Reset();
     Code_Variable_Free();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/array_ref.h"
 #include "core/hash_map.h"
@@ -61,6 +62,8 @@ struct NameList {
 
 BuiltinVariableEntry g_builtins[BUILTIN_VARIABLE_CAPACITY];
 int32_t g_builtinCount = 0;
+// Reserved entries whose area has not given them their accessors yet.
+bool g_builtinAwaiting[BUILTIN_VARIABLE_CAPACITY] = {};
 CHashMap<const char*, int32_t>* g_builtinNames = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -171,7 +174,41 @@ void BuiltinVariable_Register(const char* name, BuiltinVariableGetter getter, Bu
   e.setter = setter;
   e.canSet = setter != nullptr;
   g_builtinNames->Insert(e.name, g_builtinCount);
+  g_builtinAwaiting[g_builtinCount] = false;
   ++g_builtinCount;
+}
+
+namespace {
+// What a reserved variable reads until its area gives it its accessors.
+bool ReadsUndefined(CInstance*, int32_t, RValue* result) {
+  RValue_FreeToUndefined(result);
+  return true;
+}
+}  // namespace
+
+void BuiltinVariable_Reserve(const char* name) {
+  const int32_t index = g_builtinCount;
+  BuiltinVariable_Register(name, ReadsUndefined, nullptr);
+  if (g_builtinCount > index) g_builtinAwaiting[index] = true;
+}
+
+bool BuiltinVariable_Provide(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
+  const int32_t index = BuiltinVariable_Find(name);
+  if (index < 0 || !g_builtinAwaiting[index] || getter == nullptr) return false;
+  BuiltinVariableEntry& e = g_builtins[index];
+  e.getter = getter;
+  e.setter = setter;
+  e.canSet = setter != nullptr;
+  g_builtinAwaiting[index] = false;
+  return true;
+}
+
+std::vector<const char*> BuiltinVariable_Unprovided() {
+  std::vector<const char*> names;
+  for (int32_t i = 0; i < g_builtinCount; ++i) {
+    if (g_builtinAwaiting[i]) names.push_back(g_builtins[i].name);
+  }
+  return names;
 }
 
 int32_t BuiltinVariable_Find(const char* name) {
@@ -194,6 +231,7 @@ const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index) {
 void BuiltinVariable_Reset() {
   for (int32_t i = 0; i < g_builtinCount; ++i) MEM_FREE(g_builtins[i].name);
   std::memset(static_cast<void*>(g_builtins), 0, sizeof g_builtins);
+  std::memset(g_builtinAwaiting, 0, sizeof g_builtinAwaiting);
   g_builtinCount = 0;
   delete g_builtinNames;
   g_builtinNames = nullptr;

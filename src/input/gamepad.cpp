@@ -12,6 +12,7 @@
 #include "ds/ds.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -169,6 +170,8 @@ int32_t Gamepad_SlotOf(const CGamepad* pad) {
   return -1;
 }
 bool Gamepad_BackendStarted() { return g_backendStarted; }
+
+bool Gamepad_WindowActive() { return !Window_Exists() || Window_State().focus; }
 
 int32_t Gamepad_MapButton(int32_t slot, int32_t value) {
   if (value < 32768) return value;

@@ -76,6 +76,9 @@ void Gamepad_Put(int32_t slot, CGamepad* pad);
 int32_t Gamepad_SlotOf(const CGamepad* pad);
 // The back end was started and answers (XInput's library was loaded).
 bool Gamepad_BackendStarted();
+// Pads are read only while the game's window has the focus (or there is no
+// window).
+bool Gamepad_WindowActive();
 
 // Button and axis constants to record indices, by slot kind.
 int32_t Gamepad_MapButton(int32_t slot, int32_t value);

@@ -36,11 +36,6 @@ constexpr GamepadElement kButtonElements[kMappedButtons] = {
     GE_DPUP,      GE_DPDOWN,     GE_DPLEFT,    GE_DPRIGHT, GE_BACK};
 constexpr GamepadElement kAxisElements[kMappedAxes] = {GE_LEFTX, GE_LEFTY, GE_RIGHTX, GE_RIGHTY};
 
-bool WindowActive() {
-  const InputServices& s = Input_Services();
-  return s.windowActive == nullptr || s.windowActive();
-}
-
 CGamepad* TakeFree() {
   if (g_free.empty()) return nullptr;
   CGamepad* pad = g_free.back();
@@ -238,7 +233,7 @@ void DirectInput_Poll() {
   for (DirectInputDevice* device : g_devices) {
     // Acquiring fails while the game's window is not in front, as for a
     // device opened for the foreground only.
-    if (!WindowActive() || !backend.readDevice(device->id, &device->state)) {
+    if (!Gamepad_WindowActive() || !backend.readDevice(device->id, &device->state)) {
       Lose(device);
       continue;
     }

@@ -16,11 +16,6 @@ CGamepad* g_pads[GAMEPAD_XINPUT_SLOTS] = {};
 // alone).
 bool Enabled() { return Gamepad_BackendStarted() && (Game_Settings().featureFlags & 4) != 0; }
 
-bool WindowActive() {
-  const InputServices& s = Input_Services();
-  return s.windowActive == nullptr || s.windowActive();
-}
-
 const char* Description(int32_t subType) {
   switch (subType) {
     case PAD_SUBTYPE_GAMEPAD: return "Xbox 360 Controller (XInput STANDARD GAMEPAD)";
@@ -87,7 +82,7 @@ void XInput_DetectPads() {
 }
 
 void XInput_PollPads() {
-  if (!Enabled() || !WindowActive()) return;
+  if (!Enabled() || !Gamepad_WindowActive()) return;
   const PadBackend& backend = Pad_Current();
   for (int32_t port = 0; port < GAMEPAD_XINPUT_SLOTS; ++port) {
     CGamepad* pad = Gamepad_Get(port);

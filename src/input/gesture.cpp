@@ -8,6 +8,7 @@
 #include "ds/ds.h"
 #include "graphics/gui.h"
 #include "input/input.h"
+#include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "world/collision.h"
 #include "world/events.h"
@@ -98,8 +99,7 @@ void Gesture_QueueEvent(int32_t kind, const std::vector<GestureValue>& values, c
 void Gesture_HitTest(int32_t subtype, int32_t x, int32_t y, std::vector<int32_t>* list, bool reset) {
   if (reset) list->clear();
   int32_t roomX = x, roomY = y;
-  const InputServices& s = Input_Services();
-  if (s.mouseToRoom != nullptr) s.mouseToRoom(x, y, &roomX, &roomY);
+  IO_WindowToRoom(x, y, &roomX, &roomY);
   HitContext hit{float(roomX), float(roomY), list, list->size()};
   Event_ForEachListed(kGestureEvent, subtype, Event_BeginPass(), HitIfUnder, &hit);
 }
@@ -107,11 +107,10 @@ void Gesture_HitTest(int32_t subtype, int32_t x, int32_t y, std::vector<int32_t>
 void Gesture_ToRoom(int32_t view, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
   *roomX = x;
   *roomY = y;
-  const InputServices& s = Input_Services();
-  if (view >= 0 && s.windowToRoomInView != nullptr) {
-    s.windowToRoomInView(view, x, y, roomX, roomY);
-  } else if (view < 0 && s.mouseToRoom != nullptr) {
-    s.mouseToRoom(x, y, roomX, roomY);
+  if (view >= 0) {
+    IO_WindowToRoomInView(view, x, y, roomX, roomY);
+  } else {
+    IO_WindowToRoom(x, y, roomX, roomY);
   }
 }
 
@@ -122,10 +121,7 @@ void Gesture_ToGui(int32_t x, int32_t y, int32_t* guiX, int32_t* guiY) {
   *guiY = int32_t(gy);
 }
 
-int32_t Gesture_ViewAtPoint(int32_t x, int32_t y) {
-  const InputServices& s = Input_Services();
-  return s.viewAtPoint != nullptr ? s.viewAtPoint(x, y) : -1;
-}
+int32_t Gesture_ViewAtPoint(int32_t x, int32_t y) { return IO_ViewAtPoint(x, y); }
 
 bool Gesture_Down(int32_t device) { return IO_MouseButtonDown(1, device); }
 void Gesture_RawPosition(int32_t device, int32_t* x, int32_t* y) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/input.h"
+#include "input/view_mouse.h"
 #include "platform/window.h"
 #include "stdlib/utf8.h"
 
@@ -17,7 +18,6 @@ int32_t g_textCount = 0;
 int32_t g_keyMap[IO_KEYS];
 PointerContact g_contacts[IO_POINTER_CONTACTS];
 PointerContact g_contactsStep[IO_POINTER_CONTACTS];
-InputServices g_services;
 std::string g_keyboardStringUtf8;
 // The key map is the identity from the start, before IO_Init runs.
 [[maybe_unused]] const bool g_keyMapReady = (IO_ResetKeyMap(), true);
@@ -105,7 +105,6 @@ IO_MessageState& IO_Messages() { return g_messages; }
 int32_t& IO_TextCount() { return g_textCount; }
 PointerContact* IO_PointerContacts() { return g_contacts; }
 PointerContact* IO_PointerContactsStep() { return g_contactsStep; }
-InputServices& Input_Services() { return g_services; }
 
 // ---------------------------------------------------------------------------
 // Life and the step
@@ -320,7 +319,7 @@ void IO_DeviceMouseToRoom(int32_t device, int32_t* roomX, int32_t* roomY) {
   if (!ValidDevice(device)) return;
   *roomX = g_step.rawX[device];
   *roomY = g_step.rawY[device];
-  if (g_services.mouseToRoom != nullptr) g_services.mouseToRoom(g_step.rawX[device], g_step.rawY[device], roomX, roomY);
+  IO_WindowToRoom(g_step.rawX[device], g_step.rawY[device], roomX, roomY);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,54 +1,94 @@
-// What the input gives the areas below it: the world's builtin variables of
-// the mouse and the keyboard, and the clearing of input that a runtime error
-// asks for (the error dialog took the input).
+// What the input gives the areas below it: the builtin variables of the mouse
+// and the keyboard, which the world's global group reserves for it, and the
+// clearing of input that a runtime error asks for (the error dialog took the
+// input).
 #include "core/error.h"
+#include "core/variables.h"
 #include "input/input.h"
+#include "stdlib/utf8.h"
 #include "world/global_variables.h"
 
 namespace {
 
-int32_t InputValue(InputVariable which) {
-  switch (which) {
-    case InputVariable::MouseButton: return IO_MouseButton(0);
-    case InputVariable::MouseLastButton: return IO_MouseLastButton(0);
-    case InputVariable::KeyboardKey: return IO_GetCurrentKey();
-    case InputVariable::KeyboardLastKey: return IO_GetLastKey();
-    case InputVariable::KeyboardLastChar: return IO_GetLastChar();
-  }
-  return 0;
+bool Real(RValue* r, double x) {
+  RValue_AssignReal(r, x);
+  return true;
 }
+bool Text(RValue* r, const char* text) {
+  RValue_Destruct(r);
+  RValue_InitString(r, text != nullptr ? text : "");
+  return true;
+}
+// The text of a string value; null for any other kind.
+const char* StringOf(RValue* v) { return v->Kind() == VALUE_STRING ? RValue_StringText(v) : nullptr; }
 
-void SetInputValue(InputVariable which, int32_t value) {
-  switch (which) {
-    case InputVariable::MouseButton: IO_SetMouseButton(value, 0); break;
-    case InputVariable::MouseLastButton: IO_SetMouseLastButton(value, 0); break;
-    case InputVariable::KeyboardKey: IO_SetCurrentKey(value); break;
-    case InputVariable::KeyboardLastKey: IO_SetLastKey(value); break;
-    case InputVariable::KeyboardLastChar: IO_SetLastChar(value); break;
-  }
-}
+#define GETTER(name) bool Get_##name(CInstance*, int32_t, RValue* r)
+#define SETTER(name) bool Set_##name(CInstance*, int32_t, RValue* v)
 
 // Device 0's mouse in the room, through the view under it.
-int32_t MouseRoomX() {
+GETTER(mouse_x) {
   int32_t x = 0, y = 0;
   IO_DeviceMouseToRoom(0, &x, &y);
-  return x;
+  return Real(r, x);
 }
-int32_t MouseRoomY() {
+GETTER(mouse_y) {
   int32_t x = 0, y = 0;
   IO_DeviceMouseToRoom(0, &x, &y);
-  return y;
+  return Real(r, y);
+}
+// The writers of the input state judge what is written.
+GETTER(mouse_button) { return Real(r, IO_MouseButton(0)); }
+SETTER(mouse_button) {
+  IO_SetMouseButton(Variable_Nearest(v), 0);
+  return true;
+}
+GETTER(mouse_lastbutton) { return Real(r, IO_MouseLastButton(0)); }
+SETTER(mouse_lastbutton) {
+  IO_SetMouseLastButton(Variable_Nearest(v), 0);
+  return true;
+}
+GETTER(keyboard_key) { return Real(r, IO_GetCurrentKey()); }
+SETTER(keyboard_key) {
+  IO_SetCurrentKey(Variable_Nearest(v));
+  return true;
+}
+GETTER(keyboard_lastkey) { return Real(r, IO_GetLastKey()); }
+SETTER(keyboard_lastkey) {
+  IO_SetLastKey(Variable_Nearest(v));
+  return true;
+}
+// One UTF-16 code unit, read as UTF-8 ("" for none).
+GETTER(keyboard_lastchar) {
+  char bytes[4];
+  char* end = bytes;
+  const uint16_t unit = IO_GetLastChar();
+  if (unit != 0) UTF8_EncodeChar(&end, unit);
+  *end = '\0';
+  return Text(r, bytes);
+}
+// The first byte of a text, taken as signed, as the game's runtime stores it;
+// other kinds change nothing.
+SETTER(keyboard_lastchar) {
+  const char* text = StringOf(v);
+  if (text != nullptr) IO_SetLastChar(static_cast<signed char>(text[0]));
+  return true;
+}
+GETTER(keyboard_string) { return Text(r, IO_GetKeyboardString()); }
+// Any other kind than a string empties it.
+SETTER(keyboard_string) {
+  const char* text = StringOf(v);
+  IO_SetKeyboardString(text != nullptr ? text : "");
+  return true;
 }
 
 }  // namespace
 
 void IO_BindServices() {
   Error_Names().clearInput = IO_Clear;
-  GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.mouseX = MouseRoomX;
-  variables.mouseY = MouseRoomY;
-  variables.inputGet = InputValue;
-  variables.inputSet = SetInputValue;
-  variables.keyboardString = IO_GetKeyboardString;
-  variables.setKeyboardString = IO_SetKeyboardString;
+#define RW(name) BuiltinVariable_Provide(#name, Get_##name, Set_##name)
+#define RO(name) BuiltinVariable_Provide(#name, Get_##name, nullptr)
+  RO(mouse_x), RO(mouse_y), RW(mouse_button), RW(mouse_lastbutton), RW(keyboard_key), RW(keyboard_lastkey);
+  RW(keyboard_lastchar), RW(keyboard_string);
+#undef RW
+#undef RO
 }

@@ -12,6 +12,7 @@
 #include "core/builtins.h"
 #include "graphics/batch.h"
 #include "graphics/graphics_array.h"
+#include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "builtins_display.h"
@@ -19,7 +20,6 @@
 #include "frame.h"
 #include "game_header.h"
 #include "runner_state.h"
-#include "view_mouse.h"
 
 namespace {
 
@@ -346,7 +346,7 @@ DISPLAY_BUILTIN(F_WindowMouseSet) {
 
 void ViewMouse(RValue& result, RValue* args, bool wantY) {
   int32_t x = 0, y = 0;
-  Display_WindowToRoomInView(Arg_Int32(args, 0), Window_State().mouseX, Window_State().mouseY, &x, &y);
+  IO_WindowToRoomInView(Arg_Int32(args, 0), Window_State().mouseX, Window_State().mouseY, &x, &y);
   ResultReal(result, wantY ? y : x);
 }
 DISPLAY_BUILTIN(F_WindowViewMouseGetX) {
@@ -359,11 +359,11 @@ DISPLAY_BUILTIN(F_WindowViewMouseGetY) {
 }
 DISPLAY_BUILTIN(F_WindowViewsMouseGetX) {
   UNUSED_ARGS;
-  ResultReal(result, Display_MouseRoomX());
+  ResultReal(result, IO_MouseRoomX());
 }
 DISPLAY_BUILTIN(F_WindowViewsMouseGetY) {
   UNUSED_ARGS;
-  ResultReal(result, Display_MouseRoomY());
+  ResultReal(result, IO_MouseRoomY());
 }
 
 static const BuiltinSpec kDisplay[] = {

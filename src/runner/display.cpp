@@ -446,22 +446,3 @@ void Display_DrawVirtualKeys() {
 bool Runner_EndFrame(bool present) { return g_device != nullptr && GR_D3D_EndFrame(present); }
 
 bool Runner_PresentFrame() { return Runner_BeginFrame() && Runner_EndFrame(true); }
-
-// ---------------------------------------------------------------------------
-// Letterbox
-// ---------------------------------------------------------------------------
-
-void Display_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  Window_GetLetterbox(&left, &top, &right, &bottom);
-  const GR_AppSurfaceState& app = GR_AppSurface();
-  // Without the surface the window itself is the drawing area.
-  const GR_DisplayFacts& display = GR_Display();
-  const int32_t surfaceWidth = app.enabled ? app.width : display.width;
-  const int32_t surfaceHeight = app.enabled ? app.height : display.height;
-  const int32_t areaWidth = display.width - 2 * left, areaHeight = display.height - 2 * top;
-  float sx = 1, sy = 1;
-  Scene_PortScale(&sx, &sy);
-  *px = areaWidth > 0 ? int32_t(float(surfaceWidth) / float(areaWidth) / sx * float(wx - left)) : 0;
-  *py = areaHeight > 0 ? int32_t(float(surfaceHeight) / float(areaHeight) / sy * float(wy - top)) : 0;
-}

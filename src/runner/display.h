@@ -138,11 +138,3 @@ void Display_DrawVirtualKeys();
 // Releases the device and destroys the window; safe to call again.
 void Runner_ShutdownDisplay();
 
-// ---------------------------------------------------------------------------
-// Letterbox
-// ---------------------------------------------------------------------------
-
-// A window point in the units of the room's view ports: through the
-// letterbox into the application surface, then back through the scale the
-// ports were drawn at (it may lie outside every port).
-void Display_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py);

@@ -18,7 +18,6 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
-#include "input/input.h"
 #include "net/net.h"
 #include "particles/particles.h"
 #include "platform/process.h"
@@ -40,11 +39,9 @@
 #include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/instance_variables.h"
 #include "world/layers.h"
 #include "world/motion_grid.h"
 #include "world/physics_hooks.h"
-#include "world/physics_variables.h"
 #include "world/room.h"
 #include "world/skeleton_hooks.h"
 #include "world/timeline.h"
@@ -85,24 +82,19 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
-  Append(ports, VESK_PORTS_STATUS(INSTANCE_PORTS, "instance", Instance_Services()));
-  Append(ports, VESK_PORTS_STATUS(INSTANCE_VARIABLE_PORTS, "instanceVariables", InstanceVariable_Sources()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
   Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));
   Append(ports, VESK_PORTS_STATUS(COMMAND_PORTS, "commands", Command_Services()));
   Append(ports, VESK_PORTS_STATUS(MOTION_GRID_PORTS, "motionGrid", MPGrid_Services()));
-  Append(ports, VESK_PORTS_STATUS(LAYER_PARTICLE_PORTS, "layers", Layer_ParticleHooks()));
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
-  Append(ports, VESK_PORTS_STATUS(PHYSICS_VARIABLE_PORTS, "physicsVariables", PhysicsVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
   Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
-  // Input, the interpreter's debugger, the remote debugger.
-  Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
+  // The interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_DEBUGGER_PORTS, "vmDebugger", VM_DebuggerHooks()));
   Append(ports, VESK_PORTS_STATUS(DEBUGGER_PORTS, "debugger", Debugger_Services()));
@@ -116,6 +108,8 @@ std::vector<PortStatus> Runner_Ports() {
   // The runner's own: the loader and the frame.
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
   for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
+  // Builtin variables that a group reserves for the area owning them.
+  for (const char* name : BuiltinVariable_Unprovided()) ports.push_back({"builtinVariables", name, nullptr, false});
   return ports;
 }
 

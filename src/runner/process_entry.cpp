@@ -71,6 +71,10 @@ std::string AbsolutePath(const std::string& path) {
 
 bool Runner_GlobalInit() {
   Timing_Init();
+  // The groups of builtin variables first: the areas' binders provide the
+  // variables the groups reserve for them.
+  InstanceVariables_Register();
+  GlobalVariables_Register();
   Runner_BindServices();
   Runner_ReportUnboundHooks();
   // Add the built-in constants (before the game file is read).
@@ -83,8 +87,6 @@ bool Runner_GlobalInit() {
   GlobalVariables_Init();
   const std::string& exe = Runner_GetExecutablePath();
   Global_State().programDirectory = exe.substr(0, exe.find_last_of('/') + 1);
-  InstanceVariables_Register();
-  GlobalVariables_Register();
   return true;
 }
 

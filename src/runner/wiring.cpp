@@ -47,7 +47,6 @@
 #include "runner_state.h"
 #include "save_places.h"
 #include "startup.h"
-#include "view_mouse.h"
 #include "scene/scene.h"
 #include "stdlib/builtins_misc.h"
 #include "services/debug_overlay.h"
@@ -66,7 +65,6 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/instance_variables.h"
 #include "world/layers.h"
 #include "world/motion_grid.h"
 #include "world/object.h"
@@ -87,6 +85,14 @@
 // its hooks to the table of hooks at the end.
 
 namespace {
+
+// A read-only builtin variable reading `Value()`, for the variables that the
+// world's groups reserve for the runner's areas.
+template <auto Value>
+bool ReadOnly(CInstance*, int32_t, RValue* result) {
+  RValue_AssignReal(result, double(Value()));
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Core: error reports, constants, extensions, the object collector
@@ -126,11 +132,10 @@ void BindCore() {
 // ---------------------------------------------------------------------------
 
 void BindWorld() {
-  Collision_BindServices();
   Frame_Services().collisionEvents = HandleCollision;
-  GlobalVariableServices& variables = GlobalVariable_Services();
-  variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
-  variables.applicationSurface = [] { return GR_AppSurface().id; };
+  GlobalVariable_Services().viewBoundsInvalidate = GR_ViewBounds_Invalidate;
+  // A negative id while there is no application surface.
+  BuiltinVariable_Provide("application_surface", ReadOnly<[] { return GR_AppSurface().id; }>, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -152,7 +157,7 @@ void BindAsync() {
 void BindDisplay() {
   Window_SetHooks(&Display_WindowHooks());
   // display_aa answers with what the device offers.
-  InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
+  BuiltinVariable_Provide("display_aa", ReadOnly<Display_MultisampleLevels>, nullptr);
   Timing_SetMessagePump(Runner_ProcessMessages);
   // The alternate sync mode paces presents.
   GR_Frame_Services().waitFrame = Display_WaitForVBlank;
@@ -214,7 +219,7 @@ void BindPlatformServices() {
   };
   platform.runScript = RunCallbackScript;
   platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
-  InstanceVariable_Sources().iapData = IAP_DataMapId;
+  BuiltinVariable_Provide("iap_data", ReadOnly<IAP_DataMapId>, nullptr);
   Platform_OfferLibraryCallbacks();
   FrameServices& frame = Frame_Services();
   frame.platformTick = Platform_FrameTick;
@@ -317,7 +322,7 @@ void BindSurfaces() {
 // ---------------------------------------------------------------------------
 void BindInput() {
   IO_AttachWindow();
-  IO_BindServices();  // the world's input variables; errors clear the input
+  IO_BindServices();  // the input variables; errors clear the input
   FrameServices& frame = Frame_Services();
   // The frame's copy of the pointer contacts is taken as the frame starts.
   frame.inputUpdate = [] {
@@ -329,13 +334,6 @@ void BindInput() {
     if (!Runner_Options().noDirectInput) IO_DispatchJoystickEvents();
   };
   frame.mouseEvents = IO_DispatchMouseEvents;
-
-  InputServices& input = Input_Services();
-  input.mouseToRoom = Display_WindowToRoom;
-  // Pads are read while the game's window has the focus (or there is none).
-  input.windowActive = [] { return !Window_Exists() || Window_State().focus; };
-  input.viewAtPoint = Display_ViewAtPoint;
-  input.windowToRoomInView = Display_WindowToRoomInView;
 }
 
 // ---------------------------------------------------------------------------
@@ -422,7 +420,7 @@ void BindSpriteKinds() {
   Sprite_SetKindReader(SPRITE_KIND_SKELETON, Skeleton_LoadFromChunk);
   GR_Sprite_SetKindDrawer(SPRITE_KIND_SKELETON, &kSkeletonDrawer);
   Skeleton_BindWorldHooks();
-  InstanceVariable_Sources().eventData = EventDataMap;
+  BuiltinVariable_Provide("event_data", ReadOnly<EventDataMap>, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "particles/particles.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -324,9 +325,7 @@ void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region, GR_Spri
       }
       break;
     case LAYER_ELEMENT_TILEMAP: GR_Tilemap_Draw(region, layer, *e, 0, 0, 0); break;
-    case LAYER_ELEMENT_PARTICLES:
-      if (Layer_ParticleHooks().drawAutomatic != nullptr) Layer_ParticleHooks().drawAutomatic(e->particleSystem);
-      break;
+    case LAYER_ELEMENT_PARTICLES: ParticleSystem_DrawElement(e->particleSystem); break;
     case LAYER_ELEMENT_TILE: {
       const LayerTileData& t = e->tile;
       DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale, t.yscale,

@@ -7,7 +7,6 @@
 #include "particles/particles.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 void Scene_BindServices() {
@@ -27,9 +26,6 @@ void Scene_BindServices() {
     Camera_Manager().OnRoomEnd();
     ParticleSystem_DetachElements();
   };
-  // A layer's particle-system element draws its system when the system
-  // draws automatically; in rooms with layers each system is such an element.
-  Layer_ParticleHooks().drawAutomatic = ParticleSystem_DrawElement;
   // What the sprite drawing builtins read of instances, rooms and paths.
   GraphicsWorldSource& world = Graphics_WorldSource();
   world.instanceImage = Scene_InstanceImage;

@@ -104,8 +104,6 @@ bool CollisionSkeleton(CInstance* in, CInstance* other, bool precise) {
   return World_SkeletonHooks().collideInstance(in, other);
 }
 
-void ServiceComputeBox(CInstance* instance) { Instance_ComputeBoundingBox(instance, false); }
-
 }  // namespace
 
 CollisionSettings& Collision_Settings() { return g_settings; }
@@ -292,11 +290,4 @@ bool OrientedBox_SegmentOverlap(const OrientedBox& box, float x1, float y1, floa
     if (Separates(box.x, box.y, 4, sx, sy, 2, -ey, ex)) return false;
   }
   return !Separates(box.x, box.y, 4, sx, sy, 2, -(double(y2) - y1), double(x2) - x1);
-}
-
-void Collision_BindServices() {
-  InstanceServices& s = Instance_Services();
-  s.computeBoundingBox = ServiceComputeBox;
-  s.markMoved = Collision_MarkInstanceMoved;
-  s.destroyed = Collision_RemoveInstance;
 }

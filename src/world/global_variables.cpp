@@ -17,7 +17,6 @@
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "stdlib/date_time.h"
-#include "stdlib/utf8.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
@@ -31,14 +30,7 @@ namespace {
 
 double Number(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
 float F32(RValue* v) { return static_cast<float>(Number(v)); }
-int32_t Nearest(double d) {
-  if (!std::isfinite(d)) return 0;
-  const double r = std::nearbyint(d);
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
-int32_t NearestOf(RValue* v) { return Nearest(Number(v)); }
+int32_t NearestOf(RValue* v) { return Variable_Nearest(v); }
 bool FlagHalf(RValue* v) { return Number(v) >= 0.5; }
 // Background and view records: a missing or out-of-range index means 0.
 int32_t Slot(int32_t i) { return i >= 0 && i < 8 ? i : 0; }
@@ -63,10 +55,6 @@ CRoom* Room() { return Room_Current(); }
 
 GlobalGameState& G() { return Global_State(); }
 GlobalVariableServices& S() { return GlobalVariable_Services(); }
-int32_t InputGet(InputVariable which) { return S().inputGet != nullptr ? S().inputGet(which) : 0; }
-void InputSet(InputVariable which, int32_t value) {
-  if (S().inputSet != nullptr) S().inputSet(which, value);
-}
 
 // ---------------------------------------------------------------------------
 // Room and game state
@@ -147,7 +135,7 @@ SETTER(room_caption) {
 GETTER(room_speed) { return Real(r, Game_Settings().secondGeneration || Room() != nullptr ? Game_FrameRate() : 0); }
 SETTER(room_speed) {
   const double n = Number(v);
-  if (Nearest(n) <= 0) {
+  if (NearestOf(v) <= 0) {
     Error_Report("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
@@ -247,64 +235,6 @@ VIEW_FIELD(view_surface_id, surface, NearestOf, NoEffect)
 VIEW_FIELD(view_camera, camera, NearestOf, NoEffect)
 
 // ---------------------------------------------------------------------------
-// Input
-
-GETTER(mouse_x) { return Real(r, S().mouseX ? S().mouseX() : 0); }
-GETTER(mouse_y) { return Real(r, S().mouseY ? S().mouseY() : 0); }
-GETTER(mouse_button) { return Real(r, InputGet(InputVariable::MouseButton)); }
-SETTER(mouse_button) {
-  InputSet(InputVariable::MouseButton, NearestOf(v));
-  return true;
-}
-GETTER(mouse_lastbutton) { return Real(r, InputGet(InputVariable::MouseLastButton)); }
-SETTER(mouse_lastbutton) {
-  InputSet(InputVariable::MouseLastButton, NearestOf(v));
-  return true;
-}
-GETTER(keyboard_key) { return Real(r, InputGet(InputVariable::KeyboardKey)); }
-SETTER(keyboard_key) {
-  InputSet(InputVariable::KeyboardKey, NearestOf(v));
-  return true;
-}
-GETTER(keyboard_lastkey) { return Real(r, InputGet(InputVariable::KeyboardLastKey)); }
-SETTER(keyboard_lastkey) {
-  InputSet(InputVariable::KeyboardLastKey, NearestOf(v));
-  return true;
-}
-// One UTF-16 code unit as UTF-8.
-std::string Utf8Of(uint16_t c) {
-  char bytes[4];
-  char* end = bytes;
-  UTF8_EncodeChar(&end, c);
-  return std::string(bytes, end);
-}
-GETTER(keyboard_lastchar) {
-  RValue_Destruct(r);
-  const auto unit = static_cast<uint16_t>(InputGet(InputVariable::KeyboardLastChar));
-  if (unit == 0) {
-    RValue_InitString(r, "");
-    return true;
-  }
-  return Text(r, Utf8Of(unit));
-}
-SETTER(keyboard_lastchar) {
-  const char* text = StringOf(v);
-  if (text == nullptr) return true;
-  // The first byte, taken as signed, as the game's runtime stores it.
-  InputSet(InputVariable::KeyboardLastChar, static_cast<signed char>(text[0]));
-  return true;
-}
-GETTER(keyboard_string) {
-  const char* text = S().keyboardString != nullptr ? S().keyboardString() : "";
-  return Text(r, text != nullptr ? text : "");
-}
-SETTER(keyboard_string) {
-  const char* text = StringOf(v);
-  if (S().setKeyboardString != nullptr) S().setKeyboardString(text != nullptr ? text : "");
-  return true;
-}
-
-// ---------------------------------------------------------------------------
 // Display and run state
 
 GETTER(cursor_sprite) { return Real(r, G().cursorSprite); }
@@ -364,9 +294,6 @@ SETTER(error_last) {
   Error_State().lastText = v->str;
   return true;
 }
-GETTER(application_surface) {
-  return Real(r, S().applicationSurface != nullptr ? S().applicationSurface() : int32_t(0xFEEEDEADu));
-}
 GETTER(font_texture_page_size) { return Real(r, G().fontTexturePageSize); }
 SETTER(font_texture_page_size) {
   const double d = Number(v);
@@ -395,6 +322,9 @@ GETTER(browser_height) { return Real(r, WindowMeasure(true)); }
 
 #define RW(name) {#name, Get_##name, Set_##name}
 #define RO(name) {#name, Get_##name, nullptr}
+// Reserved for the area that owns it: the input layer's mouse and keyboard,
+// the drawing side's application surface.
+#define OWNED(name) {#name, nullptr, nullptr}
 
 struct Entry {
   const char* name;
@@ -415,14 +345,14 @@ const Entry kGroup[] = {
     RW(background_vspeed), RW(background_blend), RW(background_alpha), RW(view_enabled), RO(view_current),
     RW(view_visible), RW(view_xview), RW(view_yview), RW(view_wview), RW(view_hview), RW(view_xport),
     RW(view_yport), RW(view_wport), RW(view_hport), RW(view_angle), RW(view_hborder), RW(view_vborder),
-    RW(view_hspeed), RW(view_vspeed), RW(view_object), RW(view_surface_id), RW(view_camera), RO(mouse_x),
-    RO(mouse_y), RW(mouse_button), RW(mouse_lastbutton), RW(keyboard_key), RW(keyboard_lastkey),
-    RW(keyboard_lastchar), RW(keyboard_string), RW(cursor_sprite), RW(show_score), RW(show_lives),
+    RW(view_hspeed), RW(view_vspeed), RW(view_object), RW(view_surface_id), RW(view_camera), OWNED(mouse_x),
+    OWNED(mouse_y), OWNED(mouse_button), OWNED(mouse_lastbutton), OWNED(keyboard_key), OWNED(keyboard_lastkey),
+    OWNED(keyboard_lastchar), OWNED(keyboard_string), RW(cursor_sprite), RW(show_score), RW(show_lives),
     RW(show_health), RW(caption_score), RW(caption_lives), RW(caption_health), RO(fps), RO(fps_real),
     RO(current_time), RO(current_year), RO(current_month), RO(current_day), RO(current_weekday),
     RO(current_hour), RO(current_minute), RO(current_second), RO(event_type), RO(event_number),
     RO(event_object), RO(event_action), RO(secure_mode), RW(error_occurred), RW(error_last),
-    RO(application_surface), RW(font_texture_page_size),
+    OWNED(application_surface), RW(font_texture_page_size),
     RO(os_type), RO(os_device), RO(os_version), RO(os_browser), RO(browser_width), RO(browser_height),
 };
 
@@ -457,7 +387,13 @@ GlobalVariableServices& GlobalVariable_Services() {
 
 void GlobalVariables_Register() {
   for (const ScriptArgsVariable& v : kScriptArgsVariables) BuiltinVariable_Register(v.name, v.getter, v.setter);
-  for (const Entry& e : kGroup) BuiltinVariable_Register(e.name, e.getter, e.setter);
+  for (const Entry& e : kGroup) {
+    if (e.getter == nullptr) {
+      BuiltinVariable_Reserve(e.name);
+    } else {
+      BuiltinVariable_Register(e.name, e.getter, e.setter);
+    }
+  }
 }
 
 void WorkingDirectory_Init(const char* gamePath) {
@@ -474,6 +410,15 @@ void WorkingDirectory_Init(const char* gamePath) {
     DebugConsole()->Output("####!!!!$$$$$$ pwd - %s\n", g.workingDirectory.c_str());
     DebugConsole()->Output("%s\n", hashes.c_str());
   }
+}
+
+int32_t Variable_Nearest(RValue* v) {
+  const double d = Number(v);
+  if (!std::isfinite(d)) return 0;
+  const double r = std::nearbyint(d);
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(r);
 }
 
 std::string Path_WithSeparator(const std::string& text) {

@@ -8,10 +8,12 @@
 #include "hash_table.h"
 #include "instance_arena.h"
 #include "world/object.h"
+#include "world/collision.h"
 #include "world/path.h"
 #include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/skeleton_hooks.h"
+#include "world/spatial_index.h"
 #include "world/with.h"
 #include "world/world_state.h"
 
@@ -42,7 +44,6 @@ InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
 
-InstanceServices g_services;
 InstanceSet g_changedObjectSet;
 InstanceSet g_activationSet;
 InstanceSet g_depthSet;
@@ -73,7 +74,6 @@ bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) 
 // ---------------------------------------------------------------------------
 // The instance record
 
-InstanceServices& Instance_Services() { return g_services; }
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
     : ZRObjectBase(Code_Variable_InstanceCount(), VALUE_UNSET) {
@@ -93,7 +93,7 @@ void* CInstance::operator new(std::size_t size) { return InstanceArena_Alloc(siz
 void CInstance::operator delete(void* record) { InstanceArena_Free(record); }
 
 CInstance::~CInstance() {
-  if (g_services.destroyed != nullptr) g_services.destroyed(this);
+  Collision_RemoveInstance(this);  // the spatial index forgets it
   Deferred_ForgetInstance(this);
   WorldPhysics_DestroyBody(this);
   if (object != nullptr) object->RemoveInstance(this);
@@ -190,7 +190,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
 
 void CInstance::MarkMoved() {
   bboxDirty = 1;
-  if (g_services.markMoved != nullptr) g_services.markMoved(this);
+  Collision_MarkInstanceMoved(this);
 }
 
 void CInstance::SetDeactivated(bool flag) {
@@ -198,7 +198,7 @@ void CInstance::SetDeactivated(bool flag) {
   const bool changed = (deactivated != 0) != flag;
   deactivated = flag ? 1 : 0;
   if (changed && onLayer) Layer_RepositionInstance(Room_Current(), this);
-  if (reactivated && g_services.markMoved != nullptr) g_services.markMoved(this);
+  if (reactivated) Collision_MarkInstanceMoved(this);
 }
 
 void CInstance::SetSpriteIndex(int32_t sprite) {
@@ -278,8 +278,8 @@ bool CInstance::HasCollisionShape() const {
 void CInstance::UpdateBoundingBox() {
   // A skeleton's box follows its animation, which moves without marking it.
   if (!bboxDirty && skeleton == nullptr) return;
-  if (HasCollisionShape() && g_services.computeBoundingBox != nullptr) {
-    g_services.computeBoundingBox(this);
+  if (HasCollisionShape()) {
+    Instance_ComputeBoundingBox(this, false);  // from the mask sprite
   } else {
     bboxLeft = bboxRight = static_cast<int32_t>(x);
     bboxTop = bboxBottom = static_cast<int32_t>(y);

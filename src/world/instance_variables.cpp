@@ -7,7 +7,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/layers.h"
-#include "world/physics_variables.h"
 #include "world/room.h"
 #include "world/world_state.h"
 
@@ -165,12 +164,17 @@ SET(timeline_running, in->timeline_running = FlagHalf(v))
 GET(timeline_loop, in->timeline_loop)
 SET(timeline_loop, in->timeline_loop = FlagHalf(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
-InstanceVariableSources g_sources;
-int32_t Read(int32_t (*source)(), int32_t unbound) { return source != nullptr ? source() : unbound; }
-bool Get_event_data(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.eventData, -1)); }
-bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.iapData, -1)); }
-bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Put(r, Read(g_sources.displayAA, 0)); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
+
+// The body of an instance in pixels, degrees and pixels per frame, in the
+// group's order (read-write first).
+const char* const kPhysicsVariables[] = {
+    "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
+    "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
+    "phy_bullet", "phy_fixed_rotation", "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y",
+    "phy_speed", "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
+    "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x",
+    "phy_col_normal_y"};
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
 // The layer an instance is on (-1 none); setting it moves the instance there,
 // or to the dynamic layer of its depth when no layer has that id.
@@ -208,10 +212,13 @@ void InstanceVariables_Register() {
   RW(mask_index), RO(path_index), RW(path_position), RW(path_positionprevious), RW(path_speed), RW(path_scale);
   RW(path_orientation), RW(path_endaction), RW(timeline_index), RW(timeline_position), RW(timeline_speed);
   RW(timeline_running), RW(timeline_loop), RO(async_load);
-  BuiltinVariable_Register("event_data", Get_event_data, nullptr);
-  BuiltinVariable_Register("iap_data", Get_iap_data, nullptr);
-  PhysicsVariables_Register();
-  RO(display_aa);
+  // The areas that own them provide these (event_data: the skeleton and
+  // gesture events' map; iap_data: the store event's map; the physics body;
+  // display_aa: what the display device offers).
+  BuiltinVariable_Reserve("event_data");
+  BuiltinVariable_Reserve("iap_data");
+  for (const char* name : kPhysicsVariables) BuiltinVariable_Reserve(name);
+  BuiltinVariable_Reserve("display_aa");
   RO(delta_time);
   BuiltinVariable_Register("webgl_enabled", Get_one, nullptr);
   RW(layer);
@@ -222,4 +229,3 @@ void InstanceVariables_Register() {
 
 int32_t InstanceVariables_Boundary() { return g_boundary; }
 
-InstanceVariableSources& InstanceVariable_Sources() { return g_sources; }

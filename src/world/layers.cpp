@@ -17,7 +17,6 @@ uint32_t g_globalMask = TILE_DEFAULT_MASK;
 int32_t g_targetRoom = -1;
 LayerForcedDepth g_forced;
 bool g_haveScripts = false;
-LayerParticleHooks g_particleHooks;
 // Ids: layer ids made at run time stay above every id of the room data.
 int32_t g_layerIdCounter = 0;
 int32_t g_elementIdCounter = 0;
@@ -38,7 +37,6 @@ bool Layer_HaveScripts() { return g_haveScripts; }
 void Layer_NoteScript(int32_t script) {
   if (script != -1) g_haveScripts = true;
 }
-LayerParticleHooks& Layer_ParticleHooks() { return g_particleHooks; }
 
 RoomLayers::~RoomLayers() {
   for (CLayer* layer = first; layer != nullptr;) {

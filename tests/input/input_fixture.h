@@ -29,10 +29,9 @@ class InputTest : public FrameTest {
     def.height = 480;
     ASSERT_TRUE(Window_Create(def));
     // The runner's own binding, with the mouse read in window pixels (no
-    // display here) and the older containers' mouse event order.
+    // display here, so no letterbox and no scale) and the older containers'
+    // mouse event order.
     Runner_BindServices();
-    InputServices& input = Input_Services();
-    input.mouseToRoom = nullptr;
     Game_SettingsToFill() = GameSettings{};  // an older container: held buttons first
     IO_SetRecordingFiles(nullptr, nullptr);
     IO_Init();
@@ -41,7 +40,6 @@ class InputTest : public FrameTest {
     IO_Shutdown();
     Window_SetInput(nullptr);
     Window_Destroy();
-    Input_Services() = InputServices{};
     GlobalVariable_Services() = GlobalVariableServices{};
     Game_SettingsToFill() = GameSettings{};
     FrameTest::TearDown();

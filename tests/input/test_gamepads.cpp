@@ -43,7 +43,6 @@ class Gamepads : public InputTest {
   void TearDown() override {
     Builtin_Free();
     InputTest::TearDown();
-    Input_Services().windowActive = nullptr;
     DS_DestroyAll();
   }
   // One frame; the system events it delivered.
@@ -248,13 +247,11 @@ TEST_F(Gamepads, PadsAreReadOnlyWhileTheWindowIsActive) {
   Step();
   // Another window in front: the raw controllers are lost, the standard pads
   // keep their last values; both come back with the window.
-  static bool active = true;
-  active = false;
-  Input_Services().windowActive = [] { return active; };
+  Window_State().focus = false;
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_EQ(Step(), (Events{"gamepad lost 4"}));
   EXPECT_EQ(Call("gamepad_button_check", {0, kFace1}), 1);
-  active = true;
+  Window_State().focus = true;
   EXPECT_EQ(Step(), (Events{"gamepad discovered 4"}));
   EXPECT_EQ(Call("gamepad_button_check", {0, kFace1}), 0);
 }

@@ -34,7 +34,6 @@ class Gestures : public InputTest {
   void SetUp() override {
     InputTest::SetUp();
     LiftFingers();
-    Collision_BindServices();
     g_now = 5000000;
     Timing_SetSource(&kFakeClock);
     Game_SettingsToFill().majorVersion = 2;  // gestures come with major version 2
@@ -58,7 +57,6 @@ class Gestures : public InputTest {
     InputTest::TearDown();
     Timing_SetSource(nullptr);
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
     DS_DestroyAll();
   }
 

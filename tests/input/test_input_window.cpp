@@ -39,7 +39,6 @@ class InputWindow : public ::testing::Test {
   }
   void TearDown() override {
     IO_Shutdown();
-    Input_Services() = InputServices{};
     Window_SetInput(nullptr);
     Window_Destroy();
   }

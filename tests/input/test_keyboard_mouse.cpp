@@ -232,13 +232,11 @@ class MouseEvents : public KeyboardMouse {
  protected:
   void SetUp() override {
     KeyboardMouse::SetUp();
-    Collision_BindServices();
     box_ = AddBoxSprite(32, 32);
   }
   void TearDown() override {
     KeyboardMouse::TearDown();
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
   }
   // A 32 x 32 box at (100, 100) with the mouse events given.
   void Box(std::initializer_list<int32_t> subtypes) {

@@ -12,7 +12,6 @@
 #include "physics/physics_world.h"
 #include "support/error_capture.h"
 #include "world/physics_hooks.h"
-#include "world/physics_variables.h"
 #include "world/room_fixture.h"
 
 class PhysicsTest : public RoomTest {
@@ -26,7 +25,6 @@ class PhysicsTest : public RoomTest {
   void TearDown() override {
     RoomTest::TearDown();
     World_PhysicsHooks() = WorldPhysicsHooks{};
-    PhysicsVariable_Services() = PhysicsVariableServices{};
     Physics_FreeAll();
     Builtin_Free();
     Error_ResetState();

@@ -23,7 +23,6 @@ class CollisionEvents : public FrameTest, public ::testing::WithParamInterface<b
   void SetUp() override {
     FrameTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false, false};
-    Collision_BindServices();
     Collision_FrameCounter() = 0;
     Frame_Services().collisionEvents = HandleCollision;
     box32_ = AddBoxSprite(32, 32);
@@ -35,7 +34,6 @@ class CollisionEvents : public FrameTest, public ::testing::WithParamInterface<b
     Collision_FrameCounter() = 0;
     Collision_Settings() = CollisionSettings{};
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
     self_ = nullptr;
   }
   bool Indexed() const { return GetParam(); }

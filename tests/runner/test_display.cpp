@@ -17,6 +17,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "input/view_mouse.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"
 #include "runner/command_line.h"
@@ -145,7 +146,7 @@ TEST_F(DisplayTest, PresentClearsToTheColourAndLetterboxesAResizedWindow) {
   } points[] = {{100, 0, 0, 0}, {500, 300, 400, 300}, {899, 599, 799, 599}, {50, 10, -50, 10}};
   for (const Point& p : points) {
     int32_t px = 0, py = 0;
-    Display_WindowToPorts(p.wx, p.wy, &px, &py);
+    IO_WindowToPorts(p.wx, p.wy, &px, &py);
     EXPECT_EQ(px, p.px) << p.wx;
     EXPECT_EQ(py, p.py) << p.wy;
   }
@@ -155,7 +156,7 @@ TEST_F(DisplayTest, PresentClearsToTheColourAndLetterboxesAResizedWindow) {
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 1000);
   int32_t px = 0, py = 0;
-  Display_WindowToPorts(950, 10, &px, &py);
+  IO_WindowToPorts(950, 10, &px, &py);
   EXPECT_EQ(px, 950);
 }
 

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "core/variables.h"
 #include "platform/window.h"
 #include "runner/frame.h"
 #include "runner/wiring.h"
+#include "world/global_variables.h"
+#include "world/instance_variables.h"
 
 namespace {
 
@@ -49,12 +52,17 @@ TEST(Ports, TheListMakesTheStructAndItsStatus) {
 }
 
 // Fails as soon as a port joins an area's list without a binding in the
-// wiring (or a planned area named for it).
+// wiring (or a planned area named for it), or a builtin variable is reserved
+// for an area that does not provide it. The variables are registered first,
+// as at start-up.
 TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
   WindowDef def = Window_DefaultDef();
   def.backend = "dummy";
   ASSERT_TRUE(Window_Create(def));
+  InstanceVariables_Register();
+  GlobalVariables_Register();
   Runner_BindServices();
+  EXPECT_TRUE(BuiltinVariable_Unprovided().empty()) << BuiltinVariable_Unprovided().front();
   const std::vector<PortStatus> ports = Runner_Ports();
   int frame = 0;
   for (const PortStatus& port : ports) {
@@ -65,6 +73,7 @@ TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
   }
   EXPECT_EQ(frame, kFramePorts) << "every port of the frame's list is checked";
   for (const std::string& line : Runner_UnboundHooks()) EXPECT_NE(line.find(" (planned: "), std::string::npos) << line;
+  BuiltinVariable_Reset();
   Window_Destroy();
 }
 
@@ -72,16 +81,19 @@ TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
 // covers every port there is: a new area's list left out of the report fails.
 TEST(Ports, EveryAreasListIsReported) {
   std::set<std::string> declared;
+  int headers = 0;
   const std::regex list(R"(#define (\w+_PORTS)\(PORT\))");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(VESK_TESTS_DIR) + "/../src")) {
     if (entry.path().extension() != ".h") continue;
+    ++headers;
     std::ifstream file(entry.path());
     std::stringstream text;
     text << file.rdbuf();
     const std::string source = text.str();
     for (std::sregex_iterator it(source.begin(), source.end(), list), end; it != end; ++it) declared.insert((*it)[1]);
   }
-  EXPECT_GE(declared.size(), 30u) << "the areas' headers were found";
+  EXPECT_GE(headers, 200) << "the areas' headers were found";
+  EXPECT_FALSE(declared.empty());
   std::set<std::string> reported;
   for (const PortStatus& port : Runner_Ports()) {
     if (port.list != nullptr) reported.insert(port.list);
@@ -104,6 +116,11 @@ TEST(PortsDeathTest, AnUnboundPortThatIsNotPlannedEndsStartUp) {
   Frame_Services().drawRoom = nullptr;
   EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1), "The runner's wiring leaves frame.drawRoom unbound");
   Frame_Services().drawRoom = drawRoom;
+  // A builtin variable that a group reserves and no area provides.
+  BuiltinVariable_Reserve("phy_test_reserved");
+  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1),
+              "The runner's wiring leaves builtinVariables.phy_test_reserved unbound");
+  BuiltinVariable_Reset();
   Window_Destroy();
 #endif
 }

@@ -15,7 +15,6 @@ class CollisionTest : public WorldTest, public ::testing::WithParamInterface<boo
   void SetUp() override {
     WorldTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false};
-    Collision_BindServices();
     box32 = AddBoxSprite(32, 32);
     wall = AddObject(0, "wall");
     wall->flags |= OBJECT_FLAG_SOLID;
@@ -27,7 +26,6 @@ class CollisionTest : public WorldTest, public ::testing::WithParamInterface<boo
     WorldTest::TearDown();
     Collision_FreeTree();
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
   }
   int32_t box32 = -1;
   CObject* wall = nullptr;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_settings.h"
 #include "core/script_args.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-// The input layer as the variables see it: what they last wrote.
-struct FakeInput {
-  int32_t values[5] = {};
-  std::string text;
-} g_input;
-
 class GlobalVariablesTest : public WorldTest {
  protected:
   void SetUp() override {
@@ -35,19 +30,12 @@ class GlobalVariablesTest : public WorldTest {
     Room_SetOrder({0});
     Room_SetCurrent(0, current);
     Global_State() = GlobalGameState{};
-    g_input = FakeInput{};
-    GlobalVariableServices& services = GlobalVariable_Services();
-    services.inputGet = [](InputVariable which) { return g_input.values[static_cast<int>(which)]; };
-    services.inputSet = [](InputVariable which, int32_t value) { g_input.values[static_cast<int>(which)] = value; };
-    services.keyboardString = [] { return g_input.text.c_str(); };
-    services.setKeyboardString = [](const char* text) { g_input.text = text; };
   }
   void TearDown() override {
     Room_SetCurrent(-1, nullptr);
     Room_SetOrder({});
     Room_FreeAll();
     Error_ResetState();
-    GlobalVariable_Services() = GlobalVariableServices{};
     WorldTest::TearDown();
   }
   RValue Get(const char* name, int32_t index = ARRAY_INDEX_NONE_TEST) {
@@ -104,7 +92,8 @@ TEST_F(GlobalVariablesTest, IdsFollowRegistrationOrder) {
 }
 
 // The whole group after the script-argument variables, in order; "-" marks
-// a read-only variable.
+// a read-only variable, "*" one reserved for the area that owns it (the
+// input layer, the drawing side), read-only until that area provides it.
 TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
   const char* const table[] = {
       "room", "-room_first", "-room_last", "transition_kind", "transition_steps", "score", "lives", "health",
@@ -117,24 +106,33 @@ TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
       "background_hspeed", "background_vspeed", "background_blend", "background_alpha", "view_enabled",
       "-view_current", "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport",
       "view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed",
-      "view_vspeed", "view_object", "view_surface_id", "view_camera", "-mouse_x", "-mouse_y", "mouse_button",
-      "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar", "keyboard_string",
+      "view_vspeed", "view_object", "view_surface_id", "view_camera", "*mouse_x", "*mouse_y", "*mouse_button",
+      "*mouse_lastbutton", "*keyboard_key", "*keyboard_lastkey", "*keyboard_lastchar", "*keyboard_string",
       "cursor_sprite", "show_score", "show_lives", "show_health", "caption_score", "caption_lives",
       "caption_health", "-fps", "-fps_real", "-current_time", "-current_year", "-current_month", "-current_day",
       "-current_weekday", "-current_hour", "-current_minute", "-current_second", "-event_type", "-event_number",
-      "-event_object", "-event_action", "-secure_mode", "error_occurred", "error_last", "-application_surface",
+      "-event_object", "-event_action", "-secure_mode", "error_occurred", "error_last", "*application_surface",
       "font_texture_page_size", "-os_type", "-os_device", "-os_version", "-os_browser", "-browser_width",
       "-browser_height"};
   const int32_t first = InstanceVariables_Boundary() + 23;
   ASSERT_EQ(BuiltinVariable_Count(), first + int32_t(std::size(table)));
+  std::vector<std::string> reserved;
   for (size_t i = 0; i < std::size(table); ++i) {
-    const bool readOnly = table[i][0] == '-';
+    const bool readOnly = table[i][0] == '-' || table[i][0] == '*';
     const char* name = table[i] + (readOnly ? 1 : 0);
+    if (table[i][0] == '*') reserved.push_back(name);
     const BuiltinVariableEntry& entry = BuiltinVariable_Get(first + int32_t(i));
     EXPECT_STREQ(entry.name, name) << i;
     EXPECT_EQ(entry.canSet, !readOnly) << name;
     EXPECT_NE(entry.getter, nullptr) << name;
   }
+  // What waits: the instance group's members of other areas, then these.
+  std::vector<std::string> waiting;
+  for (const char* name : BuiltinVariable_Unprovided()) waiting.push_back(name);
+  ASSERT_GE(waiting.size(), reserved.size());
+  EXPECT_EQ(std::vector<std::string>(waiting.end() - ptrdiff_t(reserved.size()), waiting.end()), reserved);
+  // Until then a reserved variable reads undefined.
+  EXPECT_EQ(Get("mouse_x").Kind(), VALUE_UNDEFINED);
 }
 
 TEST_F(GlobalVariablesTest, OperatingSystemVariablesOfLinux) {
@@ -222,9 +220,6 @@ TEST_F(GlobalVariablesTest, ReadsAndWritesWithTheirEffects) {
       {"view_wport", 99.5, 2, 100},
       {"background_visible", 0.4, 3, 0},
       {"background_alpha", 0.25, 7, 0.25},
-      {"mouse_button", 2, ARRAY_INDEX_NONE_TEST, 2},
-      {"keyboard_key", 65, ARRAY_INDEX_NONE_TEST, 65},
-      {"keyboard_lastkey", 300, ARRAY_INDEX_NONE_TEST, 300},
       {"cursor_sprite", 4, ARRAY_INDEX_NONE_TEST, 4},
       {"font_texture_page_size", 2048.9, ARRAY_INDEX_NONE_TEST, 2048},
       {"error_occurred", 0.5, ARRAY_INDEX_NONE_TEST, 1},
@@ -244,32 +239,12 @@ TEST_F(GlobalVariablesTest, RefusedAndIgnoredWrites) {
   EXPECT_FALSE(Set("room_speed", RValue_MakeReal(0)));
   EXPECT_FALSE(Set("room_speed", RValue_MakeReal(-5)));
   EXPECT_EQ(Real("room_speed"), 30);
-  // Input values reach the input layer as written; its writers judge them.
-  Set("mouse_button", RValue_MakeReal(4));
-  Set("keyboard_key", RValue_MakeReal(300));
-  EXPECT_EQ(g_input.values[static_cast<int>(InputVariable::MouseButton)], 4);
-  EXPECT_EQ(Real("keyboard_key"), 300);
   EXPECT_EQ(Real("instance_id"), -4);
   EXPECT_EQ(Real("instance_id", 0), -4);
   EXPECT_EQ(Real("font_texture_page_size"), 1024);
-  EXPECT_EQ(Real("application_surface"), -17899859);
 }
 
 TEST_F(GlobalVariablesTest, TextVariables) {
-  const int lastChar = static_cast<int>(InputVariable::KeyboardLastChar);
-  SetText("keyboard_lastchar", "AB");
-  EXPECT_EQ(g_input.values[lastChar], 'A');
-  EXPECT_EQ(Text("keyboard_lastchar"), "A");
-  SetText("keyboard_lastchar", "\xC3\xA9");  // the first byte, sign-extended
-  EXPECT_EQ(g_input.values[lastChar], -61);
-  SetText("keyboard_lastchar", "");
-  EXPECT_EQ(g_input.values[lastChar], 0);
-  g_input.values[lastChar] = 0xE9;
-  EXPECT_EQ(Text("keyboard_lastchar"), "\xC3\xA9");
-  SetText("keyboard_string", "typed");
-  EXPECT_EQ(Text("keyboard_string"), "typed");
-  Set("keyboard_string", RValue_MakeReal(3));
-  EXPECT_EQ(Text("keyboard_string"), "");
   SetText("room_caption", "Hello");
   EXPECT_EQ(Text("room_caption"), "Hello");
   Set("room_caption", RValue_MakeReal(1));

@@ -29,7 +29,6 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
   void SetUp() override {
     WorldTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false};
-    Collision_BindServices();
     box10 = AddBoxSprite(10, 10);
     AddObject(0, "rock")->spriteIndex = box10;
     AddObject(1, "pebble", 0)->spriteIndex = box10;  // a child of rock
@@ -43,7 +42,6 @@ class InstanceListBuiltins : public WorldTest, public ::testing::WithParamInterf
     WorldTest::TearDown();
     Collision_FreeTree();
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
   }
   Value Call(const char* name, std::vector<Value> args, CInstance* self = nullptr) {
     return CallBuiltin(name, args, self);

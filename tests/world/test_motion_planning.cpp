@@ -29,7 +29,6 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
   void SetUp() override {
     WorldTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false};
-    Collision_BindServices();
     Motion_PotentialSettings() = PotentialSettings{};
     box32 = AddSprite(BBox{0, 0, 31, 31}, 32);
     wall = AddObject(0, "wall");
@@ -58,7 +57,6 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     WorldTest::TearDown();
     Collision_FreeTree();
     Sprite_ResetTable();
-    Instance_Services() = InstanceServices{};
   }
   static int32_t AddSprite(BBox box, int32_t width) {
     return AddBoxSprite(width, 32, box);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/value.h"
 #include "core/ports.h"
@@ -40,6 +41,15 @@ const BuiltinVariableEntry& BuiltinVariable_Get(int32_t index);
 // The same in one call (every variable access of a unit asks it): the entry
 // of `index`, null outside the table.
 const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index);
+// A variable that one area names in its group's fixed order and another area,
+// above it, owns (the instance group's physics members are the physics
+// area's): reserved in its place, read-only and reading undefined until its
+// area provides its accessors at start-up.
+void BuiltinVariable_Reserve(const char* name);
+// False, changing nothing, when no variable of that name awaits its accessors.
+bool BuiltinVariable_Provide(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
+// The reserved variables still waiting (the start-up report lists them).
+std::vector<const char*> BuiltinVariable_Unprovided();
 // Shut-down: frees every name, empties the table, frees the declaration flags.
 void BuiltinVariable_Reset();
 

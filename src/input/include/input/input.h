@@ -12,31 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ports.h"
-
 class IBuffer;
 class IniFile;
-
-// ---------------------------------------------------------------------------
-// What the input layer takes from the runner; unset members do nothing.
-// ---------------------------------------------------------------------------
-
-#define INPUT_PORTS(PORT)                                                                                \
-  /* Device 0's mouse in room coordinates through the view under the pointer. */                         \
-  PORT(mouseToRoom, nullptr, void(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY))     \
-  /* Gamepads are read only while the game's window is the active one */                                  \
-  /* (unset: active); "-nodirectinput" is a game setting. */                                             \
-  PORT(windowActive, nullptr, bool())                                                                    \
-  /* The view whose port holds a window point (-1 none), and a window point */                           \
-  /* in room coordinates through a given view (unset: the window point). */                              \
-  PORT(viewAtPoint, nullptr, int32_t(int32_t windowX, int32_t windowY))                                  \
-  PORT(windowToRoomInView, nullptr, void(int32_t view, int32_t windowX, int32_t windowY, int32_t* roomX, \
-                                         int32_t* roomY))
-
-struct InputServices {
-  INPUT_PORTS(VESK_PORT_MEMBER)
-};
-InputServices& Input_Services();
 
 // ---------------------------------------------------------------------------
 // Life and the step
@@ -54,8 +31,9 @@ void IO_Clear();
 void IO_Shutdown();
 // Sends the window's key, character and mouse messages here.
 void IO_AttachWindow();
-// Binds what the input gives the areas below it: the world's mouse and
-// keyboard variables, and the clearing of input after a runtime error.
+// Binds what the input gives the areas below it: it provides the mouse and
+// keyboard variables the world's global group reserves (registered first),
+// and clears the input after a runtime error.
 void IO_BindServices();
 // The frame's copy of the pointer contacts (start of every frame).
 void IO_CopyPointerContacts();

@@ -6,7 +6,8 @@
 // then the particle builtins).
 void InitPhysicsFunctions();
 // Binds what the world asks of physics (room worlds, instance bodies, the
-// frame's step) and the services of the physics instance variables.
+// frame's step) and provides the physics instance variables the world
+// reserves (registered first).
 void Physics_BindServices();
 // Frees the fixture definitions and the joint registry (shut-down).
 void Physics_FreeAll();

@@ -45,6 +45,3 @@ OrientedBox OrientedBox_Corners(const CInstance* instance, const CSprite* sprite
 // Separating-axis tests; shapes that only touch are separate.
 bool OrientedBox_Overlap(const OrientedBox& a, const OrientedBox& b);
 bool OrientedBox_SegmentOverlap(const OrientedBox& box, float x1, float y1, float x2, float y2);
-
-// Binds the instance services (sprites, bounding box, spatial index).
-void Collision_BindServices();

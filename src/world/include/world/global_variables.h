@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "core/value.h"
 
 // Runner-wide values behind the group, at their start values. The runner
 // puts them back at global set-up (GlobalVariables_Init) and resets the game
@@ -38,23 +39,9 @@ void GlobalVariables_Init();
 // back to their start values (health and the captions are kept).
 void GlobalVariables_ResetForGame();
 
-// The input values behind mouse_button, mouse_lastbutton, keyboard_key,
-// keyboard_lastkey and keyboard_lastchar; the input layer keeps them.
-enum class InputVariable : uint8_t { MouseButton, MouseLastButton, KeyboardKey, KeyboardLastKey, KeyboardLastChar };
-
-// What the group needs from layers above the world; unbound hooks read 0 or
-// do nothing.
-#define GLOBAL_VARIABLE_PORTS(PORT)                                                                    \
-  PORT(mouseX, nullptr, int32_t()) /* room coordinates through the view under the pointer */           \
-  PORT(mouseY, nullptr, int32_t())                                                                     \
-  PORT(viewBoundsInvalidate, nullptr, void())                                                          \
-  PORT(applicationSurface, nullptr, int32_t()) /* its surface id; a negative id while there is none */ \
-  /* The input layer's state (keyboard_lastchar: one UTF-16 unit; written as */                        \
-  /* the first byte of the text, sign-extended). */                                                    \
-  PORT(inputGet, nullptr, int32_t(InputVariable which))                                                \
-  PORT(inputSet, nullptr, void(InputVariable which, int32_t value))                                    \
-  PORT(keyboardString, nullptr, const char*()) /* UTF-8 */                                             \
-  PORT(setKeyboardString, nullptr, void(const char* utf8))
+// What the group needs from layers above the world: the view setters tell
+// the drawing side that the views' bounds changed (unbound: nothing).
+#define GLOBAL_VARIABLE_PORTS(PORT) PORT(viewBoundsInvalidate, nullptr, void())
 
 struct GlobalVariableServices {
   GLOBAL_VARIABLE_PORTS(VESK_PORT_MEMBER)
@@ -63,7 +50,14 @@ GlobalVariableServices& GlobalVariable_Services();
 
 // Registers the group after the instance group: the script-argument
 // variables first, then the runner-wide ones, then the operating-system ones.
+// The input layer's (mouse_x, mouse_y, mouse_button, mouse_lastbutton,
+// keyboard_key, keyboard_lastkey, keyboard_lastchar, keyboard_string) and
+// application_surface are reserved in their places for their areas.
 void GlobalVariables_Register();
+
+// What setters of whole numbers take: the nearest (halves to even), clamped
+// to 32 bits; 0 for a value that is not finite.
+int32_t Variable_Nearest(RValue* v);
 
 // The game file's folder, set once: up to the last '/' (else '\\').
 void WorkingDirectory_Init(const char* gamePath);

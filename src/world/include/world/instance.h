@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/object_base.h"
-#include "core/ports.h"
 
 struct CObject;
 struct CInstance;
@@ -198,21 +197,6 @@ class InstanceListWalk {
   uint32_t count_ = 0;
 };
 
-// What instances need of the spatial index, which the world's collisions
-// bind (Collision_BindServices); tests leave it out. Without a bounding-box
-// computation the box is the instance's position.
-#define INSTANCE_PORTS(PORT)                                                                        \
-  /* Fills the bounding box from the mask sprite (called with a dirty box). */                      \
-  PORT(computeBoundingBox, nullptr, void(CInstance* instance))                                      \
-  /* The spatial index learns of a move. */                                                         \
-  PORT(markMoved, nullptr, void(CInstance* instance))                                               \
-  /* The spatial index forgets an instance being destroyed. */                                      \
-  PORT(destroyed, nullptr, void(CInstance* instance))
-
-struct InstanceServices {
-  INSTANCE_PORTS(VESK_PORT_MEMBER)
-};
-InstanceServices& Instance_Services();
 // What the sprite table answers of a sprite's frames.
 struct SpriteFrames {
   bool found = false;  // the sprite exists

@@ -15,7 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ports.h"
 
 struct CInstance;
 struct CRoom;
@@ -170,16 +169,6 @@ LayerForcedDepth& Layer_ForcedDepth();
 // True once a layer has a begin or end script (the renderer then runs them).
 bool Layer_HaveScripts();
 void Layer_NoteScript(int32_t script);
-
-// What layer elements of particle systems ask of the particle module: the
-// drawing of a system that draws automatically. Unbound: nothing is drawn.
-#define LAYER_PARTICLE_PORTS(PORT)                   \
-  PORT(drawAutomatic, nullptr, void(int32_t system))
-
-struct LayerParticleHooks {
-  LAYER_PARTICLE_PORTS(VESK_PORT_MEMBER)
-};
-LayerParticleHooks& Layer_ParticleHooks();
 
 // ---------------------------------------------------------------------------
 // Layers

@@ -1,11 +1,11 @@
 // The pointer in room coordinates: the letterbox, the room's size and the
 // views under the pointer.
-#include "runner/view_mouse.h"
+#include "input/view_mouse.h"
 
 #include <gtest/gtest.h>
 
 #include "graphics/surface.h"
-#include "runner/display.h"
+#include "graphics/display_facts.h"
 #include "scene/scene.h"
 #include "world/room.h"
 
@@ -40,7 +40,7 @@ class ViewMouseTest : public ::testing::Test {
   }
   std::pair<int, int> Map(int wx, int wy) {
     int32_t x = -1, y = -1;
-    Display_WindowToRoom(wx, wy, &x, &y);
+    IO_WindowToRoom(wx, wy, &x, &y);
     return {x, y};
   }
 

@@ -1,9 +1,13 @@
-#include "view_mouse.h"
+// The mouse in room coordinates through the letterbox, the application
+// surface, the scale the ports were drawn at and the room's views.
+#include "input/view_mouse.h"
 
 #include <cmath>
 
+#include "graphics/display_facts.h"
+#include "graphics/surface.h"
 #include "platform/window.h"
-#include "display.h"
+#include "scene/scene.h"
 #include "world/room.h"
 
 namespace {
@@ -37,10 +41,6 @@ bool Inside(const RoomView& view, int32_t x, int32_t y) {
   return x >= view.xview && x < view.xview + view.wview && y >= view.yview && y < view.yview + view.hview;
 }
 
-}  // namespace
-
-namespace {
-
 // The view whose port holds the point (in port units): the highest eligible
 // view that maps it inside itself, else the lowest eligible one (-1 none).
 // `inside` tells which of the two it is.
@@ -62,9 +62,24 @@ int32_t ViewHolding(const CRoom* room, int32_t px, int32_t py, bool* inside) {
 
 }  // namespace
 
-void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
+void IO_WindowToPorts(int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetLetterbox(&left, &top, &right, &bottom);
+  const GR_AppSurfaceState& app = GR_AppSurface();
+  // Without the surface the window itself is the drawing area.
+  const GR_DisplayFacts& display = GR_Display();
+  const int32_t surfaceWidth = app.enabled ? app.width : display.width;
+  const int32_t surfaceHeight = app.enabled ? app.height : display.height;
+  const int32_t areaWidth = display.width - 2 * left, areaHeight = display.height - 2 * top;
+  float sx = 1, sy = 1;
+  Scene_PortScale(&sx, &sy);
+  *px = areaWidth > 0 ? int32_t(float(surfaceWidth) / float(areaWidth) / sx * float(wx - left)) : 0;
+  *py = areaHeight > 0 ? int32_t(float(surfaceHeight) / float(areaHeight) / sy * float(wy - top)) : 0;
+}
+
+void IO_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   int32_t px = 0, py = 0;
-  Display_WindowToPorts(wx, wy, &px, &py);
+  IO_WindowToPorts(wx, wy, &px, &py);
   const CRoom* room = Room_Current();
   bool inside = false;
   const int32_t view = ViewHolding(room, px, py, &inside);
@@ -85,30 +100,30 @@ void Display_WindowToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   *ry = int32_t((wy - top) * fy);
 }
 
-int32_t Display_ViewAtPoint(int32_t wx, int32_t wy) {
+int32_t IO_ViewAtPoint(int32_t wx, int32_t wy) {
   int32_t px = 0, py = 0;
-  Display_WindowToPorts(wx, wy, &px, &py);
+  IO_WindowToPorts(wx, wy, &px, &py);
   bool inside = false;
   const int32_t view = ViewHolding(Room_Current(), px, py, &inside);
   return inside ? view : -1;
 }
 
-void Display_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
+void IO_WindowToRoomInView(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
   const CRoom* room = Room_Current();
   if (room == nullptr || view < 0 || view >= kViewSlots) return;
   int32_t px = 0, py = 0;
-  Display_WindowToPorts(wx, wy, &px, &py);
+  IO_WindowToPorts(wx, wy, &px, &py);
   ThroughView(room->views[view], px, py, rx, ry);
 }
 
-int32_t Display_MouseRoomX() {
+int32_t IO_MouseRoomX() {
   int32_t x = 0, y = 0;
-  Display_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
+  IO_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
   return x;
 }
 
-int32_t Display_MouseRoomY() {
+int32_t IO_MouseRoomY() {
   int32_t x = 0, y = 0;
-  Display_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
+  IO_WindowToRoom(Window_State().mouseX, Window_State().mouseY, &x, &y);
   return y;
 }
