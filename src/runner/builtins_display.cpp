@@ -14,6 +14,7 @@
 #include "graphics/graphics_array.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "world/world_state.h"
 #include "builtins_display.h"
 #include "display.h"
 #include "frame.h"
@@ -139,7 +140,7 @@ DISPLAY_BUILTIN(F_DisplayMouseSet) {
 
 DISPLAY_BUILTIN(F_DrawEnableDrawEvent) {
   (void)argc, (void)result;
-  Runner_SetDrawEvents(Arg_Bool(args, 0));
+  World_DrawEvents() = Arg_Bool(args, 0);
 }
 
 DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {
