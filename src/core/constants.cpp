@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/script.h"
 #include "core/this_stack.h"
 #include "platform/dialog.h"
 
@@ -18,8 +17,6 @@ ConstantTable& Table() {
   static ConstantTable table;
   return table;
 }
-
-ConstantSources g_sources;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -92,21 +89,8 @@ bool Code_Constant_Prepare(const ConstantDefinition* definitions, size_t count) 
   return true;
 }
 
-ConstantSources& Code_Constant_Sources() { return g_sources; }
-
-bool Code_Constant_ResourceValue(const char* name, RValue* result) {
-  RValue_Destruct(result);
-  *result = RValue_MakeReal(-1.0);
+bool Code_Constant_FindExact(const char* name, RValue* result) {
   if (name == nullptr) return false;
-  for (size_t k = 0; k < size_t(ConstantResource::Count); ++k) {
-    const ConstantResourceFinder finder = Code_Constant_ResourceFinder(ConstantResource(k));
-    if (finder == nullptr) continue;
-    const int32_t index = finder(name);
-    if (index >= 0) {
-      result->real = double(index);
-      return true;
-    }
-  }
   ConstantTable& table = Table();
   for (size_t i = table.names.size(); i-- > 0;) {
     if (table.names[i] == name) {
@@ -131,24 +115,6 @@ const char* Code_Constant_Name(int32_t index) {
   ConstantTable& table = Table();
   if (index < 0 || size_t(index) >= table.names.size()) return nullptr;
   return table.names[size_t(index)].c_str();
-}
-
-ConstantResourceFinder Code_Constant_ResourceFinder(ConstantResource kind) {
-  switch (kind) {
-    case ConstantResource::Sprite: return g_sources.sprite;
-    case ConstantResource::Sound: return g_sources.sound;
-    case ConstantResource::Object: return g_sources.object;
-    case ConstantResource::Audio: return g_sources.audio;
-    case ConstantResource::Background: return g_sources.background;
-    case ConstantResource::Path: return g_sources.path;
-    case ConstantResource::Font: return g_sources.font;
-    case ConstantResource::TimeLine: return g_sources.timeLine;
-    case ConstantResource::Script: return Script_Find;
-    case ConstantResource::Room: return g_sources.room;
-    case ConstantResource::Shader: return g_sources.shader;
-    case ConstantResource::Count: break;
-  }
-  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,5 +291,4 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
                   "buffer_f32", "buffer_f64", "buffer_bool", "buffer_string", "buffer_u64", "buffer_text"});
   AddNumbered(0, {"buffer_seek_start", "buffer_seek_relative", "buffer_seek_end"});
   Code_Constant_AddReal("buffer_surface_copy", 0);
-  if (g_sources.platformConstants != nullptr) g_sources.platformConstants();
 }

@@ -12,6 +12,7 @@
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -199,6 +200,6 @@ void Error_Show(const char* report, bool fatal) {
   if (fatal) {
     state.stopping = true;
     if (names.endGame) names.endGame(true);
-    if (names.postQuit) names.postQuit();
+    Window_PostQuit();  // to the main window, as the system's own quit would
   }
 }

@@ -283,6 +283,12 @@ void ZRObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
   }
 }
 
+bool ObjectBase_IsFunction(const ZRObjectBase* object) {
+  return object != nullptr && object->kind == OBJECT_KIND_METHOD && static_cast<const CScriptRef*>(object)->isFunction;
+}
+
+bool RValue_IsFunction(const RValue* value) { return value->Kind() == VALUE_OBJECT && ObjectBase_IsFunction(value->obj); }
+
 CScriptRef::CScriptRef() : ZRObjectBase(0, VALUE_UNSET) {
   kind = OBJECT_KIND_METHOD;
   valueA.i64 = 0;
@@ -406,8 +412,7 @@ void ZRObjectBase_Free(ZRObjectBase* object) {
   if (object->kind == OBJECT_KIND_PLAIN && object->slots == nullptr && g_objectScript && !g_freeingAll) {
     const ObjectScriptHooks& hooks = ObjectScript_Hooks();
     RValue* dispose = object->FindSlot("dispose");
-    if (dispose != nullptr && hooks.isCallable != nullptr && hooks.callWithSelf != nullptr &&
-        hooks.isCallable(dispose)) {
+    if (dispose != nullptr && hooks.callWithSelf != nullptr && RValue_IsFunction(dispose)) {
       RValue function;
       RValue_CopyConstruct(&function, dispose);
       hooks.callWithSelf(object, &function);

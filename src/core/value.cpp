@@ -167,9 +167,7 @@ const char* RValue_KindNameOf(uint32_t kind) {
 }
 
 const char* RValue_KindName(const RValue* v) {
-  if (v->Kind() == VALUE_OBJECT && v->obj != nullptr && ObjectScript_Hooks().isFunction != nullptr && ObjectScript_Hooks().isFunction(v->obj)) {
-    return "method";
-  }
+  if (RValue_IsFunction(v)) return "method";
   return RValue_KindNameOf(v->kind);
 }
 

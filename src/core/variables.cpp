@@ -9,6 +9,7 @@
 #include "core/hash_map.h"
 #include "core/memory.h"
 #include "core/object_base.h"
+#include "core/script.h"
 #include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "platform/dialog.h"
@@ -483,8 +484,8 @@ const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_
     name = g_globalNames.At(n);
   } else if (selector == -7 || selector == -12) {
     const LocalsEntry* locals = FindLocals(codeName);
-    if (locals == nullptr && ObjectScript_Enabled() && hooks.scriptNameForCode != nullptr && codeName != nullptr) {
-      if (const char* script = hooks.scriptNameForCode(codeName)) {
+    if (locals == nullptr && ObjectScript_Enabled() && codeName != nullptr) {
+      if (const char* script = Script_NameForCode(codeName)) {
         std::string unit = std::string("qel_Script_") + script;
         locals = FindLocals(unit.c_str());
       }

@@ -172,11 +172,6 @@ int32_t Buffer_SizeOfType(int32_t type) {
   }
 }
 
-BufferSurfaceHooks& Buffer_SurfaceHooks() {
-  static BufferSurfaceHooks hooks;
-  return hooks;
-}
-
 // ===========================================================================
 // Construction
 
@@ -826,30 +821,6 @@ bool IBuffer::Load(const char* name, int32_t srcOffset, int32_t count, int32_t d
   if (length > 0) CopyMemoryIn(bytes, int32_t(length), srcOffset, count, dstOffset);
   MEM_FREE(bytes);
   return true;
-}
-
-void IBuffer::GetSurface(int32_t surface, int32_t offset, int32_t rowGap) {
-  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
-  int32_t w = 0, hgt = 0;
-  if (!h.exists || !h.exists(surface) || !h.size || !h.size(surface, &w, &hgt) || !h.readPixels) return;
-  if (w <= 0 || hgt <= 0 || offset < 0 || rowGap < 0) return;
-  const int64_t row = int64_t(w) * 4;
-  // Every row, gaps included, must lie inside the buffer; otherwise nothing is copied.
-  if (int64_t(offset) + row * hgt + int64_t(rowGap) * (hgt - 1) > m_Size) return;
-  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(size_t(row * hgt)));
-  if (h.readPixels(surface, pixels)) {
-    for (int32_t y = 0; y < hgt; ++y) memcpy(m_Data + offset + y * (row + rowGap), pixels + y * row, size_t(row));
-    UpdateUsed(int64_t(offset) + row * hgt + int64_t(rowGap) * (hgt - 1));
-  }
-  MEM_FREE(pixels);
-}
-
-void IBuffer::SetSurface(int32_t surface, int32_t offset) {
-  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
-  int32_t w = 0, hgt = 0;
-  if (!h.exists || !h.exists(surface) || !h.size || !h.size(surface, &w, &hgt) || !h.writePixels) return;
-  if (w <= 0 || hgt <= 0 || offset < 0 || int64_t(offset) + int64_t(w) * hgt * 4 > m_Size) return;
-  h.writePixels(surface, m_Data + offset);
 }
 
 // ===========================================================================

@@ -379,24 +379,6 @@ void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* a
   if (IBuffer* b = ArgBuffer(args, 0)) result.ptr = b->GetData();
 }
 
-void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  IBuffer* b = ArgBuffer(args, 0);
-  if (!b) return;
-  const int32_t surface = Arg_Int32(args, 1);
-  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
-  if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
-  b->GetSurface(surface, Arg_Int32(args, 3), Arg_Int32(args, 4));
-}
-
-void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  IBuffer* b = ArgBuffer(args, 0);
-  if (!b) return;
-  const int32_t surface = Arg_Int32(args, 1);
-  const BufferSurfaceHooks& h = Buffer_SurfaceHooks();
-  if (!h.exists || !h.exists(surface)) return Say(Report::Error, "surface does not exist %d", surface);
-  b->SetSurface(surface, Arg_Int32(args, 3));
-}
-
 void F_buffer_compress(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, -1);
   IBuffer* b = Buffer_GetFromIndex(Arg_Int32(args, 0));

@@ -387,8 +387,6 @@ void JS_Runtime_Shutdown() {
 
 namespace {
 
-bool IsCallable(const RValue* value) { return JS_AsFunction(value) != nullptr; }
-
 void CallWithSelf(ZRObjectBase* self, RValue* function) {
   JSValue result;
   JS_CallIfFunction(self, result.Raw(), function, 0, nullptr);
@@ -414,22 +412,16 @@ bool ObjectToString(ZRObjectBase* object, RValue* result) {
   return true;
 }
 
-bool IsFunctionObject(const ZRObjectBase* object) {
-  return JS_AsFunction(const_cast<ZRObjectBase*>(object)) != nullptr;
-}
-
 }  // namespace
 
 void JS_BindServices() {
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
-  hooks.isCallable = IsCallable;
   hooks.callWithSelf = CallWithSelf;
   hooks.callFunction = [](ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args) {
     JS_CallIfFunction(self, result, function, argc, args);
   };
   hooks.accessorGet = AccessorGet;
   hooks.accessorSet = AccessorSet;
-  hooks.isFunction = IsFunctionObject;
   hooks.objectToString = ObjectToString;
   hooks.jsonMembers = JS_JsonMembers;
   hooks.instanceMade = GiveInstanceVariables;

@@ -291,6 +291,7 @@ using JSHasInstanceHook = int32_t (*)(ZRObjectBase* function, const RValue* valu
 // A function object. The scope it was made in and its bound this live in
 // the method record's two values, which the collector marks.
 struct JSFunction : CScriptRef {
+  JSFunction() { isFunction = true; }
   BuiltinFunction native = nullptr;
   JSCppAccessor cppAccessor = nullptr;
   int32_t scriptIndex = -1;

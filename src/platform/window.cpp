@@ -29,10 +29,6 @@ const WindowBackend* FindBackend(const char* name) {
   return nullptr;
 }
 
-void PostQuit() {
-  if (g_hooks != nullptr && g_hooks->quit != nullptr) g_hooks->quit();
-}
-
 // ---------------------------------------------------------------------------
 // Keys
 // ---------------------------------------------------------------------------
@@ -59,7 +55,7 @@ void KeyDown(const WindowEvent& event) {
     // where it ends that game and reaches the game as a key.
     const bool bySwitch = g_hooks != nullptr && g_hooks->launchedBySwitch != nullptr && g_hooks->launchedBySwitch();
     if (!bySwitch) {
-      PostQuit();
+      Window_PostQuit();
       return;
     }
     if (g_hooks->endRun != nullptr) g_hooks->endRun();
@@ -142,6 +138,10 @@ WindowDef Window_DefaultDef() { return WindowDef{nullptr, 1024, 768, WINDOW_SHOW
 std::span<const WindowBackend* const> Window_Backends() { return kBackends; }
 WindowState& Window_State() { return g_window; }
 void Window_SetInput(const WindowInput* input) { g_input = input; }
+void Window_PostQuit() {
+  if (g_hooks != nullptr && g_hooks->quit != nullptr) g_hooks->quit();
+}
+
 void Window_SetHooks(const WindowHooks* hooks) { g_hooks = hooks; }
 const WindowHooks* Window_Hooks() { return g_hooks; }
 const WindowInput* Window_Input() { return g_input; }
@@ -295,7 +295,7 @@ void Window_Procedure(const WindowEvent& event) {
   if (g_window.backend == nullptr) return;
   switch (event.kind) {
     case WindowEventKind::Close:
-      PostQuit();
+      Window_PostQuit();
       break;
     // Keys typed into another window are not this window's.
     case WindowEventKind::KeyDown:
@@ -348,7 +348,7 @@ bool Window_SystemKeyDown(int32_t key) { return key >= 0 && key < 256 && g_syste
 void Window_ProcessMessages() {
   // A signal asking the process to end closes the game as its window would,
   // with or without a window.
-  if (Termination_Requested()) PostQuit();
+  if (Termination_Requested()) Window_PostQuit();
   WindowEvent event;
   while (g_window.backend != nullptr && g_window.backend->poll(&event)) Window_Procedure(event);
 }

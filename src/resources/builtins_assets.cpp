@@ -1,16 +1,46 @@
-// Looking assets up by name: asset_get_index and asset_get_type.
+// Looking assets up by name: asset_get_index and asset_get_type. Every kind
+// is looked up in the table of the area that owns it.
+#include "assets/background.h"
+#include "assets/sprite.h"
+#include "audio/audio.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/constants.h"
 #include "core/script.h"
+#include "graphics/shader.h"
+#include "resources/resources.h"
 #include "resources_internal.h"
+#include "text/font.h"
+#include "world/object.h"
+#include "world/path.h"
+#include "world/room.h"
+#include "world/timeline.h"
 
 namespace {
 
+// A kind of asset, the finder of its table (the index of the first asset of
+// that name, -1 when none) and the type asset_get_type answers for it. Both
+// sound kinds name the container's sounds.
+struct AssetKind {
+  int32_t (*find)(const char* name);
+  int32_t type;
+};
+
+// The order asset_get_index searches the kinds in.
+constexpr AssetKind kIndexOrder[] = {
+    {Sprite_Find, 1},    {Audio_FindSoundByName, 2}, {Object_Find, 0},     {Audio_FindSoundByName, 2},
+    {Background_Find, 4}, {Path_Find, 5},             {Font_Find, 7},       {TimeLine_Find, 8},
+    {Script_Find, 6},     {Room_Find, 3},             {Shader_FindByName, 10},
+};
+// The order asset_get_type tries them in.
+constexpr AssetKind kTypeOrder[] = {
+    {Object_Find, 0}, {Sprite_Find, 1},   {Audio_FindSoundByName, 2}, {Background_Find, 4}, {Path_Find, 5},
+    {Font_Find, 7},   {TimeLine_Find, 8}, {Script_Find, 6},           {Room_Find, 3},       {Shader_FindByName, 10},
+};
+
 void F_AssetGetIndex(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = ArgText(args, 0);
   RValue value = RValue_MakeUndefined();
-  if (!Code_Constant_ResourceValue(name, &value)) {
+  if (!Resource_ValueByName(ArgText(args, 0), &value)) {
     RValue_Free(&value);
     ResultReal(result, -1);
     return;
@@ -19,27 +49,11 @@ void F_AssetGetIndex(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   result = value;
 }
 
-// The kinds in the order asset_get_type tries them, with the type it answers.
-struct AssetKind {
-  ConstantResource kind;
-  int32_t type;
-};
-constexpr AssetKind kTypeOrder[] = {
-    {ConstantResource::Object, 0},     {ConstantResource::Sprite, 1}, {ConstantResource::Sound, 2},
-    {ConstantResource::Audio, 2},      {ConstantResource::Background, 4}, {ConstantResource::Path, 5},
-    {ConstantResource::Font, 7},       {ConstantResource::TimeLine, 8},   {ConstantResource::Script, 6},
-    {ConstantResource::Room, 3},       {ConstantResource::Shader, 10},
-};
-
 void F_AssetGetType(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* name = ArgText(args, 0);
-  for (const AssetKind& entry : kTypeOrder) {
-    // Scripts are always found through the script table.
-    const ConstantResourceFinder find =
-        entry.kind == ConstantResource::Script ? Script_Find : Code_Constant_ResourceFinder(entry.kind);
-    if (find != nullptr && find(name) >= 0) {
-      ResultReal(result, entry.type);
-      return;
+  if (name != nullptr) {
+    for (const AssetKind& kind : kTypeOrder) {
+      if (kind.find(name) >= 0) return ResultReal(result, kind.type);
     }
   }
   ResultReal(result, -1);
@@ -51,5 +65,19 @@ const BuiltinSpec kAssets[] = {
 };
 
 }  // namespace
+
+bool Resource_ValueByName(const char* name, RValue* result) {
+  RValue_Destruct(result);
+  *result = RValue_MakeReal(-1.0);
+  if (name == nullptr) return false;
+  for (const AssetKind& kind : kIndexOrder) {
+    const int32_t index = kind.find(name);
+    if (index >= 0) {
+      result->real = double(index);
+      return true;
+    }
+  }
+  return Code_Constant_FindExact(name, result);
+}
 
 void resources_detail::RegisterAssetFunctions() { Builtin_RegisterTable(kAssets); }

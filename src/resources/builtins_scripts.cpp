@@ -36,8 +36,7 @@ void F_ScriptExecute(RValue& result, CInstance* self, CInstance* other, int argc
   }
   // A function of the object-script runtime is called through the runtime.
   const ObjectScriptHooks& hooks = ObjectScript_Hooks();
-  if (ObjectScript_Enabled() && args[0].Kind() == VALUE_OBJECT && hooks.isCallable != nullptr &&
-      hooks.callFunction != nullptr && hooks.isCallable(&args[0])) {
+  if (ObjectScript_Enabled() && hooks.callFunction != nullptr && RValue_IsFunction(&args[0])) {
     hooks.callFunction(reinterpret_cast<ZRObjectBase*>(self), &result, &args[0], argc - 1, args + 1);
     return;
   }

@@ -15,6 +15,7 @@
 #include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "world/world_state.h"
 #include "builtins_display.h"
 #include "display.h"
 #include "frame.h"
@@ -139,7 +140,7 @@ DISPLAY_BUILTIN(F_DisplayMouseSet) {
 
 DISPLAY_BUILTIN(F_DrawEnableDrawEvent) {
   (void)argc, (void)result;
-  Runner_SetDrawEvents(Arg_Bool(args, 0));
+  World_DrawEvents() = Arg_Bool(args, 0);
 }
 
 DISPLAY_BUILTIN(F_DisplayGetVertexBufferMethod) {

@@ -29,9 +29,9 @@ int64_t g_deltaTime = 0;
 int64_t g_lastWait = 0;
 uint64_t g_secondStart = 0;
 int32_t g_framesThisSecond = 0;
-int64_t g_stepCount = 0;
+int64_t& g_stepCount = World_StepCount();
 bool g_pacing = true;
-bool g_drawEvents = true;
+bool& g_drawEvents = World_DrawEvents();
 
 uint64_t Now() { return g_services.now != nullptr ? g_services.now() : Timing_Time(); }
 
@@ -101,12 +101,8 @@ int32_t Runner_CurrentRoom() { return Room_CurrentIndex(); }
 int64_t Runner_DeltaTime() { return g_deltaTime; }
 int32_t Runner_FPS() { return Game_FramesLastSecond(); }
 int32_t Runner_TargetFrameRate() { return FrameRate(false); }
-int64_t Runner_StepCount() { return g_stepCount; }
 int64_t Runner_LastWait() { return g_lastWait; }
 void Runner_SetFramePacing(bool on) { g_pacing = on; }
-void Runner_SetDrawEvents(bool on) { g_drawEvents = on; }
-bool Runner_DrawEvents() { return g_drawEvents; }
-void Runner_SetStepCount(int64_t count) { g_stepCount = count; }
 
 // ---------------------------------------------------------------------------
 // The step

@@ -63,13 +63,7 @@ int64_t Runner_DeltaTime();
 int32_t Runner_FPS();
 // The frames a second the loop paces at (the room speed, or the frame timer's target).
 int32_t Runner_TargetFrameRate();
-// The run's step count (room drawing, saved games).
-int64_t Runner_StepCount();
-void Runner_SetStepCount(int64_t count);
 // The wait of the last frame in microseconds (before pacing was applied).
 int64_t Runner_LastWait();
 // Frame pacing on/off (on at start).
 void Runner_SetFramePacing(bool on);
-// The draw-event switch: off, the room is neither drawn nor presented.
-void Runner_SetDrawEvents(bool on);
-bool Runner_DrawEvents();

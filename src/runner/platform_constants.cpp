@@ -81,3 +81,8 @@ void Platform_AddConstants() {
   Add(kEverywhere);
   if (newStyle) Add(kOnScreenKeyboard);
 }
+
+void Runner_AddConstants(bool secondGeneration, bool steam) {
+  Code_Constant_AddBuiltins(secondGeneration, steam);
+  Platform_AddConstants();
+}

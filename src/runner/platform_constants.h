@@ -3,7 +3,10 @@
 // (new-style projects only) on-screen keyboard settings.
 #pragma once
 
-// Enters them through the constants table; the last step of the built-ins.
-// Reads the new-style flag as the header left it: clear on the first run of
-// the process, the previous game's after a game switch.
+// Enters them through the constants table. Reads the new-style flag as the
+// header left it: clear on the first run of the process, the previous game's
+// after a game switch.
 void Platform_AddConstants();
+// The built-in constants of the generation and store support given, then
+// the platform's: a later entry of a name wins.
+void Runner_AddConstants(bool secondGeneration, bool steam);

@@ -6,7 +6,6 @@
 
 #include "core/code.h"
 #include "core/console.h"
-#include "core/constants.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
@@ -75,7 +74,6 @@ std::vector<PortStatus> Runner_Ports() {
   std::vector<PortStatus> ports;
   // Core.
   Append(ports, VESK_PORTS_STATUS(ERROR_PORTS, "error", Error_Names()));
-  Append(ports, VESK_PORTS_STATUS(CONSTANT_PORTS, "constants", Code_Constant_Sources()));
   Append(ports, VESK_PORTS_STATUS(OBJECT_SCRIPT_PORTS, "objectScript", ObjectScript_Hooks()));
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
@@ -84,14 +82,12 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_ROOM_PORTS, "world", World_RoomHooks()));
-  Append(ports, VESK_PORTS_STATUS(SAVED_GAME_PORTS, "savedGames", World_SavedGameHooks()));
   Append(ports, VESK_PORTS_STATUS(COMMAND_PORTS, "commands", Command_Services()));
   Append(ports, VESK_PORTS_STATUS(MOTION_GRID_PORTS, "motionGrid", MPGrid_Services()));
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
   Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
-  Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
   // The interpreter's debugger, the remote debugger.
@@ -101,10 +97,6 @@ std::vector<PortStatus> Runner_Ports() {
   // Services, saved games, the store.
   Append(ports, VESK_PORTS_STATUS(PLATFORM_PORTS, "platform", Platform_Services()));
   Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
-  Append(ports, VESK_PORTS_STATUS(HIGHSCORE_TEXT_PORTS, "highscore", HighScore_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(DEBUG_OVERLAY_PORTS, "overlay", DebugOverlay_Sources()));
-  Append(ports, VESK_PORTS_STATUS(DEBUG_TEXT_PORTS, "overlayText", Debug_TextHooks()));
-  Append(ports, VESK_PORTS_STATUS(GAME_SAVE_PORTS, "gameSave", GameSave_Services()));
   // The runner's own: the loader and the frame.
   Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
   for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});

@@ -39,7 +39,6 @@
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/instance_variables.h"
-#include "world/resource_names.h"
 #include "world/room.h"
 #include "world/timeline.h"
 #include "world/world_run.h"
@@ -79,8 +78,7 @@ bool Runner_GlobalInit() {
   Runner_ReportUnboundHooks();
   // Add the built-in constants (before the game file is read).
   Code_Constant_Clear();
-  Code_Constant_AddBuiltins(Runner_Config().header.secondGeneration,
-                            Runner_Config().header.steam || Runner_Options().steam);
+  Runner_AddConstants(Runner_Config().header.secondGeneration, Runner_Config().header.steam || Runner_Options().steam);
   Instance_StepCounter() = 0;
   // Particle systems and types of an earlier pass of the restart loop go.
   Particle_Reset();

@@ -24,6 +24,7 @@
 #include "scene/scene.h"
 #include "skeleton/skeleton.h"
 #include "graphics/shader.h"
+#include "graphics/surface.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"
@@ -31,6 +32,7 @@
 #include "particles/particles.h"
 #include "physics/physics.h"
 #include "resources/resources.h"
+#include "savegame/savegame.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "command_line.h"
@@ -58,11 +60,12 @@
 
 namespace {
 
-// The game family: motion and collision builtins, then the instance and room
-// builtins.
+// The game family: motion and collision builtins, the instance and room
+// builtins, then saving and loading the game.
 void RegisterGameFamily() {
   InitMotionAndCollisionFunctions();
   InitGameFunctions(Runner_Config().header.secondGeneration);
+  GameSave_RegisterBuiltins();
 }
 
 // The graphics family: drawing, the tile builtins, the display and window
@@ -118,7 +121,7 @@ const BuiltinFamily kFamilies[] = {
     {"Particle..", [] { InitParticleFunctions(Runner_Config().header.secondGeneration); }},
     {"Misc..", [] { InitMiscWorldFunctions(); InitWindowServiceFunctions(); VM_RegisterBuiltins(); }},
     {"DS..", InitDataStructureFunctions},
-    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", InitBufferFunctions},
+    {"Sound..", InitSoundFunctions},     {"Physics..", InitPhysicsFunctions},  {"Gamepad..", InitGamepadFunctions},    {"Buffers..", [] { InitBufferFunctions(); InitBufferSurfaceFunctions(); }},
     {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zarn..", RegisterPlatformFamily},
     // The hook builtins of object code close the platform builtins.
     {"", JS_RegisterHooks},

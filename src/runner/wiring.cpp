@@ -12,7 +12,6 @@
 #include "core/builtins.h"
 #include "core/call_profile.h"
 #include "core/code.h"
-#include "core/constants.h"
 #include "core/dll_functions.h"
 #include "core/error.h"
 #include "core/object_base.h"
@@ -42,8 +41,6 @@
 #include "game_header.h"
 #include "frame.h"
 #include "loader.h"
-#include "overlay_sources.h"
-#include "platform_constants.h"
 #include "runner_state.h"
 #include "save_places.h"
 #include "startup.h"
@@ -69,7 +66,6 @@
 #include "world/motion_grid.h"
 #include "world/object.h"
 #include "world/physics_hooks.h"
-#include "world/resource_names.h"
 #include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_gc.h"
@@ -95,7 +91,7 @@ bool ReadOnly(CInstance*, int32_t, RValue* result) {
 }
 
 // ---------------------------------------------------------------------------
-// Core: error reports, constants, extensions, the object collector
+// Core: error reports, extensions, the object collector
 // ---------------------------------------------------------------------------
 
 void BindErrors() {
@@ -104,21 +100,12 @@ void BindErrors() {
   names.objectName = Object_Name;
   names.timelineName = TimeLine_Name;
   names.endGame = [](bool abort) { World_PendingRoom() = abort ? PENDING_ABORT : PENDING_END_GAME; };
-  names.postQuit = [] { Runner_State().quitReceived = true; };
   // The code-error dialog shows over the desktop.
   names.leaveFullScreen = Display_LeaveFullscreen;
 }
 
-// Resource names that game code may use where a constant stands: every
-// resource kind whose area has a table (scripts are found from the start).
-void BindResourceNames() {
-  World_RegisterResourceNames();
-  Code_Constant_Sources().platformConstants = Platform_AddConstants;
-}
-
 void BindCore() {
   BindErrors();
-  BindResourceNames();
   // The collector's roots: instances, then data structures; it runs first
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
@@ -180,9 +167,6 @@ void BindDisplay() {
 // hardware quits at shut-down.
 // ---------------------------------------------------------------------------
 void BindAudio() {
-  // Sounds by name in code: both sound kinds name the container's sounds.
-  Code_Constant_Sources().sound = Audio_FindSoundByName;
-  Code_Constant_Sources().audio = Audio_FindSoundByName;
   Frame_Services().soundTick = Sound_Tick;
   Frame_Services().gameEnd = [] { Audio_StopAll(true); };
   // A headless run has no one to listen: the null device keeps sound timing.
@@ -242,10 +226,6 @@ void BindDialogs() {
   dialogs.caption = Display_WindowCaption;
   dialogs.leaveFullscreen = Display_LeaveFullscreen;
   HighScore_Init();
-  // draw_highscore: the current font, colour and alignment, default line
-  // separation, no wrapping.
-  HighScore_TextHooks().draw = [](float x, float y, const char* text) { Text_Draw(x, y, text, -1, -1); };
-  HighScore_TextHooks().width = [](const char* text) { return float(Text_Width(text, -1)); };
 }
 
 // ---------------------------------------------------------------------------
@@ -284,12 +264,11 @@ void BindGraphics() {
 
 // ---------------------------------------------------------------------------
 // Text and fonts: whether "#" breaks lines (first-generation games); font
-// textures for the texture builtins; font names as constants
+// textures for the texture builtins
 // ---------------------------------------------------------------------------
 
 void BindText() {
   Graphics_WorldSource().fontTexture = Font_TextureHandle;
-  Code_Constant_Sources().font = Font_Find;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,20 +280,15 @@ void BindText() {
 void BindScene() {
   Scene_BindServices();
   Frame_Services().drawRoom = GR_Room_Draw;
-  Code_Constant_Sources().background = Background_Find;
 }
 
 // ---------------------------------------------------------------------------
-// Surfaces and shaders: buffers move surface pixels through the device's
-// read-back (graphics/buffer_surfaces.cpp); shader names; the snapshot
+// Surfaces: the snapshot
 // ---------------------------------------------------------------------------
 
 void BindSurfaces() {
-  // Shaders by name in code.
-  Code_Constant_Sources().shader = Shader_FindByName;
   // The run command of action_snapshot saves the whole window.
   Command_Services().saveScreen = GR_Screen_Save;
-  GR_BindBufferSurfaces();
 }
 
 // ---------------------------------------------------------------------------
@@ -342,9 +316,6 @@ void BindInput() {
 // ---------------------------------------------------------------------------
 void BindInterpreter() {
   VM_Install();
-  // Object-script code without a locals entry names its locals through the
-  // script whose code it shares.
-  Code_Variable_Hooks().scriptNameForCode = Script_NameForCode;
   VM_Services().everyBranches = Runner_ProcessMessages;
   VM_TraceScripts() = Runner_Options().trace;  // "-trace" or the "Trace" key
 }
@@ -424,23 +395,11 @@ void BindSpriteKinds() {
 }
 
 // ---------------------------------------------------------------------------
-// Saved games: the game builtins save and load through the save module; a
-// queued load is restored first in the next step; what the frame and the
-// actions keep goes with the save
+// Saved games: a queued load is restored first in the next step
 // ---------------------------------------------------------------------------
 
 void BindSavedGames() {
-  SavedGameHooks& hooks = World_SavedGameHooks();
-  hooks.saveFile = GameSave_ToFile;
-  hooks.loadFile = GameLoad_FromFile;
-  hooks.saveBuffer = GameSave_ToBuffer;
-  hooks.loadBuffer = GameLoad_Queue;
   Frame_Services().queuedLoads = [] { GameLoad_ProcessQueued(); };
-  GameSaveServices& services = GameSave_Services();
-  services.stepCount = Runner_StepCount;
-  services.setStepCount = Runner_SetStepCount;
-  services.drawEvents = Runner_DrawEvents;
-  services.setDrawEvents = Runner_SetDrawEvents;
 }
 
 // ---------------------------------------------------------------------------
@@ -475,7 +434,7 @@ void Runner_BindServices() {
   BindPlatformServices();
   BindParticles();
   BindDialogs();
-  Runner_BindOverlaySources();
+  DebugOverlay_Reset();  // the overlay's markers and frame statistics start again
   BindUsageReport();
   BindProfiler();
   BindSpriteKinds();

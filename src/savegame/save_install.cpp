@@ -63,10 +63,9 @@ void InstallRunner(const SavedRunner& s) {
   g.cursorSprite = s.cursorSprite;
   World_PendingRoom() = s.pendingRoom;
   Room_TransitionKind() = s.transitionKind;
-  const GameSaveServices& services = GameSave_Services();
   Action_CaptionsChanged() = s.captionsChanged;
-  if (services.setStepCount != nullptr) services.setStepCount(s.stepCount);
-  if (services.setDrawEvents != nullptr) services.setDrawEvents(s.drawEvents);
+  World_StepCount() = s.stepCount;
+  World_DrawEvents() = s.drawEvents;
 }
 
 void InstallGlobals(SavedGlobals& saved) {

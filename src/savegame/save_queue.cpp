@@ -20,7 +20,6 @@ constexpr size_t kPathCapacity = 1024;
 // The buffer a file save starts with; it grows as needed.
 constexpr int32_t kFileSaveStartSize = 131072;
 
-GameSaveServices g_services;
 int32_t g_queued = -1;       // the buffer the next step restores
 int32_t g_ownBuffer = -1;    // the buffer a file load made, freed after the load
 
@@ -30,8 +29,6 @@ void Refuse(const char* builtin, const std::string& reason) {
 }
 
 }  // namespace
-
-GameSaveServices& GameSave_Services() { return g_services; }
 
 bool GameSave_ToBuffer(int32_t id) {
   IBuffer* buffer = Buffer_GetFromIndex(id);

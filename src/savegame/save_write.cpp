@@ -40,7 +40,6 @@ void WriteValue(SaveWriter& w, const RValue* value) {
 
 void WriteRunner(SaveWriter& w) {
   const GlobalGameState& g = Global_State();
-  const GameSaveServices& services = GameSave_Services();
   w.S32(SAVED_GAME_VERSION);
   w.S32(g.gameId);
   w.S32(Room_CurrentIndex());
@@ -57,8 +56,8 @@ void WriteRunner(SaveWriter& w) {
   w.Flag(g.showHealth);
   w.Text(g.captionHealth);
   w.S32(g.cursorSprite);
-  w.S32(services.stepCount != nullptr ? int32_t(services.stepCount()) : 0);
-  w.Flag(services.drawEvents == nullptr || services.drawEvents());
+  w.S32(int32_t(World_StepCount()));
+  w.Flag(World_DrawEvents());
 }
 
 void WriteMatrix(SaveWriter& w, const Matrix4x4& m) {

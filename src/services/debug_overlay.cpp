@@ -5,16 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/audio.h"
 #include "core/console.h"
 #include "core/game_settings.h"
 #include "graphics/batch.h"
 #include "graphics/display_facts.h"
+#include "graphics/frame.h"
 #include "graphics/gui.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics/transform.h"
+#include "input/input.h"
 #include "platform/timing.h"
+#include "platform/window.h"
 #include "stdlib/builtins_misc.h"
+#include "text/text.h"
 #include "world/room.h"
 
 namespace {
@@ -51,11 +57,8 @@ struct Statistics {
 
 MarkerFrame g_frame;
 Statistics g_stats;
-DebugOverlaySources g_sources;
 DebugOverlayDraw g_draw = DebugOverlay_GraphicsDraw();
-DebugTextHooks g_text;
 
-uint64_t Now() { return g_sources.now != nullptr ? g_sources.now() : Timing_Time(); }
 // The game area the overlay is laid out in: the application surface's size
 // (640 x 480 before there is one).
 int32_t BaseWidth() { return GR_AppSurface().width > 0 ? GR_AppSurface().width : 640; }
@@ -76,17 +79,42 @@ void Rectangle(float x1, float y1, float x2, float y2, float depth, uint32_t col
   if (g_draw.rectangle != nullptr) g_draw.rectangle(x1, y1, x2, y2, depth, colour);
 }
 
-float TextWidth(const char* text) { return g_text.width != nullptr ? g_text.width(text) : 0; }
+// The overlay's texts: the built-in font, left and top aligned; the game's
+// font and alignment come back after each run.
+float TextWidth(const char* text) {
+  const int32_t font = Text_GetFont();
+  Text_SetFont(-1);
+  const float width = float(Text_Width(text, -1));
+  Text_SetFont(font);
+  return width;
+}
+
+// Draws at (x, y) in colour 0xAARRGGBB; the pen's advance.
+float DrawText(float x, float y, uint32_t argb, const char* text) {
+  const int32_t font = Text_GetFont(), hAlign = Text_GetHAlign(), vAlign = Text_GetVAlign();
+  Text_SetFont(-1);
+  Text_SetHAlign(0);
+  Text_SetVAlign(0);
+  // 0xAARRGGBB to the engine's 0xBBGGRR and an alpha.
+  const uint32_t colour = SwapRedBlue(argb) & 0xFFFFFFu;
+  const float alpha = float(argb >> 24) / 255.0f;
+  Text_DrawColour(x, y, text, -1, -1, colour, colour, colour, colour, alpha);
+  const float width = float(Text_Width(text, -1));
+  Text_SetFont(font);
+  Text_SetHAlign(hAlign);
+  Text_SetVAlign(vAlign);
+  return width;
+}
+
 // A text run from the integer part of x: a tab moves the pen to the next
 // multiple of 64 pixels; the result is the pen's advance.
 float DrawRun(float x, float y, uint32_t colour, const char* text) {
-  if (g_text.draw == nullptr) return 0;
   const float start = float(int32_t(x));
   float pen = start;
   std::string piece;
   for (const char* c = text;; ++c) {
     if (*c == '\t' || *c == 0) {
-      if (!piece.empty()) pen += g_text.draw(pen, y, colour, piece.c_str());
+      if (!piece.empty()) pen += DrawText(pen, y, colour, piece.c_str());
       piece.clear();
       if (*c == 0) break;
       pen = float((int32_t(pen) + 63) / 64 * 64);
@@ -106,9 +134,10 @@ bool Within(int32_t cellX, int32_t cellY, const TapStep& step) {
   return std::abs(cellX - step.x) <= step.tolerance && std::abs(cellY - step.y) <= step.tolerance;
 }
 
+// Device 0's mouse in window pixels, when its left button went down this frame.
 void HandleInput() {
-  int32_t mouseX = 0, mouseY = 0;
-  if (g_sources.mouse == nullptr || !g_sources.mouse(&mouseX, &mouseY)) return;
+  if (!IO_MouseButtonPressed(1, 0)) return;
+  const int32_t mouseX = Window_State().mouseX, mouseY = Window_State().mouseY;
   int32_t areaW = 0, areaH = 0, drawW = 0, drawH = 0;
   AreaSize(&areaW, &areaH);
   DrawSize(&drawW, &drawH);
@@ -174,6 +203,26 @@ void DrawMenu() {
   }
 }
 
+// Texture changes of this frame: the counter runs for the whole run.
+int32_t TextureChanges() {
+  static int32_t last = 0;
+  const int32_t now = GR_Texture_SwapCount(), changes = now - last;
+  last = now;
+  return changes;
+}
+
+// 1 the mixer, 2 the chosen sync group.
+void DrawAudio(int32_t view) {
+  AudioDebugDrawer drawer;
+  drawer.text = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+    Debug_DrawTextShadowed(x, y, outline, colour, "%s", text);
+  };
+  drawer.rectangle = Debug_DrawRectangle;
+  drawer.textWidth = TextWidth;
+  if (view == 2) Audio_DrawSyncDebug(drawer);
+  else Audio_DrawDebug(drawer);
+}
+
 // ---------------------------------------------------------------------------
 // The graphics layer's drawing
 
@@ -205,7 +254,7 @@ void GraphicsVerticalLine(float x, float y1, float y2, float z, uint32_t colour)
 
 void DebugTiming_BeginFrame() {
   g_frame.depth = 0;
-  g_frame.start = Now();
+  g_frame.start = Timing_Time();
   g_frame.count = 0;
   g_frame.started = true;
   DebugTiming_Begin(0xFF000080u, "Total");
@@ -217,7 +266,7 @@ void DebugTiming_Begin(uint32_t colour, const char* name) {
   // End still closes its own Begin.
   if (g_frame.count >= kTimingMarkers || g_frame.depth >= kTimingDepth) return;
   TimingMarker& m = g_frame.markers[g_frame.count++];
-  m.start = Now();
+  m.start = Timing_Time();
   m.end = m.start;
   m.colour = colour;
   m.name = name;
@@ -226,7 +275,7 @@ void DebugTiming_Begin(uint32_t colour, const char* name) {
 
 void DebugTiming_End() {
   if (g_frame.depth <= 0) return;
-  g_frame.open[--g_frame.depth]->end = Now();
+  g_frame.open[--g_frame.depth]->end = Timing_Time();
 }
 
 int32_t DebugTiming_Count() { return g_frame.count; }
@@ -235,9 +284,7 @@ const TimingMarker* DebugTiming_Markers() { return g_frame.markers; }
 // ---------------------------------------------------------------------------
 // The overlay
 
-DebugOverlaySources& DebugOverlay_Sources() { return g_sources; }
 DebugOverlayDraw& DebugOverlay_Draw() { return g_draw; }
-DebugTextHooks& Debug_TextHooks() { return g_text; }
 DebugOverlayDraw DebugOverlay_GraphicsDraw() {
   return {GraphicsBegin, GraphicsEnd, GraphicsRectangle, GraphicsVerticalLine};
 }
@@ -282,7 +329,7 @@ void DebugOverlay_EndFrame() {
   DebugTiming_End();  // "Total" when the frame's markers are balanced
   g_frame.depth = 0;
   const uint64_t frameTime = g_frame.markers[0].end - g_frame.markers[0].start;
-  const int64_t present = g_sources.presentTime != nullptr ? g_sources.presentTime() : 0;
+  const int64_t present = GR_PresentTime();
   const uint64_t whole = frameTime + uint64_t(present > 0 ? present : 0);
   g_stats.fps = whole > 0 ? int32_t(1000000 / whole) : 0;
   g_stats.fpsReal = frameTime > 0 ? float(1000000.0 / double(frameTime)) : 0;
@@ -301,13 +348,13 @@ void DebugOverlay_EndFrame() {
     if (g_draw.begin != nullptr) g_draw.begin(w, h);
     if (flags & DEBUG_OVERLAY_FPS_BARS) {
       DrawBars();
-      const int32_t textures = g_sources.textureChanges != nullptr ? g_sources.textureChanges() : 0;
+      const int32_t textures = TextureChanges();
       // No vertex batches are counted: the third figure is always 0.
       Debug_DrawTextShadowed(0, 0, 0xFF000000u, kWhite, "%dfps\t\t(%d)(%d)", g_stats.fps, textures, 0);
     }
     if (flags & DEBUG_OVERLAY_MENU) DrawMenu();
-    if ((flags & DEBUG_OVERLAY_AUDIO) && g_sources.drawAudio != nullptr) g_sources.drawAudio(1);
-    if ((flags & DEBUG_OVERLAY_AUDIO2) && g_sources.drawAudio != nullptr) g_sources.drawAudio(2);
+    if (flags & DEBUG_OVERLAY_AUDIO) DrawAudio(1);
+    if (flags & DEBUG_OVERLAY_AUDIO2) DrawAudio(2);
     if (g_draw.end != nullptr) g_draw.end();
   }
   g_frame.started = false;

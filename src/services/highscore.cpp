@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "files/files.h"
+#include "text/text.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ struct Table {
 };
 Table g_table;
 HighScoreSettings g_settings;
-HighScoreTextHooks g_hooks;
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
@@ -36,7 +36,6 @@ uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 }  // namespace
 
 HighScoreSettings& HighScore_Settings() { return g_settings; }
-HighScoreTextHooks& HighScore_TextHooks() { return g_hooks; }
 
 void HighScore_Clear() {
   for (Entry& e : g_table.entries) e = Entry{g_settings.nobody, 0};
@@ -137,13 +136,13 @@ void HighScore_Save() {
 }
 
 void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (g_hooks.draw == nullptr || g_hooks.width == nullptr) return;
+  // The current font, colour and alignment, default line separation, no wrapping.
   const int32_t step = (y2 - y1) / 10;
   for (int32_t position = 1; position <= kHighScoreEntries; ++position) {
     const float y = float(y1 + (position - 1) * step);
-    g_hooks.draw(float(x1), y, HighScore_GetName(position).c_str());
+    Text_Draw(float(x1), y, HighScore_GetName(position).c_str(), -1, -1);
     char score[256];
     std::snprintf(score, sizeof score, "%d", HighScore_GetScore(position));
-    g_hooks.draw(float(x2) - g_hooks.width(score), y, score);
+    Text_Draw(float(x2) - float(Text_Width(score, -1)), y, score, -1, -1);
   }
 }

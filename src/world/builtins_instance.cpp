@@ -270,27 +270,6 @@ void F_TransitionMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { Res
 // The timed wait caps a wait at three seconds.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(int64_t{Arg_Int32(args, 0)} * 1000); }
 
-// Saved games go through the module bound to the hooks; a build without it
-// says so without stopping the game.
-SavedGameHooks g_savedGames;
-
-bool SavedGamesBound(bool bound, const char* builtin) {
-  if (bound) return true;
-  char text[96];
-  std::snprintf(text, sizeof text, "%s: saved games are not available", builtin);
-  Error_Report(text, false);
-  return false;
-}
-
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_SaveToFile(Arg_String(args, 0)); }
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_LoadFromFile(Arg_String(args, 0)); }
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.saveBuffer != nullptr, "game_save_buffer")) g_savedGames.saveBuffer(Arg_Int32(args, 0));
-}
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  if (SavedGamesBound(g_savedGames.loadBuffer != nullptr, "game_load_buffer")) g_savedGames.loadBuffer(Arg_Int32(args, 0));
-}
-
 // ---------------------------------------------------------------------------
 // Geometric tests
 
@@ -459,10 +438,6 @@ void InitInstanceAndRoomFunctions(bool secondGeneration) {
       {"room_restart", F_RoomRestart, 0, false},
       {"game_end", F_GameEnd, 0, false},
       {"game_restart", F_GameRestart, 0, false},
-      {"game_save", F_GameSave, 1, false},
-      {"game_load", F_GameLoad, 1, false},
-      {"game_save_buffer", F_GameSaveBuffer, 1, false},
-      {"game_load_buffer", F_GameLoadBuffer, 1, false},
       {"transition_define", F_TransitionMinusOne, 2, true},
       {"transition_exists", F_TransitionMinusOne, 1, true},
       {"sleep", F_Sleep, 1, false},
@@ -474,16 +449,6 @@ void InitInstanceAndRoomFunctions(bool secondGeneration) {
       {"rectangle_in_circle", F_RectangleInCircle, 7, true},
   };
   Builtin_RegisterTable(kInstanceBuiltins);
-}
-
-SavedGameHooks& World_SavedGameHooks() { return g_savedGames; }
-
-bool Game_SaveToFile(const char* name) {
-  return SavedGamesBound(g_savedGames.saveFile != nullptr, "game_save") && g_savedGames.saveFile(name);
-}
-
-bool Game_LoadFromFile(const char* name) {
-  return SavedGamesBound(g_savedGames.loadFile != nullptr, "game_load") && g_savedGames.loadFile(name);
 }
 
 // The motion and collision half of the family registers itself where it is

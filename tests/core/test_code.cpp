@@ -14,6 +14,7 @@
 #include "core/script.h"
 #include "core/script_args.h"
 #include "core/string_ref.h"
+#include "core/variables.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 
@@ -366,6 +367,26 @@ TEST_F(SameCode, FindsTheHighestScriptOfTheSameSizeThatOwnsItsCode) {
   EXPECT_EQ(Script_FindSameCode("anon_shared"), 2);
   EXPECT_EQ(Script_FindSameCode("no_such_code"), -1);
   EXPECT_EQ(Script_NameForCode(nullptr), nullptr);
+}
+
+// An object-script unit without locals of its own names them through the
+// script whose code it shares.
+TEST_F(SameCode, AnObjectScriptUnitNamesItsLocalsThroughItsScript) {
+  ScriptTable table({{"walk", 0}, {"alias", 1}, {"jump", 3}});
+  table.Load();
+  ASSERT_TRUE(Script_Prepare(nullptr));
+  Code_Variable_Hooks().hasBytecode = true;
+  const char* locals[] = {"i", "j"};
+  Code_Variable_SetLocals("qel_Script_walk", locals, 2);
+  ObjectScript_SetEnabled(true);
+  EXPECT_STREQ(Code_Variable_GetName("anon_closure", -12, 100000), "i");
+  EXPECT_STREQ(Code_Variable_GetName("anon_closure", -7, 100001), "j");
+  EXPECT_STREQ(Code_Variable_GetName("no_such_code", -12, 100000), "<unknown variable>");
+  ObjectScript_SetEnabled(false);
+  // Outside object-script games the unit's own locals are all it has.
+  EXPECT_STREQ(Code_Variable_GetName("anon_closure", -12, 100000), "<unknown variable>");
+  Code_Variable_Hooks().hasBytecode = false;
+  Code_Variable_Free();
 }
 
 TEST_F(SameCode, NoScriptOfThatSizeFindsNone) {

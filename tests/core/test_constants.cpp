@@ -7,7 +7,6 @@
 #include "core/constants.h"
 #include "core/script.h"
 #include "platform/dialog.h"
-#include "script_table.h"
 #include "support/script_value.h"
 #include "test_support.h"
 
@@ -31,7 +30,6 @@ class Constants : public ::testing::Test {
   }
   void TearDown() override {
     Dialog_SetBackend(nullptr);
-    Code_Constant_Sources() = ConstantSources{};
     Code_Constant_Clear();
     Script_Free();
   }
@@ -142,12 +140,6 @@ TEST_F(Constants, GenerationAndSteamSelectFamilies) {
   }
 }
 
-TEST_F(Constants, PlatformHookRunsLast) {
-  Code_Constant_Sources().platformConstants = [] { Code_Constant_AddReal("platform_marker", 7); };
-  Code_Constant_AddBuiltins(false, false);
-  EXPECT_EQ(std::string(Code_Constant_Name(Code_Constant_Count() - 1)), "platform_marker");
-}
-
 TEST_F(Constants, FindIgnoresCaseAndPrefersTheLatestEntry) {
   Code_Constant_AddBuiltins(false, false);
   EXPECT_EQ(Value("VK_LEFT"), 37);
@@ -203,37 +195,32 @@ TEST_F(Constants, PrepareStopsAtTheFirstFailure) {
   EXPECT_EQ(g_lastMessage, "Constant name bad name  is not valid.");
 }
 
-TEST_F(Constants, ResourceValueSearchesResourcesThenConstantsByExactName) {
+TEST_F(Constants, FindExactRespectsCaseAndCopiesTheLatestEntry) {
   Code_Constant_AddBuiltins(false, false);
-  ScriptTable scripts({{"scr_a", 0}, {"scr_move", 1}});
-  scripts.Load();
-  Code_Constant_Sources().sprite = [](const char* n) { return std::string(n) == "c_red" ? 3 : -1; };
-  Code_Constant_Sources().room = [](const char* n) { return std::string(n) == "scr_move" ? 9 : -1; };
-
+  Code_Constant_AddReal("twice", 1);
+  Code_Constant_AddReal("twice", 2);
+  Code_Constant_AddReal("TWICE", 3);
   struct Case {
     const char* name;
     bool found;
     double value;
   };
   const Case cases[] = {
-      {"vk_left", true, 37},  // a constant
-      {"VK_LEFT", false, -1}, // case respected here
-      {"c_red", true, 3},     // a sprite wins over a constant
-      {"scr_move", true, 1},  // scripts come before rooms
-      {"nothing", false, -1},
+      {"vk_left", true, 37}, {"VK_LEFT", false, -1}, {"twice", true, 2}, {"TWICE", true, 3}, {"nothing", false, -1},
   };
   for (const Case& c : cases) {
-    ::Value result("old text");  // released by the lookup
-    EXPECT_EQ(Code_Constant_ResourceValue(c.name, result.get()), c.found) << c.name;
+    ::Value result(-1.0);
+    EXPECT_EQ(Code_Constant_FindExact(c.name, result.get()), c.found) << c.name;
     ASSERT_TRUE(result->IsReal()) << c.name;
     EXPECT_EQ(result->real, c.value) << c.name;
   }
 
   ::Value text("v");
   Code_Constant_Add("str_const", text.get());
-  ::Value result;
-  ASSERT_TRUE(Code_Constant_ResourceValue("str_const", result.get()));
+  ::Value result("old text");  // released by the copy
+  ASSERT_TRUE(Code_Constant_FindExact("str_const", result.get()));
   EXPECT_STREQ(RValue_StringText(result.get()), "v");
+  EXPECT_FALSE(Code_Constant_FindExact(nullptr, result.get()));
 }
 
 TEST_F(Constants, ClearEmptiesTheTable) {

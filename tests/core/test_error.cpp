@@ -13,6 +13,7 @@
 #include "core/string_ref.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void EndGame(bool abort) { g_seen.gameEnds.push_back(abort ? "abort" : "end"); }
 void ClearInput() { ++g_seen.clearInput; }
 void LeaveFullScreen() { ++g_seen.leaveFullScreen; }
 void PostQuit() { ++g_seen.postQuit; }
+// The window layer's hooks: the quit message reaches the runner through them.
+const WindowHooks kWindowHooks{PostQuit, nullptr, nullptr, nullptr, nullptr};
 bool RunningCode(ErrorCodeLocation* out) {
   if (g_seen.codeRunning) *out = g_seen.code;
   return g_seen.codeRunning;
@@ -82,7 +85,7 @@ class ErrorTest : public ::testing::Test {
     names.endGame = EndGame;
     names.clearInput = ClearInput;
     names.leaveFullScreen = LeaveFullScreen;
-    names.postQuit = PostQuit;
+    Window_SetHooks(&kWindowHooks);
     names.runningCode = RunningCode;
     Console_Settings() = ConsoleSettings{};
     Dialog_SetBackend(&kRecording);
@@ -95,6 +98,7 @@ class ErrorTest : public ::testing::Test {
     Process_SetExitHandler({});
     Dialog_SetBackend(nullptr);
     Error_Names() = ErrorNames{};
+    Window_SetHooks(nullptr);
     Error_ResetState();
   }
   // What the consoles wrote to standard output since the last call.

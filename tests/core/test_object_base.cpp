@@ -233,18 +233,38 @@ TEST_F(ObjectBaseTest, CollectorFreesUnreachableOnlyInObjectScriptMode) {
 TEST_F(ObjectBaseTest, CollectorRunsDisposeAndSparesObjectsMadeByIt) {
   ObjectScript_SetEnabled(true);
   ObjectScriptHooks& hooks = ObjectScript_Hooks();
-  hooks.isCallable = [](const RValue* v) { return v->Kind() == VALUE_PTR; };
   static int s_disposed;
   s_disposed = 0;
   hooks.callWithSelf = [](ZRObjectBase*, RValue*) {
     ++s_disposed;
     ZRObjectBase_Alloc(0, VALUE_UNSET, false);  // made during the sweep
   };
-  ZRObjectBase* o = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
-  o->AddPtr("dispose", nullptr, 0);
+  // A function of the runtime and a method record that is none, both held by
+  // the runtime's roots.
+  auto* function = new CScriptRef();
+  function->isFunction = true;
+  auto* record = new CScriptRef();
+  for (CScriptRef* method : {function, record}) ObjectTable_Register(method);
+  hooks.roots[0] = function;
+  hooks.roots[1] = record;
+  auto objectValue = [](ZRObjectBase* object) {
+    RValue value = RValue_MakeUndefined();
+    value.obj = object;
+    value.flags = 0;
+    value.kind = VALUE_OBJECT;
+    return value;
+  };
+  const RValue functionValue = objectValue(function), recordValue = objectValue(record);
+  EXPECT_STREQ(RValue_KindName(&functionValue), "method");
+  EXPECT_STREQ(RValue_KindName(&recordValue), "object");
+  // Only the dispose that is a function is called.
+  for (const RValue* dispose : {&functionValue, &recordValue}) {
+    ZRObjectBase* o = ZRObjectBase_Alloc(0, VALUE_UNSET, false);
+    *o->GetSlotByName("dispose") = *dispose;
+  }
   ObjectGC_Collect();
   EXPECT_EQ(s_disposed, 1);
-  EXPECT_EQ(ObjectTable_Get().count, 1) << "the object made by dispose survives this pass";
+  EXPECT_EQ(ObjectTable_Get().count, 3) << "the roots and the object made by dispose survive this pass";
 }
 
 TEST_F(ObjectBaseTest, ThisStackOnlyInObjectScriptMode) {

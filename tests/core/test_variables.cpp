@@ -78,10 +78,10 @@ TEST_F(VariablesTest, DefineResolveAndNames) {
   EXPECT_STREQ(Code_Variable_GetName(nullptr, -5, 100009), "<unknown variable>");
   EXPECT_STREQ(Code_Variable_GetName("qel_Script_none", -7, 100000), "<unknown variable>");
 
-  // Object-script units find their locals through the script's own unit.
+  // Without the script table an object-script unit's own locals are all it has.
   ObjectScript_SetEnabled(true);
-  Code_Variable_Hooks().scriptNameForCode = [](const char*) { return "walk"; };
-  EXPECT_STREQ(Code_Variable_GetName("gml_other_unit", -12, 100000), "i");
+  EXPECT_STREQ(Code_Variable_GetName("gml_other_unit", -12, 100000), "<unknown variable>");
+  ObjectScript_SetEnabled(false);
 
   // Without bytecode names come from the defined list.
   Code_Variable_Hooks().hasBytecode = false;

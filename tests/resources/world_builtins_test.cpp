@@ -7,12 +7,13 @@
 
 #include "assets/background.h"
 #include "core/array_ref.h"
+#include "core/constants.h"
+#include "core/script_table.h"
 #include "resources/resources.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "world/object.h"
 #include "world/path.h"
-#include "world/resource_names.h"
 #include "world/room.h"
 #include "world/timeline.h"
 
@@ -28,7 +29,6 @@ class WorldBuiltins : public ::testing::Test {
     Object_FreeAll();
     TimeLine_FreeAll();
     Room_FreeAll();
-    World_RegisterResourceNames();
     ArmReturningErrors();
   }
   void TearDown() override {
@@ -224,6 +224,48 @@ TEST_F(WorldBuiltins, AssetTypesFollowTheirSearchOrder) {
   EXPECT_EQ(CallBuiltinReal("asset_get_type", {S("no_such_asset")}), -1);
   EXPECT_EQ(CallBuiltinReal("asset_get_index", {Value(Room_Name(int32_t(room)))}), room);
   EXPECT_EQ(CallBuiltinReal("asset_get_index", {S("no_such_asset")}), -1);
+}
+
+// A name is looked up in the asset tables first (objects before scripts
+// before rooms), then among the constants by its exact name.
+TEST_F(WorldBuiltins, NamesResolveToAssetsBeforeConstants) {
+  const int32_t room = int32_t(Call("room_add")), twinRoom = int32_t(Call("room_add"));
+  const int32_t scriptRoom = int32_t(Call("room_add"));
+  const int32_t object = int32_t(Call("object_add"));
+  Room_Get(room)->name = "c_red";  // a room named like a constant wins
+  Room_Get(twinRoom)->name = "twin";
+  Object_Lookup(object)->SetName("twin");
+  Room_Get(scriptRoom)->name = "scr_move";
+  const ScriptTable scripts({{"scr_a", 0}, {"scr_move", 1}});
+  scripts.Load();
+  Code_Constant_AddBuiltins(false, false);
+  const Value text("v");
+  Code_Constant_Add("str_const", text.get());
+
+  struct Case {
+    const char* name;
+    bool found;
+    double value;
+  };
+  const Case cases[] = {
+      {"c_red", true, double(room)}, {"twin", true, double(object)}, {"scr_move", true, 1},
+      {"c_blue", true, 16711680},
+      {"vk_left", true, 37},         {"VK_LEFT", false, -1},         {"C_RED", false, -1},
+      {"nothing", false, -1},
+  };
+  for (const Case& c : cases) {
+    Value result("old text");  // released by the lookup
+    EXPECT_EQ(Resource_ValueByName(c.name, result.get()), c.found) << c.name;
+    ASSERT_TRUE(result->IsReal()) << c.name;
+    EXPECT_EQ(result->real, c.value) << c.name;
+    EXPECT_EQ(CallBuiltinReal("asset_get_index", {S(c.name)}), c.value) << c.name;
+  }
+  Value result;
+  ASSERT_TRUE(Resource_ValueByName("str_const", result.get()));
+  EXPECT_STREQ(RValue_StringText(result.get()), "v");
+  EXPECT_FALSE(Resource_ValueByName(nullptr, result.get()));
+  Code_Constant_Clear();
+  Script_Free();
 }
 
 }  // namespace

@@ -22,11 +22,9 @@ class PlatformConstants : public ::testing::TestWithParam<bool> {
     saved_ = Runner_Config().header.secondGeneration;
     Runner_Config().header.secondGeneration = GetParam();
     Code_Constant_Clear();
-    Code_Constant_Sources().platformConstants = Platform_AddConstants;
-    Code_Constant_AddBuiltins(GetParam(), false);
+    Runner_AddConstants(GetParam(), false);
   }
   void TearDown() override {
-    Code_Constant_Sources().platformConstants = nullptr;
     Code_Constant_Clear();
     Runner_Config().header.secondGeneration = saved_;
   }
@@ -59,6 +57,20 @@ TEST_P(PlatformConstants, GenerationDecidesPspAndKeyboardConstants) {
   EXPECT_EQ(Lookup("os_psp").has_value(), !newStyle);
   EXPECT_EQ(Lookup("kbv_returnkey_emergency"), newStyle ? std::optional<double>(11) : std::nullopt);
   EXPECT_EQ(Lookup("kbv_autocapitalize_characters"), newStyle ? std::optional<double>(3) : std::nullopt);
+}
+
+TEST_P(PlatformConstants, EnterAfterEveryBuiltIn) {
+  const int32_t all = Code_Constant_Count();
+  Code_Constant_Clear();
+  Code_Constant_AddBuiltins(GetParam(), false);
+  const int32_t builtIns = Code_Constant_Count();
+  ASSERT_LT(builtIns, all);
+  Platform_AddConstants();
+  ASSERT_EQ(Code_Constant_Count(), all);
+  // The platform's entries follow the built-ins, so its entry of a name the
+  // built-ins have too ("os_linux") is the one a lookup finds.
+  EXPECT_STREQ(Code_Constant_Name(builtIns), "os_unknown");
+  EXPECT_STREQ(Code_Constant_Name(all - 1), GetParam() ? "kbv_autocapitalize_characters" : "fb_login_forcing_safari");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, PlatformConstants, ::testing::Values(false, true),

@@ -15,6 +15,8 @@
 #include "core/variables.h"
 #include "data/buffer.h"
 #include "savegame/savegame.h"
+#include "support/builtin_call.h"
+#include "support/error_capture.h"
 #include "scene/camera.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
@@ -145,6 +147,56 @@ TEST_P(SaveRestore, ARestoredSaveGivesBackItsBytesAndIds) {
   EXPECT_NE(Instance_Find(100003), nullptr);  // deactivated, in the map
   EXPECT_EQ(Instance_Find(100001), nullptr);  // in the room left behind only
   EXPECT_EQ(Room_LastInstanceId(), 100003);
+}
+
+// The frame's step count and draw-event switch are the world's and go with
+// the save.
+TEST_P(SaveRestore, TheStepCountAndTheDrawSwitchComeBack) {
+  World_StepCount() = 4321;
+  World_DrawEvents() = false;
+  const std::vector<uint8_t> saved = Save();
+  World_StepCount() = 7;
+  World_DrawEvents() = true;
+  std::string error;
+  ASSERT_TRUE(Restore(saved, &error)) << error;
+  EXPECT_EQ(World_StepCount(), 4321);
+  EXPECT_FALSE(World_DrawEvents());
+  World_StepCount() = 0;
+  World_DrawEvents() = true;
+}
+
+// The builtins refuse what cannot be saved or loaded with a report or a
+// warning, and the game goes on.
+TEST_P(SaveRestore, TheBuiltinsRefuseBadNamesAndBuffersAndTheGameGoesOn) {
+  if (Builtin_Find("game_save") < 0) GameSave_RegisterBuiltins();
+  ArmReturningErrors();
+  const Value noName(""), missingBuffer(9999.0);
+  struct Case {
+    const char* builtin;
+    const Value& argument;
+    const char* report;  // "" when the refusal is only a warning
+  };
+  const Case cases[] = {
+      {"game_save", noName, "game_save: no file name"},
+      {"game_save_buffer", missingBuffer, ""},
+      {"game_load_buffer", missingBuffer, ""},
+  };
+  const std::vector<uint8_t> before = Save();
+  for (const Case& c : cases) {
+    Error_ResetState();
+    ArmReturningErrors();
+    CallBuiltin(c.builtin, {c.argument});
+    if (*c.report != '\0') {
+      EXPECT_NE(LastErrorReport().find(c.report), std::string::npos) << c.builtin;
+    } else {
+      EXPECT_EQ(LastErrorReport(), "") << c.builtin;
+    }
+    EXPECT_FALSE(Error_State().stopping) << c.builtin;
+  }
+  // Nothing was queued: the next step restores nothing.
+  EXPECT_FALSE(GameLoad_ProcessQueued());
+  EXPECT_EQ(FirstDifference(Save(), before), -1);
+  Error_ResetState();
 }
 
 TEST_P(SaveRestore, ASaveCutAnywhereIsRefusedAndChangesNothing) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "text/text_fixture.h"
+
 namespace {
 
 std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
@@ -78,17 +80,40 @@ TEST_F(HighScore, RefusedAndCutFilesKeepWhatTheyCannotGive) {
   }
 }
 
-TEST_F(HighScore, DrawingPutsNamesLeftAndScoresRightAligned) {
-  static std::string drawn;
-  drawn.clear();
-  HighScore_TextHooks().draw = [](float x, float y, const char* text) {
-    drawn += std::to_string(int(x)) + "," + std::to_string(int(y)) + " " + text + "\n";
-  };
-  HighScore_TextHooks().width = [](const char* text) { return float(std::string(text).size() * 10); };
+// The table drawn in the current font on the recording device: the test font
+// advances 10 a character and puts each glyph's quad 1 to the right of its pen.
+class HighScoreDrawing : public text_testing::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    HighScore_Init();
+  }
+  void TearDown() override {
+    HighScore_Init();
+    TextTest::TearDown();
+  }
+};
+
+TEST_F(HighScoreDrawing, PutsNamesLeftAndScoresRightAligned) {
   HighScore_SetEntry(1, "ann", 250);
   HighScore_Draw(0, 0, 100, 95);  // a row step of 9
-  EXPECT_EQ(drawn.substr(0, 41), "0,0 ann\n70,0 250\n0,9 <nobody>\n90,9 0\n0,18");
-  HighScore_TextHooks() = HighScoreTextHooks{};
+  const auto quads = Quads();
+  // "ann" and "250" (3 + 3), then "<nobody>" and "0" (8 + 1) in nine rows.
+  ASSERT_EQ(quads.size(), 6u + 9u * 9u);
+  struct Case {
+    size_t quad;
+    float x, y;
+  };
+  const Case cases[] = {
+      {0, 1, 0},  {2, 21, 0},  // "ann" from x1
+      {3, 71, 0}, {5, 91, 0},  // "250" ending at x2
+      {6, 1, 9},  {13, 71, 9}, {14, 91, 9},  // "<nobody>", then "0" ending at x2
+      {86, 91, 81},  // the tenth row
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(quads[c.quad].x[0], c.x) << c.quad;
+    EXPECT_FLOAT_EQ(quads[c.quad].y[0], c.y) << c.quad;
+  }
 }
 
 }  // namespace

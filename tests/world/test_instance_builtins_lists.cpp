@@ -226,14 +226,6 @@ TEST_P(InstanceListBuiltins, SpriteLayerCreationAndSavedGames) {
   EXPECT_NE(report.find("instance_create_layer :: specified layer \"Instances\" does not exist"), std::string::npos);
   EXPECT_EQ(Room_ActiveList().count, count);
 
-  for (const char* builtin : {"game_save", "game_load", "game_save_buffer", "game_load_buffer"}) {
-    Error_ResetState();
-    Error_State().showDialog = false;
-    Call(builtin, {Real(0)});
-    EXPECT_NE(ErrorCapture::LastReport().find(std::string(builtin) + ": saved games are not available"),
-              std::string::npos);
-    EXPECT_FALSE(Error_State().stopping);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, InstanceListBuiltins, ::testing::Values(false, true),

@@ -11,12 +11,14 @@
 // "--dump-builtins" likewise prints the builtin registry (builtin_dump.cpp).
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
 #include "core/code.h"
@@ -26,6 +28,7 @@
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
+#include "graphics/texture.h"
 #include "images/image_decode.h"
 #include "platform/dialog.h"
 #include "platform/priority.h"
@@ -36,6 +39,8 @@
 #include "runner/runner_state.h"
 #include "services/debug_overlay.h"
 #include "services/dialogs.h"
+#include "text/font.h"
+#include "text/text.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"
@@ -292,27 +297,71 @@ void TestClient_RegisterMouseBuiltins();      // mouse_builtins.cpp
 
 // With $VESK_TEST_PRINT_OVERLAY set, what the recording device received is
 // printed as each debug overlay ends (the log restarts when a frame is
-// presented, right after), and each text the overlay draws as it is drawn
-// ("overlay text ..."); on a window's device the frame with its overlay goes
-// to $VESK_TEST_SCREENSHOT.
-float (*g_overlayText)(float, float, uint32_t, const char*) = nullptr;
-float PrintOverlayText(float x, float y, uint32_t colour, const char* text) {
-  std::printf("overlay text %s\n", text);
-  return g_overlayText != nullptr ? g_overlayText(x, y, colour, text) : 0.0f;
+// presented, right after), and each text the overlay drew ("overlay text
+// ..."); on a window's device the frame with its overlay goes to
+// $VESK_TEST_SCREENSHOT.
+size_t g_overlayFirstDraw = 0;  // the first draw of the overlay being drawn
+
+// The overlay's texts, read back from the glyph quads of the built-in font
+// that the recording device received since the overlay began: a text ends
+// where the pen does not stand where the last glyph's advance left it.
+void PrintOverlayTexts() {
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  const int32_t current = Text_GetFont();
+  Text_SetFont(-1);
+  const CFontKD* font = Text_WorkingFont();
+  Text_SetFont(current);
+  if (font == nullptr) return;
+  // The sheet's cells on its texture: the page entry's place, else the font's own.
+  const TexturePageEntry* entry = font->PageEntry();
+  const TextureSlot* slot = GR_Texture_GetSlot(entry != nullptr ? entry->texturePage : font->ownTexture);
+  if (slot == nullptr || slot->texture == nullptr) return;
+  const float left = entry != nullptr ? entry->sourceX : 0, top = entry != nullptr ? entry->sourceY : 0;
+  std::string text;
+  float penX = 0, penY = 0;
+  auto end = [&text] {
+    if (!text.empty()) std::printf("overlay text %s\n", text.c_str());
+    text.clear();
+  };
+  for (size_t i = g_overlayFirstDraw; i < device->draws.size(); ++i) {
+    const GR_RecordedDraw& d = device->draws[i];
+    if (d.texture != slot->texture->device || d.stride != sizeof(GR_VertexTextured)) continue;
+    std::vector<GR_VertexTextured> v(d.vertices.size() / sizeof(GR_VertexTextured));
+    std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(GR_VertexTextured));
+    for (size_t q = 0; q + 5 < v.size(); q += 6) {
+      // The glyph whose cell holds the quad's texture centre.
+      const float u = (v[q].u + v[q + 2].u) / 2 / slot->texelWidth - left;
+      const float w = (v[q].v + v[q + 2].v) / 2 / slot->texelHeight - top;
+      const FontGlyph* glyph = nullptr;
+      for (const FontGlyph& g : font->glyphs) {
+        if (std::abs(g.x + g.width / 2.0f - u) < 0.6f && std::abs(g.y + g.height / 2.0f - w) < 0.6f) glyph = &g;
+      }
+      if (glyph == nullptr) {
+        end();
+        continue;
+      }
+      // The pen the quad was drawn from.
+      const float x = v[q].x + font->border - float(glyph->offset), y = v[q].y + font->border;
+      if (!text.empty() && (std::abs(x - penX) > 0.6f || std::abs(y - penY) > 0.1f)) end();
+      text += char(glyph->code);
+      penX = x + float(glyph->shift), penY = y;
+    }
+  }
+  end();
 }
 
 void PrintOverlayDraws() {
   static const DebugOverlayDraw graphics = DebugOverlay_GraphicsDraw();
-  // The runner binds its text drawing at start-up: it is wrapped when the
-  // first overlay begins.
   DebugOverlay_Draw().begin = [](int32_t width, int32_t height) {
     graphics.begin(width, height);
-    if (Debug_TextHooks().draw != PrintOverlayText) {
-      g_overlayText = Debug_TextHooks().draw;
-      Debug_TextHooks().draw = PrintOverlayText;
-    }
+    GR_Batch_Flush();
+    auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+    g_overlayFirstDraw = device != nullptr ? device->draws.size() : 0;
   };
   DebugOverlay_Draw().end = [] {
+    PrintOverlayTexts();
     graphics.end();
     std::printf("overlay drawn\n");
     TestClient_PrintRecordedDraws();

@@ -85,8 +85,6 @@ struct ErrorCodeLocation {
   PORT(runningCode, nullptr, bool(ErrorCodeLocation* out))                       \
   /* The display leaves full-screen presentation before a dialog shows. */       \
   PORT(leaveFullScreen, nullptr, void())                                         \
-  /* Posts the quit message to the main window after a fatal error. */           \
-  PORT(postQuit, nullptr, void())                                                \
   /* A connected remote debugger takes the report in place of the dialog */      \
   /* (the game waits for it); false when none is connected. */                   \
   PORT(debuggerTakes, nullptr, bool(const char* report))

@@ -96,7 +96,14 @@ struct CScriptRef : ZRObjectBase {
   int32_t wordC = 0;
   int32_t wordD = 0;
   int32_t wordE = 0;
+  // A function of the object-script runtime (which sets it): such an object
+  // is callable, and its kind is named "method".
+  bool isFunction = false;
 };
+// Whether `object` is a function of the object-script runtime.
+bool ObjectBase_IsFunction(const ZRObjectBase* object);
+// Whether `value` refers to such a function.
+bool RValue_IsFunction(const RValue* value);
 
 // Releases what a property value holds (strings, arrays, owned pointers).
 void ObjectBase_ReleaseValue(RValue* value);
@@ -143,8 +150,6 @@ void ObjectTable_FreeAll();
 using ObjectJsonMember = void (*)(void* context, const char* name, const RValue* value);
 
 #define OBJECT_SCRIPT_PORTS(PORT)                                                                                 \
-  /* True when `value` is a callable object. */                                                                   \
-  PORT(isCallable, nullptr, bool(const RValue* value))                                                            \
   /* Calls `function` with `self` as this and no arguments. */                                                    \
   PORT(callWithSelf, nullptr, void(ZRObjectBase* self, RValue* function))                                         \
   /* Calls `function` with `self` as this and `argc` arguments into `result` */                                   \
@@ -155,8 +160,6 @@ using ObjectJsonMember = void (*)(void* context, const char* name, const RValue*
   PORT(accessorSet, nullptr, bool(ZRObjectBase* scope, const RValue* value, RValue* slot))                        \
   /* A new instance: the runtime gives it its builtin variables as properties. */                                 \
   PORT(instanceMade, nullptr, void(ZRObjectBase* instance))                                                       \
-  /* Which objects are callable (their kind is named "method"). */                                                \
-  PORT(isFunction, nullptr, bool(const ZRObjectBase* object))                                                     \
   /* An object's text: its "toString" property called on it without arguments */                                 \
   /* when callable, the result left in `result` (raw storage); false: none. */                                    \
   /* Unbound, an object prints nothing (a null object prints "null"). */                                          \

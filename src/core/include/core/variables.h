@@ -114,12 +114,12 @@ int32_t Code_Variable_InstanceCount();
 // The locals of one code entry, from the code chunk's locals table.
 void Code_Variable_SetLocals(const char* codeName, const char* const* names, int32_t count);
 
-// What the names need of the code layer: whether the game has bytecode, the
-// code entry running interpreted now (null when none), and the script whose
-// code is shared with a code entry (for "qel_Script_%s" locals).
-#define CODE_VARIABLE_PORTS(PORT)                                     \
-  PORT(runningCodeName, nullptr, const char*())                       \
-  PORT(scriptNameForCode, nullptr, const char*(const char* codeName))
+// What the names need of the code layer: whether the game has bytecode and
+// the code entry running interpreted now (null when none). An object-script
+// unit without locals of its own takes those of the script whose code it
+// shares (core/script.h).
+#define CODE_VARIABLE_PORTS(PORT) \
+  PORT(runningCodeName, nullptr, const char*())
 
 struct CodeVariableHooks {
   bool hasBytecode = false;

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/ports.h"
 
 // Field types; the numbers are those of the script constants.
 enum BufferDataType : int32_t {
@@ -98,8 +97,6 @@ class IBuffer {
   virtual bool Resize(int32_t newSize);
   virtual void Copy(int32_t srcOffset, int32_t size, IBuffer* dst, int32_t dstOffset);
   virtual void Fill(int32_t offset, int32_t size, int32_t type, RValue* value);
-  virtual void GetSurface(int32_t surface, int32_t offset, int32_t rowGap);
-  virtual void SetSurface(int32_t surface, int32_t offset);
   // New managed-heap blocks the caller frees, or null.
   virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* outLength);
   virtual uint8_t* Decompress(int32_t* outLength);
@@ -177,17 +174,3 @@ int32_t Buffer_CopyMemoryToBuffer(IBuffer* destination, const uint8_t* source, i
 int32_t Buffer_CopyBufferToMemory(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
                                   int32_t destinationLength, int32_t destinationOffset, int32_t count,
                                   int32_t sourceOffset, bool sourceWraps, bool destinationWraps);
-
-// The pixel transfer between buffers and surfaces belongs to the graphics
-// device; it installs these when it starts. Without them no surface exists.
-#define BUFFER_SURFACE_PORTS(PORT)                                            \
-  PORT(exists, nullptr, bool(int32_t surface))                                \
-  PORT(size, nullptr, bool(int32_t surface, int32_t* width, int32_t* height)) \
-  /* Width * height 32-bit pixels, rows top to bottom. */                     \
-  PORT(readPixels, nullptr, bool(int32_t surface, uint8_t* pixels))           \
-  PORT(writePixels, nullptr, bool(int32_t surface, const uint8_t* pixels))
-
-struct BufferSurfaceHooks {
-  BUFFER_SURFACE_PORTS(VESK_PORT_MEMBER)
-};
-BufferSurfaceHooks& Buffer_SurfaceHooks();

@@ -62,8 +62,6 @@ int32_t Buffer_TableCount();
   X(buffer_base64_decode_ext, 3)                 \
   X(buffer_sizeof, 1)                            \
   X(buffer_get_address, 1)                       \
-  X(buffer_get_surface, 5)                       \
-  X(buffer_set_surface, 5)                       \
   X(buffer_compress, 3)                          \
   X(buffer_decompress, 1)
 

@@ -198,6 +198,8 @@ struct WindowHooks {
 };
 void Window_SetHooks(const WindowHooks* hooks);
 const WindowHooks* Window_Hooks();
+// Posts the quit message to the runner's side (its quit hook).
+void Window_PostQuit();
 
 // ---------------------------------------------------------------------------
 // The window

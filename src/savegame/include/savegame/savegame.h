@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
-
 class IBuffer;
 
 // Writes the game at the buffer's position. False (with a report) when the
@@ -37,18 +35,9 @@ bool GameLoad_ProcessQueued();
 // Drops a queued load and its buffer (game end, shut-down).
 void GameLoad_Reset();
 
-// The state the runner keeps outside the world's records; unbound members
-// write 0 and restore nothing.
-#define GAME_SAVE_PORTS(PORT)                      \
-  PORT(stepCount, nullptr, int64_t())              \
-  PORT(setStepCount, nullptr, void(int64_t count)) \
-  PORT(drawEvents, nullptr, bool())                \
-  PORT(setDrawEvents, nullptr, void(bool on))
-
-struct GameSaveServices {
-  GAME_SAVE_PORTS(VESK_PORT_MEMBER)
-};
-GameSaveServices& GameSave_Services();
+// Registers game_save, game_load, game_save_buffer and game_load_buffer (the
+// game family's).
+void GameSave_RegisterBuiltins();
 
 // The two halves without the queue (tests, tools): a whole save written at
 // the buffer's position (false when it did not fit), and a save at the

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
-
 // ---------------------------------------------------------------------------
 // Timing markers
 
@@ -35,24 +33,12 @@ const TimingMarker* DebugTiming_Markers();
 // ---------------------------------------------------------------------------
 // The overlay
 
-// What the overlay reads of the runner; unset entries read as nothing.
-#define DEBUG_OVERLAY_PORTS(PORT)                                                         \
-  PORT(presentTime, nullptr, int64_t()) /* microseconds the last present took */          \
-  /* Device 0's mouse in window pixels; true when its left button went down */            \
-  /* this frame. */                                                                       \
-  PORT(mouse, nullptr, bool(int32_t* x, int32_t* y))                                      \
-  PORT(textureChanges, nullptr, int32_t()) /* this frame's */                             \
-  PORT(drawAudio, nullptr, void(int32_t view)) /* 1 the mixer, 2 the chosen sync group */
-
-struct DebugOverlaySources {
-  uint64_t (*now)() = nullptr;               // microseconds; unset: the timing clock
-  DEBUG_OVERLAY_PORTS(VESK_PORT_MEMBER)
-};
-DebugOverlaySources& DebugOverlay_Sources();
-
-// How the overlay draws: the graphics layer's by default (the drawing
-// state around it, filled rectangles, vertical lines); text through the
-// text hook, which the runner binds to its font drawing.
+// The overlay reads the last present's time and the texture changes from the
+// graphics, device 0's mouse from the window (its position) and the input
+// (its left button), and draws the mixer's audio views. Its texts are the
+// text area's, in the built-in font; its shapes are drawn as below: the
+// graphics layer's by default (the drawing state around it, filled
+// rectangles, vertical lines).
 struct DebugOverlayDraw {
   void (*begin)(int32_t width, int32_t height) = nullptr;  // the overlay's state
   void (*end)() = nullptr;                                  // the state before it
@@ -64,17 +50,8 @@ DebugOverlayDraw& DebugOverlay_Draw();
 // The graphics layer's drawing (what DebugOverlay_Draw starts with).
 DebugOverlayDraw DebugOverlay_GraphicsDraw();
 
-#define DEBUG_TEXT_PORTS(PORT)                                                    \
-  /* Draws at (x, y) in colour 0xAARRGGBB; the pen's advance. */                  \
-  PORT(draw, nullptr, float(float x, float y, uint32_t colour, const char* text)) \
-  PORT(width, nullptr, float(const char* text))
-
-struct DebugTextHooks {
-  DEBUG_TEXT_PORTS(VESK_PORT_MEMBER)
-};
-DebugTextHooks& Debug_TextHooks();
-
-// Formatted text (2,048 bytes at most).
+// Formatted text (2,048 bytes at most) at (x, y) in colour 0xAARRGGBB; the
+// pen's advance.
 float Debug_DrawText(float x, float y, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 // The text in the outline colour one pixel off in each diagonal, then in the

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
-
 inline constexpr int32_t kHighScoreEntries = 10;
 inline constexpr const char* kHighScoreFile = "hiscore.dat";
 
@@ -50,15 +48,6 @@ std::string HighScore_Serialise();
 // Reads a file's bytes into the table as Load does; false when refused.
 bool HighScore_Deserialise(const uint8_t* data, size_t size);
 
-// Text drawing for draw_highscore: bound by the runner to the current font's
-// text drawing. Unbound, the table draws nothing.
-#define HIGHSCORE_TEXT_PORTS(PORT)                              \
-  PORT(draw, nullptr, void(float x, float y, const char* text)) \
-  PORT(width, nullptr, float(const char* text))
-
-struct HighScoreTextHooks {
-  HIGHSCORE_TEXT_PORTS(VESK_PORT_MEMBER)
-};
-HighScoreTextHooks& HighScore_TextHooks();
-// Names at (x1, y), scores right-aligned at x2, one row per (y2 - y1) / 10.
+// Names at (x1, y), scores right-aligned at x2, one row per (y2 - y1) / 10,
+// in the current font, colour and alignment.
 void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

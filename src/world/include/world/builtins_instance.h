@@ -1,13 +1,12 @@
 // The instance and room builtins of the game family: the list forms of the
 // collision queries, instance queries, creation and destruction, point-based
 // actions, activation by object and region, room and game flow requests,
-// sleep and the plain geometric tests.
+// sleep and the plain geometric tests. (Saving and loading the game are the
+// saved games' builtins.)
 #pragma once
 
 #include <cstdint>
 #include <vector>
-
-#include "core/ports.h"
 
 struct CInstance;
 
@@ -34,20 +33,3 @@ void Game_End();
 void Game_Restart();
 bool Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
 
-// Saved games. The module that writes and reads them binds these; game_save,
-// game_load and their buffer forms (and the save and load actions) call
-// through them. Unbound, the builtins say that saved games are unavailable.
-#define SAVED_GAME_PORTS(PORT)                    \
-  PORT(saveFile, nullptr, bool(const char* name)) \
-  PORT(loadFile, nullptr, bool(const char* name)) \
-  PORT(saveBuffer, nullptr, bool(int32_t buffer)) \
-  PORT(loadBuffer, nullptr, bool(int32_t buffer))
-
-struct SavedGameHooks {
-  SAVED_GAME_PORTS(VESK_PORT_MEMBER)
-};
-SavedGameHooks& World_SavedGameHooks();
-// game_save and game_load with a file name: false when nothing was saved or
-// queued (the reason has been reported).
-bool Game_SaveToFile(const char* name);
-bool Game_LoadFromFile(const char* name);

@@ -20,3 +20,10 @@ int32_t& World_PendingRoom();
 // Microseconds between the previous step and this one (the frame's step
 // writes it).
 int64_t& World_DeltaTime();
+
+// The run's step count: the frame counts it, room drawing reads it, saved
+// games keep it.
+int64_t& World_StepCount();
+// The draw-event switch (draw_enable_drawevent): off, the frame neither draws
+// the room nor presents; saved games keep it.
+bool& World_DrawEvents();
