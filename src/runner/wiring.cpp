@@ -117,7 +117,6 @@ void BindCore() {
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
-  Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
   JS_BindServices();  // what the core asks of the object-script runtime
 }
 
@@ -127,22 +126,9 @@ void BindCore() {
 
 void BindWorld() {
   Collision_BindServices();
-  Frame_Services().collisionEvents = HandleCollision;
   GlobalVariableServices& variables = GlobalVariable_Services();
   variables.viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   variables.applicationSurface = [] { return GR_AppSurface().id; };
-}
-
-// ---------------------------------------------------------------------------
-// Data structures, buffers and asynchronous requests
-// ---------------------------------------------------------------------------
-
-void BindAsync() {
-  // The new game hears of the pads that are already connected.
-  Frame_Services().releaseGameData = [] {
-    Runner_ReleaseGameData();
-    Gamepad_PostDiscoveredEvents();
-  };
 }
 
 // ---------------------------------------------------------------------------
@@ -156,18 +142,6 @@ void BindDisplay() {
   Timing_SetMessagePump(Runner_ProcessMessages);
   // The alternate sync mode paces presents.
   GR_Frame_Services().waitFrame = Display_WaitForVBlank;
-  FrameServices& frame = Frame_Services();
-  frame.beginGraphicsFrame = [] {
-    DebugTiming_BeginFrame();
-    return Runner_BeginFrame();
-  };
-  frame.endGraphicsFrame = [](bool present) {
-    // The overlay is drawn over the finished frame, inside its scene.
-    if (GR_D3D_InScene()) DebugOverlay_EndFrame();
-    Global_State().fpsReal = DebugOverlay_FpsReal();
-    Runner_EndFrame(present);
-  };
-  frame.drawVirtualKeys = Display_DrawVirtualKeys;
 }
 
 // ---------------------------------------------------------------------------
@@ -178,8 +152,6 @@ void BindAudio() {
   // Sounds by name in code: both sound kinds name the container's sounds.
   Code_Constant_Sources().sound = Audio_FindSoundByName;
   Code_Constant_Sources().audio = Audio_FindSoundByName;
-  Frame_Services().soundTick = Sound_Tick;
-  Frame_Services().gameEnd = [] { Audio_StopAll(true); };
   // A headless run has no one to listen: the null device keeps sound timing.
   if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
     AudioOutput_Select(AudioOutputKind::Null);
@@ -187,43 +159,13 @@ void BindAudio() {
 }
 
 // ---------------------------------------------------------------------------
-// Platform services: the frame tick, the asynchronous pass's platform share,
-// what the platform builtins ask of the runner, extension libraries
+// Platform services: what the platform builtins ask of the runner, extension
+// libraries
 // ---------------------------------------------------------------------------
 
-bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
-  RValue result = RValue_MakeUndefined();
-  Error_State().occurred = false;
-  Script_Run(index, nullptr, nullptr, argc, &result, args);
-  RValue_FreeToUndefined(&result);
-  return !Error_State().occurred;
-}
-
 void BindPlatformServices() {
-  PlatformServices& platform = Platform_Services();
-  // Services are bound once per pass of the restart loop.
-  static int32_t passes = 0;
-  ++passes;
-  platform.restarted = [] { return passes > 1; };
-  platform.releaseMode = [](bool validating) { Runner_SetReleaseMode(!validating); };
-  platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
-    RunnerState& state = Runner_State();
-    state.switchGame = gamePath;
-    state.switchReturn = Loader_State().gamePath;
-    state.switchSavePrefix = saveFolder;
-  };
-  platform.runScript = RunCallbackScript;
-  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
   InstanceVariable_Sources().iapData = IAP_DataMapId;
   Platform_OfferLibraryCallbacks();
-  FrameServices& frame = Frame_Services();
-  frame.platformTick = Platform_FrameTick;
-  frame.asyncRequests = [] {
-    Dialog_Poll();  // the dialog on screen answers first
-    Platform_ProcessAsync();
-    // The queue's results become "Other" events whose async_load is their map.
-    Async_ProcessRequests(Async_PerformEvent);
-  };
 }
 
 // ---------------------------------------------------------------------------
@@ -260,12 +202,6 @@ void StartProfiler() {
   Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
 }
 
-// Bound again by each pass of the restart loop; the report still goes only
-// once in the process's life.
-void BindUsageReport() {
-  Frame_Services().usageReport = Runner_UsagePing;
-}
-
 // ---------------------------------------------------------------------------
 // Graphics: what the drawing builtins read of instances; what the world draws
 // ---------------------------------------------------------------------------
@@ -295,7 +231,6 @@ void BindText() {
 
 void BindScene() {
   Scene_BindServices();
-  Frame_Services().drawRoom = GR_Room_Draw;
   Code_Constant_Sources().background = Background_Find;
 }
 
@@ -318,18 +253,6 @@ void BindSurfaces() {
 void BindInput() {
   IO_AttachWindow();
   IO_BindServices();  // the world's input variables; errors clear the input
-  FrameServices& frame = Frame_Services();
-  // The frame's copy of the pointer contacts is taken as the frame starts.
-  frame.inputUpdate = [] {
-    IO_CopyPointerContacts();
-    IO_Update();
-  };
-  frame.keyboardEvents = IO_DispatchKeyboardEvents;
-  frame.joystickEvents = [] {
-    if (!Runner_Options().noDirectInput) IO_DispatchJoystickEvents();
-  };
-  frame.mouseEvents = IO_DispatchMouseEvents;
-
   InputServices& input = Input_Services();
   input.mouseToRoom = Display_WindowToRoom;
   // Pads are read while the game's window has the focus (or there is none).
@@ -352,14 +275,10 @@ void BindInterpreter() {
 }
 
 // ---------------------------------------------------------------------------
-// Networking: the poll after the begin-step events (the store's callbacks
-// right after it), the socket dump of "-networkdebug", every socket closed
-// at shut-down
+// Networking: the socket dump of "-networkdebug", every socket closed at
+// shut-down
 // ---------------------------------------------------------------------------
 void BindNetworking() {
-  Frame_Services().networkPoll = Network_Poll;
-  Frame_Services().steamCallbacks = Steam_Update;
-  Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
   Process_AddShutdownHook(Network_Shutdown);
@@ -367,38 +286,25 @@ void BindNetworking() {
 
 // ---------------------------------------------------------------------------
 // Remote debugger: its server from the command line ("-debugger",
-// "-debuggeraddress", "-debuggertoken" or VESK_DEBUGGER_TOKEN), served at the
-// end of each frame; while it holds the game the frame stands still
+// "-debuggeraddress", "-debuggertoken" or VESK_DEBUGGER_TOKEN)
 // ---------------------------------------------------------------------------
 void BindDebugger() {
   DebuggerServices& services = Debugger_Services();
   services.gameEnding = [] { return Runner_State().runState != 1; };
-  services.lastFrameTime = Runner_DeltaTime;
   services.quitReceived = [] { return Runner_State().quitReceived; };
-  services.debugSideFile = [](const uint8_t** data, size_t* size) {
-    const Container& side = Loader_State().debugSide.data;
-    *data = side.Base();
-    *size = side.Size();
-  };
-  // The display flag is the frame loop's pacing: a debugger that clears it
-  // has the game run as fast as it can (while it profiles, say).
-  services.setDisplayFlag = Runner_SetFramePacing;
   Debug_BindServices();  // what the areas below it ask of the debugger
   // Game-flow tags, unless the header suppresses them.
   Command_Services().debugTag = [](int32_t kind, const char* text) {
     if (Runner_Config().header.tagSuppression == 0) Debug_AddTag(kind, text);
   };
-  Frame_Services().debuggerUpdate = Debug_Update;
-  Frame_Services().debuggerHolds = Debug_HoldsGame;
   Debug_Init(Runner_DebuggerOptions());
 }
 
 // ---------------------------------------------------------------------------
-// Particles: the frame's particle pass, the effects cleared as a room is
-// entered (their layers and room come from the scene)
+// Particles: the effects cleared as a room is entered (their layers and room
+// come from the scene)
 // ---------------------------------------------------------------------------
 void BindParticles() {
-  Frame_Services().particles = ParticleSystem_UpdateAll;
   World_RoomHooks().entering = Effect_Clear;
 }
 
@@ -437,7 +343,6 @@ void BindSavedGames() {
   hooks.loadFile = GameLoad_FromFile;
   hooks.saveBuffer = GameSave_ToBuffer;
   hooks.loadBuffer = GameLoad_Queue;
-  Frame_Services().queuedLoads = [] { GameLoad_ProcessQueued(); };
   GameSaveServices& services = GameSave_Services();
   services.stepCount = Runner_StepCount;
   services.setStepCount = Runner_SetStepCount;
@@ -450,10 +355,9 @@ void BindSavedGames() {
 // ---------------------------------------------------------------------------
 void BindActions() {
   Action_Services().redraw = [] {
-    const FrameServices& frame = Frame_Services();
-    if (frame.drawRoom != nullptr) frame.drawRoom();
-    if (frame.endGraphicsFrame != nullptr) frame.endGraphicsFrame(true);
-    if (frame.beginGraphicsFrame != nullptr) frame.beginGraphicsFrame();
+    GR_Room_Draw();
+    Runner_EndGraphicsFrame(true);
+    Runner_BeginGraphicsFrame();
   };
 }
 
@@ -462,7 +366,6 @@ void BindActions() {
 void Runner_BindServices() {
   BindCore();
   BindWorld();
-  BindAsync();
   BindDisplay();
   BindGraphics();
   BindScene();
@@ -478,7 +381,6 @@ void Runner_BindServices() {
   BindParticles();
   BindDialogs();
   Runner_BindOverlaySources();
-  BindUsageReport();
   BindProfiler();
   BindSpriteKinds();
   BindSavedGames();

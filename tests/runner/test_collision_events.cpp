@@ -25,7 +25,6 @@ class CollisionEvents : public FrameTest, public ::testing::WithParamInterface<b
     Collision_Settings() = CollisionSettings{GetParam(), false, false};
     Collision_BindServices();
     Collision_FrameCounter() = 0;
-    Frame_Services().collisionEvents = HandleCollision;
     box32_ = AddBoxSprite(32, 32);
     self_ = this;
   }

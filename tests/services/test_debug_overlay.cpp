@@ -30,7 +30,7 @@ std::string Number(float v) {
 class DebugOverlay : public services_test::ConsoleLines {
  protected:
   void SetUp() override {
-    ConsoleLines::SetUp();
+    services_test::ConsoleLines::SetUp();
     DebugOverlay_Reset();
     g_clock = 1000000;
     g_present = 0;
@@ -78,7 +78,7 @@ class DebugOverlay : public services_test::ConsoleLines {
     Game_SettingsToFill().gameName.clear();
     GR_DisplayToFill() = GR_DisplayFacts{};
     DebugOverlay_Flags() = 0;
-    ConsoleLines::TearDown();
+    services_test::ConsoleLines::TearDown();
   }
   // A frame of `micros`, with a marker over its first quarter of the bar scale.
   static void Frame(uint64_t micros) {
