@@ -98,7 +98,6 @@ std::vector<PortStatus> Runner_Ports() {
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
   Append(ports, VESK_PORTS_STATUS(BUFFER_SURFACE_PORTS, "bufferSurfaces", Buffer_SurfaceHooks()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
-  Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
   // Input, the interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(INPUT_PORTS, "input", Input_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));

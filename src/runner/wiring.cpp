@@ -140,8 +140,6 @@ void BindDisplay() {
   // display_aa answers with what the device offers.
   InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
   Timing_SetMessagePump(Runner_ProcessMessages);
-  // The alternate sync mode paces presents.
-  GR_Frame_Services().waitFrame = Display_WaitForVBlank;
 }
 
 // ---------------------------------------------------------------------------

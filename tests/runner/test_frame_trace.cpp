@@ -65,6 +65,16 @@ TEST(FrameTrace, TheFirstFramesRunTheirPassesInOrder) {
 }
 
 
+// A white 32 x 32 box as sprite 0, with its texture.
+std::string BoxSprite() {
+  return R"(
+    "textures": [{"png": {"width": 32, "height": 32, "rgba": [255, 255, 255, 255]}}],
+    "texture_pages": [{"x": 0, "y": 0, "width": 32, "height": 32, "target_width": 32, "target_height": 32,
+                       "bound_width": 32, "bound_height": 32, "page": 0}],
+    "sprites": [{"name": "spr_box", "width": 32, "height": 32, "bbox": [0, 0, 31, 31],
+                 "collision_kind": 0, "frames": [0]}],)";
+}
+
 // Two overlapping boxes with collision events against each other. `major`
 // and `options` pick the collision mode the file asks for.
 std::string BoxesGame(int major, const std::string& options) {
@@ -72,12 +82,7 @@ std::string BoxesGame(int major, const std::string& options) {
     "header": {"bytecode_version": 15, "major": )" + std::to_string(major) + R"(, "game_name": "vesk_boxes",
                "display_name": "Vesk boxes", "window_width": 320, "window_height": 240},
     "options": )" + options + R"(,
-    "code": )" + ClientCodeEntries() + R"(,
-    "textures": [{"png": {"width": 32, "height": 32, "rgba": [255, 255, 255, 255]}}],
-    "texture_pages": [{"x": 0, "y": 0, "width": 32, "height": 32, "target_width": 32, "target_height": 32,
-                       "bound_width": 32, "bound_height": 32, "page": 0}],
-    "sprites": [{"name": "spr_box", "width": 32, "height": 32, "bbox": [0, 0, 31, 31],
-                 "collision_kind": 0, "frames": [0]}],
+    "code": )" + ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
     "objects": [{"name": "obj_left", "sprite": 0,
                  "events": [{"type": 4, "subtype": 1, "code": "qel_Object_obj_left_Collision_obj_right"}]},
                 {"name": "obj_right", "sprite": 0,
@@ -129,12 +134,7 @@ std::string OrderGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_order", "display_name": "Vesk order",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "textures": [{"png": {"width": 32, "height": 32, "rgba": [255, 255, 255, 255]}}],
-    "texture_pages": [{"x": 0, "y": 0, "width": 32, "height": 32, "target_width": 32, "target_height": 32,
-                       "bound_width": 32, "bound_height": 32, "page": 0}],
-    "sprites": [{"name": "spr_box", "width": 32, "height": 32, "bbox": [0, 0, 31, 31],
-                 "collision_kind": 0, "frames": [0]}],
+    "code": )" + ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
     "objects": [{"name": "obj_order", "sprite": 0,
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_order_Create_0"},
                             {"type": 2, "subtype": 0, "code": "qel_Object_obj_order_Alarm_0"},

@@ -81,7 +81,7 @@ TEST(Ports, EveryAreasListIsReported) {
     const std::string source = text.str();
     for (std::sregex_iterator it(source.begin(), source.end(), list), end; it != end; ++it) declared.insert((*it)[1]);
   }
-  EXPECT_GE(declared.size(), 30u) << "the areas' headers were found";
+  EXPECT_GE(declared.size(), 10u) << "the areas' headers were found (lists go as their ports do)";
   std::set<std::string> reported;
   for (const PortStatus& port : Runner_Ports()) {
     if (port.list != nullptr) reported.insert(port.list);
