@@ -27,6 +27,7 @@
 #include "images/image_decode.h"
 #include "net/net.h"
 #include "net/net_internal.h"
+#include "one_event_world.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ BENCHMARK(BM_UnzipTwentyThousandEntries)->Iterations(1)->Unit(benchmark::kMillis
 // Bulk senders
 
 int g_messages = 0;
+// The game's networking event, which counts the messages.
+void CountMessage(CInstance*, CInstance*) { ++g_messages; }
+const CompiledUnitEntry kMessageUnit{"qel_Object_obj_bench_Other_68", CountMessage, nullptr};
 
 void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
   constexpr int kPeers = 8;
@@ -84,7 +88,7 @@ void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
   }();
   (void)registered;
   Error_State().suppressed = true;
-  Network_Services().raiseEvent = [](int32_t) { ++g_messages; };
+  const OneEventWorld world(EVENT_OTHER, OTHER_ASYNC_NETWORKING, &kMessageUnit, 1);
   std::vector<uint8_t> frame(kFrameHeaderSize + kSize, 0x5A);
   WriteU32(frame.data(), kFrameMagic);
   WriteU32(frame.data() + 4, kFrameHeaderSize);
@@ -125,7 +129,6 @@ void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
     state.SetIterationTime(worst / 1000.0);
     state.counters["worst_poll_ms"] = worst;
   }
-  Network_Services() = NetServices{};
   Buffer_FreeAll();
   DS_DestroyAll();
 }

@@ -22,6 +22,7 @@
 #include "ds/ds.h"
 #include "net/net.h"
 #include "net/net_internal.h"
+#include "one_event_world.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ class EchoServer {
 // Through the builtins
 
 int g_received = 0;
+// The game's networking event, which counts what it is given.
+void CountReceived(CInstance*, CInstance*) { ++g_received; }
+const CompiledUnitEntry kReceivedUnit{"qel_Object_obj_bench_Other_68", CountReceived, nullptr};
 
 BuiltinFunction Resolve(const char* name) {
   BuiltinFunction fn = nullptr;
@@ -88,6 +92,8 @@ void CallBuiltin(const char* name, RValue& result, std::vector<RValue> args) {
 }
 
 struct BuiltinClient {
+  // The networking events reach this world's one instance.
+  const OneEventWorld world{EVENT_OTHER, OTHER_ASYNC_NETWORKING, &kReceivedUnit, 1};
   BuiltinClient(int port) {
     static bool registered = false;
     if (!registered) {
@@ -97,7 +103,6 @@ struct BuiltinClient {
       registered = true;
     }
     Error_State().suppressed = true;
-    Network_Services().raiseEvent = [](int32_t) { ++g_received; };
     RValue r = RValue_MakeUndefined();
     CallBuiltin("network_create_socket", r, {RValue_MakeReal(0)});
     socket = r;
@@ -114,7 +119,6 @@ struct BuiltinClient {
     Network_Shutdown();
     Buffer_FreeAll();
     DS_DestroyAll();
-    Network_Services() = NetServices{};
   }
   void Send() {
     RValue r = RValue_MakeUndefined();

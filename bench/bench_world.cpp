@@ -4,13 +4,7 @@
 
 #include <vector>
 
-#include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/object_base.h"
-#include "core/variables.h"
-#include "world/events.h"
-#include "world/instance.h"
-#include "world/object.h"
+#include "one_event_world.h"
 
 namespace {
 
@@ -18,33 +12,9 @@ namespace {
 void StepWork(CInstance* self, CInstance*) { self->x += 1; }
 const CompiledUnitEntry kStepUnit{"qel_Object_obj_bench_Step_0", StepWork, nullptr};
 
-struct StepWorld {
-  explicit StepWorld(int count) {
-    Code_Variable_Init(0, 4);
-    auto* object = new CObject(0);
-    object->SetName("obj_bench");
-    Object_Insert(object);
-    CEvent* event = object->MakeEvent(EVENT_STEP, STEP_NORMAL);
-    event->code = new CCode(-1, 0);
-    event->code->compiled = &kStepUnit;
-    event->name = "";
-    ObjectLists_Build();
-    for (int i = 0; i < count; ++i) {
-      auto* instance = new CInstance(0, 0, 100001 + i, 0, true);
-      Instance_MapInsert(instance->id, instance);
-      InstanceList_InsertByDepth(Room_ActiveList(), instance);
-      instances.push_back(instance);
-    }
-  }
-  ~StepWorld() {
-    Instance_DeleteAll();
-    ObjectLists_Free();
-    Object_FreeAll();
-    ZRObjectBase_FreePool();
-    ObjectTable_Reset();
-    Code_Variable_Free();
-  }
-  std::vector<CInstance*> instances;
+// Instances of one object with that step event.
+struct StepWorld : OneEventWorld {
+  explicit StepWorld(int count) : OneEventWorld(EVENT_STEP, STEP_NORMAL, &kStepUnit, count) {}
 };
 
 void BM_StepDispatch(benchmark::State& state) {

@@ -34,9 +34,8 @@ void BranchBudget() {
 
 void Setup() {
   fuzz::SetUpHeadless();
-  // Frames run back to back and present nothing.
+  // Frames run back to back.
   Frame_Services().wait = [](int64_t) {};
-  Frame_Services().endGraphicsFrame = [](bool) {};
 }
 
 // The start of the game and its first frames, as the runner's main loop runs

@@ -75,19 +75,14 @@ std::string Game() {
 }
 
 // The reference enables its scissor once, before its loop, so its clear of
-// each frame is clipped too. Ours clears the viewport: the frame is opened
-// first (which sets the back buffer with a viewport of its size), then given
-// a 1 x 1 viewport for the clear; the room draw sets its own viewports
-// after, and the scissor clips the draws.
-bool BeginClipped() {
-  GR_D3D_StartFrame();
-  GR_SetViewport(0, 0, 1, 1);
-  const bool ok = Runner_BeginFrame();
+// each frame is clipped too. Ours is enabled once too, before the first
+// frame: the device keeps a scissor a tool set on its context, clips its
+// clears to it, and the scissor clips the draws.
+void ClipOnce() {
   GR_RunWithDeviceContext(GR_D3D_Device(), [] {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
   });
-  return ok;
 }
 
 // With $VESK_PERF_CONTROL naming the control fifo of `perf record
@@ -98,7 +93,7 @@ void PerfControl(const char* command) {
 
 // Each frame starts at its wait: count, time, stop.
 void AtFrame(int64_t) {
-  if (g_frame == 0 && g_clip) Frame_Services().beginGraphicsFrame = BeginClipped;
+  if (g_frame == 0 && g_clip) ClipOnce();
   if (g_frame == kWarmUp) {
     g_start = std::chrono::steady_clock::now();
     g_startCpu = ThreadCpuMs();

@@ -13,6 +13,7 @@
 #include "services/profiler.h"
 #include "vm/debugger.h"
 #include "world/instance.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void OnConnected() {
   Link().connected = true;
   Link().paused = false;
   VM_StepState() = StepState{};
+  Link_TellInterpreter();
 }
 
 // The debugger left: nothing it set stays behind.
@@ -46,10 +48,11 @@ void OnDisconnected() {
   link.globalNameSent.clear();
   link.paused = false;
   link.connected = false;
+  Link_TellInterpreter();
   VM_StepState() = StepState{};
   Identity_Reset();
   SuspendProfiler(false);
-  if (Debugger_Services().setDisplayFlag != nullptr) Debugger_Services().setDisplayFlag(true);
+  link.displayFlag = true;
   Window_BringToFront();
 }
 
@@ -95,16 +98,14 @@ int PollThreadMain(CThread* self) {
 // The interpreter stops here at a breakpoint or a step's end.
 void PauseInCode(VMExecFrame*) { Debug_WaitWhilePaused(); }
 
-// Code runs with the debugger's support while one is connected, except the
-// debugger's own watch code, which never stops.
-bool DebuggingCode() { return Link().connected && !Link().evaluating; }
-
 }  // namespace
 
 LinkState& Link() {
   static LinkState state;
   return state;
 }
+
+void Link_TellInterpreter() { VM_DebuggerAttached() = Link().connected && !Link().evaluating; }
 
 DebuggerServices& Debugger_Services() {
   static DebuggerServices services;
@@ -113,7 +114,6 @@ DebuggerServices& Debugger_Services() {
 
 void Debug_Init(const DebuggerOptions& options) {
   VMDebuggerHooks& hooks = VM_DebuggerHooks();
-  hooks.connected = DebuggingCode;
   hooks.pause = PauseInCode;
   hooks.condition = Debug_EvaluateCondition;
   Debug_IdentitySource() = Identity_Of;
@@ -138,14 +138,12 @@ void Debug_Update() {
     PickInstance();
     if (link.paused) return;
   }
-  if (Debugger_Services().lastFrameTime != nullptr) {
-    const int64_t frameTime = Debugger_Services().lastFrameTime();
-    if (Debug_DetailedMode()) {
-      if (link.frameTimes.size() < kMaxFrameSamples) link.frameTimes.push_back(float(frameTime));
-    } else {
-      link.frameTimeSum += frameTime;
-      ++link.frameTimeCount;
-    }
+  const int64_t frameTime = World_DeltaTime();
+  if (Debug_DetailedMode()) {
+    if (link.frameTimes.size() < kMaxFrameSamples) link.frameTimes.push_back(float(frameTime));
+  } else {
+    link.frameTimeSum += frameTime;
+    ++link.frameTimeCount;
   }
   if (link.quitRequested && !link.connected) {
     DebugConsole()->Output("Killing debug server\n");
@@ -172,6 +170,7 @@ void Debug_HoldAtStart() {
 }
 
 bool Debug_HoldsGame() { return Link().connected && Link().paused; }
+bool Debug_DisplayFlag() { return Link().displayFlag; }
 
 int32_t Debug_WaitWhilePaused() {
   LinkState& link = Link();
@@ -232,6 +231,7 @@ void Debug_Shutdown() {
   Debug_StopPollThread();
   DebugServer_Stop();
   Link().connected = false;
+  Link_TellInterpreter();
   Link().paused = false;
   Link().quitRequested = false;
 }

@@ -21,6 +21,7 @@ struct LinkState {
   bool paused = false;
   bool quitRequested = false;
   bool holdAtStart = false;  // the game waits at its start until released
+  bool displayFlag = true;   // cleared: the frame loop runs unpaced
   int32_t pickedInstance = -1;
   bool mouseWasDown = false;
   // Watch code runs now (it must not stop at breakpoints or steps).
@@ -45,6 +46,10 @@ struct LinkState {
   DebugWriter reply;      // the reply being written
 };
 LinkState& Link();
+// Tells the interpreter whether code runs with the debugger's support: while
+// a debugger is connected, except the debugger's own watch code, which never
+// stops.
+void Link_TellInterpreter();
 
 // Reads a request's fields; any read past its end marks it malformed (and
 // reads as 0) so that nothing beyond the bytes received is ever touched.

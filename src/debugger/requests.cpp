@@ -5,6 +5,7 @@
 
 #include "core/array_ref.h"
 #include "core/console.h"
+#include "core/container.h"
 #include "core/game_settings.h"
 #include "core/memory.h"
 #include "core/string_ref.h"
@@ -18,6 +19,7 @@
 #include "net/debug_server.h"
 #include "services/profiler.h"
 #include "vm/debugger.h"
+#include "vm/vm.h"
 #include "world/commands.h"
 #include "world/instance.h"
 
@@ -67,7 +69,6 @@ uint32_t MemoryInUse() {
 
 void FrameStatus(RequestReader& in, DebugWriter& out) {
   LinkState& link = Link();
-  const DebuggerServices& services = Debugger_Services();
   const uint32_t echo = in.U32();
   const int32_t flags = in.S32();
   out.U32(link.paused ? 1 : 0);
@@ -99,7 +100,7 @@ void FrameStatus(RequestReader& in, DebugWriter& out) {
   // Bit 0 switches the profiler on, bit 1 clears the display flag; then the
   // profile since the last answer.
   Profiler_Enable((flags & 1) != 0);
-  if (services.setDisplayFlag != nullptr) services.setDisplayFlag((flags & 2) == 0);
+  link.displayFlag = (flags & 2) == 0;
   const std::vector<uint8_t> capture = Profiler_WriteCapture();
   out.Bytes(capture.data(), capture.size());
 }
@@ -508,10 +509,8 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
       out.Clear();
       out.U32(kDebugMagic);
       out.U32(0);
-      const uint8_t* side = nullptr;
-      size_t size = 0;
-      if (Debugger_Services().debugSideFile != nullptr) Debugger_Services().debugSideFile(&side, &size);
-      if (size > 0) out.Bytes(side, size);
+      const Container* side = Bytecode_DebugRecords().file;
+      if (side != nullptr && side->Size() > 0) out.Bytes(side->Base(), side->Size());
       else out.U32(0);
       Debug_SendReply();
       DebugConsole()->Output("Debug_SendZRDebug: packet size %d\n", int(out.Size()));

@@ -90,8 +90,10 @@ bool CodeChunk_Evaluate(const CodeChunk& chunk, VMExecFrame* frame, RValue* resu
   if (other == nullptr) other = self;
   LinkState& link = Link();
   link.evaluating = true;
+  Link_TellInterpreter();
   const bool ok = VM_EvaluateWatch(chunk.code.data(), int32_t(chunk.code.size()), chunk.strings, self, other, result);
   link.evaluating = false;
+  Link_TellInterpreter();
   return ok;
 }
 

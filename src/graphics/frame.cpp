@@ -22,6 +22,7 @@ namespace {
 struct FrameState {
   int sceneDepth = 0;
   int64_t presentTime = 0;
+  std::chrono::steady_clock::time_point sceneEnded;  // the present time counts from here
   int32_t screenWidth = 640, screenHeight = 480;
 };
 
@@ -75,7 +76,7 @@ bool GR_D3D_StartFrame() {
   return true;
 }
 
-bool GR_D3D_EndFrame(bool present) {
+bool GR_D3D_EndScene() {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr) return false;
   if (g_frame.sceneDepth == 1) {
@@ -88,22 +89,21 @@ bool GR_D3D_EndFrame(bool present) {
     device->SetRenderTarget(0);
   }
   ++g_frameNumber;
-  auto start = std::chrono::steady_clock::now();
-  GR_D3D_WaitFrame();
-  if (present) device->Present();  // paced by the swap interval
-  g_frame.presentTime =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  g_frame.sceneEnded = std::chrono::steady_clock::now();
   return true;
 }
 
-GR_FrameServices& GR_Frame_Services() {
-  static GR_FrameServices services;
-  return services;
+bool GR_D3D_Present(bool present) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return false;
+  if (present) device->Present();  // paced by the swap interval
+  g_frame.presentTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_frame.sceneEnded)
+          .count();
+  return true;
 }
-void GR_D3D_WaitFrame() {
-  const GR_FrameServices& services = GR_Frame_Services();
-  if (services.waitFrame != nullptr) services.waitFrame();
-}
+
+bool GR_D3D_EndFrame(bool present) { return GR_D3D_EndScene() && GR_D3D_Present(present); }
 
 void GR_State_ApplyDefaults() {
   GraphicsDevice* device = GR_D3D_Device();

@@ -1,25 +1,20 @@
 // The networking event: "Other" 68, run at once inside the poll with the
-// networking map in async_load. One map serves every event; it is emptied
-// and refilled before each.
+// networking map in async_load, through the world's dispatcher. One map
+// serves every event; it is emptied and refilled before each.
+#include "ds/async.h"
 #include "ds/ds.h"
 #include "net/net.h"
 #include "net_internal.h"
+#include "world/events.h"
 
 namespace {
 
 int32_t g_eventMap = -1;
 uint32_t g_eventMapEra = 0;  // DS_DestroyAllCount when it was made
 
-void Dispatch(int32_t mapId) {
-  if (Network_Services().raiseEvent != nullptr) Network_Services().raiseEvent(mapId);
-}
+void Dispatch(int32_t mapId) { Async_PerformEvent(ASYNC_NETWORKING, mapId); }
 
 }  // namespace
-
-NetServices& Network_Services() {
-  static NetServices services;
-  return services;
-}
 
 int32_t Network_EventMap() {
   // The game may have destroyed it, or every data structure went (a new

@@ -443,6 +443,10 @@ void Display_DrawVirtualKeys() {
   GR_WindowPixels_End(saved);
 }
 
-bool Runner_EndFrame(bool present) { return g_device != nullptr && GR_D3D_EndFrame(present); }
+bool Runner_EndFrame(bool present) {
+  if (g_device == nullptr || !GR_D3D_EndScene()) return false;
+  Display_WaitForVBlank();  // the frame's turn, before its present
+  return GR_D3D_Present(present);
+}
 
 bool Runner_PresentFrame() { return Runner_BeginFrame() && Runner_EndFrame(true); }

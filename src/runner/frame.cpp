@@ -3,19 +3,38 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/audio.h"
 #include "core/memory.h"
+#include "core/object_gc.h"
+#include "debugger/debugger.h"
+#include "ds/async.h"
+#include "graphics/frame.h"
+#include "input/input.h"
+#include "net/net.h"
+#include "particles/particles.h"
 #include "platform/frame_timer.h"
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "command_line.h"
+#include "display.h"
 #include "game_header.h"
 #include "loader.h"
 #include "runner_state.h"
+#include "wiring.h"
+#include "savegame/savegame.h"
+#include "scene/scene.h"
+#include "services/debug_overlay.h"
+#include "services/dialogs.h"
 #include "services/profiler.h"
+#include "services/services.h"
+#include "services/usage_report.h"
+#include "steam/steam.h"
 #include "text/text.h"
 #include "world/events.h"
+#include "world/global_variables.h"
 #include "world/room.h"
+#include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
@@ -30,7 +49,6 @@ int64_t g_lastWait = 0;
 uint64_t g_secondStart = 0;
 int32_t g_framesThisSecond = 0;
 int64_t& g_stepCount = World_StepCount();
-bool g_pacing = true;
 bool& g_drawEvents = World_DrawEvents();
 
 uint64_t Now() { return g_services.now != nullptr ? g_services.now() : Timing_Time(); }
@@ -97,12 +115,24 @@ struct ProfiledStep {
 }  // namespace
 
 FrameServices& Frame_Services() { return g_services; }
+
+bool Runner_BeginGraphicsFrame() {
+  DebugTiming_BeginFrame();
+  return Runner_BeginFrame();
+}
+
+void Runner_EndGraphicsFrame(bool present) {
+  if (g_services.drawn != nullptr) g_services.drawn();
+  // The overlay is drawn over the finished frame, inside its scene.
+  if (GR_D3D_InScene()) DebugOverlay_EndFrame();
+  Global_State().fpsReal = DebugOverlay_FpsReal();
+  Runner_EndFrame(present);
+}
 int32_t Runner_CurrentRoom() { return Room_CurrentIndex(); }
 int64_t Runner_DeltaTime() { return g_deltaTime; }
 int32_t Runner_FPS() { return Game_FramesLastSecond(); }
 int32_t Runner_TargetFrameRate() { return FrameRate(false); }
 int64_t Runner_LastWait() { return g_lastWait; }
-void Runner_SetFramePacing(bool on) { g_pacing = on; }
 
 // ---------------------------------------------------------------------------
 // The step
@@ -113,10 +143,14 @@ void Runner_Step() {
   g_deltaTime = int64_t(now - g_previousStep);
   World_DeltaTime() = g_deltaTime;
   g_previousStep = now;
-  if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
-  if (g_services.queuedLoads != nullptr) g_services.queuedLoads();
-  if (g_services.inputUpdate != nullptr) g_services.inputUpdate();
-  if (g_services.platformTick != nullptr) g_services.platformTick();
+  // The collector first; a saved game queued last step right after.
+  ObjectGC_Collect();
+  GameLoad_ProcessQueued();
+  // Input for this step (the pointer contacts as the frame starts), then the
+  // platform services' share.
+  IO_CopyPointerContacts();
+  IO_Update();
+  Platform_FrameTick();
   // A game that freezes while it is not the active window steps no further.
   if (Runner_Config().options.freezeWhenInactive && Window_Exists() && !Window_State().focus) return;
 
@@ -129,9 +163,9 @@ void Runner_Step() {
 
   HandleStep(STEP_BEGIN);
   if (Check()) return;
-  if (g_services.networkPoll != nullptr) g_services.networkPoll();
+  Network_Poll();
   if (Check()) return;
-  if (g_services.steamCallbacks != nullptr) g_services.steamCallbacks();
+  Steam_Update();  // the store's callbacks
   if (Check()) return;
   if (anyTimeLine) {
     HandleTimeLine();
@@ -142,11 +176,11 @@ void Runner_Step() {
     HandleAlarm();
   }
   if (Check()) return;
-  if (g_services.keyboardEvents != nullptr) g_services.keyboardEvents();
+  IO_DispatchKeyboardEvents();
   if (Check()) return;
-  if (g_services.joystickEvents != nullptr) g_services.joystickEvents();
+  if (!Game_Settings().noDirectInput) IO_DispatchJoystickEvents();
   if (Check()) return;
-  if (g_services.mouseEvents != nullptr) g_services.mouseEvents();
+  IO_DispatchMouseEvents();
   if (Check()) return;
   HandleStep(STEP_NORMAL);
   if (Check()) return;
@@ -157,30 +191,34 @@ void Runner_Step() {
     HandleOther();
   }
   if (Check()) return;
-  if (g_services.asyncRequests != nullptr) g_services.asyncRequests();
+  // The dialog on screen answers first; the queue's results become "Other"
+  // events whose async_load is their map.
+  Dialog_Poll();
+  Platform_ProcessAsync();
+  Async_ProcessRequests(Async_PerformEvent);
   if (Check()) return;
   // Collision events: bound by the spatial index when it exists.
-  if (!physicsStepped && g_services.collisionEvents != nullptr) {
+  if (!physicsStepped) {
     const ProfiledPhase phase(PHASE_HANDLE_COLLISION);
-    g_services.collisionEvents();
+    HandleCollision();
   }
   if (Check()) return;
   HandleStep(STEP_END);
   if (Check()) return;
-  if (g_services.particles != nullptr) {
+  {
     const ProfiledPhase phase(PHASE_PARTICLE_UPDATE);
-    g_services.particles();
+    ParticleSystem_UpdateAll();
   }
 
   RemoveMarked();
   if (g_drawEvents) {
-    if (g_services.drawRoom != nullptr) {
+    {
       const ProfiledPhase phase(PHASE_DRAW_ROOM);
-      g_services.drawRoom();
+      GR_Room_Draw();
     }
     World_ApplyDeferred();
   }
-  if (g_services.usageReport != nullptr) g_services.usageReport();
+  Runner_UsagePing();  // after the first step's drawing; it sends once
   if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
   World_ApplyDeferred();
   ++g_stepCount;
@@ -202,7 +240,9 @@ int32_t Runner_Frame() {
   if (wait < 0) wait = 0;
   if (wait > 1000000) wait = 1000000;
   g_lastWait = wait;
-  if (g_pacing) {
+  // The remote debugger's display flag: cleared, the game runs as fast as it
+  // can (while the debugger profiles, say).
+  if (Debug_DisplayFlag()) {
     if (Runner_Options().manualVsync) wait = 0;
     if (g_services.wait != nullptr) g_services.wait(wait); else Timing_Wait(wait);
   }
@@ -217,21 +257,23 @@ int32_t Runner_Frame() {
   }
   ++g_framesThisSecond;
 
-  if (g_services.debuggerHolds != nullptr && g_services.debuggerHolds()) {
-    if (g_services.debuggerUpdate != nullptr) g_services.debuggerUpdate();
+  // While the remote debugger holds the game, the frame runs no step and
+  // draws nothing.
+  if (Debug_HoldsGame()) {
+    Debug_Update();
     return FrameRate(false);
   }
   Profiler_BeginFrame();
-  if (g_services.beginGraphicsFrame != nullptr) g_services.beginGraphicsFrame();
+  Runner_BeginGraphicsFrame();
   Runner_Step();
-  if (g_services.drawVirtualKeys != nullptr) g_services.drawVirtualKeys();
-  if (g_services.soundTick != nullptr) {
+  Display_DrawVirtualKeys();  // over the frame, after the step
+  {
     const ProfiledPhase phase(PHASE_SOUND_TICK);
-    g_services.soundTick();
+    Sound_Tick();
   }
-  if (g_services.endGraphicsFrame != nullptr) g_services.endGraphicsFrame(Pending() < 0 && g_drawEvents);
+  Runner_EndGraphicsFrame(Pending() < 0 && g_drawEvents);
   Profiler_EndFrame();
-  if (!state.switchGame.empty()) Pending() = PENDING_ABORT;
+  if (!Platform_GameSwitch().gamePath.empty()) Pending() = PENDING_ABORT;
 
   const int32_t pending = Pending();
   if (pending == PENDING_ABORT || pending == PENDING_END_GAME) {
@@ -239,13 +281,16 @@ int32_t Runner_Frame() {
     return 60;
   }
   if (pending == PENDING_RESTART_GAME) {
+    // What the old game made and nothing frees at its end goes; the new game
+    // hears of the pads that are already connected.
     Runner_EndGame();
-    if (g_services.releaseGameData != nullptr) g_services.releaseGameData();
+    Runner_ReleaseGameData();
+    Gamepad_PostDiscoveredEvents();
     Runner_StartGame();
   } else if (pending >= 0) {
     World_SwitchRoom(pending);
   }
-  if (g_services.debuggerUpdate != nullptr) g_services.debuggerUpdate();
+  Debug_Update();  // served at the end of every frame
   return FrameRate(false);
 }
 
@@ -271,6 +316,6 @@ void Runner_StartGame() {
 void Runner_EndGame() {
   World_EndGame();
   Text_Reset();  // a restarted game begins with the built-in font, black
-  if (g_services.gameEnd != nullptr) g_services.gameEnd();
-  if (g_services.garbageCollect != nullptr) g_services.garbageCollect();
+  Audio_StopAll(true);
+  ObjectGC_Collect();
 }

@@ -4,44 +4,13 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
-
-// The frame's ports: the passes other areas run, in the frame's order. An
-// unset port does nothing.
-#define FRAME_PORTS(PORT)                                                                        \
-  PORT(garbageCollect, nullptr, void())     /* the object collector, first in each step */       \
-  PORT(queuedLoads, nullptr, void())        /* a saved game queued last step, right after */     \
-  PORT(inputUpdate, nullptr, void())        /* input state for this step */                      \
-  PORT(platformTick, nullptr, void())       /* the platform services' share, right after */      \
-  PORT(keyboardEvents, nullptr, void())                                                          \
-  PORT(joystickEvents, nullptr, void())                                                          \
-  PORT(mouseEvents, nullptr, void())                                                             \
-  PORT(networkPoll, nullptr, void())                                                             \
-  PORT(steamCallbacks, nullptr, void())     /* the store's callbacks, after the network poll */  \
-  PORT(asyncRequests, nullptr, void())                                                           \
-  PORT(collisionEvents, nullptr, void())    /* the collision pass */                             \
-  PORT(particles, nullptr, void())                                                               \
-  PORT(soundTick, nullptr, void())          /* once per frame, after the step */                 \
-  PORT(gameEnd, nullptr, void())            /* the game ends (sounds stop) */                    \
-  PORT(beginGraphicsFrame, nullptr, bool())                                                      \
-  PORT(drawRoom, nullptr, void())           /* the draw passes */                                \
-  PORT(usageReport, nullptr, void())        /* after the first step's drawing (it sends once) */ \
-  PORT(drawVirtualKeys, nullptr, void())    /* over the frame, after the step */                 \
-  PORT(endGraphicsFrame, nullptr, void(bool present))                                            \
-  /* A game restart, between the end of the old game and the start of the new: */                \
-  /* what the old game made and nothing frees at its end goes. */                                \
-  PORT(releaseGameData, nullptr, void())                                                         \
-  /* The remote debugger: served at the end of every frame; while it holds the */                \
-  /* game, the frame runs no step and draws nothing. */                                          \
-  PORT(debuggerUpdate, nullptr, void())                                                          \
-  PORT(debuggerHolds, nullptr, bool())
-
+// The frame's test seams: tests replace the clock and the wait to run frames
+// without pacing, and look at a finished frame before it is presented. The
+// passes themselves are the areas' own calls, made in order by the frame.
 struct FrameServices {
-  // Not ports: tests replace the clock and the wait to run frames without
-  // pacing.
   uint64_t (*now)() = nullptr;         // microseconds; default: the timing clock
   void (*wait)(int64_t us) = nullptr;  // default: the timing layer's precise wait
-  FRAME_PORTS(VESK_PORT_MEMBER)
+  void (*drawn)() = nullptr;           // the frame is drawn; its overlay and present follow
 };
 FrameServices& Frame_Services();
 
@@ -59,11 +28,14 @@ int32_t Runner_CurrentRoom();
 
 // Microseconds between the last two steps.
 int64_t Runner_DeltaTime();
+// The frame on the screen: begun before the step (the window cleared), ended
+// after it with the debug overlay over it, and presented when asked.
+bool Runner_BeginGraphicsFrame();
+void Runner_EndGraphicsFrame(bool present);
+
 // Frames counted in the last whole second.
 int32_t Runner_FPS();
 // The frames a second the loop paces at (the room speed, or the frame timer's target).
 int32_t Runner_TargetFrameRate();
 // The wait of the last frame in microseconds (before pacing was applied).
 int64_t Runner_LastWait();
-// Frame pacing on/off (on at start).
-void Runner_SetFramePacing(bool on);

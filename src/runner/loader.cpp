@@ -181,6 +181,7 @@ void FillGameSettings(const GameHeader& header) {
   settings.launchArguments = options.launchArguments;
   settings.noDirectInput = options.noDirectInput;
   settings.noAudio = options.noAudio;
+  settings.restarted = Runner_State().passes > 1;
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "platform/process.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "frame.h"
 #include "loader.h"
 #include "wiring.h"
 #include "savegame/savegame.h"
@@ -87,18 +86,13 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(WORLD_PHYSICS_PORTS, "physics", World_PhysicsHooks()));
   Append(ports, VESK_PORTS_STATUS(WORLD_SKELETON_PORTS, "skeletons", World_SkeletonHooks()));
   // Buffers and the queue of asynchronous results, the network, drawing, particles.
-  Append(ports, VESK_PORTS_STATUS(NET_PORTS, "net", Network_Services()));
   Append(ports, VESK_PORTS_STATUS(GRAPHICS_WORLD_PORTS, "graphics", Graphics_WorldSource()));
-  Append(ports, VESK_PORTS_STATUS(GRAPHICS_FRAME_PORTS, "graphicsFrame", GR_Frame_Services()));
   // The interpreter's debugger, the remote debugger.
   Append(ports, VESK_PORTS_STATUS(VM_PORTS, "vm", VM_Services()));
   Append(ports, VESK_PORTS_STATUS(VM_DEBUGGER_PORTS, "vmDebugger", VM_DebuggerHooks()));
   Append(ports, VESK_PORTS_STATUS(DEBUGGER_PORTS, "debugger", Debugger_Services()));
   // Services, saved games, the store.
-  Append(ports, VESK_PORTS_STATUS(PLATFORM_PORTS, "platform", Platform_Services()));
   Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
-  // The runner's own: the loader and the frame.
-  Append(ports, VESK_PORTS_STATUS(FRAME_PORTS, "frame", Frame_Services()));
   for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
   // Builtin variables that a group reserves for the area owning them.
   for (const char* name : BuiltinVariable_Unprovided()) ports.push_back({"builtinVariables", name, nullptr, false});

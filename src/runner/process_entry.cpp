@@ -34,6 +34,7 @@
 #include "runner_state.h"
 #include "startup.h"
 #include "wiring.h"
+#include "services/services.h"
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
@@ -90,18 +91,18 @@ bool Runner_GlobalInit() {
 
 bool Runner_BuildRestartCommandLine() {
   RunnerState& state = Runner_State();
-  if (!state.switchGame.empty()) {
-    std::string line = "-game \"" + state.switchGame + "\"";
-    if (!state.switchReturn.empty()) {
-      line += " -exit \"" + state.switchReturn + "\"";
+  GameSwitchRequest& request = Platform_GameSwitch();
+  if (!request.gamePath.empty()) {
+    std::string line = "-game \"" + request.gamePath + "\"";
+    if (!request.returnPath.empty()) {
+      line += " -exit \"" + request.returnPath + "\"";
       std::printf("%s\n", line.c_str());
     }
     state.commandLine = line;
     state.launchedBySwitch = true;
     state.restart = true;
-    state.switchGame.clear();
-    state.switchReturn.clear();
-    state.savePrefix = state.switchSavePrefix;
+    state.savePrefix = request.saveFolder;
+    request = GameSwitchRequest{};
     return true;
   }
   RunnerOptions& options = Runner_Options();
@@ -129,6 +130,7 @@ void Runner_FreeGlobals() {
 void Runner_Pass() {
   RunnerState& state = Runner_State();
   state.restart = false;
+  ++state.passes;
   // "data.win" beside the executable, unless the command line names a game.
   const std::string& exe = Runner_GetExecutablePath();
   const std::string beside = exe.substr(0, exe.find_last_of('/') + 1) + "data.win";

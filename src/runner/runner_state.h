@@ -9,10 +9,7 @@ struct RunnerState {
   bool quitReceived = false;
   bool restart = false;
   bool launchedBySwitch = false;
-  // A game switch asked for by game code: the next pass runs this game.
-  std::string switchGame;
-  std::string switchReturn;
-  std::string switchSavePrefix;
+  int32_t passes = 0;  // of the restart loop, this one counted
   std::string commandLine;
   std::string executablePath;
   std::string gameDirectory;  // cached per pass

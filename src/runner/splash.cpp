@@ -35,7 +35,7 @@ void ShowSplashFrame(int32_t texture, bool hold) {
                        float(r.bottom - r.top) / slot->height, 0.0f, 0xFFFFFF, 1.0f);
   }
   if (hold) Timing_Sleep(kSplashPauseMicroseconds);
-  GR_D3D_EndFrame(true);
+  Runner_EndFrame(true);
   Runner_ProcessMessages();
 }
 

@@ -170,16 +170,7 @@ const PrepareStep kPrepareSteps[] = {
 
 void Label(const char* text) { DebugConsole()->Output("%s\n", text); }
 
-bool g_releaseMode = false;
-
 }  // namespace
-
-void Runner_SetReleaseMode(bool release) {
-  g_releaseMode = release;
-  InitDataStructureAccessors(!release);
-  Function_Vertex_BindChecked(!release);
-}
-bool Runner_ReleaseMode() { return g_releaseMode; }
 
 void InitQELFunctions() {
   for (const BuiltinFamily& family : kFamilies) {
@@ -188,7 +179,7 @@ void InitQELFunctions() {
   }
   DebugConsole()->Output("Fini\n");
   // Every pass starts checked, whatever the previous pass's game chose.
-  Runner_SetReleaseMode(false);
+  Platform_SetReleaseMode(false);
 }
 
 bool Runner_PrepareResources() {

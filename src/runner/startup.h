@@ -11,10 +11,6 @@ bool Runner_StartUp();
 bool PrepareGame();
 bool Runner_PrepareResources();
 void Runner_RunStart();
-// Release mode: true binds the ds_grid accessors and the vertex writers to
-// their unchecked entry points, false to the checked ones (as at start).
-void Runner_SetReleaseMode(bool release);
-bool Runner_ReleaseMode();
 class IniFile;
 
 // Settings of "options.ini" that have no command-line form.

@@ -110,7 +110,6 @@ void BindCore() {
   // in every step and does nothing outside object-script games.
   World_InstallGCRoots();
   ObjectGC_Roots().markDataStructures = DS_MarkForCollector;
-  Frame_Services().garbageCollect = [] { ObjectGC_Collect(); };
   JS_BindServices();  // what the core asks of the object-script runtime
 }
 
@@ -119,22 +118,9 @@ void BindCore() {
 // ---------------------------------------------------------------------------
 
 void BindWorld() {
-  Frame_Services().collisionEvents = HandleCollision;
   GlobalVariable_Services().viewBoundsInvalidate = GR_ViewBounds_Invalidate;
   // A negative id while there is no application surface.
   BuiltinVariable_Provide("application_surface", ReadOnly<[] { return GR_AppSurface().id; }>, nullptr);
-}
-
-// ---------------------------------------------------------------------------
-// Data structures, buffers and asynchronous requests
-// ---------------------------------------------------------------------------
-
-void BindAsync() {
-  // The new game hears of the pads that are already connected.
-  Frame_Services().releaseGameData = [] {
-    Runner_ReleaseGameData();
-    Gamepad_PostDiscoveredEvents();
-  };
 }
 
 // ---------------------------------------------------------------------------
@@ -146,20 +132,6 @@ void BindDisplay() {
   // display_aa answers with what the device offers.
   BuiltinVariable_Provide("display_aa", ReadOnly<Display_MultisampleLevels>, nullptr);
   Timing_SetMessagePump(Runner_ProcessMessages);
-  // The alternate sync mode paces presents.
-  GR_Frame_Services().waitFrame = Display_WaitForVBlank;
-  FrameServices& frame = Frame_Services();
-  frame.beginGraphicsFrame = [] {
-    DebugTiming_BeginFrame();
-    return Runner_BeginFrame();
-  };
-  frame.endGraphicsFrame = [](bool present) {
-    // The overlay is drawn over the finished frame, inside its scene.
-    if (GR_D3D_InScene()) DebugOverlay_EndFrame();
-    Global_State().fpsReal = DebugOverlay_FpsReal();
-    Runner_EndFrame(present);
-  };
-  frame.drawVirtualKeys = Display_DrawVirtualKeys;
 }
 
 // ---------------------------------------------------------------------------
@@ -167,8 +139,6 @@ void BindDisplay() {
 // hardware quits at shut-down.
 // ---------------------------------------------------------------------------
 void BindAudio() {
-  Frame_Services().soundTick = Sound_Tick;
-  Frame_Services().gameEnd = [] { Audio_StopAll(true); };
   // A headless run has no one to listen: the null device keeps sound timing.
   if (Runner_Options().headless && AudioOutput_Selected() == AudioOutputKind::System) {
     AudioOutput_Select(AudioOutputKind::Null);
@@ -176,43 +146,13 @@ void BindAudio() {
 }
 
 // ---------------------------------------------------------------------------
-// Platform services: the frame tick, the asynchronous pass's platform share,
-// what the platform builtins ask of the runner, extension libraries
+// Platform services: what the platform builtins ask of the runner, extension
+// libraries
 // ---------------------------------------------------------------------------
 
-bool RunCallbackScript(int32_t index, int32_t argc, RValue* args) {
-  RValue result = RValue_MakeUndefined();
-  Error_State().occurred = false;
-  Script_Run(index, nullptr, nullptr, argc, &result, args);
-  RValue_FreeToUndefined(&result);
-  return !Error_State().occurred;
-}
-
 void BindPlatformServices() {
-  PlatformServices& platform = Platform_Services();
-  // Services are bound once per pass of the restart loop.
-  static int32_t passes = 0;
-  ++passes;
-  platform.restarted = [] { return passes > 1; };
-  platform.releaseMode = [](bool validating) { Runner_SetReleaseMode(!validating); };
-  platform.launchGame = [](const std::string& gamePath, const std::string& saveFolder) {
-    RunnerState& state = Runner_State();
-    state.switchGame = gamePath;
-    state.switchReturn = Loader_State().gamePath;
-    state.switchSavePrefix = saveFolder;
-  };
-  platform.runScript = RunCallbackScript;
-  platform.raiseAsyncEvent = [](int32_t subtype) { Async_PerformEventForAll(subtype, -1); };
   BuiltinVariable_Provide("iap_data", ReadOnly<IAP_DataMapId>, nullptr);
   Platform_OfferLibraryCallbacks();
-  FrameServices& frame = Frame_Services();
-  frame.platformTick = Platform_FrameTick;
-  frame.asyncRequests = [] {
-    Dialog_Poll();  // the dialog on screen answers first
-    Platform_ProcessAsync();
-    // The queue's results become "Other" events whose async_load is their map.
-    Async_ProcessRequests(Async_PerformEvent);
-  };
 }
 
 // ---------------------------------------------------------------------------
@@ -245,12 +185,6 @@ void StartProfiler() {
   Profiler_Init(path, path != nullptr ? options.profileFrames : 0, Runner_Config().header.secondGeneration);
 }
 
-// Bound again by each pass of the restart loop; the report still goes only
-// once in the process's life.
-void BindUsageReport() {
-  Frame_Services().usageReport = Runner_UsagePing;
-}
-
 // ---------------------------------------------------------------------------
 // Graphics: what the drawing builtins read of instances; what the world draws
 // ---------------------------------------------------------------------------
@@ -279,7 +213,6 @@ void BindText() {
 
 void BindScene() {
   Scene_BindServices();
-  Frame_Services().drawRoom = GR_Room_Draw;
 }
 
 // ---------------------------------------------------------------------------
@@ -297,17 +230,6 @@ void BindSurfaces() {
 void BindInput() {
   IO_AttachWindow();
   IO_BindServices();  // the input variables; errors clear the input
-  FrameServices& frame = Frame_Services();
-  // The frame's copy of the pointer contacts is taken as the frame starts.
-  frame.inputUpdate = [] {
-    IO_CopyPointerContacts();
-    IO_Update();
-  };
-  frame.keyboardEvents = IO_DispatchKeyboardEvents;
-  frame.joystickEvents = [] {
-    if (!Runner_Options().noDirectInput) IO_DispatchJoystickEvents();
-  };
-  frame.mouseEvents = IO_DispatchMouseEvents;
 }
 
 // ---------------------------------------------------------------------------
@@ -321,14 +243,10 @@ void BindInterpreter() {
 }
 
 // ---------------------------------------------------------------------------
-// Networking: the poll after the begin-step events (the store's callbacks
-// right after it), the socket dump of "-networkdebug", every socket closed
-// at shut-down
+// Networking: the socket dump of "-networkdebug", every socket closed at
+// shut-down
 // ---------------------------------------------------------------------------
 void BindNetworking() {
-  Frame_Services().networkPoll = Network_Poll;
-  Frame_Services().steamCallbacks = Steam_Update;
-  Network_Services().raiseEvent = [](int32_t map) { Async_PerformEvent(ASYNC_NETWORKING, map); };
   Network_SetDebugDump(Runner_Options().networkDebug);
   Process_RemoveShutdownHook(Network_Shutdown);  // bound again by each pass
   Process_AddShutdownHook(Network_Shutdown);
@@ -336,38 +254,25 @@ void BindNetworking() {
 
 // ---------------------------------------------------------------------------
 // Remote debugger: its server from the command line ("-debugger",
-// "-debuggeraddress", "-debuggertoken" or VESK_DEBUGGER_TOKEN), served at the
-// end of each frame; while it holds the game the frame stands still
+// "-debuggeraddress", "-debuggertoken" or VESK_DEBUGGER_TOKEN)
 // ---------------------------------------------------------------------------
 void BindDebugger() {
   DebuggerServices& services = Debugger_Services();
   services.gameEnding = [] { return Runner_State().runState != 1; };
-  services.lastFrameTime = Runner_DeltaTime;
   services.quitReceived = [] { return Runner_State().quitReceived; };
-  services.debugSideFile = [](const uint8_t** data, size_t* size) {
-    const Container& side = Loader_State().debugSide.data;
-    *data = side.Base();
-    *size = side.Size();
-  };
-  // The display flag is the frame loop's pacing: a debugger that clears it
-  // has the game run as fast as it can (while it profiles, say).
-  services.setDisplayFlag = Runner_SetFramePacing;
   Debug_BindServices();  // what the areas below it ask of the debugger
   // Game-flow tags, unless the header suppresses them.
   Command_Services().debugTag = [](int32_t kind, const char* text) {
     if (Runner_Config().header.tagSuppression == 0) Debug_AddTag(kind, text);
   };
-  Frame_Services().debuggerUpdate = Debug_Update;
-  Frame_Services().debuggerHolds = Debug_HoldsGame;
   Debug_Init(Runner_DebuggerOptions());
 }
 
 // ---------------------------------------------------------------------------
-// Particles: the frame's particle pass, the effects cleared as a room is
-// entered (their layers and room come from the scene)
+// Particles: the effects cleared as a room is entered (their layers and room
+// come from the scene)
 // ---------------------------------------------------------------------------
 void BindParticles() {
-  Frame_Services().particles = ParticleSystem_UpdateAll;
   World_RoomHooks().entering = Effect_Clear;
 }
 
@@ -399,7 +304,6 @@ void BindSpriteKinds() {
 // ---------------------------------------------------------------------------
 
 void BindSavedGames() {
-  Frame_Services().queuedLoads = [] { GameLoad_ProcessQueued(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -407,10 +311,9 @@ void BindSavedGames() {
 // ---------------------------------------------------------------------------
 void BindActions() {
   Action_Services().redraw = [] {
-    const FrameServices& frame = Frame_Services();
-    if (frame.drawRoom != nullptr) frame.drawRoom();
-    if (frame.endGraphicsFrame != nullptr) frame.endGraphicsFrame(true);
-    if (frame.beginGraphicsFrame != nullptr) frame.beginGraphicsFrame();
+    GR_Room_Draw();
+    Runner_EndGraphicsFrame(true);
+    Runner_BeginGraphicsFrame();
   };
 }
 
@@ -419,7 +322,6 @@ void BindActions() {
 void Runner_BindServices() {
   BindCore();
   BindWorld();
-  BindAsync();
   BindDisplay();
   BindGraphics();
   BindScene();
@@ -435,7 +337,6 @@ void Runner_BindServices() {
   BindParticles();
   BindDialogs();
   DebugOverlay_Reset();  // the overlay's markers and frame statistics start again
-  BindUsageReport();
   BindProfiler();
   BindSpriteKinds();
   BindSavedGames();

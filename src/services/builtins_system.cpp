@@ -18,6 +18,7 @@
 #include "core/game_settings.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
+#include "graphics/graphics_builtins.h"
 #include "platform/env.h"
 #include "platform/spawn.h"
 #include "platform/timing.h"
@@ -106,8 +107,7 @@ void F_ExtensionStubString(RValue& r, CInstance*, CInstance*, int, RValue*) { Re
 void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int, RValue* args) { Arg_String(args, 0); }
 
 void F_ZrgPlayerRestarted(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  const PlatformServices& services = Platform_Services();
-  ResultReal(r, services.restarted != nullptr && services.restarted() ? 1 : 0);
+  ResultReal(r, Game_Settings().restarted ? 1 : 0);
 }
 void F_ZrgPlayerLaunchArgs(RValue& r, CInstance*, CInstance*, int, RValue*) {
   ResultText(r, Game_Settings().launchArguments.c_str());
@@ -127,10 +127,18 @@ void F_UrlOpen(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 // The target and options of the longer forms are not used by a desktop browser.
 void F_UrlOpenExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) { UrlOpen(r, argc, args); }
 
+GameSwitchRequest& Platform_GameSwitch() {
+  static GameSwitchRequest request;
+  return request;
+}
+
+void Platform_SetReleaseMode(bool release) {
+  InitDataStructureAccessors(!release);
+  Function_Vertex_BindChecked(!release);
+}
+
 void F_QelReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const bool validating = Arg_Real(args, 0) < 0.5;
-  const PlatformServices& services = Platform_Services();
-  if (services.releaseMode != nullptr) services.releaseMode(validating);
+  Platform_SetReleaseMode(Arg_Real(args, 0) >= 0.5);
 }
 
 void F_ZrgPlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -144,8 +152,7 @@ void F_ZrgPlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args) {
   }
   char folder[2048] = {};
   LoadSave_MapSavePath(folder, sizeof folder, saveFolder);
-  const PlatformServices& services = Platform_Services();
-  if (services.launchGame != nullptr && path[0] != '\0') services.launchGame(path, folder);
+  if (path[0] != '\0') Platform_GameSwitch() = GameSwitchRequest{path, Game_Settings().gamePath, folder};
   DebugConsole()->Output("Launching game from zrg_player_run..\n");
 }
 

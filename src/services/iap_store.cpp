@@ -9,6 +9,7 @@
 #include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
+#include "world/events.h"
 #include "iap.h"
 #include "services/services.h"
 
@@ -292,8 +293,8 @@ void IAP_ProcessEvents() {
     DS_Unlock();
     if (event.json != nullptr) json_object_put(event.json);
     g_dataMap = map;
-    const PlatformServices& services = Platform_Services();
-    if (services.raiseAsyncEvent != nullptr) services.raiseAsyncEvent(kIapEventSubtype);
+    // Every instance's store event, with no map in async_load: theirs is iap_data.
+    Async_PerformEventForAll(kIapEventSubtype, -1);
     DS_MapDestroy(map);
   }
 }

@@ -6,6 +6,7 @@
 #include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/script.h"
 #include "core/string_ref.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
@@ -36,6 +37,15 @@ void UpdatePauseEvent() {
   }
 }
 
+// Runs `script` with no instances; false when it left an error.
+bool RunScript(int32_t script, int32_t argc, RValue* args) {
+  RValue result = RValue_MakeUndefined();
+  Error_State().occurred = false;
+  Script_Run(script, nullptr, nullptr, argc, &result, args);
+  RValue_FreeToUndefined(&result);
+  return !Error_State().occurred;
+}
+
 // The next value off the queue; false when it is empty.
 bool Take(RValue* value) {
   if (DS_QueueSize(g_callbackQueue) <= 0) return false;
@@ -54,8 +64,7 @@ void RunRecord(int32_t script) {
     args.push_back(RValue_MakeUndefined());
     Take(&args.back());
   }
-  PlatformServices& services = Platform_Services();
-  if (services.runScript != nullptr && !services.runScript(script, int32_t(args.size()), args.data())) {
+  if (!RunScript(script, int32_t(args.size()), args.data())) {
     const StringRef* text = Error_State().lastText;
     Error_Report(text != nullptr && text->text != nullptr ? text->text : "Error in a script callback", false);
   }
@@ -63,11 +72,6 @@ void RunRecord(int32_t script) {
 }
 
 }  // namespace
-
-PlatformServices& Platform_Services() {
-  static PlatformServices services;
-  return services;
-}
 
 void Platform_FrameTick() {
   AchievementCache_Step();

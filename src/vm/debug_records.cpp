@@ -22,6 +22,8 @@ uint32_t ListEntry(uint32_t list, uint32_t length, int32_t index) {
 
 void Bytecode_SetDebugRecords(const BytecodeDebugRecords& records) { g_records = records; }
 
+const BytecodeDebugRecords& Bytecode_DebugRecords() { return g_records; }
+
 void Bytecode_ResetDebugRecords() { g_records = BytecodeDebugRecords{}; }
 
 void Bytecode_AttachDebugRecords(CCode* code, VMBuffer* buffer, int32_t index) {

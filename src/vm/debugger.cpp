@@ -196,6 +196,10 @@ uint32_t* VM_CodeWord(CCode* code, int32_t offset) {
 
 StepState& VM_StepState() { return g_step; }
 VMDebuggerHooks& VM_DebuggerHooks() { return g_hooks; }
+bool& VM_DebuggerAttached() {
+  static bool attached = false;
+  return attached;
+}
 
 bool Step_ShouldStop(const StepState& step, const char* source, int32_t line, int32_t depth) {
   if (step.mode < 0 || source == nullptr) return false;
@@ -232,12 +236,12 @@ uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* fr
   // A break word the code itself carries (no breakpoint put it there) has
   // no saved instruction to run: going back would run it for ever.
   if (entry < 0 && Slot_Read<uint32_t>(frame->bytes + frame->current) == word) {
-    if (g_hooks.connected != nullptr && g_hooks.connected() && g_hooks.pause != nullptr) g_hooks.pause(frame);
+    if (VM_DebuggerAttached() && g_hooks.pause != nullptr) g_hooks.pause(frame);
     return stack;
   }
   // Back to the word, which holds the saved instruction once disarmed.
   frame->pc = frame->current;
   Breakpoint_DisarmAll();
-  if (stop && g_hooks.connected != nullptr && g_hooks.connected() && g_hooks.pause != nullptr) g_hooks.pause(frame);
+  if (stop && VM_DebuggerAttached() && g_hooks.pause != nullptr) g_hooks.pause(frame);
   return stack;
 }

@@ -249,7 +249,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
         VM_SYNC_IN();
       }
       word = Slot_Read<uint32_t>(bytes + pc);
-      if (VM_DebuggerHooks().connected != nullptr && VM_DebuggerHooks().connected()) DebuggerCheck(frame, &word);
+      if (VM_DebuggerAttached()) DebuggerCheck(frame, &word);
       op = VM_DecodeWord(word, bytes + pc + 4);
     }
     VM_JUMP();

@@ -271,7 +271,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   }
 
   ScopedStackTrace trace(CodeName(&frame), -1);
-  const bool debug = VM_DebuggerHooks().connected != nullptr && VM_DebuggerHooks().connected();
+  const bool debug = VM_DebuggerAttached();
   frame.debug = debug;
   frame.traceCalls = g_trace;
   uint8_t* start = reinterpret_cast<uint8_t*>(frame.callRecord);

@@ -324,20 +324,20 @@ TEST_F(DeviceSurfacesTest, ScreenCopyToBitmapClipsToTheVisibleRegion) {
   }
 }
 
-TEST_F(DeviceSurfacesTest, TheFrameWaitsForItsTurnBeforeThePresent) {
-  // What the device had been asked when the wait ran.
-  static std::vector<GR_DeviceOp>* seen = nullptr;
-  static GR_RecordingDevice* recording = nullptr;
+// The scene ends before the present, so that a wait for the frame's turn
+// (the display's pacing) can come between the two.
+TEST_F(DeviceSurfacesTest, TheSceneEndsBeforeThePresent) {
+  ASSERT_TRUE(GR_D3D_EndScene());
   std::vector<GR_DeviceOp> log;
-  seen = &log;
-  recording = device.get();
-  GR_Frame_Services().waitFrame = [] {
-    for (const GR_DeviceCall& call : recording->calls) seen->push_back(call.op);
-  };
-  GR_D3D_EndFrame(true);
-  GR_Frame_Services() = GR_FrameServices{};
+  for (const GR_DeviceCall& call : device->calls) log.push_back(call.op);
   EXPECT_NE(std::find(log.begin(), log.end(), GR_DeviceOp::EndScene), log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), GR_DeviceOp::Present), log.end());
+  ASSERT_TRUE(GR_D3D_Present(true));
+  EXPECT_EQ(device->CountCalls(GR_DeviceOp::Present), 1u);
+  // Without a present asked for, the frame still ends and nothing is shown.
+  GR_D3D_StartFrame();
+  ASSERT_TRUE(GR_D3D_EndScene());
+  ASSERT_TRUE(GR_D3D_Present(false));
   EXPECT_EQ(device->CountCalls(GR_DeviceOp::Present), 1u);
   GR_D3D_StartFrame();
 }

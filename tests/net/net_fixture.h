@@ -26,6 +26,7 @@
 #include "support/builtin_call.h"
 #include "support/script_value.h"
 #include "support/scripted_peer.h"
+#include "world/room_fixture.h"
 
 namespace nettest {
 
@@ -117,9 +118,20 @@ inline int FreePort(int type = SOCK_STREAM) {
   return ntohs(sa.sin_port);
 }
 
-class NetTest : public ::testing::Test {
+// What the game's networking event does with the event's map: by default it
+// records the event; a test may have it do more.
+using NetReaction = void (*)(int32_t mapId);
+inline NetReaction& Reaction() {
+  static NetReaction reaction = RecordEvent;
+  return reaction;
+}
+
+// A room with one instance whose networking event runs the reaction: the
+// network's events reach it through the world's dispatcher, as the game's do.
+class NetTest : public RoomTest {
  protected:
   void SetUp() override {
+    RoomTest::SetUp();
     static bool registered = false;
     if (!registered) {
       InitBufferFunctions();
@@ -136,17 +148,23 @@ class NetTest : public ::testing::Test {
     Console_Settings().headless = true;
     Console_Settings().remoteSink = [](const char* text) { Log() += text; };
     Console_EnableDebugOutput(true);
-    Network_Services().raiseEvent = RecordEvent;
+    Reaction() = RecordEvent;
+    AddObject(0, "obj_client");
+    On(0, EVENT_OTHER, OTHER_ASYNC_NETWORKING, [](CInstance*) { Reaction()(Async_Load()); });
+    AddRoom(0, {{0, {0, 0}}});
+    Start({0});
+    trace.clear();
   }
   void TearDown() override {
     Network_Shutdown();
-    Network_Services() = NetServices{};
+    Reaction() = RecordEvent;
     Console_Settings().remoteSink = nullptr;
     Console_EnableDebugOutput(false);
     Timing_SetSource(nullptr);
     Buffer_FreeAll();
     DS_DestroyAll();
     Error_ResetState();
+    RoomTest::TearDown();
   }
 
   // Polls (the clock moving `stepUs` a frame) until `done` or a generous

@@ -28,7 +28,7 @@ void DeleteTheBuffer(int32_t map) {
 TEST_F(Reentry, DestroyingTheSocketInsideItsDataEventStopsItsReading) {
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
             R"({"op":"send","split":"segment","payloads":["01","02","03"]},{"op":"wait_close"}])");
-  Network_Services().raiseEvent = DestroyOnFirstData;
+  Reaction() = DestroyOnFirstData;
   const int32_t id = ConnectTo(peer);
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) > 0; })) << Log();
   for (int i = 0; i < 10; ++i) Network_Poll();
@@ -40,7 +40,7 @@ TEST_F(Reentry, DestroyingTheSocketInsideItsDataEventStopsItsReading) {
 TEST_F(Reentry, TheGameDeletingTheEventBufferKeepsItsNextBuffer) {
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
             R"({"op":"send","split":"segment","payloads":["0a0b"]},{"op":"close"}])");
-  Network_Services().raiseEvent = DeleteTheBuffer;
+  Reaction() = DeleteTheBuffer;
   ConnectTo(peer);
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) == 1; })) << Log();
   EXPECT_EQ(Events().back().bytes, "0a0b");
@@ -52,7 +52,7 @@ TEST_F(Reentry, TheGameDeletingTheEventBufferKeepsItsNextBuffer) {
 TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
   const int port = FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
-  Network_Services().raiseEvent = [](int32_t map) {
+  Reaction() = [](int32_t map) {
     RecordEvent(map);
     if (Events().back().type == 1) CallBuiltin("network_destroy", {R(Events().back().id)});
   };

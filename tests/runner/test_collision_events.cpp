@@ -24,7 +24,6 @@ class CollisionEvents : public FrameTest, public ::testing::WithParamInterface<b
     FrameTest::SetUp();
     Collision_Settings() = CollisionSettings{GetParam(), false, false};
     Collision_FrameCounter() = 0;
-    Frame_Services().collisionEvents = HandleCollision;
     box32_ = AddBoxSprite(32, 32);
     self_ = this;
   }

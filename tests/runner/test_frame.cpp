@@ -6,6 +6,7 @@
 
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
+#include "input/input.h"
 #include "platform/window.h"
 #include "runner/game_header.h"
 #include "world/commands.h"
@@ -17,8 +18,9 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-// One object with an event in every instance pass, and every other pass
-// hooked so that it shows in the trace.
+// One object with an event in every instance pass. The passes of the other
+// areas run too; their order is shown by their effects in whole runs
+// (FrameTrace.EachPassSeesWhatTheEarlierPassesDid).
 class FramePassOrder : public FrameTest {
  protected:
   void SetUp() override {
@@ -30,26 +32,10 @@ class FramePassOrder : public FrameTest {
     On(0, EVENT_OTHER, OTHER_ROOM_START);
     On(0, EVENT_CREATE, 0);
     AddRoom(0, {{0, {-10, 10}}});
-    FrameServices& s = Frame_Services();
-    s.inputUpdate = [] { Mark("input"); };
-    s.networkPoll = [] { Mark("network"); };
-    s.keyboardEvents = [] { Mark("keyboard"); };
-    s.joystickEvents = [] { Mark("joystick"); };
-    s.mouseEvents = [] { Mark("mouse"); };
-    s.asyncRequests = [] { Mark("async"); };
-    s.collisionEvents = [] { Mark("collision"); };
-    s.particles = [] { Mark("particles"); };
-    s.drawRoom = [] { Mark("draw"); };
-    self_ = this;
   }
-  static void Mark(const char* pass) { self_->trace.push_back(pass); }
-  static inline FramePassOrder* self_ = nullptr;
 };
 
 TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
-  // The usage report ends the step's drawing; the virtual keys go over the frame.
-  Frame_Services().usageReport = [] { Mark("usage report"); };
-  Frame_Services().drawVirtualKeys = [] { Mark("virtual keys"); };
   Start({0});
   CInstance* a = Room_ActiveList().head;
   ASSERT_NE(a, nullptr);
@@ -58,9 +44,7 @@ TEST_F(FramePassOrder, OneFrameRunsThePassesInTheirOrder) {
   trace.clear();
   Runner_Frame();
   // The instance sits outside the room: Outside Room fires in the Other pass.
-  EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1", "network", "obj_a:2.0", "keyboard", "joystick", "mouse",
-                          "obj_a:3.0", "obj_a:7.0", "async", "collision", "obj_a:3.2", "particles", "draw",
-                          "usage report", "virtual keys"}));
+  EXPECT_EQ(trace, (Trace{"obj_a:3.1", "obj_a:2.0", "obj_a:3.0", "obj_a:7.0", "obj_a:3.2"}));
   // It fired on reaching 0; the next pass takes it to -1 without firing.
   EXPECT_EQ(a->alarms[0], 0);
   trace.clear();
@@ -91,31 +75,40 @@ TEST_F(FramePassOrder, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
   Start({0, 1});
   trace.clear();
   Runner_Frame();
-  EXPECT_EQ(trace, (Trace{"input", "obj_a:3.1"}));
+  EXPECT_EQ(trace, (Trace{"obj_a:3.1"}));
   EXPECT_EQ(Runner_CurrentRoom(), 1);
   EXPECT_EQ(World_PendingRoom(), PENDING_NONE);
   EXPECT_EQ(Room_ActiveList().head, nullptr) << "the first room's instance did not carry over";
 }
 
+// Frozen, the step ends after the input is read: the key pressed meanwhile
+// is held, and no event runs.
 TEST_F(FramePassOrder, AGameThatFreezesWhenInactiveStopsAfterInputWhileUnfocused) {
   Start({0});
   WindowDef def = Window_DefaultDef();
   def.backend = "dummy";
   ASSERT_TRUE(Window_Create(def));
+  constexpr int32_t kKeyA = 65;
   auto frameWith = [this](WindowEventKind focus, bool freeze) {
     Runner_Config().options.freezeWhenInactive = freeze;
     WindowEvent event;
     event.kind = focus;
     Window_Dummy_Push(event);
     Window_ProcessMessages();
+    IO_OnKeyDown(kKeyA, false);
     trace.clear();
     Runner_Frame();
+    const bool held = IO_KeyDown(kKeyA);
+    IO_OnKeyUp(kKeyA);
+    IO_Update();
+    EXPECT_TRUE(held) << "the input was read";
     return trace;
   };
-  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, true), Trace{"input"});
-  // The step runs whole again with the focus, or without the option.
-  EXPECT_EQ(frameWith(WindowEventKind::FocusGained, true).back(), "draw");
-  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, false).back(), "draw");
+  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, true), Trace{});
+  // The step runs whole again with the focus (the instance is found outside
+  // the room then, once), or without the option.
+  EXPECT_EQ(frameWith(WindowEventKind::FocusGained, true), (Trace{"obj_a:3.1", "obj_a:3.0", "obj_a:7.0", "obj_a:3.2"}));
+  EXPECT_EQ(frameWith(WindowEventKind::FocusLost, false), (Trace{"obj_a:3.1", "obj_a:3.0", "obj_a:3.2"}));
   Window_Destroy();
 }
 

@@ -12,8 +12,8 @@
 
 #include "core/ports.h"
 #include "core/variables.h"
+#include "debugger/debugger.h"
 #include "platform/window.h"
-#include "runner/frame.h"
 #include "runner/wiring.h"
 #include "world/global_variables.h"
 #include "world/instance_variables.h"
@@ -30,7 +30,7 @@ struct TestPorts {
 };
 
 #define VESK_TEST_COUNT_PORT(name, planned, ...) +1
-constexpr int kFramePorts = 0 FRAME_PORTS(VESK_TEST_COUNT_PORT);
+constexpr int kDebuggerPorts = 0 DEBUGGER_PORTS(VESK_TEST_COUNT_PORT);
 
 TEST(Ports, TheListMakesTheStructAndItsStatus) {
   TestPorts ports;
@@ -64,14 +64,14 @@ TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
   Runner_BindServices();
   EXPECT_TRUE(BuiltinVariable_Unprovided().empty()) << BuiltinVariable_Unprovided().front();
   const std::vector<PortStatus> ports = Runner_Ports();
-  int frame = 0;
+  int debugger = 0;
   for (const PortStatus& port : ports) {
-    if (port.area != nullptr && std::string(port.area) == "frame") ++frame;
+    if (port.area != nullptr && std::string(port.area) == "debugger") ++debugger;
     EXPECT_TRUE(port.bound || port.planned != nullptr)
         << (port.area != nullptr ? std::string(port.area) + "." : std::string()) << port.name
         << " is declared and bound by no one";
   }
-  EXPECT_EQ(frame, kFramePorts) << "every port of the frame's list is checked";
+  EXPECT_EQ(debugger, kDebuggerPorts) << "every port of the debugger's list is checked";
   for (const std::string& line : Runner_UnboundHooks()) EXPECT_NE(line.find(" (planned: "), std::string::npos) << line;
   BuiltinVariable_Reset();
   Window_Destroy();
@@ -112,10 +112,11 @@ TEST(PortsDeathTest, AnUnboundPortThatIsNotPlannedEndsStartUp) {
   def.backend = "dummy";
   ASSERT_TRUE(Window_Create(def));
   Runner_BindServices();
-  const auto drawRoom = Frame_Services().drawRoom;
-  Frame_Services().drawRoom = nullptr;
-  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1), "The runner's wiring leaves frame.drawRoom unbound");
-  Frame_Services().drawRoom = drawRoom;
+  const auto gameEnding = Debugger_Services().gameEnding;
+  Debugger_Services().gameEnding = nullptr;
+  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1),
+              "The runner's wiring leaves debugger.gameEnding unbound");
+  Debugger_Services().gameEnding = gameEnding;
   // A builtin variable that a group reserves and no area provides.
   BuiltinVariable_Reserve("phy_test_reserved");
   EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1),

@@ -20,10 +20,13 @@ inline std::string& ConsoleText() {
   return text;
 }
 
-// Every console line is collected while a test runs.
-class ConsoleLines : public ::testing::Test {
+// Every console line is collected while a test runs (over the fixture
+// `Base`, for tests that need a world too).
+template <typename Base = ::testing::Test>
+class ConsoleLinesOver : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     saved_ = Console_Settings();
     ConsoleText().clear();
     Console_Settings().headless = true;
@@ -35,12 +38,14 @@ class ConsoleLines : public ::testing::Test {
   void TearDown() override {
     Console_EnableDebugOutput(false);
     Console_Settings() = saved_;
+    Base::TearDown();
   }
   static bool Logged(const std::string& text) { return ConsoleText().find(text) != std::string::npos; }
 
  private:
   ConsoleSettings saved_;
 };
+using ConsoleLines = ConsoleLinesOver<>;
 
 inline std::string& GameFolder() {
   static std::string folder;

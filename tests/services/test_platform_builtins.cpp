@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/call_stack.h"
+#include "core/code.h"
+#include "core/compiled_game.h"
+#include "core/script.h"
+#include "core/script_table.h"
 #include "platform/window.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
@@ -510,13 +515,34 @@ std::vector<std::string>& ScriptRuns() {
   return runs;
 }
 
+// A compiled script that records its index and arguments.
+template <int kIndex>
+void RecordRun(CInstance*, CInstance*, RValue&, int argc, RValue** args) {
+  std::string run = std::to_string(kIndex) + ":";
+  for (int32_t i = 0; i < argc; ++i) run += " " + std::to_string(int(RValue_ToReal(args[i])));
+  ScriptRuns().push_back(run);
+}
+
+const CompiledUnitEntry kCallbackUnits[] = {
+    {"qel_Script_two", nullptr, RecordRun<2>},
+    {"qel_Script_three", nullptr, RecordRun<3>},
+    {"qel_Script_five", nullptr, RecordRun<5>},
+};
+
 TEST_F(PlatformBuiltins, QueuedScriptCallbacksRunInOrderSkippingWhatIsNoIndex) {
-  Platform_Services().runScript = [](int32_t index, int32_t argc, RValue* args) {
-    std::string run = std::to_string(index) + ":";
-    for (int32_t i = 0; i < argc; ++i) run += " " + std::to_string(int(RValue_ToReal(&args[i])));
-    ScriptRuns().push_back(run);
-    return true;
-  };
+  // The game's scripts 2, 3 and 5, compiled.
+  BuiltinSlotEntry* noSlots[] = {nullptr};
+  VariableNameEntry* noVariables[] = {nullptr};
+  CompiledGameInfo game{};
+  game.builtinSlots = noSlots;
+  game.variables = noVariables;
+  game.unitCount = int32_t(std::size(kCallbackUnits));
+  game.units = kCallbackUnits;
+  game.callStackHead = &CallStack_Head();
+  CompiledGame_Install(&game);
+  ScriptTable scripts({{"", 0}, {"", 0}, {"two", 0}, {"three", 1}, {"", 0}, {"five", 2}});
+  scripts.Load();
+  ASSERT_TRUE(Script_Prepare(nullptr));
   ScriptCallbacks_Process();  // no queue: nothing
   EXPECT_TRUE(ScriptRuns().empty());
   const int32_t queue = DS_QueueCreate();
@@ -529,7 +555,9 @@ TEST_F(PlatformBuiltins, QueuedScriptCallbacksRunInOrderSkippingWhatIsNoIndex) {
   EXPECT_EQ(ScriptRuns(), (std::vector<std::string>{"2:", "5: 7 8", "3:"}));
   EXPECT_EQ(DS_QueueSize(queue), 0);
   ScriptCallbacks_QueueId() = -1;
-  Platform_Services().runScript = nullptr;
+  Script_Free();
+  Code_FreeTable();
+  CompiledGame_Install(nullptr);
 }
 
 }  // namespace

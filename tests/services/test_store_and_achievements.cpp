@@ -20,6 +20,7 @@
 #include "support/error_capture.h"
 #include "support/game_file.h"
 #include "support/scratch_dir.h"
+#include "world/room_fixture.h"
 
 namespace {
 
@@ -29,14 +30,18 @@ struct DeliveredEvent {
   int32_t subtype;
   int32_t iapData;
   std::string map;
+  int32_t asyncLoad;  // the store's events have no map there
 };
 std::vector<DeliveredEvent>& Delivered() {
   static std::vector<DeliveredEvent> events;
   return events;
 }
 
-class Store : public services_test::ConsoleLines {
+// The store's events reach the world's dispatcher: an instance whose store
+// event records what it sees.
+class Store : public services_test::ConsoleLinesOver<RoomTest> {
  protected:
+  using Fixture = services_test::ConsoleLinesOver<RoomTest>;
   static void SetUpTestSuite() {
     if (Builtin_Find("iap_status") >= 0) return;
     InitPushFunctions();
@@ -44,19 +49,22 @@ class Store : public services_test::ConsoleLines {
     InitWin8Functions();
   }
   void SetUp() override {
-    services_test::ConsoleLines::SetUp();
+    Fixture::SetUp();
     IAP_Reset();
     Delivered().clear();
-    Platform_Services().raiseAsyncEvent = [](int32_t subtype) {
+    AddObject(0, "obj_store");
+    On(0, EVENT_OTHER, kStoreEvent, [](CInstance*) {
       CDS_Map* map = DS_GetMap(IAP_DataMapId());
-      Delivered().push_back({subtype, IAP_DataMapId(), map != nullptr ? map->ToText() : ""});
-    };
+      Delivered().push_back({kStoreEvent, IAP_DataMapId(), map != nullptr ? map->ToText() : "", Async_Load()});
+    });
+    AddRoom(0, {{0, {0, 0}}});
+    Start({0});
   }
   void TearDown() override {
-    Platform_Services().raiseAsyncEvent = nullptr;
     IAP_Reset();
-    services_test::ConsoleLines::TearDown();
+    Fixture::TearDown();
   }
+  static constexpr int32_t kStoreEvent = 66;
   static double Status() { return CallBuiltinReal("iap_status", std::vector<double>{}); }
 
   // A ds_list of product maps.
@@ -82,6 +90,7 @@ TEST_F(Store, StatusGoesFromNeverActivatedToActivatingToUnavailable) {
   ASSERT_EQ(Delivered().size(), 1u);
   EXPECT_EQ(Delivered()[0].subtype, 66);
   EXPECT_GE(Delivered()[0].iapData, 0);
+  EXPECT_EQ(Delivered()[0].asyncLoad, -1);
   EXPECT_EQ(Status(), -1.0);
   EXPECT_EQ(CallBuiltinReal("iap_store_status", std::vector<double>{}), -1.0);
   Platform_ProcessAsync();

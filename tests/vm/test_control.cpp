@@ -246,10 +246,11 @@ TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
   for (const Case& c : cases) {
     TestCode code(c.code, kVars, scripts);
     for (const bool oneByOne : {false, true}) {
-      if (oneByOne) VM_DebuggerHooks().connected = [] { return true; };
+      if (oneByOne) VM_DebuggerAttached() = true;
       RValue argument = c.argument;
       RValue result = code.Run(1, &argument);
       VM_DebuggerHooks() = VMDebuggerHooks{};
+      VM_DebuggerAttached() = false;
       EXPECT_EQ(RValue_ToReal(&result), c.expected) << c.label << (oneByOne ? ", one by one" : "");
       EXPECT_FALSE(VM_ErrorOccurred()) << c.label << ": " << LastError();
     }
@@ -404,12 +405,13 @@ TEST_F(Control, BreakpointsPatchAndUnpatchTheBreakWord) {
   // arms it again.
   static int pauses = 0;
   pauses = 0;
-  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerAttached() = true;
   VM_DebuggerHooks().pause = [](VMExecFrame*) { ++pauses; };
   EXPECT_EQ(code.Run().real, 1);
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(*word, 0xFFFF0000u);
   VM_DebuggerHooks() = VMDebuggerHooks{};
+  VM_DebuggerAttached() = false;
   Breakpoint_DisarmAll();
   EXPECT_EQ(*word, original);
   Breakpoint_Remove(word);
@@ -451,7 +453,7 @@ TEST_F(Control, TheDebuggerLoopRunsCallsAlikeAndStopsOnABranchAfterAComparison) 
 
   static int pauses = 0;
   pauses = 0;
-  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerAttached() = true;
   VM_DebuggerHooks().pause = [](VMExecFrame*) { ++pauses; };
   EXPECT_EQ(caller.Run().real, 144);
   EXPECT_EQ(pauses, 0);
@@ -464,6 +466,7 @@ TEST_F(Control, TheDebuggerLoopRunsCallsAlikeAndStopsOnABranchAfterAComparison) 
   // The debugger gone with the breakpoint still armed: the words as
   // decoded run.
   VM_DebuggerHooks() = VMDebuggerHooks{};
+  VM_DebuggerAttached() = false;
   EXPECT_EQ(caller.Run().real, 144);
   EXPECT_EQ(pauses, 465);
   Breakpoint_DisarmAll();
@@ -490,11 +493,12 @@ TEST_F(Control, SteppingStopsByLineInEachMode) {
   VM_SetDebugInfo(code.code(), pairs, 2, "a\nb");
   static std::vector<int32_t> stops;
   stops.clear();
-  VM_DebuggerHooks().connected = [] { return true; };
+  VM_DebuggerAttached() = true;
   VM_DebuggerHooks().pause = [](VMExecFrame* frame) { stops.push_back(VM_FrameOffset(frame)); };
   VM_StepState() = StepState{0, nullptr, -1, 0, false};
   EXPECT_EQ(code.Run().real, 3);
   VM_DebuggerHooks() = VMDebuggerHooks{};
+  VM_DebuggerAttached() = false;
   VM_StepState() = StepState{};
   EXPECT_EQ(stops, (std::vector<int32_t>{0}));
 }

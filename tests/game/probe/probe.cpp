@@ -370,7 +370,6 @@ struct QueuedCall {
 };
 std::vector<QueuedCall> g_onDraw;
 std::string g_screenshot;
-void (*g_endGraphicsFrame)(bool present) = nullptr;
 
 bool SaveScreenshot(const std::string& path) {
   GraphicsDevice* device = GR_D3D_Device();
@@ -392,7 +391,7 @@ bool SaveScreenshot(const std::string& path) {
   return true;
 }
 
-void EndGraphicsFrame(bool present) {
+void FrameDrawn() {
   for (QueuedCall& call : g_onDraw) {
     std::vector<RValue*> pointers;
     for (game::Value& v : call.arguments) pointers.push_back(v.Raw());
@@ -405,7 +404,6 @@ void EndGraphicsFrame(bool present) {
   g_onDraw.clear();
   if (!g_screenshot.empty() && !SaveScreenshot(g_screenshot)) std::fprintf(stderr, "probe: no screenshot\n");
   g_screenshot.clear();
-  if (g_endGraphicsFrame != nullptr) g_endGraphicsFrame(present);
 }
 
 // ---------------------------------------------------------------------------
@@ -759,11 +757,6 @@ bool Run(const std::string& line) {
 void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(g_frameMicroseconds > 0 ? g_frameMicroseconds : wait);
   if (g_fpsReal >= 0) Global_State().fpsReal = float(g_fpsReal);
-  // The runner's wiring has bound the frame's services by now.
-  if (Frame_Services().endGraphicsFrame != EndGraphicsFrame) {
-    g_endGraphicsFrame = Frame_Services().endGraphicsFrame;
-    Frame_Services().endGraphicsFrame = EndGraphicsFrame;
-  }
   if (g_in == nullptr) {
     // "--frames N": no test at the other end; the run ends after N frames.
     if (g_framesToRun-- <= 0) Runner_State().runState = 0;
@@ -810,6 +803,7 @@ int main(int argc, char** argv) {
   }
   Frame_Services().now = [] { return g_clock; };
   Frame_Services().wait = AtFrameStart;
+  Frame_Services().drawn = FrameDrawn;
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
     g_framesToRun = std::atoll(argv[2]);
     argv[2] = argv[0];

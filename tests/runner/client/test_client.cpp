@@ -204,11 +204,9 @@ bool g_started = false;
 
 // With $VESK_TEST_FRAME_SCREENSHOT set, the last frame, finished (the cursor
 // and the virtual keys drawn over it), is saved there before its present.
-void (*g_endFrame)(bool present) = nullptr;
-void EndFrameWithShot(bool present) {
+void ShotOfTheLastFrame() {
   if (g_frames == g_frameLimit - 1)
     std::printf("final screenshot %d\n", SaveBackBuffer(std::getenv("VESK_TEST_FRAME_SCREENSHOT")) ? 1 : 0);
-  if (g_endFrame != nullptr) g_endFrame(present);
 }
 int g_closeAt = 0;
 FILE* g_capture = nullptr;
@@ -218,16 +216,9 @@ void TraceEvent(CInstance* self, int32_t, int32_t, int32_t, const CEvent* event)
   std::printf("frame %d %s %d\n", g_frames, unit, self != nullptr ? self->id : -1);
 }
 
-// Counts frames at the wait that starts each (the runner binds the end of
-// the frame itself); the wait after the last frame stops the run. Captured
-// sound is taken for each frame that ended.
+// Counts frames at the wait that starts each; the wait after the last frame
+// stops the run. Captured sound is taken for each frame that ended.
 void StartFrame(int64_t) {
-  // The runner has bound the end of the frame by the first wait.
-  FrameServices& frame = Frame_Services();
-  if (std::getenv("VESK_TEST_FRAME_SCREENSHOT") != nullptr && frame.endGraphicsFrame != EndFrameWithShot) {
-    g_endFrame = frame.endGraphicsFrame;
-    frame.endGraphicsFrame = EndFrameWithShot;
-  }
   if (g_started) {
     if (g_capture != nullptr) {
       int16_t samples[800 * 2];
@@ -393,6 +384,7 @@ int main(int argc, char** argv) {
     }
     Event_SetTraceHook(TraceEvent);
     Frame_Services().wait = StartFrame;
+    if (std::getenv("VESK_TEST_FRAME_SCREENSHOT") != nullptr) Frame_Services().drawn = ShotOfTheLastFrame;
     argv[2] = program;
     argc -= 2;
     argv += 2;

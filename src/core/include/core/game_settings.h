@@ -39,6 +39,7 @@ struct GameSettings {
   std::string launchArguments;
   bool noDirectInput = false;
   bool noAudio = false;           // "-noaudio"
+  bool restarted = false;         // an earlier game ran in this process (the restart loop)
 };
 
 const GameSettings& Game_Settings();

@@ -21,18 +21,11 @@ struct DebuggerOptions {
   bool waitAtStart = false;      // "-debuggerwait": the game waits at start until released
 };
 
-// What the debugger needs of the runner; unset members do nothing.
-#define DEBUGGER_PORTS(PORT)                                                                                     \
-  PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */                                        \
-  PORT(quitReceived, nullptr, bool()) /* the window was closed */                                                \
-  PORT(lastFrameTime, nullptr, int64_t()) /* microseconds of the last frame */                                   \
-  /* The debug side file read beside the game file, sent whole when the */                                       \
-  /* debugger asks for the debug information; `size` 0 when there is none. */                                    \
-  PORT(debugSideFile, nullptr, void(const uint8_t** data, size_t* size))                                         \
-  /* The frame loop's display flag: cleared by a frame-status request with */                                    \
-  /* bit 1 of its flags set, set again by one without it and when the */                                         \
-  /* debugger leaves. */                                                                                         \
-  PORT(setDisplayFlag, nullptr, void(bool on))
+// What the debugger needs of the runner, whose run state it waits on; unset
+// members do nothing.
+#define DEBUGGER_PORTS(PORT)                                              \
+  PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */ \
+  PORT(quitReceived, nullptr, bool()) /* the window was closed */
 
 struct DebuggerServices {
   DEBUGGER_PORTS(VESK_PORT_MEMBER)
@@ -50,6 +43,10 @@ void Debug_Update();
 bool Debug_IsConnected();
 // The debugger holds the game: the frame runs only its end-of-frame work.
 bool Debug_HoldsGame();
+// The display flag, which the frame loop paces by: on at start, cleared by a
+// frame-status request with bit 1 of its flags set, set again by one without
+// it and when the debugger leaves.
+bool Debug_DisplayFlag();
 // The game stands still (at a breakpoint, a step's end or a runtime error)
 // while the debugger says so; 1 when it asked for a step, 0 when it resumed
 // or the game is ending.

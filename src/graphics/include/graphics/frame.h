@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ports.h"
-
 #include "graphics/device.h"
 #include "images/bitmap32.h"
 
@@ -19,18 +17,14 @@ bool GR_D3D_StartFrame();
 // Frames ended so far (GR_D3D_EndFrame counts them); caches stamp their use
 // with it.
 int64_t GR_FrameNumber();
-// Ends the scene, waits for the frame's turn (GR_D3D_WaitFrame) and, when
-// asked, presents; the wait and present together are the present time.
+// Ends the scene (its batches sent); the present time starts.
+bool GR_D3D_EndScene();
+// Presents when asked. The present time counts from the scene's end, so a
+// wait for the frame's turn between the two (the display's pacing of the
+// alternate sync mode) counts in it.
+bool GR_D3D_Present(bool present);
+// Both, with no wait between.
 bool GR_D3D_EndFrame(bool present);
-// The wait before a present: the frame port's waitFrame (the display's
-// pacing of the alternate sync mode), else nothing.
-void GR_D3D_WaitFrame();
-#define GRAPHICS_FRAME_PORTS(PORT) PORT(waitFrame, nullptr, void())
-
-struct GR_FrameServices {
-  GRAPHICS_FRAME_PORTS(VESK_PORT_MEMBER)
-};
-GR_FrameServices& GR_Frame_Services();
 bool GR_D3D_InScene();
 
 // Clears the current target. colour 0xBBGGRR with alpha on top; flags bit 0

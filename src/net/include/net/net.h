@@ -9,17 +9,9 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
-
-// Where the networking events go: the world's "Other" 68 of every instance,
+// The networking events go to the world's "Other" 68 of every instance,
 // with async_load holding the networking map while it runs. They are raised
 // at once, inside the poll (or inside the builtin that closed a socket).
-#define NET_PORTS(PORT) PORT(raiseEvent, nullptr, void(int32_t mapId))
-
-struct NetServices {
-  NET_PORTS(VESK_PORT_MEMBER)
-};
-NetServices& Network_Services();
 
 // The one map every networking event fills again, emptied for the next event
 // (made anew when the game destroyed it or every structure went); tests that

@@ -1,32 +1,28 @@
 // The platform services game code meets: the platform builtin families and
 // their registration, the per-frame platform tick with the pause latch and
 // the script-callback queue, the achievement cache, in-app purchases and
-// the builtins other platforms answer. The runner binds what they need of it.
+// the builtins other platforms answer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/value.h"
-#include "core/ports.h"
 
-// What the services ask of the runner; unbound entries answer as a desktop
-// without the service would (0, empty, nothing).
-#define PLATFORM_PORTS(PORT)                                                                  \
-  PORT(restarted, nullptr, bool()) /* the restart loop has run once */                        \
-  /* Asks the restart loop to start `gamePath` with `saveFolder` as its save area. */         \
-  PORT(launchGame, nullptr, void(const std::string& gamePath, const std::string& saveFolder)) \
-  PORT(releaseMode, nullptr, void(bool validating)) /* rebinds the checked builtins */        \
-  /* Runs script `index` with no instances; false when it left an error. */                   \
-  PORT(runScript, nullptr, bool(int32_t index, int32_t argc, RValue* args))                   \
-  /* Raises the asynchronous "Other" event `subtype` for every instance, with */              \
-  /* no map in async_load (the store's events: their map is iap_data). */                     \
-  PORT(raiseAsyncEvent, nullptr, void(int32_t subtype))
-
-struct PlatformServices {
-  PLATFORM_PORTS(VESK_PORT_MEMBER)
+// A switch to another game that game code asked for (zrg_player_run): the
+// frame ends this game, and the restart loop runs `gamePath` next with
+// `saveFolder` as its save area, coming back to `returnPath` when it ends.
+// Empty: no switch asked for.
+struct GameSwitchRequest {
+  std::string gamePath;
+  std::string returnPath;
+  std::string saveFolder;
 };
-PlatformServices& Platform_Services();
+GameSwitchRequest& Platform_GameSwitch();
+
+// The builtins' checked forms (release mode off) or their fast ones: the
+// data-structure accessors and the vertex writers.
+void Platform_SetReleaseMode(bool release);
 
 // Registration, in the order the runner's family table calls them.
 void InitPushFunctions();

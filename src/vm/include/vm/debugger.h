@@ -56,10 +56,13 @@ StepState& VM_StepState();
 // depth `depth`.
 bool Step_ShouldStop(const StepState& step, const char* source, int32_t line, int32_t depth);
 
-// The remote debugger's side, bound by whoever serves it. While `connected`
-// answers true the interpreter runs its loop with debugger support.
+// Whether code runs with the remote debugger's support (its loop, breakpoints
+// and steps): the debugger sets it while it is connected and not running
+// watch code of its own.
+bool& VM_DebuggerAttached();
+
+// The remote debugger's side, bound by whoever serves it.
 #define VM_DEBUGGER_PORTS(PORT)                                                           \
-  PORT(connected, nullptr, bool())                                                        \
   /* The game stands still at `frame`'s current instruction until this returns. */        \
   PORT(pause, nullptr, void(VMExecFrame* frame))                                          \
   /* Evaluates a breakpoint condition; true when it holds (or fails). */                  \

@@ -49,6 +49,8 @@ struct BytecodeDebugRecords {
   uint32_t sources = 0, sourcesLength = 0;
 };
 void Bytecode_SetDebugRecords(const BytecodeDebugRecords& records);
+// The records in use: the side file they are read from (null without one).
+const BytecodeDebugRecords& Bytecode_DebugRecords();
 
 // Whether CODE record `index` carries bytecode.
 bool Bytecode_EntryHasCode(int32_t index);

@@ -1,0 +1,45 @@
+// A hand-made world for benchmarks: one object whose one event runs a
+// compiled unit, and `count` active instances of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/code.h"
+#include "core/compiled_game.h"
+#include "core/object_base.h"
+#include "core/variables.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/object.h"
+
+struct OneEventWorld {
+  OneEventWorld(int32_t type, int32_t subtype, const CompiledUnitEntry* unit, int count) {
+    Code_Variable_Init(0, 4);
+    auto* object = new CObject(0);
+    object->SetName("obj_bench");
+    Object_Insert(object);
+    CEvent* event = object->MakeEvent(type, subtype);
+    event->code = new CCode(-1, 0);
+    event->code->compiled = unit;
+    event->name = "";
+    ObjectLists_Build();
+    for (int i = 0; i < count; ++i) {
+      auto* instance = new CInstance(0, 0, 100001 + i, 0, true);
+      Instance_MapInsert(instance->id, instance);
+      InstanceList_InsertByDepth(Room_ActiveList(), instance);
+      instances.push_back(instance);
+    }
+  }
+  ~OneEventWorld() {
+    Instance_DeleteAll();
+    ObjectLists_Free();
+    Object_FreeAll();
+    ZRObjectBase_FreePool();
+    ObjectTable_Reset();
+    Code_Variable_Free();
+  }
+  OneEventWorld(const OneEventWorld&) = delete;
+  OneEventWorld& operator=(const OneEventWorld&) = delete;
+  std::vector<CInstance*> instances;
+};
