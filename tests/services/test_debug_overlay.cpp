@@ -125,14 +125,13 @@ class DebugOverlay : public text_testing::TextTest {
 };
 
 TEST_F(DebugOverlay, TheFrameRateLeavesThePresentTimeOutOfFpsReal) {
-  // A present that takes at least 2 ms (the wait before it counts).
-  GR_Frame_Services().waitFrame = [] {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(2000)) {
-    }
-  };
-  ASSERT_TRUE(GR_D3D_EndFrame(true));
-  GR_Frame_Services().waitFrame = nullptr;
+  // A present that takes at least 2 ms (a wait between the scene's end and
+  // the present counts).
+  ASSERT_TRUE(GR_D3D_EndScene());
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(2000)) {
+  }
+  ASSERT_TRUE(GR_D3D_Present(true));
   const int64_t present = GR_PresentTime();
   ASSERT_GE(present, 2000);
 
