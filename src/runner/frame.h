@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // The frame's ports: the passes other areas run, in the frame's order. An
 // unset port does nothing.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 #include "platform/window.h"
 #include "runner/frame.h"
 #include "runner/wiring.h"

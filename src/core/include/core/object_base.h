@@ -8,7 +8,7 @@
 
 #include "core/hash_map.h"
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstanceBase {
   virtual ~CInstanceBase() = default;

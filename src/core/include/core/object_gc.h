@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // Root markers of other areas, called in this order after the global object:
 // the room's active and deactivated instances, then (under the

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 struct CompiledUnitEntry;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 struct ZRObjectBase;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // Field types; the numbers are those of the script constants.
 enum BufferDataType : int32_t {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 #include "graphics/device.h"
 #include "images/bitmap32.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 void InitGraphicsFunctions();
 // Binds the writers, vertex_submit and vertex_freeze to their checked or

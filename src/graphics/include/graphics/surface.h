@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "images/bitmap32.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct SurfaceRecord {
   int32_t id = -1;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class IBuffer;
 class IniFile;

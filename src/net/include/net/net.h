@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // Where the networking events go: the world's "Other" 68 of every instance,
 // with async_load holding the networking map while it runs. They are raised

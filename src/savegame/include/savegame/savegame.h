@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class IBuffer;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // ---------------------------------------------------------------------------
 // Timing markers

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 inline constexpr int32_t kHighScoreEntries = 10;
 inline constexpr const char* kHighScoreFile = "hiscore.dat";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // What the services ask of the runner; unbound entries answer as a desktop
 // without the service would (0, empty, nothing).

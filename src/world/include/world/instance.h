@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/object_base.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CObject;
 struct CInstance;

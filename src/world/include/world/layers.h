@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 struct CRoom;

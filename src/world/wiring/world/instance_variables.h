@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // Registers the group in its fixed order (x is id 0); records the group's
 // size as the instance-group boundary.
