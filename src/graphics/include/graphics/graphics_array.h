@@ -1,7 +1,3 @@
-// Array results of the graphics builtins.
+// Joined into graphics/graphics_builtins.h.
 #pragma once
-
-#include "core/value.h"
-
-// The result becomes a new one-row array of n reals.
-void Graphics_ReturnRealArray(RValue& result, int n, const double* values);
+#include "graphics/graphics_builtins.h"

@@ -1,0 +1,247 @@
+// The runner's generic objects: a bag of properties addressed by integer slot,
+// with a prototype link, a place in the one global object table and a mark
+// for the object collector. Instances, method values, the global scope and
+// the objects of the object-script runtime all derive from it. Also the
+// this-stack of the objects object-script code runs on, and the collector
+// that releases what nothing reachable refers to.
+#pragma once
+
+#include <cstdint>
+
+#include "core/hash_map.h"
+#include "core/value.h"
+#include "platform/ports.h"
+
+struct CInstanceBase {
+  virtual ~CInstanceBase() = default;
+};
+
+// Kinds of ZRObjectBase::kind.
+enum ObjectKind : int32_t {
+  OBJECT_KIND_PLAIN = 0,
+  OBJECT_KIND_INSTANCE = 1,
+  OBJECT_KIND_ACCESSOR = 2,
+  OBJECT_KIND_METHOD = 3,
+};
+
+inline constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 0x1;
+inline constexpr uint32_t OBJECT_FLAG_UNMARKED = 0x2;  // cleared when the collector marks
+
+using PropertyHash = CHashMap<int32_t, RValue*>;
+
+struct ZRObjectBase : CInstanceBase {
+  RValue* slots = nullptr;            // null when properties live in the hash
+  ZRObjectBase* poolNext = nullptr;   // while in the free-object pool
+  char* creationBacktrace = nullptr;  // both texts only while VM tracing is on
+  char* creationCallStack = nullptr;
+  ZRObjectBase* prototype = nullptr;
+  void* scriptBlockA = nullptr;  // owned by the object-script runtime
+  void* scriptBlockB = nullptr;
+  int32_t slotCount;
+  uint32_t flags;
+  int32_t slotCapacity;
+  uint32_t markStamp;
+  int32_t generation;
+  uint32_t creationStamp;
+  int32_t objectTableIndex;
+  int32_t kind;
+  uint32_t defaultSlotKind;  // given to a property value created on first access
+  PropertyHash* propertyHash = nullptr;
+
+  ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind);
+  ~ZRObjectBase() override;
+  ZRObjectBase(const ZRObjectBase&) = delete;
+  ZRObjectBase& operator=(const ZRObjectBase&) = delete;
+
+  // Slot `index`: the slot array's cell (the array grows to reach it), or the
+  // hashed value created with the default slot kind on first access.
+  virtual RValue* GetSlot(int32_t index);
+
+  // The slot of a known property name, else null; GetSlotByName adds the name.
+  RValue* FindSlot(const char* name);
+  RValue* GetSlotByName(const char* name);
+  bool HasProperty(const char* name);
+  bool IsExtensible() const { return (flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+
+  // Property setters; all ignored unless the object is extensible. `attributes`
+  // becomes the stored value's flags word.
+  void AddObject(const char* name, ZRObjectBase* object, uint32_t attributes);
+  void AddBool(const char* name, bool value, uint32_t attributes);
+  void AddInt(const char* name, int32_t value, uint32_t attributes);
+  void AddReal(const char* name, double value, uint32_t attributes);
+  void AddString(const char* name, const char* text, uint32_t attributes);
+  void AddPtr(const char* name, void* pointer, uint32_t attributes);
+  void AddValue(const char* name, const RValue* value, uint32_t attributes);
+
+  // Gives this object a counted copy of every hashed property of `source`.
+  void CopyPropertiesFrom(const ZRObjectBase* source);
+
+  // Collector marking: each object at most once per collection.
+  void Mark(uint32_t* bitmap, int32_t bitCount);
+
+  // Releases every property, the slot array and the hash (object kept).
+  void ReleaseProperties();
+
+ private:
+  RValue* PrepareSet(const char* name);
+};
+
+// A method value of the object-script runtime: deleted, never pooled.
+struct CScriptRef : ZRObjectBase {
+  CScriptRef();
+  ~CScriptRef() override;
+
+  int32_t wordA = 0;
+  int32_t wordB = 0;
+  RValue valueA;
+  RValue valueB;
+  int32_t wordC = 0;
+  int32_t wordD = 0;
+  int32_t wordE = 0;
+};
+
+// Releases what a property value holds (strings, arrays, owned pointers).
+void ObjectBase_ReleaseValue(RValue* value);
+// Marks the object a value refers to (kinds object and accessor).
+void GC_MarkValue(const RValue* value, uint32_t* bitmap, int32_t bitCount);
+
+// ---------------------------------------------------------------------------
+// Allocation and the free-object pool
+
+ZRObjectBase* ZRObjectBase_Alloc(int32_t slotCount, uint32_t defaultSlotKind, bool allocateSlots);
+void ZRObjectBase_Free(ZRObjectBase* object);
+void ZRObjectBase_FreePool();
+int32_t ZRObjectBase_PoolCount();
+// Slot n of an object: its value array when it has one, else GetSlot.
+inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
+  return object->slots != nullptr && n < object->slotCapacity ? &object->slots[n] : object->GetSlot(n);
+}
+
+// ---------------------------------------------------------------------------
+// The global object table; an object's index is its bit in the mark bitmap.
+
+struct ObjectTable {
+  ZRObjectBase** entries = nullptr;
+  int32_t capacity = 0;
+  int32_t count = 0;
+  int32_t hint = 0;
+};
+inline constexpr int32_t OBJECT_TABLE_START_CAPACITY = 128;
+
+ObjectTable& ObjectTable_Get();
+void ObjectTable_Register(ZRObjectBase* object);
+void ObjectTable_Unregister(ZRObjectBase* object);
+// Frees the table's array (every object must be gone).
+void ObjectTable_Reset();
+// Releases every registered object but the instances (their rooms delete
+// them) through ZRObjectBase_Free, without calling "dispose" methods
+// (object-script shut-down).
+void ObjectTable_FreeAll();
+
+// ---------------------------------------------------------------------------
+// Object-script runtime: its switch and the services this layer asks of it.
+
+// One member of an object for JSON (see jsonMembers below).
+using ObjectJsonMember = void (*)(void* context, const char* name, const RValue* value);
+
+#define OBJECT_SCRIPT_PORTS(PORT)                                                                                 \
+  /* True when `value` is a callable object. */                                                                   \
+  PORT(isCallable, nullptr, bool(const RValue* value))                                                            \
+  /* Calls `function` with `self` as this and no arguments. */                                                    \
+  PORT(callWithSelf, nullptr, void(ZRObjectBase* self, RValue* function))                                         \
+  /* Calls `function` with `self` as this and `argc` arguments into `result` */                                   \
+  /* (script_execute of a function value). */                                                                     \
+  PORT(callFunction, nullptr, void(ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args)) \
+  /* Accessor objects kept in global slots. */                                                                    \
+  PORT(accessorGet, nullptr, bool(ZRObjectBase* scope, RValue* slot, RValue* result))                             \
+  PORT(accessorSet, nullptr, bool(ZRObjectBase* scope, const RValue* value, RValue* slot))                        \
+  /* A new instance: the runtime gives it its builtin variables as properties. */                                 \
+  PORT(instanceMade, nullptr, void(ZRObjectBase* instance))                                                       \
+  /* Which objects are callable (their kind is named "method"). */                                                \
+  PORT(isFunction, nullptr, bool(const ZRObjectBase* object))                                                     \
+  /* An object's text: its "toString" property called on it without arguments */                                 \
+  /* when callable, the result left in `result` (raw storage); false: none. */                                    \
+  /* Unbound, an object prints nothing (a null object prints "null"). */                                          \
+  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))                                       \
+  /* What JSON writes of an object: `member` is called for each member in */                                      \
+  /* order, with a null name for an array's element and a null value for a */                                     \
+  /* hole; gives true for an array. Unbound, objects are written as null. */                                      \
+  PORT(jsonMembers, nullptr, bool(ZRObjectBase* object, ObjectJsonMember member, void* context))
+
+struct ObjectScriptHooks {
+  OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
+  // The two process-wide roots of the runtime (null when absent).
+  ZRObjectBase* roots[2] = {nullptr, nullptr};
+};
+ObjectScriptHooks& ObjectScript_Hooks();
+bool ObjectScript_Enabled();
+void ObjectScript_SetEnabled(bool enabled);
+
+// VM tracing: new objects record their creation call stack.
+void ObjectBase_SetTracing(bool enabled);
+bool ObjectBase_Tracing();
+
+// The collector's pass counter; objects made now carry it as their stamps.
+uint32_t& ObjectGC_Counter();
+// Objects marked in the current pass.
+int32_t& ObjectGC_MarkedCount();
+
+// ---------------------------------------------------------------------------
+// The this-stack
+//
+// The this-stack: the objects that object-script code currently runs on, for
+// property writes and the collector. Outside object-script mode pushes do
+// nothing.
+
+struct ZRObjectBase;
+
+void ThisStack_Push(ZRObjectBase* object);
+void ThisStack_Pop();
+inline void ThisStack_PopThunk() { ThisStack_Pop(); }
+// The last pushed object, null when empty.
+ZRObjectBase* ThisStack_Top();
+int32_t ThisStack_Count();
+// Entry `index` from the bottom; null outside the stack.
+ZRObjectBase* ThisStack_At(int32_t index);
+// The interpreter's form: pushes `object` and hands back `passThrough`.
+void* ThisStack_PushPass(void* passThrough, ZRObjectBase* object);
+// Empties the stack and frees its array (shut-down, tests).
+void ThisStack_Reset();
+
+// Pushes on construction, pops on every exit.
+class ThisStackScope {
+ public:
+  explicit ThisStackScope(ZRObjectBase* object) : pushed_(ThisStack_Count()) {
+    ThisStack_Push(object);
+    pushed_ = ThisStack_Count() != pushed_;
+  }
+  ~ThisStackScope() {
+    if (pushed_) ThisStack_Pop();
+  }
+  ThisStackScope(const ThisStackScope&) = delete;
+  ThisStackScope& operator=(const ThisStackScope&) = delete;
+
+ private:
+  int32_t pushed_;
+};
+
+// ---------------------------------------------------------------------------
+// The collector
+//
+// The object collector: in object-script mode, finds the objects of the
+// object table that nothing reachable refers to and releases them.
+
+// Root markers of other areas, called in this order after the global object:
+// the room's active and deactivated instances, then (under the
+// data-structure lock, which the marker takes) every data structure.
+#define COLLECTOR_PORTS(PORT)                                                 \
+  PORT(markInstances, nullptr, void(uint32_t* bitmap, int32_t bitCount))      \
+  PORT(markDataStructures, nullptr, void(uint32_t* bitmap, int32_t bitCount))
+
+struct ObjectGCRoots {
+  COLLECTOR_PORTS(VESK_PORT_MEMBER)
+};
+ObjectGCRoots& ObjectGC_Roots();
+
+// One collection; does nothing outside object-script mode. Always false.
+bool ObjectGC_Collect();
