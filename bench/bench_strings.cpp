@@ -6,7 +6,7 @@
 
 #include "core/args.h"
 #include "core/builtins.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "stdlib/stdlib.h"
 
 namespace {

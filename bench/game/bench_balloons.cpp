@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/callable.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "physics/physics_world.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/call_profile.h"
 #include "core/constants.h"
 #include "core/error.h"

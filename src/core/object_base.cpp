@@ -3,11 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/call_stack.h"
 #include "core/memory.h"
 #include "property_pool.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
 #include "core/variables.h"
 

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/array_ref.h"
 #include "core/hash_map.h"
 #include "core/memory.h"
 #include "core/object_base.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "core/value.h"
 #include "platform/dialog.h"
 
 namespace {

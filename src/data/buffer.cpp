@@ -14,7 +14,7 @@
 #include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/hash.h"
 #include "data/save_path.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/args.h"
 #include "core/builtins.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds_kinds.h"
 
 #define DS_BUILTIN(name) \

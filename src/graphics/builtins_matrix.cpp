@@ -1,7 +1,7 @@
 // The matrix builtins: slots as 16-element arrays, builders, products, the
 // view frustum test, and the script matrix stack of new-style games.
 #include "core/args.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/frame.h"

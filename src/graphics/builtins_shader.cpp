@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/args.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "graphics/batch.h"
 #include "builtins_internal.h"

@@ -3,7 +3,7 @@
 // corner-id option of the quads.
 #include <cstdint>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "assets/background.h"
 #include "builtins_internal.h"

@@ -10,8 +10,8 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/number_text.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

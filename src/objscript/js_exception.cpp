@@ -8,8 +8,8 @@
 #include "core/builtin_result.h"
 #include "core/call_stack.h"
 #include "core/error.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "core/value.h"
 #include "js_hooks.h"
 #include "js_runtime.h"
 

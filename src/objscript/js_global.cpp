@@ -15,7 +15,6 @@
 #include "core/constants.h"
 #include "core/number_text.h"
 #include "core/object_base.h"
-#include "core/string_ref.h"
 #include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"

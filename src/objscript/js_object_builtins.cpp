@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/builtin_result.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

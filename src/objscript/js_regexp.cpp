@@ -8,8 +8,8 @@
 #include "core/args.h"
 #include "core/builtin_result.h"
 #include "core/console.h"
-#include "core/string_ref.h"
 #include "core/this_stack.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

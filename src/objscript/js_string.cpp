@@ -15,7 +15,7 @@
 #include "core/builtin_result.h"
 #include "core/memory.h"
 #include "core/text_form.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/this_stack.h"
 #include "js_runtime.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"

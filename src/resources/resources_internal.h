@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/args.h"
-#include "core/array_ref.h"
 #include "core/console.h"
 #include "core/value.h"
 #include "images/bitmap32.h"

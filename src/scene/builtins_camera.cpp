@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/args.h"
-#include "core/array_ref.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "graphics/graphics_array.h"
 #include "scene/camera.h"

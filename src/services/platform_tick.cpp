@@ -6,7 +6,7 @@
 #include "core/builtin_result.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
 #include "achievement_cache.h"

@@ -9,7 +9,7 @@
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "core/game_settings.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
 #include "graphics/image_draw.h"

@@ -3,13 +3,12 @@
 // entry, and the interpreter's builtins.
 #include <string>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/call_stack.h"
 #include "core/code.h"
 #include "core/error.h"
-#include "core/string_ref.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "core/object_base.h"
 #include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "platform/process.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

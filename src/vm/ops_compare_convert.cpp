@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/number_text.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/text_form.h"
 #include "core/memory.h"
 #include "interp.h"

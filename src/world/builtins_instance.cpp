@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/args.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"

@@ -11,7 +11,7 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/object.h"

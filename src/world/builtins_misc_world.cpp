@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/args.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/dll_functions.h"

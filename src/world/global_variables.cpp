@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/game_settings.h"
 #include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"

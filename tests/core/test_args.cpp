@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/args.h"
-#include "core/array_ref.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/script_args.h"
-#include "core/string_ref.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

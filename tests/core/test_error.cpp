@@ -10,7 +10,7 @@
 
 #include "core/call_stack.h"
 #include "core/console.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 

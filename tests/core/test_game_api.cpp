@@ -3,7 +3,7 @@
 // runner's code entries and scripts.
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // The builtin registry, callable ids and the two call bridges.
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +13,6 @@
 #include "core/code.h"
 #include "core/extension_bridge.h"
 #include "core/script.h"
-#include "core/string_ref.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

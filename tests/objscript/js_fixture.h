@@ -10,7 +10,6 @@
 #include "core/game_api.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
-#include "core/string_ref.h"
 #include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"

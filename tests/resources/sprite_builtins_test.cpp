@@ -17,7 +17,7 @@
 #include "graphics/frame.h"
 #include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "resources/resources.h"
 #include "resources/sprite_runtime.h"
 #include "support/builtin_call.h"

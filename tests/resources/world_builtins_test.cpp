@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "assets/background.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "resources/resources.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/dll_functions.h"

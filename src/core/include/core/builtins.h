@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/string_ref.h"
 #include "core/value.h"
 
 struct CInstance;

@@ -26,7 +26,6 @@
 #include "core/call_stack.h"
 #include "core/callable.h"
 #include "core/compiled_game.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 
 struct CInstance;
