@@ -7,7 +7,6 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/number_text.h"
 #include "core/text_form.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/object_base.h"
-#include "core/number_text.h"
+#include "core/text_form.h"
 
 namespace {
 

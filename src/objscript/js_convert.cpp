@@ -9,7 +9,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "core/number_text.h"
+#include "core/text_form.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "js_runtime.h"

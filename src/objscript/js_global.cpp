@@ -13,7 +13,6 @@
 
 #include "core/builtin_result.h"
 #include "core/constants.h"
-#include "core/number_text.h"
 #include "core/object_base.h"
 #include "core/text_form.h"
 #include "core/this_stack.h"

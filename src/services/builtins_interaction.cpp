@@ -10,7 +10,6 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/number_text.h"
 #include "core/text_form.h"
 #include "input/input.h"
 #include "platform/env.h"

@@ -1,3 +1,0 @@
-// Joined into core/text_form.h.
-#pragma once
-#include "core/text_form.h"
