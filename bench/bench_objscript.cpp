@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "objscript/js_runtime.h"

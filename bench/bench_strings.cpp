@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "stdlib/stdlib.h"

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "action_builtins.h"
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/script_args.h"
 #include "world/instance.h"

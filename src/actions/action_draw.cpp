@@ -8,7 +8,6 @@
 #include "action_builtins.h"
 #include "assets/background.h"
 #include "assets/sprite.h"
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"

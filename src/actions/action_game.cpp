@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/random.h"
 #include "core/script_args.h"

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "action_builtins.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"

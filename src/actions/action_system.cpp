@@ -9,8 +9,6 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/script.h"

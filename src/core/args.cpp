@@ -1,10 +1,9 @@
-#include "core/args.h"
+#include "core/builtins.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/text_form.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/args.h"
 #include "core/call_profile.h"
 #include "core/memory.h"
 

@@ -10,8 +10,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/memory.h"
 #include "core/value.h"

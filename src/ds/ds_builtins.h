@@ -5,7 +5,6 @@
 // structure is reported (DS_ReportBadId) and leaves the result as it was.
 #pragma once
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "ds_kinds.h"

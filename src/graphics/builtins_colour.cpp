@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/colour.h"

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

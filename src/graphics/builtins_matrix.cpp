@@ -1,6 +1,6 @@
 // The matrix builtins: slots as 16-element arrays, builders, products, the
 // view frustum test, and the script matrix stack of new-style games.
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/value.h"
 #include "core/error.h"
 #include "builtins_internal.h"

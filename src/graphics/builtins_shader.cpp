@@ -2,7 +2,7 @@
 // uniform values, and binding textures to stages for them.
 #include <vector>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/value.h"
 #include "core/error.h"
 #include "graphics/batch.h"

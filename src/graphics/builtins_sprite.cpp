@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "core/game_settings.h"
 #include "graphics/background_draw.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/colour.h"

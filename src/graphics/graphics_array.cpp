@@ -1,6 +1,6 @@
 #include "graphics/graphics_array.h"
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/value.h"
 
 void Graphics_ReturnRealArray(RValue& result, int n, const double* values) {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/memory.h"
 #include "core/this_stack.h"
 #include "core/value.h"

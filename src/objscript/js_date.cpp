@@ -7,8 +7,7 @@
 #include <ctime>
 #include <limits>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "js_runtime.h"

@@ -4,8 +4,7 @@
 // native routines pass it upward by returning JS_THROWN.
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/call_stack.h"
 #include "core/error.h"
 #include "core/this_stack.h"

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/code.h"
 #include "core/compiled_game.h"
 #include "core/script.h"

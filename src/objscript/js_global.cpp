@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/constants.h"
 #include "core/object_base.h"
 #include "core/text_form.h"

@@ -2,7 +2,7 @@
 // global "resource" object.
 #include "js_hooks.h"
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/this_stack.h"

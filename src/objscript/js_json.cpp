@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "files/json.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/this_stack.h"
 #include "core/value.h"
 #include "js_runtime.h"

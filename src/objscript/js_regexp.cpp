@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/this_stack.h"
 #include "core/value.h"

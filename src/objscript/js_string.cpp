@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "core/value.h"

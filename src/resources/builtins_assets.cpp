@@ -1,5 +1,4 @@
 // Looking assets up by name: asset_get_index and asset_get_type.
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/constants.h"
 #include "core/script.h"

@@ -5,7 +5,6 @@
 
 #include "assets/background.h"
 #include "core/value.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

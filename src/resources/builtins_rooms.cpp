@@ -7,7 +7,6 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/graphics_array.h"

@@ -3,7 +3,6 @@
 // the object-script runtime through the runtime's call hook.
 #include <algorithm>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

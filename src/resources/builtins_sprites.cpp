@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "graphics/batch.h"
 #include "graphics/graphics_array.h"

@@ -3,8 +3,6 @@
 // and write the view variables through their own getters and setters.
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/value.h"

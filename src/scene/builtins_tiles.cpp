@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/graphics_array.h"

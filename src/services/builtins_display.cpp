@@ -3,8 +3,7 @@
 // virtual keys (the input area's table) by handle (slot + 1).
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/display_facts.h"
 #include "graphics/graphics_array.h"

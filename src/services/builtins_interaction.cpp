@@ -4,8 +4,6 @@
 // keyboard, mouse and joystick builtins of the input layer.
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

@@ -3,7 +3,7 @@
 // a platform service on another thread asks the main thread to run.
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/value.h"

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/value.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/call_stack.h"
 #include "core/code.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "world/layer_builtin_args.h"

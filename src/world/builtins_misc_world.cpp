@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "core/args.h"
-#include "core/value.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
+#include "core/value.h"
 #include "core/dll_functions.h"
 #include "core/extension_bridge.h"
 #include "core/error.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/game_api.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/call_profile.h"
 #include "core/callable.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/call_stack.h"
 #include "core/game_api.h"
 #include "js_fixture.h"

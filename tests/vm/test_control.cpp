@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/call_stack.h"
 #include "core/debug_writer.h"
 #include "vm/debugger.h"

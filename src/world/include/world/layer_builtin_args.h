@@ -7,8 +7,7 @@
 
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/value.h"

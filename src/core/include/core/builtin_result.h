@@ -1,3 +1,0 @@
-// Joined into core/builtins.h.
-#pragma once
-#include "core/builtins.h"
