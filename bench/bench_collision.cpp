@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "world/collision.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/container.h"
 #include "core/script.h"

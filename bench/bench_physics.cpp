@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "physics/physics_fixture.h"

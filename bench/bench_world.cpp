@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/object_base.h"
 #include "core/variables.h"
 #include "world/events.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/memory.h"
 
 namespace {

@@ -1,11 +1,9 @@
-#include "core/callable.h"
+#include "core/calls.h"
 
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/call_profile.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/extension_bridge.h"
 #include "core/script.h"
 

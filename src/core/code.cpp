@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/object_base.h"

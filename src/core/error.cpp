@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/console.h"
 #include "core/value.h"
 #include "platform/dialog.h"

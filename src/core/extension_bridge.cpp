@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/memory.h"
 
 namespace {

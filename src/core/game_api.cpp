@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/constants.h"
 #include "core/error.h"
 #include "operators.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/value.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/memory.h"
 #include "property_pool.h"
 #include "core/this_stack.h"

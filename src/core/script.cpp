@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/object_base.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/error.h"
 #include "core/this_stack.h"
 #include "core/value.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/script.h"
 #include "core/this_stack.h"
 #include "core/variables.h"

@@ -9,9 +9,8 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_settings.h"
@@ -38,7 +37,6 @@
 #include "world/object_loader.h"
 #include "world/path.h"
 #include "world/room.h"
-#include "world/timeline.h"
 #include "world/timeline.h"
 
 namespace {

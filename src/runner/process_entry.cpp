@@ -8,7 +8,7 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/constants.h"
 #include "core/dll_functions.h"
 #include "core/console.h"

@@ -10,7 +10,7 @@
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/constants.h"
 #include "core/dll_functions.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/builtins.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/console.h"
 #include "core/game_settings.h"
 #include "core/script.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/script.h"

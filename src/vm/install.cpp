@@ -5,7 +5,7 @@
 
 #include "core/value.h"
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/error.h"
 #include "core/variables.h"

@@ -10,7 +10,7 @@
 // breakpoint, or call.
 #include <cstring>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/memory.h"
 #include "core/object_base.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"

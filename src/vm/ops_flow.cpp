@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/memory.h"

@@ -9,7 +9,7 @@
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/object_base.h"
 #include "core/script.h"
 #include "core/script_args.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/console.h"
 #include "core/value.h"
 #include "platform/dialog.h"

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/call_profile.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/extension_bridge.h"
 #include "core/script.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/object_base.h"
 #include "core/this_stack.h"
 #include "core/value.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "js_fixture.h"
 #include "objscript/js_hooks.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/container.h"
 #include "core/extension_bridge.h"
 #include "platform/window.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/container.h"
 #include "core/error.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/variables.h"

@@ -79,7 +79,7 @@
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "core/value.h"
 #include "core/variables.h"

@@ -1,3 +1,0 @@
-// Joined into core/calls.h.
-#pragma once
-#include "core/calls.h"
