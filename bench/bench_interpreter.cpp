@@ -25,7 +25,6 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/container.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "vm/interp.h"
 #include "vm/vm.h"

@@ -4,7 +4,7 @@
 
 #include "action_builtins.h"
 #include "core/builtins.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "world/instance.h"
 
 bool Action_Relative() { return Action_RelativeFlag(); }

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/random.h"
-#include "core/script_args.h"
 #include "core/value.h"
 #include "services/highscore.h"
 #include "world/builtins_instance.h"

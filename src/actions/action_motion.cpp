@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_motion.h"
 #include "world/collision_queries.h"

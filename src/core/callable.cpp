@@ -5,7 +5,6 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/extension_bridge.h"
-#include "core/script.h"
 
 bool Callable_Resolve(const char* name, int32_t* id) {
   *id = CALLABLE_NONE;

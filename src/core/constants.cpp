@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/script.h"
+#include "core/code.h"
 #include "core/this_stack.h"
 #include "platform/dialog.h"
 

@@ -1,14 +1,12 @@
-#include "core/script.h"
+#include "core/code.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/calls.h"
-#include "core/code.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/object_base.h"
-#include "core/script_args.h"
 #include "core/value.h"
 
 namespace {

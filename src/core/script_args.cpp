@@ -1,4 +1,4 @@
-#include "core/script_args.h"
+#include "core/code.h"
 
 #include "core/error.h"
 #include "core/value.h"

@@ -9,7 +9,6 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/script.h"
 #include "core/this_stack.h"
 #include "core/variables.h"
 #include "js_hooks.h"

@@ -1,7 +1,7 @@
 // Looking assets up by name: asset_get_index and asset_get_type.
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/constants.h"
-#include "core/script.h"
 #include "resources_internal.h"
 
 namespace {

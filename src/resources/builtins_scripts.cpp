@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "resources_internal.h"
 #include "world/timeline.h"
 

@@ -15,7 +15,6 @@
 #include "core/error.h"
 #include "core/game_settings.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "particles/particles.h"
 #include "graphics/embedded_images.h"

@@ -10,7 +10,6 @@
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer.h"
 #include "debugger/debugger.h"

@@ -15,7 +15,6 @@
 #include "core/error.h"
 #include "core/game_api.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "input/input.h"
 #include "particles/particles.h"

@@ -8,7 +8,6 @@
 #include "core/constants.h"
 #include "core/dll_functions.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

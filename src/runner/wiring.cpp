@@ -17,7 +17,6 @@
 #include "core/error.h"
 #include "core/object_base.h"
 #include "core/object_gc.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"

@@ -6,7 +6,6 @@
 #include "core/code.h"
 #include "core/debug_writer.h"
 #include "core/object_base.h"
-#include "core/script_args.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "world/instance.h"

@@ -8,7 +8,6 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "vm/bytecode.h"
 #include "interp.h"

@@ -14,8 +14,6 @@
 #include "core/code.h"
 #include "core/memory.h"
 #include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -14,7 +14,6 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/object_base.h"
-#include "core/script_args.h"
 #include "core/value.h"
 #include "platform/process.h"
 #include "vm/debugger.h"

@@ -8,8 +8,6 @@
 #include "core/console.h"
 #include "core/memory.h"
 #include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance_target.h"

@@ -6,7 +6,6 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/object_base.h"
-#include "core/script_args.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

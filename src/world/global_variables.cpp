@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_settings.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "platform/frame_timer.h"

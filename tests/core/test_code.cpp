@@ -11,8 +11,6 @@
 #include "core/code.h"
 #include "core/calls.h"
 #include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

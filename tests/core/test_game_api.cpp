@@ -13,7 +13,6 @@
 #include "core/code.h"
 #include "core/game_api.h"
 #include "core/memory.h"
-#include "core/script.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -10,7 +10,6 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/extension_bridge.h"
-#include "core/script.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -22,7 +22,6 @@
 #include "core/container.h"
 #include "core/error.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "support/python.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/game_settings.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"
 #include "core/variables.h"

@@ -22,7 +22,6 @@
 #include "core/code.h"
 #include "core/game_api.h"
 #include "core/object_base.h"
-#include "core/script.h"
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"

@@ -1,3 +1,0 @@
-// Joined into core/code.h.
-#pragma once
-#include "core/code.h"
