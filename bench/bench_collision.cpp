@@ -12,7 +12,7 @@
 #include "assets/sprite.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"

@@ -10,7 +10,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"

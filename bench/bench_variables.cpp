@@ -2,7 +2,7 @@
 // object target.
 #include <benchmark/benchmark.h>
 
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"

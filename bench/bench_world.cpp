@@ -6,7 +6,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -5,7 +5,7 @@
 #include "core/calls.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 
 namespace {
 

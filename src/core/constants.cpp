@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "platform/dialog.h"
 
 namespace {

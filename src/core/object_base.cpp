@@ -1,4 +1,4 @@
-#include "core/object_base.h"
+#include "core/objects.h"
 
 #include <cstring>
 #include <string>
@@ -7,7 +7,6 @@
 #include "core/calls.h"
 #include "core/memory.h"
 #include "property_pool.h"
-#include "core/this_stack.h"
 #include "core/variables.h"
 
 namespace {

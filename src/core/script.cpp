@@ -6,7 +6,7 @@
 #include "core/calls.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 
 namespace {

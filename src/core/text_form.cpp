@@ -10,7 +10,7 @@
 
 #include "core/value.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/memory.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/text_form.h"
 
 namespace {

@@ -6,8 +6,7 @@
 
 #include "core/hash_map.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_ids.h"

@@ -11,7 +11,7 @@
 
 #include "core/builtins.h"
 #include "core/memory.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

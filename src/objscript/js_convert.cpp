@@ -9,8 +9,8 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "core/objects.h"
 #include "core/text_form.h"
-#include "core/this_stack.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

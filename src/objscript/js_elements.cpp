@@ -5,7 +5,7 @@
 
 #include "core/builtins.h"
 #include "core/memory.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "js_runtime.h"
 
 namespace {

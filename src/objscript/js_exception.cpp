@@ -7,7 +7,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/error.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "js_hooks.h"
 #include "js_runtime.h"

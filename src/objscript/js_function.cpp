@@ -9,7 +9,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "js_hooks.h"
 #include "js_runtime.h"

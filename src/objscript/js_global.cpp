@@ -13,9 +13,8 @@
 
 #include "core/builtins.h"
 #include "core/constants.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/text_form.h"
-#include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/builtins.h"
+#include "core/objects.h"
 #include "core/random.h"
-#include "core/this_stack.h"
 #include "js_runtime.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/builtins.h"
 #include "core/console.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "core/value.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "js_runtime.h"
 
 namespace {

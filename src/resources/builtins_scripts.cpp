@@ -7,7 +7,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "resources_internal.h"
 #include "world/timeline.h"
 

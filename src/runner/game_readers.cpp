@@ -14,7 +14,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_settings.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "particles/particles.h"
 #include "graphics/embedded_images.h"

@@ -14,7 +14,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_api.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "input/input.h"
 #include "particles/particles.h"

@@ -7,7 +7,7 @@
 #include "core/code.h"
 #include "core/constants.h"
 #include "core/dll_functions.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "core/constants.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/code.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/text_form.h"
 #include "platform/frame_timer.h"
 

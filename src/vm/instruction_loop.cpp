@@ -13,7 +13,7 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -13,7 +13,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "platform/process.h"
 #include "vm/debugger.h"

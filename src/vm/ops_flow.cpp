@@ -7,7 +7,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance_target.h"

@@ -5,7 +5,7 @@
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -7,7 +7,7 @@
 #include "core/dll_functions.h"
 #include "core/extension_bridge.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"
 #include "world/events.h"

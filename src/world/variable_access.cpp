@@ -1,7 +1,7 @@
 #include "world/variable_access.h"
 
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"

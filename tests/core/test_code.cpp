@@ -10,7 +10,7 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/calls.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/text_form.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "core/calls.h"
-#include "core/object_base.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "platform/dialog.h"

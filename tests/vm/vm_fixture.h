@@ -21,7 +21,7 @@
 #include "core/code.h"
 #include "core/container.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "support/python.h"

@@ -14,7 +14,7 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/events.h"

@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "core/dll_functions.h"
 #include "core/game_settings.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
 #include "room_fixture.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/object_gc.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "world/variable_access.h"
 #include "world/world_gc.h"

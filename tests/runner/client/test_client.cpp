@@ -21,7 +21,7 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/game_api.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"

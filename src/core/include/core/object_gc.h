@@ -1,3 +1,0 @@
-// Joined into core/objects.h.
-#pragma once
-#include "core/objects.h"
