@@ -4,7 +4,7 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 
 bool Callable_Resolve(const char* name, int32_t* id) {
   *id = CALLABLE_NONE;

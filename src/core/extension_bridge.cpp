@@ -1,4 +1,4 @@
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 
 #include <cstring>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "core/code.h"
 #include "core/calls.h"
 #include "core/constants.h"
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_api.h"

@@ -4,8 +4,7 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/dll_functions.h"
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 #include "core/error.h"
 #include "core/objects.h"
 #include "core/variables.h"

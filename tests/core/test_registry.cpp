@@ -9,7 +9,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/calls.h"
 #include "core/container.h"
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 #include "platform/window.h"
 #include "services/extensions.h"
 #include "services_fixture.h"

@@ -8,7 +8,7 @@
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/console.h"
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 #include "core/game_settings.h"
 #include "core/objects.h"
 #include "platform/frame_timer.h"

@@ -1,3 +1,0 @@
-// Joined into core/extensions.h.
-#pragma once
-#include "core/extensions.h"
