@@ -10,7 +10,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
-#include "graphics/sprite_draw.h"
+#include "graphics/image_draw.h"
 
 namespace {
 

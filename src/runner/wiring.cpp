@@ -76,7 +76,7 @@
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "vm/vm.h"
-#include "graphics/sprite_draw.h"
+#include "graphics/image_draw.h"
 #include "graphics/transform.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"

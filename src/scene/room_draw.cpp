@@ -14,7 +14,7 @@
 
 #include "assets/background.h"
 #include "assets/sprite.h"
-#include "graphics/background_draw.h"
+#include "graphics/image_draw.h"
 #include "graphics/batch.h"
 #include "graphics/display_facts.h"
 #include "graphics/frame.h"
@@ -22,7 +22,6 @@
 #include "graphics/gui.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "particles/particles.h"
 #include "platform/window.h"

@@ -13,7 +13,6 @@
 #include "ds/ds.h"
 #include "ds/ds_map.h"
 #include "graphics/image_draw.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -15,7 +15,7 @@
 #include "graphics/device_recording.h"
 #include "graphics/batch.h"
 #include "graphics/frame.h"
-#include "graphics/sprite_draw.h"
+#include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "core/value.h"
 #include "resources/resources.h"
