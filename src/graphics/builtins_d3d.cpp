@@ -7,7 +7,6 @@
 #include "graphics/batch.h"
 #include "builtins_internal.h"
 #include "graphics/texture.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "lights.h"
 #include "model3d.h"

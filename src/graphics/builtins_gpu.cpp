@@ -13,7 +13,6 @@
 #include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/render_state.h"
 

@@ -3,7 +3,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "builtins_internal.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "lights.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/frame.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/transform.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "assets/background.h"
 #include "builtins_internal.h"
 #include "graphics/batch.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"
 #include "graphics/render_state.h"

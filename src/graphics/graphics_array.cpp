@@ -1,4 +1,4 @@
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 
 #include "core/builtins.h"
 #include "core/value.h"

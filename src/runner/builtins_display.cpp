@@ -9,7 +9,7 @@
 
 #include "core/builtins.h"
 #include "graphics/batch.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "builtins_display.h"

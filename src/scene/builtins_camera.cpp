@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/value.h"
 #include "core/variables.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "scene/camera.h"
 
 namespace {

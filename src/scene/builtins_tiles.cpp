@@ -7,7 +7,7 @@
 #include "assets/background.h"
 #include "core/builtins.h"
 #include "core/error.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "scene/scene.h"
 #include "world/room.h"
 

@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/display_facts.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "input/input.h"
