@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/colour.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"

@@ -11,7 +11,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/frame.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "graphics/render_thread.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"

@@ -5,9 +5,8 @@
 
 #include "core/builtins.h"
 #include "core/error.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "input/input.h"
 #include "platform/screen.h"

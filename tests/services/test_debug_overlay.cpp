@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "services_fixture.h"
 #include "stdlib/builtins_misc.h"
 

@@ -19,7 +19,7 @@
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "graphics/surface.h"
 #include "services/services.h"
 #include "services_fixture.h"

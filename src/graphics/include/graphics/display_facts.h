@@ -1,3 +1,0 @@
-// Joined into graphics/display.h.
-#pragma once
-#include "graphics/display.h"
