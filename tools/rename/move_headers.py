@@ -99,7 +99,7 @@ def move_files(old, new):
 
 def mention(name):
     # A whole include name: not the tail of a longer path or name.
-    return re.compile(r'(?<![\w/.-])' + re.escape(name) + r'(?![\w.])')
+    return re.compile(r'(?<![\w/.-])' + re.escape(name) + r'(?![\w])')
 
 
 def tidy_includes(lines, own_name):
