@@ -44,7 +44,7 @@ void GR_AppSurface_Reset(int32_t width, int32_t height);
 
 // The room's size the screen builtins tile over is the drawing builtins'
 // (graphics_builtins.h); without it the back buffer stands for the room.
-// (The window's facts are the display record's, graphics/display_facts.h.)
+// (The window's facts are the display record's, graphics/display.h.)
 // Binds the buffers' access to surface pixels (data/buffer.h); the runner's
 // wiring calls it at start-up.
 void GR_BindBufferSurfaces();
