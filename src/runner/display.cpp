@@ -293,9 +293,9 @@ void Runner_ShutdownDisplay() {
   GR_DisplayFacts& facts = GR_DisplayToFill();
   facts.width = facts.height = 0;
   facts.keepAspect = false;
-  Timing_SetMessagePump(nullptr);
+  Timing_Ports() = {};
   Window_Destroy();
-  Window_SetHooks(nullptr);
+  Window_Hooks() = {};
   Dialog_SetBackend(nullptr);
 }
 

@@ -148,10 +148,10 @@ void BindAsync() {
 // ---------------------------------------------------------------------------
 
 void BindDisplay() {
-  Window_SetHooks(&Display_WindowHooks());
+  Window_Hooks() = Display_WindowHooks();
   // display_aa answers with what the device offers.
   InstanceVariable_Sources().displayAA = [] { return int32_t(Display_MultisampleLevels()); };
-  Timing_SetMessagePump(Runner_ProcessMessages);
+  Timing_Ports().messagePump = Runner_ProcessMessages;
   // The alternate sync mode paces presents.
   GR_Frame_Services().waitFrame = Display_WaitForVBlank;
   FrameServices& frame = Frame_Services();

@@ -39,7 +39,7 @@ class InputTest : public FrameTest {
   }
   void TearDown() override {
     IO_Shutdown();
-    Window_SetInput(nullptr);
+    Window_Input() = {};
     Window_Destroy();
     Input_Services() = InputServices{};
     GlobalVariable_Services() = GlobalVariableServices{};

@@ -29,23 +29,24 @@ GameCodeMode& GameCode_Mode();
 void Code_SetExecutionDisabled(bool disabled);
 bool Code_ExecutionDisabled();
 
-// What code entries need of the bytecode interpreter; it installs itself.
-// Without one, bytecode entries have nothing to run.
+// What code entries need of the bytecode interpreter, which binds these
+// itself (VM_Install). Unbound, bytecode entries have nothing to run.
+#define CODE_INTERPRETER_PORTS(PORT)                                                                     \
+  /* A buffer over the bytecode of CODE record `index` (filling the entry's */                          \
+  /* name, text and header words), null when the index is outside the chunk. */                         \
+  PORT(load, nullptr, VMBuffer*(CCode* code, int32_t index))                                             \
+  PORT(destroy, nullptr, void(VMBuffer* buffer))                                                         \
+  PORT(execute, nullptr, void(CInstance* self, CInstance* other, CCode* code, RValue* result))           \
+  /* As execute, for a script called with arguments (taken over). */                                    \
+  PORT(executeWithArguments, nullptr,                                                                    \
+       void(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc, RValue* args)) \
+  /* Bytes of bytecode the buffer holds. */                                                             \
+  PORT(size, nullptr, int32_t(const VMBuffer* buffer))
+
 struct CodeInterpreter {
-  // A buffer over the bytecode of CODE record `index` (filling the entry's
-  // name, text and header words), null when the index is outside the chunk.
-  VMBuffer* (*load)(CCode* code, int32_t index);
-  void (*destroy)(VMBuffer* buffer);
-  bool (*hasBytecode)(const VMBuffer* buffer);
-  void (*execute)(CInstance* self, CInstance* other, CCode* code, RValue* result);
-  // As execute, for a script called with arguments (taken over).
-  void (*executeWithArguments)(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
-                               RValue* args);
-  // Bytes of bytecode the buffer holds.
-  int32_t (*size)(const VMBuffer* buffer);
+  CODE_INTERPRETER_PORTS(VESK_PORT_MEMBER)
 };
-void Code_SetInterpreter(const CodeInterpreter* interpreter);
-bool Code_InterpreterInstalled();
+CodeInterpreter& Code_Interpreter();
 
 class CCode {
  public:
