@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 

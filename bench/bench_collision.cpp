@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"

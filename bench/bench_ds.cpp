@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
 

@@ -22,10 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/container.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "vm/interp.h"
 #include "vm/vm.h"

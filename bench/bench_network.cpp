@@ -15,7 +15,7 @@
 
 #include "core/builtins.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"

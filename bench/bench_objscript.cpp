@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/builtin_result.h"
-#include "core/object_base.h"
+#include "core/builtins.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"

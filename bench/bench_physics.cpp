@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"

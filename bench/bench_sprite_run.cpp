@@ -10,8 +10,8 @@
 #include "graphics/batch.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame.h"
+#include "graphics/image_draw.h"
 #include "graphics/render_state.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "core/args.h"
 #include "core/builtins.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "stdlib/stdlib.h"
 
 namespace {

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/array_ref.h"
 #include "core/operators.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // object target.
 #include <benchmark/benchmark.h>
 
-#include "core/array_ref.h"
-#include "core/object_base.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -11,7 +11,6 @@
 
 #include "core/code.h"
 #include "core/container.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "fuzz_support.h"
 #include "stdlib/stdlib.h"

@@ -16,7 +16,6 @@
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "ds/ds.h"

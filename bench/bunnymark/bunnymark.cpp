@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "graphics/device.h"
 #include "graphics/frame.h"

@@ -19,8 +19,8 @@
 #include <random>
 #include <vector>
 
-#include "core/callable.h"
-#include "core/string_ref.h"
+#include "core/calls.h"
+#include "core/value.h"
 #include "physics/physics_world.h"
 #include "world/events.h"
 #include "world/instance.h"

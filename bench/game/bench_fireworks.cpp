@@ -15,8 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "data/firework_looks.h"
 #include "particle_look.h"

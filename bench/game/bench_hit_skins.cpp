@@ -15,8 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "data/player_effects.h"
 #include "particle_look.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "game_instances.h"
 #include "support/network_event.h"
 #include "world/events.h"

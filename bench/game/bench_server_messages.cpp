@@ -25,8 +25,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/array_ref.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/array_ref.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "data/player_effects.h"
 #include "data/weapon_keyframes.h"

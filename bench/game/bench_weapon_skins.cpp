@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/variables.h"
 #include "game_instances.h"
 #include "graphics/batch.h"

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "world/builtins_instance.h"
 #include "world/commands.h"

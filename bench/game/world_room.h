@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/callable.h"
+#include "core/calls.h"
 
 // A remote player's balloon fixture needs a room with physics.
 inline void GivePhysicsToTheRoom() {

@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "action_builtins.h"
-#include "core/args.h"
 #include "core/builtins.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "world/instance.h"
 
 bool Action_Relative() { return Action_RelativeFlag(); }

@@ -6,11 +6,9 @@
 
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/random.h"
-#include "core/script_args.h"
 #include "core/value.h"
 #include "services/highscore.h"
 #include "world/builtins_instance.h"

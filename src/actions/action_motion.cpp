@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "action_builtins.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_motion.h"
 #include "world/collision_queries.h"

@@ -3,8 +3,6 @@
 #include "action_builtins.h"
 #include "actions/actions.h"
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "particles/particles.h"

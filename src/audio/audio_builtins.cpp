@@ -4,8 +4,6 @@
 #include "audio/audio.h"
 #include "audio_builtin_tables.h"
 #include "audio_engine.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "stdlib/builtins_misc.h"

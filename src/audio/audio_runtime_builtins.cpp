@@ -6,8 +6,6 @@
 #include "audio_engine.h"
 #include "audio_groups.h"
 #include "ogg_audio.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "stdlib/builtins_misc.h"
 

@@ -4,7 +4,6 @@
 #include "audio/audio.h"
 #include "audio_engine.h"
 #include "legacy_sound.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "data/save_path.h"

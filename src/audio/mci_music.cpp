@@ -10,8 +10,6 @@
 
 #include "audio_builtin_tables.h"
 #include "mci.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "data/save_path.h"

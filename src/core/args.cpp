@@ -1,13 +1,11 @@
-#include "core/args.h"
+#include "core/builtins.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/number_text.h"
 #include "core/text_form.h"
 
 namespace {

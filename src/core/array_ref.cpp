@@ -1,4 +1,4 @@
-#include "core/array_ref.h"
+#include "core/value.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 
 #include <cstring>
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "core/args.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/memory.h"
 
 namespace {

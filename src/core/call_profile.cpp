@@ -1,4 +1,4 @@
-#include "core/call_profile.h"
+#include "core/calls.h"
 
 void CallProfile_Bind(const CallProfiler& profiler) {
   call_profile_detail::profiler = profiler;

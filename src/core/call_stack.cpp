@@ -1,4 +1,4 @@
-#include "core/call_stack.h"
+#include "core/calls.h"
 
 // One chain for the process: compiled units run on the main thread.
 StackTraceRecord*& CallStack_Head() {

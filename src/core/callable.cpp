@@ -1,13 +1,10 @@
-#include "core/callable.h"
+#include "core/calls.h"
 
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/call_profile.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/extension_bridge.h"
-#include "core/script.h"
+#include "core/extensions.h"
 
 bool Callable_Resolve(const char* name, int32_t* id) {
   *id = CALLABLE_NONE;

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 
 namespace {
 
 GameCodeMode g_mode;
 bool g_executionDisabled = false;
-const CodeInterpreter* g_interpreter = nullptr;
+CodeInterpreter g_interpreter;
 // Found once: every run of code clears its code-error flag.
 ErrorState& g_errors = Error_State();
 
@@ -29,8 +29,7 @@ int32_t g_firstUnbound = -1;
 GameCodeMode& GameCode_Mode() { return g_mode; }
 void Code_SetExecutionDisabled(bool disabled) { g_executionDisabled = disabled; }
 bool Code_ExecutionDisabled() { return g_executionDisabled; }
-void Code_SetInterpreter(const CodeInterpreter* interpreter) { g_interpreter = interpreter; }
-bool Code_InterpreterInstalled() { return g_interpreter != nullptr; }
+CodeInterpreter& Code_Interpreter() { return g_interpreter; }
 
 CCode* Code_FindByName(const char* name) {
   if (name == nullptr) return nullptr;
@@ -41,8 +40,8 @@ CCode* Code_FindByName(const char* name) {
 }
 
 int32_t Code_BytecodeSize(const CCode* code) {
-  if (code == nullptr || code->buffer == nullptr || g_interpreter == nullptr || g_interpreter->size == nullptr) return 0;
-  return g_interpreter->size(code->buffer);
+  if (code == nullptr || code->buffer == nullptr || g_interpreter.size == nullptr) return 0;
+  return g_interpreter.size(code->buffer);
 }
 
 ZRObjectBase* Locals_Create(int32_t slotCount) {
@@ -55,8 +54,8 @@ ZRObjectBase* Locals_Create(int32_t slotCount) {
 CCode::CCode(int32_t index, int32_t flag) : kind(flag == 1 ? 2 : 1), value(RValue_MakeUndefined()), index(index) {
   // An entry whose record carries bytecode runs interpreted, also in an
   // executable with game units; any other runs its unit.
-  if (g_mode.bytecode && g_interpreter != nullptr && g_interpreter->load != nullptr) {
-    buffer = g_interpreter->load(this, index);
+  if (g_mode.bytecode && g_interpreter.load != nullptr) {
+    buffer = g_interpreter.load(this, index);
   }
   if (g_mode.compiled && buffer == nullptr) {
     // A code index outside the table leaves the entry with nothing to run.
@@ -87,8 +86,8 @@ CCode::~CCode() {
       }
     }
   }
-  if (buffer != nullptr && g_interpreter != nullptr && g_interpreter->destroy != nullptr) {
-    g_interpreter->destroy(buffer);
+  if (buffer != nullptr && g_interpreter.destroy != nullptr) {
+    g_interpreter.destroy(buffer);
   }
   RValue_Destruct(&value);
 }
@@ -146,8 +145,8 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
           code->compiled->script(self, other, result != nullptr ? *result : scratch, 0, nullptr);
           RValue_Destruct(&scratch);
         }
-      } else if (code->buffer != nullptr && g_interpreter != nullptr && g_interpreter->execute != nullptr) {
-        g_interpreter->execute(self, other, code, result);
+      } else if (code->buffer != nullptr && g_interpreter.execute != nullptr) {
+        g_interpreter.execute(self, other, code, result);
       }
       break;
     case 3:
@@ -164,10 +163,10 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
 bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
                                RValue* args) {
   if (g_executionDisabled || code == nullptr) return true;
-  if (code->buffer == nullptr || g_interpreter == nullptr || g_interpreter->executeWithArguments == nullptr) {
+  if (code->buffer == nullptr || g_interpreter.executeWithArguments == nullptr) {
     return Code_Execute(self, other, code, result, argc);
   }
   g_errors.codeError = false;
-  g_interpreter->executeWithArguments(self, other, code, result, argc, args);
+  g_interpreter.executeWithArguments(self, other, code, result, argc, args);
   return true;
 }

@@ -1,8 +1,7 @@
-#include "core/compiled_game.h"
+#include "core/calls.h"
 
 #include <cstdio>
 
-#include "core/callable.h"
 #include "core/code.h"
 #include "core/error.h"
 #include "platform/process.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "platform/dialog.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/string_ref.h"
+#include "core/value.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "debugger packets are written as memory holds them");
 

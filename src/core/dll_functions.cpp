@@ -1,4 +1,4 @@
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/console.h"
-#include "core/extension_bridge.h"
 #include "core/game_settings.h"
 #include "core/value.h"
 

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/console.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

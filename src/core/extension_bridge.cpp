@@ -1,9 +1,9 @@
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 
 #include <cstring>
 #include <vector>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/memory.h"
 
 namespace {

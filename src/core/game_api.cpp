@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/call_profile.h"
+#include "core/value.h"
+#include "core/calls.h"
 #include "core/constants.h"
 #include "core/error.h"
 #include "operators.h"

@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "core/text_form.h"
 
 #include <charconv>
 #include <cstring>

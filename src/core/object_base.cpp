@@ -1,14 +1,12 @@
-#include "core/object_base.h"
+#include "core/objects.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/call_stack.h"
+#include "core/value.h"
+#include "core/calls.h"
 #include "core/memory.h"
 #include "property_pool.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
 #include "core/variables.h"
 
 namespace {

@@ -1,8 +1,6 @@
-#include "core/object_gc.h"
+#include "core/objects.h"
 
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/this_stack.h"
 #include "core/variables.h"
 
 ObjectGCRoots& ObjectGC_Roots() {

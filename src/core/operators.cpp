@@ -6,8 +6,8 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
 #include "core/text_form.h"
+#include "core/value.h"
 
 namespace {
 

@@ -1,16 +1,13 @@
-#include "core/script.h"
+#include "core/code.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/call_profile.h"
-#include "core/code.h"
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
+#include "core/value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "core/script_args.h"
+#include "core/code.h"
 
-#include "core/array_ref.h"
 #include "core/error.h"
+#include "core/value.h"
 
 RValue* VM_Args = nullptr;
 int32_t VM_ArgCount = 0;

@@ -1,4 +1,4 @@
-#include "core/string_ref.h"
+#include "core/value.h"
 
 #include <cstring>
 

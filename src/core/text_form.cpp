@@ -8,11 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "core/this_stack.h"
+#include "core/objects.h"
 
 #include "core/memory.h"
-#include "core/object_base.h"
 
 namespace {
 

@@ -6,11 +6,9 @@
 
 #include <zlib.h>
 
-#include "core/array_ref.h"
 #include "core/error.h"
-#include "core/object_base.h"
-#include "core/number_text.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
+#include "core/text_form.h"
 
 namespace {
 

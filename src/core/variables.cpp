@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/code.h"
 #include "core/hash_map.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "platform/dialog.h"
 
 namespace {

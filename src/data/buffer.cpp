@@ -10,11 +10,10 @@
 #include <bit>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/hash.h"
 #include "data/save_path.h"
 

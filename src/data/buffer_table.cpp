@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/memory.h"

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "core/array_ref.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 
 namespace {

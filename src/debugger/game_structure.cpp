@@ -5,7 +5,6 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/console.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "link_state.h"
 #include "vm/bytecode.h"

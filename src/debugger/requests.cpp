@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/console.h"
 #include "core/container.h"
 #include "core/game_settings.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"

@@ -5,7 +5,7 @@
 
 #include "core/code.h"
 #include "core/console.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"
 #include "graphics_views.h"

@@ -5,7 +5,7 @@
 // interpreter with the self and other of the code the game stands in.
 #include <cstring>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/variables.h"
 #include "link_state.h"
 #include "vm/bytecode.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
 #include "ds/ds_ids.h"

@@ -5,9 +5,8 @@
 // structure is reported (DS_ReportBadId) and leaves the result as it was.
 #pragma once
 
-#include "core/args.h"
 #include "core/builtins.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds_kinds.h"
 
 #define DS_BUILTIN(name) \

@@ -1,6 +1,6 @@
 // Priority queue and grid builtins.
 #include "core/console.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds_builtins.h"
 #include "ds/ds_grid.h"
 #include "ds_priority.h"

@@ -1,5 +1,5 @@
 // Stack, queue and list builtins: stacks and queues are the shared ones alone.
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds_builtins.h"
 #include "ds/ds_list.h"
 #include "ds_queue.h"

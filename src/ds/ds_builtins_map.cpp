@@ -1,7 +1,7 @@
 // Map builtins. Maps are shared with worker threads: every builtin here holds
 // the data-structure lock for its whole run.
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds_builtins.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"

@@ -1,4 +1,4 @@
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_ids.h"

@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 
 namespace {
 bool g_releaseMode = false;

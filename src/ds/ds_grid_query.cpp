@@ -1,5 +1,5 @@
 // Read-only questions about a rectangle or a disk of a grid's cells.
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "ds/ds_grid.h"
 

@@ -5,7 +5,7 @@
 // differs from DsKindDefaults.
 #pragma once
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_ids.h"
 #include "ds/ds_list.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 
 CDS_Map::CDS_Map(int32_t buckets) {
   if (buckets < 1) buckets = kDefaultBuckets;

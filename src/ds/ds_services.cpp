@@ -1,6 +1,6 @@
 // Data-structure services for the runner outside the script builtins.
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_ids.h"

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "core/array_ref.h"
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"

@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"

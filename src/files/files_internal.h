@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 
 namespace files_detail {

@@ -17,7 +17,7 @@
 
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

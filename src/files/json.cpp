@@ -17,9 +17,7 @@
 #include <set>
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/object_base.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_ids.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/save_path.h"
 

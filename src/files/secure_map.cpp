@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/hash.h"

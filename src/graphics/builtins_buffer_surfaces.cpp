@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "data/buffer.h"

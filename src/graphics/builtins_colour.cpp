@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/colour.h"
@@ -11,7 +10,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/render_state.h"
-#include "graphics/sprite_draw.h"
+#include "graphics/image_draw.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 // registration of the whole d3d, matrix and light family by game generation.
 #include <cmath>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "graphics/batch.h"
 #include "builtins_internal.h"
 #include "graphics/texture.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "lights.h"
 #include "model3d.h"

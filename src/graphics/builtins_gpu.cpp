@@ -7,15 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/render_state.h"
 

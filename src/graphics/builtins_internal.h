@@ -2,7 +2,6 @@
 // count check.
 #pragma once
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 
 namespace graphics_detail {

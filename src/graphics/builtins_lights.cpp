@@ -1,9 +1,9 @@
 // The light builtins under both names: d3d_light (legacy games) and
 // draw_light (new-style games, with the getters).
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "builtins_internal.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "lights.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The matrix builtins: slots as 16-element arrays, builders, products, the
 // view frustum test, and the script matrix stack of new-style games.
-#include "core/args.h"
-#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/frame.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/transform.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // uniform values, and binding textures to stages for them.
 #include <vector>
 
-#include "core/args.h"
-#include "core/array_ref.h"
+#include "core/builtins.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "graphics/batch.h"
 #include "builtins_internal.h"

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "core/game_settings.h"
-#include "graphics/background_draw.h"
+#include "graphics/image_draw.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
-#include "graphics/sprite_draw.h"
 
 namespace {
 

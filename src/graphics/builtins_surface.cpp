@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/error.h"
 #include "builtins_internal.h"
 #include "graphics/colour.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"

@@ -3,12 +3,11 @@
 // corner-id option of the quads.
 #include <cstdint>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "assets/background.h"
 #include "builtins_internal.h"
 #include "graphics/batch.h"
-#include "graphics/graphics_array.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"
 #include "graphics/render_state.h"

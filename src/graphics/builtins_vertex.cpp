@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "data/buffer_table.h"

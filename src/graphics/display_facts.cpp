@@ -1,4 +1,4 @@
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 
 #include "graphics/surface.h"
 

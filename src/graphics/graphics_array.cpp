@@ -1,7 +1,7 @@
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "core/value.h"
 
 void Graphics_ReturnRealArray(RValue& result, int n, const double* values) {
   ResultClear(result);

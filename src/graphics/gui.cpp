@@ -2,13 +2,12 @@
 // whole window, centred on its middle; the view scales GUI units to window
 // pixels and moves the layer's top-left corner onto the drawing area's (or,
 // maximised, onto the window's, shifted by the offsets given).
-#include "graphics/gui.h"
+#include "graphics/display.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/batch.h"
-#include "graphics/display_facts.h"
 #include "graphics/frame.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"

@@ -6,8 +6,8 @@
 
 #include "core/error.h"
 #include "graphics/batch.h"
+#include "graphics/display.h"
 #include "graphics/frame.h"
-#include "graphics/gui.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"

@@ -1,7 +1,5 @@
 // The gamepad builtins: slots, thresholds, buttons, axes, vibration and the
 // mapping strings.
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

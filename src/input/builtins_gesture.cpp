@@ -1,7 +1,5 @@
 // The gesture settings' builtins: each setter takes one argument (times in
 // seconds) and leaves its result alone; each getter answers a real.
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "gesture.h"
 #include "input/input.h"

@@ -6,7 +6,7 @@
 #include "gesture.h"
 #include "core/game_settings.h"
 #include "ds/ds.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "input/input.h"
 #include "input/view_mouse.h"
 #include "platform/timing.h"

@@ -1,8 +1,6 @@
 // The keyboard, mouse and joystick builtins of the interaction family.
 #include <SDL_keyboard.h>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "input/input.h"
 #include "io_state.h"

@@ -161,7 +161,7 @@ void IO_Shutdown() {
   VirtualKey_FreeTable();
 }
 
-void IO_AttachWindow() { Window_SetInput(&kWindowInput); }
+void IO_AttachWindow() { Window_Input() = kWindowInput; }
 
 void IO_CopyPointerContacts() { std::memcpy(g_contactsStep, g_contacts, sizeof g_contacts); }
 

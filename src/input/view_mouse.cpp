@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "graphics/surface.h"
 #include "platform/window.h"
 #include "scene/scene.h"

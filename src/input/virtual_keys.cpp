@@ -7,7 +7,7 @@
 #include "core/constants.h"
 #include "core/value.h"
 #include "data/buffer.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "input/input.h"
 #include "io_state.h"
 #include "stdlib/ini_file.h"

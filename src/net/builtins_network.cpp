@@ -2,8 +2,6 @@
 // variants, name resolution and the settings.
 #include <algorithm>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "data/buffer.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "core/number_text.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/text_form.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include <ctime>
 #include <limits>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/builtins.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

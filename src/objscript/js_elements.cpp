@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/memory.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "js_runtime.h"
 
 namespace {

@@ -4,12 +4,11 @@
 // native routines pass it upward by returning JS_THROWN.
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
-#include "core/call_stack.h"
+#include "core/builtins.h"
+#include "core/calls.h"
 #include "core/error.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "js_hooks.h"
 #include "js_runtime.h"
 

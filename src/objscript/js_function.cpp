@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/script.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "js_hooks.h"
 #include "js_runtime.h"

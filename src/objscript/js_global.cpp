@@ -11,13 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/constants.h"
-#include "core/number_text.h"
-#include "core/object_base.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
 #include "core/text_form.h"
-#include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"

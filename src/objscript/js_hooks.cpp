@@ -2,12 +2,11 @@
 // global "resource" object.
 #include "js_hooks.h"
 
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"
 #include "objscript/objscript.h"

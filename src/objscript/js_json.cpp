@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "core/builtin_result.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/builtins.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "files/json.h"
 #include "js_runtime.h"
 

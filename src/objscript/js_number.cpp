@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
+#include "core/objects.h"
 #include "core/random.h"
-#include "core/this_stack.h"
 #include "js_runtime.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"
 

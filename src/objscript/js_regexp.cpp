@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

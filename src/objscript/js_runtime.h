@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/value.h"
 
 // ---------------------------------------------------------------------------

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/memory.h"
 #include "core/text_form.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/value.h"
+#include "core/objects.h"
 #include "js_runtime.h"
 
 namespace {

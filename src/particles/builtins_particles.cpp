@@ -3,8 +3,6 @@
 // arguments with the runtime's getters (ids, counts, shapes and colours as
 // int32, positions, sizes and angles as float, flags as bool), calls one
 // operation and, where it answers, stores a real.
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "particles/particles.h"
 #include "world/layers.h"

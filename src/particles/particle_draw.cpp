@@ -8,7 +8,6 @@
 #include "graphics/colour.h"
 #include "graphics/image_draw.h"
 #include "graphics/render_state.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/transform.h"
 #include "particle_draw.h"
 #include "particle_model.h"

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 
 struct CInstance;

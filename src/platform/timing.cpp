@@ -29,7 +29,8 @@ const TimingSource kRealSource{RealNow, RealSleepMs};
 std::atomic<const TimingSource*> g_source{&kRealSource};
 std::atomic<uint64_t> g_start{0};
 std::atomic<int64_t> g_sleepMarginMs{10};
-std::atomic<void (*)()> g_pump{nullptr};
+// Bound and read on the main thread only.
+TimingPorts g_ports;
 std::atomic<std::thread::id> g_mainThread{};
 
 const TimingSource& Source() { return *g_source.load(std::memory_order_acquire); }
@@ -46,8 +47,7 @@ uint64_t Timing_Time() { return Source().now() - g_start.load(std::memory_order_
 void Timing_SetSleepMargin(int64_t ms) { g_sleepMarginMs.store(ms, std::memory_order_relaxed); }
 int64_t Timing_GetSleepMargin() { return g_sleepMarginMs.load(std::memory_order_relaxed); }
 
-void Timing_SetMessagePump(void (*pump)()) { g_pump.store(pump); }
-bool Timing_MessagePumpBound() { return g_pump.load() != nullptr; }
+TimingPorts& Timing_Ports() { return g_ports; }
 void Timing_MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 
 void Timing_SetSource(const TimingSource* source) {
@@ -71,7 +71,7 @@ void Timing_Wait(int64_t us) {
   const int64_t ms = (us - margin * 1000) / 1000;
   if (ms > 0) source.sleepMs(ms);
 
-  void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_pump.load() : nullptr;
+  void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_ports.messagePump : nullptr;
   for (;;) {
     if (pump) pump();
     const uint64_t now = Timing_Time();

@@ -16,8 +16,8 @@ namespace {
 const WindowBackend* const kBackends[] = {&g_windowSDL, &g_windowDummy};
 
 WindowState g_window;
-const WindowInput* g_input = nullptr;
-const WindowHooks* g_hooks = nullptr;
+WindowInput g_input;
+WindowHooks g_hooks;
 bool g_systemKeys[256];
 
 const WindowBackend* FindBackend(const char* name) {
@@ -53,36 +53,35 @@ void KeyDown(const WindowEvent& event) {
   if (event.key == VK_F4 && event.alt) {
     // Alt+F4 closes the window, except in a pass started by a game switch,
     // where it ends that game and reaches the game as a key.
-    const bool bySwitch = g_hooks != nullptr && g_hooks->launchedBySwitch != nullptr && g_hooks->launchedBySwitch();
+    const bool bySwitch = g_hooks.launchedBySwitch != nullptr && g_hooks.launchedBySwitch();
     if (!bySwitch) {
       Window_PostQuit();
       return;
     }
-    if (g_hooks->endRun != nullptr) g_hooks->endRun();
+    if (g_hooks.endRun != nullptr) g_hooks.endRun();
   }
-  if (g_input == nullptr) return;
-  if (g_input->keyDown != nullptr) {
-    g_input->keyDown(event.key, event.repeat);
-    if (int32_t side = SideKey(event)) g_input->keyDown(side, event.repeat);
+  if (g_input.keyDown != nullptr) {
+    g_input.keyDown(event.key, event.repeat);
+    if (int32_t side = SideKey(event)) g_input.keyDown(side, event.repeat);
   }
   // The control characters that typing these keys produces.
-  if (g_input->character != nullptr &&
+  if (g_input.character != nullptr &&
       (event.key == VK_BACK || event.key == VK_TAB || event.key == VK_RETURN || event.key == VK_ESCAPE)) {
-    g_input->character(static_cast<uint16_t>(event.key));
+    g_input.character(static_cast<uint16_t>(event.key));
   }
 }
 
 void KeyUp(const WindowEvent& event) {
   if (event.key == 0) return;
   SetSystemKey(event, false);
-  if (g_input == nullptr || g_input->keyUp == nullptr) return;
-  g_input->keyUp(event.key);
-  if (int32_t side = SideKey(event)) g_input->keyUp(side);
+  if (g_input.keyUp == nullptr) return;
+  g_input.keyUp(event.key);
+  if (int32_t side = SideKey(event)) g_input.keyUp(side);
 }
 
 // Typed text reaches the character handler one UTF-16 unit at a time.
 void Text(const char* utf8) {
-  if (g_input == nullptr || g_input->character == nullptr) return;
+  if (g_input.character == nullptr) return;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* end = p + strnlen(utf8, sizeof(WindowEvent::text));
   while (p < end) {
@@ -103,10 +102,10 @@ void Text(const char* utf8) {
     p += more + 1;
     if (c >= 0x10000) {
       c -= 0x10000;
-      g_input->character(static_cast<uint16_t>(0xD800 + (c >> 10)));
-      g_input->character(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+      g_input.character(static_cast<uint16_t>(0xD800 + (c >> 10)));
+      g_input.character(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
     } else {
-      g_input->character(static_cast<uint16_t>(c));
+      g_input.character(static_cast<uint16_t>(c));
     }
   }
 }
@@ -116,12 +115,12 @@ void Text(const char* utf8) {
 // ---------------------------------------------------------------------------
 
 void ButtonDown(const WindowEvent& event) {
-  if (g_input != nullptr && g_input->buttonDown != nullptr) g_input->buttonDown(event.button, event.x, event.y);
+  if (g_input.buttonDown != nullptr) g_input.buttonDown(event.button, event.x, event.y);
   if (g_window.captureCount++ == 0 && g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(true);
 }
 
 void ButtonUp(const WindowEvent& event) {
-  if (g_input != nullptr && g_input->buttonUp != nullptr) g_input->buttonUp(event.button, event.x, event.y);
+  if (g_input.buttonUp != nullptr) g_input.buttonUp(event.button, event.x, event.y);
   if (--g_window.captureCount <= 0) {
     g_window.captureCount = 0;
     if (g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(false);
@@ -137,14 +136,12 @@ void ButtonUp(const WindowEvent& event) {
 WindowDef Window_DefaultDef() { return WindowDef{nullptr, 1024, 768, WINDOW_SHOW_CURSOR, ""}; }
 std::span<const WindowBackend* const> Window_Backends() { return kBackends; }
 WindowState& Window_State() { return g_window; }
-void Window_SetInput(const WindowInput* input) { g_input = input; }
 void Window_PostQuit() {
-  if (g_hooks != nullptr && g_hooks->quit != nullptr) g_hooks->quit();
+  if (g_hooks.quit != nullptr) g_hooks.quit();
 }
 
-void Window_SetHooks(const WindowHooks* hooks) { g_hooks = hooks; }
-const WindowHooks* Window_Hooks() { return g_hooks; }
-const WindowInput* Window_Input() { return g_input; }
+WindowHooks& Window_Hooks() { return g_hooks; }
+WindowInput& Window_Input() { return g_input; }
 
 void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
                         int32_t screenHeight, int32_t decoration) {
@@ -318,16 +315,16 @@ void Window_Procedure(const WindowEvent& event) {
       ButtonUp(event);
       break;
     case WindowEventKind::Wheel:
-      if (event.wheel != 0 && g_input != nullptr && g_input->wheel != nullptr)
-        g_input->wheel(event.wheel > 0, event.modifiers, event.x, event.y);
+      if (event.wheel != 0 && g_input.wheel != nullptr)
+        g_input.wheel(event.wheel > 0, event.modifiers, event.x, event.y);
       break;
     case WindowEventKind::FocusGained:
     case WindowEventKind::FocusLost: {
       const bool gained = event.kind == WindowEventKind::FocusGained;
       std::memset(g_systemKeys, 0, sizeof g_systemKeys);
-      if (g_input != nullptr && g_input->clearAll != nullptr) g_input->clearAll();
+      if (g_input.clearAll != nullptr) g_input.clearAll();
       g_window.focus = gained;
-      if (!gained && g_hooks != nullptr && g_hooks->focusLost != nullptr) g_hooks->focusLost();
+      if (!gained && g_hooks.focusLost != nullptr) g_hooks.focusLost();
       break;
     }
     case WindowEventKind::Resized:
@@ -335,10 +332,10 @@ void Window_Procedure(const WindowEvent& event) {
       if (g_window.flags & WINDOW_FULLSCREEN) break;
       g_window.pendingWidth = event.x < 1 ? 1 : event.x;
       g_window.pendingHeight = event.y < 1 ? 1 : event.y;
-      if (g_hooks != nullptr && g_hooks->resized != nullptr) g_hooks->resized(g_window.pendingWidth, g_window.pendingHeight);
+      if (g_hooks.resized != nullptr) g_hooks.resized(g_window.pendingWidth, g_window.pendingHeight);
       break;
     case WindowEventKind::DeviceChange:
-      if (g_input != nullptr && g_input->deviceChange != nullptr) g_input->deviceChange();
+      if (g_input.deviceChange != nullptr) g_input.deviceChange();
       break;
   }
 }

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
+#include "core/value.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

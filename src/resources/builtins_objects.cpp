@@ -1,6 +1,5 @@
 // The object builtins of the resource family: queries and changes of the
 // object classes (sprite, mask, flags, depth, parent, events).
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

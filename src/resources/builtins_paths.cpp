@@ -1,7 +1,6 @@
 // The path builtins of the resource family: queries, settings, the table
 // (add, duplicate, assign, append, delete) and point editing. Every change
 // rebuilds the path's smoothed points and lengths (the path does it).
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "resources_internal.h"

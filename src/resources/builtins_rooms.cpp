@@ -7,10 +7,9 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "resources_internal.h"
 #include "world/room.h"
 

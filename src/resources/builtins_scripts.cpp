@@ -3,12 +3,11 @@
 // the object-script runtime through the runtime's call hook.
 #include <algorithm>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/object_base.h"
-#include "core/script.h"
+#include "core/objects.h"
 #include "resources_internal.h"
 #include "world/timeline.h"
 

@@ -4,11 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/value.h"
 #include "graphics/batch.h"
 #include "graphics/frame.h"
 #include "graphics/surface.h"

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/args.h"
-#include "core/array_ref.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/value.h"
 #include "images/bitmap32.h"

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "graphics/batch.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "platform/window.h"

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "graphics/device.h"
 #include "platform/priority.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/number_text.h"
+#include "core/text_form.h"
 #include "debugger/debugger.h"
 #include "platform/env.h"
 

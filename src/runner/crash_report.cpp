@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/frame.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "graphics/render_thread.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
@@ -293,9 +293,9 @@ void Runner_ShutdownDisplay() {
   GR_DisplayFacts& facts = GR_DisplayToFill();
   facts.width = facts.height = 0;
   facts.keepAspect = false;
-  Timing_SetMessagePump(nullptr);
+  Timing_Ports() = {};
   Window_Destroy();
-  Window_SetHooks(nullptr);
+  Window_Hooks() = {};
   Dialog_SetBackend(nullptr);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "platform/window.h"
 
 constexpr uint64_t kNoPresent = ~uint64_t{0};
@@ -16,7 +16,7 @@ constexpr uint64_t kNoPresent = ~uint64_t{0};
 struct DisplayState {
   bool vsync = false;
   // The back buffer's size and the header's aspect flag are display facts
-  // every area reads (graphics/display_facts.h).
+  // every area reads (graphics/display.h).
   int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
   int32_t windowModeCountdown = 0;                // frames until the resize is applied
   int32_t antialias = 0;  // samples asked of the next reset (2, 4, 8, 16; 0 none)

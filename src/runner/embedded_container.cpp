@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/compiled_game.h"
+#include "core/calls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "audio/audio.h"
 #include "core/memory.h"
-#include "core/object_gc.h"
+#include "core/objects.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "graphics/frame.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/number_text.h"
+#include "core/text_form.h"
 
 RunnerConfig& Runner_Config() {
   static RunnerConfig config;

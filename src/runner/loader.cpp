@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/compiled_game.h"
+#include "core/calls.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_settings.h"

@@ -1,5 +1,4 @@
-// The start-up report of the areas' ports: every port of every area's list,
-// and the few hooks that are still set through a function of their own.
+// The start-up report of the areas' ports: every port of every area's list.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,9 +6,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/object_base.h"
-#include "core/object_gc.h"
-#include "core/script.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/buffer.h"
 #include "debugger/debugger.h"
@@ -47,21 +44,6 @@
 
 namespace {
 
-// Hooks set through a function of their own rather than declared in a list.
-struct HookCheck {
-  const char* area;
-  const char* name;
-  bool (*bound)();
-};
-
-const HookCheck kHooks[] = {
-    {"code", "interpreter", Code_InterpreterInstalled},
-    // The window's own hooks (the platform layer sits below the port lists).
-    {"window", "hooks", [] { return Window_Hooks() != nullptr; }},
-    {"window", "input", [] { return Window_Input() != nullptr; }},
-    {"timing", "messagePump", Timing_MessagePumpBound},
-};
-
 template <typename List>
 void Append(std::vector<PortStatus>& ports, const List& list) {
   ports.insert(ports.end(), list.begin(), list.end());
@@ -77,6 +59,11 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(COLLECTOR_PORTS, "collector", ObjectGC_Roots()));
   Append(ports, VESK_PORTS_STATUS(CODE_VARIABLE_PORTS, "variables", Code_Variable_Hooks()));
   Append(ports, VESK_PORTS_STATUS(SCRIPT_PREPARE_PORTS, "scripts", Script_PrepareHooks()));
+  Append(ports, VESK_PORTS_STATUS(CODE_INTERPRETER_PORTS, "interpreter", Code_Interpreter()));
+  // The platform layer: the window's and the timed wait's.
+  Append(ports, VESK_PORTS_STATUS(WINDOW_PORTS, "window", Window_Hooks()));
+  Append(ports, VESK_PORTS_STATUS(WINDOW_INPUT_PORTS, "windowInput", Window_Input()));
+  Append(ports, VESK_PORTS_STATUS(TIMING_PORTS, "timing", Timing_Ports()));
   // World.
   Append(ports, VESK_PORTS_STATUS(GLOBAL_VARIABLE_PORTS, "globalVariables", GlobalVariable_Services()));
   Append(ports, VESK_PORTS_STATUS(ROOM_PORTS, "rooms", Room_Services()));
@@ -93,7 +80,6 @@ std::vector<PortStatus> Runner_Ports() {
   Append(ports, VESK_PORTS_STATUS(DEBUGGER_PORTS, "debugger", Debugger_Services()));
   // Services, saved games, the store.
   Append(ports, VESK_PORTS_STATUS(DIALOG_PORTS, "dialogs", Dialog_Services()));
-  for (const HookCheck& hook : kHooks) ports.push_back({hook.area, hook.name, nullptr, hook.bound()});
   // Builtin variables that a group reserves for the area owning them.
   for (const char* name : BuiltinVariable_Unprovided()) ports.push_back({"builtinVariables", name, nullptr, false});
   return ports;

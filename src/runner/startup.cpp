@@ -8,8 +8,8 @@
 #include "core/console.h"
 #include "core/constants.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script.h"
+#include "core/objects.h"
+#include "core/code.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
@@ -55,7 +55,6 @@
 #include "world/builtins_motion.h"
 #include "world/collision.h"
 #include "world/spatial_index.h"
-#include "frame.h"
 #include "vm/vm.h"
 
 namespace {

@@ -10,13 +10,11 @@
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/builtins.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 #include "core/error.h"
-#include "core/object_base.h"
-#include "core/object_gc.h"
-#include "core/script.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"
@@ -72,7 +70,7 @@
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "vm/vm.h"
-#include "graphics/sprite_draw.h"
+#include "graphics/image_draw.h"
 #include "graphics/transform.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"
@@ -128,10 +126,10 @@ void BindWorld() {
 // ---------------------------------------------------------------------------
 
 void BindDisplay() {
-  Window_SetHooks(&Display_WindowHooks());
+  Window_Hooks() = Display_WindowHooks();
   // display_aa answers with what the device offers.
   BuiltinVariable_Provide("display_aa", ReadOnly<Display_MultisampleLevels>, nullptr);
-  Timing_SetMessagePump(Runner_ProcessMessages);
+  Timing_Ports().messagePump = Runner_ProcessMessages;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // Binds every hook of every area (frame passes, services, lookups). Runs once
 // per start-up pass, before the game file is read.

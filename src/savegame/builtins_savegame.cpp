@@ -1,6 +1,5 @@
 // The saved-game builtins of the game family: game_save and game_load with a
 // file of the save area, and their buffer forms.
-#include "core/args.h"
 #include "core/builtins.h"
 #include "savegame/savegame.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "actions/actions.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "save_sections.h"
 #include "savegame/savegame.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/console.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/value_serialise.h"
 #include "save_sections.h"

@@ -4,7 +4,7 @@
 
 #include "actions/actions.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/value_serialise.h"
 #include "input/input.h"

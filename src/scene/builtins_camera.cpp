@@ -3,13 +3,11 @@
 // and write the view variables through their own getters and setters.
 #include <string>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
+#include "core/value.h"
 #include "core/variables.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "scene/camera.h"
 
 namespace {

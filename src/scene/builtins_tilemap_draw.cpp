@@ -4,8 +4,6 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "graphics/frame.h"

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
-#include "graphics/graphics_array.h"
+#include "graphics/graphics_builtins.h"
 #include "scene/scene.h"
 #include "world/room.h"
 

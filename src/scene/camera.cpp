@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/code.h"
 #include "core/error.h"
-#include "core/script.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "graphics/frame.h"

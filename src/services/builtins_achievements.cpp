@@ -3,8 +3,7 @@
 // they answer as a platform without the service would.
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"

@@ -3,12 +3,10 @@
 // virtual keys (the input area's table) by handle (slot + 1).
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/error.h"
-#include "graphics/display_facts.h"
-#include "graphics/graphics_array.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
 #include "input/input.h"
 #include "platform/screen.h"

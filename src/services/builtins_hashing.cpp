@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/memory.h"
 #include "data/hash.h"
 #include "data/save_path.h"

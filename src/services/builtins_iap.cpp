@@ -2,8 +2,6 @@
 // to the store, dispatched by the store's state.
 #include <cstdio>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

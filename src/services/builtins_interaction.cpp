@@ -4,13 +4,10 @@
 // keyboard, mouse and joystick builtins of the input layer.
 #include <string>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/number_text.h"
 #include "core/text_form.h"
 #include "input/input.h"
 #include "platform/env.h"

@@ -11,8 +11,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/game_settings.h"

@@ -3,8 +3,6 @@
 // to stubs that check little, may write one line, and give a fixed answer.
 #include <cstdint>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/code.h"
 #include "core/container.h"
-#include "core/dll_functions.h"
 #include "core/error.h"
-#include "core/extension_bridge.h"
-#include "core/script.h"
+#include "core/extensions.h"
 #include "core/value.h"
 #include "window_libraries.h"
 #include "world/instance.h"

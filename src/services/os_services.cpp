@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "core/number_text.h"
+#include "core/text_form.h"
 #include "ds/ds.h"
 #include "ds/ds_ids.h"
 #include "platform/env.h"

@@ -3,11 +3,11 @@
 // a platform service on another thread asks the main thread to run.
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/script.h"
-#include "core/string_ref.h"
+#include "core/code.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"
 #include "achievement_cache.h"

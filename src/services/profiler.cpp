@@ -6,10 +6,10 @@
 #include <map>
 
 #include "core/builtins.h"
-#include "core/call_profile.h"
+#include "core/calls.h"
+#include "core/code.h"
 #include "core/console.h"
 #include "core/game_settings.h"
-#include "core/script.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "platform/timing.h"

@@ -10,7 +10,7 @@
 #include "core/game_settings.h"
 #include "data/hash.h"
 #include "files/files.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "services/os_services.h"
 #include "stdlib/ini_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/value.h"
 #include "platform/window.h"
 

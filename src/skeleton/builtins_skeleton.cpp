@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "skeleton/skeleton.h"
 #include "skeleton_draw.h"

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 
 namespace stdlib_detail {

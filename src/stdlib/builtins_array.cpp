@@ -2,7 +2,7 @@
 // (row * 32000 + column), comparison, creation and copying.
 #include <algorithm>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "builtin_util.h"
 

@@ -4,13 +4,11 @@
 
 #include <cstring>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/text_form.h"
 #include "platform/frame_timer.h"
 

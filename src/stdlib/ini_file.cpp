@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/number_text.h"
+#include "core/text_form.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"
 

@@ -3,8 +3,7 @@
 // functions run only while it is up (the registration wraps each one).
 #pragma once
 
-#include "core/args.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/value.h"
 
 struct CInstance;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
 #include "core/console.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/ds.h"

@@ -3,7 +3,7 @@
 // frame reaches the library in one store at the next frame update.
 #include <memory>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "steam_builtins.h"
 #include "steam_callbacks.h"

@@ -2,7 +2,6 @@
 // sprite fonts, replacing and deleting them, and the two switches of fonts
 // added later (anti-aliasing, the glyph cache's texture size).
 #include "assets/sprite.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "text/font.h"

@@ -1,6 +1,5 @@
 // The text builtins: font and alignment, measuring, and the eight forms of
 // draw_text. Drawing builtins take a value of any kind as their text.
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/memory.h"
 #include "core/text_form.h"

@@ -7,7 +7,6 @@
 #include "graphics/image_draw.h"
 #include "graphics/primitives.h"
 #include "graphics/quads.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "text/font.h"
 #include "text/text.h"

@@ -11,7 +11,6 @@
 #include "graphics/frame.h"
 #include "graphics/image_draw.h"
 #include "graphics/render_state.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "graphics/transform.h"
 #include "vector/vector.h"

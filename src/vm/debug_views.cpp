@@ -5,8 +5,7 @@
 
 #include "core/code.h"
 #include "core/debug_writer.h"
-#include "core/object_base.h"
-#include "core/script_args.h"
+#include "core/objects.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "world/instance.h"

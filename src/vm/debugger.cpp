@@ -7,7 +7,7 @@
 
 #include "core/code.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "interp.h"
 
 namespace {

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
-#include "core/script.h"
 #include "core/variables.h"
 #include "vm/bytecode.h"
 #include "interp.h"

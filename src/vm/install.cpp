@@ -3,13 +3,11 @@
 // entry, and the interpreter's builtins.
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
+#include "core/value.h"
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/error.h"
-#include "core/string_ref.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"
@@ -19,7 +17,6 @@ namespace {
 
 VMBuffer* Load(CCode* code, int32_t index) { return Bytecode_LoadEntry(code, index); }
 void Destroy(VMBuffer* buffer) { delete buffer; }
-bool HasBytecode(const VMBuffer* buffer) { return buffer != nullptr && buffer->size > 0; }
 void Execute(CInstance* self, CInstance* other, CCode* code, RValue* result) {
   VM_ExecCode(code, self, other, result, nullptr, 0, nullptr);
 }
@@ -29,7 +26,7 @@ void ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue
 
 int32_t Size(const VMBuffer* buffer) { return buffer != nullptr ? buffer->size : 0; }
 
-const CodeInterpreter kInterpreter{Load, Destroy, HasBytecode, Execute, ExecuteWithArguments, Size};
+const CodeInterpreter kInterpreter{Load, Destroy, Execute, ExecuteWithArguments, Size};
 
 bool RunningCode(ErrorCodeLocation* out) {
   const VMExecFrame* frame = VM_CurrentFrame();
@@ -77,7 +74,7 @@ const BuiltinSpec kInterpreterBuiltins[] = {
 }  // namespace
 
 void VM_Install() {
-  Code_SetInterpreter(&kInterpreter);
+  Code_Interpreter() = kInterpreter;
   Error_Names().runningCode = RunningCode;
   Code_Variable_Hooks().runningCodeName = RunningCodeName;
 }

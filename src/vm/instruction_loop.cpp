@@ -10,12 +10,10 @@
 // breakpoint, or call.
 #include <cstring>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

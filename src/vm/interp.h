@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/code.h"
-#include "core/script_args.h"
 #include "core/value.h"
 #include "vm/bytecode.h"
 

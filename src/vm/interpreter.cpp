@@ -8,14 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "platform/process.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "interp.h"
 
 namespace {

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/number_text.h"
-#include "core/string_ref.h"
 #include "core/text_form.h"
+#include "core/value.h"
 #include "core/memory.h"
 #include "interp.h"
 

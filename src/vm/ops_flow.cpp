@@ -3,13 +3,11 @@
 #include <cstring>
 #include <random>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
+#include "core/objects.h"
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance_target.h"

@@ -2,12 +2,10 @@
 // scope, `dup` and `popz`.
 #include <cstring>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/object_base.h"
-#include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/callable.h"
+#include "core/calls.h"
 #include "interp.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
 #include "world/instance_target.h"

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
+#include "core/value.h"
 #include "core/error.h"
 #include "core/variables.h"
 #include "platform/timing.h"

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
+#include "core/value.h"
 #include "world/layer_builtin_args.h"
 #include "world/layers.h"
 #include "world/room.h"

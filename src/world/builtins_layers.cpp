@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
-#include "core/dll_functions.h"
-#include "core/extension_bridge.h"
+#include "core/value.h"
+#include "core/extensions.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"
 #include "world/events.h"

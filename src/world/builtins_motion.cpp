@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"

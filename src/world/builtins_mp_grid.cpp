@@ -1,5 +1,4 @@
 // The mp_grid_* builtins: argument conversion around the motion-grid cores.
-#include "core/args.h"
 #include "core/builtins.h"
 #include "world/builtins_instance.h"
 #include "world/builtins_motion.h"

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "assets/background.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"

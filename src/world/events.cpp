@@ -5,7 +5,6 @@
 
 #include "core/code.h"
 #include "core/error.h"
-#include "core/script_args.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"

@@ -6,7 +6,7 @@
 #include "core/code.h"
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "world/events.h"
 #include "hash_table.h"
 #include "world/instance.h"

@@ -6,7 +6,7 @@
 #include "core/code.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "platform/process.h"
 #include "world/commands.h"

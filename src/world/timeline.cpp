@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "core/code.h"
 #include "core/error.h"
-#include "core/script.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/object.h"

@@ -1,8 +1,8 @@
 #include "world/variable_access.h"
 
-#include "core/array_ref.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
 #include "world/instance_target.h"

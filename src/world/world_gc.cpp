@@ -1,6 +1,6 @@
 #include "world/world_gc.h"
 
-#include "core/object_gc.h"
+#include "core/objects.h"
 #include "world/instance.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // sound control, emitters, the listener and falloff, through the builtins.
 #include <gtest/gtest.h>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "ds/ds.h"
 #include "audio/mixer_internal.h"
 #include "engine_fixture.h"

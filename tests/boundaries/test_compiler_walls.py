@@ -68,6 +68,11 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
             ("game", '#include "graphics/batch.h"\n', [], False),
+            # The game's folder follows the faces' includes: what they include
+            # is there, and nothing else of the same areas is.
+            ("game", '#include "platform/ports.h"\n', [], True),
+            ("game", '#include "core/builtins.h"\n', [], False),
+            ("game", '#include "platform/window.h"\n', [], False),
         ]
         for folder, probe, extra, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/script.h"
+#include "core/code.h"
 
 class ScriptTable {
  public:

@@ -9,8 +9,6 @@
 #include <limits>
 #include <string>
 
-#include "core/args.h"
-#include "core/array_ref.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "core/array_ref.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 

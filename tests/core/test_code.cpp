@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
 #include "core/builtins.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/object_base.h"
-#include "core/script.h"
-#include "core/script_args.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "script_table.h"
@@ -340,19 +337,19 @@ VMBuffer* FakeLoad(CCode* code, int32_t index) {
 }
 void FakeDestroy(VMBuffer* buffer) { delete reinterpret_cast<int32_t*>(buffer); }
 int32_t FakeSize(const VMBuffer* buffer) { return *reinterpret_cast<const int32_t*>(buffer); }
-const CodeInterpreter kFakeInterpreter{FakeLoad, FakeDestroy, nullptr, nullptr, nullptr, FakeSize};
+const CodeInterpreter kFakeInterpreter{.load = FakeLoad, .destroy = FakeDestroy, .size = FakeSize};
 
 class SameCode : public ::testing::Test {
  protected:
   void SetUp() override {
     GameCode_Mode().bytecode = true;
-    Code_SetInterpreter(&kFakeInterpreter);
+    Code_Interpreter() = kFakeInterpreter;
     for (int32_t i = 0; i < int32_t(std::size(kFakeCode)); ++i) Code_AddEntry(i, 0);
   }
   void TearDown() override {
     Script_Free();
     Code_FreeTable();
-    Code_SetInterpreter(nullptr);
+    Code_Interpreter() = {};
     GameCode_Mode() = GameCodeMode{};
   }
 };

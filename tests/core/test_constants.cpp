@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/code.h"
 #include "core/constants.h"
-#include "core/script.h"
 #include "platform/dialog.h"
 #include "support/script_value.h"
 #include "test_support.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/console.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -65,8 +65,6 @@ void EndGame(bool abort) { g_seen.gameEnds.push_back(abort ? "abort" : "end"); }
 void ClearInput() { ++g_seen.clearInput; }
 void LeaveFullScreen() { ++g_seen.leaveFullScreen; }
 void PostQuit() { ++g_seen.postQuit; }
-// The window layer's hooks: the quit message reaches the runner through them.
-const WindowHooks kWindowHooks{PostQuit, nullptr, nullptr, nullptr, nullptr};
 bool RunningCode(ErrorCodeLocation* out) {
   if (g_seen.codeRunning) *out = g_seen.code;
   return g_seen.codeRunning;
@@ -85,7 +83,9 @@ class ErrorTest : public ::testing::Test {
     names.endGame = EndGame;
     names.clearInput = ClearInput;
     names.leaveFullScreen = LeaveFullScreen;
-    Window_SetHooks(&kWindowHooks);
+    // The window layer's hooks: the quit message reaches the runner through them.
+    Window_Hooks() = WindowHooks{};
+    Window_Hooks().quit = PostQuit;
     names.runningCode = RunningCode;
     Console_Settings() = ConsoleSettings{};
     Dialog_SetBackend(&kRecording);
@@ -98,7 +98,7 @@ class ErrorTest : public ::testing::Test {
     Process_SetExitHandler({});
     Dialog_SetBackend(nullptr);
     Error_Names() = ErrorNames{};
-    Window_SetHooks(nullptr);
+    Window_Hooks() = WindowHooks{};
     Error_ResetState();
   }
   // What the consoles wrote to standard output since the last call.

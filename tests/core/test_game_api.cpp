@@ -3,18 +3,16 @@
 // runner's code entries and scripts.
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/game_api.h"
 #include "core/memory.h"
-#include "core/script.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

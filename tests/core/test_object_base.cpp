@@ -2,11 +2,9 @@
 
 #include <vector>
 
-#include "core/object_base.h"
-#include "core/object_gc.h"
+#include "core/objects.h"
 #include "core/property_pool.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/value.h"
 #include "core/variables.h"
 
 namespace {

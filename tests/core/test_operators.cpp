@@ -8,9 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "core/array_ref.h"
 #include "core/operators.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "support/script_value.h"
 #include "test_support.h"

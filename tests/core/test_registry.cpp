@@ -1,19 +1,15 @@
 // The builtin registry, callable ids and the two call bridges.
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/args.h"
 #include "core/builtins.h"
-#include "core/call_profile.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/extension_bridge.h"
-#include "core/script.h"
-#include "core/string_ref.h"
+#include "core/extensions.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -8,7 +8,6 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
 #include "core/memory.h"
-#include "core/object_base.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
 #include "core/text_form.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 
 namespace {

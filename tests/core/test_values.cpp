@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/string_ref.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 

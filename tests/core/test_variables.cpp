@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/call_stack.h"
-#include "core/object_base.h"
-#include "core/string_ref.h"
-#include "core/this_stack.h"
+#include "core/calls.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "platform/dialog.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_internal.h"
 #include "data/buffer_table.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "python_oracle.h"
 

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
 #include "core/memory.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "python_oracle.h"
 

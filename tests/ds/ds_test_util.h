@@ -10,7 +10,7 @@
 
 #include "core/builtins.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_slot.h"
 #include "support/builtin_call.h"

@@ -3,7 +3,7 @@
 // it is activated.
 #include <gtest/gtest.h>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "d3d_fixture.h"
 #include "graphics/lights.h"
 #include "graphics/shader.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "d3d_fixture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

@@ -3,8 +3,7 @@
 // maps the pointer back.
 #include <gtest/gtest.h>
 
-#include "graphics/display_facts.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "graphics/surface.h"
 #include "recording_fixture.h"
 

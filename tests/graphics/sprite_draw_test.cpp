@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "graphics/background_draw.h"
+#include "graphics/image_draw.h"
 #include "graphics/primitives.h"
 #include "graphics/quads.h"
-#include "graphics/sprite_draw.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "graphics/embedded_images.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"

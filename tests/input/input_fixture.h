@@ -38,7 +38,7 @@ class InputTest : public FrameTest {
   }
   void TearDown() override {
     IO_Shutdown();
-    Window_SetInput(nullptr);
+    Window_Input() = {};
     Window_Destroy();
     GlobalVariable_Services() = GlobalVariableServices{};
     Game_SettingsToFill() = GameSettings{};

@@ -39,7 +39,7 @@ class InputWindow : public ::testing::Test {
   }
   void TearDown() override {
     IO_Shutdown();
-    Window_SetInput(nullptr);
+    Window_Input() = {};
     Window_Destroy();
   }
   static void Key(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, Uint8 repeat = 0) {

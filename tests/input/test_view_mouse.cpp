@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/surface.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "scene/scene.h"
 #include "world/room.h"
 

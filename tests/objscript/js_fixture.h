@@ -6,13 +6,10 @@
 
 #include <string>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/game_api.h"
-#include "core/object_base.h"
-#include "core/object_gc.h"
-#include "core/string_ref.h"
+#include "core/objects.h"
 #include "core/text_form.h"
-#include "core/this_stack.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "objscript/js_hooks.h"

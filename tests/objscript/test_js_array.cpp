@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_result.h"
-#include "core/call_stack.h"
+#include "core/builtins.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "js_fixture.h"
 #include "objscript/js_hooks.h"

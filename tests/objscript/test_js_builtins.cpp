@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/game_api.h"
 #include "js_fixture.h"
 #include "objscript/js_hooks.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "ds/ds.h"
 #include "files/json.h"
 #include "js_fixture.h"

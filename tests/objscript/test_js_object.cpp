@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "js_fixture.h"
 #include "support/error_capture.h"
 

@@ -41,11 +41,11 @@ class TimingTest : public ::testing::Test {
     Timing_SetSource(&kFake);
     Timing_SetSleepMargin(10);
     Timing_MarkMainThread();
-    Timing_SetMessagePump(Pump);
+    Timing_Ports().messagePump = Pump;
     FakeClock::reads = 0;
   }
   void TearDown() override {
-    Timing_SetMessagePump(nullptr);
+    Timing_Ports().messagePump = nullptr;
     Timing_SetSleepMargin(10);
     Timing_SetSource(nullptr);
   }

@@ -70,12 +70,12 @@ class WindowTest : public ::testing::Test {
     def.height = 480;
     def.title = "Game";
     ASSERT_TRUE(Window_Create(def));
-    Window_SetInput(&kInput);
-    Window_SetHooks(&kHooks);
+    Window_Input() = kInput;
+    Window_Hooks() = kHooks;
   }
   void TearDown() override {
-    Window_SetInput(nullptr);
-    Window_SetHooks(nullptr);
+    Window_Input() = {};
+    Window_Hooks() = {};
     Window_Destroy();
   }
   // Runs the events through the pump and returns what was reported.

@@ -67,7 +67,7 @@ class DisplayTest : public ::testing::Test {
     header.flags = header_flags::kKeepAspect | header_flags::kVsync | header_flags::kSizeable;
     Display_SetWindowColour(0x204060);  // blue 0x20, green 0x40, red 0x60
     // What the runner's wiring binds at start-up.
-    Window_SetHooks(&Display_WindowHooks());
+    Window_Hooks() = Display_WindowHooks();
   }
   void TearDown() override {
     Runner_ShutdownDisplay();

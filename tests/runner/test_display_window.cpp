@@ -36,16 +36,16 @@ class DisplayWindow : public ::testing::Test {
     header.displayName = "Vesk display test";
     header.flags = header_flags::kKeepAspect | header_flags::kSizeable;
     Display_SetWindowColour(0x204060);
-    Window_SetHooks(&Display_WindowHooks());
+    Window_Hooks() = Display_WindowHooks();
     if (!Runner_CreateWindow()) {
       if (testing_support::VideoRequired()) FAIL() << "no window under the X server: " << SDL_GetError();
       GTEST_SKIP() << "no window: " << SDL_GetError();
     }
     ASSERT_TRUE(Runner_InitGraphics()) << "no OpenGL 3.3 device on the window";
-    Window_SetInput(&kInput);
+    Window_Input() = kInput;
   }
   void TearDown() override {
-    Window_SetInput(nullptr);
+    Window_Input() = {};
     Runner_ShutdownDisplay();
   }
 };

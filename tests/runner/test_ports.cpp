@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"
+#include "platform/ports.h"
 #include "platform/window.h"
 #include "runner/wiring.h"
 #include "world/global_variables.h"

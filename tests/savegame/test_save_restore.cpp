@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "data/buffer.h"
 #include "savegame/savegame.h"

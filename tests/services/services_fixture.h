@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/console.h"
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 #include "core/game_settings.h"
 #include "support/scratch_dir.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/game_settings.h"
-#include "graphics/display_facts.h"
+#include "graphics/display.h"
 #include "input/input.h"
 #include "platform/timing.h"
 #include "platform/window.h"

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dll_functions.h"
-#include "core/extension_bridge.h"
+#include "core/extensions.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"

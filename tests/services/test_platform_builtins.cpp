@@ -15,16 +15,14 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/call_stack.h"
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
-#include "core/script.h"
 #include "core/script_table.h"
 #include "platform/window.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"
-#include "graphics/gui.h"
+#include "graphics/display.h"
 #include "graphics/surface.h"
 #include "services/services.h"
 #include "services_fixture.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "core/builtins.h"
+#include "core/code.h"
 #include "core/game_settings.h"
-#include "core/script.h"
 #include "core/script_table.h"
 #include "support/scratch_dir.h"
 

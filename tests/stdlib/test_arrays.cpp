@@ -1,5 +1,5 @@
 // Array builtins: combined indexes, growth, comparison, creation and copying.
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "support/error_capture.h"
 #include "stdlib_test_util.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/date_time.h"
 #include "stdlib_test_util.h"

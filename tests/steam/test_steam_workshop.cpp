@@ -2,7 +2,7 @@
 // items, their results come as nested maps and the query is released;
 // installed items' folders join the whitelist; downloads stay in the save
 // area.
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "steam_fixture.h"
 

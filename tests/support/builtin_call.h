@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "core/args.h"
 #include "core/builtins.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "platform/process.h"
 
 // The last report shown ("" when none).

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "core/string_ref.h"
 #include "core/value.h"
 
 class Value {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/builtin_result.h"
-#include "core/call_stack.h"
+#include "core/builtins.h"
+#include "core/calls.h"
 #include "core/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/operators.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/text_form.h"
 #include "core/memory.h"
 #include "vm_fixture.h"

@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/code.h"
 #include "core/container.h"
 #include "core/error.h"
-#include "core/object_base.h"
-#include "core/script.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "support/python.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/events.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_settings.h"
-#include "core/script_args.h"
+#include "core/code.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"
 #include "core/variables.h"

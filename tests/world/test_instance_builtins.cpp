@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/array_ref.h"
 #include "core/builtins.h"
+#include "core/value.h"
 #include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/array_ref.h"
+#include "core/value.h"
 #include "core/builtins.h"
 #include "core/console.h"
-#include "core/dll_functions.h"
+#include "core/extensions.h"
 #include "core/game_settings.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
 #include "room_fixture.h"

@@ -2,8 +2,8 @@
 // looping.
 #include "world/timeline.h"
 
+#include "core/calls.h"
 #include "core/code.h"
-#include "core/compiled_game.h"
 #include "world/object.h"
 #include "world_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "core/array_ref.h"
-#include "core/object_gc.h"
+#include "core/objects.h"
+#include "core/value.h"
 #include "world/variable_access.h"
 #include "world/world_gc.h"
 #include "world_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/object_base.h"
+#include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/instance.h"

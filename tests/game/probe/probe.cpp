@@ -78,11 +78,10 @@
 
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
-#include "core/array_ref.h"
 #include "core/builtins.h"
-#include "core/callable.h"
+#include "core/calls.h"
 #include "core/game_api.h"
-#include "core/string_ref.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"

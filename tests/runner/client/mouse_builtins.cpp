@@ -1,8 +1,6 @@
 // A builtin of the test client that moves the mouse and sets its left button
 // as the window's messages would, so that test units can play a player who
 // taps and drags.
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 #include "platform/window.h"
 

@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "../../support/virtual_pad.h"
-#include "core/args.h"
-#include "core/builtin_result.h"
 #include "core/builtins.h"
 
 namespace {

@@ -1,10 +1,12 @@
-// The builtin registry: every script-callable function of the runner lives in
-// one growing table of fixed-size entries, registered by name at start-up and
-// reached by index through the call bridge.
+// Builtins: the registry of every script-callable function of the runner (one
+// growing table of fixed-size entries, registered by name at start-up and
+// reached by index through the call bridge), the getters a builtin reads its
+// arguments with, and the writers of its result.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/value.h"
 
@@ -56,3 +58,102 @@ void Builtin_Free();
 // `result` to undefined, and calls the builtin at `index` with it recorded as the
 // running builtin. An index outside the table leaves `result` undefined.
 RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index, RValue** args);
+
+// ---------------------------------------------------------------------------
+// Arguments
+//
+// Builtin argument getters: every builtin reads its arguments through these,
+// which convert by the runtime's rules and report misuse naming the builtin.
+// `index` is 0-based; messages print it 1-based.
+
+int32_t Arg_PtrOrInt(RValue* args, int index);
+bool Arg_Bool(RValue* args, int index);
+uint32_t Arg_UInt32(RValue* args, int index);
+int64_t Arg_Int64(RValue* args, int index);
+
+// Arg_Int32 and Arg_Real read a plain real inline (the common case: ids, types,
+// coordinates); every other kind and the reals that need a rule (NaN,
+// infinities, out of range) take the general forms.
+int32_t Arg_Int32AnyKind(RValue* args, int index);
+double Arg_RealAnyKind(RValue* args, int index);
+inline int32_t Arg_Int32(RValue* args, int index) {
+  const RValue& v = args[index];
+  if (v.kind == VALUE_REAL && v.real > -2147483649.0 && v.real < 2147483648.0) return static_cast<int32_t>(v.real);
+  return Arg_Int32AnyKind(args, index);
+}
+inline double Arg_Real(RValue* args, int index) {
+  const RValue& v = args[index];
+  if (v.kind == VALUE_REAL && v.real - v.real == 0.0) return v.real;  // finite
+  return Arg_RealAnyKind(args, index);
+}
+float Arg_Float(RValue* args, int index);
+// The string's own text for strings; for numbers (and objects) a new
+// managed-heap text of their text form, kept until the enclosing
+// BuiltinArgScope closes.
+const char* Arg_String(RValue* args, int index);
+
+// Texts that Arg_String makes stay valid until the innermost open BuiltinArgScope
+// closes: whoever runs a builtin opens one around the call. Texts made
+// outside any scope are freed when the thread ends.
+size_t BuiltinArgTexts_Mark();
+void BuiltinArgTexts_ReleaseTo(size_t mark);
+// How many texts this thread holds: read inline by every builtin call, so a
+// call whose getters made no text costs no function call here.
+extern constinit thread_local size_t t_builtinArgTextCount;
+
+class BuiltinArgScope {
+ public:
+  BuiltinArgScope() : mark_(t_builtinArgTextCount) {}
+  ~BuiltinArgScope() {
+    if (t_builtinArgTextCount > mark_) BuiltinArgTexts_ReleaseTo(mark_);
+  }
+  BuiltinArgScope(const BuiltinArgScope&) = delete;
+  BuiltinArgScope& operator=(const BuiltinArgScope&) = delete;
+
+ private:
+  size_t mark_;
+};
+
+// ---------------------------------------------------------------------------
+// Results
+//
+// Writing a builtin's result, and reading text arguments. The result may hold
+// a reference from an earlier use: each writer releases it first.
+
+inline void ResultClear(RValue& result) {
+  if (result.HoldsReference()) RValue_Free(&result);
+  result.i64 = 0;
+  result.flags = 0;
+}
+inline void ResultReal(RValue& result, double x) {
+  ResultClear(result);
+  result.real = x;
+  result.kind = VALUE_REAL;
+}
+inline void ResultBool(RValue& result, bool b) {
+  ResultClear(result);
+  result.real = b ? 1.0 : 0.0;
+  result.kind = VALUE_BOOL;
+}
+inline void ResultPointer(RValue& result, void* pointer) {
+  ResultClear(result);
+  result.ptr = pointer;
+  result.kind = VALUE_PTR;
+}
+inline void ResultUndefined(RValue& result) {
+  ResultClear(result);
+  result.kind = VALUE_UNDEFINED;
+}
+// A new string holding `text` (null gives the empty string).
+inline void ResultText(RValue& result, const char* text) {
+  ResultUndefined(result);
+  RValue_CreateString(&result, text != nullptr ? text : "");
+}
+// A new string of `text` up to its first NUL, as every string record ends.
+void ResultText(RValue& result, std::string_view text);
+
+// The text of a string argument; the empty text when Arg_String gives none.
+inline const char* ArgText(RValue* args, int index) {
+  const char* text = Arg_String(args, index);
+  return text != nullptr ? text : "";
+}

@@ -1,12 +1,14 @@
 // Code entries: every piece of game code the runner can run (an object event,
 // a script, a time line moment, creation code, a global initialiser) is a
 // CCode. In a compiled game an entry points at its unit in the compiled-code
-// table; with bytecode it holds a buffer for the interpreter.
+// table; with bytecode it holds a buffer for the interpreter. Also the script
+// table and the argument list of the running script.
 #pragma once
 
 #include <cstdint>
 
 #include "core/value.h"
+#include "platform/ports.h"
 
 struct CInstance;
 struct CompiledUnitEntry;
@@ -27,23 +29,24 @@ GameCodeMode& GameCode_Mode();
 void Code_SetExecutionDisabled(bool disabled);
 bool Code_ExecutionDisabled();
 
-// What code entries need of the bytecode interpreter; it installs itself.
-// Without one, bytecode entries have nothing to run.
+// What code entries need of the bytecode interpreter, which binds these
+// itself (VM_Install). Unbound, bytecode entries have nothing to run.
+#define CODE_INTERPRETER_PORTS(PORT)                                                                     \
+  /* A buffer over the bytecode of CODE record `index` (filling the entry's */                          \
+  /* name, text and header words), null when the index is outside the chunk. */                         \
+  PORT(load, nullptr, VMBuffer*(CCode* code, int32_t index))                                             \
+  PORT(destroy, nullptr, void(VMBuffer* buffer))                                                         \
+  PORT(execute, nullptr, void(CInstance* self, CInstance* other, CCode* code, RValue* result))           \
+  /* As execute, for a script called with arguments (taken over). */                                    \
+  PORT(executeWithArguments, nullptr,                                                                    \
+       void(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc, RValue* args)) \
+  /* Bytes of bytecode the buffer holds. */                                                             \
+  PORT(size, nullptr, int32_t(const VMBuffer* buffer))
+
 struct CodeInterpreter {
-  // A buffer over the bytecode of CODE record `index` (filling the entry's
-  // name, text and header words), null when the index is outside the chunk.
-  VMBuffer* (*load)(CCode* code, int32_t index);
-  void (*destroy)(VMBuffer* buffer);
-  bool (*hasBytecode)(const VMBuffer* buffer);
-  void (*execute)(CInstance* self, CInstance* other, CCode* code, RValue* result);
-  // As execute, for a script called with arguments (taken over).
-  void (*executeWithArguments)(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
-                               RValue* args);
-  // Bytes of bytecode the buffer holds.
-  int32_t (*size)(const VMBuffer* buffer);
+  CODE_INTERPRETER_PORTS(VESK_PORT_MEMBER)
 };
-void Code_SetInterpreter(const CodeInterpreter* interpreter);
-bool Code_InterpreterInstalled();
+CodeInterpreter& Code_Interpreter();
 
 class CCode {
  public:
@@ -115,3 +118,127 @@ inline bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* cod
 // Runs a script's bytecode with its arguments (each left undefined).
 bool Code_ExecuteWithArguments(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
                                RValue* args);
+
+// ---------------------------------------------------------------------------
+// Scripts
+//
+// Scripts: the named, callable code units of the game, kept in one table
+// indexed by script number and filled from the container's SCPT chunk.
+
+struct CInstance;
+struct CompiledUnitEntry;
+class CCode;
+
+class CScript {
+ public:
+  CScript() = default;
+  virtual ~CScript();
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+
+  // Reads a script record {u32 name offset, u32 code index or source offset}.
+  void Load(const uint8_t* record, const uint8_t* base);
+  // Binds the script to its code: its compiled unit or a new bytecode entry.
+  // False when the game has neither.
+  bool Compile();
+  CCode* GetCode() const { return code; }
+  // The source text of a game that carries source, else "".
+  const char* GetSource() const { return source != nullptr ? source : ""; }
+
+  void* stream = nullptr;  // scrambled source stream; never present here
+  CCode* code = nullptr;   // owned (bytecode mode)
+  const CompiledUnitEntry* compiled = nullptr;
+  int32_t codeIndex = -1;
+  char* source = nullptr;  // managed copy (games with source text)
+  const char* name = "";
+  int32_t extra = 0;
+};
+
+// SCPT body: u32 count N, then N u32 offsets from `base` to script records
+// (0: no script at that index). Replaces the previous table.
+void Script_Load(const uint8_t* body, uint32_t length, const uint8_t* base);
+// Deletes every script and the names; count 0 (shut-down).
+void Script_Free();
+// As Script_Free, before a new container is read.
+void Script_Reset();
+
+int32_t Script_Count();
+bool Script_Exists(int32_t index);
+// "<undefined>" for an index without script.
+const char* Script_GetName(int32_t index);
+CScript* Script_Data(int32_t index);
+// The highest index of a script named `name`, -1 when none.
+int32_t Script_Find(const char* name);
+// The script a code entry's locals belong to: the highest index whose code
+// holds as many bytes of bytecode as the entry named `codeName` and does not
+// share another entry's code. -1 when there is none.
+int32_t Script_FindSameCode(const char* codeName);
+// The name of that script, null when there is none (the variable names ask
+// it for the locals of "qel_Script_<name>").
+const char* Script_NameForCode(const char* codeName);
+
+// The code indexes of the global initialisers (GLOB chunk: u32 count, then
+// that many u32 code indexes). The list is used in place.
+void Script_SetGlobalInitialisers(int32_t count, const uint8_t* indexes);
+
+// Runs script `index` with `argc` values from `args`; the script consumes
+// them (each reads undefined afterwards). False for an index without script.
+bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, RValue* result, RValue* args);
+
+// Binds every script to its code ("COMPILATION ERROR in Script: %s\n%s" and
+// false on the first failure), then runs the global initialisers with self
+// and other `global` (the global object). In object-script mode it then
+// waits for a debugger that asked the game to wait at its start, and runs
+// every script that does not share another's code (their top level defines
+// the game's functions), with self and other `global`.
+bool Script_Prepare(CInstance* global);
+// What script preparation asks of the debugger: serve it until it releases
+// the game, when it asked the game to wait at its start.
+#define SCRIPT_PREPARE_PORTS(PORT)       \
+  PORT(holdForDebugger, nullptr, void())
+
+struct ScriptPrepareHooks {
+  SCRIPT_PREPARE_PORTS(VESK_PORT_MEMBER)
+};
+ScriptPrepareHooks& Script_PrepareHooks();
+
+// ---------------------------------------------------------------------------
+// The running script's arguments
+//
+// The argument list of the running script and the builtin variables that read
+// it (argument, argument0 .. argument15, argument_count), with the few fixed
+// values of the same group (argument_relative, debug_mode, pointer_invalid,
+// pointer_null, undefined).
+
+struct CInstance;
+
+// The running script's arguments: set by Script_Run and the interpreter's
+// calls, restored when the script returns. Slot i holds argument i.
+extern RValue* VM_Args;
+extern int32_t VM_ArgCount;
+
+// Set by action_set_relative; the event runner clears it for each event's code.
+bool& Action_RelativeFlag();
+// The first word of the game header: bit 0 set means a release build.
+void ScriptArgs_SetHeaderWord(uint32_t word);
+
+// Getters first release what `result` holds, then write the new value.
+bool ScriptArgs_GetRelative(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_GetArgument(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_SetArgument(CInstance* self, int32_t arrayIndex, RValue* value);
+bool ScriptArgs_GetArgumentN(int32_t n, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_SetArgumentN(int32_t n, int32_t arrayIndex, RValue* value);
+bool ScriptArgs_GetCount(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_GetDebugMode(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_GetPointerInvalid(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_GetPointerNull(CInstance* self, int32_t arrayIndex, RValue* result);
+bool ScriptArgs_GetUndefined(CInstance* self, int32_t arrayIndex, RValue* result);
+
+// The variables in registration order (the head of the global group).
+struct ScriptArgsVariable {
+  const char* name;
+  bool (*getter)(CInstance* self, int32_t arrayIndex, RValue* result);
+  bool (*setter)(CInstance* self, int32_t arrayIndex, RValue* value);  // null: read-only
+};
+inline constexpr int kScriptArgsVariableCount = 23;
+extern const ScriptArgsVariable kScriptArgsVariables[kScriptArgsVariableCount];

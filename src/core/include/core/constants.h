@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "platform/ports.h"
 
 // Adds an entry holding a counted copy of `value` (strings and arrays shared).
 void Code_Constant_Add(const char* name, const RValue* value);

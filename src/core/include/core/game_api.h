@@ -23,10 +23,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/call_stack.h"
-#include "core/callable.h"
-#include "core/compiled_game.h"
-#include "core/string_ref.h"
+#include "core/calls.h"
 #include "core/value.h"
 
 struct CInstance;

@@ -1,11 +1,13 @@
-// The text form of script values (messages, the string-argument getter and
-// the builtins that print values), the growing text buffers built on it, and
-// small text utilities on the managed heap.
+// Values and numbers as text: the text form of script values (messages, the
+// string-argument getter and the builtins that print values), the growing
+// text buffers built on it, small text utilities on the managed heap, and
+// numbers read from and written as text independently of the process locale.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/value.h"
 
@@ -66,7 +68,7 @@ void LogTextBuffer_Printf(LogTextBuffer* b, const char* format, ...) __attribute
 void LogTextBuffer_VPrintf(LogTextBuffer* b, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
 // ---------------------------------------------------------------------------
-// Text utilities (managed heap; VM_StringCopy is in string_ref.h)
+// Text utilities (managed heap; VM_StringCopy is with the strings, core/value.h)
 
 // The position of the first NUL within `max` bytes, else `max`.
 size_t String_BoundedLength(const char* text, size_t max);
@@ -78,3 +80,26 @@ void String_TrimDuplicate(char** target, const char* text);
 // A managed text of the low byte of every UTF-16 unit of `wide`; null gives
 // null.
 char* String_NarrowFromWide(const char16_t* wide);
+
+// ---------------------------------------------------------------------------
+// Numbers as text
+//
+// Numbers read from and written as text, independently of the process locale.
+
+// As C's atof in the "C" locale: leading blanks, a sign, a decimal or "0x"
+// hexadecimal number, "inf" or "nan"; the longest valid prefix counts and no
+// number gives 0.
+double Text_ToReal(const char* text);
+// The object-script conversion of a text to a number: white space around
+// one number that takes the whole rest of the text; "0x" hexadecimal
+// digits, "Infinity" with an optional sign, or a decimal number with an
+// optional sign, fraction and exponent. A text that is empty or only white
+// space gives 0; any other text (trailing junk, no number) gives NaN.
+double Text_ToNumber(const char* text);
+// As strtol / _strtoi64 in the "C" locale with the given base (10 or 16; base
+// 16 accepts a "0x" prefix); results beyond the range saturate.
+int32_t Text_ToInt32(const char* text, int base);
+int64_t Text_ToInt64(const char* text, int base);
+
+// printf-style "%.Nf" and "%d"-family forms without the locale.
+std::string Text_FromRealFixed(double x, int decimals);

@@ -1,5 +1,6 @@
 // The script value: the 16-byte tagged datum that game code, builtins and the
-// interpreter pass around, with its release, copy and conversion rules.
+// interpreter pass around, with its release, copy and conversion rules, and
+// the counted records of its two shared kinds, strings and arrays.
 //
 // A value is a plain record copied bitwise only by the operations here. Kinds
 // 1-4 hold a reference (string and array records are counted, an owned pointer
@@ -7,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "core/memory.h"
 
 struct StringRef;
 struct ArrayRef;
@@ -185,3 +188,102 @@ int Value_Compare(const RValue* a, const RValue* b, double epsilon);
 // hash as the real they convert to, so equal numbers share a bucket.
 uint32_t Value_Hash(const RValue* v);
 bool RValue_Less(const RValue* a, const RValue* b);
+
+// ---------------------------------------------------------------------------
+// Strings
+//
+// Counted string records shared between string values, and the string value
+// constructors that builtins and compiled code use.
+
+struct StringRef {
+  char* text;        // private UTF-8 copy, NUL-terminated; may be null
+  int32_t refCount;  // values sharing the record
+  int32_t length;    // byte length of `text` when made (0 for null)
+  // The text's hash, worked out on first use: texts never change once a
+  // record is shared, and map keys are hashed again on every look-up.
+  uint32_t hash = 0;
+  bool hashKnown = false;
+
+  // A record holding a copy of `text` (null gives a record without text).
+  // Records come and go with every string value: each is one block of the
+  // managed pools, its text right after it.
+  static StringRef* Create(const char* text);
+  StringRef(const StringRef&) = delete;
+  StringRef& operator=(const StringRef&) = delete;
+  static void operator delete(void* p) { MEM_FREE(p); }
+
+ private:
+  friend StringRef* StringRef_Allocate(int32_t length);
+  StringRef() : text(nullptr), refCount(1), length(0) {}
+  static void* operator new(size_t, void* block) { return block; }
+};
+
+// A record whose text block has room for `length` bytes and a terminator,
+// contents unset: the caller fills it.
+StringRef* StringRef_Allocate(int32_t length);
+void StringRef_Release(StringRef* record);
+StringRef* StringRef_ReleaseNull(StringRef* record);
+
+// `v` is raw storage: nothing is released. Returns `v`, or null when no record
+// could be made (then `v` is a string with a null record).
+RValue* RValue_CreateString(RValue* v, const char* text);
+// Releases what `v` holds, then stores a new string. Returns 1, or 0 when no
+// record could be made.
+int RValue_SetString(RValue* v, const char* text);
+// Releases `v` and makes it share `model` (its count rises by one).
+StringRef* RValue_SetStringRecord(RValue* v, StringRef* model);
+
+// A managed-heap copy of `text` (null gives null).
+char* VM_StringCopy(const char* text);
+// A managed-heap text of `a` followed by `b`; one null gives a copy of the
+// other, two give null.
+char* String_Concat(const char* a, const char* b);
+
+// ---------------------------------------------------------------------------
+// Arrays
+//
+// Counted two-dimensional array records, copied on write unless the writer is
+// the record's owner, and the element read and write paths.
+
+struct ArrayRow {
+  int32_t length;  // values in the row
+  RValue* items;   // `length` values, null when empty
+};
+
+struct ArrayRef {
+  int32_t refCount;
+  ArrayRow* rows;    // `rowCount` rows, null when empty
+  RValue* owner;     // the value that may write in place; null when none
+  int32_t visitStamp;
+  int32_t rowCount;
+};
+
+// A combined index carries row * 32000 + column; this one means "no index".
+inline constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
+inline constexpr int32_t ARRAY_ROW_STRIDE = 32000;
+inline constexpr int32_t ArrayIndex_Row(int32_t index) { return index / ARRAY_ROW_STRIDE; }
+inline constexpr int32_t ArrayIndex_Column(int32_t index) { return index % ARRAY_ROW_STRIDE; }
+
+// The last indexed access that missed, for the caller to report.
+struct ArrayIndexError {
+  bool pending;
+  int32_t row;
+  int32_t column;
+  int32_t rowCount;
+  int32_t rowLength;  // -1 when the row does not exist
+};
+extern ArrayIndexError g_ArrayIndexError;
+
+ArrayRef* ArrayRef_Create(RValue* owner);
+// A copy for `value`; the source loses the reference `value` held.
+ArrayRef* ArrayRef_Clone(ArrayRef* record, RValue* value);
+// Drops one reference; the last one releases every element and frees the record.
+void ArrayRef_Release(ArrayRef* record, RValue* holder);
+
+RValue* RValue_ElementForRead(RValue* v, int32_t index);
+RValue* RValue_ElementForWrite(RValue* v, int32_t index);
+inline RValue* RValue_IndexForWrite(RValue* v, int32_t index) { return RValue_ElementForWrite(v, index); }
+RValue* RValue_ArrayElementChecked(RValue* v, int32_t index);
+bool RValue_GetIndexed(RValue* dst, RValue* src, int32_t index);
+void RValue_SetIndexed(RValue* dst, const RValue* src, int32_t index);
+void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class DebugWriter;
 

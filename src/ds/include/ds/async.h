@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct AsyncRequest;
 

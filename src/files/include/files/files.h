@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 #include "ds/async.h"
 

@@ -1,10 +1,13 @@
 // The "Graphic.." builtin family: colour and draw state, shapes and
-// primitives, textures, sprites and backgrounds. Registered by the runner in its family order.
+// primitives, textures, sprites and backgrounds. Registered by the runner in
+// its family order. Also what the drawing builtins read of the world, and what
+// builtins of other areas share with them (the argument check, array results).
 #pragma once
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "core/value.h"
+#include "platform/ports.h"
 
 void InitGraphicsFunctions();
 // Binds the writers, vertex_submit and vertex_freeze to their checked or
@@ -50,3 +53,11 @@ GraphicsWorldSource& Graphics_WorldSource();
 // False (after "<name>() - Illegal argument count") when fewer arguments came:
 // the check every drawing builtin makes, for builtins of other areas too.
 bool Graphics_HaveArgs(int argc, int needed);
+
+// ---------------------------------------------------------------------------
+// Array results
+//
+// Array results of the graphics builtins.
+
+// The result becomes a new one-row array of n reals.
+void Graphics_ReturnRealArray(RValue& result, int n, const double* values);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "images/bitmap32.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct SurfaceRecord {
   int32_t id = -1;
@@ -44,7 +44,7 @@ void GR_AppSurface_Reset(int32_t width, int32_t height);
 
 // The room's size the screen builtins tile over is the drawing builtins'
 // (graphics_builtins.h); without it the back buffer stands for the room.
-// (The window's facts are the display record's, graphics/display_facts.h.)
+// (The window's facts are the display record's, graphics/display.h.)
 // Registers buffer_get_surface and buffer_set_surface (the buffers' family).
 void InitBufferSurfaceFunctions();
 

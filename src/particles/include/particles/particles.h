@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // ---------------------------------------------------------------------------
 // Set-up, shut-down, the runner's services

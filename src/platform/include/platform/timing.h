@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/ports.h"
+
 void Timing_Init();
 // Microseconds since Timing_Init.
 uint64_t Timing_Time();
@@ -15,9 +17,14 @@ inline void Timing_Sleep(int64_t us) { Timing_Wait(us); }
 void Timing_SetSleepMargin(int64_t ms);
 int64_t Timing_GetSleepMargin();
 
-// The window layer installs its message pump; it runs only on the main thread.
-void Timing_SetMessagePump(void (*pump)());
-bool Timing_MessagePumpBound();
+// What the wait asks of the window layer above: its message pump, which the
+// runner binds, run only on the main thread.
+#define TIMING_PORTS(PORT) PORT(messagePump, nullptr, void())
+
+struct TimingPorts {
+  TIMING_PORTS(VESK_PORT_MEMBER)
+};
+TimingPorts& Timing_Ports();
 void Timing_MarkMainThread();
 
 // Tests replace the clock and the sleep: both null restores the real ones.

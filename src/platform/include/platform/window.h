@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ports.h"
+
 // ---------------------------------------------------------------------------
 // Events, as the back ends deliver them
 // ---------------------------------------------------------------------------
@@ -174,30 +176,44 @@ int32_t Window_Dummy_SystemCursor();
 // Where the window procedure sends what it sees
 // ---------------------------------------------------------------------------
 
-// The input layer's handlers; any may be null.
-struct WindowInput {
-  void (*keyDown)(int32_t key, bool wasDown);
-  void (*keyUp)(int32_t key);
-  void (*character)(uint16_t unit);  // one UTF-16 unit
-  void (*buttonDown)(int32_t button, int32_t x, int32_t y);
-  void (*buttonUp)(int32_t button, int32_t x, int32_t y);
-  bool (*wheel)(bool up, uint32_t modifiers, int32_t x, int32_t y);  // true when taken
-  void (*clearAll)();      // the program lost or regained activation
-  void (*deviceChange)();  // detect gamepads again
-};
-void Window_SetInput(const WindowInput* input);
-const WindowInput* Window_Input();
+// What the window procedure hands on, in two port lists (platform/ports.h):
+// the input layer's handlers, and the runner's side. The input layer and the
+// runner's display bind them; a port left unbound (a test's bare window)
+// passes its events to no one.
+#define WINDOW_INPUT_PORTS(PORT)                                                        \
+  PORT(keyDown, nullptr, void(int32_t key, bool wasDown))                               \
+  PORT(keyUp, nullptr, void(int32_t key))                                               \
+  /* One UTF-16 unit. */                                                                \
+  PORT(character, nullptr, void(uint16_t unit))                                         \
+  PORT(buttonDown, nullptr, void(int32_t button, int32_t x, int32_t y))                 \
+  PORT(buttonUp, nullptr, void(int32_t button, int32_t x, int32_t y))                   \
+  /* True when taken. */                                                                \
+  PORT(wheel, nullptr, bool(bool up, uint32_t modifiers, int32_t x, int32_t y))         \
+  /* The program lost or regained activation. */                                        \
+  PORT(clearAll, nullptr, void())                                                       \
+  /* Detect gamepads again. */                                                          \
+  PORT(deviceChange, nullptr, void())
 
-// The runner's side; any may be null.
-struct WindowHooks {
-  void (*quit)();                    // the quit message
-  bool (*launchedBySwitch)();        // Alt+F4 then ends the run instead
-  void (*endRun)();
-  void (*focusLost)();               // the platform services' focus-lost flag
-  void (*resized)(int32_t width, int32_t height);  // a pending size (-1 x -1 = none)
+struct WindowInput {
+  WINDOW_INPUT_PORTS(VESK_PORT_MEMBER)
 };
-void Window_SetHooks(const WindowHooks* hooks);
-const WindowHooks* Window_Hooks();
+WindowInput& Window_Input();
+
+#define WINDOW_PORTS(PORT)                                                              \
+  /* The quit message. */                                                               \
+  PORT(quit, nullptr, void())                                                           \
+  /* Alt+F4 then ends the run instead. */                                               \
+  PORT(launchedBySwitch, nullptr, bool())                                               \
+  PORT(endRun, nullptr, void())                                                         \
+  /* The platform services' focus-lost flag. */                                         \
+  PORT(focusLost, nullptr, void())                                                      \
+  /* A pending size (-1 x -1 = none). */                                                \
+  PORT(resized, nullptr, void(int32_t width, int32_t height))
+
+struct WindowHooks {
+  WINDOW_PORTS(VESK_PORT_MEMBER)
+};
+WindowHooks& Window_Hooks();
 // Posts the quit message to the runner's side (its quit hook).
 void Window_PostQuit();
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 // What the dialogs ask of the runner; unset entries do nothing.
 #define DIALOG_PORTS(PORT)                                                           \

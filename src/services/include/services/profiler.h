@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 enum ProfilerCategory : int32_t { PROFILE_BUILTIN = 0, PROFILE_SCRIPT = 1, PROFILE_PHASE = 6 };
 

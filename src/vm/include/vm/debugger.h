@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class CCode;
 struct VMExecFrame;

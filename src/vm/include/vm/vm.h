@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
 #include "core/value.h"
+#include "platform/ports.h"
 
 class Container;
 class CCode;

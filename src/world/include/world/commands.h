@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
 #include "core/value.h"
+#include "platform/ports.h"
 
 // Runner-wide values behind the group, at their start values. The runner
 // puts them back at global set-up (GlobalVariables_Init) and resets the game

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/object_base.h"
+#include "core/objects.h"
 
 struct CObject;
 struct CInstance;

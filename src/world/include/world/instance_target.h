@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/args.h"
+#include "core/builtins.h"
 #include "world/instance.h"
 #include "world/object.h"
 

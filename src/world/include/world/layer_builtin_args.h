@@ -7,11 +7,10 @@
 
 #include <vector>
 
-#include "core/args.h"
-#include "core/array_ref.h"
-#include "core/builtin_result.h"
+#include "core/builtins.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/value.h"
 #include "world/layers.h"
 
 #define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

@@ -4,7 +4,7 @@
 // passes run everywhere.
 #pragma once
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 struct CRoom;

@@ -11,7 +11,7 @@
 #include "core/container.h"
 #include "world/instance.h"
 #include "world/layers.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class CCode;
 struct PhysicsWorld;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "images/bitmap32.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 class CSkeletonInstance;

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/array_ref.h"
 #include "core/game_api.h"
+#include "core/value.h"
 #include "world/variable_access.h"
 #include "world/with.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 class CPath;
 struct CInstance;

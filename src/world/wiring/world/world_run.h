@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstance;
 

@@ -1,14 +1,16 @@
-// The runner's generic object: a bag of properties addressed by integer slot,
+// The runner's generic objects: a bag of properties addressed by integer slot,
 // with a prototype link, a place in the one global object table and a mark
 // for the object collector. Instances, method values, the global scope and
-// the objects of the object-script runtime all derive from it.
+// the objects of the object-script runtime all derive from it. Also the
+// this-stack of the objects object-script code runs on, and the collector
+// that releases what nothing reachable refers to.
 #pragma once
 
 #include <cstdint>
 
 #include "core/hash_map.h"
 #include "core/value.h"
-#include "core/ports.h"
+#include "platform/ports.h"
 
 struct CInstanceBase {
   virtual ~CInstanceBase() = default;
@@ -186,3 +188,63 @@ bool ObjectBase_Tracing();
 uint32_t& ObjectGC_Counter();
 // Objects marked in the current pass.
 int32_t& ObjectGC_MarkedCount();
+
+// ---------------------------------------------------------------------------
+// The this-stack
+//
+// The this-stack: the objects that object-script code currently runs on, for
+// property writes and the collector. Outside object-script mode pushes do
+// nothing.
+
+struct ZRObjectBase;
+
+void ThisStack_Push(ZRObjectBase* object);
+void ThisStack_Pop();
+inline void ThisStack_PopThunk() { ThisStack_Pop(); }
+// The last pushed object, null when empty.
+ZRObjectBase* ThisStack_Top();
+int32_t ThisStack_Count();
+// Entry `index` from the bottom; null outside the stack.
+ZRObjectBase* ThisStack_At(int32_t index);
+// The interpreter's form: pushes `object` and hands back `passThrough`.
+void* ThisStack_PushPass(void* passThrough, ZRObjectBase* object);
+// Empties the stack and frees its array (shut-down, tests).
+void ThisStack_Reset();
+
+// Pushes on construction, pops on every exit.
+class ThisStackScope {
+ public:
+  explicit ThisStackScope(ZRObjectBase* object) : pushed_(ThisStack_Count()) {
+    ThisStack_Push(object);
+    pushed_ = ThisStack_Count() != pushed_;
+  }
+  ~ThisStackScope() {
+    if (pushed_) ThisStack_Pop();
+  }
+  ThisStackScope(const ThisStackScope&) = delete;
+  ThisStackScope& operator=(const ThisStackScope&) = delete;
+
+ private:
+  int32_t pushed_;
+};
+
+// ---------------------------------------------------------------------------
+// The collector
+//
+// The object collector: in object-script mode, finds the objects of the
+// object table that nothing reachable refers to and releases them.
+
+// Root markers of other areas, called in this order after the global object:
+// the room's active and deactivated instances, then (under the
+// data-structure lock, which the marker takes) every data structure.
+#define COLLECTOR_PORTS(PORT)                                                 \
+  PORT(markInstances, nullptr, void(uint32_t* bitmap, int32_t bitCount))      \
+  PORT(markDataStructures, nullptr, void(uint32_t* bitmap, int32_t bitCount))
+
+struct ObjectGCRoots {
+  COLLECTOR_PORTS(VESK_PORT_MEMBER)
+};
+ObjectGCRoots& ObjectGC_Roots();
+
+// One collection; does nothing outside object-script mode. Always false.
+bool ObjectGC_Collect();

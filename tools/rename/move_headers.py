@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Applies the header moves and joins of headers.txt to the repository.
+
+Each line of headers.txt is "old new": two include names ("core/ports.h").
+  - The old header still there and the new one not: the old one moves there
+    (git mv), into the same kind of folder of the new area (its face,
+    src/<area>/include/<area>/, or its wiring folder).
+  - Both there: the old one was joined into the new one by hand, and is left
+    as a forwarder (nothing but comments, "#pragma once" and the include of
+    the new one); it is removed (git rm). Anything else in it stops the run.
+  - The old one gone: nothing to move.
+Then every mention of the old name in the tracked files (this folder aside)
+becomes the new one: includes, documents, build files. In the files whose
+includes changed, an include that now repeats an earlier one of the same
+file is dropped, a header no longer includes itself, and a block of quoted
+includes that was in order before is put in order again.
+
+Safe to run again: a header already moved or joined is not found. Run it
+after merging a branch written with the old names.
+  tools/rename/move_headers.py            every group
+  tools/rename/move_headers.py GROUP...   only those groups
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = pathlib.Path(subprocess.check_output(["git", "-C", str(HERE), "rev-parse", "--show-toplevel"], text=True).strip())
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def read_moves(wanted):
+    moves, group = [], ""
+    for line in (HERE / "headers.txt").read_text().splitlines():
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "group":
+            group = words[1]
+            continue
+        if len(words) != 2:
+            sys.exit(f"headers.txt: expected \"old new\": {line}")
+        if not wanted or group in wanted:
+            moves.append((words[0], words[1]))
+    return moves
+
+
+def area_of(name):
+    return name.split("/", 1)[0]
+
+
+def path_of(name, kind):
+    area = area_of(name)
+    return ROOT / "src" / area / kind / name
+
+
+def find(name):
+    """The file of an include name and the kind of folder it is in, or None."""
+    for kind in ("include", "wiring"):
+        path = path_of(name, kind)
+        if path.exists():
+            return path, kind
+    return None
+
+
+def is_forwarder(path, new):
+    for line in path.read_text().splitlines():
+        text = line.strip()
+        if not text or text.startswith("//") or text == "#pragma once":
+            continue
+        match = INCLUDE.match(text)
+        if match and match.group(1) == new:
+            continue
+        return False
+    return True
+
+
+def git(*args):
+    subprocess.run(["git", "-C", str(ROOT), *args], check=True, stdout=subprocess.DEVNULL)
+
+
+def move_files(old, new):
+    found_old, found_new = find(old), find(new)
+    if found_old is None:
+        return
+    old_path, kind = found_old
+    if found_new is None:
+        target = path_of(new, kind)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        git("mv", str(old_path), str(target))
+        print(f"moved {old} -> {new}")
+        return
+    if not is_forwarder(old_path, new):
+        sys.exit(f"{old} still holds more than a forwarder to {new}: join it by hand first")
+    git("rm", "-q", str(old_path))
+    print(f"joined {old} -> {new}")
+
+
+def mention(name):
+    # A whole include name: not the tail of a longer path or name.
+    return re.compile(r'(?<![\w/.-])' + re.escape(name) + r'(?![\w])')
+
+
+def tidy_includes(lines, own_name):
+    """Drops repeated and self includes; re-sorts blocks that were sorted."""
+    seen, out, block, block_was_sorted = set(), [], [], True
+
+    def flush():
+        nonlocal block
+        if block_was_sorted:
+            block.sort(key=lambda pair: pair[1])
+        out.extend(entry[0] for entry in block)
+        block = []
+
+    for line, before in lines:
+        match = INCLUDE.match(line)
+        if not match:
+            flush()
+            out.append(line)
+            continue
+        name = match.group(1)
+        if not block:
+            block_was_sorted = True
+        if block and before < block[-1][2]:
+            block_was_sorted = False
+        if name in seen or name == own_name:
+            continue
+        seen.add(name)
+        block.append((line, name, before))
+    flush()
+    return out
+
+
+def own_include_name(path):
+    parts = path.relative_to(ROOT).parts
+    if len(parts) >= 5 and parts[0] == "src" and parts[2] in ("include", "wiring"):
+        return "/".join(parts[3:])
+    return None
+
+
+def rewrite_mentions(moves):
+    names = {old: new for old, new in moves}
+    paths = {}
+    for old, new in moves:
+        for kind in ("include", "wiring"):
+            paths[str(path_of(old, kind).relative_to(ROOT))] = str(path_of(new, kind).relative_to(ROOT))
+    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
+    for file in files:
+        if not file or file.startswith("tools/rename/"):
+            continue
+        path = ROOT / file
+        if not path.is_file():
+            continue
+        try:
+            text = path.read_text()
+        except UnicodeDecodeError:
+            continue
+        if not any(old in text for old in names) and not any(old in text for old in paths):
+            continue
+        changed_includes = False
+        new_lines = []
+        for line in text.split("\n"):
+            match = INCLUDE.match(line)
+            before = match.group(1) if match else ""
+            updated = line
+            for old, new in list(paths.items()) + list(names.items()):
+                updated = mention(old).sub(new, updated)
+            if match and updated != line:
+                changed_includes = True
+            new_lines.append((updated, before))
+        if changed_includes:
+            # Blocks are judged on the names as they were, sorted on the new ones.
+            lines = tidy_includes([(line, before) for line, before in new_lines], own_include_name(path))
+        else:
+            lines = [line for line, _ in new_lines]
+        result = "\n".join(lines)
+        if result != text:
+            path.write_text(result)
+            print(f"rewrote {file}")
+
+
+def main():
+    moves = read_moves(set(sys.argv[1:]))
+    for old, new in moves:
+        move_files(old, new)
+    rewrite_mentions(moves)
+
+
+if __name__ == "__main__":
+    main()
