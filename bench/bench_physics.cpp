@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "one_event_world.h"
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/objects.h"
@@ -84,12 +85,7 @@ struct PileWorld {
   }
   ~PileWorld() {
     world.reset();
-    Instance_DeleteAll();
-    ObjectLists_Free();
-    Object_FreeAll();
-    ZRObjectBase_FreePool();
-    ObjectTable_Reset();
-    Code_Variable_Free();
+    FreeHandMadeWorld();
   }
   void Add(const PhysicsFixture& fixture, b2Vec2 metres) {
     auto* instance = new CInstance(metres.x * 10, metres.y * 10, 100001 + int32_t(instances.size()), 0, true);

@@ -13,6 +13,17 @@
 #include "world/instance.h"
 #include "world/object.h"
 
+// Frees what a hand-made world made: its instances, objects and variable
+// names.
+inline void FreeHandMadeWorld() {
+  Instance_DeleteAll();
+  ObjectLists_Free();
+  Object_FreeAll();
+  ZRObjectBase_FreePool();
+  ObjectTable_Reset();
+  Code_Variable_Free();
+}
+
 struct OneEventWorld {
   OneEventWorld(int32_t type, int32_t subtype, const CompiledUnitEntry* unit, int count) {
     Code_Variable_Init(0, 4);
@@ -31,14 +42,7 @@ struct OneEventWorld {
       instances.push_back(instance);
     }
   }
-  ~OneEventWorld() {
-    Instance_DeleteAll();
-    ObjectLists_Free();
-    Object_FreeAll();
-    ZRObjectBase_FreePool();
-    ObjectTable_Reset();
-    Code_Variable_Free();
-  }
+  ~OneEventWorld() { FreeHandMadeWorld(); }
   OneEventWorld(const OneEventWorld&) = delete;
   OneEventWorld& operator=(const OneEventWorld&) = delete;
   std::vector<CInstance*> instances;
