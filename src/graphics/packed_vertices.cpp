@@ -1,5 +1,6 @@
 #include "packed_vertices.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "graphics/batch.h"
@@ -9,6 +10,7 @@ namespace {
 using Packed = GraphicsDevice::Packed2DVertex;
 using OneColour = GraphicsDevice::Packed2DOneColourVertex;
 static_assert(sizeof(Packed) == 16 && sizeof(OneColour) == 12 && sizeof(GR_VertexTextured) == 24);
+static_assert(offsetof(Packed, v) == offsetof(Packed, u) + 2 && offsetof(OneColour, v) == offsetof(OneColour, u) + 2);
 
 constexpr float kUnits = 32768.0f;  // 1/32768ths
 
@@ -85,8 +87,14 @@ bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DFo
       Widen(bytes, i, first.colour);
       oneColour = false;
     }
-    if (oneColour) Store(bytes, i, OneColour{v.x, v.y, uint16_t(u), uint16_t(w)});
-    else Store(bytes, i, Packed{v.x, v.y, v.colour, uint16_t(u), uint16_t(w)});
+    // Written field by field, u and v as one word: a vertex built whole on
+    // the stack reads its two halves back as one, which stalls the store.
+    const uint32_t uv = uint32_t(u) | uint32_t(w) << 16;
+    unsigned char* at = bytes + size_t(i) * (oneColour ? sizeof(OneColour) : sizeof(Packed));
+    std::memcpy(at, &v.x, sizeof v.x);
+    std::memcpy(at + 4, &v.y, sizeof v.y);
+    if (!oneColour) std::memcpy(at + 8, &v.colour, sizeof v.colour);
+    std::memcpy(at + (oneColour ? offsetof(OneColour, u) : offsetof(Packed, u)), &uv, sizeof uv);
   }
   *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0};
   return true;

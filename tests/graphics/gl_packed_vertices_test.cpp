@@ -2,7 +2,8 @@
 // drawn unpacked: tinted, translucent, from part of a texture, turned, with
 // linear filtering, at fractional positions; with a colour per vertex and
 // in one colour (which the vertices then leave out), in the plain 2D state
-// and in states the plain drawing does not cover.
+// and in states the plain drawing does not cover, packed as one piece and as
+// a batch grows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,10 @@ struct PackedCase {
   const char* name;
   uint32_t turned, whole;  // the two sprites' colours (ARGB)
   bool alphaTest = false, flat = false;
+  // Each sprite its own allocation (the second of 8 vertices, 4 given back);
+  // the whole sprite's right texture coordinate.
+  bool pieces = false;
+  float rightU = 1;
 };
 
 TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
@@ -31,6 +36,9 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
       {"one colour, flat shaded", 0x9955AA11u, 0x9955AA11u, false, true},
       {"one colour, alpha tested", 0xA0FFFFFFu, 0xA0FFFFFFu, true},
       {"a colour per sprite, alpha tested", 0xA0FFFFFFu, 0x60FFFFFFu, true},
+      {"one colour, in pieces", 0xC080FF40u, 0xC080FF40u, false, false, true},
+      {"a colour per sprite, in pieces", 0xC080FF40u, 0xFFFFFFFFu, false, false, true},
+      {"in pieces, the second not packing", 0xC080FF40u, 0xC080FF40u, false, false, true, 1.0f / 3},
   };
   for (const PackedCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -42,15 +50,19 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
       GR_D3D_Clear(kBackground, 1.0f, 7);
       // Part of the texture (texels 4..12), turned by 30 degrees about
       // (20.3, 14.6), and whole at 0.5 px steps.
-      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 8));
+      auto* v = static_cast<GR_VertexTextured*>(
+          GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, test.pieces ? 4 : 8));
       const float c = std::cos(0.5236f), s = std::sin(0.5236f);
       const float xs[4] = {-8, 8, 8, -8}, ys[4] = {-6, -6, 6, 6}, us[4] = {0.25f, 0.75f, 0.75f, 0.25f},
                   vs[4] = {0.25f, 0.25f, 0.75f, 0.75f};
       for (int k = 0; k < 4; ++k)
         v[k] = {20.3f + xs[k] * c - ys[k] * s, 14.6f + xs[k] * s + ys[k] * c, 0, test.turned, us[k], vs[k]};
       const float x0 = 36.5f, y0 = 20.5f, x1 = 52.5f, y1 = 36.5f;
-      const float qx[4] = {x0, x1, x1, x0}, qy[4] = {y0, y0, y1, y1}, qu[4] = {0, 1, 1, 0}, qv[4] = {0, 0, 1, 1};
+      const float qx[4] = {x0, x1, x1, x0}, qy[4] = {y0, y0, y1, y1}, qu[4] = {0, test.rightU, test.rightU, 0},
+                  qv[4] = {0, 0, 1, 1};
+      if (test.pieces) v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 8)) - 4;
       for (int k = 0; k < 4; ++k) v[4 + k] = {qx[k], qy[k], 0, test.whole, qu[k], qv[k]};
+      if (test.pieces) GR_Batch_Unreserve(4);
       GR_Batch_Flush();
       std::vector<uint32_t> pixels(64 * 48);
       EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
