@@ -7,7 +7,8 @@
 //
 // "clip" draws through a 1 x 1 scissor: everything is submitted, almost
 // nothing rasterised. Prints one line of key=value fields, as the reference
-// programs do.
+// programs do, with the CPU time per frame of the main thread, the render
+// thread and the driver's rasteriser threads.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ int g_count = 10000;
 bool g_clip = false;
 int g_frame = 0;
 std::chrono::steady_clock::time_point g_start;
-double g_startCpu = 0;
+double g_startCpu = 0, g_startRenderCpu = 0, g_startRasterCpu = 0;
 double g_meanMs = 0;
 
 // CPU time of the main thread: less disturbed than the wall clock on a
@@ -48,6 +50,19 @@ double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time so far of the process's threads named `prefix`...: the render
+// thread ("vesk-render") and the driver's rasteriser threads ("llvmpipe-").
+double ThreadsCpuMs(const std::string& prefix) {
+  double ms = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    uint64_t runNs = 0;
+    if (name.rfind(prefix, 0) == 0 && std::ifstream(task.path() / "schedstat") >> runNs) ms += double(runNs) / 1e6;
+  }
+  return ms;
 }
 
 std::string CodeEntries() {
@@ -97,13 +112,18 @@ void AtFrame(int64_t) {
   if (g_frame == kWarmUp) {
     g_start = std::chrono::steady_clock::now();
     g_startCpu = ThreadCpuMs();
+    g_startRenderCpu = ThreadsCpuMs("vesk-render");
+    g_startRasterCpu = ThreadsCpuMs("llvmpipe-");
     PerfControl("enable");
   }
   if (g_frame == kWarmUp + kFrames) {
     PerfControl("disable");
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
-    std::printf("vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f\n", g_clip ? "+clip" : "",
-                g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames);
+    std::printf(
+        "vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f\n",
+        g_clip ? "+clip" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames,
+        (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames,
+        (ThreadsCpuMs("llvmpipe-") - g_startRasterCpu) / kFrames);
     std::fflush(stdout);
     Runner_State().runState = 0;
   }

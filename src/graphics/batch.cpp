@@ -198,7 +198,7 @@ VertexBufferNode* AcquirePoolNode(GraphicsDevice* device, uint32_t count) {
 }
 
 // The ring's 2D textured batches go packed where the device draws them so:
-// a third less to copy and for the driver to read. The ring keeps the room
+// a third less to copy and for the driver to read (half, in one colour). The ring keeps the room
 // the batch took (given back, it would end each following batch at the
 // ring's end sooner).
 bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
@@ -208,12 +208,12 @@ bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
       !device->DrawsPacked2D())
     return false;
   const uint32_t count = (n.used - n.start) / GR_VERTEX_TEXTURED;
-  float z = 0;
-  if (!GR_PackTextured2D(n.lock, int32_t(count), &z)) return false;
-  device->UnlockVertexBuffer(n.buffer, count * uint32_t(sizeof(GraphicsDevice::Packed2DVertex)));
+  GraphicsDevice::Packed2DForm form;
+  if (!GR_PackTextured2D(n.lock, int32_t(count), &form)) return false;
+  device->UnlockVertexBuffer(n.buffer, count * GR_PackedStride(form));
   n.locked = false;
   n.lock = nullptr;
-  device->DrawPrimitivePacked2D(uint32_t(b.primitiveType), primitives, n.buffer, n.start, z);
+  device->DrawPrimitivePacked2D(uint32_t(b.primitiveType), primitives, n.buffer, n.start, form);
   return true;
 }
 

@@ -206,7 +206,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
                      uint32_t stride) override;
   bool DrawsPacked2D() override { return true; }
   void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
-                             float z) override;
+                             const Packed2DForm& form) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
 
@@ -246,7 +246,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   static int LayoutLocation(uint8_t usage, uint8_t index);
   void SetHasNormal(bool hasNormal);
   void SetPacked(bool packed, float z);
-  void DrawArrays(uint32_t type, uint32_t vertices);
+  // oneColour: the colour of packed vertices that carry none.
+  void DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour = nullptr);
   void ApplyStencil();
   void RestoreWriteMasks();
   // Every pixel of a render target `colour`, its own depth far and stencil
@@ -308,7 +309,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool videoStarted_ = false;
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
-  GR_GLProgram smooth_, flat_, plain_;
+  GR_GLProgram smooth_, flat_, plain_, oneColour_;
   bool flatShading_ = false;
   GLuint vao_ = 0;
   // 0, 1, 2, ...: every draw is indexed. A multiple of 6, so pieces of a
@@ -392,7 +393,8 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
     while (glGetError() != GL_NO_ERROR) continue;  // a missing buffer answers with an error
     windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
   }
-  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true)) return false;
+  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true) || !oneColour_.Build(false, true, true))
+    return false;
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -455,6 +457,7 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
     smooth_.Destroy();
     flat_.Destroy();
     plain_.Destroy();
+    oneColour_.Destroy();
     glDeleteSamplers(8, samplers_);
     glDeleteBuffers(1, &identity_);
     glDeleteVertexArrays(1, &vao_);
@@ -1202,7 +1205,7 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
   }
 }
 
-void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
+void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour) {
   if (target_ == 0) {
     ApplyHeldClear();
     msDrawn_ = true;
@@ -1218,7 +1221,13 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
       glUniform2f(game->fragCoord, window ? float(backBuffer_.height) : 0.0f, window ? -1.0f : 1.0f);
     }
   } else {
-    const GR_GLProgram& program = flatShading_ ? flat_ : GR_GL_IsPlain(fixed_) ? plain_ : smooth_;
+    // One colour shades flat and smooth alike; outside the plain state it
+    // reaches the full program as every vertex's colour.
+    const bool plain = GR_GL_IsPlain(fixed_);
+    const GR_GLProgram& program = oneColour != nullptr && plain ? oneColour_
+                                  : flatShading_               ? flat_
+                                  : plain                      ? plain_
+                                                               : smooth_;
     program.Use();
     if (fixedDirty_ || uploaded_ != &program) {
       if (fixed_.lighting) PrepareLights();
@@ -1226,6 +1235,8 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices) {
       fixedDirty_ = false;
       uploaded_ = &program;
     }
+    if (oneColour != nullptr && &program == &oneColour_) program.UploadColour(oneColour);
+    else if (oneColour != nullptr) glVertexAttrib4fv(GR_GL_COLOUR, oneColour);
   }
   // Drawn through the identity index list: Mesa's software rasteriser takes
   // a much slower path for unindexed draws. Lists longer than the index list
@@ -1278,13 +1289,14 @@ void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_V
 // The built-in programs read packed vertices as they are; a game shader reads
 // the whole layout, so for one they are drawn unpacked.
 void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
-                                            uint32_t offset, float z) {
-  constexpr uint32_t kStride = sizeof(Packed2DVertex);
+                                            uint32_t offset, const Packed2DForm& form) {
+  const uint32_t stride = form.oneColour ? sizeof(Packed2DOneColourVertex) : sizeof(Packed2DVertex);
+  const uint32_t texcoord = form.oneColour ? offsetof(Packed2DOneColourVertex, u) : offsetof(Packed2DVertex, u);
   const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
-  if (vertices == 0 || !vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * kStride)) return;
+  if (vertices == 0 || !vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * stride)) return;
   if (shaders_.Find(shader_) != nullptr) {
-    std::vector<Packed2DVertex> packed(vertices);
-    glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(vertices * kStride), packed.data());
+    std::vector<unsigned char> packed(size_t(vertices) * stride);
+    glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(packed.size()), packed.data());
     struct Unpacked {
       float x, y, z;
       uint32_t colour;
@@ -1292,8 +1304,14 @@ void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCou
     };
     std::vector<Unpacked> unpacked(vertices);
     for (uint32_t i = 0; i < vertices; ++i) {
-      const Packed2DVertex& p = packed[i];
-      unpacked[i] = {p.x, p.y, z, p.colour, float(p.u) / 32768.0f, float(p.v) / 32768.0f};
+      const unsigned char* p = packed.data() + size_t(i) * stride;
+      float xy[2];
+      uint16_t uv[2];
+      uint32_t colour = form.colour;
+      std::memcpy(xy, p, sizeof xy);
+      std::memcpy(uv, p + texcoord, sizeof uv);
+      if (!form.oneColour) std::memcpy(&colour, p + offsetof(Packed2DVertex, colour), sizeof colour);
+      unpacked[i] = {xy[0], xy[1], form.z, colour, float(uv[0]) / 32768.0f, float(uv[1]) / 32768.0f};
     }
     const uint32_t fvf = fvf_;
     const GR_VertexDecl declaration = declaration_;
@@ -1307,13 +1325,23 @@ void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCou
   for (GLuint index = 0; index < kLayoutAttributes; ++index)
     if (index != GR_GL_POSITION && index != GR_GL_COLOUR && index != GR_GL_TEXCOORD) glDisableVertexAttribArray(index);
   const auto at = [offset](size_t field) { return reinterpret_cast<void*>(uintptr_t{offset} + field); };
-  for (GLuint index : {GR_GL_POSITION, GR_GL_COLOUR, GR_GL_TEXCOORD}) glEnableVertexAttribArray(index);
-  glVertexAttribPointer(GR_GL_POSITION, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, x)));
-  glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(Packed2DVertex, colour)));
-  glVertexAttribPointer(GR_GL_TEXCOORD, 2, GL_UNSIGNED_SHORT, GL_FALSE, kStride, at(offsetof(Packed2DVertex, u)));
+  glEnableVertexAttribArray(GR_GL_POSITION);
+  glEnableVertexAttribArray(GR_GL_TEXCOORD);
+  glVertexAttribPointer(GR_GL_POSITION, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(0));
+  glVertexAttribPointer(GR_GL_TEXCOORD, 2, GL_UNSIGNED_SHORT, GL_FALSE, GLsizei(stride), at(texcoord));
   SetHasNormal(false);
-  SetPacked(true, z);
-  DrawArrays(type, vertices);
+  SetPacked(true, form.z);
+  if (!form.oneColour) {
+    glEnableVertexAttribArray(GR_GL_COLOUR);
+    glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride),
+                          at(offsetof(Packed2DVertex, colour)));
+    DrawArrays(type, vertices);
+    return;
+  }
+  glDisableVertexAttribArray(GR_GL_COLOUR);
+  float colour[4];
+  ColourOf(form.colour, colour);
+  DrawArrays(type, vertices, colour);
 }
 
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {

@@ -35,7 +35,9 @@ layout(location = 3) in vec2 a_texcoord;
 uniform vec2 u_packed;
 vec3 Position() { return u_packed.x != 0.0 ? vec3(a_position.xy, u_packed.y) : a_position; }
 vec2 Texcoord() { return u_packed.x != 0.0 ? a_texcoord * (1.0 / 32768.0) : a_texcoord; }
+#ifndef ONE_COLOUR
 SHADE out vec4 v_colour;
+#endif
 out vec2 v_texcoord;
 #ifndef PLAIN
 out float v_fog;
@@ -71,7 +73,11 @@ vec4 Light(vec4 eye, vec4 diffuse) {
 }
 
 void main() {
-#ifdef PLAIN
+#if defined(ONE_COLOUR)
+  // Packed, in one colour, which the fragments take from the draw.
+  v_texcoord = a_texcoord * (1.0 / 32768.0);
+  gl_Position = u_worldViewProjection * vec4(a_position.xy, u_packed.y, 1.0);
+#elif defined(PLAIN)
   v_colour = a_colour;
   v_texcoord = Texcoord();
   gl_Position = u_worldViewProjection * vec4(Position(), 1.0);
@@ -104,7 +110,12 @@ uniform float u_alphaRef;
 uniform int u_fogMode;
 uniform vec4 u_fogColour;
 uniform vec3 u_fogParams;   // start, end, density
+#ifdef ONE_COLOUR
+uniform vec4 u_colour;      // the draw's one colour: no colour to interpolate
+#define v_colour u_colour
+#else
 SHADE in vec4 v_colour;
+#endif
 in vec2 v_texcoord;
 #ifndef PLAIN
 in float v_fog;
@@ -154,9 +165,9 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body, bool flat, bool plain) {
+GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneColour) {
   std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" +
-                       (plain ? "#define PLAIN\n" : "") + body;
+                       (plain ? "#define PLAIN\n" : "") + (oneColour ? "#define ONE_COLOUR\n" : "") + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -175,9 +186,10 @@ GLuint Compile(GLenum kind, const char* body, bool flat, bool plain) {
 
 }  // namespace
 
-bool GR_GLProgram::Build(bool flat, bool plain) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain);
+bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour) {
+  plain = plain || oneColour;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour);
   if (vs == 0 || fs == 0) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -224,6 +236,7 @@ bool GR_GLProgram::Build(bool flat, bool plain) {
   uLightAttenuation = at("u_lightAttenuation");
   uTexture = at("u_texture");
   uPacked = at("u_packed");
+  uColour = at("u_colour");
   return true;
 }
 
@@ -233,6 +246,8 @@ void GR_GLProgram::Destroy() {
 }
 
 void GR_GLProgram::Use() const { glUseProgram(program_); }
+
+void GR_GLProgram::UploadColour(const float colour[4]) const { glUniform4fv(uColour, 1, colour); }
 
 void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
   glUniformMatrix4fv(uWorldView, 1, GL_FALSE, s.worldView);

@@ -58,11 +58,14 @@ class GR_GLProgram {
  public:
   // Compiles and links; flat selects first-vertex colours. Plain is the
   // common 2D case made cheaper: no lighting, fog or alpha test, both stages
-  // modulating texture and diffuse (see GR_GL_IsPlain). False on failure.
-  bool Build(bool flat, bool plain = false);
+  // modulating texture and diffuse (see GR_GL_IsPlain). One colour is plain
+  // for packed 2D vertices without a colour: the draw's comes through
+  // UploadColour. False on failure.
+  bool Build(bool flat, bool plain = false, bool oneColour = false);
   void Destroy();
   void Use() const;
   void Upload(const GR_GLFixedState& s) const;
+  void UploadColour(const float colour[4]) const;
   GLuint id() const { return program_; }
 
  private:
@@ -71,5 +74,5 @@ class GR_GLProgram {
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
         uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,
-        uMaterialEmissive = -1, uPacked = -1;
+        uMaterialEmissive = -1, uPacked = -1, uColour = -1;
 };

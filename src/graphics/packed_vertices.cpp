@@ -1,41 +1,105 @@
 #include "packed_vertices.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "graphics/batch.h"
-#include "graphics/device.h"
 
 namespace {
 
 using Packed = GraphicsDevice::Packed2DVertex;
-static_assert(sizeof(Packed) == 16);
+using OneColour = GraphicsDevice::Packed2DOneColourVertex;
+static_assert(sizeof(Packed) == 16 && sizeof(OneColour) == 12 && sizeof(GR_VertexTextured) == 24);
+static_assert(offsetof(Packed, v) == offsetof(Packed, u) + 2 && offsetof(OneColour, v) == offsetof(OneColour, u) + 2);
 
 constexpr float kUnits = 32768.0f;  // 1/32768ths
 
-bool Exact(float coordinate) {
+// The coordinate in 1/32768ths when the packed form holds it exactly, else -1.
+inline int32_t Units(float coordinate) {
   const float units = coordinate * kUnits;  // exact: a power of two
-  return units >= 0.0f && units <= 65535.0f && float(uint16_t(units)) == units;
+  if (!(units >= 0.0f && units <= 65535.0f)) return -1;  // a NaN too
+  const auto whole = int32_t(units);
+  return float(whole) == units ? whole : -1;
+}
+
+inline uint32_t Bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+template <typename T>
+T Load(const unsigned char* bytes, int32_t i) {
+  T v;
+  std::memcpy(&v, bytes + size_t(i) * sizeof v, sizeof v);
+  return v;
+}
+
+template <typename T>
+void Store(unsigned char* bytes, int32_t i, const T& v) {
+  std::memcpy(bytes + size_t(i) * sizeof v, &v, sizeof v);
+}
+
+// The first `count` vertices, packed in one colour, in the form with a colour
+// each. Backwards: each lands at or after where it was.
+void Widen(unsigned char* bytes, int32_t count, uint32_t colour) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const auto p = Load<OneColour>(bytes, i);
+    Store(bytes, i, Packed{p.x, p.y, colour, p.u, p.v});
+  }
+}
+
+// The first `count` vertices back as they were written: every value packed
+// was exact. Backwards, as Widen.
+void Restore(unsigned char* bytes, int32_t count, bool oneColour, uint32_t colour, float z) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    Packed p;
+    if (oneColour) {
+      const auto q = Load<OneColour>(bytes, i);
+      p = Packed{q.x, q.y, colour, q.u, q.v};
+    } else {
+      p = Load<Packed>(bytes, i);
+    }
+    Store(bytes, i, GR_VertexTextured{p.x, p.y, z, p.colour, float(p.u) / kUnits, float(p.v) / kUnits});
+  }
 }
 
 }  // namespace
 
-bool GR_PackTextured2D(void* vertices, int32_t count, float* z) {
+// One pass, forward and in place: vertex i's packed bytes end before vertex
+// i + 1's 24 begin. The draw starts in one colour and widens at its first
+// other colour; a vertex that does not pack undoes what was packed.
+bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DForm* form) {
   if (count <= 0) return false;
-  auto* from = static_cast<const GR_VertexTextured*>(vertices);
-  const float first = from[0].z;
-  for (int32_t i = 0; i < count; ++i) {
-    const GR_VertexTextured& v = from[i];
-    // Bit for bit: -0 and 0 draw alike but a NaN never equals itself.
-    if (std::memcmp(&v.z, &first, sizeof first) != 0 || !Exact(v.u) || !Exact(v.v)) return false;
-  }
-  // Forward in place: vertex i's 16 bytes end before vertex i + 1's 24 begin.
   auto* bytes = static_cast<unsigned char*>(vertices);
+  const auto first = Load<GR_VertexTextured>(bytes, 0);
+  // Bit for bit: -0 and 0 draw alike but a NaN never equals itself.
+  const uint32_t z = Bits(first.z);
+  bool oneColour = true;
   for (int32_t i = 0; i < count; ++i) {
-    GR_VertexTextured v;
-    std::memcpy(&v, bytes + size_t(i) * sizeof v, sizeof v);
-    const Packed p{v.x, v.y, v.colour, uint16_t(v.u * kUnits), uint16_t(v.v * kUnits)};
-    std::memcpy(bytes + size_t(i) * sizeof p, &p, sizeof p);
+    const auto v = Load<GR_VertexTextured>(bytes, i);
+    const int32_t u = Units(v.u), w = Units(v.v);
+    if (Bits(v.z) != z || u < 0 || w < 0) {
+      Restore(bytes, i, oneColour, first.colour, first.z);
+      return false;
+    }
+    if (oneColour && v.colour != first.colour) {
+      Widen(bytes, i, first.colour);
+      oneColour = false;
+    }
+    // Written field by field, u and v as one word: a vertex built whole on
+    // the stack reads its two halves back as one, which stalls the store.
+    const uint32_t uv = uint32_t(u) | uint32_t(w) << 16;
+    unsigned char* at = bytes + size_t(i) * (oneColour ? sizeof(OneColour) : sizeof(Packed));
+    std::memcpy(at, &v.x, sizeof v.x);
+    std::memcpy(at + 4, &v.y, sizeof v.y);
+    if (!oneColour) std::memcpy(at + 8, &v.colour, sizeof v.colour);
+    std::memcpy(at + (oneColour ? offsetof(OneColour, u) : offsetof(Packed, u)), &uv, sizeof uv);
   }
-  *z = first;
+  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0};
   return true;
+}
+
+uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form) {
+  return form.oneColour ? uint32_t(sizeof(OneColour)) : uint32_t(sizeof(Packed));
 }

@@ -3,11 +3,18 @@
 // coordinate is a whole number of 1/32768ths from 0 up to 65535 of them (a
 // texel edge or centre of any texture of up to 16,384 texels a side whose
 // size is a power of two), so the device draws exactly what it would have.
+// Vertices that also share one colour pack into 12 bytes, the colour going
+// with the draw: sprites, text and tiles drawn untinted or with one blend.
 #pragma once
 
 #include <cstdint>
 
-// Packs count GR_VertexTextured into GraphicsDevice::Packed2DVertex in place
-// and gives their z; false (the vertices left as they were) when they do not
-// pack.
-bool GR_PackTextured2D(void* vertices, int32_t count, float* z);
+#include "graphics/device.h"
+
+// Packs count GR_VertexTextured in place, into GraphicsDevice::Packed2DVertex
+// or, with one colour, Packed2DOneColourVertex, and gives the form; false
+// when they do not pack, the vertices left as they were (but for a texture
+// coordinate of -0, which may come back as 0: the same texel).
+bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DForm* form);
+// The bytes a packed vertex of the form takes.
+uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form);

@@ -82,8 +82,8 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   }
   bool DrawsPacked2D() override { return packed2D_; }
   void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
-                             float z) override {
-    worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitivePacked2D(type, primitiveCount, buffer, offset, z); });
+                             const Packed2DForm& form) override {
+    worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitivePacked2D(type, primitiveCount, buffer, offset, form); });
   }
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     worker_.Record([=](GraphicsDevice& d) { d.Clear(flags, colour, z, stencil); });

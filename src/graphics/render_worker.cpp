@@ -4,6 +4,8 @@
 #include <iterator>
 #include <thread>
 
+#include <pthread.h>
+
 #include <SDL.h>
 
 #include "graphics/device.h"
@@ -73,6 +75,7 @@ void GR_RenderWorker::Stop() {
 }
 
 void GR_RenderWorker::Run() {
+  pthread_setname_np(pthread_self(), "vesk-render");  // told apart in profiles and /proc
   std::unique_lock lock(mutex_);
   if (!device_->AttachToThread()) {
     stopping_ = true;

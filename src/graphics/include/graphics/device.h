@@ -400,15 +400,25 @@ class GraphicsDevice {
   virtual void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              uint32_t stride) = 0;
   // The 2D textured vertex (x y z, colour, u v) in 16 bytes, for devices that
-  // draw it: z is the draw's, u and v count 1/32768ths.
+  // draw it: z is the draw's, u and v count 1/32768ths. When every vertex of
+  // a draw has one colour, the colour is the draw's too: 12 bytes.
   struct Packed2DVertex {
     float x, y;
     uint32_t colour;
     uint16_t u, v;
   };
+  struct Packed2DOneColourVertex {
+    float x, y;
+    uint16_t u, v;
+  };
+  struct Packed2DForm {
+    float z = 0;
+    bool oneColour = false;
+    uint32_t colour = 0;  // ARGB, the vertices' one colour
+  };
   virtual bool DrawsPacked2D() { return false; }
   virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,
-                                     uint32_t /*offset*/, float /*z*/) {}
+                                     uint32_t /*offset*/, const Packed2DForm& /*form*/) {}
 
   // Moving the device to another thread (the render thread): Detach lets go
   // of what ties it to the calling thread (a current GL context), Attach
