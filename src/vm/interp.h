@@ -75,6 +75,14 @@ int32_t VM_NamedArgument(int32_t id);
 // known once a read by name has been decoded; -1 before.
 extern int32_t VM_NamedArgumentBase;
 
+// A script call as the loop last resolved it: its callee's code, good while
+// the script table's generation is still `generation` (0: not looked up).
+struct VMCallSite {
+  CCode* code = nullptr;
+  uint32_t generation = 0;
+  int32_t id = 0;  // the callable id the call names
+};
+
 struct VMBuffer {
   virtual ~VMBuffer();
   int32_t size = 0;               // bytes of bytecode
@@ -86,6 +94,9 @@ struct VMBuffer {
   uint8_t* runCode = nullptr;
   uint8_t* ops = nullptr;         // one DecodedOp per code word
   const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
+  // One per script call (call.i of a script id): the operand of such a call
+  // in `runCode` is the index of its site here.
+  VMCallSite* callSites = nullptr;
   bool prepared = false;
   // Code that is not the container's (the debugger's watch code): the
   // container's resolved operands do not apply to it.
@@ -131,7 +142,7 @@ struct VMCallRecord {
   RValue* callerLocalSlots;
   int32_t callerLocalCount;
   int32_t callerStackLocals;
-  int64_t reserved;
+  VMBuffer* callerBuffer;  // the caller's code's buffer, at hand for the return
 };
 static_assert(sizeof(VMCallRecord) % 16 == 0, "records keep the values beside them aligned");
 
@@ -328,6 +339,7 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
   record->callerSelf = frame->self;
   record->callerOther = frame->other;
   record->callerCode = frame->code;
+  record->callerBuffer = frame->buffer;
   record->callerLocalSlots = frame->localSlots;
   record->callerLocalCount = frame->localCount;
   record->callerStackLocals = frame->stackLocals;
@@ -351,9 +363,9 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   const int32_t localCount = frame->stackLocals;
   RValue* args = locals + localCount;
   const int32_t argc = VM_ArgCount;
-  // The slots are popped: their values are released, not reset.
-  for (int32_t i = 0; i < localCount; ++i) RValue_Destruct(&locals[i]);
-  for (int32_t i = 0; i < argc; ++i) RValue_Destruct(&args[i]);
+  // The locals and the arguments after them, popped as one run of slots:
+  // their values are released, not reset.
+  for (RValue *slot = locals, *end = args + argc; slot < end; ++slot) RValue_Destruct(slot);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
   frame->other = record->callerOther;
@@ -363,7 +375,7 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   frame->localCount = record->callerLocalCount;
   frame->stackLocals = record->callerStackLocals;
   frame->localSlots = VM_LocalsAfter(frame->callRecord, frame->stackLocals, record->callerLocalSlots);
-  VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
+  VM_EnterBuffer(frame, record->callerCode, record->callerBuffer);
   frame->pc = record->returnPc;
   --frame->depth;
   return reinterpret_cast<uint8_t*>(args + argc);
