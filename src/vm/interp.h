@@ -3,6 +3,7 @@
 // instruction loop shares with its helper files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -252,11 +253,15 @@ uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
 // variable chunk declares (or the code, when it declares more).
 int32_t VM_RunLocalCount(const CCode* code);
 // Marks `count` local slots unset (a call's locals before its first store).
+// Each is written as two 8-byte halves, flags and kind together: the loop
+// reads a kind with its flags as one 8-byte half, and a read across two
+// narrower writes would wait for them to land.
 inline void VM_UnsetLocals(RValue* slots, int32_t count) {
+  static_assert(offsetof(RValue, flags) == 8 && offsetof(RValue, kind) == 12, "flags, then kind, after the payload");
   for (int32_t i = 0; i < count; ++i) {
-    slots[i].i64 = 0;
-    slots[i].flags = 0;
-    slots[i].kind = VALUE_UNSET;
+    auto* at = reinterpret_cast<uint8_t*>(&slots[i]);
+    Slot_Write<uint64_t>(at, 0);
+    Slot_Write<uint64_t>(at + 8, uint64_t(VALUE_UNSET) << 32);
   }
 }
 // The local slots of a call whose record is `record`: the `stackLocals`
