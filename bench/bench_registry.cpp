@@ -19,19 +19,44 @@ int32_t RegisterAdd() {
   return index;
 }
 
+// Calls bench_add through `call` (given the result) over and over, the
+// first argument changing each time.
+template <typename Call>
+void CallAdd(benchmark::State& state, RValue* first, Call call) {
+  RValue result = RValue_MakeUndefined();
+  for (auto _ : state) {
+    call(result);
+    benchmark::DoNotOptimize(result.real);
+    first->real += 1;
+  }
+}
+
 // Builtin_CallByIndex with two real arguments, as compiled code calls it.
 void BM_BuiltinCallByIndex(benchmark::State& state) {
   const int32_t index = RegisterAdd();
   RValue a = RValue_MakeReal(1), b = RValue_MakeReal(2);
   RValue* args[2] = {&a, &b};
-  RValue result = RValue_MakeUndefined();
-  for (auto _ : state) {
-    Builtin_CallByIndex(nullptr, nullptr, result, 2, index, args);
-    benchmark::DoNotOptimize(result.real);
-    a.real += 1;
-  }
+  CallAdd(state, &a, [&](RValue& result) { Builtin_CallByIndex(nullptr, nullptr, result, 2, index, args); });
 }
 BENCHMARK(BM_BuiltinCallByIndex);
+
+// The same with the two values in one array, as the game's units lay them
+// out: the bridge hands them on where they lie.
+void BM_BuiltinCallByIndexOneArray(benchmark::State& state) {
+  const int32_t index = RegisterAdd();
+  RValue values[2] = {RValue_MakeReal(1), RValue_MakeReal(2)};
+  RValue* args[2] = {&values[0], &values[1]};
+  CallAdd(state, &values[0], [&](RValue& result) { Builtin_CallByIndex(nullptr, nullptr, result, 2, index, args); });
+}
+BENCHMARK(BM_BuiltinCallByIndexOneArray);
+
+// The interpreter's bridge: the values on its stack.
+void BM_BuiltinCallWithValues(benchmark::State& state) {
+  const int32_t index = RegisterAdd();
+  RValue values[2] = {RValue_MakeReal(1), RValue_MakeReal(2)};
+  CallAdd(state, &values[0], [&](RValue& result) { Builtin_CallWithValues(nullptr, nullptr, result, 2, index, values); });
+}
+BENCHMARK(BM_BuiltinCallWithValues);
 
 // The same call through the unit interface's typed wrapper.
 game::Builtin bench_add{"bench_add"};

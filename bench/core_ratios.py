@@ -50,6 +50,8 @@ PAIRS = [
     ("40-field message write+read", "BM_BufferWriteRead", "lua:" + LUA_MESSAGE),
     ("list sort", "BM_ListSort_CDS", "BM_ListSort_StdStable"),
     ("builtin call vs a Lua C function", "BM_BuiltinCallByIndex", "anchor:cfunc"),
+    ("builtin call, values in one array", "BM_BuiltinCallByIndexOneArray", "anchor:cfunc"),
+    ("builtin call, interpreter's stack", "BM_BuiltinCallWithValues", "anchor:cfunc"),
     ("fib(30), code object", "BM_InterpreterFib30/iterations:5", "counters:best_seconds:lua_seconds"),
     ("fib, client, argument scope", "BM_InterpreterFibThroughClient/0/iterations:1",
      "counters:ours_best_ms:lua_best_ms"),

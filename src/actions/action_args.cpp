@@ -37,7 +37,7 @@ game::Value Action_CallBuiltin(const char* name, CInstance* self, CInstance* oth
   game::Value result;
   const int32_t index = Builtin_Find(name);
   if (index < 0) return result;
-  // The bridge copies the values plainly and never writes through them.
+  // Builtins only read their arguments (debug builds hold them to it).
   std::vector<RValue*> pointers;
   for (const game::Value& v : args) pointers.push_back(const_cast<RValue*>(v.Raw()));
   Builtin_CallByIndex(self, other, *result.Raw(), int(pointers.size()), index, pointers.data());

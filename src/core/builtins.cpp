@@ -1,6 +1,9 @@
 #include "core/builtins.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/calls.h"
 #include "core/memory.h"
@@ -32,7 +35,7 @@ constexpr int kInlineArgs = 16;
 
 }  // namespace
 
-void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag) {
+void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag, BuiltinArguments arguments) {
   if (g_count == g_capacity) {
     g_capacity += kGrowth;
     g_table = static_cast<BuiltinFunctionEntry*>(
@@ -49,6 +52,7 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
   entry.fn = fn;
   entry.argc = argc;
   entry.flag = flag;
+  entry.arguments = arguments;
   entry.reserved = -1;
 }
 
@@ -91,12 +95,65 @@ const char* Builtin_RunningName() { return g_running ? g_running->name : ""; }
 
 namespace {
 
+#ifndef NDEBUG
+// Debug builds hold each builtin to its registration: one not marked as
+// writing its arguments must leave the caller's values as it found them,
+// since the bridges hand it those values themselves.
+class ArgumentWatch {
+ public:
+  ArgumentWatch(const BuiltinFunctionEntry* entry, int argc, const RValue* args)
+      : entry_(entry), args_(args), count_(argc > 0 && entry->arguments == BuiltinArguments::kRead ? argc : 0) {
+    if (count_ > kInlineArgs) heap_.reset(new RValue[size_t(count_)]);
+    if (count_ > 0) std::memcpy(static_cast<void*>(Before()), args, sizeof(RValue) * size_t(count_));
+  }
+  void Check() const {
+    for (int i = 0; i < count_; ++i) {
+      if (std::memcmp(&Before()[i], &args_[i], sizeof(RValue)) == 0) continue;
+      std::fprintf(stderr, "builtin %s changed its argument %d: mark it as writing its arguments or leave them\n",
+                   entry_->name, i + 1);
+      std::abort();
+    }
+  }
+
+ private:
+  RValue* Before() const { return heap_ ? heap_.get() : const_cast<RValue*>(inline_); }
+  const BuiltinFunctionEntry* entry_;
+  const RValue* args_;
+  int count_;
+  RValue inline_[kInlineArgs];
+  std::unique_ptr<RValue[]> heap_;
+};
+#endif
+
+// Runs the builtin on the `argc` values at `args`, named as the running
+// builtin, with the texts its getters make released after it.
+[[gnu::always_inline]] inline void RunEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                            RValue& result, int argc, RValue* args) {
+  RunningScope running(entry);
+  BuiltinArgScope argumentTexts;
+#ifndef NDEBUG
+  const ArgumentWatch watch(entry, argc, args);
+#endif
+  entry->fn(result, self, other, argc < 0 ? 0 : argc, args);
+#ifndef NDEBUG
+  watch.Check();
+#endif
+}
+
+// Whether the `argc` (at least one) values `args` points at lie in one
+// array, in order: then the builtin can read them there.
+[[gnu::always_inline]] inline bool InOneArray(int argc, RValue** args) {
+  for (int i = 1; i < argc; ++i)
+    if (args[i] != args[0] + i) return false;
+  return true;
+}
+
 // Copies the arguments into `array` as plain 16-byte copies: no reference
 // is taken, the caller's values outlive the call. Copied as two 8-byte
 // words, not one 16-byte one: the caller has usually just stored the
 // payload, and a wider load would wait for that store to leave the store
 // buffer instead of taking it straight from there.
-[[gnu::always_inline]] inline void CopyArguments(RValue* array, int argc, RValue** args) {
+[[gnu::always_inline]] inline void CopyArguments(RValue* array, int argc, RValue* const* args) {
   for (int i = 0; i < argc; ++i) {
     const RValue* source = args[i];
     array[i].i64 = source->i64;
@@ -105,47 +162,50 @@ namespace {
   }
 }
 
-// The plain path: up to kInlineArgs arguments, copied onto this stack.
-[[gnu::always_inline]] inline RValue& CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
-                                                RValue& result, int argc, RValue** args) {
+// Values in no one array, up to kInlineArgs of them: copied onto this stack.
+[[gnu::always_inline]] inline void CallWithCopies(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                                  RValue& result, int argc, RValue** args) {
   RValue array[kInlineArgs];
   CopyArguments(array, argc, args);
-  RunningScope running(entry);
-  BuiltinArgScope argumentTexts;  // texts the getters made live until the builtin returns
-  entry->fn(result, self, other, argc < 0 ? 0 : argc, array);
-  return result;
+  RunEntry(entry, self, other, result, argc, array);
 }
 
-// More arguments than the plain path holds: copied into a heap array.
-void CallEntryOnHeap(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other, RValue& result, int argc,
-                     RValue** args) {
-  RValue* array = static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
-  CopyArguments(array, argc, args);
-  // The running entry is restored last on every path out, after the heap
-  // array's free: with the restore ahead of a conditional free, GCC 12 at
-  // -O2 sank the restore into the free's branch and dropped it from the
-  // unwinding path, so after a fatal error had unwound the call, the failed
-  // builtin still showed as running.
-  RunningScope running(entry);
-  struct HeapArgs {
-    RValue* array;
-    ~HeapArgs() { MEM_FREE(array); }
-  } heapArgs{array};
-  BuiltinArgScope argumentTexts;
-  entry->fn(result, self, other, argc, array);
-}
-
-// Many arguments, or a call between the profiler's markers: kept out of the
-// plain path.
+// The uncommon calls, kept out of the plain paths: between the profiler's
+// markers, more values than this stack holds in no one array, fewer values
+// than the builtin declares (it gets undefined for the missing ones), and
+// builtins that write their arguments (a copy's changes go back to the
+// caller's values). `pointers` or `values` holds the arguments.
 [[gnu::noinline, gnu::cold]] RValue& CallEntryRare(const BuiltinFunctionEntry* entry, int32_t index, CInstance* self,
-                                                   CInstance* other, RValue& result, int argc, RValue** args) {
+                                                   CInstance* other, RValue& result, int argc, RValue** pointers,
+                                                   RValue* values) {
+  if (argc < 0) argc = 0;
+  if (values == nullptr && argc > 0 && InOneArray(argc, pointers)) values = pointers[0];
+  const int size = entry->argc > argc ? entry->argc : argc;
   CallProfile_Run(CALL_PROFILE_BUILTIN, index, [&] {
-    if (argc > kInlineArgs)
-      CallEntryOnHeap(entry, self, other, result, argc, args);
-    else
-      CallEntry(entry, self, other, result, argc, args);
+    if (values != nullptr && size == argc) {
+      RunEntry(entry, self, other, result, argc, values);
+      return;
+    }
+    RValue inlineArray[kInlineArgs];
+    RValue* array = inlineArray;
+    // The array's free runs on every way out, an unwinding error included.
+    struct HeapArgs {
+      RValue* array = nullptr;
+      ~HeapArgs() { MEM_FREE(array); }
+    } heapArgs;
+    if (size > kInlineArgs) array = heapArgs.array = static_cast<RValue*>(MEM_ALLOC(size_t(size) * sizeof(RValue)));
+    for (int i = 0; i < argc; ++i) array[i] = values != nullptr ? values[i] : *pointers[i];
+    for (int i = argc; i < size; ++i) array[i] = RValue_MakeUndefined();
+    RunEntry(entry, self, other, result, argc, array);
+    if (entry->arguments == BuiltinArguments::kWritten)
+      for (int i = 0; i < argc; ++i) *(values != nullptr ? &values[i] : pointers[i]) = array[i];
   });
   return result;
+}
+
+// Whether a call takes the uncommon path.
+[[gnu::always_inline]] inline bool Uncommon(const BuiltinFunctionEntry* entry, int argc) {
+  return CallProfile_Sampling() || argc < entry->argc || entry->arguments != BuiltinArguments::kRead;
 }
 
 }  // namespace
@@ -155,7 +215,22 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
   RValue_FreeToUndefined(&result);
   if (uint32_t(index) >= uint32_t(g_count)) return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &g_table[index];
-  if (CallProfile_Sampling() || argc > kInlineArgs) [[unlikely]]
-    return CallEntryRare(entry, index, self, other, result, argc, args);
-  return CallEntry(entry, self, other, result, argc, args);
+  if (Uncommon(entry, argc) || argc > kInlineArgs) [[unlikely]]
+    return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
+  if (argc > 0 && InOneArray(argc, args))
+    RunEntry(entry, self, other, result, argc, args[0]);
+  else
+    CallWithCopies(entry, self, other, result, argc, args);
+  return result;
+}
+
+RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                               RValue* args) {
+  RValue_FreeToUndefined(&result);
+  if (uint32_t(index) >= uint32_t(g_count)) return result;
+  const BuiltinFunctionEntry* entry = &g_table[index];
+  if (Uncommon(entry, argc)) [[unlikely]]
+    return CallEntryRare(entry, index, self, other, result, argc, nullptr, args);
+  RunEntry(entry, self, other, result, argc, args);
+  return result;
 }

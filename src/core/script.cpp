@@ -9,7 +9,17 @@
 #include "core/objects.h"
 #include "core/value.h"
 
+namespace script_detail {
+uint32_t generation = 1;
+}  // namespace script_detail
+
 namespace {
+
+// Every change that can free or replace a script's code is a new generation
+// (0 stays unused: it marks a cache that never looked).
+void NewGeneration() {
+  if (++script_detail::generation == 0) script_detail::generation = 1;
+}
 
 CScript** g_scripts = nullptr;
 char** g_names = nullptr;
@@ -35,6 +45,7 @@ void FreeNames(bool freeTexts) {
 }
 
 void FreeScripts() {
+  NewGeneration();
   for (int32_t i = 0; i < g_count; ++i) delete g_scripts[i];
   MEM_FREE(g_scripts);
   g_scripts = nullptr;
@@ -51,6 +62,7 @@ CScript::~CScript() {
 }
 
 void CScript::Load(const uint8_t* record, const uint8_t* base) {
+  NewGeneration();
   delete code;
   code = nullptr;
   stream = nullptr;
@@ -67,6 +79,7 @@ void CScript::Load(const uint8_t* record, const uint8_t* base) {
 }
 
 bool CScript::Compile() {
+  NewGeneration();
   const GameCodeMode& mode = GameCode_Mode();
   if (mode.bytecode) {
     delete code;

@@ -149,7 +149,8 @@ const BuiltinSpec kHooks[] = {
     {"testFailed", F_Fail, 1},
     {"@@typeof@@", F_TypeOf, 1},
     {"@@new@@", JS_Hook_New, 1},
-    {"@@delete@@", F_Delete, 1},
+    // The two deletes act on the caller's own value: it reads undefined after.
+    {"@@delete@@", F_Delete, 1, true, BuiltinArguments::kWritten},
     {"@@try_hook@@", JS_Hook_TryHook, 2},
     {"@@try_unhook@@", JS_Hook_TryUnhook, 0},
     {"@@throw@@", JS_Hook_Throw, 1},
@@ -167,7 +168,7 @@ const BuiltinSpec kHooks[] = {
     {"@@NewProperty@@", F_NewProperty, 0},
     {"@@ForInIterator@@", F_ForInIterator, 0},
     {"@@ForInIteratorGetNext@@", F_ForInIteratorGetNext, 0},
-    {"@@ForInIteratorDelete@@", F_ForInIteratorDelete, 0},
+    {"@@ForInIteratorDelete@@", F_ForInIteratorDelete, 0, true, BuiltinArguments::kWritten},
 };
 
 }  // namespace

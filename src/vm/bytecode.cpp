@@ -285,6 +285,7 @@ VMBuffer::~VMBuffer() {
   MEM_FREE(ops);
   MEM_FREE(threaded);
   MEM_FREE(runCode);
+  delete[] callSites;
   MEM_FREE(debugEntries);
   MEM_FREE(source);
 }
@@ -295,6 +296,22 @@ bool Fail(VMBuffer* buffer, int32_t at, const char* why) {
   buffer->faultOffset = at;
   buffer->fault = why;
   return false;
+}
+
+// Gives each script call of the run words a site of its own, where the loop
+// keeps the callee it found: the call's operand becomes the site's index.
+void NumberCallSites(VMBuffer* buffer) {
+  int32_t count = 0;
+  for (int32_t at = 0; at < buffer->size; at += Word_Length(Slot_Read<uint32_t>(buffer->runCode + at)))
+    count += buffer->ops[at / 4] == D_CALL_SCRIPT ? 1 : 0;
+  if (count == 0) return;
+  buffer->callSites = new VMCallSite[size_t(count)];
+  int32_t site = 0;
+  for (int32_t at = 0; at < buffer->size; at += Word_Length(Slot_Read<uint32_t>(buffer->runCode + at))) {
+    if (buffer->ops[at / 4] != D_CALL_SCRIPT) continue;
+    buffer->callSites[site].id = Slot_Read<int32_t>(buffer->runCode + at + 4);
+    Slot_Write<int32_t>(buffer->runCode + at + 4, site++);
+  }
 }
 
 }  // namespace
@@ -351,6 +368,7 @@ bool VMBuffer_Setup(VMBuffer* buffer) {
   VM_FuseForms(buffer->code, size, buffer->ops);
   buffer->runCode = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 4));
   std::memcpy(buffer->runCode, buffer->code, size_t(size) + 4);
+  NumberCallSites(buffer);
   return true;
 }
 

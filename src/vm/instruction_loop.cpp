@@ -8,6 +8,14 @@
 // The position of the running instruction stays in a local and reaches the
 // frame only before a handler that may report an error, stop at a
 // breakpoint, or call.
+// No vectorising of neighbouring fields into 16-byte moves: the frame and
+// the call record are written field by field and read back a few
+// instructions later, and a wide read of narrow writes (or the reverse)
+// waits for them to land instead of taking them on the way.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 #include <cstring>
 
 #include "core/calls.h"
@@ -38,6 +46,24 @@ const char* CodeName(const VMExecFrame* frame) {
 
 constexpr int32_t SlotSizeOf(uint32_t type) { return type == VT_VAR ? 16 : 8; }
 
+// An 8-byte read that the compiler may not merge with its neighbours into
+// one wide read (which would wait for the narrow writes before it to land).
+inline uint64_t ReadApart(const uint8_t* at) {
+  uint64_t word = Slot_Read<uint64_t>(at);
+#if defined(__GNUC__)
+  asm("" : "+r"(word));
+#endif
+  return word;
+}
+
+// A value's kind, read with its flags as the whole upper half: that half is
+// how a value was most likely just written, and a narrower read of part of
+// it would wait for the write to land.
+inline uint32_t KindOf(const RValue* v) { return uint32_t(ReadApart(reinterpret_cast<const uint8_t*>(v) + 8) >> 32); }
+inline bool IsReal(const RValue* v) { return KindOf(v) == VALUE_REAL; }
+// Kinds 1 to 4 hold a reference to count.
+inline bool HoldsReference(const RValue* v) { return ((KindOf(v) - 1) & 0x00FFFFFCu) == 0; }
+
 // Both operands of a real form: a double slot, or a value slot holding a
 // real. False when a value holds something else or the slots are not there.
 template <uint32_t kRight, uint32_t kLeft>
@@ -51,7 +77,7 @@ inline bool RealPair(const uint8_t* sp, const uint8_t* limit, double* r, double*
     }
     const auto* v = reinterpret_cast<const RValue*>(at);
     *out = v->real;
-    return v->kind == VALUE_REAL;
+    return IsReal(v);
   };
   return read(sp, r, kRight == VT_VAR) && read(sp + rightSize, l, kLeft == VT_VAR);
 }
@@ -81,17 +107,31 @@ inline const RValue* NamedArgumentOf(uint32_t word, uint32_t reference, const VM
 // The local that the operand at `operand` names when it holds a real.
 inline const RValue* RealLocal(const VMExecFrame* frame, const uint8_t* operand) {
   const RValue* local = LocalOf(frame, Slot_Read<uint32_t>(operand));
-  return local != nullptr && local->kind == VALUE_REAL ? local : nullptr;
+  return local != nullptr && IsReal(local) ? local : nullptr;
 }
 
-// An 8-byte read that the compiler may not merge with its neighbours into
-// one wide read (which would wait for the narrow writes before it to land).
-inline uint64_t ReadApart(const uint8_t* at) {
-  uint64_t word = Slot_Read<uint64_t>(at);
-#if defined(__GNUC__)
-  asm("" : "+r"(word));
-#endif
-  return word;
+
+// The code of script call `id` when it is bytecode ready to run, else null.
+CCode* ReadyScriptCode(int32_t id) {
+  const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
+  CCode* code = script != nullptr ? script->code : nullptr;
+  return code != nullptr && code->buffer != nullptr && VMBuffer_Ready(code->buffer) ? code : nullptr;
+}
+
+// Looks up a call site's callee again after the script table changed.
+[[gnu::noinline]] void FindCallee(VMCallSite* site) {
+  site->code = ReadyScriptCode(site->id);
+  site->generation = Script_Generation();
+}
+
+// Copies a value as its two 8-byte halves, read apart. The value was most
+// likely just written in halves (a push, a store): one 16-byte read of it
+// would wait for those writes to land instead of taking them on the way.
+inline void CopyValue(void* to, const void* from) {
+  const uint64_t payload = ReadApart(static_cast<const uint8_t*>(from));
+  const uint64_t kindAndFlags = ReadApart(static_cast<const uint8_t*>(from) + 8);
+  Slot_Write<uint64_t>(static_cast<uint8_t*>(to), payload);
+  Slot_Write<uint64_t>(static_cast<uint8_t*>(to) + 8, kindAndFlags);
 }
 
 #if VM_THREADED
@@ -310,7 +350,7 @@ dispatch:
         sp -= 16;
         // A real is its bytes; the rest hold references to count.
         if (arg->kind == VALUE_REAL)
-          std::memcpy(sp, static_cast<const void*>(arg), sizeof(RValue));
+          CopyValue(sp, arg);
         else
           RValue_CopyConstruct(Slot_Value(sp), arg);
         pc += 8;
@@ -323,9 +363,9 @@ dispatch:
       // the rest, and a read on self without a self, go the general way.
       VM_RESERVE();
       const RValue* arg = NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame);
-      if (arg != nullptr && arg->kind == VALUE_REAL) {
+      if (arg != nullptr && IsReal(arg)) {
         sp -= 16;
-        std::memcpy(sp, static_cast<const void*>(arg), sizeof(RValue));
+        CopyValue(sp, arg);
         pc += 8;
         VM_NEXT();
       }
@@ -337,7 +377,7 @@ dispatch:
       VM_RESERVE();
       if (const RValue* local = RealLocal(frame, bytes + cur + 4)) {
         sp -= 16;
-        std::memcpy(sp, static_cast<const void*>(local), sizeof(RValue));
+        CopyValue(sp, local);
         pc += 8;
         VM_NEXT();
       }
@@ -349,9 +389,9 @@ dispatch:
       // bytes; indexes, other values and other slots go the general way.
       const uint32_t bits = Slot_Read<uint32_t>(bytes + cur + 4);
       if ((bits & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX) && sp + 16 <= limit &&
-          Slot_Value(sp)->kind == VALUE_REAL) {
-        if (RValue* local = LocalOf(frame, bits); local != nullptr && !local->HoldsReference()) {
-          std::memcpy(static_cast<void*>(local), sp, sizeof(RValue));
+          IsReal(Slot_Value(sp))) {
+        if (RValue* local = LocalOf(frame, bits); local != nullptr && !HoldsReference(local)) {
+          CopyValue(local, sp);
           sp += 16;
           pc += 8;
           VM_NEXT();
@@ -444,7 +484,7 @@ dispatch:
   VM_OP(name) : {                                                                                  \
     VM_RESERVE();                                                                                  \
     const RValue* read = (readExpression);                                                         \
-    if (read == nullptr || read->kind != VALUE_REAL) VM_RUN_AS(readOp);                            \
+    if (read == nullptr || !IsReal(read)) VM_RUN_AS(readOp);                                       \
     const double l = read->real, r = Slot_Read<double>(bytes + cur + 12);                          \
     const uint32_t operation = Slot_Read<uint32_t>(bytes + cur + 20);                              \
     const uint32_t h = Word_Handler(operation);                                                    \
@@ -474,9 +514,9 @@ dispatch:
     const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                \
     const bool plain = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX);      \
     RValue* local = plain ? LocalOf(frame, store) : nullptr;                                     \
-    if (read == nullptr || read->kind != VALUE_REAL || local == nullptr || local->HoldsReference()) \
+    if (read == nullptr || !IsReal(read) || local == nullptr || HoldsReference(local))            \
       VM_RUN_AS(readOp);                                                                         \
-    std::memcpy(static_cast<void*>(local), read, sizeof(RValue));                                \
+    CopyValue(local, read);                                                                      \
     pc = cur + 16;                                                                               \
     VM_NEXT();                                                                                   \
   }
@@ -490,13 +530,14 @@ dispatch:
 #define VM_READ_RETURNED(name, readOp, readExpression)                                      \
   VM_OP(name) : {                                                                           \
     const RValue* read = (readExpression);                                                  \
-    if (read == nullptr || read->kind != VALUE_REAL || frame->depth == 0) VM_RUN_AS(readOp); \
-    RValue value;                                                                           \
-    std::memcpy(static_cast<void*>(&value), read, sizeof value);                            \
+    if (read == nullptr || !IsReal(read) || frame->depth == 0) VM_RUN_AS(readOp);           \
+    const uint64_t payload = ReadApart(reinterpret_cast<const uint8_t*>(read));             \
+    const uint64_t kindAndFlags = ReadApart(reinterpret_cast<const uint8_t*>(read) + 8);    \
     pc = cur + 12;                                                                          \
     VM_SYNC_OUT();                                                                          \
     sp = VM_PopCall(sp, frame) - 16;                                                        \
-    std::memcpy(sp, static_cast<const void*>(&value), sizeof value);                        \
+    Slot_Write<uint64_t>(sp, payload);                                                      \
+    Slot_Write<uint64_t>(sp + 8, kindAndFlags);                                             \
     VM_SYNC_IN();                                                                           \
     VM_NEXT();                                                                              \
   }
@@ -589,13 +630,22 @@ dispatch:
     VM_NEXT();                      \
   } while (0)
     VM_OP(D_CALL_SCRIPT) : {
-      const int32_t id = Slot_Read<int32_t>(bytes + cur + 4), argc = int32_t(word & 0xFFFF);
+      // The words this loop runs name the call's site, which keeps the
+      // callee found last; the words as they stand name the script.
+      const int32_t operand = Slot_Read<int32_t>(bytes + cur + 4), argc = int32_t(word & 0xFFFF);
+      int32_t id = operand;
+      CCode* code = nullptr;
+      if constexpr (kDebug) {
+        code = ReadyScriptCode(id);
+      } else {
+        VMCallSite* site = &frame->buffer->callSites[operand];
+        if (VM_UNLIKELY(site->generation != Script_Generation())) FindCallee(site);
+        id = site->id;
+        code = site->code;
+      }
       // A script with code ready to run enters here; the others (and every
       // error, trace or stack growth) go the general way.
-      const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
-      CCode* code = script != nullptr ? script->code : nullptr;
-      if (code != nullptr && code->buffer != nullptr && code->buffer->prepared && code->buffer->fault == nullptr &&
-          sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
+      if (code != nullptr && sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
         pc += 8;
         VM_SYNC_OUT();
         sp = VM_PushCall(frame, code, argc, sp);

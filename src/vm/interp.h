@@ -3,6 +3,7 @@
 // instruction loop shares with its helper files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +75,14 @@ int32_t VM_NamedArgument(int32_t id);
 // known once a read by name has been decoded; -1 before.
 extern int32_t VM_NamedArgumentBase;
 
+// A script call as the loop last resolved it: its callee's code, good while
+// the script table's generation is still `generation` (0: not looked up).
+struct VMCallSite {
+  CCode* code = nullptr;
+  uint32_t generation = 0;
+  int32_t id = 0;  // the callable id the call names
+};
+
 struct VMBuffer {
   virtual ~VMBuffer();
   int32_t size = 0;               // bytes of bytecode
@@ -85,6 +94,9 @@ struct VMBuffer {
   uint8_t* runCode = nullptr;
   uint8_t* ops = nullptr;         // one DecodedOp per code word
   const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
+  // One per script call (call.i of a script id): the operand of such a call
+  // in `runCode` is the index of its site here.
+  VMCallSite* callSites = nullptr;
   bool prepared = false;
   // Code that is not the container's (the debugger's watch code): the
   // container's resolved operands do not apply to it.
@@ -130,7 +142,7 @@ struct VMCallRecord {
   RValue* callerLocalSlots;
   int32_t callerLocalCount;
   int32_t callerStackLocals;
-  int64_t reserved;
+  VMBuffer* callerBuffer;  // the caller's code's buffer, at hand for the return
 };
 static_assert(sizeof(VMCallRecord) % 16 == 0, "records keep the values beside them aligned");
 
@@ -240,11 +252,15 @@ uint8_t* VM_Exit(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
 // variable chunk declares (or the code, when it declares more).
 int32_t VM_RunLocalCount(const CCode* code);
 // Marks `count` local slots unset (a call's locals before its first store).
+// Each is written as two 8-byte halves, flags and kind together: the loop
+// reads a kind with its flags as one 8-byte half, and a read across two
+// narrower writes would wait for them to land.
 inline void VM_UnsetLocals(RValue* slots, int32_t count) {
+  static_assert(offsetof(RValue, flags) == 8 && offsetof(RValue, kind) == 12, "flags, then kind, after the payload");
   for (int32_t i = 0; i < count; ++i) {
-    slots[i].i64 = 0;
-    slots[i].flags = 0;
-    slots[i].kind = VALUE_UNSET;
+    auto* at = reinterpret_cast<uint8_t*>(&slots[i]);
+    Slot_Write<uint64_t>(at, 0);
+    Slot_Write<uint64_t>(at + 8, uint64_t(VALUE_UNSET) << 32);
   }
 }
 // The local slots of a call whose record is `record`: the `stackLocals`
@@ -327,6 +343,7 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
   record->callerSelf = frame->self;
   record->callerOther = frame->other;
   record->callerCode = frame->code;
+  record->callerBuffer = frame->buffer;
   record->callerLocalSlots = frame->localSlots;
   record->callerLocalCount = frame->localCount;
   record->callerStackLocals = frame->stackLocals;
@@ -350,9 +367,9 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   const int32_t localCount = frame->stackLocals;
   RValue* args = locals + localCount;
   const int32_t argc = VM_ArgCount;
-  // The slots are popped: their values are released, not reset.
-  for (int32_t i = 0; i < localCount; ++i) RValue_Destruct(&locals[i]);
-  for (int32_t i = 0; i < argc; ++i) RValue_Destruct(&args[i]);
+  // The locals and the arguments after them, popped as one run of slots:
+  // their values are released, not reset.
+  for (RValue *slot = locals, *end = args + argc; slot < end; ++slot) RValue_Destruct(slot);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
   frame->other = record->callerOther;
@@ -362,7 +379,7 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   frame->localCount = record->callerLocalCount;
   frame->stackLocals = record->callerStackLocals;
   frame->localSlots = VM_LocalsAfter(frame->callRecord, frame->stackLocals, record->callerLocalSlots);
-  VM_EnterBuffer(frame, record->callerCode, record->callerCode->buffer);
+  VM_EnterBuffer(frame, record->callerCode, record->callerBuffer);
   frame->pc = record->returnPc;
   --frame->depth;
   return reinterpret_cast<uint8_t*>(args + argc);

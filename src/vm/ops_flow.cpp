@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/console.h"
@@ -46,6 +47,15 @@ uint8_t* ReplaceArguments(uint8_t* stack, int32_t argc, RValue* result) {
   return at;
 }
 
+// A builtin reads its arguments where they lie on the stack.
+uint8_t* CallBuiltinOnStack(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame) {
+  RValue result = RValue_MakeReal(0);
+  Builtin_CallWithValues(frame->self, frame->other, result, argc, id, reinterpret_cast<RValue*>(stack));
+  VM_CurrentFrame() = frame;
+  return ReplaceArguments(stack, argc, &result);
+}
+
+// A script of the game's native units, or an extension function.
 uint8_t* CallNative(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame) {
   auto* args = reinterpret_cast<RValue*>(stack);
   RValue* inlinePointers[16];
@@ -112,7 +122,7 @@ uint8_t* VM_PopEnv(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* f
 
 uint8_t* VM_CallBuiltin(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame) {
   if (!VM_CanPop(frame, stack, 16 * argc)) return stack;
-  return CallNative(id, argc, stack, frame);
+  return id < CALLABLE_SCRIPT_BASE ? CallBuiltinOnStack(id, argc, stack, frame) : CallNative(id, argc, stack, frame);
 }
 
 uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* frame) {

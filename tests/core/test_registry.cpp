@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/builtins.h"
 #include "core/calls.h"
@@ -325,5 +326,85 @@ TEST_F(Registry, WhileSamplingEveryBridgeCallIsMarkedAndEndsOnEveryWayOut) {
   RValue_FreeToUndefined(&array);
   RValue_FreeToUndefined(&result);
 }
+
+// Where the builtin found its arguments, and what they held.
+struct Found {
+  const RValue* args = nullptr;
+  std::vector<double> values;  // -1 for undefined
+};
+Found g_where;
+void Where(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  g_where.args = args;
+  g_where.values.clear();
+  for (int i = 0; i < 3; ++i) g_where.values.push_back(args[i].IsUndefined() ? -1 : args[i].real);
+  ResultReal(result, 0);
+}
+// Writes its first argument, as a builtin marked for it may.
+void Bump(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  args[0].real += 1;
+  ResultReal(result, 0);
+}
+
+// The bridges hand a builtin the caller's values where they lie in one
+// array, and copy them otherwise; a builtin always finds as many values as
+// it declares (undefined for those the caller left out), and the changes of
+// one marked as writing its arguments reach the caller's values.
+TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
+  Builtin_Register("where", Where, 3);
+  Builtin_Register("bump", Bump, 1, true, BuiltinArguments::kWritten);
+  RValue values[3] = {RValue_MakeReal(1), RValue_MakeReal(2), RValue_MakeReal(3)};
+  RValue a = RValue_MakeReal(1), b = RValue_MakeReal(2), c = RValue_MakeReal(3);
+  RValue* inOrder[3] = {&values[0], &values[1], &values[2]};
+  RValue* scattered[3] = {&a, &b, &c};
+  struct Case {
+    const char* label;
+    int argc;
+    RValue** pointers;    // the pointer bridge, or
+    RValue* direct;       // the bridge for values in one array
+    const RValue* found;  // where the builtin should find them (null: a copy)
+    std::vector<double> seen;
+  };
+  const Case cases[] = {
+      {"one array", 3, inOrder, nullptr, values, {1, 2, 3}},
+      {"scattered", 3, scattered, nullptr, nullptr, {1, 2, 3}},
+      {"one array, two of three", 2, inOrder, nullptr, nullptr, {1, 2, -1}},
+      {"values", 3, nullptr, values, values, {1, 2, 3}},
+      {"values, one of three", 1, nullptr, values, nullptr, {1, -1, -1}},
+  };
+  for (const Case& t : cases) {
+    RValue result = RValue_MakeUndefined();
+    g_where = {};
+    if (t.pointers != nullptr)
+      Builtin_CallByIndex(nullptr, nullptr, result, t.argc, 0, t.pointers);
+    else
+      Builtin_CallWithValues(nullptr, nullptr, result, t.argc, 0, t.direct);
+    if (t.found != nullptr)
+      EXPECT_EQ(g_where.args, t.found) << t.label;
+    else
+      EXPECT_TRUE(g_where.args != values && g_where.args != &a) << t.label;
+    EXPECT_EQ(g_where.values, t.seen) << t.label;
+  }
+
+  for (RValue** pointers : {inOrder, scattered}) {
+    RValue result = RValue_MakeUndefined();
+    const double before = pointers[0]->real;
+    Builtin_CallByIndex(nullptr, nullptr, result, 1, 1, pointers);
+    EXPECT_EQ(pointers[0]->real, before + 1);
+  }
+  RValue result = RValue_MakeUndefined();
+  Builtin_CallWithValues(nullptr, nullptr, result, 1, 1, values);
+  EXPECT_EQ(values[0].real, 3);
+}
+
+#ifndef NDEBUG
+TEST_F(Registry, DebugBuildsStopABuiltinThatWritesArgumentsItWasNotMarkedFor) {
+  Builtin_Register("bump_unmarked", Bump, 1);
+  RValue value = RValue_MakeReal(1);
+  RValue* pointer = &value;
+  RValue result = RValue_MakeUndefined();
+  EXPECT_DEATH(Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer), "bump_unmarked changed its argument 1");
+  EXPECT_DEATH(Builtin_CallWithValues(nullptr, nullptr, result, 1, 0, &value), "bump_unmarked changed its argument 1");
+}
+#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the disassembler.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/builtins.h"
@@ -127,6 +128,63 @@ TEST_F(Control, DeepRecursionGrowsTheStackAndKeepsArguments) {
   TestCode caller("push.d 3000\nconv.d.v\ncall.i depth argc=1\nret.v\n", {}, {{"depth", 0}});
   EXPECT_EQ(caller.Run().real, 3000);
   EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+}
+
+// A script call keeps the callee it found until the script table changes:
+// then it finds the script again (a stale callee would be freed code, which
+// ASan catches), and a script that is gone is an error again.
+TEST_F(Control, ScriptCallsFindTheirScriptAgainAfterTheTableChanges) {
+  TestCode caller("push.d 20\nconv.d.v\ncall.i next argc=1\nret.v\n", kVars, {{"next", 0}});
+  struct Step {
+    const char* body;  // of script 0, or null for a table without it
+    double expected;
+  };
+  const Step steps[] = {{"push.v -13.a0\npush.d 1\nadd.d.v\nret.v\n", 21},
+                        {"push.v -13.a0\npush.d 2\nmul.d.v\nret.v\n", 40},
+                        {nullptr, 0},
+                        {"push.v -13.a0\nret.v\n", 20}};
+  std::vector<std::unique_ptr<TestCode>> bodies;  // their bytes outlive the scripts
+  for (const Step& step : steps) {
+    VM_ClearError();
+    if (step.body != nullptr) {
+      bodies.push_back(std::make_unique<TestCode>(step.body, kVars, std::map<std::string, int32_t>{}, "gml_Script_next"));
+      InstallScripts({{"next", bodies.back()->Release()}});
+    } else {
+      InstallScripts({});
+    }
+    for (int run = 0; run < 2; ++run) {
+      const RValue result = caller.Run();
+      if (step.body == nullptr) {
+        EXPECT_TRUE(VM_ErrorOccurred());
+        EXPECT_NE(LastError().find("call to non-existent script"), std::string::npos) << LastError();
+      } else {
+        EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+        EXPECT_EQ(result.real, step.expected) << step.body;
+      }
+    }
+  }
+}
+
+// A builtin gets the caller's values on the interpreter's stack, not copies:
+// one marked as writing them (the object-script delete) consumes its
+// argument, which is then released exactly once.
+void F_TestConsume(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc > 0) RValue_FreeToUndefined(&args[0]);
+  ResultReal(result, argc);
+}
+
+TEST_F(Control, ABuiltinThatConsumesItsArgumentReleasesItOnce) {
+  if (Builtin_Find("test_consume") < 0)
+    Builtin_Register("test_consume", F_TestConsume, 1, true, BuiltinArguments::kWritten);
+  TestCode code("push.v -13.a0\ncall.i test_consume argc=1\nret.v\n", kVars);
+  RValue argument = RValue_MakeUndefined();
+  RValue_CreateString(&argument, "consumed");
+  StringRef* text = argument.str;
+  ++text->refCount;  // ours, to watch the others come and go
+  EXPECT_EQ(code.Run(1, &argument).real, 1);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+  EXPECT_EQ(text->refCount, 1);
+  StringRef_Release(text);
 }
 
 // The levels' local i, innermost first, as the debugger's views read them

@@ -162,6 +162,14 @@ void Script_Free();
 // As Script_Free, before a new container is read.
 void Script_Reset();
 
+// Rises whenever a script is added, replaced or freed or gets other code:
+// whoever keeps a script's code at hand looks again after a change. (Code
+// that sets a script's `code` itself does so before anything runs it.)
+namespace script_detail {
+extern uint32_t generation;
+}
+inline uint32_t Script_Generation() { return script_detail::generation; }
+
 int32_t Script_Count();
 bool Script_Exists(int32_t index);
 // "<undefined>" for an index without script.
