@@ -353,9 +353,12 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
   Builtin_Register("where", Where, 3);
   Builtin_Register("bump", Bump, 1, true, BuiltinArguments::kWritten);
   RValue values[3] = {RValue_MakeReal(1), RValue_MakeReal(2), RValue_MakeReal(3)};
-  RValue a = RValue_MakeReal(1), b = RValue_MakeReal(2), c = RValue_MakeReal(3);
+  // Every other value of a larger array: apart however the compiler lays
+  // out the test's own variables.
+  RValue spread[5] = {RValue_MakeReal(1), RValue_MakeReal(0), RValue_MakeReal(2), RValue_MakeReal(0),
+                      RValue_MakeReal(3)};
   RValue* inOrder[3] = {&values[0], &values[1], &values[2]};
-  RValue* scattered[3] = {&a, &b, &c};
+  RValue* scattered[3] = {&spread[0], &spread[2], &spread[4]};
   struct Case {
     const char* label;
     int argc;
@@ -381,7 +384,7 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
     if (t.found != nullptr)
       EXPECT_EQ(g_where.args, t.found) << t.label;
     else
-      EXPECT_TRUE(g_where.args != values && g_where.args != &a) << t.label;
+      EXPECT_TRUE(g_where.args != values && g_where.args != spread) << t.label;
     EXPECT_EQ(g_where.values, t.seen) << t.label;
   }
 

@@ -769,6 +769,8 @@ class Requests(World):
         game.step(2)
         self.assertEqual(len(self.server.received()), len(cases))
         game.call(player, "player_equip", "spr_fused_vh_bow", 1)
+        # Waited for, so that it cannot land in the next test's messages.
+        self.assertEqual(self.sent(len(cases) + 1)[-1], b"\x17spr_fused_vh_bow\x00\x01")
         self.assertEqual(game.get(player, "fused_hat_style"), "bow")
         self.assertEqual(game.get("obj_client", "ags_init"), 1)
         self.assertEqual(game.call(player, "send_new_equipped"), 0)
