@@ -1,0 +1,306 @@
+// The two JSON readers side by side: json_decode (and the map decoder the
+// secure files and the store use) makes data-structure maps and lists,
+// JSON.parse makes objects and arrays of the object-script runtime. Python's
+// json module says what each document holds; each reader's result is
+// written out in one text form and must be what its rules make of that.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ds/ds.h"
+#include "ds/ds_ids.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "files/files.h"
+#include "files/json.h"
+#include "js_fixture.h"
+#include "support/builtin_call.h"
+#include "support/python.h"
+
+namespace {
+
+std::string Hex(const char* text) {
+  std::string hex;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", *c);
+    hex += b;
+  }
+  return hex;
+}
+
+std::string RealForm(double x) {
+  char b[64];
+  std::snprintf(b, sizeof b, "r:%.17g", x);
+  return b;
+}
+
+// A value of either reader in one text form: r:<real>, s:<hex bytes>, u for
+// undefined; a ds map as M{key=value,...} and an object as
+// O{name=value/attributes,...}, both in name order (their own order is their
+// hash table's); a ds list as L[...], an array as A<length>[...].
+std::string Form(const RValue* v) {
+  if (v->kind & KIND_MARK_MAP) {
+    const CDS_Map* map = DS_MapTable().Get(int64_t(v->real));
+    if (map == nullptr) return "M<dead>";
+    std::vector<std::pair<std::string, std::string>> members;
+    map->ForEach([&](const CDS_MapEntry* e) { members.emplace_back(Form(&e->key), Form(&e->value)); });
+    std::sort(members.begin(), members.end());
+    std::string out = "M{";
+    for (const auto& [key, value] : members) out += key + "=" + value + ",";
+    return out + "}";
+  }
+  if (v->kind & KIND_MARK_LIST) {
+    const CDS_List* list = DS_ListTable().Get(int64_t(v->real));
+    if (list == nullptr) return "L<dead>";
+    std::string out = "L[";
+    for (int i = 0; i < list->Size(); ++i) out += Form(list->GetItem(i)) + ",";
+    return out + "]";
+  }
+  switch (v->Kind()) {
+    case VALUE_REAL:
+      return RealForm(v->real);
+    case VALUE_STRING:
+      return "s:" + Hex(RValue_StringText(v));
+    case VALUE_UNDEFINED:
+      return "u";
+    case VALUE_OBJECT: {
+      ZRObjectBase* object = v->obj;
+      if (JS_IsClass(object, "Array")) {
+        ZRObjectBase* store = JS_Elements(object);
+        const int32_t count = store != nullptr ? store->slotCount : 0;
+        std::string out = "A" + std::to_string(int64_t(ObjectScriptTest::Number(object, "length"))) + "[";
+        for (int32_t i = 0; i < count; ++i) out += (JS_IsUnset(&store->slots[i]) ? "hole" : Form(&store->slots[i])) + ",";
+        return out + "]";
+      }
+      std::vector<std::string> members;
+      JSPropertyIterator it;
+      JS_PropertyIterator_Init(&it, object, 0);
+      JSValue name;
+      while (JS_PropertyIterator_Next(&it, name.Raw())) {
+        JSValue value;
+        JS_GetProperty(object, value.Raw(), JS_IdOfText(name.Raw()));
+        members.push_back(Hex(RValue_StringText(name.Raw())) + "=" + Form(value.Raw()) + "/" +
+                          std::to_string(value->flags));
+      }
+      std::sort(members.begin(), members.end());
+      std::string out = "O{";
+      for (const std::string& member : members) out += member + ",";
+      return out + "}";
+    }
+    default:
+      return "kind" + std::to_string(v->Kind());
+  }
+}
+
+std::string MapForm(int32_t id) {
+  if (id < 0) return "-1";
+  RValue v = RValue_MakeReal(id);
+  v.kind |= KIND_MARK_MAP;
+  return Form(&v);
+}
+
+// A Python expression for a text's bytes.
+std::string PyBytes(const std::string& text) {
+  std::string hex;
+  for (unsigned char c : text) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  return "bytes.fromhex('" + hex + "')";
+}
+
+struct JsonReadersTest : ObjectScriptTest {
+  static void SetUpTestSuite() { InitFileFunctions(); }
+  void TearDown() override {
+    DS_DestroyAll();
+    ObjectScriptTest::TearDown();
+  }
+
+  // JSON.parse of `text`: the form of its result, or "throws: <message>".
+  static std::string Parsed(const std::string& text) {
+    JSValue out;
+    std::string form;
+    const std::string thrown = Thrown([&] {
+      ZRObjectBase* json = GlobalObject("JSON");
+      JSValue t;
+      JS_SetText(t.Raw(), text.c_str());
+      if (CallMethod(json, json, "parse", out.Raw(), 1, t.Raw()) == JS_OK) form = Form(out.Raw());
+    });
+    return thrown == "<nothing thrown>" ? form : "throws: " + thrown;
+  }
+  // json_decode of `text`: the form of the map it made, or -1.
+  static std::string Decoded(const std::string& text) {
+    const Value result = CallBuiltin("json_decode", {Value(text.c_str())});
+    return MapForm(int32_t(result.Real()));
+  }
+};
+
+// Documents both readers take, each read as it stands by JSON.parse and as
+// the member "v" of an object by json_decode and the map decoder.
+std::vector<std::string> Documents() {
+  return {
+    R"({"a": 1.5, "b": "text", "c": true, "d": false, "e": null})",
+    R"([1, null, true, "x", [], {}, [null, [2]], {"k": null, "l": [null]}])",
+    R"({"nested": {"list": [1, 2, [3, {"x": "y"}]], "empty": {}, "none": []}})",
+    R"("just a string")",
+    "-0",
+    "-0.0",
+    "null",
+    "true",
+    R"({"int": 42, "neg": -2147483649, "exp": 1e300, "tiny": 0.5e-3, "frac": 0.1})",
+    // Integers past a real's exact range, at and past both ends of 64 bits.
+    R"([9007199254740993, 9223372036854775807, 9223372036854775808, 18446744073709551615,
+        18446744073709551616, 123456789012345678901234567890, -9223372036854775808,
+        -9223372036854775809, -123456789012345678901234567890])",
+    R"([1e400, -1e400, 1e-400, 4.9e-324, 1.7976931348623157e308])",
+    R"({"unicode": "h\u00e9llo \u4e16\u754c \ud83d\ude00", "raw": "é世😀", "esc": "q\"b\\s/\n\t\u0001"})",
+    // Bytes that are not UTF-8, in a name and in a value.
+    "{\"\xff\xfe\": \"a\xc3\x28z\", \"over\": \"\xc0\xaf\", \"cut\": \"\xe4\xb8\"}",
+    // Repeated names: the last value, in the first one's place.
+    R"({"k": 1, "m": 2, "k": [3], "m": null, "k": {"z": 4}})",
+    R"({"": "empty name", "__proto__": 1, "length": 2, "0": 3, "constructor": {"a": 1}})",
+    // Within the parser's depth limit with json_decode's wrapper.
+    std::string(30, '[') + "\"bottom\"" + std::string(30, ']'),
+  };
+}
+
+// What Python's json module reads each document as, in each reader's form
+// by its rules: a ds map leaves a null member out, a ds list holds real 0
+// for null, the object-script runtime holds undefined; booleans are the
+// reals 1 and 0; the parser keeps integers within 64 bits (below the
+// signed range they stop at its least, above the unsigned one at its most),
+// and a text ends at its first NUL.
+std::vector<std::pair<std::string, std::string>> PythonForms() {
+  std::string docs;
+  for (const std::string& doc : Documents()) docs += "  " + PyBytes(doc) + ",\n";
+  const std::string out = testing_support::RunPythonProgram(
+      "import json\n"
+      "docs = [\n" + docs + "]\n"
+      "def real(x):\n"
+      "  if isinstance(x, int): x = float(min(max(x, -2**63), 2**64 - 1))\n"
+      "  return 'r:' + '%.17g' % x\n"
+      "def text(s):\n"
+      "  return s.encode('utf-8', 'surrogateescape').split(b'\\0')[0].hex()\n"
+      "def ds(v):\n"
+      "  if isinstance(v, dict):\n"
+      "    m = sorted(('s:' + text(k), ds(x)) for k, x in v.items() if x is not None)\n"
+      "    return 'M{' + ''.join('%s=%s,' % kv for kv in m) + '}'\n"
+      "  if isinstance(v, list): return 'L[' + ''.join('%s,' % ('r:0' if x is None else ds(x)) for x in v) + ']'\n"
+      "  return scalar(v)\n"
+      "def js(v):\n"
+      "  if v is None: return 'u'\n"
+      "  if isinstance(v, dict): return 'O{' + ''.join(sorted('%s=%s/7,' % (text(k), js(x)) for k, x in v.items())) + '}'\n"
+      "  if isinstance(v, list): return 'A%d[' % len(v) + ''.join('%s,' % js(x) for x in v) + ']'\n"
+      "  return scalar(v)\n"
+      "def scalar(v):\n"
+      "  if isinstance(v, bool): return 'r:1' if v else 'r:0'\n"
+      "  if isinstance(v, (int, float)): return real(v)\n"
+      "  return 's:' + text(v)\n"
+      "for d in docs:\n"
+      "  v = json.loads(d.decode('utf-8', 'surrogateescape'))\n"
+      "  print(js(v))\n"
+      "  print(ds({'v': v}))\n");
+  std::vector<std::pair<std::string, std::string>> forms;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t js = out.find('\n', at);
+    const size_t ds = out.find('\n', js + 1);
+    if (js == std::string::npos || ds == std::string::npos) break;
+    forms.emplace_back(out.substr(at, js - at), out.substr(js + 1, ds - js - 1));
+    at = ds + 1;
+  }
+  return forms;
+}
+
+TEST_F(JsonReadersTest, BothReadersHoldWhatPythonReads) {
+  const auto forms = PythonForms();
+  const auto documents = Documents();
+  ASSERT_EQ(forms.size(), documents.size()) << "Python could not read every document";
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const std::string& doc = documents[i];
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(Parsed(doc), forms[i].first) << "JSON.parse";
+    const std::string member = "{\"v\": " + doc + "}";
+    EXPECT_EQ(Decoded(member), forms[i].second) << "json_decode";
+    EXPECT_EQ(MapForm(JSON_DecodeTextToMap(member.c_str(), -1)), forms[i].second) << "the map decoder";
+    DS_DestroyAll();
+  }
+}
+
+// What each reader answers where the document is not one both take, or is
+// hostile: one row per text, today's answers of all three.
+struct Answer {
+  const char* what;
+  std::string text;
+  std::string parsed;   // JSON.parse
+  std::string decoded;  // json_decode
+  std::string mapped;   // the map decoder
+};
+
+// The map json_decode makes of a text it cannot read: the text as the
+// string member "default".
+std::string DefaultEntry(const std::string& text) { return "M{s:" + Hex("default") + "=s:" + Hex(text.c_str()) + ",}"; }
+
+std::string Unexpected(int at) {
+  return "throws: JSON.parse - unexpected non-whitespace character at pos " + std::to_string(at) + " of input";
+}
+
+const char* const kUnreadable = "throws: JSON.parse - error parsing input data";
+
+std::vector<Answer> AnswerTable() {
+  const std::string deep = std::string(40, '[') + std::string(40, ']');
+  const std::string flood(100000, '[');
+  return {
+      {"empty", "", kUnreadable, DefaultEntry(""), "-1"},
+      {"white space", " \n\t ", kUnreadable, DefaultEntry(" \n\t "), "-1"},
+      {"a bare number", "12.5", "r:12.5", DefaultEntry("12.5"), "-1"},
+      {"an array text", " [1, null] ", "A2[r:1,u,]", "M{s:" + Hex("default") + "=L[r:1,r:0,],}", "-1"},
+      {"trailing text", "{\"a\": 1} x", Unexpected(9), "-1", "-1"},
+      {"cut short", "{\"a\": [1, 2", kUnreadable, "-1", "-1"},
+      {"a trailing comma", "{\"a\": 1,}", "O{61=r:1/7,}", "-1", "-1"},
+      {"a leading zero", "{\"a\": 01}", "O{61=r:1/7,}", "-1", "-1"},
+      {"NaN and Infinity", "{\"a\": NaN, \"b\": -Infinity}", "O{61=r:nan/7,62=r:-inf/7,}",
+       "M{s:61=r:nan,s:62=r:-inf,}", "M{s:61=r:nan,s:62=r:-inf,}"},
+      {"a NUL escape", "{\"a\": \"x\\u0000y\"}", "O{61=s:78/7,}", "M{s:61=s:78,}", "M{s:61=s:78,}"},
+      {"a lone surrogate", "{\"a\": \"\\ud800\"}", "O{61=s:efbfbd/7,}", "M{s:61=s:efbfbd,}",
+       "M{s:61=s:efbfbd,}"},
+      {"forty deep", deep, Unexpected(32), "-1", "-1"},
+      {"forty deep in an object", "{\"v\": " + deep + "}", Unexpected(37), "-1", "-1"},
+      {"a hundred thousand open brackets", flood, Unexpected(32), DefaultEntry(flood), "-1"},
+      {"a quote in a fallback text", "not \"json\"", Unexpected(1), "-1", "-1"},
+  };
+}
+
+TEST_F(JsonReadersTest, BadAndHostileTextsGetTheirAnswers) {
+  for (const Answer& row : AnswerTable()) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Parsed(row.text), row.parsed) << "JSON.parse";
+    EXPECT_EQ(Decoded(row.text), row.decoded) << "json_decode";
+    EXPECT_EQ(MapForm(JSON_DecodeTextToMap(row.text.c_str(), -1)), row.mapped) << "the map decoder";
+    DS_DestroyAll();
+  }
+}
+
+// Decoding into a map that exists: its members stay, a repeated one keeps
+// its first value, and the structures of refused members are not left
+// behind in the tables.
+TEST_F(JsonReadersTest, DecodingIntoAMapKeepsWhatItHolds) {
+  const int32_t id = DS_MapCreate();
+  const Value a = "a", one = 1.0;
+  DS_MapAdd(id, a.get(), one.get());
+  EXPECT_EQ(JSON_DecodeTextToMap(R"({"a": {"x": [1]}, "b": [{"y": 2}], "c": null})", id), -1);
+  EXPECT_EQ(MapForm(id), "M{s:61=r:1,s:62=L[M{s:79=r:2,},],}");
+  int32_t maps = 0, lists = 0;
+  for (int32_t i = 0; i < DS_MapTable().count; ++i) maps += DS_MapTable().Get(i) != nullptr;
+  for (int32_t i = 0; i < DS_ListTable().count; ++i) lists += DS_ListTable().Get(i) != nullptr;
+  EXPECT_EQ(maps, 2) << "the map and b's inner map";
+  EXPECT_EQ(lists, 1) << "b's list";
+  EXPECT_EQ(JSON_DecodeTextToMap(R"({"a": 2})", 999), -1) << "no map of that id: nothing made";
+  EXPECT_EQ(JSON_DecodeTextToMap(nullptr, -1), -1);
+}
+
+}  // namespace
