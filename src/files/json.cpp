@@ -163,75 +163,55 @@ std::string TextOf(json_object* json, JsonLayout layout) {
 // ===========================================================================
 // Decoding
 
-int32_t ObjectToMap(json_object* obj);
-int32_t ArrayToList(json_object* arr);
-
-void FillMap(CDS_Map* map, json_object* obj);
-
-void FillList(CDS_List* list, json_object* arr) {
-  const size_t n = json_object_array_length(arr);
-  for (size_t i = 0; i < n; ++i) {
-    json_object* e = json_object_array_get_idx(arr, i);
-    RValue v = RValue_MakeReal(0);
-    switch (json_object_get_type(e)) {
-      case json_type_null:
-        break;
-      case json_type_array:
-        v.real = ArrayToList(e);
-        v.kind |= KIND_MARK_LIST;
-        break;
-      case json_type_object:
-        v.real = ObjectToMap(e);
-        v.kind |= KIND_MARK_MAP;
-        break;
-      default:
-        JSON_ValueToRValue(e, &v);
-        break;
-    }
-    list->Add(&v);
-    RValue_Destruct(&v);
+// The data-structure side of the reader: an object becomes a map and an
+// array a list, each made under the data-structure lock and held in its
+// parent with its nesting mark. A null member is left out of its map; a
+// null element is the real 0.
+class StructureBuilder final : public JsonBuilder {
+ public:
+  void MakeObject(RValue* out, const Fill& fill) override {
+    DSLockGuard hold;
+    const int32_t id = DS_MapCreate();
+    fill(DS_MapTable().Get(id));
+    SetMarked(out, id, KIND_MARK_MAP);
   }
-}
-
-void FillMap(CDS_Map* map, json_object* obj) {
-  json_object_object_foreach(obj, name, member) {
-    if (member == nullptr || json_object_get_type(member) == json_type_null) continue;
+  void MakeArray(RValue* out, size_t, const Fill& fill) override {
+    DSLockGuard hold;
+    const int32_t id = DS_ListCreate();
+    fill(DS_ListTable().Get(id));
+    SetMarked(out, id, KIND_MARK_LIST);
+  }
+  void AddMember(Container object, const char* name, RValue* value) override {
     RValue key;
     RValue_CreateString(&key, name);
-    RValue v = RValue_MakeReal(0);
-    switch (json_object_get_type(member)) {
-      case json_type_array:
-        v.real = ArrayToList(member);
-        v.kind |= KIND_MARK_LIST;
-        break;
-      case json_type_object:
-        v.real = ObjectToMap(member);
-        v.kind |= KIND_MARK_MAP;
-        break;
-      default:
-        JSON_ValueToRValue(member, &v);
-        break;
-    }
     // A repeated member keeps its first value; the nested structure of a
     // refused one would be lost, so it goes.
-    if (!map->Add(&key, &v) && (v.kind & (KIND_MARK_LIST | KIND_MARK_MAP))) DS_DestroyNested(&v);
+    if (!static_cast<CDS_Map*>(object)->Add(&key, value) && (value->kind & (KIND_MARK_LIST | KIND_MARK_MAP)))
+      DS_DestroyNested(value);
     RValue_Destruct(&key);
-    RValue_Destruct(&v);
   }
-}
+  void AddElement(Container array, size_t, RValue* value) override { static_cast<CDS_List*>(array)->Add(value); }
+  bool MakeNull(RValue* out, bool inObject) override {
+    if (inObject) return false;
+    RValue_Destruct(out);
+    *out = RValue_MakeReal(0);
+    return true;
+  }
 
+ private:
+  static void SetMarked(RValue* out, int32_t id, uint32_t mark) {
+    RValue_Destruct(out);
+    *out = RValue_MakeReal(id);
+    out->kind |= mark;
+  }
+};
+
+// A new map of the JSON object `obj`; its id.
 int32_t ObjectToMap(json_object* obj) {
-  DSLockGuard hold;
-  const int32_t id = DS_MapCreate();
-  FillMap(DS_MapTable().Get(id), obj);
-  return id;
-}
-
-int32_t ArrayToList(json_object* arr) {
-  DSLockGuard hold;
-  const int32_t id = DS_ListCreate();
-  FillList(DS_ListTable().Get(id), arr);
-  return id;
+  StructureBuilder builder;
+  RValue map = RValue_MakeUndefined();
+  JSON_Read(obj, builder, &map);
+  return int32_t(map.real);
 }
 
 // Parses the whole text as one JSON value (standard JSON: strict mode, no
@@ -309,32 +289,6 @@ std::string JSON_ValueToText(const RValue* value, JsonLayout layout) {
   return TextOf(JSON_CreateFromValue(value), layout);
 }
 
-void JSON_ValueToRValue(json_object* json, RValue* out) {
-  *out = RValue_MakeReal(0);
-  switch (json_object_get_type(json)) {
-    case json_type_boolean:
-      out->real = json_object_get_boolean(json) ? 1 : 0;
-      break;
-    case json_type_double:
-      out->real = json_object_get_double(json);
-      break;
-    case json_type_int:
-      // Both signs of 64-bit integers, as near as a real comes.
-      if (json_object_get_int64(json) == INT64_MAX)
-        out->real = double(json_object_get_uint64(json));
-      else
-        out->real = double(json_object_get_int64(json));
-      break;
-    case json_type_string:
-      *out = RValue_MakeUndefined();
-      RValue_CreateString(out, json_object_get_string(json));
-      break;
-    default:
-      out->kind = VALUE_UNDEFINED;
-      break;
-  }
-}
-
 bool JSON_EncodeMapToText(int32_t mapId, std::string* text) {
   DSLockGuard hold;
   CDS_Map* map = DS_MapTable().Get(mapId);
@@ -357,7 +311,8 @@ int32_t JSON_DecodeTextToMap(const char* text, int32_t mapId) {
     result = ObjectToMap(obj);
   } else {
     DSLockGuard hold;
-    if (CDS_Map* map = DS_MapTable().Get(mapId)) FillMap(map, obj);
+    StructureBuilder builder;
+    if (CDS_Map* map = DS_MapTable().Get(mapId)) JSON_ReadMembers(obj, builder, map);
   }
   json_object_put(obj);
   return result;

@@ -1,5 +1,5 @@
-// The JSON object: parse through json-c, stringify through the runner's JSON
-// writer (files/json.h).
+// The JSON object: parse through json-c and the runner's JSON reader,
+// stringify through its JSON writer (files/json.h).
 #include <json-c/json.h>
 
 #include <cstdio>
@@ -15,61 +15,34 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// JSON values to script values
-
-void ToValue(json_object* j, RValue* out);
-
-void ObjectToValue(json_object* j, RValue* out) {
-  ZRObjectBase* object = JS_NewObject();
-  ThisStackScope held(object);
-  RValue_Destruct(out);
-  *out = JS_ObjectValue(object);
-  json_object_object_foreach(j, name, member) {
-    JSValue value;
-    ToValue(member, value.Raw());
-    JS_SetOwn(object, JS_Id(name), value.Raw(), JS_ALL_ATTRIBUTES);
+// The object-script side of the runner's JSON reader: an object becomes an
+// ordinary object, an array an array, each held on the this-stack while it
+// is filled; null is undefined.
+class ScriptValueBuilder final : public JsonBuilder {
+ public:
+  void MakeObject(RValue* out, const Fill& fill) override { Make(JS_NewObject(), out, fill); }
+  void MakeArray(RValue* out, size_t length, const Fill& fill) override {
+    Make(JS_NewArray(int32_t(length)), out, fill);
   }
-}
-
-void ArrayToValue(json_object* j, RValue* out) {
-  const auto n = int32_t(json_object_array_length(j));
-  ZRObjectBase* array = JS_NewArray(n);
-  ThisStackScope held(array);
-  RValue_Destruct(out);
-  *out = JS_ObjectValue(array);
-  for (int32_t i = 0; i < n; ++i) {
-    JSValue value;
-    ToValue(json_object_array_get_idx(j, size_t(i)), value.Raw());
-    JS_Array_SetElement(JS_Elements(array), uint32_t(i), value.Raw());
+  void AddMember(Container object, const char* name, RValue* value) override {
+    JS_SetOwn(static_cast<ZRObjectBase*>(object), JS_Id(name), value, JS_ALL_ATTRIBUTES);
   }
-}
-
-void ToValue(json_object* j, RValue* out) {
-  switch (j != nullptr ? json_object_get_type(j) : json_type_null) {
-    case json_type_object:
-      ObjectToValue(j, out);
-      return;
-    case json_type_array:
-      ArrayToValue(j, out);
-      return;
-    case json_type_null:
-      RValue_FreeToUndefined(out);
-      return;
-    case json_type_boolean:
-      RValue_AssignReal(out, json_object_get_boolean(j) ? 1.0 : 0.0);
-      return;
-    case json_type_double:
-    case json_type_int:
-      RValue_AssignReal(out, json_object_get_double(j));
-      return;
-    case json_type_string:
-      JS_SetText(out, json_object_get_string(j));
-      return;
-    default:
-      return;
+  void AddElement(Container array, size_t index, RValue* value) override {
+    JS_Array_SetElement(JS_Elements(static_cast<ZRObjectBase*>(array)), uint32_t(index), value);
   }
-}
+  bool MakeNull(RValue* out, bool) override {
+    RValue_FreeToUndefined(out);
+    return true;
+  }
+
+ private:
+  static void Make(ZRObjectBase* container, RValue* out, const Fill& fill) {
+    ThisStackScope held(container);
+    RValue_Destruct(out);
+    *out = JS_ObjectValue(container);
+    fill(container);
+  }
+};
 
 void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue text;
@@ -99,7 +72,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
-  ToValue(parsed, &result);
+  ScriptValueBuilder builder;
+  JSON_Read(parsed, builder, &result);
   json_object_put(parsed);
 }
 

@@ -1,6 +1,5 @@
 // JSON against Python's json module: texts decoded here and re-encoded must
 // mean to Python what the originals mean.
-#include <cstdio>
 
 #include "ds/ds.h"
 #include "ds/ds_ids.h"
@@ -27,13 +26,7 @@ struct JsonTest : FilesTest {
   }
   // A Python literal of a text (bytes decoded as UTF-8).
   static std::string PyString(const std::string& text) {
-    std::string hex;
-    for (unsigned char c : text) {
-      char b[3];
-      snprintf(b, sizeof b, "%02x", c);
-      hex += b;
-    }
-    return "bytes.fromhex('" + hex + "').decode('utf-8')";
+    return testing_support::PythonBytes(text) + ".decode('utf-8')";
   }
 };
 

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -69,15 +68,7 @@ TEST_F(JsonTest, StringifyKindsAndCycles) {
 }
 
 // A Python expression for a text (its bytes, decoded as UTF-8).
-std::string PyText(const std::string& text) {
-  std::string hex;
-  for (unsigned char c : text) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", c);
-    hex += b;
-  }
-  return "bytes.fromhex('" + hex + "').decode('utf-8')";
-}
+std::string PyText(const std::string& text) { return testing_support::PythonBytes(text) + ".decode('utf-8')"; }
 
 // One value through both writers: what Python must read it as, and a text
 // each writer's output must hold word for word (the form of its number).

@@ -102,17 +102,6 @@ std::string MapForm(int32_t id) {
   return Form(&v);
 }
 
-// A Python expression for a text's bytes.
-std::string PyBytes(const std::string& text) {
-  std::string hex;
-  for (unsigned char c : text) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", c);
-    hex += b;
-  }
-  return "bytes.fromhex('" + hex + "')";
-}
-
 struct JsonReadersTest : ObjectScriptTest {
   static void SetUpTestSuite() { InitFileFunctions(); }
   void TearDown() override {
@@ -176,7 +165,7 @@ std::vector<std::string> Documents() {
 // and a text ends at its first NUL.
 std::vector<std::pair<std::string, std::string>> PythonForms() {
   std::string docs;
-  for (const std::string& doc : Documents()) docs += "  " + PyBytes(doc) + ",\n";
+  for (const std::string& doc : Documents()) docs += "  " + testing_support::PythonBytes(doc) + ",\n";
   const std::string out = testing_support::RunPythonProgram(
       "import json\n"
       "docs = [\n" + docs + "]\n"

@@ -29,6 +29,17 @@ inline std::string RunPythonProgram(const std::string& program) {
   return out;
 }
 
+// A Python expression for the bytes of `text`, whatever they hold.
+inline std::string PythonBytes(const std::string& text) {
+  std::string hex;
+  for (unsigned char c : text) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  return "bytes.fromhex('" + hex + "')";
+}
+
 // The numbers a python3 program printed, in order.
 inline std::vector<double> RunPythonNumbers(const std::string& program) {
   std::istringstream in(RunPythonProgram(program));

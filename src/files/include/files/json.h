@@ -2,7 +2,9 @@
 // by the json builtins and the secure map files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct json_object;
@@ -32,3 +34,38 @@ std::string JSON_ValueToText(const RValue* value, JsonLayout layout);
 // real 1 or 0, a number as a real, a string as a string), written into raw
 // storage.
 void JSON_ValueToRValue(json_object* json, RValue* out);
+
+// What the one JSON reader makes a document into: data-structure maps and
+// lists for json_decode, objects and arrays for the object-script runtime's
+// JSON.parse. The reader walks the document depth first in its own order
+// and makes booleans, numbers and strings itself (as JSON_ValueToRValue
+// does); containers and null are the builder's. Every value is made into a
+// live script value (released before it is written) that stays the
+// reader's: the builder copies what it keeps.
+class JsonBuilder {
+ public:
+  // The builder's own handle of a container it made, passed back to its adds.
+  using Container = void*;
+  // Adds the members or elements of a new container, in order.
+  using Fill = std::function<void(Container)>;
+
+  // A new object into `out`, kept alive while `fill` adds its members.
+  virtual void MakeObject(RValue* out, const Fill& fill) = 0;
+  // A new array of `length` elements into `out`, kept alive while `fill`
+  // adds them.
+  virtual void MakeArray(RValue* out, size_t length, const Fill& fill) = 0;
+  virtual void AddMember(Container object, const char* name, RValue* value) = 0;
+  virtual void AddElement(Container array, size_t index, RValue* value) = 0;
+  // JSON null into `out`; false leaves it out of the object (`inObject`) or
+  // array it stands in.
+  virtual bool MakeNull(RValue* out, bool inObject) = 0;
+
+ protected:
+  ~JsonBuilder() = default;
+};
+
+// The JSON value `json` (a null pointer is JSON null) made into `out`.
+void JSON_Read(json_object* json, JsonBuilder& builder, RValue* out);
+// The members of the JSON object `object` added to a container the builder
+// made or holds.
+void JSON_ReadMembers(json_object* object, JsonBuilder& builder, JsonBuilder::Container into);
