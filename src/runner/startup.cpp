@@ -50,6 +50,7 @@
 #include "steam/steam.h"
 #include "text/text.h"
 #include "world/builtins_instance.h"
+#include "world/world_run.h"
 #include "world/builtins_misc_world.h"
 #include "world/object.h"
 #include "world/builtins_motion.h"

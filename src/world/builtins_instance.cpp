@@ -15,6 +15,7 @@
 #include "world/collision_queries.h"
 #include "world/commands.h"
 #include "world/events.h"
+#include "world/world_run.h"
 #include "world/instance.h"
 #include "world/object.h"
 #include "world/room.h"

@@ -10,6 +10,7 @@
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"
 #include "world/events.h"
+#include "world/world_run.h"
 #include "world/instance.h"
 #include "world/instance_target.h"
 #include "world/instance_variables.h"

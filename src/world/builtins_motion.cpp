@@ -10,6 +10,7 @@
 #include "world/instance_target.h"
 #include "world/builtins_instance.h"
 #include "world/collision_queries.h"
+#include "world/world_run.h"
 #include "world/instance.h"
 #include "world/motion_planning.h"
 #include "world/path.h"

@@ -3,6 +3,7 @@
 #include "world/builtins_instance.h"
 #include "world/builtins_motion.h"
 #include "world/motion_grid.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "world/layer_builtin_args.h"
 #include "world/layers.h"
 #include "world/room.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtins_instance.h"
+#include "world/world_run.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
 #include "world/room.h"

@@ -16,6 +16,7 @@
 #include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "world/builtins_misc_world.h"
+#include "world/world_run.h"
 #include "world/global_variables.h"
 #include "world/instance_variables.h"
 

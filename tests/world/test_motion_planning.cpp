@@ -13,6 +13,7 @@
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtins_motion.h"
+#include "world/world_run.h"
 #include "world/collision.h"
 #include "world/collision_queries.h"
 #include "world/motion_grid.h"

@@ -1,5 +1,4 @@
-// The world's roots for the object collector: every instance of the room's
-// active and deactivated lists.
+// Joined into world/world_run.h.
 #pragma once
 
-void World_InstallGCRoots();
+#include "world/world_run.h"
