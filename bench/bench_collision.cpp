@@ -18,7 +18,6 @@
 #include "world/collision_queries.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/rtree.h"
 #include "world/spatial_index.h"
 

@@ -24,8 +24,6 @@
 #include "physics/physics_world.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/builtins_instance.h"
 #include "world/commands.h"

@@ -23,7 +23,6 @@
 #include "world/builtins_instance.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/variable_access.h"
 

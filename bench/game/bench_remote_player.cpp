@@ -21,7 +21,6 @@
 #include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 
 namespace {

@@ -33,8 +33,6 @@
 #include "support/network_event.h"
 #include "world/builtins_instance.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/variable_access.h"
 
 namespace {

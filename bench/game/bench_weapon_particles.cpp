@@ -27,8 +27,6 @@
 #include "world/commands.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/variable_access.h"
 #include "world_room.h"

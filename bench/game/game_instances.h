@@ -10,8 +10,6 @@
 #include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/variable_access.h"
 

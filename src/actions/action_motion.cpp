@@ -13,7 +13,6 @@
 #include "world/commands.h"
 #include "world/motion_planning.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "resources/resources.h"
 #include "resources_internal.h"
 #include "text/font.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world/path.h"
 #include "world/room.h"
 #include "world/timeline.h"

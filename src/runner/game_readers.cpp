@@ -32,7 +32,7 @@
 #include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world/object_loader.h"
 #include "world/path.h"
 #include "world/room.h"

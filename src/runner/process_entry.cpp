@@ -37,7 +37,6 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/instance_variables.h"
 #include "world/room.h"
 #include "world/timeline.h"

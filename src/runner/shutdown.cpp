@@ -36,7 +36,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
-#include "world/object.h"
 #include "world/path.h"
 #include "world/room.h"
 #include "world/timeline.h"

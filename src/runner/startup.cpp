@@ -52,7 +52,7 @@
 #include "world/builtins_instance.h"
 #include "world/world_run.h"
 #include "world/builtins_misc_world.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world/builtins_motion.h"
 #include "world/collision.h"
 #include "world/spatial_index.h"

@@ -62,7 +62,6 @@
 #include "world/instance.h"
 #include "world/layers.h"
 #include "world/motion_grid.h"
-#include "world/object.h"
 #include "world/physics_hooks.h"
 #include "world/spatial_index.h"
 #include "world/timeline.h"

@@ -11,7 +11,7 @@
 #include "core/objects.h"
 #include "interp.h"
 #include "vm/vm.h"
-#include "world/instance_target.h"
+#include "world/instance.h"
 #include "world/with.h"
 
 namespace {

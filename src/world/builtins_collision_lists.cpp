@@ -7,9 +7,8 @@
 #include "core/builtins.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
-#include "world/instance_target.h"
-#include "world/collision_queries.h"
 #include "world/instance.h"
+#include "world/collision_queries.h"
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
 #include "world/instance_variables.h"
-#include "world/object.h"
 #include "world/variable_access.h"
 
 namespace {

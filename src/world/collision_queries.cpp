@@ -9,8 +9,6 @@
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "rtree.h"
 #include "world/spatial_index.h"
 

@@ -7,7 +7,6 @@
 #include "core/variables.h"
 #include "hash_table.h"
 #include "instance_arena.h"
-#include "world/object.h"
 #include "world/collision.h"
 #include "world/path.h"
 #include "world/physics_hooks.h"

@@ -6,7 +6,6 @@
 
 #include "world/collision_queries.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
 #include "world/path.h"
 
 namespace {

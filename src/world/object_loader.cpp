@@ -3,7 +3,7 @@
 #include <string>
 
 #include "world/events.h"
-#include "world/object.h"
+#include "world/instance.h"
 
 namespace {
 

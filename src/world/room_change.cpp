@@ -13,7 +13,6 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/spatial_index.h"

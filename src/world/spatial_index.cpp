@@ -9,7 +9,6 @@
 #include "world/collision.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "rtree.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "platform/frame_timer.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/world_run.h"

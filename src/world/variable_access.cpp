@@ -5,8 +5,6 @@
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 
 namespace {
 

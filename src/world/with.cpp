@@ -2,8 +2,6 @@
 
 #include "core/memory.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/with.h"
 
 class WorldTest : public ::testing::Test {

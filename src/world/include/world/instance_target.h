@@ -1,4 +1,0 @@
-// Joined into world/instance.h.
-#pragma once
-
-#include "world/instance.h"
