@@ -20,7 +20,7 @@
 #include "builtins_display.h"
 #include "builtins_window_services.h"
 #include "scene/camera.h"
-#include "world/layers.h"
+#include "world/room.h"
 #include "scene/scene.h"
 #include "skeleton/skeleton.h"
 #include "graphics/shader.h"

@@ -60,7 +60,7 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/layers.h"
+#include "world/room.h"
 #include "world/motion_grid.h"
 #include "world/physics_hooks.h"
 #include "world/spatial_index.h"

@@ -12,7 +12,6 @@
 #include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 #include "world/spatial_index.h"
 #include "world/world_state.h"

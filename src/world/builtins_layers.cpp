@@ -13,7 +13,6 @@
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

@@ -1,4 +1,0 @@
-// Joined into world/room.h.
-#pragma once
-
-#include "world/room.h"
