@@ -12,7 +12,7 @@
 #include "core/value.h"
 #include "services/highscore.h"
 #include "world/builtins_instance.h"
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/commands.h"
 #include "world/events.h"
 #include "world/global_variables.h"

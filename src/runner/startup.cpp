@@ -55,7 +55,6 @@
 #include "world/instance.h"
 #include "world/builtins_motion.h"
 #include "world/collision.h"
-#include "world/spatial_index.h"
 #include "vm/vm.h"
 
 namespace {

@@ -63,7 +63,6 @@
 #include "world/room.h"
 #include "world/motion_grid.h"
 #include "world/physics_hooks.h"
-#include "world/spatial_index.h"
 #include "world/timeline.h"
 #include "world/world_gc.h"
 #include "world/world_run.h"

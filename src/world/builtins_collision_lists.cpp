@@ -8,7 +8,7 @@
 #include "ds/ds.h"
 #include "ds/ds_list.h"
 #include "world/instance.h"
-#include "world/collision_queries.h"
+#include "world/collision.h"
 
 namespace {
 

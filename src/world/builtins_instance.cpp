@@ -12,7 +12,7 @@
 #include "platform/timing.h"
 #include "world/instance.h"
 #include "builtins_collision_lists.h"
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/commands.h"
 #include "world/events.h"
 #include "world/world_run.h"

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "world/instance.h"
 #include "world/builtins_instance.h"
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/world_run.h"
 #include "world/motion_planning.h"
 #include "world/path.h"

@@ -7,7 +7,6 @@
 #include "assets/sprite.h"
 #include "world/instance.h"
 #include "world/skeleton_hooks.h"
-#include "world/spatial_index.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/skeleton_hooks.h"
-#include "world/spatial_index.h"
 #include "world/with.h"
 #include "world/world_state.h"
 

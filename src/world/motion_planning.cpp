@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/instance.h"
 #include "world/path.h"
 

@@ -9,7 +9,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/physics_hooks.h"
-#include "world/spatial_index.h"
 #include "world/world_state.h"
 
 namespace {

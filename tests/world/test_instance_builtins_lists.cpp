@@ -16,9 +16,7 @@
 #include "world/builtins_instance.h"
 #include "world/world_run.h"
 #include "world/collision.h"
-#include "world/collision_queries.h"
 #include "world/room.h"
-#include "world/spatial_index.h"
 #include "world_fixture.h"
 
 namespace {

@@ -15,12 +15,10 @@
 #include "world/builtins_motion.h"
 #include "world/world_run.h"
 #include "world/collision.h"
-#include "world/collision_queries.h"
 #include "world/motion_grid.h"
 #include "world/motion_planning.h"
 #include "world/path.h"
 #include "world/room.h"
-#include "world/spatial_index.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Joined into world/collision.h.
-#pragma once
-
-#include "world/collision.h"
