@@ -18,9 +18,9 @@
 #include "platform/timing.h"
 #include "services/dialogs.h"
 #include "world/builtins_misc_world.h"
-#include "world/builtins_motion.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
+#include "world/motion.h"
 #include "world/room.h"
 
 namespace {

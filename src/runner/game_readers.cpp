@@ -34,7 +34,7 @@
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/object_loader.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

@@ -36,7 +36,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/motion_grid.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 #include "world/world_run.h"

@@ -53,7 +53,7 @@
 #include "world/world_run.h"
 #include "world/builtins_misc_world.h"
 #include "world/instance.h"
-#include "world/builtins_motion.h"
+#include "world/motion.h"
 #include "world/collision.h"
 #include "vm/vm.h"
 

@@ -1,5 +1,5 @@
 // Builtins of the collision and motion queries and of the step planners.
-#include "world/builtins_motion.h"
+#include "world/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,6 @@
 #include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/world_run.h"
-#include "world/motion_planning.h"
-#include "world/path.h"
 #include "world/room.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "hash_table.h"
 #include "instance_arena.h"
 #include "world/collision.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/physics_hooks.h"
 #include "world/room.h"
 #include "world/skeleton_hooks.h"

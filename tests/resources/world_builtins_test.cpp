@@ -13,7 +13,7 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

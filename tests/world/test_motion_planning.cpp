@@ -12,12 +12,10 @@
 #include "ds/ds_grid.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
-#include "world/builtins_motion.h"
+#include "world/motion.h"
 #include "world/world_run.h"
 #include "world/collision.h"
 #include "world/motion_grid.h"
-#include "world/motion_planning.h"
-#include "world/path.h"
 #include "world/room.h"
 #include "world_fixture.h"
 

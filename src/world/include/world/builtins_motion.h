@@ -1,4 +1,0 @@
-// Joined into world/motion.h.
-#pragma once
-
-#include "world/motion.h"
