@@ -62,7 +62,7 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/motion_grid.h"
-#include "world/physics_hooks.h"
+#include "world/hooks.h"
 #include "world/timeline.h"
 #include "world/world_gc.h"
 #include "world/world_run.h"

@@ -8,10 +8,9 @@
 #include "hash_table.h"
 #include "instance_arena.h"
 #include "world/collision.h"
+#include "world/hooks.h"
 #include "world/motion.h"
-#include "world/physics_hooks.h"
 #include "world/room.h"
-#include "world/skeleton_hooks.h"
 #include "world/with.h"
 #include "world/world_state.h"
 

@@ -7,8 +7,8 @@
 #include "core/value.h"
 #include "world/collision.h"
 #include "world/events.h"
+#include "world/hooks.h"
 #include "world/instance.h"
-#include "world/physics_hooks.h"
 #include "world/world_state.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Joined into world/hooks.h.
-#pragma once
-
-#include "world/hooks.h"
