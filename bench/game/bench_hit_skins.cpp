@@ -25,7 +25,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 #include "world_room.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "support/network_event.h"
 #include "world/builtins_instance.h"
 #include "world/instance.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

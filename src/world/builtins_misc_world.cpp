@@ -13,7 +13,7 @@
 #include "world/world_run.h"
 #include "world/instance.h"
 #include "world/instance_variables.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

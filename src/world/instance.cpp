@@ -11,7 +11,7 @@
 #include "world/hooks.h"
 #include "world/motion.h"
 #include "world/room.h"
-#include "world/with.h"
+#include "world/script_access.h"
 #include "world/world_state.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the

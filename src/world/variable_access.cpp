@@ -1,4 +1,4 @@
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 #include "core/error.h"
 #include "core/objects.h"

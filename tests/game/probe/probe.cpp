@@ -107,7 +107,7 @@
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 
