@@ -11,7 +11,6 @@
 #include "core/random.h"
 #include "core/value.h"
 #include "services/highscore.h"
-#include "world/builtins_instance.h"
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/events.h"

@@ -30,7 +30,6 @@
 #include "services/usage_report.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
-#include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/instance.h"

@@ -49,7 +49,7 @@
 #include "stdlib/stdlib.h"
 #include "steam/steam.h"
 #include "text/text.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 #include "world/world_run.h"
 #include "world/builtins_misc_world.h"
 #include "world/instance.h"

@@ -1,4 +1,4 @@
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "world/instance.h"
 #include "builtins_collision_lists.h"
 #include "world/collision.h"
-#include "world/commands.h"
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/room.h"

@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/random.h"
 #include "world/instance.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 #include "world/collision.h"
 #include "world/world_run.h"
 #include "world/room.h"

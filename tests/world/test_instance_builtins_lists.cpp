@@ -13,7 +13,7 @@
 #include "platform/timing.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 #include "world/world_run.h"
 #include "world/collision.h"
 #include "world/room.h"

@@ -1,4 +1,0 @@
-// Joined into world/commands.h.
-#pragma once
-
-#include "world/commands.h"
