@@ -51,7 +51,7 @@
 #include "text/text.h"
 #include "world/commands.h"
 #include "world/world_run.h"
-#include "world/builtins_misc_world.h"
+#include "world/events.h"
 #include "world/instance.h"
 #include "world/motion.h"
 #include "world/collision.h"

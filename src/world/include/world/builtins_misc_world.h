@@ -1,4 +1,0 @@
-// Joined into world/events.h.
-#pragma once
-
-#include "world/events.h"
