@@ -33,7 +33,7 @@
 #include "world/collision.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object_loader.h"
+#include "world/world_run.h"
 #include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"

@@ -63,7 +63,6 @@
 #include "world/motion_grid.h"
 #include "world/hooks.h"
 #include "world/timeline.h"
-#include "world/world_gc.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "vm/vm.h"

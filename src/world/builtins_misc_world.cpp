@@ -11,7 +11,6 @@
 #include "stdlib/builtins_misc.h"
 #include "world/world_run.h"
 #include "world/instance.h"
-#include "world/instance_variables.h"
 #include "world/script_access.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 #include <cmath>
 

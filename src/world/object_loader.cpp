@@ -1,4 +1,4 @@
-#include "world/object_loader.h"
+#include "world/world_run.h"
 
 #include <string>
 

@@ -18,7 +18,6 @@
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/global_variables.h"
-#include "world/instance_variables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/objects.h"
 #include "core/value.h"
 #include "world/script_access.h"
-#include "world/world_gc.h"
+#include "world/world_run.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Joined into world/world_run.h.
-#pragma once
-
-#include "world/world_run.h"
