@@ -6,7 +6,7 @@
 
 #include "core/builtins.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 #include "world/instance.h"
 #include "world/collision.h"
 

@@ -2,10 +2,8 @@
 // mean to Python what the originals mean.
 #include <cstdio>
 
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "files/json.h"
 #include "files_test_util.h"
 

@@ -9,7 +9,7 @@
 #include "assets/sprite.h"
 #include "core/builtins.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 #include "platform/timing.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"

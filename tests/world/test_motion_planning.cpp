@@ -9,7 +9,7 @@
 #include "core/builtins.h"
 #include "core/random.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/motion.h"

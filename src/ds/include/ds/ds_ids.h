@@ -1,4 +1,0 @@
-// Joined into ds/containers.h.
-#pragma once
-
-#include "ds/containers.h"
