@@ -15,12 +15,9 @@
 #include "core/objects.h"
 #include "core/variables.h"
 #include "world/collision.h"
-#include "world/collision_queries.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/rtree.h"
-#include "world/spatial_index.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 
 namespace {
 

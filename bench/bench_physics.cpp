@@ -18,7 +18,6 @@
 #include "physics/physics_world.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 namespace {
 

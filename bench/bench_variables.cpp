@@ -6,8 +6,7 @@
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
-#include "world/object.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 // Frees what a hand-made world made: its instances, objects and variable
 // names.

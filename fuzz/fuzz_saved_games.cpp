@@ -12,7 +12,6 @@
 #include "savegame/savegame.h"
 #include "scene/camera.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

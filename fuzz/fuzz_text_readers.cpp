@@ -3,10 +3,8 @@
 // and CSV files. The first byte picks the reader; the rest is the text. Every
 // text must be read or refused without a crash, a leak, undefined behaviour
 // or an allocation out of proportion to it.
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"

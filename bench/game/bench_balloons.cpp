@@ -24,10 +24,7 @@
 #include "physics/physics_world.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
-#include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/world_run.h"
 

@@ -20,12 +20,11 @@
 #include "data/firework_looks.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -21,8 +21,6 @@
 #include "core/value.h"
 #include "data/item_document.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "game_instances.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/events.h"
 
 namespace {

@@ -18,10 +18,8 @@
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world_room.h"
-#include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 
 namespace {

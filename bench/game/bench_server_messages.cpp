@@ -31,11 +31,9 @@
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "support/network_event.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -7,13 +7,10 @@
 
 #include "core/value.h"
 #include "core/variables.h"
-#include "world/builtins_instance.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 inline void Set(CInstance* instance, const char* name, RValue value) {
   Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);

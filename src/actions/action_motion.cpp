@@ -8,12 +8,10 @@
 #include "core/random.h"
 #include "core/code.h"
 #include "stdlib/stdlib.h"
-#include "world/builtins_motion.h"
-#include "world/collision_queries.h"
+#include "world/motion.h"
+#include "world/collision.h"
 #include "world/commands.h"
-#include "world/motion_planning.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "platform/spawn.h"
 #include "platform/timing.h"
 #include "services/dialogs.h"
-#include "world/builtins_misc_world.h"
-#include "world/builtins_motion.h"
 #include "world/commands.h"
+#include "world/events.h"
 #include "world/global_variables.h"
+#include "world/motion.h"
 #include "world/room.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

@@ -7,9 +7,8 @@
 #include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer_table.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_map.h"
 
 namespace {
 

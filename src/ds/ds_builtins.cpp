@@ -1,10 +1,8 @@
 // The builtins on ids of any kind and the registration of the ds_* family.
 #include "ds_builtins.h"
 
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds_priority.h"
 #include "ds_queue.h"
 #include "ds_stack.h"

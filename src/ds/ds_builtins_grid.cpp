@@ -2,7 +2,7 @@
 #include "core/console.h"
 #include "core/value.h"
 #include "ds_builtins.h"
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 #include "ds_priority.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Stack, queue and list builtins: stacks and queues are the shared ones alone.
 #include "core/value.h"
 #include "ds_builtins.h"
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 #include "ds_queue.h"
 #include "ds_stack.h"
 

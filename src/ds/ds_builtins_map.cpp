@@ -3,8 +3,7 @@
 #include "core/error.h"
 #include "core/value.h"
 #include "ds_builtins.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 
 namespace {
 

@@ -4,10 +4,8 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds_priority.h"
 #include "ds_queue.h"
 #include "ds_stack.h"

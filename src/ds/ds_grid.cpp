@@ -1,4 +1,4 @@
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Read-only questions about a rectangle or a disk of a grid's cells.
 #include "core/builtins.h"
 #include "core/console.h"
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
-#include "ds/ds_ids.h"
+#include "ds/containers.h"
 
 #include <mutex>
 
 #include "core/error.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds_priority.h"
 #include "ds_stack.h"
 

@@ -6,10 +6,7 @@
 #pragma once
 
 #include "core/builtins.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds_priority.h"
 #include "ds_queue.h"
 #include "ds_stack.h"

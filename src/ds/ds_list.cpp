@@ -1,4 +1,4 @@
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "ds/ds_ids.h"
 
 CDS_List::~CDS_List() {
   Clear();

@@ -1,4 +1,4 @@
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 
 #include <cstring>
 

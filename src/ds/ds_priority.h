@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ds/ds_slot.h"
+#include "ds/containers.h"
 
 class CDS_Priority {
  public:

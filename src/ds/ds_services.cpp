@@ -1,11 +1,8 @@
 // Data-structure services for the runner outside the script builtins.
 #include "core/error.h"
 #include "core/value.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds_priority.h"
 #include "ds_queue.h"
 #include "ds_stack.h"

@@ -1,4 +1,4 @@
-#include "ds/ds_slot.h"
+#include "ds/containers.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ds/ds_slot.h"
+#include "ds/containers.h"
 
 class CDS_Stack {
  public:

@@ -14,10 +14,8 @@
 #include "core/memory.h"
 #include "core/value.h"
 #include "data/save_path.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_slot.h"
 #include "files_internal.h"
 
 using namespace files_detail;

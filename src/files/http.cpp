@@ -22,9 +22,8 @@
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "ds/async.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_map.h"
 #include "files/files.h"
 #include "files_internal.h"
 

@@ -19,10 +19,8 @@
 
 #include "core/objects.h"
 #include "core/value.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "files_internal.h"
 
 using namespace files_detail;

@@ -11,8 +11,8 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/value.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_map.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/render_state.h"
 

@@ -13,7 +13,6 @@
 #include "world/collision.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 namespace {
 

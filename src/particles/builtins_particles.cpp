@@ -5,7 +5,7 @@
 // operation and, where it answers, stores a real.
 #include "core/builtins.h"
 #include "particles/particles.h"
-#include "world/layers.h"
+#include "world/room.h"
 
 namespace {
 

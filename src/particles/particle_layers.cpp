@@ -7,7 +7,7 @@
 
 #include "core/game_settings.h"
 #include "particle_model.h"
-#include "world/layers.h"
+#include "world/room.h"
 
 namespace {
 

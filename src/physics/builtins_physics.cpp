@@ -9,7 +9,6 @@
 #include "physics_object.h"
 #include "physics_world.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
 #include "world/room.h"
 
 PhysicsWorld* Physics_World(const char* prefix) {

@@ -5,7 +5,6 @@
 #include "physics_object.h"
 #include "physics_world.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 #include "builtins_common.h"
 #include "physics_fixture.h"
 #include "physics_particle_draw.h"

@@ -8,7 +8,7 @@
 #include "physics_fixture.h"
 #include "physics_joints.h"
 #include "physics_world.h"
-#include "world/object.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "physics_variables.h"
 #include "physics_world.h"
 #include "world/instance.h"
-#include "world/object.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "core/game_settings.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 
 namespace {

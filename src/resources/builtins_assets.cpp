@@ -10,8 +10,8 @@
 #include "resources/resources.h"
 #include "resources_internal.h"
 #include "text/font.h"
-#include "world/object.h"
-#include "world/path.h"
+#include "world/instance.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "resources_internal.h"
 #include "world/events.h"
-#include "world/object.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "resources_internal.h"
-#include "world/path.h"
+#include "world/motion.h"
 
 namespace {
 

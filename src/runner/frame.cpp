@@ -34,7 +34,7 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/room.h"
-#include "world/spatial_index.h"
+#include "world/collision.h"
 #include "world/timeline.h"
 #include "world/world_run.h"
 #include "world/world_state.h"

@@ -32,9 +32,9 @@
 #include "services/extensions.h"
 #include "world/collision.h"
 #include "world/global_variables.h"
-#include "world/object.h"
-#include "world/object_loader.h"
-#include "world/path.h"
+#include "world/instance.h"
+#include "world/world_run.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

@@ -20,7 +20,7 @@
 #include "startup.h"
 #include "services/extensions.h"
 #include "world/global_variables.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/world_state.h"
 #include "vm/vm.h"
 

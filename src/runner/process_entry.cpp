@@ -37,11 +37,9 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object.h"
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 #include "world/room.h"
 #include "world/timeline.h"
-#include "world/world_run.h"
 #include "world/world_state.h"
 
 namespace {

@@ -9,12 +9,11 @@
 #include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
+#include "world/collision.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
-#include "world/spatial_index.h"
 #include "world/world_state.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "core/value.h"
 #include "scene/camera.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 // Version of the format, written at the head of the runner and virtual-key

@@ -12,7 +12,7 @@
 #include "scene/scene.h"
 #include "world/instance.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
+#include "world/room.h"
 
 namespace {
 

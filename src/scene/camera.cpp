@@ -10,7 +10,6 @@
 #include "graphics/frame.h"
 #include "graphics/transform.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

@@ -29,7 +29,6 @@
 #include "particles/particles.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "graphics/transform.h"
-#include "world/layers.h"
+#include "world/room.h"
 
 // Every visible layer of the current room, the deepest first.
 void GR_Layers_Draw(const GR_Rect& region);

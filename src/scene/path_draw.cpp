@@ -7,7 +7,7 @@
 
 #include "graphics/primitives.h"
 #include "scene/scene.h"
-#include "world/path.h"
+#include "world/motion.h"
 
 bool Scene_DrawPath(int32_t index, float x, float y, bool absolute) {
   const CPath* path = Path_Data(index);

@@ -30,7 +30,6 @@
 #include "world/events.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

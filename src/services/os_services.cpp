@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "core/text_form.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
 #include "platform/env.h"
 #include "platform/screen.h"
 #include "platform/window.h"

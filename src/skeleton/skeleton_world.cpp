@@ -8,8 +8,8 @@
 #include "skeleton/skeleton.h"
 #include "skeleton_instance.h"
 #include "world/collision.h"
+#include "world/hooks.h"
 #include "world/instance.h"
-#include "world/skeleton_hooks.h"
 
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
   if (instance == nullptr) return nullptr;

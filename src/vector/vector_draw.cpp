@@ -15,7 +15,7 @@
 #include "graphics/transform.h"
 #include "vector/vector.h"
 #include "vector_data.h"
-#include "world/builtins_instance.h"
+#include "world/collision.h"
 
 namespace {
 

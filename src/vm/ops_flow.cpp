@@ -11,8 +11,8 @@
 #include "core/objects.h"
 #include "interp.h"
 #include "vm/vm.h"
-#include "world/instance_target.h"
-#include "world/with.h"
+#include "world/instance.h"
+#include "world/script_access.h"
 
 namespace {
 

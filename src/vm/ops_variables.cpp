@@ -11,8 +11,7 @@
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -6,10 +6,9 @@
 
 #include "core/builtins.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
-#include "world/instance_target.h"
-#include "world/collision_queries.h"
+#include "ds/containers.h"
 #include "world/instance.h"
+#include "world/collision.h"
 
 namespace {
 

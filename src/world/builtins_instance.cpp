@@ -1,4 +1,4 @@
-#include "world/builtins_instance.h"
+#include "world/commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +10,11 @@
 #include "core/error.h"
 #include "core/variables.h"
 #include "platform/timing.h"
-#include "world/instance_target.h"
-#include "builtins_collision_lists.h"
-#include "world/collision_queries.h"
-#include "world/commands.h"
-#include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
+#include "builtins_collision_lists.h"
+#include "world/collision.h"
+#include "world/events.h"
+#include "world/world_run.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

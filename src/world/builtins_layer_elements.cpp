@@ -8,8 +8,8 @@
 #include "core/builtins.h"
 #include "core/value.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
 #include "world/room.h"
+#include "world/world_run.h"
 
 namespace {
 

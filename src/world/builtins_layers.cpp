@@ -12,10 +12,9 @@
 #include "core/value.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
 #include "world/room.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/builtins_misc_world.h"
+#include "world/events.h"
 
 #include <algorithm>
 
@@ -9,12 +9,9 @@
 #include "core/objects.h"
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"
-#include "world/events.h"
+#include "world/world_run.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/instance_variables.h"
-#include "world/object.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

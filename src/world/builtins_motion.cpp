@@ -1,5 +1,5 @@
 // Builtins of the collision and motion queries and of the step planners.
-#include "world/builtins_motion.h"
+#include "world/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,10 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "world/instance_target.h"
-#include "world/builtins_instance.h"
-#include "world/collision_queries.h"
 #include "world/instance.h"
-#include "world/motion_planning.h"
-#include "world/path.h"
+#include "world/commands.h"
+#include "world/collision.h"
+#include "world/world_run.h"
 #include "world/room.h"
 
 namespace {

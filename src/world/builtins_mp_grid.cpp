@@ -1,8 +1,9 @@
 // The mp_grid_* builtins: argument conversion around the motion-grid cores.
 #include "core/builtins.h"
-#include "world/builtins_instance.h"
-#include "world/builtins_motion.h"
+#include "world/commands.h"
+#include "world/motion.h"
 #include "world/motion_grid.h"
+#include "world/world_run.h"
 
 namespace {
 

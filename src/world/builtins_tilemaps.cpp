@@ -11,8 +11,8 @@
 #include "core/error.h"
 #include "world/instance.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
 #include "world/room.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "assets/sprite.h"
+#include "world/hooks.h"
 #include "world/instance.h"
-#include "world/skeleton_hooks.h"
-#include "world/spatial_index.h"
 
 namespace {
 

@@ -1,18 +1,14 @@
 // Collision and instance queries: scans of the target's instances, or
 // searches of the spatial index when the target is large enough.
-#include "world/collision_queries.h"
+#include "world/collision.h"
 
 #include <cfloat>
 #include <cmath>
 
 #include "core/error.h"
-#include "world/collision.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "rtree.h"
-#include "world/spatial_index.h"
 
 namespace {
 

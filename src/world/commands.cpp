@@ -7,7 +7,6 @@
 #include "core/error.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

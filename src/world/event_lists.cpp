@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "world/collision.h"
-#include "world/object.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/code.h"
 #include "core/error.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

@@ -7,14 +7,11 @@
 #include "core/variables.h"
 #include "hash_table.h"
 #include "instance_arena.h"
-#include "world/object.h"
 #include "world/collision.h"
-#include "world/path.h"
-#include "world/physics_hooks.h"
+#include "world/hooks.h"
+#include "world/motion.h"
 #include "world/room.h"
-#include "world/skeleton_hooks.h"
-#include "world/spatial_index.h"
-#include "world/with.h"
+#include "world/script_access.h"
 #include "world/world_state.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the

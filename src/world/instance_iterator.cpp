@@ -1,7 +1,5 @@
-#include "world/instance_target.h"
-
 #include "world/instance.h"
-#include "world/object.h"
+
 
 void CInstanceIterator::Begin(int32_t target, CInstance* self, CInstance* other, bool includeDeactivated) {
   target_ = target;

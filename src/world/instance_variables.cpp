@@ -1,4 +1,4 @@
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 #include <cmath>
 
@@ -6,7 +6,6 @@
 #include "core/variables.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

@@ -7,7 +7,6 @@
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

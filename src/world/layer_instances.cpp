@@ -6,7 +6,6 @@
 
 #include "core/console.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // particle module asks of the layers, by layer and element ids.
 #include "core/value.h"
 #include "world/layer_builtin_args.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "core/container.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "core/console.h"
 #include "core/memory.h"
 #include "data/buffer.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

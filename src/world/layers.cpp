@@ -1,6 +1,6 @@
 // Layer and element records, the room's layer list and maps, and the
 // operations on layers and elements.
-#include "world/layers.h"
+#include "world/room.h"
 
 #include <strings.h>
 
@@ -8,7 +8,6 @@
 
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/room.h"
 
 namespace {
 

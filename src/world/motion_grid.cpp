@@ -7,7 +7,7 @@
 #include "ds/ds.h"
 #include "world/collision.h"
 #include "world/instance.h"
-#include "world/path.h"
+#include "world/motion.h"
 
 namespace {
 

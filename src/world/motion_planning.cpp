@@ -1,13 +1,11 @@
 // Straight-line and potential-field step planners and the paths they record.
-#include "world/motion_planning.h"
+#include "world/motion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "world/collision_queries.h"
+#include "world/collision.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/path.h"
 
 namespace {
 

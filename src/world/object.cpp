@@ -1,4 +1,4 @@
-#include "world/object.h"
+#include "world/instance.h"
 
 #include <cstring>
 #include <string>
@@ -9,7 +9,6 @@
 #include "core/value.h"
 #include "world/events.h"
 #include "hash_table.h"
-#include "world/instance.h"
 
 namespace {
 

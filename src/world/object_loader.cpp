@@ -1,9 +1,9 @@
-#include "world/object_loader.h"
+#include "world/world_run.h"
 
 #include <string>
 
 #include "world/events.h"
-#include "world/object.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/path.h"
+#include "world/motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,8 @@
 #include "core/value.h"
 #include "world/collision.h"
 #include "world/events.h"
-#include "world/instance_target.h"
-#include "world/object.h"
-#include "world/physics_hooks.h"
-#include "world/spatial_index.h"
+#include "world/hooks.h"
+#include "world/instance.h"
 #include "world/world_state.h"
 
 namespace {

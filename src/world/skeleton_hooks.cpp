@@ -1,4 +1,4 @@
-#include "world/skeleton_hooks.h"
+#include "world/hooks.h"
 
 #include "world/instance.h"
 

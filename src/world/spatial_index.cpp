@@ -1,15 +1,13 @@
 // The spatial index and the collision-event pass.
-#include "world/spatial_index.h"
+#include "world/collision.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "assets/sprite.h"
-#include "world/collision.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "rtree.h"
 
 namespace {

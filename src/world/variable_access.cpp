@@ -1,12 +1,10 @@
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 #include "core/error.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 
 namespace {
 

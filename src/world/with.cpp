@@ -1,9 +1,7 @@
-#include "world/with.h"
+#include "world/script_access.h"
 
 #include "core/memory.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/world_gc.h"
+#include "world/world_run.h"
 
 #include "core/objects.h"
 #include "world/instance.h"

@@ -65,12 +65,20 @@ class CompilerWalls(unittest.TestCase):
             # What only the runner needs of world (its run, loader, collector).
             ("src/physics", '#include "world/world_run.h"\n', [], False),
             ("src/runner", '#include "world/world_run.h"\n', [], True),
+            # The world's own builtin files register through its wiring header;
+            # the areas beside it that share builtin cores find them in the face.
+            ("src/world", '#include "world/world_run.h"\n', [], True),
+            ("src/actions", '#include "world/world_run.h"\n', [], False),
+            ("src/actions", '#include "world/motion.h"\n#include "world/events.h"\n', [], True),
+            ("src/physics", '#include "world/hooks.h"\n', [], True),
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
+            ("game", '#include "world/room.h"\n', [], False),
             ("game", '#include "graphics/batch.h"\n', [], False),
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
+            ("game", '#include "world/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
         ]

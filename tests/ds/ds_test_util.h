@@ -11,8 +11,8 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/value.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_slot.h"
 #include "support/builtin_call.h"
 
 // Calls a registered builtin by name (support/builtin_call.h).

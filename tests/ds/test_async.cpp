@@ -5,7 +5,7 @@
 
 #include "data/buffer_table.h"
 #include "ds/async.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 
 namespace {

@@ -1,9 +1,7 @@
 // Ids, the builtin families and the runner services.
 #include <gtest/gtest.h>
 
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 #include "support/error_capture.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "core/console.h"
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 
 namespace {

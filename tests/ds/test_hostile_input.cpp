@@ -7,9 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "ds/ds_grid.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds/ds_text.h"
 #include "ds_test_util.h"
 

@@ -4,10 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
-#include "ds/ds_slot.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 
 namespace {

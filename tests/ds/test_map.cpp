@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 
 namespace {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/console.h"
-#include "ds/ds_grid.h"
+#include "ds/containers.h"
 #include "ds/ds_text.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ds/async.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "ds_test_util.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // load_csv against files that Python's csv module writes.
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_grid.h"
-#include "ds/ds_ids.h"
 #include "files_test_util.h"
 
 namespace {

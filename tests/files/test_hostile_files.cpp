@@ -1,7 +1,7 @@
 // Files and values that would make the data builtins ask for gigabytes or
 // write an address out: refused with a message, or written without it.
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_map.h"
 #include "files_test_util.h"
 
 namespace {

@@ -17,9 +17,8 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_map.h"
 #include "files/http.h"
 #include "files_test_util.h"
 

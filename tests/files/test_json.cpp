@@ -1,10 +1,8 @@
 // JSON against Python's json module: texts decoded here and re-encoded must
 // mean to Python what the originals mean.
 
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "files/json.h"
 #include "files_test_util.h"
 

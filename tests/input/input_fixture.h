@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/game_settings.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_map.h"
 #include "support/script_value.h"
 
 #include "input/input.h"

@@ -5,7 +5,7 @@
 
 #include "core/variables.h"
 #include "input_fixture.h"
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 namespace {
 

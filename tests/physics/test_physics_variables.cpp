@@ -7,7 +7,7 @@
 
 #include "core/variables.h"
 #include "physics_fixture_test.h"
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "resources/resources.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "world/object.h"
-#include "world/path.h"
+#include "world/instance.h"
+#include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"
 

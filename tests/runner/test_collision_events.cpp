@@ -12,7 +12,6 @@
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/rtree.h"
-#include "world/spatial_index.h"
 
 namespace {
 

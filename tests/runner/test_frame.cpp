@@ -11,7 +11,7 @@
 #include "runner/game_header.h"
 #include "world/commands.h"
 #include "world/global_variables.h"
-#include "world/layers.h"
+#include "world/room.h"
 #include "world/world_state.h"
 
 namespace {

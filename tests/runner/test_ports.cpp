@@ -16,7 +16,7 @@
 #include "platform/window.h"
 #include "runner/wiring.h"
 #include "world/global_variables.h"
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "scene/camera.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/layers.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/extensions.h"
 #include "core/value.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_map.h"
 #include "services/services.h"
 #include "services_fixture.h"
 #include "support/script_value.h"

@@ -21,7 +21,7 @@
 #include "platform/window.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
-#include "ds/ds_map.h"
+#include "ds/containers.h"
 #include "graphics/display.h"
 #include "graphics/surface.h"
 #include "services/services.h"

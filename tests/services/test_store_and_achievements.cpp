@@ -9,9 +9,8 @@
 
 #include "core/builtins.h"
 #include "data/save_path.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "services/achievement_cache.h"
 #include "services/iap.h"
 #include "services/services.h"

@@ -19,7 +19,6 @@
 #include "support/error_capture.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/room.h"
 #include "world/world_run.h"
 #include "world/world_state.h"

@@ -4,8 +4,6 @@
 #include "assets/sprite.h"
 #include "support/box_sprite.h"
 #include "world/collision.h"
-#include "world/collision_queries.h"
-#include "world/spatial_index.h"
 #include "world_fixture.h"
 
 namespace {

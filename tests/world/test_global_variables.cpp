@@ -12,7 +12,7 @@
 #include "world/world_state.h"
 #include "core/variables.h"
 #include "world/global_variables.h"
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 #include "world/room.h"
 #include "world_fixture.h"
 

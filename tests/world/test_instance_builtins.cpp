@@ -8,8 +8,8 @@
 #include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "world/builtins_instance.h"
 #include "world/commands.h"
+#include "world/world_run.h"
 #include "world/world_state.h"
 
 namespace {

@@ -9,15 +9,14 @@
 #include "assets/sprite.h"
 #include "core/builtins.h"
 #include "ds/ds.h"
-#include "ds/ds_list.h"
+#include "ds/containers.h"
 #include "platform/timing.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
-#include "world/builtins_instance.h"
+#include "world/commands.h"
+#include "world/world_run.h"
 #include "world/collision.h"
-#include "world/collision_queries.h"
 #include "world/room.h"
-#include "world/spatial_index.h"
 #include "world_fixture.h"
 
 namespace {

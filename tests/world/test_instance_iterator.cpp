@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "world/instance_target.h"
+#include "world/instance.h"
 #include "world_fixture.h"
 
 namespace {

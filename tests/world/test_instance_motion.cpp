@@ -7,9 +7,9 @@
 #include "platform/frame_timer.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
-#include "world/path.h"
+#include "world/motion.h"
 #include "world/room.h"
-#include "world/skeleton_hooks.h"
+#include "world/hooks.h"
 #include "world_fixture.h"
 
 namespace {

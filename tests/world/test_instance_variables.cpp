@@ -1,5 +1,5 @@
 // The instance group of builtin variables: order and setter effects.
-#include "world/instance_variables.h"
+#include "world/world_run.h"
 
 #include "world_fixture.h"
 

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "data/buffer.h"
-#include "world/layers.h"
 #include "world/room.h"
 
 namespace {

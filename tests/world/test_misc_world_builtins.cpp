@@ -15,9 +15,9 @@
 #include "stdlib/builtins_misc.h"
 #include "room_fixture.h"
 #include "support/builtin_call.h"
-#include "world/builtins_misc_world.h"
+#include "world/events.h"
+#include "world/world_run.h"
 #include "world/global_variables.h"
-#include "world/instance_variables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world_fixture.h"
 
 namespace {

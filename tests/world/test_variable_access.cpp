@@ -2,8 +2,8 @@
 
 #include "core/objects.h"
 #include "core/value.h"
-#include "world/variable_access.h"
-#include "world/world_gc.h"
+#include "world/script_access.h"
+#include "world/world_run.h"
 #include "world_fixture.h"
 
 namespace {

@@ -10,8 +10,7 @@
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/object.h"
-#include "world/with.h"
+#include "world/script_access.h"
 
 class WorldTest : public ::testing::Test {
  protected:

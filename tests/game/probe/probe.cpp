@@ -106,10 +106,8 @@
 #include "support/network_event.h"
 #include "world/global_variables.h"
 #include "world/instance.h"
-#include "world/instance_target.h"
-#include "world/object.h"
 #include "world/room.h"
-#include "world/variable_access.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "audio/audio.h"
 #include "runner/frame.h"
 #include "runner/runner_state.h"
-#include "world/object.h"
+#include "world/instance.h"
 #include "world/room.h"
 
 namespace {

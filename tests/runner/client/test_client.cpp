@@ -42,7 +42,6 @@
 #include "text/text.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/object.h"
 #include "world/timeline.h"
 
 namespace {

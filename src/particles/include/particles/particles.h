@@ -16,7 +16,7 @@
 // ---------------------------------------------------------------------------
 
 // Systems in rooms with layers each own a particle-system element of a layer
-// of the current room (world/layers.h); layer ids and names given by
+// of the current room (world/room.h); layer ids and names given by
 // scripts name layers of the room the layer builtins aim at. The effects
 // are placed in the current room (640 x 480 with none).
 

@@ -1,11 +1,24 @@
-// Game-world instances: the instance record, the room's depth-ordered list,
-// the instance-id map and the pointer sets of deferred work.
+// Instances and their objects: the instance record with the room's
+// depth-ordered lists, the instance-id map and the sets of deferred work;
+// objects, the classes of instances, with their events, parents and lists of
+// instances; and targets, how scripts name the instances a builtin, a `with`
+// or a variable access acts on, with the walk over the instances a target
+// selects.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "core/builtins.h"
 #include "core/objects.h"
+
+// ============================================================================
+// Instances
+//
+// Game-world instances: the instance record, the room's depth-ordered list,
+// the instance-id map and the pointer sets of deferred work.
 
 struct CObject;
 struct CInstance;
@@ -55,7 +68,7 @@ struct alignas(64) CInstance final : ZRObjectBase {
   float depth = 0;
   float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
   // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/skeleton_hooks.h), null otherwise.
+  // first use by the skeleton area, world/hooks.h), null otherwise.
   // Here because the step's animation asks of every instance whether it has one.
   CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;
@@ -268,3 +281,212 @@ InstanceSet& Instance_ActivationSet();
 InstanceSet& Instance_DepthSet();
 // Drops an instance from the three sets (its destruction).
 void Deferred_ForgetInstance(CInstance* instance);
+
+// ============================================================================
+// Objects
+//
+// Objects: the classes of instances, kept in the object table by index, with
+// their parent link and the lists of their instances.
+
+struct CInstance;
+
+// A list of instances through separately allocated nodes.
+struct InstanceNode {
+  InstanceNode* next;
+  InstanceNode* previous;
+  CInstance* instance;
+};
+struct InstanceNodeList {
+  InstanceNode* head = nullptr;
+  InstanceNode* tail = nullptr;
+  int32_t count = 0;
+};
+void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance);
+// Removes the first node of `instance`; false when none.
+bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance);
+void InstanceNodeList_Clear(InstanceNodeList& list);
+
+inline constexpr uint32_t OBJECT_FLAGS_RESET = 0x12;  // visible, in the spatial index
+inline constexpr uint32_t OBJECT_FLAG_SOLID = 0x1;
+inline constexpr uint32_t OBJECT_FLAG_VISIBLE = 0x2;
+inline constexpr uint32_t OBJECT_FLAG_PERSISTENT = 0x4;
+inline constexpr uint32_t OBJECT_FLAG_COLLIDES = 0x8;
+inline constexpr uint32_t OBJECT_FLAG_SPATIAL_INDEX = 0x10;
+inline constexpr int32_t EVENT_TYPE_COUNT = 15;
+
+class CCode;
+
+// An event of an object: the code it runs.
+class CEvent {
+ public:
+  CEvent() = default;
+  virtual ~CEvent();
+  CEvent(const CEvent&) = delete;
+  CEvent& operator=(const CEvent&) = delete;
+
+  // Binds the event to the code entry of `codeIndex` (games with compiled
+  // code or bytecode; otherwise the event keeps no code).
+  void Load(int32_t codeIndex);
+  bool Execute(CInstance* self, CInstance* other);
+  void Clear() {}
+  bool HasCode() const { return name != nullptr; }
+
+  CCode* code = nullptr;
+  const char* name = nullptr;  // set (to "") together with the code
+};
+
+struct PhysicsSettings {
+  bool uses = false;
+  bool sensor = false;
+  int32_t shape = 0;  // 0 circle, 1 box, 2 polygon
+  int32_t group = 0;
+  float density = 0, restitution = 0, linearDamping = 0, angularDamping = 0, friction = 0.2f;
+  bool awake = true;
+  bool kinematic = false;
+  std::vector<std::pair<float, float>> points;
+};
+
+struct CObject {
+  uint32_t flags = OBJECT_FLAGS_RESET;
+  int32_t spriteIndex = -1;
+  int32_t depth = 0;
+  int32_t parentIndex = -1;
+  int32_t maskIndex = -1;
+  char* name = nullptr;  // owned
+  int32_t objectIndex = 0;
+  CObject* parent = nullptr;
+  PhysicsSettings physics;
+  // Per event type, the events indexed by subtype (null where none).
+  std::vector<CEvent*> events[EVENT_TYPE_COUNT];
+  // Instances whose object_index is this object, in creation order.
+  InstanceNodeList ownInstances;
+  // Those of this object and of every object that has it as an ancestor.
+  InstanceNodeList instancesWithDescendants;
+
+  explicit CObject(int32_t index);
+  ~CObject();
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+
+  void SetName(const char* text);
+  // True when `index` is among the ancestors (parent, parent's parent ...).
+  bool IsDescendantOf(int32_t index) const;
+  // The object's own event with code, or null ("Invalid event argument" for a
+  // type above 14 or a negative subtype).
+  CEvent* GetEvent(int32_t type, int32_t subtype) const;
+  // The event through the parent chain (and, for collisions, the ancestors of
+  // the other object); `owner` receives the index of the object that held it.
+  CEvent* FindEvent(int32_t type, int32_t subtype, int32_t* owner = nullptr) const;
+  bool HasEvent(int32_t type, int32_t subtype) const;
+  // The event at (type, subtype), made when missing.
+  CEvent* MakeEvent(int32_t type, int32_t subtype);
+  void AddInstance(CInstance* instance);
+  void RemoveInstance(CInstance* instance);
+};
+
+// True when the instance's object is `object` or descends from it.
+bool Object_InstanceIsOf(const CInstance* instance, int32_t object);
+
+// The object table. Object_Lookup gives null for an index naming no object.
+CObject* Object_Lookup(int32_t index);
+bool Object_Exists(int32_t index);
+// "<undefined>" when there is no such object.
+const char* Object_Name(int32_t index);
+// Takes ownership of `object` under its index and raises the count to reach it.
+void Object_Insert(CObject* object);
+void Object_Delete(int32_t index);
+// Sets every parent pointer from the parent indices.
+void Object_ResolveParents();
+void Object_FreeAll();
+int32_t Object_Count();
+// Changes whenever an event found through an object's parent chain may have
+// changed: objects added or removed, parents or events changed. A reference,
+// that a pass over many instances may hold.
+const uint32_t& Object_ChainGeneration();
+void Object_ChainsChanged();
+// The first object of that name in table order, -1 when none.
+int32_t Object_Find(const char* name);
+// A new empty object named "__newobject<index>"; returns its index.
+int32_t Object_Add();
+
+// ============================================================================
+// Targets
+//
+// How scripts name the instances a builtin, a `with` or a variable access acts
+// on: a few negative selectors, an object index (its instances and those of
+// its descendants), or an instance id; and the walk over the instances a
+// target selects.
+
+struct InstanceNode;
+
+inline constexpr int32_t TARGET_SELF = -1;
+inline constexpr int32_t TARGET_OTHER = -2;
+inline constexpr int32_t TARGET_ALL = -3;     // every instance of the room
+inline constexpr int32_t TARGET_NOONE = -4;
+inline constexpr int32_t TARGET_GLOBAL = -5;
+inline constexpr int32_t TARGET_BUILTIN = -6;  // as self where instances are selected
+inline constexpr int32_t TARGET_LOCAL = -7;
+// Instance ids start here; below it a non-negative target is an object index.
+inline constexpr int32_t INSTANCE_ID_FIRST = 100000;
+
+inline bool Target_IsInstanceId(int32_t target) { return target >= INSTANCE_ID_FIRST; }
+
+// Self and other become the ids of those instances when they exist; every
+// other value stays as given.
+inline int32_t Target_Resolve(int32_t target, const CInstance* self, const CInstance* other) {
+  if (target == TARGET_SELF && self != nullptr) return self->id;
+  if (target == TARGET_OTHER && other != nullptr) return other->id;
+  return target;
+}
+
+// Whether `instance` is among those an all, instance id or object target
+// selects.
+inline bool Target_Matches(const CInstance* instance, int32_t target) {
+  if (target == TARGET_ALL) return true;
+  if (Target_IsInstanceId(target)) return instance->id == target;
+  return Object_InstanceIsOf(instance, target);
+}
+
+// The target argument at `index`, resolved.
+inline int32_t Target_Arg(RValue* args, int index, const CInstance* self, const CInstance* other) {
+  return Target_Resolve(Arg_Int32(args, index), self, other);
+}
+
+// Walks the instances a target selects: -1 self, -2 other, -3 the room's
+// active list, an id (100000 and above) that instance, otherwise an object
+// index: its instances and its descendants', then the instances waiting in
+// the changed-object and activation sets whose object is the target, then
+// (when asked) the deactivated instances of the object and its descendants.
+//
+//   CInstanceIterator it;
+//   for (it.Begin(target, self, other, false); it.Current() != nullptr; it.Advance()) ...
+//
+// The walk yields marked and deactivated instances as they stand in their
+// lists; callers filter. It reads the lists live, so it must not outlast a
+// change of them.
+class CInstanceIterator {
+ public:
+  void Begin(int32_t target, CInstance* self, CInstance* other, bool includeDeactivated);
+  // The instance at the cursor; null when the walk is over.
+  CInstance* Current() const { return current_; }
+  // True while the walk is in the changed-object or activation set: such an
+  // instance may already have been yielded from its object's list.
+  bool InDeferredSet() const { return source_ == Source::ChangedSet || source_ == Source::ActivationSet; }
+  void Advance();
+
+ private:
+  enum class Source { Single, ActiveList, ObjectList, ChangedSet, ActivationSet, DeactivatedList, Done };
+
+  // Moves from the cursor to the first instance the walk yields there or
+  // after it, passing from source to source.
+  void Settle();
+  void NextSource();
+
+  Source source_ = Source::Done;
+  int32_t target_ = 0;
+  bool includeDeactivated_ = false;
+  CInstance* current_ = nullptr;
+  CInstance* listCursor_ = nullptr;      // room lists
+  InstanceNode* nodeCursor_ = nullptr;  // the object's list
+  int32_t setIndex_ = 0;                // the deferred sets
+};

@@ -11,7 +11,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/value.h"
-#include "world/layers.h"
+#include "world/room.h"
 
 #define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 

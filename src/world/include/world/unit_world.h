@@ -18,8 +18,7 @@
 
 #include "core/game_api.h"
 #include "core/value.h"
-#include "world/variable_access.h"
-#include "world/with.h"
+#include "world/script_access.h"
 
 namespace game {
 

@@ -1,13 +1,21 @@
-// Variable access on instances and through target selectors: -3 every
-// instance of the room, 0-99999 an object's instances (with those of its
-// descendants), 100000 and above an instance id. Self and other are the
-// caller's to resolve.
+// What running code (the interpreter and the game's compiled units) calls to
+// reach instances: variables on an instance and through target selectors,
+// and the with-statement that runs a block for every instance a target
+// selects.
 #pragma once
 
 #include <cstdint>
 
 #include "core/value.h"
 #include "core/variables.h"
+
+// ============================================================================
+// Variable access
+//
+// Variable access on instances and through target selectors: -3 every
+// instance of the room, 0-99999 an object's instances (with those of its
+// descendants), 100000 and above an instance id. Self and other are the
+// caller's to resolve.
 
 struct CInstance;
 
@@ -37,3 +45,39 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
 // The object name of a target for messages; "<unknown_object>" when none.
 const char* Variable_TargetObjectName(int32_t target);
+
+// ============================================================================
+// The with-statement
+//
+// The with-statement: runs a block once for every instance a target selects,
+// rebinding self and other, from the last selected instance to the first.
+//
+//   WithIterator it;
+//   if (With_Begin(&it, &self, &other, target) > 0) {
+//     do { ...block... } while (With_Next(&it, &self));
+//   }
+//   With_End(&it, &self, &other);
+
+struct CInstance;
+
+struct WithIterator {
+  CInstance* savedSelf;
+  CInstance* savedOther;
+  CInstance** list;    // managed heap; entry 0 is null and ends the walk
+  CInstance** cursor;  // one past the next entry to visit
+};
+
+// The count of instances selected (self is already the first of them), 0 for
+// none, -1 for the unsupported selectors -4, -5 and -7.
+int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target);
+bool With_Next(WithIterator* it, CInstance** self);
+// Frees the list and restores self and other; always called.
+void With_End(WithIterator* it, CInstance** self, CInstance** other);
+
+// The gathering list: each instance at most once, in order of addition (a
+// second addition moves it to the end).
+void GatherList_Add(CInstance* instance);
+void GatherList_Remove(CInstance* instance);
+void GatherList_Clear();
+int32_t GatherList_Count();
+CInstance* GatherList_First();
