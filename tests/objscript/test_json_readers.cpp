@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ds/containers.h"
 #include "ds/ds.h"
-#include "ds/ds_ids.h"
-#include "ds/ds_list.h"
-#include "ds/ds_map.h"
 #include "files/files.h"
 #include "files/json.h"
 #include "js_fixture.h"
