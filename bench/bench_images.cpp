@@ -9,12 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
 #include "images/image_decode.h"
 
 namespace {

@@ -4,10 +4,9 @@
 
 #include "core/debug_writer.h"
 #include "graphics/device.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "platform/window.h"
 
 // The render states 1 to 35 as the device will be given them, the display's

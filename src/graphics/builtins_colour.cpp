@@ -9,7 +9,7 @@
 #include "vertex_buffer.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ds/ds.h"
 #include "ds/ds_map.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include "core/value.h"
 #include "core/error.h"
 #include "builtins_internal.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/transform.h"
 
 namespace {
 

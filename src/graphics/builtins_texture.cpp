@@ -7,10 +7,9 @@
 #include "core/error.h"
 #include "assets/background.h"
 #include "builtins_internal.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/quads.h"
-#include "graphics/render_state.h"
 #include "graphics/texture.h"
 
 namespace {

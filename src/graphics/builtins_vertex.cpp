@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "data/buffer_table.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
 #include "vertex_buffer.h"

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/colour.h"
 #include "graphics_recorder.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "core/error.h"
-#include "graphics/batch.h"
 #include "graphics/colour.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

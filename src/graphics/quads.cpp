@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
 #include "graphics/colour.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/error.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

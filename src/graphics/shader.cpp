@@ -9,9 +9,8 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "lights.h"
-#include "graphics/transform.h"
 
 namespace {
 

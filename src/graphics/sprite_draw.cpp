@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/console.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/transform.h"
 
 namespace {
 

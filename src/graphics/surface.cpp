@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/quads.h"
 #include "graphics/texture.h"
 

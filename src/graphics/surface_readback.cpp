@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 

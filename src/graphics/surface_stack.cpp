@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "core/error.h"
-#include "graphics/batch.h"
 #include "graphics/display.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

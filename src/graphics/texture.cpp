@@ -8,7 +8,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "images/image_decode.h"
 
 namespace {

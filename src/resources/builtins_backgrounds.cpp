@@ -10,7 +10,7 @@
 #include "core/error.h"
 #include "images/image_decode.h"
 #include "background_runtime.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"

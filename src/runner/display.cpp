@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "core/console.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
 #include "graphics/display.h"
 #include "graphics/render_thread.h"
-#include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/env.h"

@@ -11,7 +11,7 @@
 #include "data/buffer.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/surface.h"
 #include "net/net.h"

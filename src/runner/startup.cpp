@@ -15,7 +15,7 @@
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "files/files.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "builtins_display.h"
 #include "builtins_window_services.h"

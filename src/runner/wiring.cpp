@@ -20,7 +20,7 @@
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "ds/ds.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
@@ -71,7 +71,6 @@
 #include "world/world_state.h"
 #include "vm/vm.h"
 #include "graphics/image_draw.h"
-#include "graphics/transform.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/console.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

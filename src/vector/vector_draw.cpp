@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "core/console.h"
-#include "graphics/batch.h"
 #include "graphics/colour.h"
-#include "graphics/frame.h"
 #include "graphics/image_draw.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "vector/vector.h"
 #include "vector_data.h"
 #include "world/builtins_instance.h"

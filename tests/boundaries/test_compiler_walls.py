@@ -67,7 +67,7 @@ class CompilerWalls(unittest.TestCase):
             ("src/runner", '#include "world/world_run.h"\n', [], True),
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
-            ("game", '#include "graphics/batch.h"\n', [], False),
+            ("game", '#include "graphics/pipeline.h"\n', [], False),
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),

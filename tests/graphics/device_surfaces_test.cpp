@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"

@@ -7,10 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"
 #include "particle_fixture.h"

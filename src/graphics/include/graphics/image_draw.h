@@ -9,7 +9,7 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "graphics/device.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 // ---------------------------------------------------------------------------
 // Textured quads

@@ -1,4 +1,0 @@
-// Joined into graphics/pipeline.h.
-#pragma once
-
-#include "graphics/pipeline.h"
