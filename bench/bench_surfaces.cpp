@@ -13,7 +13,6 @@
 #include "graphics/device.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_buffer.h"
 

@@ -28,7 +28,7 @@
 #include "game_instances.h"
 #include "graphics/device.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "particles/particles.h"
 #include "world/events.h"
 #include "world_room.h"

@@ -5,7 +5,6 @@
 #include "core/debug_writer.h"
 #include "graphics/device.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "platform/window.h"
 

@@ -9,7 +9,6 @@
 #include "core/error.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 

@@ -10,7 +10,6 @@
 
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "vertex_buffer.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 
 namespace {
 

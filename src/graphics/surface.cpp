@@ -1,6 +1,6 @@
 // The surface table: creation, resizing and freeing, the size queries, the
 // drawing of surfaces through the textured quads and the copy into bitmaps.
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 
 #include <algorithm>
 #include <map>
@@ -9,7 +9,6 @@
 #include "core/error.h"
 #include "graphics/pipeline.h"
 #include "graphics/quads.h"
-#include "graphics/texture.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

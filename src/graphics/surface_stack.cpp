@@ -7,7 +7,6 @@
 #include "core/error.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "ds/async.h"
 #include "files/files.h"
 #include "graphics/image_draw.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 

@@ -9,7 +9,6 @@
 #include "core/error.h"
 #include "core/value.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 #include "resources_internal.h"

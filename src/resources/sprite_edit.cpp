@@ -6,7 +6,6 @@
 
 #include "core/error.h"
 #include "graphics/image_draw.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 #include "sprite_runtime.h"

@@ -12,7 +12,6 @@
 #include "graphics/device.h"
 #include "graphics/display.h"
 #include "graphics/render_thread.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/dialog.h"

@@ -17,7 +17,6 @@
 #include "core/objects.h"
 #include "core/variables.h"
 #include "particles/particles.h"
-#include "graphics/embedded_images.h"
 #include "graphics/texture.h"
 #include "objscript/objscript.h"
 #include "platform/frame_timer.h"

@@ -13,7 +13,7 @@
 #include "ds/async.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "net/net.h"
 #include "particles/particles.h"
 #include "platform/process.h"

@@ -24,7 +24,7 @@
 #include "scene/scene.h"
 #include "skeleton/skeleton.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"

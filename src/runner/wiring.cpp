@@ -24,7 +24,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "physics/physics.h"

@@ -18,7 +18,7 @@
 #include "graphics/pipeline.h"
 #include "graphics/display.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "particles/particles.h"
 #include "platform/window.h"
 #include "scene/camera.h"

@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "graphics/display.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/screen.h"
 #include "platform/window.h"

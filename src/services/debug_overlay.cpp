@@ -10,7 +10,6 @@
 #include "core/game_settings.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/timing.h"

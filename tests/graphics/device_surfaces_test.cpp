@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

@@ -7,7 +7,6 @@
 
 #include "gl_fixture.h"
 #include "graphics/quads.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include "assets/sprite.h"
 #include "core/container.h"
 #include "graphics/pipeline.h"
-#include "graphics/embedded_images.h"
-#include "graphics/device_recording.h"
 #include "graphics/texture.h"
+#include "graphics/device_recording.h"
 #include "particle_fixture.h"
 #include "particles/particle_draw.h"
 

@@ -13,7 +13,6 @@
 #include "core/error.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "input/view_mouse.h"
 #include "platform/window.h"

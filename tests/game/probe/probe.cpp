@@ -89,7 +89,7 @@
 #include "graphics/device.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "images/image_decode.h"
 #include "net/net_internal.h"
 #include "particles/particle_model.h"

@@ -1,4 +1,0 @@
-// Joined into graphics/texture.h.
-#pragma once
-
-#include "graphics/texture.h"
