@@ -1,4 +1,4 @@
-#include "graphics/quads.h"
+#include "graphics/image_draw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "graphics/image_draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/quads.h"
 
 namespace {
 

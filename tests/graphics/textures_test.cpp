@@ -8,7 +8,7 @@
 
 #include "core/value.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/quads.h"
+#include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

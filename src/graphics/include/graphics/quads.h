@@ -1,4 +1,0 @@
-// Joined into graphics/image_draw.h.
-#pragma once
-
-#include "graphics/image_draw.h"
