@@ -2,9 +2,8 @@
 // primitives.
 #include "core/error.h"
 #include "builtins_internal.h"
-#include "graphics/colour.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/graphics_builtins.h"
 
 namespace {
 

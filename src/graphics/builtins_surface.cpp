@@ -7,11 +7,10 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "builtins_internal.h"
-#include "graphics/colour.h"
+#include "graphics/primitives.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 

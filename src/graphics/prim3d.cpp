@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "graphics/pipeline.h"
-#include "graphics/colour.h"
-#include "graphics_recorder.h"
 #include "graphics/primitives.h"
+#include "graphics_recorder.h"
 #include "graphics/texture.h"
 
 namespace {

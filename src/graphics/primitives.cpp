@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/error.h"
-#include "graphics/colour.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

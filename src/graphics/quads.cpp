@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/colour.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "graphics/colour.h"
+#include "graphics/primitives.h"
 #include "particle_model.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "core/console.h"
 #include "core/memory.h"
 #include "data/save_path.h"
-#include "graphics/colour.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"

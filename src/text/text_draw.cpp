@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/colour.h"
 #include "graphics/image_draw.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"

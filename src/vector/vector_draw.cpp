@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/console.h"
-#include "graphics/colour.h"
 #include "graphics/image_draw.h"
 #include "graphics/pipeline.h"
+#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "vector/vector.h"
 #include "vector_data.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/colour.h"
 #include "graphics/image_draw.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"

@@ -1,4 +1,0 @@
-// Joined into graphics/primitives.h.
-#pragma once
-
-#include "graphics/primitives.h"
