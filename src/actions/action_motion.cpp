@@ -4,7 +4,7 @@
 
 #include "action_builtins.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/random.h"
 #include "core/code.h"
 #include "stdlib/stdlib.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"

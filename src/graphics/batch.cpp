@@ -10,7 +10,7 @@
 #include <list>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "packed_vertices.h"
 #include "vertex_buffer.h"
 

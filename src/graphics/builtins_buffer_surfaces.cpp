@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "graphics/texture.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/primitives.h"
 #include "builtins_internal.h"
 #include "vertex_buffer.h"

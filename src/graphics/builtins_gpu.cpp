@@ -8,8 +8,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "ds/ds_map.h"

@@ -4,7 +4,7 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/shader.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_internal.h"
 #include "graphics/primitives.h"
 #include "graphics/display.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "assets/background.h"
 #include "builtins_internal.h"
 #include "graphics/pipeline.h"

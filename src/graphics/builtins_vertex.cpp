@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer_table.h"
 #include "graphics/pipeline.h"
 #include "builtins_internal.h"

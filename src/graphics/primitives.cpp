@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

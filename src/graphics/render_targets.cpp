@@ -3,7 +3,7 @@
 // up to 8 saved levels of them.
 #include <array>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

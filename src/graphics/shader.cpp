@@ -7,8 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "lights.h"
 

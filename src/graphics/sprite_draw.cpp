@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/image_draw.h"
 #include "graphics/pipeline.h"
 

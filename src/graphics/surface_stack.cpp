@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "images/image_decode.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

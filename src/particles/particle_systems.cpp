@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/random.h"
 #include "particle_model.h"
 

@@ -3,7 +3,7 @@
 // colour and alpha, then the emitters' streams.
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/random.h"
 #include "particle_model.h"
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

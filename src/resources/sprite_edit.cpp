@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"

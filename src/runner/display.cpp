@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/device.h"
 #include "graphics/display.h"

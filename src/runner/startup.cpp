@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/constants.h"
 #include "core/memory.h"
 #include "core/objects.h"

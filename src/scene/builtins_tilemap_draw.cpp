@@ -5,7 +5,7 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "layer_draw.h"
 #include "scene/scene.h"

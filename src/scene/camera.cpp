@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "graphics/pipeline.h"

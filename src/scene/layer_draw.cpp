@@ -14,7 +14,7 @@
 #include "assets/sprite.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "graphics/image_draw.h"

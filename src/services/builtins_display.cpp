@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/display.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"

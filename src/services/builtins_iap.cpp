@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "ds/ds.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"

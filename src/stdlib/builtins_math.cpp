@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/random.h"
 #include "core/text_form.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

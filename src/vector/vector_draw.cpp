@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "graphics/image_draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"

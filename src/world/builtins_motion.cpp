@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/random.h"
 #include "world/instance_target.h"
 #include "world/builtins_instance.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_text.h"
 #include "ds/ds_list.h"

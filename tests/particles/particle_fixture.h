@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/random.h"
 #include "particles/particle_model.h"

@@ -10,7 +10,7 @@
 
 #include "assets/background.h"
 #include "assets/sprite.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/save_path.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"

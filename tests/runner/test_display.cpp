@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

@@ -1,4 +1,0 @@
-// Joined into core/diagnostics.h.
-#pragma once
-
-#include "core/diagnostics.h"
