@@ -12,6 +12,7 @@
 #include "allocation_counter.h"
 #include "core/random.h"
 #include "graphics/device.h"
+#include "graphics/device_setup.h"
 #include "graphics/pipeline.h"
 #include "particles/particles.h"
 

@@ -11,6 +11,7 @@
 #include "core/builtins.h"
 #include "core/value.h"
 #include "graphics/device.h"
+#include "graphics/device_setup.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

@@ -73,6 +73,18 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "platform/ports.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
+            # Graphics' face: its joined headers for the areas above it, its
+            # private headers and its wiring for no other area but the runner.
+            ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
+                         '#include "graphics/image_draw.h"\n#include "graphics/primitives.h"\n', [], True),
+            ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
+            ("src/text", '#include "packed_vertices.h"\n', [], False),
+            ("src/text", '#include "graphics/device_setup.h"\n', [], False),
+            ("src/runner", '#include "graphics/device_setup.h"\n', [], True),
+            ("src/core", '#include "graphics/pipeline.h"\n', [], False),
+            # Core's diagnostics: every area's, not the game's.
+            ("src/data", '#include "core/diagnostics.h"\n', [], True),
+            ("game", '#include "core/diagnostics.h"\n', [], False),
         ]
         for folder, probe, extra, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):
