@@ -2,7 +2,7 @@
 // texture pixels.
 #include "graphics_views.h"
 
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 #include "graphics/device.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
