@@ -85,6 +85,10 @@ class CompilerWalls(unittest.TestCase):
             # Core's diagnostics: every area's, not the game's.
             ("src/data", '#include "core/diagnostics.h"\n', [], True),
             ("game", '#include "core/diagnostics.h"\n', [], False),
+            # The debugger's packet writer is data's: the areas that write
+            # packets (ds, vm, debugger) are over data, core is under it.
+            ("src/vm", '#include "data/debug_writer.h"\n', [], True),
+            ("src/core", '#include "data/debug_writer.h"\n', [], False),
         ]
         for folder, probe, extra, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):
