@@ -8,9 +8,9 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/random.h"
 #include "core/value.h"
 #include "services/highscore.h"
+#include "stdlib/random.h"
 #include "world/builtins_instance.h"
 #include "world/collision_queries.h"
 #include "world/commands.h"

@@ -5,7 +5,7 @@
 #include "action_builtins.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/random.h"
+#include "stdlib/random.h"
 #include "core/code.h"
 #include "stdlib/stdlib.h"
 #include "world/builtins_motion.h"

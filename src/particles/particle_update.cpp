@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/diagnostics.h"
-#include "core/random.h"
 #include "particle_model.h"
+#include "stdlib/random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/random.h"
+#include "stdlib/random.h"
 #include "world/instance_target.h"
 #include "world/builtins_instance.h"
 #include "world/collision_queries.h"

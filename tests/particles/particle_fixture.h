@@ -8,9 +8,9 @@
 
 #include "core/diagnostics.h"
 #include "core/game_settings.h"
-#include "core/random.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"
+#include "stdlib/random.h"
 
 // Every console line (debug console included) while alive, headless.
 class ConsoleLog {

@@ -7,9 +7,9 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/random.h"
 #include "ds/ds.h"
 #include "ds/ds_grid.h"
+#include "stdlib/random.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtins_motion.h"
