@@ -89,6 +89,9 @@ class CompilerWalls(unittest.TestCase):
             # packets (ds, vm, debugger) are over data, core is under it.
             ("src/vm", '#include "data/debug_writer.h"\n', [], True),
             ("src/core", '#include "data/debug_writer.h"\n', [], False),
+            # The random generator is stdlib's, under every area drawing from it.
+            ("src/ds", '#include "stdlib/random.h"\n', [], True),
+            ("src/core", '#include "stdlib/random.h"\n', [], False),
         ]
         for folder, probe, extra, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):
