@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

@@ -3,11 +3,9 @@
 // device and, when a display can be had, on OpenGL.
 #include <benchmark/benchmark.h>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "../tests/images/bombs.h"
 #include "../tests/support/loopback.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

@@ -9,12 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
 #include "images/image_decode.h"
 
 namespace {

@@ -5,12 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/device.h"
-#include "graphics/frame.h"
+#include "graphics/device_setup.h"
 #include "graphics/model3d.h"
+#include "graphics/pipeline.h"
 #include "graphics/prim3d.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
 
 namespace {
 

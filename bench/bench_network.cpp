@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

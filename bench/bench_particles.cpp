@@ -10,13 +10,11 @@
 #include <memory>
 
 #include "allocation_counter.h"
-#include "core/random.h"
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "particles/particles.h"
+#include "stdlib/random.h"
 
 namespace {
 

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "graphics/batch.h"
 #include "graphics/device_recording.h"
-#include "graphics/frame.h"
 #include "graphics/image_draw.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

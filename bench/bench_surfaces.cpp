@@ -10,14 +10,11 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
+#include "graphics/device_setup.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "graphics/vertex_buffer.h"
 
 namespace {

@@ -9,11 +9,9 @@
 #include <string>
 
 #include "data/save_path.h"
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "text/font.h"
 #include "text/text.h"
 

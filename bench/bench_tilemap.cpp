@@ -10,12 +10,10 @@
 
 #include "assets/background.h"
 #include "core/container.h"
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "scene/layer_draw.h"
 
 namespace {

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "ds/ds.h"

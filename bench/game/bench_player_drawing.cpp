@@ -18,7 +18,7 @@
 
 #include "assets/sprite.h"
 #include "game_instances.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/device.h"
 #include "world_room.h"
 #include "world/events.h"

@@ -9,7 +9,7 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "core/game_settings.h"

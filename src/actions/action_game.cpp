@@ -8,10 +8,10 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/random.h"
 #include "core/value.h"
 #include "services/highscore.h"
 #include "world/collision.h"
+#include "stdlib/random.h"
 #include "world/commands.h"
 #include "world/events.h"
 #include "world/global_variables.h"

@@ -4,8 +4,8 @@
 
 #include "action_builtins.h"
 #include "core/builtins.h"
-#include "core/error.h"
-#include "core/random.h"
+#include "core/diagnostics.h"
+#include "stdlib/random.h"
 #include "core/code.h"
 #include "stdlib/stdlib.h"
 #include "world/motion.h"

@@ -4,7 +4,7 @@
 #include "actions/actions.h"
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "particles/particles.h"
 
 ActionParticleState& Action_Particles() {

@@ -11,7 +11,7 @@
 #include "audio/audio.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "input/input.h"
 #include "particles/particles.h"
 #include "platform/spawn.h"

@@ -5,7 +5,7 @@
 #include "audio_builtin_tables.h"
 #include "audio_engine.h"
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "stdlib/builtins_misc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "audio/audio.h"
 #include "audio_engine.h"
 #include "ogg_audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "audio_engine.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/ds.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ogg_audio.h"
 #include "worker_log.h"
 #include "wave_image.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/container.h"
 #include "data/save_path.h"
 #include "platform/timing.h"

@@ -2,7 +2,7 @@
 // and for audio groups (stopping, gains, whether any voice still plays one).
 #include "audio_engine.h"
 #include "ogg_audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 namespace {
 AudioEngine& E() { return Audio_Engine(); }

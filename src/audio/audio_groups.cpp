@@ -11,7 +11,7 @@
 #include "audio/audio.h"
 #include "audio_engine.h"
 #include "worker_log.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/container.h"
 #include "core/memory.h"
 #include "data/save_path.h"

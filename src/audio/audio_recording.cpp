@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio_engine.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"
 #include "ds/ds.h"

@@ -7,8 +7,7 @@
 
 #include "audio_engine.h"
 #include "ogg_audio.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "ds/async.h"

@@ -7,7 +7,7 @@
 #include "legacy_sound.h"
 #include "mci.h"
 #include "ogg_audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "platform/timing.h"
 
 namespace {

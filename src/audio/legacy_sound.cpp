@@ -10,7 +10,7 @@
 #include "audio_engine.h"
 #include "mci.h"
 #include "wave_image.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/container.h"
 
 namespace {

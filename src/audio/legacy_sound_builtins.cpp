@@ -5,7 +5,7 @@
 #include "audio_engine.h"
 #include "legacy_sound.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 namespace {
 

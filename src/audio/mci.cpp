@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mpeg_device.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "audio_builtin_tables.h"
 #include "mci.h"
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/save_path.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "audio/audio.h"
 #include "mixer_internal.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 namespace {
 

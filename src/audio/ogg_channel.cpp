@@ -7,7 +7,7 @@
 #include "audio_engine.h"
 #include "ogg_audio.h"
 #include "worker_log.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 
 namespace {

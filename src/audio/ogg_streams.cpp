@@ -9,7 +9,7 @@
 #include "ogg_audio.h"
 #include "worker_cycle.h"
 #include "worker_log.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/save_path.h"
 #include "platform/thread.h"
 

@@ -11,7 +11,7 @@
 #include "audio/audio.h"
 #include "mixer_internal.h"
 #include "worker_cycle.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "platform/thread.h"
 #include "platform/timing.h"
 

@@ -4,7 +4,7 @@
 #include "audio/audio.h"
 #include "audio_engine.h"
 #include "legacy_sound.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "worker_log.h"
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 void Audio_Log(WorkerLog* log, const char* format, ...) {
   va_list list;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 
 ArrayIndexError g_ArrayIndexError{};

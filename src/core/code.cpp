@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/calls.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "platform/process.h"
 
 namespace {

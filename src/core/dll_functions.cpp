@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/value.h"
 

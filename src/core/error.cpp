@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/calls.h"
-#include "core/console.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

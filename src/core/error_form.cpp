@@ -2,7 +2,7 @@
 // with Windows line ends whatever the report's own line ends were.
 #include <string>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "platform/dialog.h"
 
 ErrorForm& Error_Form() {

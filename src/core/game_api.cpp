@@ -10,7 +10,7 @@
 #include "core/value.h"
 #include "core/calls.h"
 #include "core/constants.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "operators.h"
 #include "core/variables.h"
 #include "platform/process.h"

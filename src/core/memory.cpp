@@ -1,6 +1,6 @@
 #include "core/memory.h"
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "platform/dialog.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "core/value.h"

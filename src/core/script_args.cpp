@@ -1,6 +1,6 @@
 #include "core/code.h"
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 
 RValue* VM_Args = nullptr;

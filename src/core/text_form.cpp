@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/memory.h"
 

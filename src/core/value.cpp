@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/text_form.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 #include "data/hash.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "buffer_internal.h"
 #include "platform/mutex.h"

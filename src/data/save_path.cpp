@@ -11,8 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/atomic_file.h"
 #include "core/memory.h"
 #include "platform/env.h"

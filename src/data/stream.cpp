@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 

@@ -2,7 +2,7 @@
 // a code error it takes in place of the dialog, a modal dialog that keeps
 // its link served.
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "debugger/debugger.h"
 #include "services/dialogs.h"
 

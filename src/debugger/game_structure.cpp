@@ -4,7 +4,7 @@
 // identity (never an address); a breakpoint is that identity plus an offset.
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/variables.h"
 #include "link_state.h"
 #include "vm/bytecode.h"

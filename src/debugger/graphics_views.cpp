@@ -2,12 +2,10 @@
 // texture pixels.
 #include "graphics_views.h"
 
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 #include "graphics/device.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "platform/window.h"
 
 // The render states 1 to 35 as the device will be given them, the display's

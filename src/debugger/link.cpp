@@ -2,7 +2,7 @@
 // stepping, the poll thread of modal dialogs, tags and captured output.
 #include <cstdlib>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "debugger/debugger.h"
 #include "input/input.h"

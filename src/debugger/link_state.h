@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 
 struct CInstance;
 struct VMExecFrame;

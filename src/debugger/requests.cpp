@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/value.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/container.h"
 #include "core/game_settings.h"
 #include "core/memory.h"

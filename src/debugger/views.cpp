@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/code.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "debugger/debugger.h"

@@ -1,5 +1,5 @@
 // Priority queue and grid builtins.
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds_builtins.h"
 #include "ds/containers.h"

@@ -1,6 +1,6 @@
 // Map builtins. Maps are shared with worker threads: every builtin here holds
 // the data-structure lock for its whole run.
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds_builtins.h"
 #include "ds/containers.h"

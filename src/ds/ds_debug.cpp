@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "ds_priority.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 

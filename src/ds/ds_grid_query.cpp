@@ -1,6 +1,6 @@
 // Read-only questions about a rectangle or a disk of a grid's cells.
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/containers.h"
 
 namespace {

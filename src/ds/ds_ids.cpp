@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "ds_priority.h"
 #include "ds_stack.h"
 

@@ -1,5 +1,5 @@
 // Data-structure services for the runner outside the script builtins.
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 
 namespace {

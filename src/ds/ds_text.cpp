@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 #include "ds/containers.h"

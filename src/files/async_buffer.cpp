@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

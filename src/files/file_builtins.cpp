@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/atomic_file.h"
 #include "data/buffer.h"

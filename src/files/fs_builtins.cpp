@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/memory.h"
 #include "data/atomic_file.h"

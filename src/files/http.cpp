@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"

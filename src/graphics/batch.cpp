@@ -3,16 +3,15 @@
 // pool of device buffers of one layout each (1), or a system-memory block
 // drawn with DrawPrimitiveUP (2). With a device buffer the vertices are
 // written straight into its locked memory.
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <list>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "packed_vertices.h"
-#include "graphics/render_state.h"
 #include "vertex_buffer.h"
 
 namespace {

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/error.h"
-#include "graphics/colour.h"
+#include "core/diagnostics.h"
+#include "graphics/primitives.h"
 #include "builtins_internal.h"
 #include "vertex_buffer.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
 
 namespace {

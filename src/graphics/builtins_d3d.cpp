@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/texture.h"
 #include "graphics/graphics_builtins.h"
@@ -12,8 +12,6 @@
 #include "model3d.h"
 #include "prim3d.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
 
 namespace {
 

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

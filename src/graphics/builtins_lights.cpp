@@ -1,7 +1,7 @@
 // The light builtins under both names: d3d_light (legacy games) and
 // draw_light (new-style games, with the getters).
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
 #include "lights.h"

@@ -2,11 +2,10 @@
 // view frustum test, and the script matrix stack of new-style games.
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/transform.h"
 
 namespace {
 

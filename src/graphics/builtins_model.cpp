@@ -1,7 +1,7 @@
 // The d3d_model builtins: models made, cleared, saved and loaded (save-area
 // files or buffers), drawn, and their commands added one builtin a kind.
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

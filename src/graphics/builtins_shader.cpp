@@ -4,12 +4,11 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/error.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

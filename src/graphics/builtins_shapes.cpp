@@ -1,10 +1,9 @@
 // Shape and primitive builtins: argument lists and defaults over the 2D
 // primitives.
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/colour.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
+#include "graphics/graphics_builtins.h"
 
 namespace {
 

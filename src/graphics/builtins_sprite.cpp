@@ -8,7 +8,7 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "graphics/image_draw.h"
 #include "builtins_internal.h"

@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/colour.h"
-#include "graphics/display.h"
-#include "graphics/frame.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/display.h"
+#include "graphics/pipeline.h"
+#include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 

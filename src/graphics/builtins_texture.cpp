@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "assets/background.h"
 #include "builtins_internal.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/quads.h"
-#include "graphics/render_state.h"
+#include "graphics/image_draw.h"
 #include "graphics/texture.h"
 
 namespace {

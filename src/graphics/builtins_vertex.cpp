@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer_table.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
 #include "vertex_buffer.h"

@@ -1,4 +1,4 @@
-#include "graphics/colour.h"
+#include "graphics/primitives.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "graphics/display.h"
 
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 
 namespace {
 GR_DisplayFacts g_display;

@@ -1,12 +1,11 @@
 // The game file's "EMBI" chunk: named texture-page entries that replace the
 // particle system's built-in shapes.
-#include "graphics/embedded_images.h"
+#include "graphics/texture.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "graphics/texture.h"
 
 namespace {
 

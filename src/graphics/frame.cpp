@@ -1,20 +1,16 @@
 // Frame bracketing, clears, device defaults and reading the screen back.
 #include "lights.h"
 #include "model3d.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 
-#include "graphics/batch.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "vertex_buffer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/matrix.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 #include "graphics_recorder.h"
 
 #include "graphics/device.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

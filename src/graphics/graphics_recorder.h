@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 
 struct TextureD3D;
 

@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
+#include "graphics/texture.h"
 
 namespace {
 

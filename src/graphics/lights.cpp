@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/device.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
 // The clear drawn instead of asked of the device, for drivers whose clears
 // go wrong ("-intel"): a quad over the whole target at the clear depth, with
 // depth always passing and writes limited to what the clear names.
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/matrix.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/shader.h"
-#include "graphics/transform.h"
 
 void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags) {
   Matrix4x4 view, world, projection, identity;

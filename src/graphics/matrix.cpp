@@ -1,5 +1,5 @@
 // Matrix and vector builders (pure functions, single-precision results).
-#include "graphics/matrix.h"
+#include "graphics/pipeline.h"
 
 #include <cmath>
 

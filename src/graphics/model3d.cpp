@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/save_path.h"
 #include "graphics_recorder.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
-#include "graphics/colour.h"
-#include "graphics_recorder.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
+#include "graphics_recorder.h"
 #include "graphics/texture.h"
 
 namespace {

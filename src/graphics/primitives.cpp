@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/error.h"
-#include "graphics/batch.h"
-#include "graphics/colour.h"
-#include "graphics/frame.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

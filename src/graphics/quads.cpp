@@ -1,14 +1,11 @@
-#include "graphics/quads.h"
+#include "graphics/image_draw.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
-#include "graphics/colour.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The render state cache, its stack, the device appliers and the named setters.
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 
 #include <bit>
 #include <cstdio>

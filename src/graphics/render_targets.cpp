@@ -3,8 +3,8 @@
 // up to 8 saved levels of them.
 #include <array>
 
-#include "core/error.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

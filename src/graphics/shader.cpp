@@ -7,11 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "core/console.h"
-#include "core/error.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "lights.h"
-#include "graphics/transform.h"
 
 namespace {
 

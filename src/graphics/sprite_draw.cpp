@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/console.h"
-#include "graphics/frame.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/transform.h"
 
 namespace {
 

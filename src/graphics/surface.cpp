@@ -1,15 +1,13 @@
 // The surface table: creation, resizing and freeing, the size queries, the
 // drawing of surfaces through the textured quads and the copy into bitmaps.
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 
 #include <algorithm>
 #include <map>
 
-#include "core/console.h"
-#include "core/error.h"
-#include "graphics/batch.h"
-#include "graphics/quads.h"
-#include "graphics/texture.h"
+#include "core/diagnostics.h"
+#include "graphics/image_draw.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

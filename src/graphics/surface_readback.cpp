@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/batch.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

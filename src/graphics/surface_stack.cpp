@@ -4,13 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "core/error.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
 #include "graphics/display.h"
-#include "graphics/frame.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 
 namespace {
 

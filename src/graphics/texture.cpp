@@ -6,9 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/console.h"
-#include "core/error.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "images/image_decode.h"
 
 namespace {

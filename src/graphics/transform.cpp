@@ -1,13 +1,11 @@
 // Matrix slots, world transforms and their stack, projections, 3D mode and
 // the view.
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
-#include "graphics/render_state.h"
 #include "graphics/shader.h"
 
 namespace {

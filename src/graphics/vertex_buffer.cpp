@@ -7,8 +7,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/console.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/save_path.h"
 #include "images/image_decode.h"
 

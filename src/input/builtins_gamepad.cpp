@@ -1,8 +1,7 @@
 // The gamepad builtins: slots, thresholds, buttons, axes, vibration and the
 // mapping strings.
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "gamepad.h"
 #include "input/input.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "ds/async.h"
 #include "ds/ds.h"

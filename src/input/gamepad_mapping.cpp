@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "gamepad.h"

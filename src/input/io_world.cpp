@@ -2,7 +2,7 @@
 // and the keyboard, which the world's global group reserves for it, and the
 // clearing of input that a runtime error asks for (the error dialog took the
 // input).
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/variables.h"
 #include "input/input.h"
 #include "stdlib/utf8.h"

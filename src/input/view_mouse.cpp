@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "graphics/display.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "world/room.h"

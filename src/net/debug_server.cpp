@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "net_internal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "net_internal.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "net_internal.h"
 
 bool Network_ResolveAddress(const char* host, in_addr* out) {

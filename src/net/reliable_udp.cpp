@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/hash.h"
 #include "net_internal.h"
 #include "platform/timing.h"

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "net_internal.h"
 #include "platform/timing.h"
 

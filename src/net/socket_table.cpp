@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "net/net.h"
 #include "net_internal.h"
 

@@ -7,8 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/text_form.h"
 #include "core/value.h"

@@ -6,7 +6,7 @@
 
 #include "core/builtins.h"
 #include "core/calls.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "js_hooks.h"

@@ -3,8 +3,7 @@
 #include "js_hooks.h"
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"

@@ -9,8 +9,8 @@
 
 #include "core/builtins.h"
 #include "core/objects.h"
-#include "core/random.h"
 #include "js_runtime.h"
+#include "stdlib/random.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "js_runtime.h"

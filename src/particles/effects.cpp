@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/game_settings.h"
-#include "core/random.h"
 #include "particle_model.h"
+#include "stdlib/random.h"
 #include "world/room.h"
 
 namespace {

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/batch.h"
-#include "graphics/colour.h"
 #include "graphics/image_draw.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
+#include "graphics/primitives.h"
 #include "particle_draw.h"
 #include "particle_model.h"
 

@@ -3,7 +3,6 @@
 // game file's embedded images of the same names, drawn in their place.
 #include <cstdint>
 
-#include "graphics/embedded_images.h"
 #include "graphics/texture.h"
 #include "particle_draw.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/console.h"
-#include "core/random.h"
+#include "core/diagnostics.h"
 #include "particle_model.h"
+#include "stdlib/random.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/random.h"
-#include "graphics/colour.h"
+#include "graphics/primitives.h"
 #include "particle_model.h"
+#include "stdlib/random.h"
 
 namespace {
 

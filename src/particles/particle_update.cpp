@@ -3,9 +3,9 @@
 // colour and alpha, then the emitters' streams.
 #include <cmath>
 
-#include "core/error.h"
-#include "core/random.h"
+#include "core/diagnostics.h"
 #include "particle_model.h"
+#include "stdlib/random.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The physics builtins of the world, the fixture definitions and the bodies.
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_common.h"
 #include "physics/physics.h"
 #include "physics_debug_draw.h"

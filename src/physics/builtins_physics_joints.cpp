@@ -1,5 +1,5 @@
 // The joint builtins: the nine creators, motor, values and deletion.
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtins_common.h"
 #include "physics_joints.h"
 #include "physics_object.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 namespace {
 

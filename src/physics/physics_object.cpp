@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "physics_fixture.h"
 #include "physics_joints.h"
 #include "physics_world.h"

@@ -4,7 +4,7 @@
 // accessors.
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/variables.h"
 #include "physics/physics.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "physics_joints.h"
 #include "physics_object.h"
 #include "physics_particles.h"

@@ -3,13 +3,12 @@
 
 #include <algorithm>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "files/files.h"
 #include "graphics/image_draw.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 

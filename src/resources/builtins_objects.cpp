@@ -1,8 +1,7 @@
 // The object builtins of the resource family: queries and changes of the
 // object classes (sprite, mask, flags, depth, parent, events).
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "resources_internal.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -2,7 +2,7 @@
 // (add, duplicate, assign, append, delete) and point editing. Every change
 // rebuilds the path's smoothed points and lengths (the path does it).
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "resources_internal.h"
 #include "world/motion.h"
 

@@ -8,7 +8,7 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/graphics_builtins.h"
 #include "resources_internal.h"
 #include "world/room.h"

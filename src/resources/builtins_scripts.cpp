@@ -5,8 +5,7 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "resources_internal.h"
 #include "world/timeline.h"

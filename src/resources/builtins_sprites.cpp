@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 #include "resources_internal.h"

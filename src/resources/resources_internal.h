@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "images/bitmap32.h"
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/image_draw.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 #include "sprite_runtime.h"

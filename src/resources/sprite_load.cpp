@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "ds/async.h"

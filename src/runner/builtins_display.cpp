@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "graphics/batch.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "input/view_mouse.h"
 #include "platform/timing.h"

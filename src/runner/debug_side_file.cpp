@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 namespace {
 

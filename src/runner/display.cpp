@@ -7,16 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/device.h"
-#include "graphics/frame.h"
 #include "graphics/display.h"
-#include "graphics/render_thread.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/device_setup.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "input/input.h"
 #include "platform/dialog.h"
 #include "platform/env.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "platform/window.h"
 #include "display.h"
 

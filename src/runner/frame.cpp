@@ -8,7 +8,7 @@
 #include "core/objects.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "particles/particles.h"

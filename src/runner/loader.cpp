@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/calls.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "graphics/shader.h"
 #include "platform/dialog.h"

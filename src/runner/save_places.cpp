@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "game_header.h"

@@ -3,12 +3,10 @@
 #include <string>
 
 #include "core/container.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
-#include "graphics/quads.h"
-#include "graphics/render_state.h"
+#include "graphics/image_draw.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "platform/timing.h"
 #include "command_line.h"
 #include "display.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/constants.h"
 #include "core/memory.h"
 #include "core/objects.h"
@@ -15,7 +15,7 @@
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "files/files.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "builtins_display.h"
 #include "builtins_window_services.h"
@@ -24,7 +24,7 @@
 #include "scene/scene.h"
 #include "skeleton/skeleton.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "objscript/objscript.h"

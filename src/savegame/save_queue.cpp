@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

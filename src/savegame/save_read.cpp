@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "data/value_serialise.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actions/actions.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "data/value_serialise.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "graphics/graphics_builtins.h"

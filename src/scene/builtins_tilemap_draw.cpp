@@ -5,9 +5,8 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/error.h"
-#include "graphics/frame.h"
-#include "graphics/transform.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/instance.h"

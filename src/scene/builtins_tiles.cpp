@@ -6,7 +6,7 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/graphics_builtins.h"
 #include "scene/scene.h"
 #include "world/room.h"

@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "core/variables.h"
-#include "graphics/frame.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_state.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 #include "world/room.h"
 
 // Every visible layer of the current room, the deepest first.

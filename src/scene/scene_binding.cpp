@@ -3,7 +3,7 @@
 // changes and the particle builtins reach through their ports, and the room
 // facts that the drawing builtins and the effects read.
 #include "graphics/graphics_builtins.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "particles/particles.h"
 #include "scene/camera.h"
 #include "scene/scene.h"

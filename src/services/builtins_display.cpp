@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/display.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/screen.h"
 #include "platform/window.h"

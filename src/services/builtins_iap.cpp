@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "files/json.h"

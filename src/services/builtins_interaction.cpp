@@ -5,8 +5,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "input/input.h"

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "data/save_path.h"
 #include "ds/ds.h"

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "platform_builtins.h"
 #include "services/services.h"
 

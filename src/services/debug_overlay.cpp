@@ -6,15 +6,11 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
-#include "graphics/batch.h"
 #include "graphics/display.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "input/input.h"
 #include "platform/timing.h"
 #include "platform/window.h"

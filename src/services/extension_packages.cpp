@@ -7,7 +7,7 @@
 
 #include "core/code.h"
 #include "core/container.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/extensions.h"
 #include "core/value.h"
 #include "window_libraries.h"

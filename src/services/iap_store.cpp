@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"

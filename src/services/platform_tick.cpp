@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/code.h"
 #include "core/value.h"
 #include "ds/ds.h"

@@ -8,7 +8,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "data/save_path.h"
 #include "files/files.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "assets/sprite.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/value.h"
 #include "ds/containers.h"

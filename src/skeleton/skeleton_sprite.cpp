@@ -5,14 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
-#include "graphics/batch.h"
-#include "graphics/colour.h"
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "images/image_decode.h"
 #include "skeleton/skeleton.h"
 #include "skeleton_draw.h"

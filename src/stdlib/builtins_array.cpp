@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtin_util.h"
 
 namespace stdlib_detail {

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <locale.h>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "builtin_util.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/date_time.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
-#include "core/random.h"
+#include "stdlib/random.h"
 #include "core/text_form.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "core/text_form.h"

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "core/random.h"
+#include "stdlib/random.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"

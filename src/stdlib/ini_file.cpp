@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "builtin_util.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/ds.h"
 #include "ds/async.h"
 #include "steam_builtins.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/buffer_table.h"
 #include "data/hash.h"
 #include "ds/async.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "steam_library.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "steam_builtins.h"
 #include "steam_callbacks.h"
 #include "steam_files.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "ds/async.h"
 #include "steam/steam.h"

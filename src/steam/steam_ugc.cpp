@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "steam_builtins.h"
 #include "steam_callbacks.h"
 #include "steam_leaderboards.h"

@@ -3,7 +3,7 @@
 // added later (anti-aliasing, the glyph cache's texture size).
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "text/font.h"
 #include "text/text.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "assets/sprite.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "stdlib/utf8.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "graphics/texture.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/console.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
 namespace {

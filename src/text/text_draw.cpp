@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/colour.h"
 #include "graphics/image_draw.h"
 #include "graphics/primitives.h"
-#include "graphics/quads.h"
 #include "graphics/texture.h"
 #include "text/font.h"
 #include "text/text.h"

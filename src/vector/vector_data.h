@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/matrix.h"
+#include "graphics/pipeline.h"
 
 // Pixels per stored unit.
 inline constexpr float kVectorScale = 0.05f;

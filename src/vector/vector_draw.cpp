@@ -5,14 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/console.h"
-#include "graphics/batch.h"
-#include "graphics/colour.h"
-#include "graphics/frame.h"
+#include "core/diagnostics.h"
 #include "graphics/image_draw.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
+#include "graphics/primitives.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "vector/vector.h"
 #include "vector_data.h"
 #include "world/collision.h"

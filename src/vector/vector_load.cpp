@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/save_path.h"
 #include "vector/vector.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/code.h"
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 #include "core/objects.h"
 #include "vm/debugger.h"
 #include "interp.h"

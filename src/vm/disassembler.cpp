@@ -7,7 +7,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/variables.h"
 #include "vm/bytecode.h"
 #include "interp.h"

@@ -7,7 +7,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"

@@ -10,8 +10,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"

@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "interp.h"

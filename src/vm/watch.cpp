@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "vm/vm.h"

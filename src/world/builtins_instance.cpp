@@ -7,7 +7,7 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/variables.h"
 #include "platform/timing.h"
 #include "world/instance.h"

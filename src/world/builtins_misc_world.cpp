@@ -5,7 +5,7 @@
 #include "core/builtins.h"
 #include "core/value.h"
 #include "core/extensions.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "stdlib/builtins_misc.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/error.h"
-#include "core/random.h"
+#include "core/diagnostics.h"
+#include "stdlib/random.h"
 #include "world/instance.h"
 #include "world/commands.h"
 #include "world/collision.h"

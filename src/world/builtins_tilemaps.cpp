@@ -7,8 +7,7 @@
 
 #include "assets/background.h"
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "world/instance.h"
 #include "world/layer_builtin_args.h"
 #include "world/room.h"

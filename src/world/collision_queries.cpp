@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "world/commands.h"
 #include "world/instance.h"
 #include "rtree.h"

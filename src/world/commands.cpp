@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "assets/sprite.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_state.h"

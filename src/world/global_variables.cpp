@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "assets/background.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "core/code.h"
 #include "core/value.h"

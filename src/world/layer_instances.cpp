@@ -4,7 +4,7 @@
 // and the activation builtins stop at the first of the other state.
 #include <cmath>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "world/instance.h"
 #include "world/room.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "data/buffer.h"
 #include "world/room.h"

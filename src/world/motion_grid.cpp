@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "ds/ds.h"
 #include "world/collision.h"
 #include "world/instance.h"

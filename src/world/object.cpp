@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 #include "world/events.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 // ===========================================================================
 // Curve computation

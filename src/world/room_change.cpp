@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "platform/process.h"

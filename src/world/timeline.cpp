@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/world_state.h"

@@ -1,6 +1,6 @@
 #include "world/script_access.h"
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"

@@ -10,7 +10,7 @@
 #include "actions/actions.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "particles/particles.h"
 #include "support/builtin_call.h"
 #include "world/events.h"

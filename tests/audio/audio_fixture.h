@@ -11,7 +11,7 @@
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "platform/timing.h"
 
 namespace audio_test {

@@ -74,13 +74,32 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
             ("game", '#include "world/room.h"\n', [], False),
-            ("game", '#include "graphics/batch.h"\n', [], False),
+            ("game", '#include "graphics/pipeline.h"\n', [], False),
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
             ("game", '#include "world/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
+            # Graphics' face: its joined headers for the areas above it, its
+            # private headers and its wiring for no other area but the runner.
+            ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
+                         '#include "graphics/image_draw.h"\n#include "graphics/primitives.h"\n', [], True),
+            ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
+            ("src/text", '#include "packed_vertices.h"\n', [], False),
+            ("src/text", '#include "graphics/device_setup.h"\n', [], False),
+            ("src/runner", '#include "graphics/device_setup.h"\n', [], True),
+            ("src/core", '#include "graphics/pipeline.h"\n', [], False),
+            # Core's diagnostics: every area's, not the game's.
+            ("src/data", '#include "core/diagnostics.h"\n', [], True),
+            ("game", '#include "core/diagnostics.h"\n', [], False),
+            # The debugger's packet writer is data's: the areas that write
+            # packets (ds, vm, debugger) are over data, core is under it.
+            ("src/vm", '#include "data/debug_writer.h"\n', [], True),
+            ("src/core", '#include "data/debug_writer.h"\n', [], False),
+            # The random generator is stdlib's, under every area drawing from it.
+            ("src/ds", '#include "stdlib/random.h"\n', [], True),
+            ("src/core", '#include "stdlib/random.h"\n', [], False),
         ]
         for folder, probe, extra, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):

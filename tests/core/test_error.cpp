@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "core/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/calls.h"
-#include "core/console.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

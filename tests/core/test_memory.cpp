@@ -1,4 +1,4 @@
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 
 #include <gmock/gmock.h>

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

@@ -2,7 +2,7 @@
 // sends back: windows of entries, their limits, and missing structures.
 #include <cstring>
 
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 #include "ds/ds_debug.h"
 #include "ds_test_util.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/containers.h"
 #include "ds_test_util.h"
 

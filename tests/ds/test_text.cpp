@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "ds/containers.h"
 #include "ds/ds_text.h"
 #include "ds/ds_priority.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 
 #include "files_test_util.h"
 

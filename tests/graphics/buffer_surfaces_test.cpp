@@ -8,7 +8,6 @@
 
 #include "data/buffer.h"
 #include "data/buffer_table.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

@@ -4,9 +4,9 @@
 
 #include "d3d_fixture.h"
 #include "graphics/graphics_recorder.h"
+#include "graphics/pipeline.h"
 #include "graphics/prim3d.h"
 #include "graphics/primitives.h"
-#include "graphics/render_state.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/batch.h"
 #include "graphics/builtins_internal.h"
 #include "graphics/device_recording.h"
 #include "graphics/graphics_builtins.h"
+#include "graphics/pipeline.h"
 
 inline void RegisterD3DBuiltinsOnce() {
   static const bool registered = [] {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "d3d_fixture.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

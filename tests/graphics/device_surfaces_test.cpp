@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

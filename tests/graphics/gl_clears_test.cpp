@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 
 namespace {
 

@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"
 #include "support/video.h"

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

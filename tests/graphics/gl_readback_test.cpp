@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {

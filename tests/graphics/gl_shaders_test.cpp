@@ -7,7 +7,6 @@
 
 #include "gl_fixture.h"
 #include "graphics/shader.h"
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "shader_chunk.h"
 

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/quads.h"
-#include "graphics/surface.h"
+#include "graphics/image_draw.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/display.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "recording_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/matrix.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/packed_vertices.h"
+#include "graphics/pipeline.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // recording device.
 #include <gtest/gtest.h>
 
-#include "graphics/colour.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"

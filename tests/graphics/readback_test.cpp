@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

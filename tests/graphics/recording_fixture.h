@@ -5,12 +5,9 @@
 
 #include <cstring>
 
-#include "graphics/batch.h"
 #include "graphics/device_recording.h"
-#include "graphics/frame.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 class RecordingTest : public ::testing::Test {
  protected:

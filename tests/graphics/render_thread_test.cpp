@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/device_recording.h"
-#include "graphics/render_thread.h"
+#include "graphics/device_setup.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/pipeline.h"
 #include "graphics/shader.h"
-#include "graphics/transform.h"
 #include "recording_fixture.h"
 #include "shader_chunk.h"
 #include "support/error_capture.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

@@ -9,7 +9,6 @@
 #include "assets/background.h"
 #include "graphics/image_draw.h"
 #include "graphics/primitives.h"
-#include "graphics/quads.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

@@ -2,7 +2,6 @@
 // limits, unbalanced use and freeing a bound surface.
 #include <gtest/gtest.h>
 
-#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics/display.h"
 #include "scene/scene.h"
 #include "world/room.h"

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"

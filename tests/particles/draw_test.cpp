@@ -6,13 +6,9 @@
 
 #include "assets/sprite.h"
 #include "core/container.h"
-#include "graphics/batch.h"
-#include "graphics/embedded_images.h"
-#include "graphics/device_recording.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
+#include "graphics/device_recording.h"
 #include "particle_fixture.h"
 #include "particles/particle_draw.h"
 

@@ -7,10 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/batch.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/transform.h"
+#include "graphics/device_setup.h"
+#include "graphics/pipeline.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"
 #include "particle_fixture.h"

@@ -6,12 +6,11 @@
 
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
-#include "core/random.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"
+#include "stdlib/random.h"
 
 // Every console line (debug console included) while alive, headless.
 class ConsoleLog {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "particle_fixture.h"
 
 namespace {

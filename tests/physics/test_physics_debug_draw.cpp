@@ -3,9 +3,9 @@
 // joints through ours.
 #include <cmath>
 
+#include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/recording_fixture.h"
-#include "graphics/transform.h"
 #include "physics_fixture_test.h"
 
 namespace {

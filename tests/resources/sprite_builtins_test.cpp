@@ -10,11 +10,10 @@
 
 #include "assets/background.h"
 #include "assets/sprite.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "data/save_path.h"
 #include "graphics/device_recording.h"
-#include "graphics/batch.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "core/value.h"

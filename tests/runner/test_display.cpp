@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "graphics/device_recording.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
-#include "graphics/surface.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "input/view_mouse.h"
 #include "platform/window.h"
 #include "runner/builtins_display.h"

@@ -5,9 +5,8 @@
 
 #include <cstdlib>
 
-#include "graphics/batch.h"
 #include "graphics/device_recording.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "runner/command_line.h"
 #include "runner/display.h"
 #include "runner/game_header.h"

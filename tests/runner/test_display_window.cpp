@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "graphics/frame.h"
+#include "graphics/pipeline.h"
 #include "platform/window.h"
 #include "runner/command_line.h"
 #include "runner/display.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/extensions.h"
 #include "core/game_settings.h"
 #include "support/scratch_dir.h"

@@ -23,7 +23,7 @@
 #include "ds/ds.h"
 #include "ds/containers.h"
 #include "graphics/display.h"
-#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "services/services.h"
 #include "services_fixture.h"
 #include "support/builtin_call.h"

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib/date_time.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "stdlib/builtins_misc.h"
 #include "stdlib_test_util.h"
 

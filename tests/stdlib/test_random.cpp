@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/random.h"
+#include "stdlib/random.h"
 #include "stdlib_test_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/game_settings.h"
 #include "ds/async.h"
 #include "ds/containers.h"

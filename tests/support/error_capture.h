@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "platform/process.h"
 

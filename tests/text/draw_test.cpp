@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "graphics/colour.h"
 #include "graphics/primitives.h"
 #include "text_fixture.h"
 

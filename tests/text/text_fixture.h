@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "core/container.h"
-#include "graphics/batch.h"
+#include "core/diagnostics.h"
 #include "graphics/device_recording.h"
-#include "graphics/frame.h"
-#include "graphics/render_state.h"
+#include "graphics/pipeline.h"
 #include "graphics/texture.h"
-#include "graphics/transform.h"
 #include "text/font.h"
 #include "text/text.h"
 

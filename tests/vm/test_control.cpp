@@ -8,7 +8,7 @@
 
 #include "core/builtins.h"
 #include "core/calls.h"
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"
 #include "vm/interp.h"

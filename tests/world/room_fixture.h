@@ -13,7 +13,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"

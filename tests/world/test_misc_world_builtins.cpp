@@ -7,7 +7,7 @@
 
 #include "core/value.h"
 #include "core/builtins.h"
-#include "core/console.h"
+#include "core/diagnostics.h"
 #include "core/extensions.h"
 #include "core/game_settings.h"
 #include "core/objects.h"

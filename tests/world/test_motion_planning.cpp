@@ -7,9 +7,9 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/random.h"
 #include "ds/ds.h"
 #include "ds/containers.h"
+#include "stdlib/random.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/motion.h"

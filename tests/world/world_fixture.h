@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "support/error_capture.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/debug_writer.h"
 #include "core/value.h"
+#include "data/debug_writer.h"
 
 // Kinds as the debugger numbers them.
 enum DebugDSKind : int32_t {

@@ -7,15 +7,13 @@
 // state constants scripts pass reach the device unchanged, with no table between.
 //
 // Every call comes from one thread, the main thread unless the device is
-// driven from a render thread (render_thread.h). Nothing outside a back end
-// calls gl*.
+// driven from a render thread (graphics/device_setup.h, where the runner
+// also makes it). Nothing outside a back end calls gl*.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -429,31 +427,6 @@ class GraphicsDevice {
   // driven from a render thread waits for the thread to be idle.
   virtual void Finish() {}
 };
-
-// How a device is made; fill with GR_DefaultDeviceDef.
-struct GR_DeviceDef {
-  const char* backend;  // "opengl", "recording", or null: $VESK_GRAPHICS_DEVICE, else "opengl"
-  int32_t width;
-  int32_t height;
-  bool visible;         // show the window the OpenGL back end opens
-  void* window;         // an SDL_Window to draw into (made with SDL_WINDOW_OPENGL), or null
-  const char* title;
-};
-GR_DeviceDef GR_DefaultDeviceDef();
-
-struct GR_DeviceBackend {
-  const char* name;
-  std::unique_ptr<GraphicsDevice> (*create)(const GR_DeviceDef& def);  // null when it cannot start
-};
-std::span<const GR_DeviceBackend> GR_DeviceBackends();
-
-// Whether an adapter description names an Intel adapter (whose drivers
-// want the work-arounds of "-intel").
-bool GR_IsIntelAdapter(std::string_view description);
-
-// Makes the device def.backend names (or the environment's choice). Null when
-// the back end is unknown or cannot start: no display, no OpenGL 3.3.
-std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def);
 
 // The device the runner draws with; null while there is none. The runner owns
 // it; the drawing layers only borrow it.

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "graphics/device.h"
-#include "graphics/matrix.h"
-#include "graphics/transform.h"
+#include "graphics/pipeline.h"
 
 // ---------------------------------------------------------------------------
 // The display facts

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/matrix.h"
+#include "graphics/pipeline.h"
 
 struct RoomView;
 

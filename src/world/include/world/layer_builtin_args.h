@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/console.h"
-#include "core/error.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "world/room.h"
 

@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "stdlib/random.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/debug_writer.h"
+#include "data/debug_writer.h"
 
 #include <cstring>
 
