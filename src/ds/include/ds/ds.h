@@ -22,10 +22,6 @@ class CDS_Priority;
 void DS_Lock();
 void DS_Unlock();
 
-// ds_set_precision's store: |precision| becomes the container epsilon.
-void DS_SetPrecision(double precision);
-double DS_GetPrecision();
-
 // Registers the ds_* builtins (start-up, once).
 void InitDataStructureFunctions();
 // Binds ds_grid_set / ds_grid_get to their validating (true) or release-mode
