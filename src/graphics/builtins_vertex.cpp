@@ -586,8 +586,10 @@ const struct {
 
 }  // namespace
 
+void VertexFormat_StartNumbering() { g_builder = FormatBuilder{}; }
+
 void Function_VertexFormat_Init() {
-  g_builder = FormatBuilder{};
+  VertexFormat_StartNumbering();
   Builtin_RegisterTable(kVertexFormats);
 }
 

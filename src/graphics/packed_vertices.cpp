@@ -1,5 +1,7 @@
 #include "packed_vertices.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -14,12 +16,22 @@ static_assert(offsetof(Packed, v) == offsetof(Packed, u) + 2 && offsetof(OneColo
 
 constexpr float kUnits = 32768.0f;  // 1/32768ths
 
-// The coordinate in 1/32768ths when the packed form holds it exactly, else -1.
-inline int32_t Units(float coordinate) {
-  const float units = coordinate * kUnits;  // exact: a power of two
-  if (!(units >= 0.0f && units <= 65535.0f)) return -1;  // a NaN too
-  const auto whole = int32_t(units);
-  return float(whole) == units ? whole : -1;
+// Both texture coordinates of a vertex (`uv` points at u, v follows) in
+// 1/32768ths, u in the low half of `*word` and v in the high; false unless
+// the packed form holds both exactly (a NaN never does). The pair goes
+// through one vector check: one conversion round trip and one branch a
+// vertex, where a check of each took two of each in a row.
+inline bool UnitsOfBoth(const unsigned char* uv, uint32_t* word) {
+  // Exact: the scale is a power of two.
+  const __m128 units = _mm_mul_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv))),
+                                  _mm_set1_ps(kUnits));
+  const __m128i whole = _mm_cvttps_epi32(units);
+  const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(units, _mm_setzero_ps()), _mm_cmple_ps(units, _mm_set1_ps(65535.0f)));
+  const __m128 exact = _mm_and_ps(inRange, _mm_cmpeq_ps(_mm_cvtepi32_ps(whole), units));
+  if ((_mm_movemask_ps(exact) & 3) != 3) return false;
+  // Each lane's low 16 bits, u's then v's, into one word.
+  *word = uint32_t(_mm_cvtsi128_si32(_mm_shufflelo_epi16(whole, _MM_SHUFFLE(3, 2, 2, 0))));
+  return true;
 }
 
 inline uint32_t Bits(float f) {
@@ -78,8 +90,8 @@ bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DFo
   bool oneColour = true;
   for (int32_t i = 0; i < count; ++i) {
     const auto v = Load<GR_VertexTextured>(bytes, i);
-    const int32_t u = Units(v.u), w = Units(v.v);
-    if (Bits(v.z) != z || u < 0 || w < 0) {
+    uint32_t uv = 0;
+    if (Bits(v.z) != z || !UnitsOfBoth(bytes + size_t(i) * sizeof v + offsetof(GR_VertexTextured, u), &uv)) {
       Restore(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
@@ -89,7 +101,6 @@ bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DFo
     }
     // Written field by field, u and v as one word: a vertex built whole on
     // the stack reads its two halves back as one, which stalls the store.
-    const uint32_t uv = uint32_t(u) | uint32_t(w) << 16;
     unsigned char* at = bytes + size_t(i) * (oneColour ? sizeof(OneColour) : sizeof(Packed));
     std::memcpy(at, &v.x, sizeof v.x);
     std::memcpy(at + 4, &v.y, sizeof v.y);

@@ -122,6 +122,7 @@ void VertexBuffer_ReleaseDeviceBuffers() {
 void VertexBuffers_Start() {
   // Records made for another device are dropped without touching it.
   g_vertex = VertexTables{};
+  VertexFormat_StartNumbering();
 }
 
 void VertexBuffer_Submit(CVertexBuffer& buffer, uint32_t type, int64_t texture) {

@@ -57,6 +57,9 @@ int32_t VertexBuffer_TableSize();
 void VertexBuffer_ReleaseDeviceBuffers();
 // Graphics start: no formats, no buffers; the batcher learns the formats.
 void VertexBuffers_Start();
+// Graphics start for the format builder: no format under construction, and
+// the next finished format takes the first id again (its table is empty).
+void VertexFormat_StartNumbering();
 
 // Submission and freezing, shared by the checked and unchecked builtins.
 void VertexBuffer_Submit(CVertexBuffer& buffer, uint32_t type, int64_t texture);

@@ -74,6 +74,19 @@ TEST_F(VertexBuffers, AFormatLaysItsElementsOutInOrder) {
   EXPECT_EQ(big, double(0x1000001));
 }
 
+// Graphics start empties the format table and numbers again from the first
+// id; a format left open across it is gone too.
+TEST_F(VertexBuffers, GraphicsStartNumbersFormatsFromTheFirstIdAgain) {
+  MakeFormat();
+  const double second = MakeFormat();
+  Call("vertex_format_begin");
+  GR_Graphics_Init(device.get());
+  EXPECT_EQ(VertexFormat_Find(int32_t(second)), nullptr);
+  Call("vertex_format_end");
+  ExpectReport("vertex_format_end(): Can't end format, you haven't started one yet.");
+  EXPECT_EQ(MakeFormat(), double(GR_VERTEX_FORMAT_ID_BASE));
+}
+
 TEST_F(VertexBuffers, CheckedWritersFillTheFormatAndRefuseRepeats) {
   const double format = MakeFormat();
   const double b = Fill(format, 2);
