@@ -225,19 +225,19 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_SYNC_OUT() (frame->pc = int32_t(pc), frame->current = int32_t(cur))
   // The loop's copies of the running buffer's words, forms and size, and
   // of the stack limit, after the frame has entered `buffer` at `at`.
-#define VM_RUN_BUFFER(buffer, at)                                   \
+#define VM_RUN_BUFFER(buffer, at, stackLimit)                       \
   do {                                                              \
     VMBuffer* const running_ = (buffer);                            \
     bytes = kDebug ? running_->code : running_->runCode;            \
     ops = running_->ops;                                            \
     size = running_->size;                                          \
     pc = (at);                                                      \
-    limit = VM_StackLimit(frame);                                   \
+    limit = (stackLimit);                                           \
     VM_THREAD(running_);                                            \
   } while (0)
 #define VM_SYNC_IN()                                    \
   do {                                                  \
-    VM_RUN_BUFFER(frame->buffer, frame->pc);            \
+    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame)); \
     floor = frame->stackBlock + VM_INSTRUCTION_RESERVE; \
   } while (0)
 #define VM_NEED(n) \
@@ -543,7 +543,7 @@ dispatch:
     const uint64_t payload = ReadApart(reinterpret_cast<const uint8_t*>(read));             \
     const uint64_t kindAndFlags = ReadApart(reinterpret_cast<const uint8_t*>(read) + 8);    \
     sp = VM_PopCall(sp, frame) - 16;                                                        \
-    VM_RUN_BUFFER(frame->buffer, frame->pc);                                                \
+    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));                          \
     Slot_Write<uint64_t>(sp, payload);                                                      \
     Slot_Write<uint64_t>(sp + 8, kindAndFlags);                                             \
     VM_NEXT();                                                                              \
@@ -655,8 +655,9 @@ dispatch:
       if (code != nullptr && sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
         // The frame's position is not written: the record keeps where the
         // caller goes on, and the callee's position starts at 0.
+        VMBuffer* const callee = code->buffer;
         sp = VM_PushCall(frame, code, argc, sp, int32_t(pc + 8));
-        VM_RUN_BUFFER(code->buffer, 0);
+        VM_RUN_BUFFER(callee, 0, sp);  // the callee's record is its limit
         VM_NEXT();
       }
       VM_SWITCHING(VM_CallScriptId(id, argc, sp, frame));
@@ -689,7 +690,7 @@ dispatch:
         VM_NEED(16);
         const uint64_t payload = ReadApart(sp), kindAndFlags = ReadApart(sp + 8);
         sp = VM_PopCall(sp, frame) - 16;
-        VM_RUN_BUFFER(frame->buffer, frame->pc);
+        VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));
         Slot_Write<uint64_t>(sp, payload);
         Slot_Write<uint64_t>(sp + 8, kindAndFlags);
         VM_NEXT();

@@ -327,6 +327,7 @@ inline int32_t VM_CallFrameBytes(const CCode* code) {
 // Returns the callee's stack position.
 inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack, int32_t returnPc) {
   uint8_t* end = frame->stackBlock + frame->stackSize;
+  VMBuffer* const buffer = code->buffer;
   const int32_t localCount = code->localsCount;
   RValue* locals = reinterpret_cast<RValue*>(stack) - localCount;
   auto* record = reinterpret_cast<VMCallRecord*>(locals) - 1;
@@ -349,9 +350,23 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
   frame->localSlots = locals;
   frame->localCount = localCount;
   frame->stackLocals = localCount;
-  VM_EnterBuffer(frame, code, code->buffer);
+  VM_EnterBuffer(frame, code, buffer);
   ++frame->depth;
   return reinterpret_cast<uint8_t*>(record);
+}
+
+// Releases the values of the slots from `slot` up to `end`.
+[[gnu::noinline]] void VM_ReleaseSlots(RValue* slot, RValue* end);
+// Releases a run of slots being popped. Most hold nothing to release: they
+// are looked over with no call, and the first that holds a reference hands
+// the rest of the run to VM_ReleaseSlots.
+inline void VM_ReleaseRun(RValue* slot, RValue* end) {
+  for (; slot < end; ++slot) {
+    if (slot->HoldsReference()) [[unlikely]] {
+      VM_ReleaseSlots(slot, end);
+      return;
+    }
+  }
 }
 
 // Leaves a nested call without a result: releases its arguments and locals
@@ -364,7 +379,7 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   const int32_t argc = VM_ArgCount;
   // The locals and the arguments after them, popped as one run of slots:
   // their values are released, not reset.
-  for (RValue *slot = locals, *end = args + argc; slot < end; ++slot) RValue_Destruct(slot);
+  VM_ReleaseRun(locals, args + argc);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
   frame->other = record->callerOther;
