@@ -100,7 +100,8 @@ inline const RValue* ArgumentOf(uint32_t reference) {
 // a read on self, which needs a self) names, null when there is none.
 inline const RValue* NamedArgumentOf(uint32_t word, uint32_t reference, const VMExecFrame* frame) {
   const int32_t n = int32_t(reference & VARREF_ID_MASK) - VM_NamedArgumentBase;
-  const bool reachable = Word_Handler(word) == H_PUSH_BUILTIN || frame->self != nullptr;
+  // Code runs with a self nearly always: that is asked first.
+  const bool reachable = frame->self != nullptr || Word_Handler(word) == H_PUSH_BUILTIN;
   return uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && reachable ? &VM_Args[n] : nullptr;
 }
 
