@@ -208,11 +208,30 @@ class ArgumentWatch {
   return CallProfile_Sampling() || argc < entry->argc || entry->arguments != BuiltinArguments::kRead;
 }
 
+// The bridges leave the result undefined before the call. One that holds a
+// reference is released out of line before the bridge starts again, so
+// that the plain path makes no call before the builtin's and keeps its
+// arguments in the registers they came in.
+[[gnu::always_inline]] inline void MakeUndefined(RValue& result) {
+  result.i64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+}
+template <typename Arguments>
+[[gnu::noinline]] RValue& ReleaseResultAndCall(RValue& (*bridge)(CInstance*, CInstance*, RValue&, int, int32_t, Arguments),
+                                               CInstance* self, CInstance* other, RValue& result, int argc,
+                                               int32_t index, Arguments args) {
+  RValue_FreeToUndefined(&result);
+  return bridge(self, other, result, argc, index, args);
+}
+
 }  // namespace
 
 RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
                             RValue** args) {
-  RValue_FreeToUndefined(&result);
+  if (result.HoldsReference()) [[unlikely]]
+    return ReleaseResultAndCall(Builtin_CallByIndex, self, other, result, argc, index, args);
+  MakeUndefined(result);
   if (uint32_t(index) >= uint32_t(g_count)) return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &g_table[index];
   if (Uncommon(entry, argc) || argc > kInlineArgs) [[unlikely]]
@@ -226,7 +245,9 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
 
 RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
                                RValue* args) {
-  RValue_FreeToUndefined(&result);
+  if (result.HoldsReference()) [[unlikely]]
+    return ReleaseResultAndCall(Builtin_CallWithValues, self, other, result, argc, index, args);
+  MakeUndefined(result);
   if (uint32_t(index) >= uint32_t(g_count)) return result;
   const BuiltinFunctionEntry* entry = &g_table[index];
   if (Uncommon(entry, argc)) [[unlikely]]

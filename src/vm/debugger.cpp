@@ -228,14 +228,14 @@ uint8_t* VM_Break(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* fr
   if (immediate != 0) return stack;
   // A breakpoint or a step: decide whether to stop.
   bool stop = true;
-  const uint32_t* address = reinterpret_cast<const uint32_t*>(frame->bytes + frame->current);
+  const uint32_t* address = reinterpret_cast<const uint32_t*>(frame->buffer->code + frame->current);
   const int32_t entry = Breakpoint_Find(address);
   if (entry >= 0 && g_breakpoints[entry].conditionLength > 0 && g_hooks.condition != nullptr) {
     stop = g_hooks.condition(g_breakpoints[entry].condition, g_breakpoints[entry].conditionLength, frame);
   }
   // A break word the code itself carries (no breakpoint put it there) has
   // no saved instruction to run: going back would run it for ever.
-  if (entry < 0 && Slot_Read<uint32_t>(frame->bytes + frame->current) == word) {
+  if (entry < 0 && Slot_Read<uint32_t>(frame->buffer->code + frame->current) == word) {
     if (VM_DebuggerAttached() && g_hooks.pause != nullptr) g_hooks.pause(frame);
     return stack;
   }

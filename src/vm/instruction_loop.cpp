@@ -100,7 +100,8 @@ inline const RValue* ArgumentOf(uint32_t reference) {
 // a read on self, which needs a self) names, null when there is none.
 inline const RValue* NamedArgumentOf(uint32_t word, uint32_t reference, const VMExecFrame* frame) {
   const int32_t n = int32_t(reference & VARREF_ID_MASK) - VM_NamedArgumentBase;
-  const bool reachable = Word_Handler(word) == H_PUSH_BUILTIN || frame->self != nullptr;
+  // Code runs with a self nearly always: that is asked first.
+  const bool reachable = frame->self != nullptr || Word_Handler(word) == H_PUSH_BUILTIN;
   return uint32_t(n) < uint32_t(VM_ArgCount) && VM_Args != nullptr && reachable ? &VM_Args[n] : nullptr;
 }
 
@@ -174,9 +175,9 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   VMExecFrame*& running = VM_CurrentFrame();
   // The words this loop reads: as they stand (breakpoints patched in) with
   // the debugger, as decoded without.
-  const uint8_t* bytes = kDebug ? frame->bytes : frame->buffer->runCode;
-  const uint8_t* ops = frame->ops;
-  int32_t size = frame->size;
+  const uint8_t* bytes = kDebug ? frame->buffer->code : frame->buffer->runCode;
+  const uint8_t* ops = frame->buffer->ops;
+  int32_t size = frame->buffer->size;
   // Byte offsets in the code: the next instruction and the running one.
   ptrdiff_t pc = frame->pc;
   ptrdiff_t cur = pc;
@@ -201,9 +202,11 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_RUN_AS(name) goto L_##name
   // Without the debugger each word's handler address is at hand.
   const void* const* threaded = kDebug ? nullptr : ThreadedCode(frame->buffer, kHandlers);
-#define VM_JUMP_FAST() goto* threaded[pc >> 2]
-#define VM_SYNC_THREADED() \
-  if (!kDebug) threaded = ThreadedCode(frame->buffer, kHandlers)
+  // Word positions are multiples of 4 and addresses 8 bytes: the handler of
+  // the word at `pc` lies 2 * pc bytes in, one scaled load with no shift.
+#define VM_JUMP_FAST() goto* *reinterpret_cast<const void* const*>(reinterpret_cast<const uint8_t*>(threaded) + 2 * pc)
+#define VM_THREAD(buffer) \
+  if (!kDebug) threaded = ThreadedCode(buffer, kHandlers)
 #else
 #define VM_OP(name) case name
 #define VM_JUMP() goto dispatch
@@ -217,19 +220,26 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
     op = ops[pc >> 2];    \
     goto dispatch;        \
   } while (0)
-#define VM_SYNC_THREADED() (void)0
+#define VM_THREAD(buffer) (void)0
 #endif
 
 #define VM_SYNC_OUT() (frame->pc = int32_t(pc), frame->current = int32_t(cur))
+  // The loop's copies of the running buffer's words, forms and size, and
+  // of the stack limit, after the frame has entered `buffer` at `at`.
+#define VM_RUN_BUFFER(buffer, at, stackLimit)                       \
+  do {                                                              \
+    VMBuffer* const running_ = (buffer);                            \
+    bytes = kDebug ? running_->code : running_->runCode;            \
+    ops = running_->ops;                                            \
+    size = running_->size;                                          \
+    pc = (at);                                                      \
+    limit = (stackLimit);                                           \
+    VM_THREAD(running_);                                            \
+  } while (0)
 #define VM_SYNC_IN()                                    \
   do {                                                  \
-    bytes = kDebug ? frame->bytes : frame->buffer->runCode; \
-    ops = frame->ops;                                   \
-    size = frame->size;                                 \
-    pc = frame->pc;                                     \
-    limit = VM_StackLimit(frame);                       \
+    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame)); \
     floor = frame->stackBlock + VM_INSTRUCTION_RESERVE; \
-    VM_SYNC_THREADED();                                 \
   } while (0)
 #define VM_NEED(n) \
   if (sp + (n) > limit) goto underflow
@@ -533,12 +543,10 @@ dispatch:
     if (read == nullptr || !IsReal(read) || frame->depth == 0) VM_RUN_AS(readOp);           \
     const uint64_t payload = ReadApart(reinterpret_cast<const uint8_t*>(read));             \
     const uint64_t kindAndFlags = ReadApart(reinterpret_cast<const uint8_t*>(read) + 8);    \
-    pc = cur + 12;                                                                          \
-    VM_SYNC_OUT();                                                                          \
     sp = VM_PopCall(sp, frame) - 16;                                                        \
+    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));                          \
     Slot_Write<uint64_t>(sp, payload);                                                      \
     Slot_Write<uint64_t>(sp + 8, kindAndFlags);                                             \
-    VM_SYNC_IN();                                                                           \
     VM_NEXT();                                                                              \
   }
     VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, VM_READ_ARG)
@@ -646,10 +654,11 @@ dispatch:
       // A script with code ready to run enters here; the others (and every
       // error, trace or stack growth) go the general way.
       if (code != nullptr && sp + 16 * argc <= limit && sp - floor >= VM_CallFrameBytes(code) && !frame->traceCalls) {
-        pc += 8;
-        VM_SYNC_OUT();
-        sp = VM_PushCall(frame, code, argc, sp);
-        VM_SYNC_IN();
+        // The frame's position is not written: the record keeps where the
+        // caller goes on, and the callee's position starts at 0.
+        VMBuffer* const callee = code->buffer;
+        sp = VM_PushCall(frame, code, argc, sp, int32_t(pc + 8));
+        VM_RUN_BUFFER(callee, 0, sp);  // the callee's record is its limit
         VM_NEXT();
       }
       VM_SWITCHING(VM_CallScriptId(id, argc, sp, frame));
@@ -681,11 +690,10 @@ dispatch:
         // Moved in the two halves it was most likely just written as.
         VM_NEED(16);
         const uint64_t payload = ReadApart(sp), kindAndFlags = ReadApart(sp + 8);
-        VM_SYNC_OUT();
         sp = VM_PopCall(sp, frame) - 16;
+        VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));
         Slot_Write<uint64_t>(sp, payload);
         Slot_Write<uint64_t>(sp + 8, kindAndFlags);
-        VM_SYNC_IN();
         VM_NEXT();
       }
       VM_SWITCHING(VM_Return(word, sp, bytes + cur + 4, frame));
@@ -725,7 +733,8 @@ underflow:
 #undef VM_JUMP
 #undef VM_RUN_AS
 #undef VM_JUMP_FAST
-#undef VM_SYNC_THREADED
+#undef VM_THREAD
+#undef VM_RUN_BUFFER
 #undef VM_NEXT
 #undef VM_SYNC_OUT
 #undef VM_SYNC_IN

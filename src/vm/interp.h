@@ -163,14 +163,11 @@ struct VMExecFrame {
   RValue* args = nullptr;
   int32_t argCount = 0;
   CCode* code = nullptr;  // the running code entry
-  VMBuffer* buffer = nullptr;
-  const uint8_t* bytes = nullptr;
-  const uint8_t* ops = nullptr;
+  VMBuffer* buffer = nullptr;  // its words, decoded forms and size
   VMCallRecord* callRecord = nullptr;
   VMCallRecord* initialRecord = nullptr;
   int32_t pc = 0;
   int32_t current = 0;
-  int32_t size = 0;
   int32_t depth = 0;
   bool aborted = false;  // an error ends the run
   bool returned = false; // `ret` at depth 0 ended the run: its value is on top
@@ -307,9 +304,6 @@ VMBuffer* Bytecode_LoadEntry(CCode* code, int32_t index);
 inline void VM_EnterBuffer(VMExecFrame* frame, CCode* code, VMBuffer* buffer) {
   frame->code = code;
   frame->buffer = buffer;
-  frame->bytes = buffer->code;
-  frame->ops = buffer->ops;
-  frame->size = buffer->size;
   frame->pc = 0;
 }
 void VM_EnterCode(VMExecFrame* frame, CCode* code);
@@ -329,13 +323,15 @@ inline int32_t VM_CallFrameBytes(const CCode* code) {
 // Enters `code` (its buffer prepared) as a nested call whose `argc`
 // arguments are the values on top of `stack`; its locals (unset) lie
 // between the arguments and its record. The stack must have
-// VM_CallFrameBytes(code) bytes free. Returns the callee's stack position.
-inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack) {
+// VM_CallFrameBytes(code) bytes free; the caller goes on at `returnPc`.
+// Returns the callee's stack position.
+inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8_t* stack, int32_t returnPc) {
   uint8_t* end = frame->stackBlock + frame->stackSize;
+  VMBuffer* const buffer = code->buffer;
   const int32_t localCount = code->localsCount;
   RValue* locals = reinterpret_cast<RValue*>(stack) - localCount;
   auto* record = reinterpret_cast<VMCallRecord*>(locals) - 1;
-  record->returnPc = frame->pc;
+  record->returnPc = returnPc;
   record->callerArgCount = VM_ArgCount;
   // Distances from the end survive the stack moving to a larger block.
   record->callerRecordFromTop = int32_t(end - reinterpret_cast<uint8_t*>(frame->callRecord));
@@ -354,9 +350,23 @@ inline uint8_t* VM_PushCall(VMExecFrame* frame, CCode* code, int32_t argc, uint8
   frame->localSlots = locals;
   frame->localCount = localCount;
   frame->stackLocals = localCount;
-  VM_EnterBuffer(frame, code, code->buffer);
+  VM_EnterBuffer(frame, code, buffer);
   ++frame->depth;
   return reinterpret_cast<uint8_t*>(record);
+}
+
+// Releases the values of the slots from `slot` up to `end`.
+[[gnu::noinline]] void VM_ReleaseSlots(RValue* slot, RValue* end);
+// Releases a run of slots being popped. Most hold nothing to release: they
+// are looked over with no call, and the first that holds a reference hands
+// the rest of the run to VM_ReleaseSlots.
+inline void VM_ReleaseRun(RValue* slot, RValue* end) {
+  for (; slot < end; ++slot) {
+    if (slot->HoldsReference()) [[unlikely]] {
+      VM_ReleaseSlots(slot, end);
+      return;
+    }
+  }
 }
 
 // Leaves a nested call without a result: releases its arguments and locals
@@ -369,7 +379,7 @@ inline uint8_t* VM_PopCall(uint8_t*, VMExecFrame* frame) {
   const int32_t argc = VM_ArgCount;
   // The locals and the arguments after them, popped as one run of slots:
   // their values are released, not reset.
-  for (RValue *slot = locals, *end = args + argc; slot < end; ++slot) RValue_Destruct(slot);
+  VM_ReleaseRun(locals, args + argc);
   uint8_t* end = frame->stackBlock + frame->stackSize;
   frame->self = record->callerSelf;
   frame->other = record->callerOther;

@@ -115,6 +115,10 @@ void VM_ReportUnderflow(VMExecFrame* frame) {
 // ---------------------------------------------------------------------------
 // Stack
 
+void VM_ReleaseSlots(RValue* slot, RValue* end) {
+  for (; slot < end; ++slot) RValue_Destruct(slot);
+}
+
 uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
   // At least 16 KB more, and at least half again as much, so that deep
   // recursion copies the stack a logarithmic number of times.

@@ -147,7 +147,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
   if (VM_TraceScripts()) DebugConsole()->Output("script call = %s\n", code->name);
   stack = VM_GrowStack(stack, frame, VM_CALL_RESERVE + 16 * int32_t(code->localsCount));
   if (stack == nullptr) return nullptr;
-  return VM_PushCall(frame, code, argc, stack);
+  return VM_PushCall(frame, code, argc, stack, frame->pc);
 }
 
 uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame) {
@@ -193,7 +193,7 @@ uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* f
     // The run ends; its result stays on top for the caller of the run.
     stack -= 16;
     std::memcpy(stack, &result, sizeof result);
-    frame->pc = frame->size;
+    frame->pc = frame->buffer->size;
     frame->returned = true;
     return stack;
   }
@@ -204,7 +204,7 @@ uint8_t* VM_Return(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* f
 
 uint8_t* VM_Exit(uint32_t, uint8_t* stack, const uint8_t*, VMExecFrame* frame) {
   if (frame->depth == 0) {
-    frame->pc = frame->size;
+    frame->pc = frame->buffer->size;
     return stack;
   }
   stack = VM_PopCall(stack, frame) - 16;

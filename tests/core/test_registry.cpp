@@ -160,7 +160,10 @@ void Recorder(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 
 TEST_F(Registry, BridgeCopiesArgumentsWithoutReferencesAndReleasesResult) {
   Builtin_Register("recorder", Recorder, -1);
+  // Both bridges: the pointer one and the one given the values in place.
+  for (bool inPlace : {false, true})
   for (int argc : {1, 3, 16, 17, 40}) {
+    SCOPED_TRACE(testing::Message() << (inPlace ? "values in place, " : "pointers, ") << argc << " arguments");
     std::vector<RValue> values(static_cast<size_t>(argc), RValue_MakeUndefined());
     RValue_CreateString(&values[0], "text");
     for (int i = 1; i < argc; ++i) values[size_t(i)] = RValue_MakeReal(i);
@@ -171,7 +174,10 @@ TEST_F(Registry, BridgeCopiesArgumentsWithoutReferencesAndReleasesResult) {
     RValue_CreateString(&result, "old");
     StringRef* old = result.str;
     ++old->refCount;  // watch the old result being let go
-    Builtin_CallByIndex(nullptr, nullptr, result, argc, 0, pointers.data());
+    if (inPlace)
+      Builtin_CallWithValues(nullptr, nullptr, result, argc, 0, values.data());
+    else
+      Builtin_CallByIndex(nullptr, nullptr, result, argc, 0, pointers.data());
     EXPECT_EQ(old->refCount, 1);
     StringRef_Release(old);
 

@@ -187,6 +187,24 @@ TEST_F(Control, ABuiltinThatConsumesItsArgumentReleasesItOnce) {
   StringRef_Release(text);
 }
 
+TEST_F(Control, AReturnReleasesEachLocalAndArgumentOnceWhereverItLies) {
+  // keep(x, text): i = x; sum = text; return i. The values popped with the
+  // call hold a real first and a string after it, both among the locals and
+  // among the arguments; each string reference the call took goes with it.
+  TestCode keep("push.v -13.a0\npop.v.v local.i\npush.v -13.a1\npop.v.v local.sum\npush.v local.i\nret.v\n", kVars, {},
+                "gml_Script_keep");
+  InstallScripts({{"keep", keep.Release()}});
+  TestCode caller("push.v -13.a1\npush.v -13.a0\ncall.i keep argc=2\nret.v\n", kVars, {{"keep", 0}});
+  RValue arguments[2] = {RValue_MakeReal(7), RValue_MakeUndefined()};
+  RValue_CreateString(&arguments[1], "kept");
+  StringRef* text = arguments[1].str;
+  ++text->refCount;  // ours, to watch the others come and go (the run takes the argument's)
+  EXPECT_EQ(caller.Run(2, arguments).real, 7);
+  EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
+  EXPECT_EQ(text->refCount, 1);
+  StringRef_Release(text);
+}
+
 // The levels' local i, innermost first, as the debugger's views read them
 // from the deepest call (-1 for a level with no i set).
 std::vector<double> g_levels;
