@@ -225,13 +225,16 @@ void* PoolAlloc(size_t size, bool clear) {
 
 constexpr int kSmallClasses = 6;                      // 8, 16, 32, 64, 128 and 256 bytes
 constexpr int32_t kCacheBatch = 32;                   // blocks moved to or from a thread at once
-constexpr int32_t kCacheCapacity = 4 * kCacheBatch;  // blocks a thread keeps of one class
+// Blocks a thread keeps of one class: one short of four batches, so that a
+// class's stack with its count fills 1 KiB and is found with a shift.
+constexpr int32_t kCacheCapacity = 4 * kCacheBatch - 1;
 constexpr int32_t kStashCapacity = 256 * kCacheBatch;  // blocks the stash keeps of one class
 
 struct SizeClassCache {
-  int32_t count;
+  int64_t count;
   void* blocks[kCacheCapacity];  // a stack: the block freed last is handed out first
 };
+static_assert(sizeof(SizeClassCache) == 1024);
 
 // The small-pool pages a thread has freed into, direct-mapped by address so
 // that a free looks at one slot. A page spans several slots; each is filled
@@ -241,14 +244,15 @@ constexpr int kPageSlotShift = 16;
 
 struct CachedPage {
   uintptr_t first;
-  uintptr_t bytes;
+  uint32_t bytes;  // small-pool pages are far below 4 GiB
   int32_t sizeClass;
 };
+static_assert(sizeof(CachedPage) == 16);
 
 struct ThreadCache {
-  uint64_t generation;  // of the page registry the pages belong to
-  CachedPage pages[kPageSlots];
   SizeClassCache classes[kSmallClasses];
+  CachedPage pages[kPageSlots];
+  uint64_t generation;  // of the page registry the pages belong to
 };
 
 constinit thread_local ThreadCache t_cache{};
@@ -311,8 +315,8 @@ void RefreshCachedPages(ThreadCache& cache) {
 // Moves the `count` coldest blocks of a thread's class (the bottom of its
 // stack) to the stash, and what the stash has no room for to the pool. Under
 // the lock.
-void ReturnCached(SizeClassCache& slot, int sizeClass, int32_t count) {
-  count = std::min(count, slot.count);
+void ReturnCached(SizeClassCache& slot, int sizeClass, int64_t wanted) {
+  auto count = static_cast<int32_t>(std::min(wanted, slot.count));
   Stash& stash = g_stash[sizeClass];
   int32_t stashed = std::min(count, kStashCapacity - stash.count);
   std::memcpy(stash.blocks + stash.count, slot.blocks, size_t(stashed) * sizeof(void*));
@@ -366,34 +370,36 @@ void PushFreed(ThreadCache& cache, int sizeClass, void* p) {
   slot.blocks[slot.count++] = p;
 }
 
-// A block of the class from the thread's stack. The slack past `size` is
-// zeroed as TakeFrom does.
-void* CachedAlloc(size_t size, bool clear) {
-  int sizeClass = SizeClassOf(size);
+// The common alloc and free below call nothing but these, and only as their
+// last step: with no call to come back from, they save no registers and stay
+// a dozen instructions or so.
+
+// Zeroes what the caller did not ask for, as TakeFrom does: the whole block
+// when `clear`, else the slack past `size`.
+[[gnu::noinline]] void* ZeroUnasked(void* p, size_t size, int sizeClass, bool clear) {
   size_t bytes = ClassBytes(sizeClass);
-  SizeClassCache& slot = t_cache.classes[sizeClass];
-  if (slot.count == 0) Refill(slot, sizeClass);
-  auto* p = static_cast<char*>(slot.blocks[--slot.count]);
-  VESK_POOL_UNPOISON(p, bytes);
-  if (clear) {
-    std::memset(p, 0, bytes);
-  } else if (size < bytes) {
-    std::memset(p + size, 0, bytes - size);
-  }
+  size_t from = clear ? 0 : size;
+  std::memset(static_cast<char*>(p) + from, 0, bytes - from);
   return p;
 }
 
-// Keeps a freed block of a small pool in the thread's cache when it lies in
-// a page the thread has freed into before. False when the lock is needed.
-bool CachedFree(void* p) {
-  ThreadCache& cache = t_cache;
-  RefreshCachedPages(cache);
-  auto addr = reinterpret_cast<uintptr_t>(p);
-  const CachedPage& page = PageSlot(cache, addr);
-  if (addr - page.first >= page.bytes) return false;
-  PushFreed(cache, page.sizeClass, p);
-  return true;
+[[gnu::noinline]] void* RefillAndAlloc(size_t size, bool clear) {
+  int sizeClass = SizeClassOf(size);
+  Refill(t_cache.classes[sizeClass], sizeClass);
+  return MemoryManager_AllocBlock(size, nullptr, 0, clear);
 }
+
+[[gnu::noinline]] void SpillAndFree(int sizeClass, void* p) {
+  Spill(t_cache.classes[sizeClass], sizeClass);
+  MemoryManager_Free(p);
+}
+
+[[gnu::noinline]] void ForgetCachedPagesAndFree(void* p) {
+  RefreshCachedPages(t_cache);
+  MemoryManager_Free(p);
+}
+
+[[gnu::noinline]] void FreeThroughLock(void* p);
 
 // After a locked lookup found `pool` at g_lastPage: when the pool is a cached
 // size class, the block goes to the thread's cache (the next allocation of the
@@ -406,7 +412,8 @@ bool CacheFreedBlock(CBucketBase* pool, void* p) {
   ThreadCache& cache = t_cache;
   RefreshCachedPages(cache);
   auto addr = reinterpret_cast<uintptr_t>(p);
-  PageSlot(cache, addr) = CachedPage{g_lastPage.first, g_lastPage.last - g_lastPage.first + 1, sizeClass};
+  auto bytes = static_cast<uint32_t>(g_lastPage.last - g_lastPage.first + 1);
+  PageSlot(cache, addr) = CachedPage{g_lastPage.first, bytes, sizeClass};
   PushFreed(cache, sizeClass, p);
   return true;
 }
@@ -480,23 +487,41 @@ namespace {
 
 }  // namespace
 
+// A small block comes from the thread's stack of its class.
 void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
-  if (size <= 256 && g_poolingEnabled.load(std::memory_order_relaxed)) return CachedAlloc(size, clear);
-  return AllocThroughLock(size, clear);
+  if (size > 256 || !g_poolingEnabled.load(std::memory_order_relaxed)) return AllocThroughLock(size, clear);
+  int sizeClass = SizeClassOf(size);
+  SizeClassCache& slot = t_cache.classes[sizeClass];
+  if (slot.count == 0) [[unlikely]] return RefillAndAlloc(size, clear);
+  void* p = slot.blocks[--slot.count];
+  VESK_POOL_UNPOISON(p, ClassBytes(sizeClass));
+  if (clear || size != ClassBytes(sizeClass)) return ZeroUnasked(p, size, sizeClass, clear);
+  return p;
 }
 
 namespace {
 
-[[gnu::noinline]] void FreeThroughLock(void* p) {
+void FreeThroughLock(void* p) {
   std::lock_guard lock(Lock());
   FreeLocked(p);
 }
 
 }  // namespace
 
+// A block of a small pool goes on the thread's stack of its class when it
+// lies in a page the thread has freed into before; anything else takes the
+// lock.
 void MemoryManager_Free(void* p) {
-  if (p == nullptr || CachedFree(p)) return;
-  FreeThroughLock(p);
+  if (p == nullptr) return;
+  ThreadCache& cache = t_cache;
+  if (cache.generation != g_pageGeneration.load(std::memory_order_acquire)) [[unlikely]] {
+    return ForgetCachedPagesAndFree(p);
+  }
+  auto addr = reinterpret_cast<uintptr_t>(p);
+  const CachedPage& page = PageSlot(cache, addr);
+  if (addr - page.first >= page.bytes) return FreeThroughLock(p);
+  if (cache.classes[page.sizeClass].count == kCacheCapacity) [[unlikely]] return SpillAndFree(page.sizeClass, p);
+  PushFreed(cache, page.sizeClass, p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {

@@ -65,7 +65,11 @@ int32_t Text_ConvertHashNewlines(char* text, bool secondGeneration) {
       continue;
     }
     lastStart = out;
-    std::memmove(out, in, static_cast<size_t>(n));
+    if (n == 1) {
+      *out = *in;  // most text is one byte a character: no call for it
+    } else {
+      std::memmove(out, in, static_cast<size_t>(n));
+    }
     out += n;
     in += n;
     ++count;

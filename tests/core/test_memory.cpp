@@ -149,6 +149,30 @@ TEST_P(MemoryBothPaths, ClearedAllocationReadsZero) {
   }
 }
 
+// A small block comes back dirty from the thread's cache: asked for less than
+// its class holds, it still reads zero past the size asked for, so growing it
+// in place within its class shows zeros.
+TEST_F(MemoryTest, ReusedBlockReadsZeroPastTheSizeAskedFor) {
+  struct Case {
+    size_t size;
+    size_t blockSize;
+  };
+  const Case cases[] = {{1, 8}, {5, 8}, {12, 16}, {17, 32}, {40, 64}, {100, 128}, {255, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto* dirty = static_cast<unsigned char*>(MEM_ALLOC(c.blockSize));
+    std::memset(dirty, 0xAB, c.blockSize);
+    MEM_FREE(dirty);
+    auto* p = static_cast<unsigned char*>(MEM_ALLOC(c.size));
+    ASSERT_EQ(p, dirty);  // the block freed last is handed out first
+    std::memset(p, 0xCD, c.size);
+    ASSERT_EQ(MEM_REALLOC(p, c.blockSize), p);
+    for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(p[i], 0xCD) << i;
+    for (size_t i = c.size; i < c.blockSize; ++i) ASSERT_EQ(p[i], 0) << i;
+    MEM_FREE(p);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Reallocation
 // ---------------------------------------------------------------------------
