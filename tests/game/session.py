@@ -167,13 +167,18 @@ def ids(messages):
 
 
 def sent_by(game, server, action, mark=250):
-    """The messages the client sent while `action` ran: after it the local
-    player reports the action `mark` (SEND_ACTION, 67), and what came before
-    that end mark is the answer, so that "nothing" is one too."""
+    """The messages the client sent while `action` ran: the local player
+    reports the action `mark` (SEND_ACTION, 67) before and after it, and what
+    came between the two marks is the answer, so that "nothing" is one too.
+    The first mark holds back what earlier steps sent and was still on its
+    way when the action began."""
+    end = struct.pack("<BB", 67, mark)
+    server.clear()
+    game.call("obj_player", "send_action", mark)
+    server.wait_for(lambda ms: end in ms)
     server.clear()
     action()
     game.call("obj_player", "send_action", mark)
-    end = struct.pack("<BB", 67, mark)
     messages = server.wait_for(lambda ms: end in ms)
     return messages[:messages.index(end)]
 
