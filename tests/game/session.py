@@ -162,23 +162,26 @@ def sent_so_far(game, server):
     return messages[:messages.index(marker)]
 
 
+def clear_sent(game, server):
+    """Forgets what the client has sent until now, with what is still on its
+    way: the record is read up to a fence (sent_so_far) before it is cleared."""
+    sent_so_far(game, server)
+    server.clear()
+
+
 def ids(messages):
     return [m[0] for m in messages if m]
 
 
 def sent_by(game, server, action, mark=250):
-    """The messages the client sent while `action` ran: the local player
-    reports the action `mark` (SEND_ACTION, 67) before and after it, and what
-    came between the two marks is the answer, so that "nothing" is one too.
-    The first mark holds back what earlier steps sent and was still on its
-    way when the action began."""
-    end = struct.pack("<BB", 67, mark)
-    server.clear()
-    game.call("obj_player", "send_action", mark)
-    server.wait_for(lambda ms: end in ms)
-    server.clear()
+    """The messages the client sent while `action` ran: what earlier steps
+    sent is forgotten first (clear_sent), and after it the local player
+    reports the action `mark` (SEND_ACTION, 67); what came before that end
+    mark is the answer, so that "nothing" is one too."""
+    clear_sent(game, server)
     action()
     game.call("obj_player", "send_action", mark)
+    end = struct.pack("<BB", 67, mark)
     messages = server.wait_for(lambda ms: end in ms)
     return messages[:messages.index(end)]
 

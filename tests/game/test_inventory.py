@@ -10,7 +10,7 @@ import struct
 import time
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client, sent_so_far, send_item_document
+from session import GameServer, clear_sent, log_in, serve_locally, start_client, sent_so_far, send_item_document
 from test_client import what_the_world_sets
 
 ROW = 32000  # element (row, column) of a 2-D array as one index
@@ -71,7 +71,7 @@ class Window(unittest.TestCase):
                     game.set(s, name, value)
         game.command("mouse 5 5")
         game.step(2)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(game.chat())
 
     def tearDown(self):
@@ -289,14 +289,14 @@ class Selling(Window):
         self.assertEqual(len(sale), 13)
         self.assertEqual(struct.unpack("<B10sB1s", sale), (65, b"spr_bdr_1\0", 4, b"\0"))
         self.assertEqual(self.sent(), [sale])
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.shift_right_click("consume", 4)
         self.assertEqual(self.sent(), [])
         game.set(self.slot("consume", 4), "sold", 0)
         self.shift_right_click("consume", 4)
         self.assertEqual(self.sent(), [sale])
         # Away from a shop nothing is sold: the click uses the item.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.set(self.slot("consume", 4), "sold", 0)
         game.set("obj_player", "shopping", 0)
         self.shift_right_click("consume", 4)
@@ -309,7 +309,7 @@ class Selling(Window):
         cases = [("3", True), ("2", False), (None, False), ("3x", False), ("three", False)]
         for answer, sold in cases:
             with self.subTest(answer=answer):
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 game.set(equip, "sold", 0)
                 game.set(equip, "sellvar", 1)
                 game.answer_dialog(answer)
@@ -367,7 +367,7 @@ class RightClickActions(Window):
             with self.subTest(type=item_type):
                 self.add_item("spr_firework_2_random", item_type, item_class="1", name="Rocket")
                 self.fill("equip", 6, "spr_firework_2_random", count=2)
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.right_click_slot("equip", 6)
                 self.assertEqual(self.sent(), [b"\x34Rocket\0"])
                 self.assertEqual(self.content("equip", 6)[1:3], ["spr_firework_2_random", left])
@@ -397,7 +397,7 @@ class CosmeticsAndFusion(Window):
         self.assertEqual(game.get(self.slot("equip", 1), "skin_suffix"), "_case")
         self.assertEqual(game.get(self.slot("equip", 1), "sprite_index"), -1)
         # Worn, it is not sold; taken off, it is.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.set("obj_player", "shopping", 1)
         game.command("keydown %d" % SHIFT)
         self.right_click_slot("cosmetic", 1)
@@ -408,7 +408,7 @@ class CosmeticsAndFusion(Window):
         self.right_click_slot("cosmetic", 2)
         self.assertEqual(game.get("obj_player", "mount"), "no_skin")
         self.assertEqual(game.get("obj_player", "equipped_guiskin"), "no_skin")
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.set("obj_player", "shopping", 1)
         game.command("keydown %d" % SHIFT)
         self.right_click_slot("cosmetic", 1)
@@ -622,7 +622,7 @@ class ConsumableUse(Window):
                     emote_slot = str(game.instance("obj_eslot"))
                     game.set(emote_slot, "sprite", key[:-len("_icon")])
                 self.fill("consume", 1, key, count=2, unique="u1")
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.chat_at_start = len(game.chat())
                 self.right_click_slot("consume", 1)
                 self.assertEqual(self.sent(), expected)
@@ -669,11 +669,11 @@ class ConsumableUse(Window):
         self.right_click_slot("consume", 2)
         self.assertEqual(self.content("consume", 2), ["open", "", 0, ""])
         # An empty slot is used no more.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.right_click_slot("consume", 2)
         self.assertEqual(self.sent(), [])
         self.fill("consume", 3, "spr_lootbox_coin_1", count=2)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.right_click_slot("consume", 3)
         self.assertEqual(self.sent(), [b"\x25spr_lootbox_coin_1\0"])
         self.assertEqual(self.content("consume", 3)[2], 1)
@@ -704,7 +704,7 @@ class ConsumableUse(Window):
         """Right-clicks a consumable slot holding one `key`: what was sent
         and the chat's new text."""
         self.fill("consume", n, key, count=1)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
         self.right_click_slot("consume", n)
         return self.sent(), self.chat_since()
@@ -842,7 +842,7 @@ class Storage(Window):
         self.assertEqual(game.get("global", "smoving"), 0)
         # Escape asks; a yes closes storage, hides the window and saves
         # (a save goes out once the session counts as connected).
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.command("keydown %d" % ESCAPE)
         game.step()
         game.command("keyup %d" % ESCAPE)
