@@ -35,7 +35,6 @@
 #include "vm/vm.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/motion_grid.h"
 #include "world/motion.h"
 #include "world/room.h"
 #include "world/timeline.h"

@@ -60,7 +60,6 @@
 #include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/motion_grid.h"
 #include "world/hooks.h"
 #include "world/timeline.h"
 #include "world/world_run.h"

@@ -9,6 +9,7 @@
 #include "ds/containers.h"
 #include "world/instance.h"
 #include "world/collision.h"
+#include "builtin_cores.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/timing.h"
 #include "world/instance.h"
 #include "builtins_collision_lists.h"
+#include "builtin_cores.h"
 #include "world/collision.h"
 #include "world/events.h"
 #include "world/world_run.h"

@@ -12,6 +12,7 @@
 #include "world/world_run.h"
 #include "world/instance.h"
 #include "world/script_access.h"
+#include "builtin_cores.h"
 
 namespace {
 

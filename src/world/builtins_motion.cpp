@@ -12,6 +12,7 @@
 #include "world/collision.h"
 #include "world/world_run.h"
 #include "world/room.h"
+#include "builtin_cores.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "world/motion.h"
 #include "world/motion_grid.h"
 #include "world/world_run.h"
+#include "builtin_cores.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "world/collision.h"
 #include "world/instance.h"
 #include "world/motion.h"
+#include "world/world_run.h"
 
 namespace {
 

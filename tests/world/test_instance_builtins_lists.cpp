@@ -13,6 +13,7 @@
 #include "platform/timing.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
+#include "world/builtin_cores.h"
 #include "world/commands.h"
 #include "world/world_run.h"
 #include "world/collision.h"

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Applies the header moves and joins of headers.txt to the repository.
 
-Each line of headers.txt is "old new": two include names ("core/ports.h").
+Each line of headers.txt is "old new": two include names ("core/ports.h"),
+or "old new private" for a header that leaves the area's face for the
+area's own sources: it moves beside them (src/<area>/), the area's files
+include it by its bare name, and tests, benchmarks and fuzz targets by its
+include name, as every other private header.
   - The old header still there and the new one not: the old one moves there
     (git mv), into the same kind of folder of the new area (its face,
     src/<area>/include/<area>/, or its wiring folder).
@@ -39,10 +43,10 @@ def read_moves(wanted):
         if words[0] == "group":
             group = words[1]
             continue
-        if len(words) != 2:
-            sys.exit(f"headers.txt: expected \"old new\": {line}")
+        if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "private"):
+            sys.exit(f"headers.txt: expected \"old new\" or \"old new private\": {line}")
         if not wanted or group in wanted:
-            moves.append((words[0], words[1]))
+            moves.append((words[0], words[1], len(words) == 3))
     return moves
 
 
@@ -53,6 +57,11 @@ def area_of(name):
 def path_of(name, kind):
     area = area_of(name)
     return ROOT / "src" / area / kind / name
+
+
+def private_path_of(name):
+    area, rest = name.split("/", 1)
+    return ROOT / "src" / area / rest
 
 
 def find(name):
@@ -80,11 +89,18 @@ def git(*args):
     subprocess.run(["git", "-C", str(ROOT), *args], check=True, stdout=subprocess.DEVNULL)
 
 
-def move_files(old, new):
+def move_files(old, new, private):
     found_old, found_new = find(old), find(new)
     if found_old is None:
         return
     old_path, kind = found_old
+    if private:
+        target = private_path_of(new)
+        if target.exists():
+            sys.exit(f"{old}: {target.relative_to(ROOT)} is already there")
+        git("mv", str(old_path), str(target))
+        print(f"moved {old} -> {new} (private)")
+        return
     if found_new is None:
         target = path_of(new, kind)
         target.parent.mkdir(parents=True, exist_ok=True)
@@ -140,11 +156,17 @@ def own_include_name(path):
 
 
 def rewrite_mentions(moves):
-    names = {old: new for old, new in moves}
+    names = {old: new for old, new, _ in moves}
+    # Inside its own area a private header is named bare.
+    own_names = {area_of(new): {} for _, new, private in moves if private}
+    for old, new, private in moves:
+        if private:
+            own_names[area_of(new)][old] = new.split("/", 1)[1]
     paths = {}
-    for old, new in moves:
+    for old, new, private in moves:
         for kind in ("include", "wiring"):
-            paths[str(path_of(old, kind).relative_to(ROOT))] = str(path_of(new, kind).relative_to(ROOT))
+            target = private_path_of(new) if private else path_of(new, kind)
+            paths[str(path_of(old, kind).relative_to(ROOT))] = str(target.relative_to(ROOT))
     files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
     for file in files:
         if not file or file.startswith("tools/rename/"):
@@ -158,13 +180,17 @@ def rewrite_mentions(moves):
             continue
         if not any(old in text for old in names) and not any(old in text for old in paths):
             continue
+        parts = pathlib.PurePosixPath(file).parts
+        file_names = dict(names)
+        if len(parts) > 2 and parts[0] == "src" and parts[1] in own_names:
+            file_names.update(own_names[parts[1]])
         changed_includes = False
         new_lines = []
         for line in text.split("\n"):
             match = INCLUDE.match(line)
             before = match.group(1) if match else ""
             updated = line
-            for old, new in list(paths.items()) + list(names.items()):
+            for old, new in list(paths.items()) + list(file_names.items()):
                 updated = mention(old).sub(new, updated)
             if match and updated != line:
                 changed_includes = True
@@ -182,8 +208,8 @@ def rewrite_mentions(moves):
 
 def main():
     moves = read_moves(set(sys.argv[1:]))
-    for old, new in moves:
-        move_files(old, new)
+    for old, new, private in moves:
+        move_files(old, new, private)
     rewrite_mentions(moves)
 
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/ports.h"
 
@@ -66,23 +65,10 @@ inline constexpr int32_t kGameFlowTag = 2;
 int32_t& Room_TransitionKind();
 
 // ============================================================================
-// Instance and room builtins' cores
+// Instance builtins' cores
 //
-// The cores of the game family's instance and room builtins (instance
-// queries, creation and destruction, the game's end and restart) that other
-// families and compiled code call directly.
+// The cores of the game family's instance builtins that other families and
+// compiled code call directly.
 
-// The instances a target selects (-1 self, -2 other, -3 all, an instance id,
-// an object with its descendants) that are neither marked deleted nor
-// deactivated, gathered first so that the caller may change the lists.
-std::vector<CInstance*> Instance_ActiveTargets(CInstance* self, CInstance* other, int32_t target);
-
-// Entries compiled code calls directly.
 int32_t Instance_Create(float x, float y, int32_t object);
-bool Instance_Exists(CInstance* self, CInstance* other, int32_t target);
 int32_t Instance_Number(CInstance* self, CInstance* other, int32_t target);
-// As position_meeting: an instance of the target covers (x, y).
-bool Position_Meeting(CInstance* self, CInstance* other, double x, double y, int32_t target);
-void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent);
-void Game_End();
-void Game_Restart();

@@ -135,10 +135,7 @@ void Event_SetTraceHook(EventTraceHook hook);
 // ============================================================================
 // Events of instances
 //
-// The cores of event_user and event_inherited, which the drag-and-drop
-// actions share.
+// The core of event_inherited, which the drag-and-drop actions share.
 
-// User event n (Other, subtype n + 10) of self's object on self.
-void Event_PerformUser(CInstance* self, CInstance* other, int32_t n);
 // The running event of the running object's parent, on self.
 void Event_Inherited(CInstance* self, CInstance* other);

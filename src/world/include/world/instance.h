@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/builtins.h"
 #include "core/objects.h"
 
 // ============================================================================
@@ -445,11 +444,6 @@ inline bool Target_Matches(const CInstance* instance, int32_t target) {
   if (target == TARGET_ALL) return true;
   if (Target_IsInstanceId(target)) return instance->id == target;
   return Object_InstanceIsOf(instance, target);
-}
-
-// The target argument at `index`, resolved.
-inline int32_t Target_Arg(RValue* args, int index, const CInstance* self, const CInstance* other) {
-  return Target_Resolve(Arg_Int32(args, index), self, other);
 }
 
 // Walks the instances a target selects: -1 self, -2 other, -3 the room's

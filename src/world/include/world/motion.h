@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/container.h"
-#include "core/value.h"
 
 // ============================================================================
 // Paths
@@ -156,10 +155,6 @@ bool Place_Free(CInstance* self, float x, float y);
 
 class CPath;
 struct CInstance;
-
-// The path that argument `index` names; a missing one is reported ("Trying to
-// assign to a non-existing path.") and gives null.
-CPath* Motion_PathArgument(RValue* args, int index);
 
 // move_random's core: up to `attempts` random free places inside the room
 // (the bounding box kept inside), snapped to the grid when the snap is above 0.

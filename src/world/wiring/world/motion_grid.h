@@ -1,13 +1,12 @@
 // Motion grids: a rectangle of the room cut into equal cells that are free or
 // forbidden, and a breadth-first search over the free cells that writes its
-// route into a path. Grids are kept in a table by id.
+// route into a path. Grids are kept in a table by id. Their drawing port and
+// their freeing at shut-down are the runner's (world/world_run.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "platform/ports.h"
 
 class CPath;
 struct CInstance;
@@ -65,17 +64,6 @@ bool MPGrid_Path(int32_t id, CPath* path, int32_t xstart, int32_t ystart, int32_
 // Copies the cell values (0 free, -1 forbidden) into the data-structure grid
 // of the same size; reports a missing grid or a size mismatch.
 void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid);
-void MPGrid_FreeAll();
 
-// The colour-rectangle primitive MPGrid_Draw draws each cell with (all four
-// corners one colour, 0xBBGGRR), bound by the drawing layer; unbound,
-// nothing is drawn.
-#define MOTION_GRID_PORTS(PORT) \
-  PORT(drawRectangle, nullptr, void(float x1, float y1, float x2, float y2, uint32_t colour))
-
-struct MotionGridServices {
-  MOTION_GRID_PORTS(VESK_PORT_MEMBER)
-};
-MotionGridServices& MPGrid_Services();
 // Forbidden cells red, the others green.
 void MPGrid_Draw(int32_t id);

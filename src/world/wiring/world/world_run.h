@@ -1,8 +1,9 @@
 // What only the runner needs of the world: reading the objects chunk, the
 // world's builtin families and its instance group of builtin variables, the
-// collector's roots, and the game's run (entering and leaving rooms, starting
-// and ending the game, the per-step upkeep of instances), which the runner
-// sequences among its frame passes.
+// motion grids' drawing and freeing, the collector's roots, and the game's
+// run (entering and leaving rooms, starting and ending the game, the
+// per-step upkeep of instances), which the runner sequences among its frame
+// passes.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,24 @@ void Layer_RegisterElementFunctions();
 void InstanceVariables_Register();
 // The number of entries in the table when the instance group was complete.
 int32_t InstanceVariables_Boundary();
+
+// ============================================================================
+// Motion grids
+//
+// What the runner does with the motion grids: binds their drawing and frees
+// them at shut-down.
+
+// The colour-rectangle primitive MPGrid_Draw draws each cell with (all four
+// corners one colour, 0xBBGGRR), bound by the drawing layer; unbound,
+// nothing is drawn.
+#define MOTION_GRID_PORTS(PORT) \
+  PORT(drawRectangle, nullptr, void(float x1, float y1, float x2, float y2, uint32_t colour))
+
+struct MotionGridServices {
+  MOTION_GRID_PORTS(VESK_PORT_MEMBER)
+};
+MotionGridServices& MPGrid_Services();
+void MPGrid_FreeAll();
 
 // ============================================================================
 // Collection
