@@ -2,7 +2,7 @@
 #include "core/builtins.h"
 #include "world/commands.h"
 #include "world/motion.h"
-#include "world/motion_grid.h"
+#include "motion_grid.h"
 #include "world/world_run.h"
 #include "builtin_cores.h"
 

@@ -1,4 +1,4 @@
-#include "world/motion_grid.h"
+#include "motion_grid.h"
 
 #include <algorithm>
 #include <memory>
