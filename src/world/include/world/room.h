@@ -1,7 +1,9 @@
-// Rooms and their layers: the room templates the game file describes, the
-// room order and the run-time rooms that own the live instances while they
-// are played; and the layers that hold the drawable content of a room in
-// games that use room layers.
+// Rooms, their layers and time lines: the room templates the game file
+// describes, the room order and the run-time rooms that own the live
+// instances while they are played; the layers that hold the drawable content
+// of a room in games that use room layers, with what the layer builtins
+// (the world's and the scene's) share; and the time lines instances run
+// through the room's steps.
 #pragma once
 
 #include <cstdint>
@@ -484,3 +486,85 @@ RoomServices& Room_Services();
 
 // Instances marked for removal since the room last removed them.
 int32_t& Instance_MarkedCount();
+
+// ============================================================================
+// Time lines
+//
+// Time lines: moments (ascending step times, each with code) that an
+// instance runs forwards, backwards or looping as its position advances.
+
+class CEvent;
+
+class CTimeLine {
+ public:
+  CTimeLine() = default;
+  ~CTimeLine();
+  CTimeLine(const CTimeLine&) = delete;
+  CTimeLine& operator=(const CTimeLine&) = delete;
+
+  // A moment's code: an event, or a script (by index).
+  struct Moment {
+    int32_t time;
+    CEvent* event;  // owned; null for a script moment
+    int32_t script;  // -1 for an event moment
+  };
+
+  int32_t GetCount() const { return int32_t(moments_.size()); }
+  const Moment* Get(int32_t i) const { return i >= 0 && i < GetCount() ? &moments_[i] : nullptr; }
+  int32_t GetTime(int32_t i) const { return i >= 0 && i < GetCount() ? moments_[i].time : 0; }
+  // The moment at exactly `t`, -1 when none.
+  int32_t FindTime(int32_t t) const;
+  // First moment at or after `x` (the count when none).
+  int32_t FirstAtOrAfter(double x) const;
+  // Last moment at or before `x`, -1 when none.
+  int32_t LastAtOrBefore(double x) const;
+  // Adds an event moment (the loader, tests); times must ascend.
+  void AppendEvent(int32_t time, CEvent* event);
+  void AddMoment(int32_t time, int32_t script);
+  void SetMomentEvent(int32_t time, int32_t script);
+  void DeleteMoment(int32_t time);
+  void Clear();
+
+  std::string name;
+
+ private:
+  std::vector<Moment> moments_;
+};
+
+// The time line table; slots may be empty.
+void TimeLine_LoadChunk(const ChunkView& body);
+int32_t TimeLine_Count();
+bool TimeLine_Exists(int32_t index);
+// "<undefined>" for an empty or out-of-range slot.
+const char* TimeLine_Name(int32_t index);
+int32_t TimeLine_Find(const char* name);
+CTimeLine* TimeLine_Data(int32_t index);
+// Appends "__newtimeline<count>".
+int32_t TimeLine_Add();
+bool TimeLine_Delete(int32_t index);
+void TimeLine_FreeAll();
+
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
+// The timeline pass of the step.
+void HandleTimeLine();
+
+// ============================================================================
+// Layer builtins
+//
+// What the layer builtin files (the world's and the scene's) share: the
+// argument-count check, the debug console texts, and reading a "layer"
+// argument (an id, or a name when it is a string).
+
+#define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+
+namespace layer_builtins {
+
+// The builtin's "<name>() - wrong number of arguments" when argc is not `needed`.
+bool Count(const char* name, int argc, int needed);
+void Console(const char* text);
+// The layer of `room` that argument `i` names: by name for a string, else by id.
+CLayer* LayerArg(CRoom* room, RValue* args, int i);
+// A new one-row array of reals (an empty array for no values).
+void ResultArray(RValue& result, const std::vector<double>& values);
+
+}  // namespace layer_builtins

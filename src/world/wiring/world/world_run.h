@@ -1,12 +1,13 @@
 // What only the runner needs of the world: reading the objects chunk, the
-// world's builtin families and its instance group of builtin variables, the
-// motion grids' drawing and freeing, the collector's roots, and the game's
-// run (entering and leaving rooms, starting and ending the game, the
-// per-step upkeep of instances), which the runner sequences among its frame
-// passes.
+// world's builtin families, its instance and global groups of builtin
+// variables, the motion grids' drawing and freeing, the collector's roots,
+// and the game's run (entering and leaving rooms, starting and ending the
+// game, the per-step upkeep of instances), which the runner sequences among
+// its frame passes.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/container.h"
@@ -66,6 +67,42 @@ void Layer_RegisterElementFunctions();
 void InstanceVariables_Register();
 // The number of entries in the table when the instance group was complete.
 int32_t InstanceVariables_Boundary();
+
+// ============================================================================
+// Global variables
+//
+// The global group of builtin variables (its values are in
+// world/world_state.h): setting it up, registering it, and the game file's
+// folder it reports.
+
+// Global set-up: every value back to its start value, except the working
+// directory, which is set once per process.
+void GlobalVariables_Init();
+// Game start and restart: score, lives, cursor sprite and transition kind
+// back to their start values (health and the captions are kept).
+void GlobalVariables_ResetForGame();
+
+// What the group needs from layers above the world: the view setters tell
+// the drawing side that the views' bounds changed (unbound: nothing).
+#define GLOBAL_VARIABLE_PORTS(PORT) PORT(viewBoundsInvalidate, nullptr, void())
+
+struct GlobalVariableServices {
+  GLOBAL_VARIABLE_PORTS(VESK_PORT_MEMBER)
+};
+GlobalVariableServices& GlobalVariable_Services();
+
+// Registers the group after the instance group: the script-argument
+// variables first, then the runner-wide ones, then the operating-system ones.
+// The input layer's (mouse_x, mouse_y, mouse_button, mouse_lastbutton,
+// keyboard_key, keyboard_lastkey, keyboard_lastchar, keyboard_string) and
+// application_surface are reserved in their places for their areas.
+void GlobalVariables_Register();
+
+// The game file's folder, set once: up to the last '/' (else '\\').
+void WorkingDirectory_Init(const char* gamePath);
+// `text` with a backslash appended unless it ends in a slash or backslash
+// (how the folder variables read).
+std::string Path_WithSeparator(const std::string& text);
 
 // ============================================================================
 // Motion grids
