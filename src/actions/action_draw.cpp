@@ -17,7 +17,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "text/text.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
 

@@ -14,7 +14,7 @@
 #include "stdlib/random.h"
 #include "world/commands.h"
 #include "world/events.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
 

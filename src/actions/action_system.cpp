@@ -19,9 +19,9 @@
 #include "services/dialogs.h"
 #include "world/commands.h"
 #include "world/events.h"
-#include "world/global_variables.h"
 #include "world/motion.h"
 #include "world/room.h"
+#include "world/world_state.h"
 
 namespace {
 

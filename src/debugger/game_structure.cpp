@@ -11,7 +11,6 @@
 #include "vm/debugger.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/timeline.h"
 
 namespace {
 

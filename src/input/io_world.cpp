@@ -6,7 +6,7 @@
 #include "core/variables.h"
 #include "input/input.h"
 #include "stdlib/utf8.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 
 namespace {
 

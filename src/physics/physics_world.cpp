@@ -8,7 +8,7 @@
 #include "physics_particles.h"
 #include "world/events.h"
 #include "core/game_settings.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
 

@@ -13,7 +13,6 @@
 #include "world/instance.h"
 #include "world/motion.h"
 #include "world/room.h"
-#include "world/timeline.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/objects.h"
 #include "resources_internal.h"
-#include "world/timeline.h"
+#include "world/room.h"
 
 namespace {
 

@@ -32,12 +32,10 @@
 #include "steam/steam.h"
 #include "text/text.h"
 #include "world/events.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/room.h"
 #include "world/collision.h"
-#include "world/timeline.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -29,12 +29,11 @@
 #include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/collision.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/world_run.h"
 #include "world/motion.h"
 #include "world/room.h"
-#include "world/timeline.h"
 
 namespace {
 

@@ -18,9 +18,8 @@
 #include "runner_state.h"
 #include "startup.h"
 #include "services/extensions.h"
-#include "world/global_variables.h"
-#include "world/motion.h"
 #include "world/world_state.h"
+#include "world/motion.h"
 #include "vm/vm.h"
 
 LoaderState& Loader_State() {

@@ -30,11 +30,10 @@
 #include "vm/debugger.h"
 #include "vm/vm.h"
 #include "world/commands.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/hooks.h"
-#include "world/timeline.h"
 #include "world/world_run.h"
 
 namespace {

@@ -34,12 +34,10 @@
 #include "wiring.h"
 #include "services/services.h"
 #include "world/events.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/world_run.h"
 #include "world/room.h"
-#include "world/timeline.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -37,7 +37,6 @@
 #include "world/instance.h"
 #include "world/motion.h"
 #include "world/room.h"
-#include "world/timeline.h"
 #include "world/world_run.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "scene/camera.h"
 #include "world/collision.h"
 #include "world/commands.h"
-#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_state.h"

@@ -14,7 +14,6 @@
 #include "savegame/savegame.h"
 #include "scene/camera.h"
 #include "world/commands.h"
-#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_state.h"

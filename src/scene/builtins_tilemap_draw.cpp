@@ -10,7 +10,6 @@
 #include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/instance.h"
-#include "world/layer_builtin_args.h"
 #include "world/room.h"
 
 namespace {

@@ -25,10 +25,9 @@
 #include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "services/dialogs.h"
 #include "services/highscore.h"
 #include "services/interaction.h"
-#include "world/global_variables.h"
 #include "world/world_state.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "world/layer_builtin_args.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

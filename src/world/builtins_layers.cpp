@@ -11,7 +11,6 @@
 #include "core/value.h"
 #include "world/commands.h"
 #include "world/instance.h"
-#include "world/layer_builtin_args.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

@@ -9,7 +9,6 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "world/instance.h"
-#include "world/layer_builtin_args.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

@@ -1,4 +1,4 @@
-#include "world/global_variables.h"
+#include "world/world_state.h"
 
 #include <sys/utsname.h>
 
@@ -20,7 +20,6 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/commands.h"
-#include "world/world_state.h"
 
 namespace {
 

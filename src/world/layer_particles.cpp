@@ -1,7 +1,6 @@
 // Particle systems as elements of the current room's layers: what the
 // particle module asks of the layers, by layer and element ids.
 #include "core/value.h"
-#include "world/layer_builtin_args.h"
 #include "world/room.h"
 
 namespace {

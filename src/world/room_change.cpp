@@ -11,7 +11,6 @@
 #include "world/collision.h"
 #include "world/commands.h"
 #include "world/events.h"
-#include "world/global_variables.h"
 #include "world/hooks.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -1,4 +1,4 @@
-#include "world/timeline.h"
+#include "world/room.h"
 
 #include <cmath>
 #include <memory>

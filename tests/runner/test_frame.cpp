@@ -10,9 +10,8 @@
 #include "platform/window.h"
 #include "runner/game_header.h"
 #include "world/commands.h"
-#include "world/global_variables.h"
-#include "world/room.h"
 #include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

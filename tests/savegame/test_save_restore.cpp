@@ -18,10 +18,9 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "scene/camera.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

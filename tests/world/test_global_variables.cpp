@@ -11,7 +11,6 @@
 #include "platform/frame_timer.h"
 #include "world/world_state.h"
 #include "core/variables.h"
-#include "world/global_variables.h"
 #include "world/world_run.h"
 #include "world/room.h"
 #include "world_fixture.h"

@@ -17,7 +17,7 @@
 #include "support/builtin_call.h"
 #include "world/events.h"
 #include "world/world_run.h"
-#include "world/global_variables.h"
+#include "world/world_state.h"
 
 namespace {
 

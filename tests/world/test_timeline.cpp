@@ -1,6 +1,6 @@
 // Time lines: moment lookups, editing, and the pass forwards, backwards and
 // looping.
-#include "world/timeline.h"
+#include "world/room.h"
 
 #include "core/calls.h"
 #include "core/code.h"

@@ -104,10 +104,10 @@
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "support/network_event.h"
-#include "world/global_variables.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/script_access.h"
+#include "world/world_state.h"
 
 namespace {
 

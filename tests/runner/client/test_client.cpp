@@ -41,7 +41,7 @@
 #include "text/text.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/timeline.h"
+#include "world/room.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "world/world_state.h"
