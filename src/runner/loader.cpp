@@ -20,6 +20,7 @@
 #include "services/extensions.h"
 #include "world/world_state.h"
 #include "world/motion.h"
+#include "world/world_run.h"
 #include "vm/vm.h"
 
 LoaderState& Loader_State() {

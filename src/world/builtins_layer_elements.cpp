@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/diagnostics.h"
 #include "core/value.h"
 #include "world/room.h"
 #include "world/world_run.h"

@@ -20,6 +20,7 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/commands.h"
+#include "world/world_run.h"
 
 namespace {
 

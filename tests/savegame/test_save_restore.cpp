@@ -21,6 +21,7 @@
 #include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
+#include "world/world_run.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "world/motion.h"
 #include "world/motion_grid.h"
+#include "world/world_run.h"
 
 namespace {
 
