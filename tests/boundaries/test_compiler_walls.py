@@ -71,6 +71,13 @@ class CompilerWalls(unittest.TestCase):
             ("src/actions", '#include "world/world_run.h"\n', [], False),
             ("src/actions", '#include "world/motion.h"\n#include "world/events.h"\n', [], True),
             ("src/physics", '#include "world/hooks.h"\n', [], True),
+            # What world's builtin families share, and the motion grids' class,
+            # are world's own: the runner finds the grids' port and freeing in
+            # world_run.h, not the class.
+            ("src/actions", '#include "world/builtin_cores.h"\n', [], False),
+            ("src/actions", '#include "builtin_cores.h"\n', [], False),
+            ("src/runner", '#include "world/motion_grid.h"\n', [], False),
+            ("src/runner", '#include "motion_grid.h"\n', [], False),
             ("game", '#include "core/game_api.h"\n#include "world/unit_world.h"\n', [], True),
             ("game", '#include "world/instance.h"\n', [], False),
             ("game", '#include "world/room.h"\n', [], False),
