@@ -1,7 +1,7 @@
 // Frame bracketing, clears, device defaults and reading the screen back.
 #include "lights.h"
 #include "model3d.h"
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/frames.h"
 
 #include <algorithm>
 #include <chrono>

@@ -108,6 +108,28 @@ class CompilerWalls(unittest.TestCase):
                 if not expected:
                     self.assertRegex(errors, r"No such file|file not found")
 
+    def test_each_pipeline_layer_sees_only_the_layers_below_it(self):
+        # Graphics' own sources of a layer include only its layer's header: a
+        # call to its own layer compiles, a call to the layer above does not.
+        layers = [
+            # (the layer's header, a call of that layer, a call of the layer above)
+            ("render_states", "GR_RenderStates().Flush();", "GR_Batch_Flush();"),
+            ("batcher", "GR_Batch_Flush(); GR_RenderStates().Flush();", "GR_Transform_SetIdentity();"),
+            ("transforms", "GR_Transform_SetIdentity(); GR_Batch_Flush();", "GR_D3D_StartFrame();"),
+        ]
+        for layer, own, above in layers:
+            for call, expected in ((own, True), (above, False)):
+                probe = f'#include "graphics/pipeline/{layer}.h"\nvoid Probe() {{ {call} }}\n'
+                with self.subTest(layer=layer, call=call):
+                    ok, errors = compiles("src/graphics", probe)
+                    self.assertEqual(ok, expected, errors)
+                    if not expected:
+                        self.assertRegex(errors, r"not declared|undeclared identifier")
+        # The face header holds every layer, the top one included.
+        ok, errors = compiles("src/text", '#include "graphics/pipeline.h"\n'
+                                          'void Probe() { GR_D3D_StartFrame(); GR_RenderStates().Flush(); }\n')
+        self.assertTrue(ok, errors)
+
 
 if __name__ == "__main__":
     unittest.main()
