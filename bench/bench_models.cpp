@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/model3d.h"
 #include "graphics/pipeline.h"
 #include "graphics/prim3d.h"

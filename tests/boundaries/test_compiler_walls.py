@@ -87,8 +87,8 @@ class CompilerWalls(unittest.TestCase):
                          '#include "graphics/image_draw.h"\n#include "graphics/primitives.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
-            ("src/text", '#include "graphics/device_setup.h"\n', [], False),
-            ("src/runner", '#include "graphics/device_setup.h"\n', [], True),
+            ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
+            ("src/runner", '#include "graphics/graphics_setup.h"\n', [], True),
             ("src/core", '#include "graphics/pipeline.h"\n', [], False),
             # Core's diagnostics: every area's, not the game's.
             ("src/data", '#include "core/diagnostics.h"\n', [], True),
