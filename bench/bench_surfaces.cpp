@@ -11,7 +11,6 @@
 #include "core/builtins.h"
 #include "core/value.h"
 #include "graphics/device.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

@@ -10,6 +10,7 @@
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
 #include "graphics/image_draw.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

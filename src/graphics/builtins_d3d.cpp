@@ -12,6 +12,7 @@
 #include "model3d.h"
 #include "prim3d.h"
 #include "graphics/primitives.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 
