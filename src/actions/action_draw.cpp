@@ -13,7 +13,7 @@
 #include "core/memory.h"
 #include "core/text_form.h"
 #include "core/game_settings.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"
 #include "text/text.h"

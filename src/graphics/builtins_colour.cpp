@@ -9,7 +9,7 @@
 #include "vertex_buffer.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_setup.h"
 
 namespace {

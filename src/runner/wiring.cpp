@@ -66,7 +66,7 @@
 #include "world/world_run.h"
 #include "world/world_state.h"
 #include "vm/vm.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"
 

@@ -17,7 +17,7 @@
 #include "core/diagnostics.h"
 #include "core/value.h"
 #include "core/variables.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/shader.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "images/bitmap32.h"
