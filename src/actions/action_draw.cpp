@@ -15,7 +15,6 @@
 #include "core/game_settings.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
 #include "text/text.h"
 #include "world/global_variables.h"
 #include "world/instance.h"

@@ -13,7 +13,6 @@
 #include "graphics/draw.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "vertex_buffer.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "assets/sprite.h"
 #include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "particle_draw.h"
 #include "particle_model.h"
 

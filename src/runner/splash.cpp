@@ -4,7 +4,6 @@
 
 #include "core/container.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "platform/timing.h"

@@ -4,7 +4,6 @@
 
 #include "assets/sprite.h"
 #include "graphics/draw.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "text/font.h"
 #include "text/text.h"

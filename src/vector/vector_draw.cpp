@@ -8,7 +8,6 @@
 #include "core/diagnostics.h"
 #include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "vector/vector.h"
 #include "vector_data.h"

@@ -84,7 +84,7 @@ class CompilerWalls(unittest.TestCase):
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
             ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/draw.h"\n#include "graphics/primitives.h"\n', [], True),
+                         '#include "graphics/draw.h"\n#include "graphics/draw.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
             ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),

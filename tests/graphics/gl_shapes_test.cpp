@@ -9,7 +9,6 @@
 
 #include "gl_fixture.h"
 #include "graphics/draw.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"

@@ -8,7 +8,6 @@
 
 #include "assets/background.h"
 #include "graphics/draw.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 
