@@ -84,7 +84,7 @@ class CompilerWalls(unittest.TestCase):
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
             ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/draw.h"\n#include "graphics/draw.h"\n', [], True),
+                         '#include "graphics/draw.h"\n#include "graphics/graphics_builtins.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
             ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
@@ -108,28 +108,36 @@ class CompilerWalls(unittest.TestCase):
                 if not expected:
                     self.assertRegex(errors, r"No such file|file not found")
 
-    def test_each_pipeline_layer_sees_only_the_layers_below_it(self):
-        # Graphics' own sources of a layer include only its layer's header: a
-        # call to its own layer compiles, a call to the layer above does not.
-        layers = [
-            # (the layer's header, a call of that layer, a call of the layer above)
-            ("render_states", "GR_RenderStates().Flush();", "GR_Batch_Flush();"),
-            ("batcher", "GR_Batch_Flush(); GR_RenderStates().Flush();", "GR_Transform_SetIdentity();"),
-            ("transforms", "GR_Transform_SetIdentity(); GR_Batch_Flush();", "GR_D3D_StartFrame();"),
-        ]
-        for layer, own, above in layers:
-            for call, expected in ((own, True), (above, False)):
-                probe = f'#include "graphics/pipeline/{layer}.h"\nvoid Probe() {{ {call} }}\n'
-                with self.subTest(layer=layer, call=call):
-                    ok, errors = compiles("src/graphics", probe)
-                    self.assertEqual(ok, expected, errors)
-                    if not expected:
-                        self.assertRegex(errors, r"not declared|undeclared identifier")
-        # The face header holds every layer, the top one included.
-        ok, errors = compiles("src/text", '#include "graphics/pipeline.h"\n'
-                                          'void Probe() { GR_D3D_StartFrame(); GR_RenderStates().Flush(); }\n')
-        self.assertTrue(ok, errors)
+    def test_what_each_compile_declares(self):
+        def calls(header, call):
+            return f'#include "{header}"\nvoid Probe() {{ {call} }}\n'
 
+        cases = [
+            # (folder whose flags compile, the probe, compiles?)
+            # Graphics' pipeline layers: a layer's own sources include only its
+            # header, which declares that layer and those below, not the one above.
+            ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_RenderStates().Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_Batch_Flush();"), False),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Transform_SetIdentity();"), False),
+            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_Transform_SetIdentity(); GR_Batch_Flush();"),
+             True),
+            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_D3D_StartFrame();"), False),
+            # The face header holds every layer, the top one included.
+            ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
+            # The builtin families are registered by the runner alone: the public
+            # builtins header keeps what other areas share, not the registrars.
+            ("src/scene", calls("graphics/graphics_builtins.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
+             True),
+            ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
+            ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
+        ]
+        for folder, probe, expected in cases:
+            with self.subTest(folder=folder, probe=probe.strip()):
+                ok, errors = compiles(folder, probe)
+                self.assertEqual(ok, expected, errors)
+                if not expected:
+                    self.assertRegex(errors, r"not declared|undeclared identifier")
 
 if __name__ == "__main__":
     unittest.main()
