@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/draw.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "images/image_decode.h"
 
 namespace {

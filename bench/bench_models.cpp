@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/draw.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/model3d.h"
 #include "graphics/pipeline.h"
 #include "graphics/prim3d.h"
-#include "graphics/primitives.h"
 
 namespace {
 

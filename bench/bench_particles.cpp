@@ -11,7 +11,7 @@
 
 #include "allocation_counter.h"
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "particles/particles.h"
 #include "stdlib/random.h"

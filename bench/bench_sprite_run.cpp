@@ -8,7 +8,7 @@
 
 #include "assets/sprite.h"
 #include "graphics/device_recording.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

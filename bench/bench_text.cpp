@@ -10,7 +10,7 @@
 
 #include "data/save_path.h"
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "text/font.h"
 #include "text/text.h"

@@ -11,7 +11,7 @@
 #include "assets/background.h"
 #include "core/container.h"
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "scene/layer_draw.h"

@@ -11,6 +11,9 @@ is left to check here:
   public headers in include/<area>/ only (its wiring/ folder, what only the
   runner sees, in wiring/<area>/), so that they are named "<area>/<header>.h"
   everywhere.
+- A face header may keep its parts in a folder of its name beside it
+  (graphics/pipeline.h and graphics/pipeline/, one header per layer): the
+  area's own sources include a part, every other area the header itself.
 - No include of src/ or game/ climbs out of its folder ("../") or names an
   absolute path: such a path would reach around the include path.
 - A game unit (game/..., and every file of the test client that defines
@@ -67,7 +70,9 @@ def check_paths(root, path, problems):
                             f"include a public header as \"<area>/<header>.h\", a header of the same folder by name")
 
 
-def check_face_folders(root, area, problems):
+def check_face_folders(root, area, problems, parts):
+    """Also notes in `parts` the include names of the face headers' parts: "<area>/<header>/" for a folder
+    of a face that sits beside the header of its name (the layers of graphics/pipeline.h)."""
     for kind in FACE_FOLDERS:
         folder = os.path.join(root, "src", area, kind)
         if not os.path.isdir(folder):
@@ -78,9 +83,23 @@ def check_face_folders(root, area, problems):
                                 f"src/{area}/{kind}/{area}/")
         face = os.path.join(folder, area)
         for entry in sorted(os.listdir(face)) if os.path.isdir(face) else ():
-            if os.path.isdir(os.path.join(face, entry)):
+            if not os.path.isdir(os.path.join(face, entry)):
+                continue
+            if os.path.isfile(os.path.join(face, entry + ".h")):
+                parts[f"{area}/{entry}/"] = area
+            else:
                 problems.append(f"src/{area}/{kind}/{area}/{entry}: {FACE_FOLDERS[kind]} headers sit directly in "
-                                f"src/{area}/{kind}/{area}/")
+                                f"src/{area}/{kind}/{area}/, or are the parts of the header beside the folder "
+                                f"({entry}.h)")
+
+
+def check_parts(root, path, own_area, parts, problems):
+    for line, _, header in includes(path):
+        for prefix, area in parts.items():
+            if header.startswith(prefix) and area != own_area:
+                problems.append(f"{os.path.relpath(path, root)}:{line}: \"{header}\" is a part of "
+                                f"\"{prefix[:-1]}.h\", which only '{area}' includes by its parts; "
+                                f"include \"{prefix[:-1]}.h\"")
 
 
 def check_game_file(root, game_root, path, problems):
@@ -137,7 +156,7 @@ def main():
 
     areas = read_areas(args.areas)
     root = os.path.abspath(args.root)
-    problems = []
+    problems, parts = [], {}
     src = os.path.join(root, "src")
     for area in sorted(os.listdir(src)):
         folder = os.path.join(src, area)
@@ -146,9 +165,14 @@ def main():
         if area not in areas:
             problems.append(f"src/{area}: not declared with vesk_area() in CMakeLists.txt")
             continue
-        check_face_folders(root, area, problems)
+        check_face_folders(root, area, problems, parts)
+    for area in sorted(os.listdir(src)):
+        folder = os.path.join(src, area)
+        if not os.path.isdir(folder) or area not in areas:
+            continue
         for path in sources(folder):
             check_paths(root, path, problems)
+            check_parts(root, path, area, parts, problems)
     game = os.path.join(root, "game")
     if os.path.isdir(game):
         for path in sources(game):

@@ -26,7 +26,7 @@
 #include "core/calls.h"
 #include "core/game_api.h"
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "runner/display.h"
 #include "runner/frame.h"

@@ -1,4 +1,4 @@
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 
 bool GR_Background_Image(const CBackground& background, GR_Image* image) {
   *image = GR_Image{};

@@ -3,7 +3,7 @@
 // pool of device buffers of one layout each (1), or a system-memory block
 // drawn with DrawPrimitiveUP (2). With a device buffer the vertices are
 // written straight into its locked memory.
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/batcher.h"
 
 #include <algorithm>
 #include <cstdlib>

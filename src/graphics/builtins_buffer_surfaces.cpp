@@ -10,6 +10,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "graphics/texture.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "builtins_internal.h"
 #include "vertex_buffer.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
-#include "graphics/image_draw.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

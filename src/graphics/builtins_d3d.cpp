@@ -11,7 +11,8 @@
 #include "lights.h"
 #include "model3d.h"
 #include "prim3d.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "ds/ds.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

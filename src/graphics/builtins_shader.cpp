@@ -9,6 +9,7 @@
 #include "builtins_internal.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // primitives.
 #include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_builtins.h"
 
 namespace {

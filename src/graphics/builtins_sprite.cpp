@@ -10,10 +10,9 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/game_settings.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"

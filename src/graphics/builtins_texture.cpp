@@ -9,7 +9,7 @@
 #include "builtins_internal.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Back-end selection and the vertex arithmetic every back end shares.
 #include "graphics/device.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,14 @@
 // Frame bracketing, clears, device defaults and reading the screen back.
 #include "lights.h"
 #include "model3d.h"
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/frames.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "vertex_buffer.h"

@@ -1,4 +1,4 @@
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 
 #include "graphics/texture.h"
 

@@ -1,7 +1,7 @@
 // The clear drawn instead of asked of the device, for drivers whose clears
 // go wrong ("-intel"): a quad over the whole target at the clear depth, with
 // depth always passing and writes limited to what the clear names.
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/frames.h"
 #include "graphics/shader.h"
 
 void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags) {

@@ -1,5 +1,5 @@
 // Matrix and vector builders (pure functions, single-precision results).
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/transforms.h"
 
 #include <cmath>
 

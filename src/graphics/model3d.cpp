@@ -13,7 +13,7 @@
 #include "data/save_path.h"
 #include "graphics_recorder.h"
 #include "prim3d.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 
 namespace {

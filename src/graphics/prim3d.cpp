@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics_recorder.h"
 #include "graphics/texture.h"
 

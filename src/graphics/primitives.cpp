@@ -1,4 +1,4 @@
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 
 #include <algorithm>
 #include <cmath>

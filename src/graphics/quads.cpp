@@ -1,10 +1,9 @@
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 
 namespace {

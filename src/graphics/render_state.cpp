@@ -1,5 +1,5 @@
 // The render state cache, its stack, the device appliers and the named setters.
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/render_states.h"
 
 #include <bit>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // step with the device: the current render target and depth-stencil surface,
 // texture sizes, which textures are render targets, the back buffer's size
 // and the vertex buffers' sizes and locks.
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 
 #include <malloc.h>
 

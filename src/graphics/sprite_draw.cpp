@@ -1,11 +1,10 @@
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 
 namespace {
 

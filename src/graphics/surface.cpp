@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/diagnostics.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
 
 namespace {

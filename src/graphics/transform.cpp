@@ -1,6 +1,6 @@
 // Matrix slots, world transforms and their stack, projections, 3D mode and
 // the view.
-#include "graphics/pipeline.h"
+#include "graphics/pipeline/transforms.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "particle_draw.h"
 #include "particle_model.h"
 

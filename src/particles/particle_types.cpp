@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "particle_model.h"
 #include "stdlib/random.h"
 

@@ -2,7 +2,7 @@
 // runner's 2D primitives (so it lands in the draw event's batches and views).
 #include <cmath>
 
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "physics_debug_draw.h"
 #include "physics_joints.h"
 #include "physics_object.h"

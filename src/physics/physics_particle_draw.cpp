@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "physics_particles.h"
 #include "physics_world.h"

@@ -5,7 +5,7 @@
 
 #include "core/value.h"
 #include "data/buffer.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "physics_fixture.h"
 #include "physics_particle_grid.h"
 #include "physics_world.h"

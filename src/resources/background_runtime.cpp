@@ -8,7 +8,7 @@
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "files/files.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 

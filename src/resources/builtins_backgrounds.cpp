@@ -10,7 +10,7 @@
 #include "images/image_decode.h"
 #include "background_runtime.h"
 #include "graphics/pipeline.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "resources_internal.h"
 #include "sprite_runtime.h"

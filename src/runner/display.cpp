@@ -11,7 +11,7 @@
 #include "graphics/pipeline.h"
 #include "graphics/device.h"
 #include "graphics/display.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/dialog.h"

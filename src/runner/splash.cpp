@@ -4,8 +4,7 @@
 
 #include "core/container.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "platform/timing.h"
 #include "command_line.h"

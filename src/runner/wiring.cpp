@@ -22,7 +22,7 @@
 #include "ds/ds.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "input/input.h"
@@ -63,7 +63,6 @@
 #include "world/hooks.h"
 #include "world/world_run.h"
 #include "vm/vm.h"
-#include "graphics/image_draw.h"
 #include "vector/vector.h"
 #include "skeleton/skeleton.h"
 

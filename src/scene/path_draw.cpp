@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "scene/scene.h"
 #include "world/motion.h"
 

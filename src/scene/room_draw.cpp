@@ -14,7 +14,7 @@
 
 #include "assets/background.h"
 #include "assets/sprite.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/display.h"
 #include "graphics/graphics_builtins.h"

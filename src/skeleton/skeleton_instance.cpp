@@ -12,7 +12,7 @@
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "world/events.h"
 #include "world/instance.h"

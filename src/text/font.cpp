@@ -5,7 +5,7 @@
 
 #include "assets/sprite.h"
 #include "graphics/pipeline.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "stdlib/utf8.h"
 #include "glyph_cache.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "assets/sprite.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "stdlib/utf8.h"
 #include "text/font.h"

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "graphics/image_draw.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "text/font.h"
 #include "text/text.h"

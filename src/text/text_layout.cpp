@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/game_settings.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "platform/env.h"
 #include "stdlib/utf8.h"
 #include "text/font.h"

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "vector/vector.h"
 #include "vector_data.h"

@@ -65,6 +65,10 @@ class CheckBoundaries(unittest.TestCase):
             "tests/client/units.cpp": '#include "world/unit_world.h"\nGAME_EVENT(x) {}\n',
             # A test client's main is not a unit: it may reach the runner.
             "tests/client/main.cpp": '#include "runner/process_entry.h"\n#include "world/private_detail.h"\n',
+            # A face header's parts: the area's own sources include one part, others the header.
+            "src/core/include/core/value/numbers.h": '#include "platform/process.h"\n',
+            "src/core/numbers.cpp": '#include "core/value/numbers.h"\n',
+            "src/world/include/world/instance.h": '#include "core/value.h"\n',
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -94,6 +98,13 @@ class CheckBoundaries(unittest.TestCase):
              "src/core/include/value_extra.h: the public headers of 'core' go in src/core/include/core/"),
             ({"src/world/wiring/world_run.h": ""},
              "src/world/wiring/world_run.h: the runner's headers of 'world' go in src/world/wiring/world/"),
+            # Another area naming a part of a face header.
+            ({"src/core/include/core/value/numbers.h": "",
+              "src/world/include/world/instance.h": '#include "core/value/numbers.h"\n'},
+             'src/world/include/world/instance.h:1: "core/value/numbers.h" is a part of "core/value.h"'),
+            # A folder in a face that is no header's parts.
+            ({"src/core/include/core/extra/numbers.h": ""},
+             "src/core/include/core/extra: public headers sit directly in src/core/include/core/"),
             # A folder of src/ that no vesk_area() declares (and the layout lacks).
             ({"src/stray/a.cpp": "", "ARCHITECTURE.md": "    src/runner  x\n    src/world  x\n    src/core  x\n"
                                                          "    src/platform  x\n    src/stray  x\n"},

@@ -91,11 +91,11 @@ class CompilerWalls(unittest.TestCase):
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
             ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/image_draw.h"\n#include "graphics/primitives.h"\n', [], True),
+                         '#include "graphics/draw.h"\n#include "graphics/graphics_builtins.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
-            ("src/text", '#include "graphics/device_setup.h"\n', [], False),
-            ("src/runner", '#include "graphics/device_setup.h"\n', [], True),
+            ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
+            ("src/runner", '#include "graphics/graphics_setup.h"\n', [], True),
             ("src/core", '#include "graphics/pipeline.h"\n', [], False),
             # Core's diagnostics: every area's, not the game's.
             ("src/data", '#include "core/diagnostics.h"\n', [], True),
@@ -115,6 +115,36 @@ class CompilerWalls(unittest.TestCase):
                 if not expected:
                     self.assertRegex(errors, r"No such file|file not found")
 
+    def test_what_each_compile_declares(self):
+        def calls(header, call):
+            return f'#include "{header}"\nvoid Probe() {{ {call} }}\n'
+
+        cases = [
+            # (folder whose flags compile, the probe, compiles?)
+            # Graphics' pipeline layers: a layer's own sources include only its
+            # header, which declares that layer and those below, not the one above.
+            ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_RenderStates().Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_Batch_Flush();"), False),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Transform_SetIdentity();"), False),
+            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_Transform_SetIdentity(); GR_Batch_Flush();"),
+             True),
+            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_D3D_StartFrame();"), False),
+            # The face header holds every layer, the top one included.
+            ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
+            # The builtin families are registered by the runner alone: the public
+            # builtins header keeps what other areas share, not the registrars.
+            ("src/scene", calls("graphics/graphics_builtins.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
+             True),
+            ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
+            ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
+        ]
+        for folder, probe, expected in cases:
+            with self.subTest(folder=folder, probe=probe.strip()):
+                ok, errors = compiles(folder, probe)
+                self.assertEqual(ok, expected, errors)
+                if not expected:
+                    self.assertRegex(errors, r"not declared|undeclared identifier")
 
 if __name__ == "__main__":
     unittest.main()

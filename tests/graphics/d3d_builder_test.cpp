@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "d3d_fixture.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_recorder.h"
 #include "graphics/pipeline.h"
 #include "graphics/prim3d.h"
-#include "graphics/primitives.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"
 

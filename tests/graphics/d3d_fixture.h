@@ -8,7 +8,7 @@
 
 #include "graphics/builtins_internal.h"
 #include "graphics/device_recording.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 
 inline void RegisterD3DBuiltinsOnce() {

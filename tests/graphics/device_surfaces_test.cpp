@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"

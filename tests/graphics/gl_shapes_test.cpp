@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/image_draw.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // recording device.
 #include <gtest/gtest.h>
 
+#include "graphics/draw.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

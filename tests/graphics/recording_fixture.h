@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/device_recording.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 
 class RecordingTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/device_recording.h"
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "graphics/image_draw.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 

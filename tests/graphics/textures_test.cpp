@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "core/value.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_builtins.h"
-#include "graphics/image_draw.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

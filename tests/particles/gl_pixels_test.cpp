@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/device_setup.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "images/bitmap32.h"
 #include "images/image_decode.h"

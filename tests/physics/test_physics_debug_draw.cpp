@@ -3,8 +3,8 @@
 // joints through ours.
 #include <cmath>
 
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/primitives.h"
 #include "graphics/recording_fixture.h"
 #include "physics_fixture_test.h"
 

@@ -14,7 +14,7 @@
 #include "data/save_path.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
-#include "graphics/image_draw.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "core/value.h"
 #include "resources/resources.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "graphics/primitives.h"
+#include "graphics/draw.h"
 #include "text_fixture.h"
 
 namespace {

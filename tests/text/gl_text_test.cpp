@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "data/save_path.h"
+#include "graphics/draw.h"
 #include "graphics/gl_fixture.h"
-#include "graphics/primitives.h"
 #include "graphics/texture.h"
 #include "support/scratch_dir.h"
 #include "text/font.h"

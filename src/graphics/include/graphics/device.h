@@ -7,7 +7,7 @@
 // state constants scripts pass reach the device unchanged, with no table between.
 //
 // Every call comes from one thread, the main thread unless the device is
-// driven from a render thread (graphics/device_setup.h, where the runner
+// driven from a render thread (graphics/graphics_setup.h, where the runner
 // also makes it). Nothing outside a back end calls gl*.
 #pragma once
 

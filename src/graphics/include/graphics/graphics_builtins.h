@@ -1,7 +1,8 @@
-// The "Graphic.." builtin family: colour and draw state, shapes and
-// primitives, textures, sprites and backgrounds. Registered by the runner in
-// its family order. Also what the drawing builtins read of the world, and what
-// builtins of other areas share with them (the argument check, array results).
+// What the drawing builtins share with the areas around them: what they read
+// of the world (bound by the scene), the argument check and the array results
+// that builtins of other areas use too, and the switch of the vertex writers'
+// checks (release mode). Their registration is the runner's
+// (graphics/graphics_setup.h).
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,9 @@
 #include "core/value.h"
 #include "platform/ports.h"
 
-void InitGraphicsFunctions();
 // Binds the writers, vertex_submit and vertex_freeze to their checked or
 // unchecked entry points (release mode).
 void Function_Vertex_BindChecked(bool checked);
-// The "3D.." family: the legacy d3d group (with models and d3d lights) for
-// games without the header's new-style flag; the matrix builtins for every
-// game; the matrix stack and the draw_light builtins for new-style games.
-void Function_D3D_Init(bool newStyle);
-// The gpu state builtins (new-style games only).
-void InitGpuFunctions();
 
 struct CInstance;
 

@@ -65,5 +65,3 @@ bool Shader_SetMatrices(int32_t uniform, int32_t count, const float* matrices);
 
 // Graphics start and shut-down: no selection, records dropped.
 void Shaders_Start();
-
-void InitShaderFunctions();

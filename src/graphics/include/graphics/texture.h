@@ -273,8 +273,6 @@ void GR_AppSurface_Reset(int32_t width, int32_t height);
 // The room's size the screen builtins tile over is the drawing builtins'
 // (graphics_builtins.h); without it the back buffer stands for the room.
 // (The window's facts are the display record's, graphics/display.h.)
-// Registers buffer_get_surface and buffer_set_surface (the buffers' family).
-void InitBufferSurfaceFunctions();
 
 const SurfaceRecord* GR_Surface_Find(int32_t id);
 // Calls f for every surface, in id order.

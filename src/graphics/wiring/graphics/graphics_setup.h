@@ -1,6 +1,7 @@
-// Making the device the runner draws with, which only the runner's display
-// does: the back ends and the choice among them, and driving the device from
-// a render thread. One section each.
+// What only the runner does with graphics as it starts: making the device it
+// draws with (the back ends and the choice among them, which the runner's
+// display makes), driving the device from a render thread, and registering
+// the graphics builtins in the runner's family order. One section each.
 #pragma once
 
 #include <memory>
@@ -56,3 +57,23 @@ std::unique_ptr<GraphicsDevice> GR_DriveFromRenderThread(std::unique_ptr<Graphic
 // Runs `call` where the device's context is current, after the calls made so
 // far: for tools that reach past the device into OpenGL (benchmarks, tests).
 void GR_RunWithDeviceContext(GraphicsDevice* device, void (*call)());
+
+// ---------------------------------------------------------------------------
+// Registering the builtins
+//
+// The graphics builtin families, each registered by the runner's start-up in
+// its family order.
+
+// The "Graphic.." family: colour and draw state, shapes and primitives,
+// textures, sprites and backgrounds.
+void InitGraphicsFunctions();
+// The "3D.." family: the legacy d3d group (with models and d3d lights) for
+// games without the header's new-style flag; the matrix builtins for every
+// game; the matrix stack and the draw_light builtins for new-style games.
+void Function_D3D_Init(bool newStyle);
+// The gpu state builtins (new-style games only).
+void InitGpuFunctions();
+// The "Shaders.." family.
+void InitShaderFunctions();
+// buffer_get_surface and buffer_set_surface (the "Buffers.." family).
+void InitBufferSurfaceFunctions();

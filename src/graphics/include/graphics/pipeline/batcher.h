@@ -1,0 +1,87 @@
+// The pipeline's second layer, over the render states: it sends the pending
+// states before it draws.
+//
+// The primitive batcher: draws ask for room for n vertices of a primitive type,
+// texture and vertex layout and write them; runs of compatible requests become
+// one draw call. A batch ends when the type, texture or layout changes, when a
+// render state change is pending, after every strip or fan, when the buffer is
+// full, or when anything that changes the device directly flushes.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/pipeline/render_states.h"
+
+// Vertex sizes of the built-in layouts (the vertex-size argument).
+enum : uint32_t {
+  GR_VERTEX_COLOUR = 16,           // x y z, colour
+  GR_VERTEX_TEXTURED = 24,         // x y z, colour, u v
+  GR_VERTEX_NORMAL_TEXTURED = 36,  // x y z, nx ny nz, colour, u v
+};
+
+struct GR_VertexColour {
+  float x, y, z;
+  uint32_t colour;  // ARGB
+};
+struct GR_VertexTextured {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+struct GR_VertexNormalTextured {
+  float x, y, z, nx, ny, nz;
+  uint32_t colour;
+  float u, v;
+};
+static_assert(sizeof(GR_VertexColour) == 16 && sizeof(GR_VertexTextured) == 24 &&
+              sizeof(GR_VertexNormalTextured) == 36);
+
+// Vertex sizes from here up are ids of script vertex formats, whose stride
+// and device layout the vertex formats give (VertexFormat_Layout).
+inline constexpr uint32_t GR_VERTEX_FORMAT_ID = 0x1000000;
+struct GR_BatchLayout {
+  uint32_t stride = 0;
+  GR_VertexDecl declaration = 0;
+  uint32_t fvf = 0;  // the flexible vertex format read when there is no declaration
+};
+
+// Room for count vertices; vertexSize is 16, 24, 36, an FVF code or a format id. texture 0
+// draws untextured. The caller writes all count vertices before its next call
+// into the graphics layer. Null when count exceeds GR_Batch_MaxVertices().
+void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count);
+// Gives back the last count vertices of the latest allocation.
+void GR_Batch_Unreserve(int32_t count);
+int32_t GR_Batch_MaxVertices();
+int32_t GR_Batch_MaxBytes();
+// Draws vertices kept on the device (after drawing the open batch).
+void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
+                         const GR_BatchLayout& layout);
+// Draws the open batch, then sends the pending render and sampler states.
+void GR_Batch_Flush();
+// The stage the batcher binds its texture to (a shader may move it).
+void GR_Batch_SetBaseTextureStage(uint32_t stage);
+uint32_t GR_Batch_BaseTextureStage();
+// Texture blending on or off for the stages; what is batched is drawn first,
+// with the blending it was made with.
+void GR_SetTextureBlending(bool on);
+
+// Where batches are kept: one ring buffer on the device for every layout, a
+// pool of device buffers of one layout each, or system memory drawn with
+// DrawPrimitiveUP. A change flushes first; values outside 0..2 are ignored.
+enum : int { GR_VB_METHOD_RING = 0, GR_VB_METHOD_POOL = 1, GR_VB_METHOD_SYSTEM_MEMORY = 2 };
+inline constexpr int GR_VB_METHOD_DEFAULT = GR_VB_METHOD_RING;
+void GR_Batch_SetVertexBufferMethod(int method);
+int GR_Batch_VertexBufferMethod();
+// Manual clears (drivers that clear badly): pool buffers are retired after
+// each draw and the pool's buffers made smaller.
+void GR_Batch_SetManualClears(bool on);
+bool GR_Batch_ManualClears();
+
+// Frame end: device buffers are unlocked and the frame's pool buffers
+// recycled; the open batch is closed (the caller flushed it).
+void GR_VertexPool_EndFrame();
+// Releases the device buffers and the vertex memory (shut-down) and forgets
+// any open batch.
+void GR_VertexPool_FreeAll();
+// The same without calling the device (its buffers went with it).
+void GR_VertexPool_Forget();
