@@ -1,4 +1,0 @@
-// Joined into core/memory.h.
-#pragma once
-
-#include "core/memory.h"
