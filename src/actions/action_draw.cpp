@@ -11,7 +11,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/memory.h"
-#include "core/text_form.h"
+#include "core/value.h"
 #include "core/game_settings.h"
 #include "graphics/image_draw.h"
 #include "graphics/graphics_builtins.h"

@@ -14,7 +14,6 @@
 #include "core/builtins.h"
 #include "core/constants.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"

@@ -1,4 +1,0 @@
-// Joined into core/value.h.
-#pragma once
-
-#include "core/value.h"
