@@ -10,7 +10,6 @@
 #include "core/code.h"
 #include "core/calls.h"
 #include "core/constants.h"
-#include "core/extensions.h"
 #include "core/diagnostics.h"
 #include "core/game_api.h"
 #include "core/objects.h"

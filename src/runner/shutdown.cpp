@@ -6,7 +6,6 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/constants.h"
-#include "core/extensions.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "data/buffer_table.h"

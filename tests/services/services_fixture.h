@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/extensions.h"
 #include "core/game_settings.h"
 #include "support/scratch_dir.h"
 

@@ -8,7 +8,6 @@
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/extensions.h"
 #include "core/game_settings.h"
 #include "core/objects.h"
 #include "platform/frame_timer.h"

@@ -1,4 +1,0 @@
-// Joined into core/builtins.h.
-#pragma once
-
-#include "core/builtins.h"
