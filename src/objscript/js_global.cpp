@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/constants.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"

@@ -1,4 +1,0 @@
-// Joined into core/variables.h.
-#pragma once
-
-#include "core/variables.h"
