@@ -12,7 +12,7 @@
 #include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/value.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "graphics/image_draw.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/primitives.h"

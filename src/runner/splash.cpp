@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "graphics/pipeline.h"
 #include "graphics/primitives.h"
 #include "graphics/image_draw.h"

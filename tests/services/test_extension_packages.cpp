@@ -8,7 +8,7 @@
 
 #include "core/builtins.h"
 #include "core/calls.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "platform/window.h"
 #include "services/extensions.h"
 #include "services_fixture.h"

@@ -8,7 +8,7 @@
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/objects.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "core/value.h"
 
 // ============================================================================

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 
 // Pending room codes, consulted after every pass of the step: -1 nothing; a
 // room index switches at the end of the frame; the others end or restart

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "platform/ports.h"
 
 struct CInstance;

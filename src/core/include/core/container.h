@@ -1,4 +1,0 @@
-// Joined into core/game.h.
-#pragma once
-
-#include "core/game.h"
