@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/hash_map.h"
+#include "core/memory.h"
 
 namespace {
 

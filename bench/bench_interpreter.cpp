@@ -24,7 +24,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "core/variables.h"
 #include "vm/interp.h"
 #include "vm/vm.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "graphics/device.h"
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"

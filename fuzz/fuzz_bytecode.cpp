@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "core/variables.h"
 #include "fuzz_support.h"
 #include "stdlib/stdlib.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/hash_map.h"
+#include "core/memory.h"
 
 TexturePageEntry TexturePageEntry_Read(const Container& file, uint32_t offset) {
   const uint8_t* bytes = file.Bytes(offset, sizeof(TexturePageEntry));

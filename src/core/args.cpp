@@ -6,7 +6,7 @@
 
 #include "core/diagnostics.h"
 #include "core/memory.h"
-#include "core/text_form.h"
+#include "core/value.h"
 
 namespace {
 

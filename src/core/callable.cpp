@@ -4,7 +4,6 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/extensions.h"
 
 bool Callable_Resolve(const char* name, int32_t* id) {
   *id = CALLABLE_NONE;

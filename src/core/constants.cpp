@@ -1,4 +1,4 @@
-#include "core/constants.h"
+#include "core/variables.h"
 
 #include <string>
 #include <vector>

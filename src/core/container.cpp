@@ -1,4 +1,4 @@
-#include "core/container.h"
+#include "core/game.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "core/extensions.h"
+#include "core/builtins.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/value.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/extensions.h"
+#include "core/builtins.h"
 
 #include <cstring>
 #include <vector>

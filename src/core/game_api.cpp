@@ -9,10 +9,9 @@
 
 #include "core/value.h"
 #include "core/calls.h"
-#include "core/constants.h"
+#include "core/variables.h"
 #include "core/diagnostics.h"
 #include "operators.h"
-#include "core/variables.h"
 #include "platform/process.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/game_settings.h"
+#include "core/game.h"
 
 #include "platform/frame_timer.h"
 

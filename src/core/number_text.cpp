@@ -1,4 +1,4 @@
-#include "core/text_form.h"
+#include "core/value.h"
 
 #include <charconv>
 #include <cstring>

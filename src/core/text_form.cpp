@@ -1,4 +1,4 @@
-#include "core/text_form.h"
+#include "core/value.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/value.h"
 #include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/memory.h"

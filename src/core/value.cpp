@@ -8,7 +8,6 @@
 
 #include "core/diagnostics.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 
 namespace {
 

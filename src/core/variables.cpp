@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/hash_map.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"

@@ -5,8 +5,7 @@
 
 #include "core/value.h"
 #include "core/diagnostics.h"
-#include "core/container.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/memory.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

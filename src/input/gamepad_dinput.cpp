@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamepad.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/constants.h"
 #include "core/value.h"
+#include "core/variables.h"
 #include "data/buffer.h"
 #include "graphics/display.h"
 #include "input/input.h"

@@ -9,7 +9,6 @@
 
 #include "core/diagnostics.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/constants.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "js_runtime.h"

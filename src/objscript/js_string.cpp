@@ -13,7 +13,6 @@
 
 #include "core/builtins.h"
 #include "core/memory.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "core/objects.h"
 #include "js_runtime.h"

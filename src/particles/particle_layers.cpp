@@ -5,7 +5,7 @@
 // the systems made for that room only; room start gives the others new ones.
 #include <cmath>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "particle_model.h"
 #include "world/room.h"
 

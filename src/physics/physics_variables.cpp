@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/variables.h"
 #include "physics/physics.h"
 #include "physics_object.h"

@@ -5,7 +5,7 @@
 #include "audio/audio.h"
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/constants.h"
+#include "core/variables.h"
 #include "graphics/shader.h"
 #include "resources/resources.h"
 #include "resources_internal.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/text_form.h"
+#include "core/value.h"
 #include "debugger/debugger.h"
 #include "platform/env.h"
 

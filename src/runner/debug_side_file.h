@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 
 struct DebugSideFile {
   Container data;

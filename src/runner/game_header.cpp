@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/text_form.h"
+#include "core/value.h"
 
 RunnerConfig& Runner_Config() {
   static RunnerConfig config;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "world/collision.h"
 
 namespace header_flags {

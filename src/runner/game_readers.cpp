@@ -12,7 +12,7 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "particles/particles.h"

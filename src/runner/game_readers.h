@@ -2,7 +2,7 @@
 // the loader's steps around them.
 #pragma once
 
-#include "core/container.h"
+#include "core/game.h"
 #include "vm/vm.h"
 
 void Reader_GEN8(const ChunkView& body);

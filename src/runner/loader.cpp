@@ -8,7 +8,7 @@
 
 #include "core/calls.h"
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "debug_side_file.h"
 
 struct LoaderState {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/text_form.h"
+#include "core/value.h"
 #include "input/input.h"
 #include "platform/timing.h"
 #include "command_line.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/constants.h"
+#include "core/variables.h"
 #include "game_header.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "graphics/pipeline.h"
 #include "graphics/draw.h"
 #include "graphics/texture.h"

@@ -6,11 +6,10 @@
 
 #include "audio/audio.h"
 #include "core/diagnostics.h"
-#include "core/constants.h"
+#include "core/variables.h"
 #include "core/memory.h"
 #include "core/objects.h"
 #include "core/code.h"
-#include "core/variables.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "ds/ds.h"

@@ -12,7 +12,6 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/extensions.h"
 #include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"

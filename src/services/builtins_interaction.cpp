@@ -7,7 +7,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/memory.h"
-#include "core/text_form.h"
+#include "core/value.h"
 #include "input/input.h"
 #include "platform/env.h"
 #include "services/dialogs.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_form.h"
+#include "core/value.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "platform/dialog.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/builtins.h"
 #include "core/code.h"
-#include "core/container.h"
 #include "core/diagnostics.h"
-#include "core/extensions.h"
+#include "core/game.h"
 #include "core/value.h"
 #include "window_libraries.h"
 #include "world/instance.h"

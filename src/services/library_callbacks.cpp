@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <vector>
 
-#include "core/extensions.h"
+#include "core/builtins.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "services/services.h"

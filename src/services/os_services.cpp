@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "core/text_form.h"
+#include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "platform/env.h"

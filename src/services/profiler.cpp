@@ -9,7 +9,7 @@
 #include "core/calls.h"
 #include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "platform/timing.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "data/hash.h"
 #include "files/files.h"
 #include "graphics/display.h"

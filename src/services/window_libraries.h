@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/extensions.h"
+#include "core/builtins.h"
 
 // The function standing in for `function` of library `file` (its file name,
 // any letter case) when the game declares it with `argc` arguments; null

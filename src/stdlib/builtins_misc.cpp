@@ -8,7 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/memory.h"
 #include "core/objects.h"
-#include "core/text_form.h"
+#include "core/value.h"
 #include "platform/frame_timer.h"
 
 namespace {

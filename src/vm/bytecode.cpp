@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "core/memory.h"
 #include "core/variables.h"
 #include "interp.h"

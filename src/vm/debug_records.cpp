@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/container.h"
 #include "core/diagnostics.h"
+#include "core/game.h"
 #include "interp.h"
 #include "vm/vm.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/text_form.h"
 #include "core/value.h"
 #include "core/memory.h"
 #include "interp.h"

@@ -4,7 +4,6 @@
 
 #include "core/builtins.h"
 #include "core/value.h"
-#include "core/extensions.h"
 #include "core/diagnostics.h"
 #include "core/objects.h"
 #include "core/variables.h"

@@ -8,7 +8,7 @@
 
 #include "assets/background.h"
 #include "core/diagnostics.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/code.h"
 #include "core/value.h"
 #include "core/variables.h"

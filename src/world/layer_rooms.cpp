@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "world/instance.h"
 #include "world/room.h"
 

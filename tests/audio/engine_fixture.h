@@ -10,8 +10,7 @@
 #include "audio/audio_engine.h"
 #include "audio_fixture.h"
 #include "core/builtins.h"
-#include "core/container.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "support/python.h"
 
 namespace audio_test {

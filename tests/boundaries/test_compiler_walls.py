@@ -87,6 +87,11 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "platform/ports.h"\n', [], True),
             ("game", '#include "world/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
+            # Code entries and objects are the runner's side of running code:
+            # the game calls through calls.h and reaches variables through
+            # variables.h.
+            ("game", '#include "core/code.h"\n', [], False),
+            ("game", '#include "core/objects.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.

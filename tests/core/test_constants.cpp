@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/code.h"
-#include "core/constants.h"
+#include "core/variables.h"
 #include "platform/dialog.h"
 #include "support/script_value.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "core/hash_map.h"
+#include "core/memory.h"
 
 #include <gtest/gtest.h>
 

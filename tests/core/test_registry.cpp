@@ -10,7 +10,6 @@
 #include "core/builtins.h"
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/extensions.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

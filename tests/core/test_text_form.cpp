@@ -12,7 +12,6 @@
 
 #include "core/memory.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "support/script_value.h"
 #include "test_support.h"

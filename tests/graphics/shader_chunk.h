@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "graphics/shader.h"
 
 // A container holding one SHDR chunk; texts follow the chunk body.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "support/script_value.h"

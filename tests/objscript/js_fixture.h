@@ -9,7 +9,6 @@
 #include "core/calls.h"
 #include "core/game_api.h"
 #include "core/objects.h"
-#include "core/text_form.h"
 #include "core/value.h"
 #include "core/variables.h"
 #include "objscript/js_hooks.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/extensions.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "support/scratch_dir.h"
 
 namespace services_test {

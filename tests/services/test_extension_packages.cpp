@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/builtins.h"
 #include "core/calls.h"
-#include "core/container.h"
-#include "core/extensions.h"
+#include "core/game.h"
 #include "platform/window.h"
 #include "services/extensions.h"
 #include "services_fixture.h"

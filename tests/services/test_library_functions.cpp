@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/extensions.h"
+#include "core/builtins.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

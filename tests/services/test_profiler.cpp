@@ -10,7 +10,7 @@
 
 #include "core/builtins.h"
 #include "core/code.h"
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/script_table.h"
 #include "support/scratch_dir.h"
 

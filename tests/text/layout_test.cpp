@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "text_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
 #include "core/diagnostics.h"
+#include "core/game.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

@@ -6,7 +6,6 @@
 
 #include "core/operators.h"
 #include "core/value.h"
-#include "core/text_form.h"
 #include "core/memory.h"
 #include "vm_fixture.h"
 

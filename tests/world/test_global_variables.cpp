@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/code.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"

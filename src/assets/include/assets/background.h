@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "images/bitmap32.h"
 
 struct CBackground {

@@ -1,11 +1,21 @@
-// The managed heap: one locked front end that serves the common small sizes
-// from fixed-size pools and everything else from the C heap behind a guarded
-// header. Every call names its source file and line; exhaustion ends the
-// process with a message instead of handing out null.
+// Core's tools: the managed heap every area allocates from (with the native
+// stack's text and the event log that report on it), and the hash map kept
+// on that heap. One section each.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+// ---------------------------------------------------------------------------
+// The managed heap
+//
+// The managed heap: one locked front end that serves the common small sizes
+// from fixed-size pools and everything else from the C heap behind a guarded
+// header. Every call names its source file and line; exhaustion ends the
+// process with a message instead of handing out null.
 
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
 void* MemoryManager_AllocBlock(size_t size, const char* file, int line, bool clear);
@@ -58,3 +68,209 @@ void EventLog_Write(const char* format, ...) __attribute__((format(printf, 1, 2)
 
 inline void MemoryTag_Push(const char*) {}
 inline void MemoryTag_Pop() {}
+
+// ---------------------------------------------------------------------------
+// The hash map
+//
+// Open-addressing hash map with Robin Hood insertion and linear probing, kept
+// on the managed heap. Keys are C strings (held by pointer, never copied or
+// freed by the map) or 32-bit integers; values are any trivially copyable type.
+//
+// Every entry stores a 31-bit hash of its key; a stored hash of 0 marks an
+// empty entry, so a key whose hash comes out as 0 is stored under a fixed
+// non-zero substitute instead. The map grows to twice its capacity before an
+// insertion finds more than 0.6 of the entries in use.
+
+// MurmurHash3, x86 32-bit variant.
+uint32_t MurmurHash3_x86_32(const void* data, size_t length, uint32_t seed);
+
+// The stored hash that stands in for a key hash of 0.
+inline constexpr int32_t kHashMapZeroHash = 0x7FFFFFFF;
+
+inline constexpr int32_t HashMap_StoredHash(uint32_t hash) {
+  int32_t stored = static_cast<int32_t>(hash & 0x7FFFFFFFu);
+  return stored != 0 ? stored : kHashMapZeroHash;
+}
+
+// How a key type hashes and compares. `Same` decides whether an insertion
+// replaces an entry (strings: the same pointer); `Equal` is the comparison of
+// FindEqual (strings: the same bytes).
+template <typename K>
+struct CHashMapKey;
+
+template <>
+struct CHashMapKey<const char*> {
+  static int32_t Hash(const char* key) {
+    return HashMap_StoredHash(MurmurHash3_x86_32(key, std::strlen(key), 0));
+  }
+  static bool Same(const char* a, const char* b) { return a == b; }
+  static bool Equal(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+};
+
+template <>
+struct CHashMapKey<int32_t> {
+  static int32_t Hash(int32_t key) { return HashMap_StoredHash(static_cast<uint32_t>(key) + 1u); }
+  static bool Same(int32_t a, int32_t b) { return a == b; }
+  static bool Equal(int32_t a, int32_t b) { return a == b; }
+};
+
+template <typename K, typename V>
+class CHashMap {
+  static_assert(std::is_trivially_copyable_v<K> && std::is_trivially_copyable_v<V>,
+                "entries live in raw zero-filled memory");
+
+ public:
+  struct Entry {
+    K key;
+    V value;
+    int32_t hash;  // 0: empty
+  };
+
+  // `capacity` is rounded up to a power of two (at least 1).
+  explicit CHashMap(int32_t capacity = 128) { Init(capacity); }
+  ~CHashMap() { MEM_FREE(entries); }
+  CHashMap(const CHashMap&) = delete;
+  CHashMap& operator=(const CHashMap&) = delete;
+
+  int32_t Count() const { return count; }
+  int32_t Capacity() const { return capacity; }
+  int32_t GrowThreshold() const { return growThreshold; }
+  const Entry& EntryAt(int32_t index) const { return entries[index]; }
+  V& ValueAt(int32_t index) { return entries[index].value; }
+
+  // Adds `key`, or replaces the value of the entry that holds the same key.
+  void Insert(K key, V value) {
+    if (growThreshold < count) Grow();
+    ++count;
+    if (Place(CHashMapKey<K>::Hash(key), key, value)) --count;
+  }
+
+  // Index of the first entry on the key's probe path whose stored hash equals
+  // the key's, without comparing keys; -1 when there is none.
+  int32_t FindIndex(K key) const {
+    return Lookup(key, [](const Entry&, K) { return true; });
+  }
+
+  // Index of the entry whose hash is equal and whose key compares equal
+  // (strings byte by byte); -1 when there is none.
+  int32_t FindEqual(K key) const {
+    return Lookup(key, [](const Entry& e, K k) { return CHashMapKey<K>::Equal(e.key, k); });
+  }
+
+  // The value stored under an equal key, or null.
+  V* Find(K key) {
+    int32_t index = FindEqual(key);
+    return index < 0 ? nullptr : &entries[index].value;
+  }
+
+  // Removes the entry of an equal key; false when there is none. The entries
+  // after it on its probe run move back one place, so lookups stay exact.
+  bool Remove(K key) {
+    int32_t index = FindEqual(key);
+    if (index < 0) return false;
+    for (;;) {
+      int32_t next = (index + 1) & mask;
+      if (entries[next].hash == 0 || Distance(next) == 0) break;
+      entries[index] = entries[next];
+      index = next;
+    }
+    std::memset(static_cast<void*>(&entries[index]), 0, sizeof(Entry));
+    --count;
+    return true;
+  }
+
+  // The value and key of the n-th occupied entry in array order; null when n
+  // is negative or not below the count.
+  V* GetNth(int32_t n, K* key) {
+    if (n < 0 || n >= count) return nullptr;
+    for (int32_t i = 0; i < capacity; ++i) {
+      if (entries[i].hash == 0) continue;
+      if (n-- == 0) {
+        if (key != nullptr) *key = entries[i].key;
+        return &entries[i].value;
+      }
+    }
+    return nullptr;
+  }
+
+  // Walks the occupied entries: start with *cursor = 0; each call returns the
+  // next entry at or after the cursor and moves the cursor past it; null when
+  // the array is exhausted.
+  V* Next(int32_t* cursor, K* key) {
+    for (int32_t i = *cursor; i < capacity; ++i) {
+      if (entries[i].hash == 0) continue;
+      *cursor = i + 1;
+      if (key != nullptr) *key = entries[i].key;
+      return &entries[i].value;
+    }
+    *cursor = capacity;
+    return nullptr;
+  }
+
+ private:
+  void Init(int32_t wanted) {
+    capacity = 1;
+    while (capacity < wanted) capacity <<= 1;
+    mask = capacity - 1;
+    count = 0;
+    growThreshold = static_cast<int32_t>(static_cast<float>(capacity) * 0.6f);
+    entries = static_cast<Entry*>(MEM_ALLOC_CLEAR(sizeof(Entry) * static_cast<size_t>(capacity)));
+  }
+
+  int32_t Distance(int32_t position) const { return (position + capacity - (entries[position].hash & mask)) & mask; }
+
+  template <typename Match>
+  int32_t Lookup(K key, Match match) const {
+    int32_t hash = CHashMapKey<K>::Hash(key);
+    int32_t position = hash & mask;
+    for (int32_t distance = 0;; ++distance) {
+      const Entry& e = entries[position];
+      if (e.hash == 0) return -1;
+      if (e.hash == hash && match(e, key)) return position;
+      if (distance > Distance(position)) return -1;
+      position = (position + 1) & mask;
+    }
+  }
+
+  // Robin Hood placement; true when an entry of the same key was replaced.
+  bool Place(int32_t hash, K key, V value) {
+    Entry carried{key, value, hash};
+    int32_t position = hash & mask;
+    int32_t distance = 0;
+    for (;;) {
+      Entry& e = entries[position];
+      if (e.hash == 0) {
+        e = carried;
+        return false;
+      }
+      int32_t theirs = Distance(position);
+      if (theirs < distance) {
+        std::swap(e, carried);
+        distance = theirs;
+      } else if (theirs == distance && e.hash == carried.hash && CHashMapKey<K>::Same(e.key, carried.key)) {
+        e.value = carried.value;
+        return true;
+      }
+      position = (position + 1) & mask;
+      ++distance;
+    }
+  }
+
+  void Grow() {
+    Entry* old = entries;
+    int32_t oldCapacity = capacity;
+    int32_t kept = count;
+    Init(capacity * 2);
+    for (int32_t i = 0; i < oldCapacity; ++i) {
+      if (old[i].hash != 0) Place(old[i].hash, old[i].key, old[i].value);
+    }
+    count = kept;
+    MEM_FREE(old);
+  }
+
+  Entry* entries = nullptr;
+  int32_t capacity = 0;
+  int32_t count = 0;
+  int32_t mask = 0;
+  int32_t growThreshold = 0;
+};

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/hash_map.h"
+#include "core/memory.h"
 #include "core/value.h"
 #include "platform/ports.h"
 

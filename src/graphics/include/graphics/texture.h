@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/container.h"
+#include "core/game.h"
 #include "graphics/device.h"
 #include "images/bitmap32.h"
 

@@ -52,7 +52,7 @@ void ScriptCallbacks_Unlock();
 void ScriptCallbacks_Process();
 
 // Gives library function definitions the entry points that extension
-// libraries may ask for (see core/extensions.h).
+// libraries may ask for (see core/builtins.h).
 void Platform_OfferLibraryCallbacks();
 
 // The map id of the store event being delivered (iap_data), -1 before any.

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
-#include "core/container.h"
+#include "core/game.h"
 
 struct CInstance;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 
 struct TexturePageEntry;
 

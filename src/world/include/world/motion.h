@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
+#include "core/value.h"
 
 // ============================================================================
 // Paths

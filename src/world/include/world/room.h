@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "world/instance.h"
 #include "platform/ports.h"
 

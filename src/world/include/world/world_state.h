@@ -7,14 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_settings.h"
+#include "core/game.h"
 #include "core/value.h"
 
-// ============================================================================
-// The run
-//
-// Run-wide settings and state the world shares with the frame loop.
-
+// =====================================================================
 // Pending room codes, consulted after every pass of the step: -1 nothing; a
 // room index switches at the end of the frame; the others end or restart
 // the game.

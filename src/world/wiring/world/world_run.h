@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/container.h"
+#include "core/game.h"
 #include "platform/ports.h"
 
 struct CInstance;
