@@ -14,9 +14,9 @@
 #include "core/variables.h"
 #include "files/json.h"
 #include "fuzz_support.h"
-#include "objscript/js_hooks.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"
+#include "support/script_try.h"
 
 namespace {
 
@@ -37,25 +37,16 @@ void Setup() {
 
 // JSON.parse(text) inside a try block; true when it gave a value.
 bool ParseInTry(const std::string& text) {
-  CInstance* self = nullptr;
-  CInstance* other = nullptr;
-  game::UnitFrame frame("fuzz_script_json", self, other);
-  RValue offsets[2] = {RValue_MakeReal(1), RValue_MakeReal(-1)};
-  JSValue scratch;
-  JS_Hook_TryHook(*scratch.Raw(), nullptr, nullptr, 2, offsets);
+  testing_support::ScriptTry attempt;
   JSValue argument, method, result;
   JS_SetText(argument.Raw(), text.c_str());
   JS_GetPropertyValue(g_json, method.Raw(), JS_Id("parse"));
-  const bool parsed = JS_CallIfFunction(g_json, result.Raw(), method.Raw(), 1, argument.Raw()) == JS_OK &&
-                      !game::UnitFrame::Throwing();
-  if (game::UnitFrame::Throwing()) {
-    // The only way out of JSON.parse besides a value is its SyntaxError,
-    // and this frame's try block must be the one that catches it.
-    if (frame.Catch(nullptr) != 1) std::abort();
-    JS_Hook_FinishCatch(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  }
-  JS_Hook_TryUnhook(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-  return parsed;
+  const int32_t code = JS_CallIfFunction(g_json, result.Raw(), method.Raw(), 1, argument.Raw());
+  // The only way out of JSON.parse besides a value is its SyntaxError,
+  // and this try block must be the one that catches it.
+  const bool threw = game::UnitFrame::Throwing();
+  if (threw && !attempt.Catch()) std::abort();
+  return code == JS_OK && !threw;
 }
 
 }  // namespace
