@@ -97,7 +97,7 @@ class LoginExchange(unittest.TestCase):
         cls.site.close()
 
     def setUp(self):
-        clear_sent(self.game, self.server)
+        clear_sent(self.game, self.server, via=SCREEN)
         self.game.traced()
         self.game.set(SCREEN, "info", "before")
 
@@ -287,7 +287,7 @@ class LoginScreen(unittest.TestCase):
         cls.server.close()
 
     def setUp(self):
-        clear_sent(self.game, self.server)
+        clear_sent(self.game, self.server, via=SCREEN)
         g = self.game
         g.set(SCREEN, "option", "login")
         g.set("global", "focus", "character")
@@ -435,7 +435,7 @@ class LoginScreen(unittest.TestCase):
         self.game.set(SCREEN, "option", "control")
         self.game.traced()
         time.sleep(0.1)
-        clear_sent(self.game, self.server)
+        clear_sent(self.game, self.server, via=SCREEN)
         self.click(672, 320)
         self.assertEqual([c[0] for c in self.game.traced() if c[0] == "audio_play_sound"], ["audio_play_sound"])
         time.sleep(0.1)
@@ -453,7 +453,7 @@ class LoginScreen(unittest.TestCase):
         self.game.set(SCREEN, "option", "register")
         for name, password, info, sent in cases:
             with self.subTest(name=name, password=password):
-                clear_sent(self.game, self.server)
+                clear_sent(self.game, self.server, via=SCREEN)
                 self.game.set(SCREEN, "info", "before")
                 self.game.set("global", "character", name)
                 self.game.set("global", "password", password)
