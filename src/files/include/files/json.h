@@ -11,9 +11,9 @@
 struct json_object;
 struct RValue;
 
-// How strictly a text is read as JSON. Both refuse trailing commas, leading
-// zeros of integers, comments and trailing text. Permissive (json_decode and
-// the map files) is json-c's strict mode as it stands, which also takes NaN,
+// How strictly a text is read as JSON. Both refuse trailing commas,
+// comments, trailing text and "01". Permissive (json_decode and the map
+// files) is json-c's strict mode as it stands, which also takes NaN,
 // Infinity, "-01", "01.5", "1." and raw control characters in strings;
 // Exact (JSON.parse) takes only the standard's grammar.
 enum class JsonSyntax { Permissive, Exact };
