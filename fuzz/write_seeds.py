@@ -137,6 +137,12 @@ def main(root):
         write(texts, "ds%d" % i, b"\1" + text.encode())
     write(texts, "csv", b"\2" + csv_text().encode())
 
+    script_json = os.path.join(root, "fuzz_script_json")
+    write(script_json, "document", json.dumps({"a": [1, -2.5e-3, {"b": None}], "c": "d\u00e9\ud83d\ude00",
+                                               "e": [True, False], "": {}}).encode())
+    write(script_json, "numbers", b"[0, -0, 1E+2, 18446744073709551616, -1" + b"0" * 30 + b", 1e400]")
+    write(script_json, "faults", b'{"a": [1,], "b": -01, "c": NaN, "d": "x\ty", "e": 1.}')
+
     ini = os.path.join(root, "fuzz_ini")
     write(ini, "plain", "[game]\nname=\"Vesk\"\nlevel=3 ; comment\n# note\n[keys]\nup='w'\n")
     write(ini, "quotes", "[s]\r\nk=a\"b'c\r\nj = ' spaced '\r\n[empty]\r\n")

@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
-targets=(fuzz_loader fuzz_text_readers fuzz_ini fuzz_binary_readers fuzz_bytecode fuzz_saved_games fuzz_media)
+targets=(fuzz_loader fuzz_text_readers fuzz_ini fuzz_binary_readers fuzz_bytecode fuzz_saved_games fuzz_media
+         fuzz_script_json)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -10,6 +10,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # ECMAScript's own JSON.parse, the oracle of the object-script runtime's
+  nodejs
   # the Lua references of bench/core_ratios.py (its C function is built
   # against liblua5.4-dev)
   lua5.4 liblua5.4-dev

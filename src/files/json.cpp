@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -212,25 +211,10 @@ int32_t ObjectToMap(json_object* obj) {
   return int32_t(map.real);
 }
 
-// Parses the whole text as one JSON value (standard JSON: strict mode, no
-// trailing text). Null on error.
+// The whole text as one JSON value, json-c's strict mode; null on error.
 json_object* Parse(const std::string& text) {
-  json_tokener* tok = json_tokener_new();
-  json_tokener_set_flags(tok, JSON_TOKENER_STRICT);
-  json_object* obj = json_tokener_parse_ex(tok, text.c_str(), int(text.size()));
-  if (json_tokener_get_error(tok) != json_tokener_success) {
-    json_object_put(obj);
-    obj = nullptr;
-  } else if (obj != nullptr) {
-    size_t end = json_tokener_get_parse_end(tok);
-    while (end < text.size() && strchr(" \t\r\n", text[end]) != nullptr) ++end;
-    if (end != text.size()) {
-      json_object_put(obj);
-      obj = nullptr;
-    }
-  }
-  json_tokener_free(tok);
-  return obj;
+  const JsonParse parse = JSON_Parse(text, JsonSyntax::Permissive);
+  return parse.ok ? parse.value : nullptr;
 }
 
 std::string Wrap(const char* format, const std::string& text) {

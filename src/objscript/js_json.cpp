@@ -3,8 +3,6 @@
 #include <json-c/json.h>
 
 #include <cstdio>
-#include <cstring>
-#include <set>
 #include <string>
 
 #include "core/builtins.h"
@@ -53,28 +51,22 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   }
   const char* t = RValue_StringText(text.Raw());
   const std::string input = t != nullptr ? t : "";
-  json_tokener* tokener = json_tokener_new();
-  // The terminator goes in too: it ends a number at the end of the text.
-  json_object* parsed = json_tokener_parse_ex(tokener, input.c_str(), int(input.size()) + 1);
-  const json_tokener_error error = json_tokener_get_error(tokener);
-  const size_t offset = json_tokener_get_parse_end(tokener);
-  json_tokener_free(tokener);
-  if (offset < input.size()) {
-    json_object_put(parsed);
+  // The standard's grammar, as ECMAScript's JSON.parse reads it.
+  const JsonParse parse = JSON_Parse(input, JsonSyntax::Exact);
+  if (!parse.ok && parse.end < input.size()) {
     char message[128];
     std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
-                  int(offset));
+                  int(parse.end));
     JS_ThrowSyntaxError(message);
     return;
   }
-  if (error != json_tokener_success) {
-    json_object_put(parsed);
+  if (!parse.ok) {
     JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   ScriptValueBuilder builder;
-  JSON_Read(parsed, builder, &result);
-  json_object_put(parsed);
+  JSON_Read(parse.value, builder, &result);
+  json_object_put(parse.value);
 }
 
 // Through the runner's one JSON writer, in json-c's spaced layout.

@@ -150,22 +150,23 @@ def still_in_the_air(game, x=20000, y=5000, **player):
 _FENCES = iter(range(1, 1 << 30))
 
 
-def sent_so_far(game, server):
+def sent_so_far(game, server, via="obj_client"):
     """What the server has received from the client until now, however
     loaded the machine: the client sends a marker (a command line nobody
     types) after the step's messages, the server's record is read up to it,
-    and the marker is dropped from it; the record is not cleared."""
+    and the marker is dropped from it; the record is not cleared. `via` is
+    the instance that sends it (before login there is no client object)."""
     marker = bytes([SEND_COMMAND]) + b"~fence %d~\x00" % next(_FENCES)
-    game.call("obj_client", "send_command", marker[1:-1].decode())
+    game.call(via, "send_command", marker[1:-1].decode())
     messages = server.wait_for(lambda m: marker in m)
     server.forget(marker)
     return messages[:messages.index(marker)]
 
 
-def clear_sent(game, server):
+def clear_sent(game, server, via="obj_client"):
     """Forgets what the client has sent until now, with what is still on its
     way: the record is read up to a fence (sent_so_far) before it is cleared."""
-    sent_so_far(game, server)
+    sent_so_far(game, server, via)
     server.clear()
 
 

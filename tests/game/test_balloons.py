@@ -12,7 +12,7 @@ import struct
 import subprocess
 import unittest
 
-from session import InTheWorld, sent_so_far, send_item_document
+from session import InTheWorld, clear_sent, sent_so_far, send_item_document
 from test_client import what_the_world_sets
 from test_inventory import ARRAYS, cell
 from test_monster_messages import MONSTER_DEFINITION, TABLE, died
@@ -60,7 +60,7 @@ class Balloons(InTheWorld):
         self.clear()
         game.set("global", "status", 1)
         game.set("obj_inventory", "visible", 0)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.made = []
 
     def tearDown(self):
@@ -161,7 +161,7 @@ class Balloons(InTheWorld):
         game.step(2)
         px, py = self.player_at()
         slot = self.fill("consume", 1, "spr_balloon_basic_red", 2)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.right_click("consume", 1)
         game.step()
         self.assertEqual(self.sent(USE_BALLOON), [use_request("Basic Red Balloon", "spr_balloon_basic_red")])
@@ -176,14 +176,14 @@ class Balloons(InTheWorld):
         self.assertEqual([self.get(slot, "count"), self.get(slot, "balloon_used")], [1, 0])
         # The account's limit refuses the next: nothing sent, nothing taken.
         game.set("global", "status", 0)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.right_click("consume", 1)
         self.assertEqual(self.sent(USE_BALLOON), [])
         self.assertEqual([self.get(slot, "count"), len(self.all_of("obj_balloon"))], [1, 1])
         # The equipment slot ties one too, and takes it.
         game.set("global", "status", 1)
         slot = self.fill("equip", 1, "spr_balloon_square_blue", 1)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.right_click("equip", 1)
         self.assertEqual(self.sent(USE_BALLOON), [use_request("Square Blue Balloon", "spr_balloon_square_blue")])
         self.assertEqual(self.get(slot, "name"), "open")
@@ -305,7 +305,7 @@ class Balloons(InTheWorld):
         # The steps up to ten minutes are counted as each step counts them.
         for b in (big, small, theirs):
             game.set(str(b), "life", 17999)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.step()  # step 18,000: not yet
         self.assertEqual(self.sent(SEND_BALLOON_TIMEOUT), [])
         game.step(10)  # 18,001 and on: once each, the local player's only
@@ -398,7 +398,7 @@ class Balloons(InTheWorld):
     def test_the_many_mini_command_ties_a_toy_to_the_player(self):
         game = self.game
         px, py = self.player_at()
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.submit("/manyminiballoons")
         [anchor], [balloon], [cage] = (self.all_of(n) for n in ("obj_balloon_anchor", "obj_balloon",
                                                                 "obj_manymini_fixture"))
@@ -426,7 +426,7 @@ class Balloons(InTheWorld):
         self.assertEqual(len(outlines), len(minis))
         self.assertTrue(all(drawn[i - 1] == ["draw_set_colour", 255] for i in outlines))
         # A name the toy's table does not know: no look, an empty sprite name.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         game.call("obj_client", "add_manymini", "[Event] Ship Birthday Balloon", self.player)
         self.assertEqual(self.sent(USE_BALLOON), [use_request("[Event] Ship Birthday Balloon", "")])
         # Two minis in one place never push each other apart.
@@ -438,7 +438,7 @@ class Balloons(InTheWorld):
     # --- the stand ----------------------------------------------------------
     def test_a_stand_ties_five_basic_balloons_to_itself(self):
         game = self.game
-        self.server.clear()
+        clear_sent(self.game, self.server)
         stand = game.instance("obj_balloon_stand", 3000, 9000)
         held = self.held(stand)
         self.assertEqual(len(held), 5)
@@ -499,7 +499,7 @@ class Balloons(InTheWorld):
 
     def test_other_players_and_the_merchant_come_with_their_balloons(self):
         game = self.game
-        self.server.clear()
+        clear_sent(self.game, self.server)
         # An arrival ties its balloons: a rainbow one found by its icon, a
         # key of five characters or fewer none.
         game.inject(spawn(character="Bob", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",

@@ -9,7 +9,7 @@ import time
 import unittest
 
 from gameprobe import ProbeError
-from session import GameServer, ids, log_in, serve_locally, start_client
+from session import GameServer, clear_sent, ids, log_in, serve_locally, start_client
 
 SESSION_READY, SEND_UDP_POS, AUTO_PING, SAVE_STATE, SERVER_SYNC = 220, 222, 55, 44, 92
 CLIENT = "obj_client"
@@ -86,7 +86,7 @@ class WorldEntry(unittest.TestCase):
         cls.server.close()
 
     def setUp(self):
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.traced()
 
     # --- start-up --------------------------------------------------------
@@ -148,7 +148,7 @@ class WorldEntry(unittest.TestCase):
                 self.game.command("fps_real %r" % fps)
                 self.game.set(CLIENT, "auto_pingr", ping)
                 self.game.set(CLIENT, "alarm", 1, 4)
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.game.step()
                 if syncs:
                     sync = [m for m in self.server.wait_for(lambda m: SERVER_SYNC in ids(m)) if m[0] == SERVER_SYNC]

@@ -8,7 +8,7 @@ the rocket as that handler does."""
 import struct
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, clear_sent
 
 CLIENT = "obj_client"
 X, Y = 20000, 5000
@@ -207,7 +207,7 @@ class Fireworks(InTheWorld):
     def test_use_firework_sends_the_item_name(self):
         g = self.game
         for name, payload in [("", b"\x34\x00"), ("abc", b"\x34abc\x00")]:
-            self.server.clear()
+            clear_sent(self.game, self.server)
             g.call(CLIENT, "use_firework", name, 10, 20)
             g.step(2)
             self.assertEqual(self.server.wait_for(lambda m: len(m) > 0), [payload])

@@ -8,7 +8,7 @@ struct."""
 import struct
 import unittest
 
-from session import asset, click, in_the_world, sent_so_far
+from session import asset, clear_sent, click, in_the_world, sent_so_far
 from test_client import what_the_world_sets
 from test_monster_messages import MONSTER_DEFINITION, row, spawn
 
@@ -136,7 +136,7 @@ class Hud(WorldCase):
         game = self.game
         for debugging, expected in (("false", []), ("true", [b"\xc8"])):
             game.set("obj_client", "server_debugging", debugging)
-            self.server.clear()
+            clear_sent(self.game, self.server)
             click(game, 190, 20)
             game.step(3)
             self.assertEqual(self.sent(), expected)
@@ -201,7 +201,7 @@ class StatsWindow(WorldCase):
         # A press on STR's plus button in every step.
         self.pointer(self.X + 100, self.Y + 29)
         game.stub("mouse_check_button_pressed", 1)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         spent = []
         for step in range(1, 76):
             before = game.get("obj_player", "statpoints")
@@ -315,7 +315,7 @@ class ClaimWindow(WorldCase):
         # Full: a refusal, nothing sent, the selection kept.
         self.equipment("Rapier")
         rows = len(game.chat())
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.pointer(self.X + 50, self.Y + 180)
         game.stub("mouse_check_button_released", 1)
         game.step()
@@ -489,13 +489,13 @@ class PotionDial(WorldCase):
         game.set("obj_player", "pvp", 0)
         game.set("obj_client", "typing", 0)
         game.set("obj_client", "potions_cooldown", 10)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.hold_tab(14)
         game.step(2)
         self.assertEqual(self.potion_uses(), [struct.pack("<BB", 165, self.ACTIVE)])
         self.assertEqual(game.get("obj_potions", "slota")[self.ACTIVE], 1)
         game.step(10)  # the cooldown runs out
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.hold_tab(15)
         game.step(2)
         self.assertEqual(self.potion_uses(), [])
@@ -530,7 +530,7 @@ class PotionDial(WorldCase):
             with self.subTest(pvp=pvp, stock=stock):
                 game.set("obj_player", "pvp", pvp)
                 game.set("obj_potions", "slota", stock, self.ACTIVE)
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.hold_tab(3)
                 game.step(2)
                 self.assertEqual(self.potion_uses(), [])
@@ -588,7 +588,7 @@ class EmoteWindow(WorldCase):
         self.assertEqual([game.get(first, v) for v in ("playing", "header")], [1, "Wave"])
         self.assertEqual(game.get(first, "sprite_index"), self.index("spr_emote_wave1"))
         game.set("obj_emotes", "emote_timer", 0)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.click()
         self.assertEqual(game.get("obj_emotes", "emote_timer"), 90)
         self.assertEqual(game.get("obj_player", "emote"), "spr_emote_wave1")
@@ -639,7 +639,7 @@ class PromptDialog(WorldCase):
                 game.set("obj_client", "storage", 1)
                 self.ask(calling)
                 self.assertEqual(self.visible("obj_inventory"), 0)  # the question closed the windows
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.answer(yes)
                 game.step(2)
                 self.assertEqual([game.get("obj_client", "storage"), self.visible("obj_inventory")],

@@ -12,7 +12,7 @@ import random
 import struct
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, clear_sent, log_in, serve_locally, start_client
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
@@ -86,7 +86,7 @@ class World(unittest.TestCase):
         cls.items = document_items()
 
     def setUp(self):
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
 
     def info(self, key, field):

@@ -11,7 +11,7 @@ import struct
 import unittest
 
 from monster_table import definition, row
-from session import InTheWorld, sent_by
+from session import InTheWorld, clear_sent, sent_by
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
@@ -1018,7 +1018,7 @@ class SecondMapRoom(InTheWorld):
             g.set(str(zone), "image_xscale", 20)
             g.set(str(zone), "image_yscale", 20)
             zones.append(zone)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         g.set(PLAYER, "x", 300)
         g.set(PLAYER, "y", 300)
         g.set(PLAYER, "vspd", 0)

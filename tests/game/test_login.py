@@ -13,7 +13,8 @@ import time
 import unittest
 
 from gameprobe import ProbeError
-from session import GameServer, click, connected, ids, press_action_button, session_start, start_client, u8_message
+from session import (GameServer, clear_sent, click, connected, ids, press_action_button, session_start, start_client,
+                     u8_message)
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 
@@ -96,7 +97,7 @@ class LoginExchange(unittest.TestCase):
         cls.site.close()
 
     def setUp(self):
-        self.server.clear()
+        clear_sent(self.game, self.server, via=SCREEN)
         self.game.traced()
         self.game.set(SCREEN, "info", "before")
 
@@ -286,7 +287,7 @@ class LoginScreen(unittest.TestCase):
         cls.server.close()
 
     def setUp(self):
-        self.server.clear()
+        clear_sent(self.game, self.server, via=SCREEN)
         g = self.game
         g.set(SCREEN, "option", "login")
         g.set("global", "focus", "character")
@@ -434,7 +435,7 @@ class LoginScreen(unittest.TestCase):
         self.game.set(SCREEN, "option", "control")
         self.game.traced()
         time.sleep(0.1)
-        self.server.clear()
+        clear_sent(self.game, self.server, via=SCREEN)
         self.click(672, 320)
         self.assertEqual([c[0] for c in self.game.traced() if c[0] == "audio_play_sound"], ["audio_play_sound"])
         time.sleep(0.1)
@@ -452,7 +453,7 @@ class LoginScreen(unittest.TestCase):
         self.game.set(SCREEN, "option", "register")
         for name, password, info, sent in cases:
             with self.subTest(name=name, password=password):
-                self.server.clear()
+                clear_sent(self.game, self.server, via=SCREEN)
                 self.game.set(SCREEN, "info", "before")
                 self.game.set("global", "character", name)
                 self.game.set("global", "password", password)

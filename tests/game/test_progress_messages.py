@@ -12,7 +12,7 @@ session, stands in the world; its item table is the one the client carries
 import sys
 import unittest
 
-from session import GameServer, submit_chat_line
+from session import GameServer, clear_sent, submit_chat_line
 from test_chat import as_later_subsystems_set_it
 from test_items import document_items
 from test_server_messages import encode, first, in_world, message
@@ -108,7 +108,7 @@ class ProgressCase(unittest.TestCase):
         self.game.set(self.player, "character", LOCAL)
         self.game.set("global", "connected", 1)
         self.game.step()
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
         for tab in ("iarray", "iarray2", "iarray3"):
             for s in self.tab(tab):
@@ -459,7 +459,7 @@ class Items(ProgressCase):
                  ("RUZER", True), ("Zudir", True), ("rezaz", True), ("Ruzerx", False)]
         for source, direct in cases:
             with self.subTest(source=source):
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 before = game.count("instances:obj_item")
                 self.send(15, "spr_newspaper", 900, 9000, 1, source, "u9")
                 if direct:
@@ -565,19 +565,19 @@ class Claims(ProgressCase):
         self.assertEqual(received[1], b"\x4f" + b"ack\x00")
         self.assertEqual(self.claims_announced(), 0)  # no rebuild after a claim
         # The markers only rebuild (case counts: "Zero" is a claim).
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.send(79, "zero")
         self.send(79, "er")
         self.assertEqual(self.claims_announced(), 2)
         self.send(79, "Zero")
         self.assertEqual(self.sent_ids(), [CLAIM_ITEMS_ACK])
         # An entry without its final ";" is no entry; gold and reply still come.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.send(79, "spr_newspaper:1:9>4>0>x2")
         self.assertEqual(self.sent_ids(), [CLAIM_ITEMS_ACK])
         self.assertEqual(self.of_player("gold"), [19])
         # Many entries are read in one pass.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.send(79, "spr_gold:1:u;" * 1000 + ">0>0>big")
         self.assertEqual(self.of_player("gold"), [1019])
         self.assertEqual(self.sent_ids(), [CLAIM_ITEMS_ACK])
@@ -684,18 +684,18 @@ class Sends(ProgressCase):
             with self.subTest(message_id=message_id, values=values):
                 if before:
                     before()
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.send(message_id, *values)
                 self.assertEqual(self.sent_ids(), expected)
         # The replay takes the hat off before saving: PLAYER_EQUIP names it.
         game.set(self.player, "equipped_hat", "spr_bithat")
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.send(92, LOCAL, 2)
         self.game.step(4)
         self.assertEqual(self.server.received()[0], bytes([PLAYER_EQUIP]) + b"spr_bithat\0\0")
         # While not in play nothing is saved (the save waits for `connected`).
         game.set("global", "connected", 0)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.send(48, 2, 0)
         self.assertEqual(self.sent_ids(), [])
         game.set("global", "connected", 1)

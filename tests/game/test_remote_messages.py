@@ -13,7 +13,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import InTheWorld, in_the_world
+from session import InTheWorld, clear_sent, in_the_world
 from test_client import what_the_world_sets
 from test_server_messages import message
 
@@ -551,7 +551,7 @@ class Looks(RemoteCase):
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)
         self.game.set("obj_client", "typing_to", 1)
         what_the_world_sets(self.game)  # what the save of the circle's items reads
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.inject(message(93, "s s", LOCAL.upper(), "--"))
         self.assertEqual(self.of("obj_player", "circle", "circle_rank"), ["", 0])
         self.assertEqual(self.game.get("obj_client", "typing_to"), 0)

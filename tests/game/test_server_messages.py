@@ -10,7 +10,7 @@ import re
 import struct
 import unittest
 
-from session import GameServer, log_in, serve_locally, start_client
+from session import GameServer, clear_sent, log_in, serve_locally, start_client
 
 # What the client object's creation set that the frame and these handlers
 # change: each test starts from it again.
@@ -123,7 +123,7 @@ class ClientCase(unittest.TestCase):
         self.game.set(str(self.player), "ready", 0)
         self.game.set("global", "event_halloween", 0)
         self.game.set("global", "connected", 0)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
 
     def var(self, name, index=None):
@@ -253,7 +253,7 @@ class Handlers(ClientCase):
         self.assertEqual(self.game.get(str(combo), "visible"), 1)
         self.assertEqual(self.var("__clean_init"), 1)
         # After 197: 192 and 193 are not answered, the others are.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.set("obj_client", "info_192", "")
         self.game.set(str(combo), "visible", 0)
         for n in (192, 193, 197, 190):
@@ -269,7 +269,7 @@ class Handlers(ClientCase):
                  (2, 1, "Currently 2 players online.")]
         for players, halloween, count_line in cases:
             with self.subTest(players=players, halloween=halloween):
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.game.set(str(self.player), "ready", 0)
                 self.game.set("global", "pcnt", players)
                 self.game.set("global", "event_halloween", halloween)
@@ -403,7 +403,7 @@ class Handlers(ClientCase):
                 if payload[0] in PINGS:
                     self.game.set("obj_client", "ping", PINGS[payload[0]][0])
                     self.game.set("obj_client", "online", PINGS[payload[0]][1])
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 chat = len(self.game.chat())
                 self.assertEqual(self.game.inject(payload), payload[0] != 3)
                 for place, name, value, *index in state:
@@ -531,7 +531,7 @@ class StartOfPlay(unittest.TestCase):
         server = GameServer()
         game = in_world(server)
         try:
-            server.clear()
+            clear_sent(game, server)
             events = game.get("obj_client", "howmanyevents")
             chat = len(game.chat())
             start = [bytes([n]) for n in range(190, 198)] + [

@@ -10,7 +10,7 @@ the item table comes from the server's document."""
 import struct
 import unittest
 
-from session import GameServer, log_in, sent_so_far, serve_locally, start_client, send_item_document
+from session import GameServer, clear_sent, log_in, sent_so_far, serve_locally, start_client, send_item_document
 from test_client import what_the_world_sets
 
 PURCHASE_ITEM, FUSE_HATS, FUSE_WEAPONS = 34, 228, 229
@@ -133,7 +133,7 @@ class Store(Case):
         return STORE[0] + left + 60, STORE[1] + 80 + 44 * n + 20
 
     def buy(self, column, n):
-        self.server.clear()
+        clear_sent(self.game, self.server)
         rows = len(self.game.chat())
         self.click(*self.row(column, n), button=2)
         return rows
@@ -217,7 +217,7 @@ class Fusion(Case):
         self.click(int(x) + 10, int(y) + 10, button=2)
 
     def answer(self, yes):
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.set("obj_prompt", "answer", 1 if yes else 0)
         self.game.call("obj_prompt", "event_user", 0)
         return self.sent()
@@ -366,13 +366,13 @@ class HybridBoost(Case):
     def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
         game = self.game
         self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         left_boost = (WINDOW[0] + 118, WINDOW[1] + 304)
         self.with_button("mouse_check_button_released", *left_boost)
         self.assertEqual(self.sent(), [struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x00"])
         self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
         # While it waits, the buttons are gone and the hybrids cannot change.
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.with_button("mouse_check_button_released", *left_boost)
         self.assertEqual(self.sent(), [])
         game.inject(struct.pack("<BB", HYBRID_BOOST_RESULT, 0) + b"60:57\0")

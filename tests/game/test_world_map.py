@@ -8,7 +8,7 @@ import struct
 import sys
 import unittest
 
-from session import InTheWorld, sent_so_far
+from session import InTheWorld, clear_sent, sent_so_far
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
 import world_map  # noqa: E402
@@ -23,7 +23,7 @@ class WorldMap(InTheWorld):
 
     def sent_after(self, script, *arguments):
         """What the client sends when a script runs on the client object."""
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.call(CLIENT, script, *arguments)
         self.game.step(2)
         return self.server.wait_for(lambda m: len(m) > 0)
@@ -221,7 +221,7 @@ class WorldMap(InTheWorld):
             with self.subTest(status=status, owners=owners):
                 made = platforms(*owners)
                 g.set("obj_player", "status", status)
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 g.call(CLIENT, "use_platform", "spr_platform_personal", 640, 9000)
                 g.step(3)
                 self.assertEqual(sent_so_far(g, self.server), [request] if sent else [])

@@ -11,7 +11,7 @@ import struct
 import unittest
 
 import test_server_messages as frame
-from session import GameServer, sent_so_far
+from session import GameServer, clear_sent, sent_so_far
 from test_chat import as_later_subsystems_set_it
 from test_server_messages import first, message
 
@@ -57,7 +57,7 @@ class WorldCase(unittest.TestCase):
     def setUp(self):
         self.game, self.server = GAME, SERVER
         self.game.set("global", "connected", 1)
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
         self.made = []
 
@@ -724,7 +724,7 @@ class Placements(WorldCase):
                                  unique="u9", row=0, column=0)
                 self.game.set("global", "placing_platform", placing)
                 self.game.set("global", "platform_type", "spr_platform_personal")
-                self.server.clear()
+                clear_sent(self.game, self.server)
                 self.send(118, "3*s 2*u32 u8", LOCAL, "spr_platform_personal", "own%d%d" % (placing, count),
                           300, 400, 1)
                 self.assertEqual([self.get(slot, "count"), self.get(slot, "name")], [count_after, name_after])

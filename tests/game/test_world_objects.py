@@ -7,7 +7,7 @@ case makes the object and sets what that handler sets."""
 import struct
 import unittest
 
-from session import InTheWorld
+from session import InTheWorld, clear_sent
 
 CLIENT = "obj_client"
 # A clear stretch of the world for the merchant rules: no flag, shop or
@@ -141,7 +141,7 @@ class WorldObjects(InTheWorld):
 
     def test_use_merchant_asks_the_server(self):
         g = self.game
-        self.server.clear()
+        clear_sent(self.game, self.server)
         g.set("global", "usedmerchant", 0)
         g.call(CLIENT, "use_merchant", "spr_merchant_public")
         g.step(2)
@@ -617,7 +617,7 @@ class WorldObjects(InTheWorld):
 
     # --- the events' requests ---------------------------------------------
     def sent(self, script, *arguments):
-        self.server.clear()
+        clear_sent(self.game, self.server)
         self.game.call(CLIENT, script, *arguments)
         self.game.step(2)
         return self.server.wait_for(lambda m: any(x[:1] not in (b"\xde",) for x in m))

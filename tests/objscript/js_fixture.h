@@ -14,6 +14,7 @@
 #include "objscript/js_hooks.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"
+#include "support/script_try.h"
 
 class ObjectScriptTest : public ::testing::Test {
  protected:
@@ -76,20 +77,9 @@ class ObjectScriptTest : public ::testing::Test {
   // threw, or "<nothing thrown>".
   template <typename F>
   static std::string Thrown(F&& fn) {
-    CInstance* self = nullptr;
-    CInstance* other = nullptr;
-    game::UnitFrame frame("probe", self, other);
-    RValue offsets[2] = {RValue_MakeReal(1), RValue_MakeReal(-1)};
-    JSValue scratch;
-    JS_Hook_TryHook(*scratch.Raw(), nullptr, nullptr, 2, offsets);
+    testing_support::ScriptTry attempt;
     fn();
-    std::string message = "<nothing thrown>";
-    if (game::UnitFrame::Throwing() && frame.Catch(nullptr) == 1) {
-      message = Text(Script_Exception().value.obj, "message");
-      JS_Hook_FinishCatch(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-    }
-    JS_Hook_TryUnhook(*scratch.Raw(), nullptr, nullptr, 0, nullptr);
-    return message;
+    return attempt.Catch() ? Text(Script_Exception().value.obj, "message") : "<nothing thrown>";
   }
   // Calls method `name` of `object` (looked up through its chain).
   static int32_t CallMethod(ZRObjectBase* thisObject, ZRObjectBase* holder, const char* name, RValue* out,

@@ -139,10 +139,14 @@ std::vector<std::string> Documents() {
     "null",
     "true",
     R"({"int": 42, "neg": -2147483649, "exp": 1e300, "tiny": 0.5e-3, "frac": 0.1})",
-    // Integers past a real's exact range, at and past both ends of 64 bits.
+    // Integers past a real's exact range, at and past both ends of 64 bits,
+    // halfway between two reals (to the even one) and just past halfway.
     R"([9007199254740993, 9223372036854775807, 9223372036854775808, 18446744073709551615,
         18446744073709551616, 123456789012345678901234567890, -9223372036854775808,
-        -9223372036854775809, -123456789012345678901234567890])",
+        -9223372036854775809, -123456789012345678901234567890, 18446744073709553664,
+        18446744073709553665, -36893488147419107328, 1e2, {"k": 99999999999999999999}])",
+    // Past the reals: an infinity, as JavaScript reads it.
+    "[1" + std::string(400, '0') + ", -1" + std::string(400, '0') + "]",
     R"([1e400, -1e400, 1e-400, 4.9e-324, 1.7976931348623157e308])",
     R"({"unicode": "h\u00e9llo \u4e16\u754c \ud83d\ude00", "raw": "é世😀", "esc": "q\"b\\s/\n\t\u0001"})",
     // Bytes that are not UTF-8, in a name and in a value.
@@ -158,9 +162,9 @@ std::vector<std::string> Documents() {
 // What Python's json module reads each document as, in each reader's form
 // by its rules: a ds map leaves a null member out, a ds list holds real 0
 // for null, the object-script runtime holds undefined; booleans are the
-// reals 1 and 0; the parser keeps integers within 64 bits (below the
-// signed range they stop at its least, above the unsigned one at its most),
-// and a text ends at its first NUL.
+// reals 1 and 0; every number is the nearest real (an integer past the
+// reals an infinity); and a text ends at its first NUL (the runner's strings
+// end there).
 std::vector<std::pair<std::string, std::string>> PythonForms() {
   std::string docs;
   for (const std::string& doc : Documents()) docs += "  " + testing_support::PythonBytes(doc) + ",\n";
@@ -168,7 +172,9 @@ std::vector<std::pair<std::string, std::string>> PythonForms() {
       "import json\n"
       "docs = [\n" + docs + "]\n"
       "def real(x):\n"
-      "  if isinstance(x, int): x = float(min(max(x, -2**63), 2**64 - 1))\n"
+      "  if isinstance(x, int):\n"
+      "    try: x = float(x)\n"
+      "    except OverflowError: x = float('inf') if x > 0 else float('-inf')\n"
       "  return 'r:' + '%.17g' % x\n"
       "def text(s):\n"
       "  return s.encode('utf-8', 'surrogateescape').split(b'\\0')[0].hex()\n"
@@ -219,7 +225,10 @@ TEST_F(JsonReadersTest, BothReadersHoldWhatPythonReads) {
 }
 
 // What each reader answers where the document is not one both take, or is
-// hostile: one row per text, today's answers of all three.
+// hostile: one row per text, the answers of all three. JSON.parse takes
+// only the standard's grammar (as ECMAScript's does); json_decode and the
+// map decoder take what json-c's strict mode takes, NaN and Infinity among
+// it (json_encode writes them).
 struct Answer {
   const char* what;
   std::string text;
@@ -248,10 +257,17 @@ std::vector<Answer> AnswerTable() {
       {"an array text", " [1, null] ", "A2[r:1,u,]", "M{s:" + Hex("default") + "=L[r:1,r:0,],}", "-1"},
       {"trailing text", "{\"a\": 1} x", Unexpected(9), "-1", "-1"},
       {"cut short", "{\"a\": [1, 2", kUnreadable, "-1", "-1"},
-      {"a trailing comma", "{\"a\": 1,}", "O{61=r:1/7,}", "-1", "-1"},
-      {"a leading zero", "{\"a\": 01}", "O{61=r:1/7,}", "-1", "-1"},
-      {"NaN and Infinity", "{\"a\": NaN, \"b\": -Infinity}", "O{61=r:nan/7,62=r:-inf/7,}",
-       "M{s:61=r:nan,s:62=r:-inf,}", "M{s:61=r:nan,s:62=r:-inf,}"},
+      {"a trailing comma", "{\"a\": 1,}", Unexpected(8), "-1", "-1"},
+      {"a leading zero", "{\"a\": 01}", Unexpected(7), "-1", "-1"},
+      {"a leading zero after a minus", "{\"a\": -01}", Unexpected(8), "M{s:61=r:-1,}", "M{s:61=r:-1,}"},
+      {"a point without digits", "{\"a\": 1.}", Unexpected(8), "M{s:61=r:1,}", "M{s:61=r:1,}"},
+      {"a number cut at its point", "1.", kUnreadable, DefaultEntry("1."), "-1"},
+      {"NaN and Infinity", "{\"a\": NaN, \"b\": -Infinity}", Unexpected(6), "M{s:61=r:nan,s:62=r:-inf,}",
+       "M{s:61=r:nan,s:62=r:-inf,}"},
+      {"a raw tab in a string", "{\"a\": \"x\ty\"}", Unexpected(8), "M{s:61=s:780979,}", "M{s:61=s:780979,}"},
+      {"an error before a fault", "[1, 2,] NaN", Unexpected(6), "M{s:" + Hex("default") + "=s:" + Hex("[1, 2,] NaN") + ",}", "-1"},
+      {"a huge integer then trailing text", "123456789012345678901234567890 x", Unexpected(31),
+       DefaultEntry("123456789012345678901234567890 x"), "-1"},
       {"a NUL escape", "{\"a\": \"x\\u0000y\"}", "O{61=s:78/7,}", "M{s:61=s:78,}", "M{s:61=s:78,}"},
       {"a lone surrogate", "{\"a\": \"\\ud800\"}", "O{61=s:efbfbd/7,}", "M{s:61=s:efbfbd,}",
        "M{s:61=s:efbfbd,}"},
@@ -269,6 +285,35 @@ TEST_F(JsonReadersTest, BadAndHostileTextsGetTheirAnswers) {
     EXPECT_EQ(Decoded(row.text), row.decoded) << "json_decode";
     EXPECT_EQ(MapForm(JSON_DecodeTextToMap(row.text.c_str(), -1)), row.mapped) << "the map decoder";
     DS_DestroyAll();
+  }
+}
+
+// Where the standard's grammar is at its edges, JSON.parse takes a text
+// exactly when ECMAScript's own JSON.parse (Node.js) does.
+TEST_F(JsonReadersTest, JsonParseTakesWhatEcmaScriptTakes) {
+  const std::vector<std::string> texts = {
+      "0", "-0", "-0.0e-0", "1E+2", "1e-2", "10", "-01", "01.5", "00", "1.", "1.e5", "[1.]", ".5", "+1", "1e",
+      "1e+", "-", "[-]", "-a", "0x10", "1_0", "NaN", "Infinity", "-Infinity", "nan", "[1,]", "{\"a\":1,}",
+      "[1,,2]", "{\"a\" 1}", "{1:2}", "{\"a\":}", "\"a\tb\"", "\"a\\tb\"", "\"\x01\"", "\"\x1f\"", "\"\x7f\"",
+      "\"\\u00e9\\ud800\"", "\"\\x\"", "\"\\u12\"", "\"\\'\"", " \t\r\n[1] \n", "[1]\x0b", "\x0c1",
+      "\xef\xbb\xbf[1]", "1 2", "[1] x", "{}", "[]", "\"\"", "true", "tru", "nul", "nulll", "True", "/*c*/1",
+      "'a'", "123456789012345678901234567890", "-1" + std::string(400, '0'), "1e400", "\"unterminated",
+  };
+  std::string hexes;
+  for (const std::string& text : texts) hexes += "  '" + Hex(text.c_str()) + "',\n";
+  const std::string out = testing_support::RunNodeProgram(
+      "for (const hex of [\n" + hexes + "]) {\n"
+      "  try { JSON.parse(Buffer.from(hex, 'hex').toString('utf8')); console.log('takes'); }\n"
+      "  catch (e) { console.log(e instanceof SyntaxError ? 'refuses' : 'fails'); }\n"
+      "}\n");
+  std::vector<std::string> verdicts;
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    verdicts.push_back(out.substr(at, end - at));
+  ASSERT_EQ(verdicts.size(), texts.size()) << "Node.js could not read every text";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string parsed = Parsed(texts[i]);
+    EXPECT_EQ(parsed.rfind("throws: JSON.parse - ", 0) == 0 ? "refuses" : "takes", verdicts[i]) << parsed;
   }
 }
 

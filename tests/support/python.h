@@ -1,5 +1,5 @@
-// Runs a python3 program and returns what it printed: the independent oracle
-// many tests check against.
+// Runs a python3 program (or a Node.js one) and returns what it printed: the
+// independent oracles many tests check against.
 #pragma once
 
 #include <stdlib.h>
@@ -11,15 +11,17 @@
 
 namespace testing_support {
 
-inline std::string RunPythonProgram(const std::string& program) {
-  char path[] = "/tmp/vesk_python_XXXXXX";
+// Runs `program` with the interpreter `command` (given the program's file)
+// and returns what it printed.
+inline std::string RunOracleProgram(const std::string& command, const std::string& program) {
+  char path[] = "/tmp/vesk_oracle_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
   FILE* f = fdopen(fd, "w");
   fwrite(program.data(), 1, program.size(), f);
   fclose(f);
   std::string out;
-  if (FILE* p = popen(("python3 " + std::string(path)).c_str(), "r")) {
+  if (FILE* p = popen((command + " " + std::string(path)).c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
@@ -28,6 +30,11 @@ inline std::string RunPythonProgram(const std::string& program) {
   remove(path);
   return out;
 }
+
+inline std::string RunPythonProgram(const std::string& program) { return RunOracleProgram("python3", program); }
+
+// Node.js: ECMAScript's own built-ins (JSON.parse among them).
+inline std::string RunNodeProgram(const std::string& program) { return RunOracleProgram("node", program); }
 
 // A Python expression for the bytes of `text`, whatever they hold.
 inline std::string PythonBytes(const std::string& text) {

@@ -6,9 +6,25 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct json_object;
 struct RValue;
+
+// How strictly a text is read as JSON. Both refuse trailing commas,
+// comments, trailing text and "01". Permissive (json_decode and the map
+// files) is json-c's strict mode as it stands, which also takes NaN,
+// Infinity, "-01", "01.5", "1." and raw control characters in strings;
+// Exact (JSON.parse) takes only the standard's grammar.
+enum class JsonSyntax { Permissive, Exact };
+struct JsonParse {
+  json_object* value = nullptr;  // the document, the caller's to release
+  bool ok = false;               // one whole value, then only white space
+  size_t end = 0;                // where reading stopped (a byte offset)
+};
+// Parses the whole of `text` as one JSON value. Integers beyond 64 bits read
+// as the nearest real (an infinity past the reals), as JavaScript reads them.
+JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax);
 
 // The map's JSON text; false (text untouched) for an invalid id. Takes the
 // data-structure lock.
