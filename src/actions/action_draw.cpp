@@ -14,7 +14,6 @@
 #include "core/value.h"
 #include "core/game.h"
 #include "graphics/draw.h"
-#include "graphics/graphics_builtins.h"
 #include "text/text.h"
 #include "world/world_state.h"
 #include "world/instance.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "graphics/draw.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

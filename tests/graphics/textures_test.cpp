@@ -8,7 +8,6 @@
 
 #include "core/value.h"
 #include "graphics/draw.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"
