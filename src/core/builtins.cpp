@@ -54,6 +54,9 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
   entry.flag = flag;
   entry.arguments = arguments;
   entry.reserved = -1;
+  // Fewer values than declared, or a builtin that writes them, take the
+  // uncommon path; folded into one count so the plain path makes one test.
+  entry.plainFrom = arguments == BuiltinArguments::kRead ? (argc > 0 ? argc : 0) : INT32_MAX;
 }
 
 int32_t Builtin_Find(const char* name) {
@@ -125,8 +128,8 @@ class ArgumentWatch {
 };
 #endif
 
-// Runs the builtin on the `argc` values at `args`, named as the running
-// builtin, with the texts its getters make released after it.
+// Runs the builtin on the `argc` (at least 0) values at `args`, named as
+// the running builtin, with the texts its getters make released after it.
 [[gnu::always_inline]] inline void RunEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
                                             RValue& result, int argc, RValue* args) {
   RunningScope running(entry);
@@ -134,17 +137,20 @@ class ArgumentWatch {
 #ifndef NDEBUG
   const ArgumentWatch watch(entry, argc, args);
 #endif
-  entry->fn(result, self, other, argc < 0 ? 0 : argc, args);
+  entry->fn(result, self, other, argc, args);
 #ifndef NDEBUG
   watch.Check();
 #endif
 }
 
-// Whether the `argc` (at least one) values `args` points at lie in one
-// array, in order: then the builtin can read them there.
-[[gnu::always_inline]] inline bool InOneArray(int argc, RValue** args) {
-  for (int i = 1; i < argc; ++i)
-    if (args[i] != args[0] + i) return false;
+// Whether the values `args` points at, `last` + 1 of them, lie in one
+// array, in order: then the builtin can read them there. The last is
+// tested first: with up to two values that is the whole test.
+[[gnu::always_inline]] inline bool InOneArray(uint32_t last, RValue** args) {
+  RValue* const first = args[0];
+  if (args[last] != first + last) return false;
+  for (uint32_t i = 1; i < last; ++i)
+    if (args[i] != first + i) return false;
   return true;
 }
 
@@ -162,12 +168,14 @@ class ArgumentWatch {
   }
 }
 
-// Values in no one array, up to kInlineArgs of them: copied onto this stack.
-[[gnu::always_inline]] inline void CallWithCopies(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
-                                                  RValue& result, int argc, RValue** args) {
+// Values in no one array (or none), up to kInlineArgs of them: copied
+// onto this stack, kept out of the plain path's frame.
+[[gnu::noinline]] RValue& CallWithCopies(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                         RValue& result, int argc, RValue** args) {
   RValue array[kInlineArgs];
   CopyArguments(array, argc, args);
   RunEntry(entry, self, other, result, argc, array);
+  return result;
 }
 
 // The uncommon calls, kept out of the plain paths: between the profiler's
@@ -179,7 +187,7 @@ class ArgumentWatch {
                                                    CInstance* other, RValue& result, int argc, RValue** pointers,
                                                    RValue* values) {
   if (argc < 0) argc = 0;
-  if (values == nullptr && argc > 0 && InOneArray(argc, pointers)) values = pointers[0];
+  if (values == nullptr && argc > 0 && InOneArray(uint32_t(argc) - 1, pointers)) values = pointers[0];
   const int size = entry->argc > argc ? entry->argc : argc;
   CallProfile_Run(CALL_PROFILE_BUILTIN, index, [&] {
     if (values != nullptr && size == argc) {
@@ -203,9 +211,10 @@ class ArgumentWatch {
   return result;
 }
 
-// Whether a call takes the uncommon path.
+// Whether a call of `entry` with `argc` values takes the uncommon path;
+// a plain call has at least as many values as declared, and at least 0.
 [[gnu::always_inline]] inline bool Uncommon(const BuiltinFunctionEntry* entry, int argc) {
-  return CallProfile_Sampling() || argc < entry->argc || entry->arguments != BuiltinArguments::kRead;
+  return CallProfile_Sampling() || argc < entry->plainFrom;
 }
 
 // The bridges leave the result undefined before the call. One that holds a
@@ -232,15 +241,19 @@ RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, i
   if (result.HoldsReference()) [[unlikely]]
     return ReleaseResultAndCall(Builtin_CallByIndex, self, other, result, argc, index, args);
   MakeUndefined(result);
-  if (uint32_t(index) >= uint32_t(g_count)) return result;  // a negative index too
+  if (uint32_t(index) >= uint32_t(g_count)) [[unlikely]]
+    return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &g_table[index];
-  if (Uncommon(entry, argc) || argc > kInlineArgs) [[unlikely]]
+  if (Uncommon(entry, argc)) [[unlikely]]
     return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
-  if (argc > 0 && InOneArray(argc, args))
+  const uint32_t last = uint32_t(argc) - 1;  // no values wrap past every count
+  if (last < uint32_t(kInlineArgs) && InOneArray(last, args)) [[likely]] {
     RunEntry(entry, self, other, result, argc, args[0]);
-  else
-    CallWithCopies(entry, self, other, result, argc, args);
-  return result;
+    return result;
+  }
+  if (argc > kInlineArgs) [[unlikely]]
+    return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
+  return CallWithCopies(entry, self, other, result, argc, args);
 }
 
 RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,

@@ -27,16 +27,26 @@ bool Callable_Resolve(const char* name, int32_t* id) {
   return false;
 }
 
+namespace {
+
+// A compiled script's call, out of line so that the other kinds reach
+// their bridges with no frame of this one.
+[[gnu::noinline]] RValue& CallScript(CInstance* self, CInstance* other, RValue& result, int argc, int32_t id,
+                                     RValue** args) {
+  RValue_FreeToUndefined(&result);
+  const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
+  if (script != nullptr && script->compiled != nullptr && script->compiled->script != nullptr) {
+    CallProfile_Run(CALL_PROFILE_SCRIPT, id - CALLABLE_SCRIPT_BASE,
+                    [&] { script->compiled->script(self, other, result, argc, args); });
+  }
+  return result;
+}
+
+}  // namespace
+
 RValue& Callable_Call(CInstance* self, CInstance* other, RValue& result, int argc, int32_t id, RValue** args) {
   if (id >= CALLABLE_EXTENSION_BASE) return ExtensionFunction_CallByIndex(self, other, result, argc, id, args);
-  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED) {
-    RValue_FreeToUndefined(&result);
-    const CScript* script = Script_Data(id - CALLABLE_SCRIPT_BASE);
-    if (script != nullptr && script->compiled != nullptr && script->compiled->script != nullptr) {
-      CallProfile_Run(CALL_PROFILE_SCRIPT, id - CALLABLE_SCRIPT_BASE,
-                      [&] { script->compiled->script(self, other, result, argc, args); });
-    }
-    return result;
-  }
+  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED)
+    return CallScript(self, other, result, argc, id, args);
   return Builtin_CallByIndex(self, other, result, argc, id, args);
 }

@@ -198,6 +198,30 @@ TEST_F(Registry, BridgeIndexOutsideTableCallsNothing) {
   EXPECT_TRUE(result.IsUndefined());
 }
 
+// A call with no values reaches the builtin on both bridges, which are
+// given no array to read.
+int g_emptyCalls = 0;
+void NoValues(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
+  g_emptyCalls += argc == 0 && std::string(Builtin_RunningName()) == "no_values";
+  RValue_AssignReal(&result, 7);
+}
+TEST_F(Registry, BridgesCallABuiltinWithNoValues) {
+  for (int32_t declared : {0, -1}) {
+    SCOPED_TRACE(testing::Message() << "declared " << declared);
+    Builtin_Free();
+    Builtin_Register("no_values", NoValues, declared);
+    g_emptyCalls = 0;
+    RValue result = RValue_MakeUndefined();
+    Builtin_CallByIndex(nullptr, nullptr, result, 0, 0, nullptr);
+    EXPECT_EQ(result.real, 7);
+    result = RValue_MakeUndefined();
+    Builtin_CallWithValues(nullptr, nullptr, result, 0, 0, nullptr);
+    EXPECT_EQ(result.real, 7);
+    EXPECT_EQ(g_emptyCalls, 2);
+    EXPECT_EQ(Builtin_Running(), nullptr);
+  }
+}
+
 // Nested calls: outer calls inner through the bridge.
 std::string g_innerName, g_outerAfter;
 void Inner(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -364,6 +388,8 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
                       RValue_MakeReal(3)};
   RValue* inOrder[3] = {&values[0], &values[1], &values[2]};
   RValue* scattered[3] = {&spread[0], &spread[2], &spread[4]};
+  // The first and last where one array would hold them, the middle apart.
+  RValue* endsInOrder[3] = {&values[0], &spread[2], &values[2]};
   struct Case {
     const char* label;
     int argc;
@@ -375,6 +401,7 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
   const Case cases[] = {
       {"one array", 3, inOrder, nullptr, values, {1, 2, 3}},
       {"scattered", 3, scattered, nullptr, nullptr, {1, 2, 3}},
+      {"ends in order, middle apart", 3, endsInOrder, nullptr, nullptr, {1, 2, 3}},
       {"one array, two of three", 2, inOrder, nullptr, nullptr, {1, 2, -1}},
       {"values", 3, nullptr, values, values, {1, 2, 3}},
       {"values, one of three", 1, nullptr, values, nullptr, {1, -1, -1}},

@@ -33,6 +33,7 @@ struct BuiltinFunctionEntry {
   bool flag;
   BuiltinArguments arguments;
   int32_t reserved;
+  int32_t plainFrom;  // the fewest values a call hands on the bridges' plain path (none for writers)
 };
 
 void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag = true,
