@@ -169,10 +169,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool EndScene() override;
   void Present() override;
   bool Reset(int32_t width, int32_t height) override;
-  void SetSwapInterval(int32_t interval) override {
-    FinishPendingSwap();  // the interval paces the swaps after it
-    SDL_GL_SetSwapInterval(interval);
-  }
+  void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
   bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
@@ -210,16 +207,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool DrawsPacked2D() override { return true; }
   void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              const Packed2DForm& form) override;
-  bool DetachFromThread() override {
-    FinishPendingSwap();
-    return SDL_GL_MakeCurrent(window_, nullptr) == 0;
-  }
+  bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
-  void AllowPendingSwap(bool allowed) override {
-    if (!allowed) FinishPendingSwap();
-    swapMayWait_ = allowed;
-  }
-  void FinishPendingSwap() override;
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -275,21 +264,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // A target's own framebuffer object: the back buffer's is its multisampled
   // buffer while it has one.
   GLuint OwnFbo(const GLTexture* t) const { return t == &backBuffer_ && msFbo_ != 0 ? msFbo_ : t->fbo; }
-  // The framebuffer draws go to: the window's for the back buffer there,
-  // once the swap of the frame before is made.
-  GLuint DrawFbo(const GLTexture* t) {
-    if (t != &backBuffer_ || !inWindow_) return OwnFbo(t);
-    FinishPendingSwap();
-    return 0;
-  }
+  // The framebuffer draws go to: the window's for the back buffer there.
+  GLuint DrawFbo(const GLTexture* t) const { return t == &backBuffer_ && inWindow_ ? 0 : OwnFbo(t); }
   // The framebuffer to read a target's pixels from (the back buffer resolved first).
   GLuint ReadFbo(const GLTexture* t) {
     if (t != &backBuffer_) return t->fbo;
     ApplyHeldClear();
-    if (inWindow_) {
-      FinishPendingSwap();
-      return 0;
-    }
+    if (inWindow_) return 0;
     ResolveBackBuffer();
     return t->fbo;
   }
@@ -324,11 +305,6 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // sample), and the back buffer lives there this frame.
   bool windowMatches_ = false;
   bool inWindow_ = false;
-  // The frame in the window is presented but for its swap, made at the next
-  // call that needs the window: the next frame's drawing into targets goes
-  // on meanwhile, beside the driver's work on this one.
-  bool swapPending_ = false;
-  bool swapMayWait_ = false;  // set by the render thread
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
@@ -472,7 +448,6 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   if (context_ != nullptr) {
-    FinishPendingSwap();
     textures_.ForEach([this](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     vertexBuffers_.DestroyAll();
@@ -597,7 +572,6 @@ void GR_OpenGLDevice::ResolveBackBuffer() {
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
-  FinishPendingSwap();
   held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
   FreeMultisampledBackBuffer();
@@ -986,7 +960,6 @@ void GR_OpenGLDevice::LeaveWindow() {
 // back buffer's own (single-sampled) one, turning the rows over.
 void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
   ApplyHeldClear();
-  FinishPendingSwap();
   const GLint w = backBuffer_.width, h = backBuffer_.height;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? backBuffer_.fbo : 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : backBuffer_.fbo);
@@ -1234,7 +1207,6 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour) {
   if (target_ == 0) {
-    FinishPendingSwap();
     ApplyHeldClear();
     msDrawn_ = true;
   }
@@ -1466,7 +1438,6 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
 // Into the back buffer's framebuffer, whichever target is current.
 void GR_OpenGLDevice::ApplyHeldClear() {
   if (held_.mask == 0) return;
-  FinishPendingSwap();
   const ClearOrder c = held_;
   held_.mask = 0;
   msDrawn_ = true;
@@ -1494,17 +1465,10 @@ bool GR_OpenGLDevice::EndScene() {
 
 // The back buffer keeps what was presented, wherever the next frame goes.
 void GR_OpenGLDevice::Present() {
-  FinishPendingSwap();
   ApplyHeldClear();
   // The next frame's home: the window may have been resized, or a
   // depth-stencil surface of another left on the back buffer.
   const bool nextInWindow = WindowCanHoldBackBuffer();
-  if (swapMayWait_ && inWindow_ && nextInWindow) {
-    vertexBuffers_.EndFrame();
-    glFlush();  // the driver starts on the window's pixels now
-    swapPending_ = true;
-    return;
-  }
   if (!inWindow_) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -1523,15 +1487,6 @@ void GR_OpenGLDevice::Present() {
   else TakeNextWindowBuffer();
   vertexBuffers_.EndFrame();
   PlaceBackBuffer(nextInWindow);
-}
-
-// The rest of a present that stayed in the window.
-void GR_OpenGLDevice::FinishPendingSwap() {
-  if (!swapPending_) return;
-  swapPending_ = false;
-  SDL_GL_SwapWindow(window_);
-  TakeNextWindowBuffer();
-  PlaceBackBuffer(true);
 }
 
 std::string GR_OpenGLDevice::AdapterDescription() {
@@ -1566,7 +1521,6 @@ uint32_t GR_OpenGLDevice::MultisampleLevels() {
 
 bool GR_OpenGLDevice::Reset(int32_t width, int32_t height) {
   if (width < 1 || height < 1) return false;
-  FinishPendingSwap();
   if (ownWindow_) SDL_SetWindowSize(window_, width, height);
   return MakeBackBuffer(width, height);
 }

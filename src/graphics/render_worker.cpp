@@ -82,7 +82,6 @@ void GR_RenderWorker::Run() {
     done_.notify_all();
     return;
   }
-  device_->AllowPendingSwap(true);
   started_ = true;
   done_.notify_all();
   for (;;) {
@@ -91,14 +90,10 @@ void GR_RenderWorker::Run() {
     const GR_CommandList& list = lists_[made_ % 2];
     lock.unlock();
     list.Replay(*device_);
-    // With the next list already here, a swap left pending is made once that
-    // list first needs the window; with none, now, or the frame would wait.
-    if (made_ + 1 == handedOver_) device_->FinishPendingSwap();
     lock.lock();
     ++made_;
     done_.notify_all();
   }
-  device_->AllowPendingSwap(false);
   device_->DetachFromThread();
   // SDL keeps data per thread (the current context) that it frees by itself
   // only on threads it started.

@@ -2,10 +2,8 @@
 // itself does, while its calls are made on a thread of their own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -228,44 +226,6 @@ TEST(RenderThread, CallsAreMadeOnTheThreadAndTheDeviceComesBackToEnd) {
   threaded.reset();
   EXPECT_EQ(where.attached, std::this_thread::get_id());
   EXPECT_EQ(where.destroyed, std::this_thread::get_id());
-}
-
-// Notes, in order, what the render thread asks of a device about its swaps.
-class SwapNotes : public MovableRecording {
- public:
-  SwapNotes(Whereabouts* where, std::vector<std::string>* notes) : MovableRecording(64, 64, where), notes_(notes) {}
-  bool DetachFromThread() override {
-    notes_->push_back("detach");
-    return MovableRecording::DetachFromThread();
-  }
-  void AllowPendingSwap(bool allowed) override { notes_->push_back(allowed ? "allow" : "disallow"); }
-  void FinishPendingSwap() override { notes_->push_back("finish swap"); }
-  void Present() override {
-    notes_->push_back("present");
-    MovableRecording::Present();
-  }
-
- private:
-  std::vector<std::string>* notes_;
-};
-
-// A swap left pending is made whenever the thread runs out of frames, so a
-// frame never waits for the next one to reach the screen, and none is left
-// pending once the device is given back.
-TEST(RenderThread, ASwapLeftPendingIsMadeOnceTheThreadHasNothingElseToDo) {
-  Whereabouts where;
-  std::vector<std::string> notes;
-  std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::make_unique<SwapNotes>(&where, &notes));
-  threaded->Finish();
-  EXPECT_EQ(notes, (std::vector<std::string>{"detach", "allow"}));
-  for (int frame = 0; frame < 50; ++frame) threaded->Present();
-  threaded->Finish();
-  ASSERT_GE(notes.size(), 4u);
-  EXPECT_EQ(notes.back(), "finish swap");
-  EXPECT_EQ(std::count(notes.begin(), notes.end(), "present"), 50);
-  notes.clear();
-  threaded.reset();
-  EXPECT_EQ(notes, (std::vector<std::string>{"disallow", "detach"}));
 }
 
 TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {

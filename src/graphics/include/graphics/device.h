@@ -426,12 +426,6 @@ class GraphicsDevice {
   // Returns once every call made so far has been carried out: a device
   // driven from a render thread waits for the thread to be idle.
   virtual void Finish() {}
-  // For the render thread: while allowed, Present may leave its swap to the
-  // next call that needs the window (or to FinishPendingSwap), so that the
-  // next frame's drawing into targets overlaps the driver's work on the
-  // window. Disallowing makes a swap left pending.
-  virtual void AllowPendingSwap(bool /*allowed*/) {}
-  virtual void FinishPendingSwap() {}
 };
 
 // The device the runner draws with; null while there is none. The runner owns
