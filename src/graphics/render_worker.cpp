@@ -85,13 +85,13 @@ void GR_RenderWorker::Run() {
   started_ = true;
   done_.notify_all();
   for (;;) {
-    Await(wake_, lock, kRenderThreadSpin, [this] { return submitted_ != nullptr || stopping_; });
-    const GR_CommandList* list = submitted_;
-    if (list == nullptr) break;
+    Await(wake_, lock, kRenderThreadSpin, [this] { return made_ < handedOver_ || stopping_; });
+    if (made_ == handedOver_) break;  // stopping, with every list made
+    const GR_CommandList& list = lists_[made_ % 2];
     lock.unlock();
-    list->Replay(*device_);
+    list.Replay(*device_);
     lock.lock();
-    submitted_ = nullptr;
+    ++made_;
     done_.notify_all();
   }
   device_->DetachFromThread();
@@ -103,21 +103,25 @@ void GR_RenderWorker::Run() {
 void GR_RenderWorker::Submit() {
   if (Recording().Empty()) return;
   std::unique_lock lock(mutex_);
-  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
-  // The other list was the last one handed over, and has now been made.
+  // Handed over before the wait, so that a thread still making the list
+  // before goes straight on to this one: its start never waits on the main
+  // thread waking. One frame stays in flight all the same, since the caller
+  // goes on only once the list before is made.
+  const uint64_t before = handedOver_++;
+  wake_.notify_one();
+  Await(done_, lock, kMainThreadSpin, [this, before] { return made_ >= before; });
+  // The other list was handed over before this one, and has now been made.
   const int next = 1 - recording_;
   lists_[next].Clear();
   std::move(kept_[next].begin(), kept_[next].end(), std::back_inserter(spare_));
   kept_[next].clear();
-  submitted_ = &lists_[recording_];
   recording_ = next;
-  wake_.notify_one();
 }
 
 void GR_RenderWorker::Finish() {
   Submit();
   std::unique_lock lock(mutex_);
-  Await(done_, lock, kMainThreadSpin, [this] { return submitted_ == nullptr; });
+  Await(done_, lock, kMainThreadSpin, [this] { return made_ == handedOver_; });
 }
 
 GR_RenderWorker::Staging GR_RenderWorker::TakeStaging(size_t bytes) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,8 +33,9 @@ class GR_RenderWorker {
   }
   void* Copy(const void* data, size_t bytes) { return Recording().Copy(data, bytes); }
 
-  // Hands the calls recorded so far to the thread, once it has made the
-  // ones handed over before.
+  // Hands the calls recorded so far to the thread and returns once it has
+  // made the ones handed over before. The thread takes the new ones as soon
+  // as it is done with those, without waiting for the caller to wake.
   void Submit();
   // Submit, then wait until the thread has made every call.
   void Finish();
@@ -72,9 +74,12 @@ class GR_RenderWorker {
   GR_CommandList lists_[2];
   std::vector<Staging> kept_[2];  // beside each list, until its calls are made
   std::vector<Staging> spare_;
-  int recording_ = 0;                         // main thread only
+  // The k-th list handed over is lists_[k % 2]: the main thread records into
+  // one while the thread makes the other.
+  int recording_ = 0;  // main thread only
   // Written under mutex_, read without it while spinning.
-  std::atomic<const GR_CommandList*> submitted_ = nullptr;  // handed over, not yet made
+  std::atomic<uint64_t> handedOver_ = 0;  // lists handed to the thread so far
+  std::atomic<uint64_t> made_ = 0;        // of those, the ones whose calls are made
   std::atomic<bool> stopping_ = false;
   bool started_ = false;                       // guarded by mutex_: the thread took the device
 };
