@@ -1,19 +1,24 @@
 // JSON text to a json-c document, for every JSON reader of the runner.
 //
-// json-c holds integers in 64 bits and caps the ones beyond them, so before
-// parsing, each integer that does not fit is written in the same bytes as
-// the nearest real (its shortest digits, an exponent, then spaces): it reads
-// as JavaScript and the game's reals read it, and every position in the
-// text stays where it was. json-c's strict mode still takes NaN, Infinity,
+// json-c holds integers in 64 bits and caps the ones beyond them, and keeps
+// "-0" as the integer 0. So the text is scanned first, and each such integer
+// is handed to the parser as a real in its place: an overflowing one as its
+// nearest real (shortest digits), "-0" as "-0.0", read as JavaScript and the
+// game's reals read them. The parser reads the text in place, in pieces
+// around those numbers, so no copy is made and every error position is one
+// in the caller's text. json-c's strict mode still takes NaN, Infinity,
 // "-01", "1." and raw control characters in strings; the exact syntax stops
 // the parser at the first of those.
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "files/json.h"
 
@@ -35,34 +40,39 @@ bool Overflows(std::string_view digits) {
   return std::from_chars(first, last, value).ec == std::errc::result_out_of_range;
 }
 
-// The nearest real of an overflowing integer written over it in place:
-// shortest digits D and exponent k (D × 10^k), padded with spaces. The form
-// is never longer than the integer it replaces: at least 20 bytes, against
-// at most 17 digits, a sign, "e" and a short exponent.
-void WriteAsReal(char* at, size_t length) {
-  double value = 0;
-  const std::from_chars_result read = std::from_chars(at, at + length, value);
-  std::string form;
-  if (read.ec == std::errc::result_out_of_range) {
-    form = at[0] == '-' ? "-1e999" : "1e999";  // past the reals: infinity
-  } else {
-    char scientific[40];
-    const std::to_chars_result written =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
-    const std::string_view text(scientific, size_t(written.ptr - scientific));
-    const size_t e = text.find('e');
-    std::string mantissa(text.substr(0, e));
-    int exponent = std::stoi(std::string(text.substr(e + 1)));
-    const size_t point = mantissa.find('.');
-    if (point != std::string::npos) {
-      exponent -= int(mantissa.size() - point - 1);
-      mantissa.erase(point, 1);
+// A number of the text that the parser reads in another form: the bytes
+// [at, at + length) of the text are read as `form`.
+struct Respelling {
+  size_t at = 0;
+  size_t length = 0;
+  char form[32] = {};
+  size_t formSize = 0;
+};
+
+// The integer `digits` (which keeps to the standard's grammar) as json-c
+// should read it; false when json-c reads it right as it stands.
+bool Respell(std::string_view digits, Respelling* out) {
+  std::string_view form;
+  char shortest[32];
+  if (digits == "-0") {
+    form = "-0.0";
+  } else if (Overflows(digits)) {
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc::result_out_of_range) {
+      form = digits[0] == '-' ? "-1e999" : "1e999";  // past the reals: an infinity
+    } else {
+      // Scientific, so that it reads as a real and not again as an integer.
+      const std::to_chars_result written =
+          std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+      form = std::string_view(shortest, size_t(written.ptr - shortest));
     }
-    form = mantissa + "e" + std::to_string(exponent);
+  } else {
+    return false;
   }
-  if (form.size() > length) return;  // cannot happen (see above); json-c caps it then
-  std::memcpy(at, form.data(), form.size());
-  std::memset(at + form.size(), ' ', length - form.size());
+  std::memcpy(out->form, form.data(), form.size());
+  out->formSize = form.size();
+  return true;
 }
 
 // Where the number starting at `at` leaves the standard's grammar
@@ -98,10 +108,10 @@ size_t NumberFault(std::string_view text, size_t at, size_t* end) {
   return fault;
 }
 
-// One pass over the text outside its strings: overflowing integers written
-// as reals into `rewritten` (a copy made on the first), and, for the exact
-// syntax, where the text first leaves it (npos when it does not).
-size_t Prepare(std::string_view text, JsonSyntax syntax, std::string* rewritten) {
+// One pass over the text outside its strings: the integers json-c would
+// misread, into `respellings` in text order, and, for the exact syntax,
+// where the text first leaves it (npos when it does not).
+size_t Prepare(std::string_view text, JsonSyntax syntax, std::vector<Respelling>* respellings) {
   const bool exact = syntax == JsonSyntax::Exact;
   const size_t size = text.size();
   size_t i = 0;
@@ -119,10 +129,12 @@ size_t Prepare(std::string_view text, JsonSyntax syntax, std::string* rewritten)
       if (fault != std::string::npos && exact) return fault;
       const std::string_view number = text.substr(i, end - i);
       // Only integers the standard allows: json-c refuses "01" itself.
+      Respelling respelling;
       if (fault == std::string::npos && number.find_first_of(".eE") == std::string_view::npos &&
-          Overflows(number)) {
-        if (rewritten->empty()) rewritten->assign(text);
-        WriteAsReal(rewritten->data() + i, number.size());
+          Respell(number, &respelling)) {
+        respelling.at = i;
+        respelling.length = number.size();
+        respellings->push_back(respelling);
       }
       i = end;
     } else if (exact && (c == 'N' || c == 'I')) {
@@ -134,34 +146,71 @@ size_t Prepare(std::string_view text, JsonSyntax syntax, std::string* rewritten)
   return std::string::npos;
 }
 
+// A piece of what the parser reads: its bytes, and the bytes of the text it
+// stands for (none for the terminator).
+struct Piece {
+  const char* bytes;
+  size_t size;
+  size_t origin;
+  size_t span;
+};
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
 
 JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
-  std::string rewritten;
-  const size_t fault = Prepare(text, syntax, &rewritten);
-  std::string_view source = rewritten.empty() ? text : std::string_view(rewritten);
+  JsonParse parse;
+  if (text.size() >= size_t(INT_MAX)) return parse;  // past what json-c reads in one piece
+  std::vector<Respelling> respellings;
+  const size_t fault = Prepare(text, syntax, &respellings);
   // Up to a fault the parser reads only what comes before it, so that an
   // earlier error of its own still comes first.
   const bool cut = fault != std::string::npos;
-  if (cut) source = source.substr(0, fault);
-  const std::string terminated(source);
-  json_tokener* tokener = json_tokener_new();
+  const size_t limit = cut ? fault : text.size();
+  std::vector<Piece> pieces;
+  size_t from = 0;
+  for (const Respelling& r : respellings) {
+    pieces.push_back({text.data() + from, r.at - from, from, r.at - from});
+    pieces.push_back({r.form, r.formSize, r.at, r.length});
+    from = r.at + r.length;
+  }
+  pieces.push_back({text.data() + from, limit - from, from, limit - from});
+  // A terminator ends a number at the end of the text (unless cut).
+  if (!cut) pieces.push_back({"", 1, limit, 0});
+
+  json_tokener* tokener = json_tokener_new_ex(kJsonDepthLimit);
   json_tokener_set_flags(tokener, JSON_TOKENER_STRICT);
-  // The terminator goes in too (unless cut): it ends a number at the end of
-  // the text.
-  json_object* value = json_tokener_parse_ex(tokener, terminated.c_str(), int(terminated.size()) + (cut ? 0 : 1));
-  const json_tokener_error error = json_tokener_get_error(tokener);
-  JsonParse parse;
-  parse.end = json_tokener_get_parse_end(tokener);
+  json_object* value = nullptr;
+  json_tokener_error error = json_tokener_continue;
+  size_t stop = 0;  // where in the text the parser stopped
+  size_t next = 0;  // the first piece not read
+  while (next < pieces.size()) {
+    const Piece& piece = pieces[next++];
+    if (piece.size == 0) continue;
+    value = json_tokener_parse_ex(tokener, piece.bytes, int(piece.size));
+    error = json_tokener_get_error(tokener);
+    stop = piece.origin + std::min(json_tokener_get_parse_end(tokener), piece.span);
+    if (error != json_tokener_continue) break;
+  }
   json_tokener_free(tokener);
-  if (cut && (error == json_tokener_success || error == json_tokener_continue)) {
+  const bool early = error == json_tokener_success &&
+                     std::any_of(pieces.begin() + ptrdiff_t(next), pieces.end(), [](const Piece& p) { return p.span > 0; });
+  if (early) {
+    // One whole value ended before a respelled number: that number is
+    // trailing text.
+    while (stop < limit && IsJsonSpace(text[stop])) ++stop;
+    parse.end = stop;
+  } else if (cut && (error == json_tokener_success || error == json_tokener_continue)) {
     parse.end = fault;
   } else if (!cut && error == json_tokener_success) {
     parse.value = value;
     parse.ok = true;
+    parse.end = text.size();
     return parse;
+  } else {
+    parse.end = std::min(stop, text.size());
   }
   json_object_put(value);
-  if (parse.end > text.size()) parse.end = text.size();
   return parse;
 }

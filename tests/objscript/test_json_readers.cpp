@@ -93,6 +93,12 @@ std::string Form(const RValue* v) {
   }
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::string MapForm(int32_t id) {
   if (id < 0) return "-1";
   RValue v = RValue_MakeReal(id);
@@ -134,8 +140,10 @@ std::vector<std::string> Documents() {
     R"([1, null, true, "x", [], {}, [null, [2]], {"k": null, "l": [null]}])",
     R"({"nested": {"list": [1, 2, [3, {"x": "y"}]], "empty": {}, "none": []}})",
     R"("just a string")",
+    // Negative zero, alone and inside: the real -0, as JavaScript reads it.
     "-0",
     "-0.0",
+    R"([-0, {"k": -0}, 0, -0e0, [-0]])",
     "null",
     "true",
     R"({"int": 42, "neg": -2147483649, "exp": 1e300, "tiny": 0.5e-3, "frac": 0.1})",
@@ -154,27 +162,29 @@ std::vector<std::string> Documents() {
     // Repeated names: the last value, in the first one's place.
     R"({"k": 1, "m": 2, "k": [3], "m": null, "k": {"z": 4}})",
     R"({"": "empty name", "__proto__": 1, "length": 2, "0": 3, "constructor": {"a": 1}})",
-    // Within the parser's depth limit with json_decode's wrapper.
-    std::string(30, '[') + "\"bottom\"" + std::string(30, ']'),
+    // At the parser's depth limit with json_decode's wrapper (the object
+    // around, then each array or object and the value innermost a level),
+    // so that both readers' walks go as deep as a text may.
+    std::string(kJsonDepthLimit - 2, '[') + "\"bottom\"" + std::string(kJsonDepthLimit - 2, ']'),
+    std::string(kJsonDepthLimit / 2 - 1, '[') + Repeated("{\"a\": ", kJsonDepthLimit / 2 - 1) + "1" +
+        std::string(kJsonDepthLimit / 2 - 1, '}') + std::string(kJsonDepthLimit / 2 - 1, ']'),
   };
 }
 
 // What Python's json module reads each document as, in each reader's form
 // by its rules: a ds map leaves a null member out, a ds list holds real 0
 // for null, the object-script runtime holds undefined; booleans are the
-// reals 1 and 0; every number is the nearest real (an integer past the
-// reals an infinity); and a text ends at its first NUL (the runner's strings
-// end there).
+// reals 1 and 0; every number is the nearest real, as JavaScript reads it
+// (an integer past the reals an infinity, "-0" the real -0); and a text ends
+// at its first NUL (the runner's strings end there).
 std::vector<std::pair<std::string, std::string>> PythonForms() {
   std::string docs;
   for (const std::string& doc : Documents()) docs += "  " + testing_support::PythonBytes(doc) + ",\n";
   const std::string out = testing_support::RunPythonProgram(
-      "import json\n"
+      "import json, sys\n"
+      "sys.setrecursionlimit(20000)  # the forms below recurse at the depth limit\n"
       "docs = [\n" + docs + "]\n"
       "def real(x):\n"
-      "  if isinstance(x, int):\n"
-      "    try: x = float(x)\n"
-      "    except OverflowError: x = float('inf') if x > 0 else float('-inf')\n"
       "  return 'r:' + '%.17g' % x\n"
       "def text(s):\n"
       "  return s.encode('utf-8', 'surrogateescape').split(b'\\0')[0].hex()\n"
@@ -194,7 +204,7 @@ std::vector<std::pair<std::string, std::string>> PythonForms() {
       "  if isinstance(v, (int, float)): return real(v)\n"
       "  return 's:' + text(v)\n"
       "for d in docs:\n"
-      "  v = json.loads(d.decode('utf-8', 'surrogateescape'))\n"
+      "  v = json.loads(d.decode('utf-8', 'surrogateescape'), parse_int=float)\n"
       "  print(js(v))\n"
       "  print(ds({'v': v}))\n");
   std::vector<std::pair<std::string, std::string>> forms;
@@ -248,7 +258,8 @@ std::string Unexpected(int at) {
 const char* const kUnreadable = "throws: JSON.parse - error parsing input data";
 
 std::vector<Answer> AnswerTable() {
-  const std::string deep = std::string(40, '[') + std::string(40, ']');
+  const std::string deep = std::string(kJsonDepthLimit + 1, '[') + std::string(kJsonDepthLimit + 1, ']');
+  const std::string deepObjects = Repeated("{\"a\":", kJsonDepthLimit + 1) + "1" + std::string(kJsonDepthLimit + 1, '}');
   const std::string flood(100000, '[');
   return {
       {"empty", "", kUnreadable, DefaultEntry(""), "-1"},
@@ -271,9 +282,13 @@ std::vector<Answer> AnswerTable() {
       {"a NUL escape", "{\"a\": \"x\\u0000y\"}", "O{61=s:78/7,}", "M{s:61=s:78,}", "M{s:61=s:78,}"},
       {"a lone surrogate", "{\"a\": \"\\ud800\"}", "O{61=s:efbfbd/7,}", "M{s:61=s:efbfbd,}",
        "M{s:61=s:efbfbd,}"},
-      {"forty deep", deep, Unexpected(32), "-1", "-1"},
-      {"forty deep in an object", "{\"v\": " + deep + "}", Unexpected(37), "-1", "-1"},
-      {"a hundred thousand open brackets", flood, Unexpected(32), DefaultEntry(flood), "-1"},
+      {"one past the depth limit", deep, Unexpected(kJsonDepthLimit), "-1", "-1"},
+      {"one past the depth limit in an object", "{\"v\": " + deep.substr(1, deep.size() - 2) + "}",
+       Unexpected(kJsonDepthLimit + 5), "-1", "-1"},
+      {"objects one past the depth limit", deepObjects, Unexpected(5 * kJsonDepthLimit), "-1", "-1"},
+      {"a hundred thousand open brackets", flood, Unexpected(kJsonDepthLimit), DefaultEntry(flood), "-1"},
+      {"negative zero then trailing text", "[-0] -0", Unexpected(5), DefaultEntry("[-0] -0"), "-1"},
+      {"a value, then negative zero", "{}-0", Unexpected(2), DefaultEntry("{}-0"), "-1"},
       {"a quote in a fallback text", "not \"json\"", Unexpected(1), "-1", "-1"},
   };
 }
@@ -314,6 +329,65 @@ TEST_F(JsonReadersTest, JsonParseTakesWhatEcmaScriptTakes) {
     SCOPED_TRACE(texts[i]);
     const std::string parsed = Parsed(texts[i]);
     EXPECT_EQ(parsed.rfind("throws: JSON.parse - ", 0) == 0 ? "refuses" : "takes", verdicts[i]) << parsed;
+  }
+}
+
+// A game's nested maps and lists, `depth` of them in a chain (maps and
+// lists taking turns, each with scalars beside the next): the id of the map
+// at the top.
+int32_t NestedStructure(int depth) {
+  int32_t below = -1;
+  bool belowIsMap = false;
+  for (int level = depth; level >= 1; --level) {
+    const bool isMap = level % 2 == 1;
+    if (isMap) {
+      const int32_t map = DS_MapCreate();
+      DS_MapAddReal(map, "n", level + 0.25);
+      DS_MapAddString(map, "s", "q\"\\/\xc3\xa9");
+      if (below >= 0) DS_MapAddList(map, "down", below);
+      below = map;
+    } else {
+      const int32_t list = DS_ListCreate();
+      const Value real = -level, text = "x";
+      DS_ListAdd(list, real.get());
+      DS_ListAdd(list, text.get());
+      if (below >= 0) DS_ListAddMap(list, below);
+      below = list;
+    }
+    belowIsMap = isMap;
+  }
+  EXPECT_TRUE(belowIsMap);
+  return below;
+}
+
+// What json_encode writes of a game's nested structures json_decode reads
+// back as it was, as deep as the readers' limit allows (the chain, then the
+// scalars innermost); one level more is a clean -1 and JSON.parse's
+// SyntaxError, with nothing made.
+TEST_F(JsonReadersTest, NestedStructuresReadBackWhatJsonEncodeWrote) {
+  struct Row {
+    int depth;
+    bool readsBack;
+  };
+  for (const Row row : {Row{100, true}, Row{kJsonDepthLimit - 1, true}, Row{kJsonDepthLimit, false}}) {
+    SCOPED_TRACE(row.depth);
+    const int32_t root = NestedStructure(row.depth);
+    const Value text = CallBuiltin("json_encode", {Value(double(root))});
+    const std::string encoded = RValue_StringText(text.get());
+    const std::string parsed = Parsed(encoded);
+    const int32_t decoded = int32_t(CallBuiltin("json_decode", {text}).Real());
+    if (row.readsBack) {
+      EXPECT_EQ(MapForm(decoded), MapForm(root));
+      EXPECT_EQ(parsed.rfind("O{", 0), 0u) << parsed.substr(0, 200);
+    } else {
+      EXPECT_EQ(decoded, -1);
+      EXPECT_EQ(parsed.rfind("throws: JSON.parse - unexpected non-whitespace character at pos ", 0), 0u)
+          << parsed.substr(0, 200);
+      int32_t maps = 0;
+      for (int32_t i = 0; i < DS_MapTable().count; ++i) maps += DS_MapTable().Get(i) != nullptr;
+      EXPECT_EQ(maps, (row.depth + 1) / 2) << "only the game's own maps";
+    }
+    DS_DestroyAll();
   }
 }
 

@@ -22,8 +22,19 @@ struct JsonParse {
   bool ok = false;               // one whole value, then only white space
   size_t end = 0;                // where reading stopped (a byte offset)
 };
+// How deep values may nest in a text the readers take: each array or object
+// is a level, and so is the value innermost (an empty array or object, or a
+// member's or element's scalar). json-c's
+// own limit (32) refused files that json_encode, which has no limit, wrote
+// from a game's nested maps and lists. This is far past any real save, and
+// low enough that the walks that recurse over a parsed document (the readers
+// here, json-c's release and writer) stay well within a thread's stack, even
+// with AddressSanitizer's larger frames.
+inline constexpr int kJsonDepthLimit = 512;
 // Parses the whole of `text` as one JSON value. Integers beyond 64 bits read
-// as the nearest real (an infinity past the reals), as JavaScript reads them.
+// as the nearest real (an infinity past the reals) and "-0" as the real -0,
+// as JavaScript reads them. Nesting deeper than kJsonDepthLimit is an error
+// where it goes past.
 JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax);
 
 // The map's JSON text; false (text untouched) for an invalid id. Takes the
