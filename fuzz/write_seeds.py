@@ -9,6 +9,7 @@ import csv
 import io
 import json
 import os
+import re
 import struct
 import sys
 import zlib
@@ -16,6 +17,22 @@ import zlib
 import media_seeds
 
 REAL, STRING, ARRAY, INT32, INT64 = 0, 1, 2, 7, 10
+
+
+def json_depth_limit():
+    """How deep the runner's JSON readers nest (kJsonDepthLimit)."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "files", "include", "files",
+                          "json.h")
+    with open(header) as f:
+        return int(re.search(r"kJsonDepthLimit = (\d+);", f.read()).group(1))
+
+
+def deep_json(levels):
+    """Arrays and objects taking turns, `levels` deep with the innermost value."""
+    text = "0"
+    for level in range(levels - 1):
+        text = '{"a": %s, "b": -0}' % text if level % 2 else "[%s, 1]" % text
+    return text.encode()
 
 
 def value(kind, payload):
@@ -142,6 +159,10 @@ def main(root):
                                                "e": [True, False], "": {}}).encode())
     write(script_json, "numbers", b"[0, -0, 1E+2, 18446744073709551616, -1" + b"0" * 30 + b", 1e400]")
     write(script_json, "faults", b'{"a": [1,], "b": -01, "c": NaN, "d": "x\ty", "e": 1.}')
+    # At the readers' depth limit and one past it.
+    write(script_json, "deep", deep_json(json_depth_limit()))
+    write(script_json, "too_deep", deep_json(json_depth_limit() + 1))
+    write(texts, "json_deep", b"\0" + b'{"v": ' + deep_json(json_depth_limit() - 1) + b"}")
 
     ini = os.path.join(root, "fuzz_ini")
     write(ini, "plain", "[game]\nname=\"Vesk\"\nlevel=3 ; comment\n# note\n[keys]\nup='w'\n")

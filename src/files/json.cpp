@@ -35,6 +35,11 @@ struct EncodeState {
 
 json_object* FromValue(const RValue* v, EncodeState* state);
 
+// A real as json-c's "%lf" writes it, for every writer alike. NaN and the
+// infinities keep json-c's words rather than ECMAScript's null: json_encode's
+// files are read back by json_decode, which takes them, and JSON.stringify
+// writes what this shared writer writes (so the exact JSON.parse refuses a
+// text holding them).
 std::string RealText(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
@@ -212,6 +217,9 @@ int32_t ObjectToMap(json_object* obj) {
 }
 
 // The whole text as one JSON value, json-c's strict mode; null on error.
+// json_decode keeps that mode's extras ("-01", "1.", NaN, raw control
+// characters) that the exact syntax refuses: files a game stored and texts
+// the server sends may hold them, and they read today.
 json_object* Parse(const std::string& text) {
   const JsonParse parse = JSON_Parse(text, JsonSyntax::Permissive);
   return parse.ok ? parse.value : nullptr;

@@ -65,6 +65,10 @@ void JSON_ValueToRValue(json_object* json, RValue* out) {
         out->real = double(json_object_get_int64(json));
       break;
     case json_type_string:
+      // json-c has already made a lone surrogate escape U+FFFD, sound for
+      // the runner's UTF-8 strings. Those strings end at their first NUL by
+      // design (builtins hand text on as C strings), so an escaped NUL ends
+      // the string here.
       *out = RValue_MakeUndefined();
       RValue_CreateString(out, json_object_get_string(json));
       break;

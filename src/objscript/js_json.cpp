@@ -69,7 +69,9 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_object_put(parse.value);
 }
 
-// Through the runner's one JSON writer, in json-c's spaced layout.
+// Through the runner's one JSON writer, in json-c's spaced layout. Reals are
+// written as that writer writes them, NaN and Infinity as json-c's words
+// (not ECMAScript's null), so JSON.parse refuses such a text back.
 void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultText(result, JSON_ValueToText(JS_Arg(argc, args, 0), JsonLayout::Spaced));
 }

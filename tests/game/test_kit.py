@@ -12,6 +12,7 @@ import unittest
 
 from gameprobe import GameClient, GameServer, ProbeError
 from net.peer.local_server import character_record
+from session import clear_sent
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -333,14 +334,15 @@ class Requests(unittest.TestCase):
                 (("send_replay",), b"\x5b"),
                 (("prompt_response", "invite", 1), b"\xefinvite\x001\x00"),
             ]
+            # There is no client object here: the player sends the fences.
             for call, payload in cases:
                 with self.subTest(call=call):
-                    server.clear()
+                    clear_sent(game, server, via=str(player))
                     game.call(str(player), *call)
                     game.step()
                     self.assertEqual(server.wait_for(lambda m: len(m) >= 1), [payload])
             # Grey: keys are dropped until the player's first end step.
-            server.clear()
+            clear_sent(game, server, via=str(player))
             game.set("global", "grey", 1)
             game.call(str(player), "send_key", 40, 1, 0, -1)
             game.step(3)
