@@ -25,7 +25,7 @@
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNumberChar(char c) { return IsDigit(c) || std::strchr("+-.eE", c) != nullptr; }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
 
 // True when the integer text (an optional minus, digits) overflows json-c's
 // integers: below the signed 64-bit range or above the unsigned one.

@@ -55,7 +55,7 @@ TEST_F(JsonTest, BadTextsThrowTheirSyntaxErrors) {
   EXPECT_EQ(Thrown([&] { Parse("[1]x", &v); }), "JSON.parse - unexpected non-whitespace character at pos 3 of input");
   std::string deep(100000, '[');
   EXPECT_EQ(Thrown([&] { Parse(deep.c_str(), &v); }),
-            "JSON.parse - unexpected non-whitespace character at pos 32 of input")
+            "JSON.parse - unexpected non-whitespace character at pos " + std::to_string(kJsonDepthLimit) + " of input")
       << "the parser stops at its depth limit: no crash";
 }
 
