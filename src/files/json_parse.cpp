@@ -194,8 +194,9 @@ JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
     if (error != json_tokener_continue) break;
   }
   json_tokener_free(tokener);
-  const bool early = error == json_tokener_success &&
-                     std::any_of(pieces.begin() + ptrdiff_t(next), pieces.end(), [](const Piece& p) { return p.span > 0; });
+  const auto standsForText = [](const Piece& p) { return p.span > 0; };
+  const bool early =
+      error == json_tokener_success && std::any_of(pieces.begin() + ptrdiff_t(next), pieces.end(), standsForText);
   if (early) {
     // One whole value ended before a respelled number: that number is
     // trailing text.

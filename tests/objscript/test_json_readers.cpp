@@ -259,7 +259,8 @@ const char* const kUnreadable = "throws: JSON.parse - error parsing input data";
 
 std::vector<Answer> AnswerTable() {
   const std::string deep = std::string(kJsonDepthLimit + 1, '[') + std::string(kJsonDepthLimit + 1, ']');
-  const std::string deepObjects = Repeated("{\"a\":", kJsonDepthLimit + 1) + "1" + std::string(kJsonDepthLimit + 1, '}');
+  const std::string deepObjects =
+      Repeated("{\"a\":", kJsonDepthLimit + 1) + "1" + std::string(kJsonDepthLimit + 1, '}');
   const std::string flood(100000, '[');
   return {
       {"empty", "", kUnreadable, DefaultEntry(""), "-1"},
