@@ -29,7 +29,7 @@ const std::string& SaveText() {
     std::string t = "{\"version\":3,\"seed\":1234567890123,\"players\":[";
     uint32_t n = 12345;
     auto next = [&n] { return n = n * 1103515245u + 12345u; };
-    for (int p = 0; p < 60; ++p) {
+    for (int p = 0; p < 80; ++p) {
       if (p > 0) t += ",";
       t += "{\"name\":\"player_" + std::to_string(p) + "\",\"level\":" + std::to_string(next() % 100) +
            ",\"hp\":" + Real((next() % 10000) / 7.0) + ",\"pos\":[" + Real((next() % 4096) / 3.0) + "," +
@@ -69,6 +69,7 @@ void BM_JsonCTokener(benchmark::State& state) {
     json_object_put(value);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.counters["text_bytes"] = double(text.size());
 }
 BENCHMARK(BM_JsonCTokener);
 
