@@ -4,7 +4,7 @@
 // "-0" as the integer 0. So the text is scanned first, and each such integer
 // is handed to the parser as a real in its place: an overflowing one as its
 // nearest real (shortest digits), "-0" as "-0.0", read as JavaScript and the
-// game's reals read them. The parser reads the text in place, in pieces
+// game's reals read them. The parser reads the text in place, in chunks
 // around those numbers, so no copy is made and every error position is one
 // in the caller's text. json-c's strict mode still takes NaN, Infinity,
 // "-01", "1." and raw control characters in strings; the exact syntax stops
@@ -146,9 +146,9 @@ size_t Prepare(std::string_view text, JsonSyntax syntax, std::vector<Respelling>
   return std::string::npos;
 }
 
-// A piece of what the parser reads: its bytes, and the bytes of the text it
+// A chunk of what the parser reads: its bytes, and the bytes of the text it
 // stands for (none for the terminator).
-struct Piece {
+struct Chunk {
   const char* bytes;
   size_t size;
   size_t origin;
@@ -161,42 +161,42 @@ bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
   JsonParse parse;
-  if (text.size() >= size_t(INT_MAX)) return parse;  // past what json-c reads in one piece
+  if (text.size() >= size_t(INT_MAX)) return parse;  // past what json-c reads in one chunk
   std::vector<Respelling> respellings;
   const size_t fault = Prepare(text, syntax, &respellings);
   // Up to a fault the parser reads only what comes before it, so that an
   // earlier error of its own still comes first.
   const bool cut = fault != std::string::npos;
   const size_t limit = cut ? fault : text.size();
-  std::vector<Piece> pieces;
+  std::vector<Chunk> chunks;
   size_t from = 0;
   for (const Respelling& r : respellings) {
-    pieces.push_back({text.data() + from, r.at - from, from, r.at - from});
-    pieces.push_back({r.form, r.formSize, r.at, r.length});
+    chunks.push_back({text.data() + from, r.at - from, from, r.at - from});
+    chunks.push_back({r.form, r.formSize, r.at, r.length});
     from = r.at + r.length;
   }
-  pieces.push_back({text.data() + from, limit - from, from, limit - from});
+  chunks.push_back({text.data() + from, limit - from, from, limit - from});
   // A terminator ends a number at the end of the text (unless cut).
-  if (!cut) pieces.push_back({"", 1, limit, 0});
+  if (!cut) chunks.push_back({"", 1, limit, 0});
 
   json_tokener* tokener = json_tokener_new_ex(kJsonDepthLimit);
   json_tokener_set_flags(tokener, JSON_TOKENER_STRICT);
   json_object* value = nullptr;
   json_tokener_error error = json_tokener_continue;
   size_t stop = 0;  // where in the text the parser stopped
-  size_t next = 0;  // the first piece not read
-  while (next < pieces.size()) {
-    const Piece& piece = pieces[next++];
-    if (piece.size == 0) continue;
-    value = json_tokener_parse_ex(tokener, piece.bytes, int(piece.size));
+  size_t next = 0;  // the first chunk not read
+  while (next < chunks.size()) {
+    const Chunk& chunk = chunks[next++];
+    if (chunk.size == 0) continue;
+    value = json_tokener_parse_ex(tokener, chunk.bytes, int(chunk.size));
     error = json_tokener_get_error(tokener);
-    stop = piece.origin + std::min(json_tokener_get_parse_end(tokener), piece.span);
+    stop = chunk.origin + std::min(json_tokener_get_parse_end(tokener), chunk.span);
     if (error != json_tokener_continue) break;
   }
   json_tokener_free(tokener);
-  const auto standsForText = [](const Piece& p) { return p.span > 0; };
+  const auto standsForText = [](const Chunk& p) { return p.span > 0; };
   const bool early =
-      error == json_tokener_success && std::any_of(pieces.begin() + ptrdiff_t(next), pieces.end(), standsForText);
+      error == json_tokener_success && std::any_of(chunks.begin() + ptrdiff_t(next), chunks.end(), standsForText);
   if (early) {
     // One whole value ended before a respelled number: that number is
     // trailing text.
