@@ -10,7 +10,6 @@
 #include "assets/sprite.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "core/game.h"
 #include "graphics/draw.h"

@@ -13,7 +13,7 @@
 #include "worker_log.h"
 #include "core/diagnostics.h"
 #include "core/game.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/ds.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/calls.h"
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 namespace {
 

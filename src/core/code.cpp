@@ -4,8 +4,8 @@
 
 #include "core/calls.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/objects.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/calls.h"
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 namespace {
 

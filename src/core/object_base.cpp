@@ -5,7 +5,7 @@
 
 #include "core/value.h"
 #include "core/calls.h"
-#include "core/memory.h"
+#include "core/value/memory.h"
 #include "property_pool.h"
 #include "core/variables.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/calls.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
+#include "core/value/memory.h"
 
 namespace script_detail {
 uint32_t generation = 1;

@@ -10,7 +10,7 @@
 
 #include "core/diagnostics.h"
 #include "core/objects.h"
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
+#include "core/value/memory.h"
 #include "platform/dialog.h"
 
 namespace {

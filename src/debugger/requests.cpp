@@ -6,7 +6,6 @@
 #include "core/value.h"
 #include "core/diagnostics.h"
 #include "core/game.h"
-#include "core/memory.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"

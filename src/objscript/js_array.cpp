@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "js_runtime.h"

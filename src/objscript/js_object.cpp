@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "core/variables.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "core/objects.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"

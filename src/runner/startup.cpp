@@ -7,7 +7,7 @@
 #include "audio/audio.h"
 #include "core/diagnostics.h"
 #include "core/variables.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "core/objects.h"
 #include "core/code.h"
 #include "data/buffer_table.h"

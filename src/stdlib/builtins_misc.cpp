@@ -6,7 +6,6 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "platform/frame_timer.h"

@@ -8,7 +8,7 @@
 
 #include "core/code.h"
 #include "core/game.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "interp.h"
 #include "vm/vm.h"

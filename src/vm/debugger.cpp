@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/code.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "interp.h"
 

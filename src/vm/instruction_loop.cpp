@@ -20,7 +20,7 @@
 
 #include "core/calls.h"
 #include "core/code.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "core/objects.h"
 #include "core/variables.h"
 #include "vm/debugger.h"

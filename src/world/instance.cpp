@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "assets/sprite.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "core/variables.h"
 #include "hash_table.h"
 #include "instance_arena.h"

@@ -5,7 +5,6 @@
 
 #include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "world/events.h"
 #include "hash_table.h"

@@ -12,7 +12,6 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/game_api.h"
-#include "core/memory.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
 #include "core/objects.h"
 #include "core/value.h"
 #include "support/script_value.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 struct StringRef;
 struct ArrayRef;
