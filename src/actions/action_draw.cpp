@@ -11,7 +11,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/draw.h"
 #include "text/text.h"
 #include "world/world_state.h"

@@ -12,7 +12,7 @@
 #include "audio_engine.h"
 #include "worker_log.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/calls.h"
+#include "core/program/calls.h"
 #include "core/value/memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program/calls.h"
 #include "core/value/memory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program/objects.h"
 #include "core/value/memory.h"
 
 namespace {

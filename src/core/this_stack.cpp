@@ -1,4 +1,4 @@
-#include "core/objects.h"
+#include "core/program/objects.h"
 
 #include "core/value/memory.h"
 

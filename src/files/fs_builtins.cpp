@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"

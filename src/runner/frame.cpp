@@ -5,7 +5,7 @@
 
 #include "audio/audio.h"
 #include "core/value.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "graphics/pipeline.h"

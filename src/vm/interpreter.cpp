@@ -8,11 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
-#include "core/objects.h"
 #include "platform/process.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
 #include "world/events.h"

@@ -90,8 +90,8 @@ class CompilerWalls(unittest.TestCase):
             # Code entries and objects are the runner's side of running code:
             # the game calls through calls.h and reaches variables through
             # variables.h.
-            ("game", '#include "core/code.h"\n', [], False),
-            ("game", '#include "core/objects.h"\n', [], False),
+            ("game", '#include "core/program.h"\n', [], False),
+            ("game", '#include "core/program.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/game_api.h"
 #include "support/error_capture.h"
 #include "script_table.h"

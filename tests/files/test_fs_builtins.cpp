@@ -5,7 +5,7 @@
 #include <set>
 
 #include "files_test_util.h"
-#include "core/game.h"
+#include "core/program.h"
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/buffer.h"
 #include "savegame/savegame.h"
 #include "support/builtin_call.h"

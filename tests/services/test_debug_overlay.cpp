@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/display.h"
 #include "input/input.h"
 #include "platform/timing.h"

@@ -9,8 +9,7 @@
 #include <sstream>
 
 #include "core/builtins.h"
-#include "core/code.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/script_table.h"
 #include "support/scratch_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "ds/async.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

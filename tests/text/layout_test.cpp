@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "text_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 // and variables, never code entries, objects or the settings.
 #pragma once
 
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
-#include "core/game.h"
+#include "core/program/calls.h"
+#include "core/program/code.h"
+#include "core/program/objects.h"
+#include "core/program/variables.h"
+#include "core/program/game.h"
