@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "data/buffer.h"
 #include "fuzz_support.h"

@@ -10,6 +10,7 @@
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/program.h"
+#include "core/game_loading.h"
 #include "core/diagnostics.h"
 #include "particles/particles.h"
 #include "graphics/texture.h"

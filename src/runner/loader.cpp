@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "core/game_loading.h"
 #include "core/diagnostics.h"
 #include "graphics/shader.h"
 #include "platform/dialog.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/game_loading.h"
 #include "files_test_util.h"
 #include "core/program.h"
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

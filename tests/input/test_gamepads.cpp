@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "ds/async.h"
 #include "ds/containers.h"

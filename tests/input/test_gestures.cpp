@@ -9,6 +9,7 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "input/gesture.h"
 #include "input/io_state.h"

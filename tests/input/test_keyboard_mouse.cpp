@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "assets/sprite.h"
 #include "core/builtins.h"
 #include "core/program.h"

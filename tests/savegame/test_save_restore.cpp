@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "data/buffer.h"
 #include "savegame/savegame.h"

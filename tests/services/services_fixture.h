@@ -10,6 +10,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "support/scratch_dir.h"
 

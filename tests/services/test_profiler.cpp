@@ -1,5 +1,6 @@
 // The profiler on a fake clock: the call tree, the report's layout, the
 // debugger capture, and the periodic dump.
+#include "core/game_loading.h"
 #include "services/profiler.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "ds/async.h"
 #include "ds/containers.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "text_fixture.h"
 

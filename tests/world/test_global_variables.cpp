@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "core/program.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
