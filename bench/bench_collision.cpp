@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "world/collision.h"
 #include "world/events.h"
 #include "world/instance.h"

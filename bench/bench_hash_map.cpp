@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace {
 

@@ -22,10 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/game.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "vm/interp.h"
 #include "vm/vm.h"
 

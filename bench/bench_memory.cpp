@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "core/builtins.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"
 

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "one_event_world.h"
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/background.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/device.h"
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"

@@ -2,9 +2,8 @@
 // object target.
 #include <benchmark/benchmark.h>
 
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "world/instance.h"
 #include "world/script_access.h"
 

@@ -5,10 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "world/events.h"
 #include "world/instance.h"
 

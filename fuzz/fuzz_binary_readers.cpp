@@ -4,7 +4,7 @@
 // The first byte picks the reader; the rest is the data.
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/hash.h"

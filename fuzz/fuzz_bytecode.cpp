@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/code.h"
-#include "core/game.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "fuzz_support.h"
 #include "stdlib/stdlib.h"
 #include "vm/disassembler.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "fuzz_support.h"
 #include "runner/display.h"
 #include "runner/frame.h"

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/variables.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "data/buffer.h"
 #include "fuzz_support.h"
 #include "savegame/savegame.h"

@@ -9,9 +9,8 @@
 #include <string>
 
 #include "core/game_api.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "files/json.h"
 #include "fuzz_support.h"
 #include "objscript/js_runtime.h"

@@ -13,7 +13,10 @@ is left to check here:
   everywhere.
 - A face header may keep its parts in a folder of its name beside it
   (graphics/pipeline.h and graphics/pipeline/, one header per layer): the
-  area's own sources include a part, every other area the header itself.
+  area's own sources include a part, every other area the header itself,
+  except the public headers of the game's face (those core/game_api.h and
+  world/unit_world.h reach through their includes), which pick the parts
+  the game may use so that it sees nothing more.
 - No include of src/ or game/ climbs out of its folder ("../") or names an
   absolute path: such a path would reach around the include path.
 - A game unit (game/..., and every file of the test client that defines
@@ -93,7 +96,30 @@ def check_face_folders(root, area, problems, parts):
                                 f"({entry}.h)")
 
 
-def check_parts(root, path, own_area, parts, problems):
+def public_header(root, name):
+    """The file of a public header's include name, or None."""
+    path = os.path.join(root, "src", name.split("/", 1)[0], "include", name)
+    return path if os.path.isfile(path) else None
+
+
+def game_face(root):
+    """The files of the public headers the game's build sees: those of GAME_API and every public header they
+    include, directly or through each other (what CMakeLists.txt links into the game's face)."""
+    found, pending = set(), [public_header(root, name) for name in sorted(GAME_API)]
+    while pending:
+        path = pending.pop()
+        if path is None or path in found:
+            continue
+        found.add(path)
+        for _, kind, header in includes(path):
+            if kind == '"':
+                pending.append(public_header(root, header))
+    return found
+
+
+def check_parts(root, path, own_area, parts, problems, game_headers):
+    if path in game_headers:
+        return
     for line, _, header in includes(path):
         for prefix, area in parts.items():
             if header.startswith(prefix) and area != own_area:
@@ -166,13 +192,14 @@ def main():
             problems.append(f"src/{area}: not declared with vesk_area() in CMakeLists.txt")
             continue
         check_face_folders(root, area, problems, parts)
+    game_headers = game_face(root)
     for area in sorted(os.listdir(src)):
         folder = os.path.join(src, area)
         if not os.path.isdir(folder) or area not in areas:
             continue
         for path in sources(folder):
             check_paths(root, path, problems)
-            check_parts(root, path, area, parts, problems)
+            check_parts(root, path, area, parts, problems, game_headers)
     game = os.path.join(root, "game")
     if os.path.isdir(game):
         for path in sources(game):

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calls.h"
 #include "core/game_api.h"
+#include "core/program.h"
 #include "graphics/device.h"
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"

@@ -19,7 +19,7 @@
 #include <random>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "physics/physics_world.h"
 #include "world/events.h"

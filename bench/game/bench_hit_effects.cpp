@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "game_instances.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "data/player_effects.h"
 #include "particle_look.h"
 #include "particles/particles.h"

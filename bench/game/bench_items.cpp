@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "data/item_document.h"
 #include "world/instance.h"

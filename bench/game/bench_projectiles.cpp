@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/player_effects.h"
 #include "data/projectile_particles.h"
 #include "game_instances.h"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"

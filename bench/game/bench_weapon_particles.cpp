@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "data/player_effects.h"
 #include "data/weapon_keyframes.h"
 #include "particle_look.h"

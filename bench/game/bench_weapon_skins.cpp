@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/calls.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "game_instances.h"
 #include "graphics/device.h"
 #include "graphics/pipeline.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "world/commands.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/calls.h"
+#include "core/program.h"
 
 // A remote player's balloon fixture needs a room with physics.
 inline void GivePhysicsToTheRoom() {

@@ -4,7 +4,7 @@
 
 #include "action_builtins.h"
 #include "core/builtins.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "world/instance.h"
 
 bool Action_Relative() { return Action_RelativeFlag(); }

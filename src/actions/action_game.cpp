@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "services/highscore.h"
 #include "world/collision.h"

@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "stdlib/random.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "stdlib/stdlib.h"
 #include "world/motion.h"
 #include "world/collision.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 TexturePageEntry TexturePageEntry_Read(const Container& file, uint32_t offset) {
   const uint8_t* bytes = file.Bytes(offset, sizeof(TexturePageEntry));

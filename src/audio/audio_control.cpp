@@ -8,7 +8,7 @@
 #include "audio_engine.h"
 #include "ogg_audio.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "worker_log.h"
 #include "wave_image.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "data/save_path.h"
 #include "platform/timing.h"
 

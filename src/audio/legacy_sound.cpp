@@ -11,7 +11,7 @@
 #include "mci.h"
 #include "wave_image.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "mixer_internal.h"
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ogg_audio.h"
 #include "worker_log.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 ArrayIndexError g_ArrayIndexError{};
 

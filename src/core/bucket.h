@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 #include "platform/process.h"
 
 #if defined(__SANITIZE_ADDRESS__)

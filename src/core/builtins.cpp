@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/calls.h"
-#include "core/memory.h"
+#include "core/program/calls.h"
+#include "core/value/memory.h"
 
 namespace {
 

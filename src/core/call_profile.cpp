@@ -1,4 +1,4 @@
-#include "core/calls.h"
+#include "core/program/calls.h"
 
 void CallProfile_Bind(const CallProfiler& profiler) {
   call_profile_detail::profiler = profiler;

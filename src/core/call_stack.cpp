@@ -1,4 +1,4 @@
-#include "core/calls.h"
+#include "core/program/calls.h"
 
 // One chain for the process: compiled units run on the main thread.
 StackTraceRecord*& CallStack_Head() {

@@ -1,9 +1,9 @@
-#include "core/calls.h"
+#include "core/program/calls.h"
 
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/code.h"
+#include "core/program/code.h"
 
 bool Callable_Resolve(const char* name, int32_t* id) {
   *id = CALLABLE_NONE;

@@ -1,11 +1,11 @@
-#include "core/code.h"
+#include "core/program/code.h"
 
 #include <cstring>
 
-#include "core/calls.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program/calls.h"
+#include "core/program/objects.h"
+#include "core/value/memory.h"
 
 namespace {
 

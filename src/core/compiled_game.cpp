@@ -1,9 +1,9 @@
-#include "core/calls.h"
+#include "core/program/calls.h"
 
 #include <cstdio>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program/code.h"
 #include "platform/process.h"
 
 namespace {

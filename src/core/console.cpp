@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/variables.h"
+#include "core/program/variables.h"
 
 #include <string>
 #include <vector>
 
-#include "core/objects.h"
+#include "core/program/objects.h"
 #include "platform/dialog.h"
 
 namespace {

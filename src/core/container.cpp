@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "core/program/game.h"
 
 #include <cstdio>
 #include <fstream>

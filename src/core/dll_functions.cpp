@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program/game.h"
 #include "core/value.h"
 
 namespace {

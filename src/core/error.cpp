@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/calls.h"
+#include "core/program/calls.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/memory.h"
+#include "core/program/calls.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/value.h"
-#include "core/calls.h"
-#include "core/variables.h"
+#include "core/program/calls.h"
+#include "core/program/variables.h"
 #include "core/diagnostics.h"
 #include "operators.h"
 #include "platform/process.h"

@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "core/game_loading.h"
 
 #include "platform/frame_timer.h"
 

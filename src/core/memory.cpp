@@ -1,4 +1,4 @@
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 #include "core/diagnostics.h"
 #include "platform/dialog.h"

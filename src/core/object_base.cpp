@@ -1,13 +1,13 @@
-#include "core/objects.h"
+#include "core/program/objects.h"
 
 #include <cstring>
 #include <string>
 
 #include "core/value.h"
-#include "core/calls.h"
-#include "core/memory.h"
+#include "core/program/calls.h"
+#include "core/value/memory.h"
 #include "property_pool.h"
-#include "core/variables.h"
+#include "core/program/variables.h"
 
 namespace {
 

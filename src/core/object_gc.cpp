@@ -1,7 +1,7 @@
-#include "core/objects.h"
+#include "core/program/objects.h"
 
-#include "core/memory.h"
-#include "core/variables.h"
+#include "core/program/variables.h"
+#include "core/value/memory.h"
 
 ObjectGCRoots& ObjectGC_Roots() {
   static ObjectGCRoots roots;

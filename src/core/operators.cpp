@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 void PointerArrayStorage::Free() {
   if (slots) MEM_FREE(slots);

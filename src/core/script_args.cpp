@@ -1,4 +1,4 @@
-#include "core/code.h"
+#include "core/program/code.h"
 
 #include "core/diagnostics.h"
 #include "core/value.h"

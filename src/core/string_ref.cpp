@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 char* VM_StringCopy(const char* text) {
   if (text == nullptr) return nullptr;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/memory.h"
+#include "core/program/objects.h"
+#include "core/value/memory.h"
 
 namespace {
 

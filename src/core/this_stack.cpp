@@ -1,6 +1,6 @@
-#include "core/objects.h"
+#include "core/program/objects.h"
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program/objects.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "core/variables.h"
+#include "core/program/variables.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/code.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program/code.h"
+#include "core/program/objects.h"
 #include "core/value.h"
+#include "core/value/memory.h"
 #include "platform/dialog.h"
 
 namespace {

@@ -12,7 +12,6 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/hash.h"
 #include "data/save_path.h"

@@ -8,7 +8,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "buffer_internal.h"
 #include "platform/mutex.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/diagnostics.h"
 #include "data/atomic_file.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "platform/env.h"
 #include "stdlib/utf8.h"
 

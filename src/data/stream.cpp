@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 
 // Streams over a few gigabytes are not made: growth beyond this fails.

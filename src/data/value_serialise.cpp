@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"
 

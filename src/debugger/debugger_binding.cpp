@@ -1,8 +1,8 @@
 // What the areas below the debugger ask of it: a script start held for it,
 // a code error it takes in place of the dialog, a modal dialog that keeps
 // its link served.
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "debugger/debugger.h"
 #include "services/dialogs.h"
 

@@ -3,9 +3,8 @@
 // scripts, the rooms' creation code and the time lines. Code is named by its
 // identity (never an address); a breakpoint is that identity plus an offset.
 #include "core/builtins.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "debugger/debugger.h"
 #include "input/input.h"
 #include "platform/window.h"

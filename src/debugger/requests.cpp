@@ -5,8 +5,7 @@
 
 #include "core/value.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/memory.h"
+#include "core/program.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "debugger/debugger.h"

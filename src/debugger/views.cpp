@@ -3,10 +3,8 @@
 // state packet; and the identities of objects handed to the debugger.
 #include <cstring>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
 #include "debugger/debugger.h"
 #include "graphics_views.h"
 #include "link_state.h"

@@ -5,8 +5,7 @@
 // interpreter with the self and other of the code the game stands in.
 #include <cstring>
 
-#include "core/calls.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "link_state.h"
 #include "vm/bytecode.h"
 #include "vm/debugger.h"

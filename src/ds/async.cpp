@@ -4,7 +4,6 @@
 #include <mutex>
 #include <string>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer_table.h"
 #include "ds/containers.h"

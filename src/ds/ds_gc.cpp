@@ -1,4 +1,4 @@
-#include "core/objects.h"
+#include "core/program.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "ds_priority.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 CDS_List::~CDS_List() {
   Clear();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/memory.h"
 #include "core/value.h"
 
 CDS_Map::CDS_Map(int32_t buckets) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 CDS_Priority::~CDS_Priority() { Clear(); }
 

@@ -1,6 +1,6 @@
 #include "ds_queue.h"
 
-#include "core/memory.h"
+#include "core/value.h"
 
 CDS_Queue::~CDS_Queue() {
   Clear();

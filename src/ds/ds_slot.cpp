@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace {
 double g_precision = 1e-08;

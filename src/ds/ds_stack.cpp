@@ -1,6 +1,6 @@
 #include "ds_stack.h"
 
-#include "core/memory.h"
+#include "core/value.h"
 
 CDS_Stack::~CDS_Stack() { Clear(); }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds_priority.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"

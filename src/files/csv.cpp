@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "ds/containers.h"

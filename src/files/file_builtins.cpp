@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/atomic_file.h"
 #include "data/buffer.h"
 #include "data/save_path.h"

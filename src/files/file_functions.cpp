@@ -1,7 +1,7 @@
 // The file family's registrar and shut-down.
 #include <string>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "files_internal.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/memory.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "data/save_path.h"

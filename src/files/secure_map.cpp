@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/atomic_file.h"
 #include "data/save_path.h"
 #include "files/files.h"

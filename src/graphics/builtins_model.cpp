@@ -2,7 +2,7 @@
 // files or buffers), drawn, and their commands added one builtin a kind.
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "builtins_internal.h"

@@ -9,7 +9,7 @@
 #include "assets/background.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/draw.h"
 #include "builtins_internal.h"
 #include "graphics/graphics_builtins.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "input/input.h"

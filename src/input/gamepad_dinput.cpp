@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamepad.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "gamepad.h"
 #include "platform/env.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "gamepad.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "input/input.h"
 #include "platform/gamepad.h"
 

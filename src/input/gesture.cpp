@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "gesture.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "ds/ds.h"
 #include "graphics/display.h"
 #include "input/input.h"

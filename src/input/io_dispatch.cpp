@@ -1,7 +1,7 @@
 // The keyboard, joystick and mouse event passes of each step, run after the
 // input update in that order.
 #include "io_state.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "input/input.h"
 #include "world/collision.h"
 #include "world/events.h"

@@ -3,7 +3,7 @@
 // clearing of input that a runtime error asks for (the error dialog took the
 // input).
 #include "core/diagnostics.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "input/input.h"
 #include "stdlib/utf8.h"
 #include "world/world_state.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "data/buffer.h"
 #include "graphics/display.h"
 #include "input/input.h"

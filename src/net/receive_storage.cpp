@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 ReceiveStorage::~ReceiveStorage() { MEM_FREE(block_); }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "core/builtins.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/builtins.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "js_runtime.h"
 
 namespace {

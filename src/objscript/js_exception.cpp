@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "js_hooks.h"
 #include "js_runtime.h"

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "js_hooks.h"
 #include "js_runtime.h"
 

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "js_runtime.h"
 #include "objscript/objscript.h"
 

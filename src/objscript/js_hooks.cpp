@@ -4,9 +4,8 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "js_runtime.h"
 #include "objscript/objscript.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "files/json.h"
 #include "js_runtime.h"

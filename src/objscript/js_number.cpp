@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "js_runtime.h"
 #include "stdlib/random.h"
 

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "js_runtime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

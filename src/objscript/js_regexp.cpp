@@ -7,7 +7,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "js_runtime.h"
 

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/memory.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/objects.h"
 #include "js_runtime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // are scaled by a speed factor so effects look alike above 30 steps a second.
 #include <cmath>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "particle_model.h"
 #include "stdlib/random.h"
 #include "world/room.h"

@@ -5,7 +5,7 @@
 // the systems made for that room only; room start gives the others new ones.
 #include <cmath>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "particle_model.h"
 #include "world/room.h"
 

@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "physics/physics.h"
 #include "physics_object.h"
 #include "physics_variables.h"

@@ -7,7 +7,7 @@
 #include "physics_object.h"
 #include "physics_particles.h"
 #include "world/events.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"

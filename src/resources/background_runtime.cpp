@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "files/files.h"

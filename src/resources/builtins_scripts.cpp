@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "core/builtins.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "resources_internal.h"
 #include "world/room.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/ds.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/calls.h"
+#include "core/program.h"
 
 namespace {
 

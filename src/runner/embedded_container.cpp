@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
 
 namespace {
 

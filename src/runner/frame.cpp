@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/value.h"
+#include "core/program.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "graphics/pipeline.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "world/collision.h"
 
 namespace header_flags {

@@ -2,7 +2,7 @@
 // the loader's steps around them.
 #pragma once
 
-#include "core/game.h"
+#include "core/program.h"
 #include "vm/vm.h"
 
 void Reader_GEN8(const ChunkView& body);

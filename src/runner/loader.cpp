@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
+#include "core/game_loading.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
 #include "graphics/shader.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

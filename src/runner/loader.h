@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "debug_side_file.h"
 
 struct LoaderState {

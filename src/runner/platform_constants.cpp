@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "game_header.h"
 
 namespace {

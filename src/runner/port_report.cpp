@@ -3,10 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
 #include "data/buffer.h"
 #include "debugger/debugger.h"
 #include "ds/async.h"

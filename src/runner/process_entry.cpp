@@ -7,12 +7,9 @@
 #include <cstdlib>
 
 #include "core/builtins.h"
-#include "core/code.h"
-#include "core/calls.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
 #include "core/game_api.h"
-#include "core/objects.h"
 #include "input/input.h"
 #include "particles/particles.h"
 #include "platform/process.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/pipeline.h"
 #include "graphics/draw.h"
 #include "graphics/texture.h"

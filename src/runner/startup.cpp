@@ -6,10 +6,8 @@
 
 #include "audio/audio.h"
 #include "core/diagnostics.h"
-#include "core/variables.h"
-#include "core/memory.h"
-#include "core/objects.h"
-#include "core/code.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "data/buffer_table.h"
 #include "data/save_path.h"
 #include "ds/ds.h"

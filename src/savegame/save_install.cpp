@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "actions/actions.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"

@@ -1,6 +1,5 @@
 #include "save_io.h"
 
-#include "core/memory.h"
 #include "core/value.h"
 
 void SaveWriter::Put(int32_t type, double value) {

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/value_serialise.h"
 #include "save_sections.h"
 

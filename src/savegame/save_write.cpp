@@ -4,8 +4,7 @@
 
 #include "actions/actions.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/value_serialise.h"
 #include "input/input.h"
 #include "save_io.h"

@@ -5,8 +5,8 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "graphics/graphics_builtins.h"
 #include "scene/camera.h"
 

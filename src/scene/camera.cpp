@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "graphics/pipeline.h"
 #include "world/instance.h"
 #include "world/room.h"

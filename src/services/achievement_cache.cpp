@@ -4,7 +4,7 @@
 #include <iterator>
 #include <list>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "platform/mutex.h"
 

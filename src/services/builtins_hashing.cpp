@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/hash.h"
 #include "data/save_path.h"
 #include "platform_builtins.h"

@@ -6,7 +6,6 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "input/input.h"
 #include "platform/env.h"

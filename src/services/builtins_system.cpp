@@ -13,7 +13,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
 #include "graphics/graphics_builtins.h"

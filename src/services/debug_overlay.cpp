@@ -7,7 +7,7 @@
 
 #include "audio/audio.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

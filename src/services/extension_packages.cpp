@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "window_libraries.h"
 #include "world/instance.h"

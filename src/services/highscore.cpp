@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "text/text.h"

@@ -5,7 +5,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "ds/ds.h"
 #include "platform/mutex.h"

@@ -6,10 +6,8 @@
 #include <map>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "data/save_path.h"
 #include "files/files.h"
 #include "platform/timing.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "data/hash.h"
 #include "files/files.h"
 #include "graphics/display.h"

@@ -8,7 +8,7 @@
 
 #include "assets/sprite.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "graphics/draw.h"
 #include "graphics/pipeline.h"

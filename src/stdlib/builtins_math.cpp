@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "stdlib/random.h"
 #include "core/value.h"
+#include "stdlib/random.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"
 

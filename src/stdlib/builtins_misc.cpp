@@ -6,8 +6,7 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "platform/frame_timer.h"
 

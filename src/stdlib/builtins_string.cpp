@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"
 #include "stdlib/utf8.h"

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "ds/async.h"
 #include "steam/steam.h"
 

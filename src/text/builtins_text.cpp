@@ -1,7 +1,6 @@
 // The text builtins: font and alignment, measuring, and the eight forms of
 // draw_text. Drawing builtins take a value of any kind as their text.
 #include "core/builtins.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "graphics/graphics_builtins.h"
 #include "text/text.h"

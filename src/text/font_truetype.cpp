@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "graphics/texture.h"
 #include "text/font.h"

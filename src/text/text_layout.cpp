@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/draw.h"
 #include "platform/env.h"
 #include "stdlib/utf8.h"

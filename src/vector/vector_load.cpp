@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/save_path.h"
 #include "vector/vector.h"
 #include "vector_data.h"

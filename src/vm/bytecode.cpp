@@ -6,10 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/code.h"
-#include "core/game.h"
-#include "core/memory.h"
-#include "core/variables.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "interp.h"
 #include "vm/vm.h"
 

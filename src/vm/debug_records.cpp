@@ -2,9 +2,8 @@
 // made for a code index reads its line table and its source text there.
 #include <vector>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "interp.h"
 #include "vm/vm.h"
 

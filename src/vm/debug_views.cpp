@@ -3,9 +3,8 @@
 #include <cstring>
 #include <map>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "data/debug_writer.h"
-#include "core/objects.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "world/instance.h"

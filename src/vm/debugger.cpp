@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/code.h"
-#include "core/memory.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "interp.h"
 

@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/variables.h"
 #include "vm/bytecode.h"
 #include "interp.h"
 

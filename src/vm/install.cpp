@@ -5,10 +5,8 @@
 
 #include "core/value.h"
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/variables.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "vm/vm.h"

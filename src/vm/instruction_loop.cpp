@@ -18,11 +18,8 @@
 
 #include <cstring>
 
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/memory.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "vm/vm.h"

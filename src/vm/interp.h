@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "vm/bytecode.h"
 

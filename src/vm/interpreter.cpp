@@ -8,11 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "core/objects.h"
 #include "core/value.h"
 #include "platform/process.h"
 #include "vm/debugger.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "interp.h"
 

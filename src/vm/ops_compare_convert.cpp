@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/value.h"
-#include "core/memory.h"
 #include "interp.h"
 
 namespace {

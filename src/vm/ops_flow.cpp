@@ -4,11 +4,9 @@
 #include <random>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance.h"

@@ -4,9 +4,7 @@
 
 #include "core/value.h"
 #include "core/builtins.h"
-#include "core/code.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "vm/debugger.h"
 #include "interp.h"
 #include "vm/vm.h"

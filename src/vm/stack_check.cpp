@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
 #include "interp.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // compiled, run on the interpreter beside the game's own code.
 #include <vector>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
 #include "vm/debugger.h"
 #include "interp.h"

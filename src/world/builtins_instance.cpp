@@ -8,7 +8,7 @@
 #include "core/builtins.h"
 #include "core/value.h"
 #include "core/diagnostics.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "platform/timing.h"
 #include "world/instance.h"
 #include "builtins_collision_lists.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_state.h"

@@ -8,10 +8,8 @@
 
 #include "assets/background.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "platform/window.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 template <typename V>
 class CHash512 {

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "assets/sprite.h"
-#include "core/memory.h"
-#include "core/variables.h"
+#include "core/program.h"
+#include "core/value.h"
 #include "hash_table.h"
 #include "instance_arena.h"
 #include "world/collision.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "platform/process.h"
 
 namespace {

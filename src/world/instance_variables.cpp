@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "world/instance.h"
 #include "world/room.h"
 

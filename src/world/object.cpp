@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "world/events.h"
 #include "hash_table.h"

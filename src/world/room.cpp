@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/code.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "world/collision.h"
 #include "world/events.h"

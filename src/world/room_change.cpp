@@ -3,10 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "platform/process.h"
 #include "world/collision.h"
 #include "world/commands.h"

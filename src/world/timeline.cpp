@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/world_state.h"

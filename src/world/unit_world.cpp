@@ -1,6 +1,6 @@
 #include "world/unit_world.h"
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/buffer_table.h"
 #include "world/script_access.h"
 

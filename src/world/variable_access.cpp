@@ -1,9 +1,8 @@
 #include "world/script_access.h"
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "world/instance.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "world/script_access.h"
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "world/instance.h"
 
 namespace {

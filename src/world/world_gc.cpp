@@ -1,6 +1,6 @@
 #include "world/world_run.h"
 
-#include "core/objects.h"
+#include "core/program.h"
 #include "world/instance.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "actions/actions.h"
 #include "core/builtins.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
+#include "core/program.h"
 #include "particles/particles.h"
 #include "support/builtin_call.h"
 #include "world/events.h"

@@ -10,7 +10,7 @@
 #include "audio/audio_engine.h"
 #include "audio_fixture.h"
 #include "core/builtins.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "support/python.h"
 
 namespace audio_test {

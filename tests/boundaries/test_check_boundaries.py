@@ -69,6 +69,9 @@ class CheckBoundaries(unittest.TestCase):
             "src/core/include/core/value/numbers.h": '#include "platform/process.h"\n',
             "src/core/numbers.cpp": '#include "core/value/numbers.h"\n',
             "src/world/include/world/instance.h": '#include "core/value.h"\n',
+            # A header of the game's face, reached through unit_world.h, picks the part the game may see.
+            "src/world/include/world/unit_world.h": '#include "core/game_api.h"\n#include "world/access.h"\n',
+            "src/world/include/world/access.h": '#include "core/value/numbers.h"\n',
         })
         self.assertEqual((code, out), (0, ""))
 

@@ -87,11 +87,20 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "platform/ports.h"\n', [], True),
             ("game", '#include "world/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
-            # Code entries and objects are the runner's side of running code:
-            # the game calls through calls.h and reaches variables through
-            # variables.h.
-            ("game", '#include "core/code.h"\n', [], False),
-            ("game", '#include "core/objects.h"\n', [], False),
+            # Of core's program the game's face picks the calls and the
+            # variables; code entries, objects and the game's settings are the
+            # runner's side of running code, and so is the face that holds all.
+            ("game", '#include "core/program/calls.h"\n#include "core/program/variables.h"\n'
+                     '#include "core/value/memory.h"\n', [], True),
+            ("game", '#include "core/program.h"\n', [], False),
+            ("game", '#include "core/program/code.h"\n', [], False),
+            ("game", '#include "core/program/objects.h"\n', [], False),
+            ("game", '#include "core/program/game.h"\n', [], False),
+            ("src/data", '#include "core/program.h"\n#include "core/value.h"\n', [], True),
+            # The game's settings are filled by the runner's loader alone.
+            ("src/runner", '#include "core/game_loading.h"\n', [], True),
+            ("src/world", '#include "core/game_loading.h"\n', [], False),
+            ("game", '#include "core/game_loading.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.

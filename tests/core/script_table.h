@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/code.h"
+#include "core/program.h"
 
 class ScriptTable {
  public:

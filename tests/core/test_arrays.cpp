@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 

@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "core/code.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "platform/dialog.h"
 #include "support/script_value.h"
 #include "test_support.h"

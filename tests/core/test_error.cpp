@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/calls.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/game_api.h"
-#include "core/memory.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -1,4 +1,4 @@
-#include "core/memory.h"
+#include "core/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/diagnostics.h"
-#include "core/memory.h"
+#include "core/value.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/property_pool.h"
 #include "core/value.h"
-#include "core/variables.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "support/script_value.h"
 #include "test_support.h"

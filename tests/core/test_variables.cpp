@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "core/calls.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "platform/dialog.h"
 
 namespace {

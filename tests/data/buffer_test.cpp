@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_internal.h"

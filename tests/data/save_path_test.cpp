@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/memory.h"
+#include "core/value.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory.h"
 #include "core/value.h"
 #include "data/buffer.h"
 #include "python_oracle.h"

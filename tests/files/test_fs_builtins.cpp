@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <set>
 
+#include "core/game_loading.h"
 #include "files_test_util.h"
-#include "core/game.h"
+#include "core/program.h"
 
 namespace {
 

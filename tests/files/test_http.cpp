@@ -13,7 +13,7 @@
 #include <thread>
 #include <variant>
 
-#include "core/memory.h"
+#include "core/value.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "ds/async.h"

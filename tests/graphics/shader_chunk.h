@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/shader.h"
 
 // A container holding one SHDR chunk; texts follow the chunk body.

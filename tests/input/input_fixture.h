@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
 #include "support/script_value.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "ds/async.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

@@ -9,7 +9,8 @@
 
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "input/gesture.h"
 #include "input/io_state.h"
 #include "input_fixture.h"

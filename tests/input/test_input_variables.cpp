@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "input_fixture.h"
 #include "world/world_run.h"
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "assets/sprite.h"
 #include "core/builtins.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "input_fixture.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "data/buffer.h"
 #include "input_fixture.h"
 #include "stdlib/ini_file.h"

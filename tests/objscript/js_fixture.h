@@ -6,11 +6,9 @@
 
 #include <string>
 
-#include "core/calls.h"
 #include "core/game_api.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "objscript/js_hooks.h"
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"

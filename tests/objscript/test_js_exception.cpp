@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calls.h"
 #include "core/game_api.h"
+#include "core/program.h"
 #include "js_fixture.h"
 #include "objscript/js_hooks.h"
 #include "support/error_capture.h"

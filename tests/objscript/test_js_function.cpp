@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
 #include "core/game_api.h"
+#include "core/program.h"
 #include "js_fixture.h"
 #include "objscript/js_hooks.h"
 #include "support/error_capture.h"

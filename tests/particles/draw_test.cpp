@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "graphics/device_recording.h"

@@ -2,6 +2,7 @@
 // which settings, the speed factor, and clearing.
 #include <cmath>
 
+#include "core/game_loading.h"
 #include "particle_fixture.h"
 #include "platform/frame_timer.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "particles/particle_model.h"
 #include "particles/particles.h"
 #include "stdlib/random.h"

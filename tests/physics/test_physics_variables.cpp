@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "physics_fixture_test.h"
 #include "world/world_run.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "assets/background.h"
+#include "core/program.h"
 #include "core/script_table.h"
 #include "core/value.h"
-#include "core/variables.h"
 #include "resources/resources.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"

@@ -1,5 +1,6 @@
 // The frame loop: the order of its passes, deferred changes, room changes,
 // persistence and pacing.
+#include "core/game_loading.h"
 #include "frame_fixture.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "platform/timing.h"
 #include "runner/command_line.h"
 #include "runner/game_header.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "runner/game_header.h"
 #include "runner/platform_constants.h"
 

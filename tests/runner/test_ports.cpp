@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "debugger/debugger.h"
 #include "platform/ports.h"
 #include "platform/window.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "data/buffer.h"
 #include "savegame/savegame.h"
 #include "support/builtin_call.h"

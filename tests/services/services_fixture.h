@@ -10,7 +10,8 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "support/scratch_dir.h"
 
 namespace services_test {

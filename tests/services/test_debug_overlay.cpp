@@ -3,6 +3,7 @@
 // texts and clicks, the statistics. The shapes are recorded through the
 // overlay's drawing; its texts are drawn by the text area on the recording
 // device and compared with the same texts drawn there in the built-in font.
+#include "core/game_loading.h"
 #include "services/debug_overlay.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/display.h"
 #include "input/input.h"
 #include "platform/timing.h"

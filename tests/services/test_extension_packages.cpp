@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "platform/window.h"
 #include "services/extensions.h"
 #include "services_fixture.h"

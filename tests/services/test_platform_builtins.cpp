@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "core/script_table.h"
 #include "platform/window.h"
 #include "data/save_path.h"

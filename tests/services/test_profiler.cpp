@@ -1,5 +1,6 @@
 // The profiler on a fake clock: the call tree, the report's layout, the
 // debugger capture, and the periodic dump.
+#include "core/game_loading.h"
 #include "services/profiler.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,7 @@
 #include <sstream>
 
 #include "core/builtins.h"
-#include "core/code.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "core/script_table.h"
 #include "support/scratch_dir.h"
 

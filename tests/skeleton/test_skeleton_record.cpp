@@ -8,7 +8,8 @@
 #include <string>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "platform/frame_timer.h"
 #include "skeleton/skeleton_instance.h"
 

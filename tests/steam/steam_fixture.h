@@ -11,7 +11,8 @@
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "ds/async.h"
 #include "ds/containers.h"
 #include "ds/ds.h"

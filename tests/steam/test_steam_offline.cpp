@@ -3,6 +3,7 @@
 // its answer for a store that is not there; the start logs what it tried.
 #include <filesystem>
 
+#include "core/game_loading.h"
 #include "steam_fixture.h"
 #include "support/scratch_dir.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "text_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"

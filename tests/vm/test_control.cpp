@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
+#include "core/program.h"
 #include "data/debug_writer.h"
 #include "vm/debugger.h"
 #include "vm/disassembler.h"

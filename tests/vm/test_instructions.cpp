@@ -6,7 +6,6 @@
 
 #include "core/operators.h"
 #include "core/value.h"
-#include "core/memory.h"
 #include "vm_fixture.h"
 
 using namespace vm_testing;

@@ -17,12 +17,8 @@
 #include <vector>
 
 #include "core/builtins.h"
-#include "core/calls.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "support/error_capture.h"
 #include "support/python.h"
 #include "vm/interp.h"

@@ -11,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calls.h"
-#include "core/code.h"
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "support/error_capture.h"
 #include "world/events.h"
 #include "world/instance.h"

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
-#include "core/code.h"
+#include "core/game_loading.h"
+#include "core/program.h"
 #include "platform/frame_timer.h"
 #include "world/world_state.h"
-#include "core/variables.h"
 #include "world/world_run.h"
 #include "world/room.h"
 #include "world_fixture.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/builtins.h"
+#include "core/game_loading.h"
 #include "core/value.h"
 #include "room_fixture.h"
 #include "support/builtin_call.h"

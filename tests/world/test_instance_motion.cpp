@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
 #include "world/world_run.h"

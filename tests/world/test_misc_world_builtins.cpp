@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_loading.h"
 #include "core/value.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "core/game.h"
-#include "core/objects.h"
+#include "core/program.h"
 #include "platform/frame_timer.h"
 #include "stdlib/builtins_misc.h"
 #include "room_fixture.h"

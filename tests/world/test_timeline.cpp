@@ -2,8 +2,7 @@
 // looping.
 #include "world/room.h"
 
-#include "core/calls.h"
-#include "core/code.h"
+#include "core/program.h"
 #include "world/instance.h"
 #include "world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/variables.h"
+#include "core/program.h"
 #include "world/unit_world.h"
 #include "world_fixture.h"
 

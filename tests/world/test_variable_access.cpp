@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/objects.h"
+#include "core/program.h"
 #include "core/value.h"
 #include "world/script_access.h"
 #include "world/world_run.h"

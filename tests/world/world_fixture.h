@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
-#include "core/objects.h"
-#include "core/variables.h"
+#include "core/program.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
 #include "world/script_access.h"

@@ -13,6 +13,10 @@ include name, as every other private header.
     as a forwarder (nothing but comments, "#pragma once" and the include of
     the new one); it is removed (git rm). Anything else in it stops the run.
   - The old one gone: nothing to move.
+A new name one folder deeper ("core/program/code.h") is a part of the face
+header of that folder's name ("core/program.h", written by hand first): the
+area's own files and the game's face (the public headers core/game_api.h
+and world/unit_world.h reach) name the part, every other file the face.
 Then every mention of the old name in the tracked files (this folder aside)
 becomes the new one: includes, documents, build files. In the files whose
 includes changed, an include that now repeats an earlier one of the same
@@ -31,6 +35,8 @@ import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = pathlib.Path(subprocess.check_output(["git", "-C", str(HERE), "rev-parse", "--show-toplevel"], text=True).strip())
+sys.path.insert(0, str(ROOT / "scripts"))
+from check_boundaries import game_face  # noqa: E402
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -52,6 +58,12 @@ def read_moves(wanted):
 
 def area_of(name):
     return name.split("/", 1)[0]
+
+
+def face_of(name):
+    """The face header of a part ("core/program/code.h": "core/program.h"), or None for a header of its own."""
+    parts = name.split("/")
+    return f"{parts[0]}/{parts[1]}.h" if len(parts) == 3 else None
 
 
 def path_of(name, kind):
@@ -155,8 +167,13 @@ def own_include_name(path):
     return None
 
 
-def rewrite_mentions(moves):
-    names = {old: new for old, new, _ in moves}
+def rewrite_mentions(moves, game_headers):
+    # A part is named so only inside its area and by the game's face; elsewhere by its face header.
+    names = {old: face_of(new) or new for old, new, _ in moves}
+    part_names = {area_of(new): {} for old, new, _ in moves if face_of(new)}
+    for old, new, _ in moves:
+        if face_of(new):
+            part_names[area_of(new)][old] = new
     # Inside its own area a private header is named bare.
     own_names = {area_of(new): {} for _, new, private in moves if private}
     for old, new, private in moves:
@@ -182,6 +199,11 @@ def rewrite_mentions(moves):
             continue
         parts = pathlib.PurePosixPath(file).parts
         file_names = dict(names)
+        if len(parts) > 2 and parts[0] == "src" and parts[1] in part_names:
+            file_names.update(part_names[parts[1]])
+        if str(path) in game_headers:
+            for area_parts in part_names.values():
+                file_names.update(area_parts)
         if len(parts) > 2 and parts[0] == "src" and parts[1] in own_names:
             file_names.update(own_names[parts[1]])
         changed_includes = False
@@ -208,9 +230,11 @@ def rewrite_mentions(moves):
 
 def main():
     moves = read_moves(set(sys.argv[1:]))
+    # Read before the moves, while the face's includes still name the headers where they are.
+    game_headers = game_face(str(ROOT))
     for old, new, private in moves:
         move_files(old, new, private)
-    rewrite_mentions(moves)
+    rewrite_mentions(moves, game_headers)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "images/bitmap32.h"
 
 struct CBackground {

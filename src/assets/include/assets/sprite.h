@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assets/bitmap.h"
-#include "core/game.h"
+#include "core/program.h"
 
 // One rectangle of a texture page, as the "TPAG" chunk stores it (22 bytes).
 struct TexturePageEntry {

@@ -240,7 +240,7 @@ RValue& ExtensionFunction_CallByIndex(CInstance* self, CInstance* other, RValue&
 // (external_call). Libraries are looked up only in the game's folder, by the
 // file-name part of the name the game gives.
 
-// The game's folder is the game settings' (core/game.h); without
+// The game's folder is the game settings' (core/program/game.h); without
 // one, no library is found.
 
 inline constexpr int32_t DLL_MAX_ARGUMENTS = 16;

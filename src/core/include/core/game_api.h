@@ -23,7 +23,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/calls.h"
+#include "core/program/calls.h"
 #include "core/value.h"
 
 struct CInstance;

@@ -4,6 +4,11 @@
 // text forms of values and numbers (messages, the string-argument getter and
 // every builtin that prints a value read them). One section each.
 //
+// Its part core/value/memory.h is the managed heap values live on (with the
+// native stack's text and the event log that report on it) and the hash map
+// kept on that heap. Other areas include this header; core's own files may
+// include the part alone.
+//
 // A value is a plain record copied bitwise only by the operations here. Kinds
 // 1-4 hold a reference (string and array records are counted, an owned pointer
 // is destroyed with its value); everything else is carried in the payload.
@@ -14,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/memory.h"
+#include "core/value/memory.h"
 
 struct StringRef;
 struct ArrayRef;

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory.h"
 #include "core/value.h"
 
 // ============================================================================

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/device.h"
 
 // The built-in uniforms, in the order of ShaderRecord::builtins.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/program.h"
 #include "graphics/device.h"
 #include "images/bitmap32.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/program.h"
 
 struct CInstance;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 // The app id and the folder "steam_appid.txt" is written to are the game
-// settings' (core/game.h).
+// settings' (core/program.h).
 
 // Starts the service, then registers the steam_* builtins (the runner's
 // builtin registration, once the header is read).

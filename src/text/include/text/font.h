@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 
 struct TexturePageEntry;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "assets/sprite.h"
-#include "core/game.h"
+#include "core/program.h"
 
 // --- Loading -------------------------------------------------------------------
 // Reads a kind-1 entry's data block (it runs to the end of the chunk body).

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/objects.h"
+#include "core/program.h"
 
 // ============================================================================
 // Instances

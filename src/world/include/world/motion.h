@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 
 // ============================================================================

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "world/instance.h"
 #include "platform/ports.h"
 

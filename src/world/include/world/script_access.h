@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/program/variables.h"
 #include "core/value.h"
-#include "core/variables.h"
 
 // ============================================================================
 // Variable access

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "core/value.h"
 
 // =====================================================================

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "core/program.h"
 #include "platform/ports.h"
 
 struct CInstance;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/memory.h"
 #include "core/value.h"
+#include "core/value/memory.h"
 #include "platform/ports.h"
 
 struct CInstanceBase {

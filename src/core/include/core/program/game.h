@@ -53,9 +53,8 @@ struct GameSettings {
   bool restarted = false;         // an earlier game ran in this process (the restart loop)
 };
 
+// Filled by the runner's loader alone (core/game_loading.h, its wiring).
 const GameSettings& Game_Settings();
-// For the loader, and for tests that play a game of one kind or another.
-GameSettings& Game_SettingsToFill();
 
 // ---------------------------------------------------------------------------
 // The game's clock
