@@ -5,7 +5,13 @@ Each line of headers.txt is "old new": two include names ("core/ports.h"),
 or "old new private" for a header that leaves the area's face for the
 area's own sources: it moves beside them (src/<area>/), the area's files
 include it by its bare name, and tests, benchmarks and fuzz targets by its
-include name, as every other private header.
+include name, as every other private header; or "old new part" for a header
+that becomes a part of a face header: "world/collision.h
+world/movement/collision.h" moves it into the folder beside the face
+"world/movement.h" (made if it is not there yet, with "#pragma once"; a face
+that does not include the part yet gets its include after its last one).
+The area's own files (src/<area>/) then include the part, every other file
+names the face.
   - The old header still there and the new one not: the old one moves there
     (git mv), into the same kind of folder of the new area (its face,
     src/<area>/include/<area>/, or its wiring folder).
@@ -43,11 +49,21 @@ def read_moves(wanted):
         if words[0] == "group":
             group = words[1]
             continue
-        if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "private"):
-            sys.exit(f"headers.txt: expected \"old new\" or \"old new private\": {line}")
+        if len(words) not in (2, 3) or (len(words) == 3 and words[2] not in ("private", "part")):
+            sys.exit(f"headers.txt: expected \"old new\", \"old new private\" or \"old new part\": {line}")
+        if len(words) == 3 and words[2] == "part" and new_part_face(words[1]) is None:
+            sys.exit(f"headers.txt: a part is named \"<area>/<face>/<header>.h\": {line}")
         if not wanted or group in wanted:
-            moves.append((words[0], words[1], len(words) == 3))
+            moves.append((words[0], words[1], words[2] if len(words) == 3 else None))
     return moves
+
+
+def new_part_face(name):
+    """The face header of a part's include name ("world/movement/collision.h": "world/movement.h")."""
+    folders = name.split("/")
+    if len(folders) != 3:
+        return None
+    return f"{folders[0]}/{folders[1]}.h"
 
 
 def area_of(name):
@@ -89,12 +105,46 @@ def git(*args):
     subprocess.run(["git", "-C", str(ROOT), *args], check=True, stdout=subprocess.DEVNULL)
 
 
-def move_files(old, new, private):
+def include_part(face_path, old, new):
+    """Makes the face include its part, unless it includes it (or the old name, rewritten later) already."""
+    lines = face_path.read_text().split("\n")
+    named = {match.group(1) for match in map(INCLUDE.match, lines) if match}
+    if old in named or new in named:
+        return
+    last = max((i for i, line in enumerate(lines) if INCLUDE.match(line)), default=None)
+    if last is None:
+        last = next(i for i, line in enumerate(lines) if line.strip() == "#pragma once")
+        lines.insert(last + 1, "")
+        last += 1
+    lines.insert(last + 1, f'#include "{new}"')
+    face_path.write_text("\n".join(lines))
+
+
+def move_part(old, new, old_path, kind):
+    face = new_part_face(new)
+    target = path_of(new, kind)
+    if target.exists():
+        sys.exit(f"{old}: {target.relative_to(ROOT)} is already there")
+    target.parent.mkdir(parents=True, exist_ok=True)
+    git("mv", str(old_path), str(target))
+    face_path = path_of(face, kind)
+    if not face_path.exists():
+        face_path.write_text("#pragma once\n")
+        git("add", str(face_path))
+        print(f"made the face {face}")
+    include_part(face_path, old, new)
+    print(f"moved {old} -> {new} (a part of {face})")
+
+
+def move_files(old, new, how):
     found_old, found_new = find(old), find(new)
     if found_old is None:
         return
     old_path, kind = found_old
-    if private:
+    if how == "part":
+        move_part(old, new, old_path, kind)
+        return
+    if how == "private":
         target = private_path_of(new)
         if target.exists():
             sys.exit(f"{old}: {target.relative_to(ROOT)} is already there")
@@ -156,16 +206,19 @@ def own_include_name(path):
 
 
 def rewrite_mentions(moves):
-    names = {old: new for old, new, _ in moves}
-    # Inside its own area a private header is named bare.
-    own_names = {area_of(new): {} for _, new, private in moves if private}
-    for old, new, private in moves:
-        if private:
+    # Outside its own area a part is named by its face.
+    names = {old: new_part_face(new) if how == "part" else new for old, new, how in moves}
+    # Inside its own area a private header is named bare, a part by its own name.
+    own_names = {area_of(new): {} for _, new, how in moves if how}
+    for old, new, how in moves:
+        if how == "private":
             own_names[area_of(new)][old] = new.split("/", 1)[1]
+        elif how == "part":
+            own_names[area_of(new)][old] = new
     paths = {}
-    for old, new, private in moves:
+    for old, new, how in moves:
         for kind in ("include", "wiring"):
-            target = private_path_of(new) if private else path_of(new, kind)
+            target = private_path_of(new) if how == "private" else path_of(new, kind)
             paths[str(path_of(old, kind).relative_to(ROOT))] = str(target.relative_to(ROOT))
     files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
     for file in files:
@@ -208,8 +261,8 @@ def rewrite_mentions(moves):
 
 def main():
     moves = read_moves(set(sys.argv[1:]))
-    for old, new, private in moves:
-        move_files(old, new, private)
+    for old, new, how in moves:
+        move_files(old, new, how)
     rewrite_mentions(moves)
 
 
