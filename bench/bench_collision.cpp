@@ -14,9 +14,9 @@
 #include "core/code.h"
 #include "core/objects.h"
 #include "core/variables.h"
-#include "world/collision.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "world/movement.h"
 #include "world/rtree.h"
 
 namespace {

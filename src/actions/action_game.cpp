@@ -10,7 +10,7 @@
 #include "core/code.h"
 #include "core/value.h"
 #include "services/highscore.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "stdlib/random.h"
 #include "world/commands.h"
 #include "world/events.h"

@@ -8,8 +8,7 @@
 #include "stdlib/random.h"
 #include "core/code.h"
 #include "stdlib/stdlib.h"
-#include "world/motion.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/commands.h"
 #include "world/instance.h"
 

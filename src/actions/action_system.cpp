@@ -19,7 +19,7 @@
 #include "services/dialogs.h"
 #include "world/commands.h"
 #include "world/events.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/room.h"
 #include "world/world_state.h"
 

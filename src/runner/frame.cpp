@@ -34,7 +34,7 @@
 #include "world/events.h"
 #include "world/world_state.h"
 #include "world/room.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/world_run.h"
 
 namespace {

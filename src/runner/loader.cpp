@@ -19,7 +19,7 @@
 #include "startup.h"
 #include "services/extensions.h"
 #include "world/world_state.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/world_run.h"
 #include "vm/vm.h"
 

@@ -50,8 +50,7 @@
 #include "world/world_run.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/motion.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "vm/vm.h"
 
 namespace {

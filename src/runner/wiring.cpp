@@ -54,7 +54,7 @@
 #include "text/font.h"
 #include "text/text.h"
 #include "world/commands.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/events.h"
 #include "world/world_state.h"
 #include "world/instance.h"

@@ -13,7 +13,7 @@
 #include "world/instance.h"
 #include "builtins_collision_lists.h"
 #include "builtin_cores.h"
-#include "world/collision.h"
+#include "world/movement/collision.h"
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/room.h"

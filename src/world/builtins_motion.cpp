@@ -1,5 +1,5 @@
 // Builtins of the collision and motion queries and of the step planners.
-#include "world/motion.h"
+#include "world/movement/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "stdlib/random.h"
 #include "world/instance.h"
 #include "world/commands.h"
-#include "world/collision.h"
+#include "world/movement/collision.h"
 #include "world/world_run.h"
 #include "world/room.h"
 #include "builtin_cores.h"

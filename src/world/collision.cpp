@@ -1,5 +1,5 @@
 // Instance bounding boxes and the instance-level collision tests.
-#include "world/collision.h"
+#include "world/movement/collision.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Collision and instance queries: scans of the target's instances, or
 // searches of the spatial index when the target is large enough.
-#include "world/collision.h"
+#include "world/movement/collision.h"
 
 #include <cfloat>
 #include <cmath>

@@ -5,10 +5,10 @@
 
 #include "core/code.h"
 #include "core/value.h"
-#include "world/collision.h"
 #include "world/events.h"
 #include "world/hooks.h"
 #include "world/instance.h"
+#include "world/movement/collision.h"
 #include "world/world_state.h"
 
 namespace {

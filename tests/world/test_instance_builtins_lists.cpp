@@ -16,7 +16,7 @@
 #include "world/builtin_cores.h"
 #include "world/commands.h"
 #include "world/world_run.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/room.h"
 #include "world_fixture.h"
 

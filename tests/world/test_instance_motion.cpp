@@ -7,7 +7,7 @@
 #include "platform/frame_timer.h"
 #include "world/world_run.h"
 #include "world/world_state.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/room.h"
 #include "world/hooks.h"
 #include "world_fixture.h"

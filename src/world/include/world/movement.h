@@ -1,0 +1,4 @@
+#pragma once
+
+#include "world/movement/collision.h"
+#include "world/movement/motion.h"
