@@ -20,7 +20,6 @@
 #include "data/firework_looks.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/commands.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -23,7 +23,6 @@
 #include "data/weapon_keyframes.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/commands.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"

@@ -7,7 +7,6 @@
 
 #include "core/value.h"
 #include "core/variables.h"
-#include "world/commands.h"
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/script_access.h"

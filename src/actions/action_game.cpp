@@ -12,10 +12,9 @@
 #include "services/highscore.h"
 #include "world/movement.h"
 #include "stdlib/random.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/events.h"
 #include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "core/code.h"
 #include "stdlib/stdlib.h"
 #include "world/movement.h"
-#include "world/commands.h"
 #include "world/instance.h"
 
 namespace {

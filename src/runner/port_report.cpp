@@ -29,11 +29,9 @@
 #include "services/usage_report.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
-#include "world/commands.h"
-#include "world/world_state.h"
 #include "world/instance.h"
+#include "world/world_state.h"
 #include "world/room.h"
-#include "world/hooks.h"
 #include "world/world_run.h"
 
 namespace {

@@ -46,10 +46,9 @@
 #include "stdlib/stdlib.h"
 #include "steam/steam.h"
 #include "text/text.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/world_run.h"
 #include "world/events.h"
-#include "world/instance.h"
 #include "world/movement.h"
 #include "vm/vm.h"
 

@@ -9,7 +9,6 @@
 #include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
-#include "world/commands.h"
 #include "world/instance.h"
 #include "world/movement.h"
 #include "world/room.h"

@@ -7,7 +7,6 @@
 #include "assets/sprite.h"
 #include "skeleton/skeleton.h"
 #include "skeleton_instance.h"
-#include "world/hooks.h"
 #include "world/instance.h"
 #include "world/movement.h"
 

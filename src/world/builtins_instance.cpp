@@ -1,4 +1,4 @@
-#include "world/commands.h"
+#include "world/instance/commands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "core/diagnostics.h"
 #include "stdlib/random.h"
 #include "world/instance.h"
-#include "world/commands.h"
+#include "world/instance/commands.h"
 #include "world/movement/collision.h"
 #include "world/world_run.h"
 #include "world/room.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/instance/hooks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/diagnostics.h"
-#include "world/commands.h"
+#include "world/instance/commands.h"
 #include "world/instance.h"
 #include "rtree.h"
 

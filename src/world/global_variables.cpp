@@ -19,7 +19,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/commands.h"
+#include "world/instance/commands.h"
 #include "world/world_run.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/variables.h"
 #include "hash_table.h"
 #include "instance_arena.h"
-#include "world/hooks.h"
+#include "world/instance/hooks.h"
 #include "world/movement/collision.h"
 #include "world/movement/motion.h"
 #include "world/room.h"

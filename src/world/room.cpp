@@ -6,8 +6,8 @@
 #include "core/code.h"
 #include "core/value.h"
 #include "world/events.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/instance/hooks.h"
 #include "world/movement/collision.h"
 #include "world/world_state.h"
 

@@ -70,7 +70,7 @@ class CompilerWalls(unittest.TestCase):
             ("src/world", '#include "world/world_run.h"\n', [], True),
             ("src/actions", '#include "world/world_run.h"\n', [], False),
             ("src/actions", '#include "world/movement.h"\n#include "world/events.h"\n', [], True),
-            ("src/physics", '#include "world/hooks.h"\n', [], True),
+            ("src/physics", '#include "world/instance.h"\n', [], True),
             # What world's builtin families share, and the motion grids' class,
             # are world's own: the runner finds the grids' port and freeing in
             # world_run.h, not the class.

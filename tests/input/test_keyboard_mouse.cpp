@@ -13,7 +13,6 @@
 #include "support/builtin_call.h"
 #include "platform/input_keys.h"
 #include "world/movement.h"
-#include "world/commands.h"
 #include "world/instance.h"
 
 namespace {

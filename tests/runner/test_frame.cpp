@@ -9,7 +9,7 @@
 #include "input/input.h"
 #include "platform/window.h"
 #include "runner/game_header.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/world_state.h"
 #include "world/room.h"
 

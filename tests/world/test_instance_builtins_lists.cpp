@@ -14,7 +14,7 @@
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtin_cores.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/world_run.h"
 #include "world/movement.h"
 #include "world/room.h"

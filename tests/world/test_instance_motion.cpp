@@ -9,7 +9,7 @@
 #include "world/world_state.h"
 #include "world/movement.h"
 #include "world/room.h"
-#include "world/hooks.h"
+#include "world/instance.h"
 #include "world_fixture.h"
 
 namespace {

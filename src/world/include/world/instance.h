@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/objects.h"
+#include "world/instance/commands.h"
+#include "world/instance/hooks.h"
 
 // ============================================================================
 // Instances
@@ -67,7 +69,7 @@ struct alignas(64) CInstance final : ZRObjectBase {
   float depth = 0;
   float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
   // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/hooks.h), null otherwise.
+  // first use by the skeleton area, world/instance/hooks.h), null otherwise.
   // Here because the step's animation asks of every instance whether it has one.
   CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;
