@@ -15,9 +15,8 @@
 #include "core/game.h"
 #include "graphics/draw.h"
 #include "text/text.h"
-#include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
+#include "world/instance.h"
 
 namespace {
 

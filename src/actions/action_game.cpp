@@ -14,7 +14,6 @@
 #include "stdlib/random.h"
 #include "world/instance.h"
 #include "world/events.h"
-#include "world/world_state.h"
 #include "world/room.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "world/instance.h"
 #include "world/movement.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

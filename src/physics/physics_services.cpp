@@ -8,7 +8,6 @@
 #include "physics_world.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -29,10 +29,9 @@
 #include "vm/vm.h"
 #include "services/extensions.h"
 #include "world/movement.h"
-#include "world/world_state.h"
+#include "world/room.h"
 #include "world/instance.h"
 #include "world/world_run.h"
-#include "world/room.h"
 
 namespace {
 

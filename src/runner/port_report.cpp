@@ -30,7 +30,6 @@
 #include "vm/debugger.h"
 #include "vm/vm.h"
 #include "world/instance.h"
-#include "world/world_state.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

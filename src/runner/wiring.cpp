@@ -56,7 +56,6 @@
 #include "world/instance.h"
 #include "world/movement.h"
 #include "world/events.h"
-#include "world/world_state.h"
 #include "world/room.h"
 #include "world/world_run.h"
 #include "vm/vm.h"

@@ -12,7 +12,6 @@
 #include "world/instance.h"
 #include "world/movement.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/room.h"
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 #include <sys/utsname.h>
 

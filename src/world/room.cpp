@@ -9,7 +9,7 @@
 #include "world/instance.h"
 #include "world/instance/hooks.h"
 #include "world/movement/collision.h"
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "world/instance/hooks.h"
 #include "world/movement/collision.h"
 #include "world/room.h"
+#include "world/room/run_state.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "platform/window.h"
 #include "runner/game_header.h"
 #include "world/instance.h"
-#include "world/world_state.h"
 #include "world/room.h"
 
 namespace {

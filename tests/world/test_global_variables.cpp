@@ -9,10 +9,9 @@
 #include "core/game.h"
 #include "core/code.h"
 #include "platform/frame_timer.h"
-#include "world/world_state.h"
+#include "world/room.h"
 #include "core/variables.h"
 #include "world/world_run.h"
-#include "world/room.h"
 #include "world_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
+#include "world/room.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
-#include "world/movement.h"
 #include "world/room.h"
+#include "world/movement.h"
 #include "world/instance.h"
 #include "world_fixture.h"
 

@@ -107,7 +107,6 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/script_access.h"
-#include "world/world_state.h"
 
 namespace {
 

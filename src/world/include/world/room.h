@@ -15,6 +15,7 @@
 #include "core/game.h"
 #include "world/instance.h"
 #include "platform/ports.h"
+#include "world/room/run_state.h"
 
 // ============================================================================
 // Layers
