@@ -6,7 +6,7 @@
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
-#include "world/unit_world.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/unit_world.h"
+#include "world/script_access.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance.h"
-#include "world/unit_world.h"
+#include "world/script_access.h"
 
 namespace {
 

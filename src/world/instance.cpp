@@ -12,7 +12,7 @@
 #include "world/movement/motion.h"
 #include "world/room.h"
 #include "world/room/run_state.h"
-#include "world/unit_world/script_access.h"
+#include "world/script_access.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the
 // list link and the walk hint ending the line the base object leaves, and

@@ -1,4 +1,4 @@
-#include "world/unit_world/script_access.h"
+#include "world/script_access.h"
 
 #include "core/diagnostics.h"
 #include "core/objects.h"

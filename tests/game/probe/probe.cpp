@@ -106,7 +106,7 @@
 #include "support/network_event.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/unit_world.h"
+#include "world/script_access.h"
 
 namespace {
 
