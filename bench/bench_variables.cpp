@@ -6,7 +6,6 @@
 #include "core/value.h"
 #include "core/variables.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 namespace {
 

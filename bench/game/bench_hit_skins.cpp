@@ -23,7 +23,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
 #include "world_room.h"
 
 namespace {

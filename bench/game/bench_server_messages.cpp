@@ -32,7 +32,6 @@
 #include "runner/runner_state.h"
 #include "support/network_event.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/variables.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
 
 inline void Set(CInstance* instance, const char* name, RValue value) {
   Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);

@@ -8,11 +8,11 @@
 #include "hash_table.h"
 #include "instance_arena.h"
 #include "world/instance/hooks.h"
+#include "world/instance/script_access.h"
 #include "world/movement/collision.h"
 #include "world/movement/motion.h"
 #include "world/room.h"
 #include "world/room/run_state.h"
-#include "world/script_access.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the
 // list link and the walk hint ending the line the base object leaves, and

@@ -85,7 +85,7 @@ class CompilerWalls(unittest.TestCase):
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
-            ("game", '#include "world/script_access.h"\n', [], True),
+            ("game", '#include "world/instance.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             # Code entries and objects are the runner's side of running code:
             # the game calls through calls.h and reaches variables through

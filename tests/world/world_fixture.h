@@ -10,7 +10,6 @@
 #include "core/variables.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 class WorldTest : public ::testing::Test {
  protected:

@@ -106,7 +106,6 @@
 #include "support/network_event.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "core/objects.h"
 #include "world/instance/commands.h"
 #include "world/instance/hooks.h"
+#include "world/instance/script_access.h"
 
 // ============================================================================
 // Instances

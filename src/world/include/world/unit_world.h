@@ -18,7 +18,7 @@
 
 #include "core/game_api.h"
 #include "core/value.h"
-#include "world/script_access.h"
+#include "world/instance/script_access.h"
 
 namespace game {
 
