@@ -70,6 +70,7 @@ class CompilerWalls(unittest.TestCase):
             ("src/world", '#include "world/world_run.h"\n', [], True),
             ("src/actions", '#include "world/world_run.h"\n', [], False),
             ("src/actions", '#include "world/movement.h"\n#include "world/events.h"\n', [], True),
+            # Physics binds its hooks through the instance face.
             ("src/physics", '#include "world/instance.h"\n', [], True),
             # What world's builtin families share, and the motion grids' class,
             # are world's own: the runner finds the grids' port and freeing in
@@ -85,8 +86,16 @@ class CompilerWalls(unittest.TestCase):
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
-            ("game", '#include "world/instance.h"\n', [], True),
+            ("game", '#include "world/instance/script_access.h"
+', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
+            # Of the instance face the game's folder holds the one part that
+            # unit_world.h includes, not the face with the instance record nor
+            # its other parts; nor the other faces' parts.
+            ("game", '#include "world/instance/commands.h"\n', [], False),
+            ("game", '#include "world/instance/hooks.h"\n', [], False),
+            ("game", '#include "world/room/run_state.h"\n', [], False),
+            ("game", '#include "world/movement.h"\n', [], False),
             # Code entries and objects are the runner's side of running code:
             # the game calls through calls.h and reaches variables through
             # variables.h.
@@ -143,6 +152,14 @@ class CompilerWalls(unittest.TestCase):
              True),
             ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
             ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
+            # The world's faces declare their parts, so other areas include the
+            # face alone; a part declares only its own topic.
+            ("src/physics", calls("world/instance.h", "World_PhysicsHooks(); Command_RoomRestart();"), True),
+            ("src/actions", calls("world/movement.h", "Collision_Settings(); Path_Count();"), True),
+            ("src/scene", calls("world/room.h", "World_PendingRoom() = -1;"), True),
+            ("src/vm", calls("world/instance.h", "Variable_GetOwnOnInstance(nullptr, 0, 0, nullptr);"), True),
+            ("src/world", calls("world/movement/collision.h", "Path_Count();"), False),
+            ("src/world", calls("world/instance/hooks.h", "Command_RoomRestart();"), False),
         ]
         for folder, probe, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):

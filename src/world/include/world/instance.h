@@ -3,7 +3,19 @@
 // objects, the classes of instances, with their events, parents and lists of
 // instances; and targets, how scripts name the instances a builtin, a `with`
 // or a variable access acts on, with the walk over the instances a target
-// selects.
+// selects. Its parts, which the world's own sources include by themselves:
+//   instance/commands.h       what changes instances: the run commands that
+//                             create, change and destroy them and ask for
+//                             room and game changes, with the instance
+//                             builtins' cores.
+//   instance/hooks.h          what other areas hang on instances and rooms:
+//                             the physics layer's bodies and worlds, the
+//                             skeleton sprites' states and tests.
+//   instance/script_access.h  what running code (the interpreter and the
+//                             game's units) reaches instances by: variables
+//                             on an instance and through targets, the
+//                             with-statement. The game's face holds this
+//                             part without the rest.
 #pragma once
 
 #include <cstddef>
