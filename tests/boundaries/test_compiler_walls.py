@@ -86,8 +86,7 @@ class CompilerWalls(unittest.TestCase):
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
-            ("game", '#include "world/instance/script_access.h"
-', [], True),
+            ("game", '#include "world/instance/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             # Of the instance face the game's folder holds the one part that
             # unit_world.h includes, not the face with the instance record nor
