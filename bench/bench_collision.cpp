@@ -11,7 +11,7 @@
 
 #include "assets/sprite.h"
 #include "core/program.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/rtree.h"

@@ -5,7 +5,6 @@
 #include "core/program.h"
 #include "core/value.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "scene/camera.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

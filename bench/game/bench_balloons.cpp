@@ -25,7 +25,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/commands.h"
 #include "world/world_run.h"
 
 namespace {

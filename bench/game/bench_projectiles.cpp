@@ -26,8 +26,8 @@
 #include "game_instances.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/collision.h"
 #include "world/events.h"
+#include "world/movement.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world_room.h"
-#include "world/commands.h"
 #include "world/instance.h"
 #include "world/room.h"
 

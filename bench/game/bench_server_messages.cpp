@@ -31,9 +31,7 @@
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "support/network_event.h"
-#include "world/commands.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 namespace {
 

@@ -23,11 +23,9 @@
 #include "data/weapon_keyframes.h"
 #include "particle_look.h"
 #include "particles/particles.h"
-#include "world/commands.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
 #include "world_room.h"
 
 namespace {

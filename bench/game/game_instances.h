@@ -7,10 +7,8 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "world/commands.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
 
 inline void Set(CInstance* instance, const char* name, RValue value) {
   Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);

@@ -14,9 +14,8 @@
 #include "core/program.h"
 #include "graphics/draw.h"
 #include "text/text.h"
-#include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
+#include "world/instance.h"
 
 namespace {
 

@@ -10,12 +10,10 @@
 #include "core/program.h"
 #include "core/value.h"
 #include "services/highscore.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "stdlib/random.h"
-#include "world/commands.h"
-#include "world/events.h"
-#include "world/world_state.h"
 #include "world/instance.h"
+#include "world/events.h"
 #include "world/room.h"
 
 namespace {

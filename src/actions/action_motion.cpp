@@ -8,9 +8,7 @@
 #include "stdlib/random.h"
 #include "core/program.h"
 #include "stdlib/stdlib.h"
-#include "world/motion.h"
-#include "world/collision.h"
-#include "world/commands.h"
+#include "world/movement.h"
 #include "world/instance.h"
 
 namespace {

@@ -17,11 +17,10 @@
 #include "platform/spawn.h"
 #include "platform/timing.h"
 #include "services/dialogs.h"
-#include "world/commands.h"
 #include "world/events.h"
-#include "world/motion.h"
+#include "world/instance.h"
+#include "world/movement.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

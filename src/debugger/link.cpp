@@ -13,7 +13,7 @@
 #include "services/profiler.h"
 #include "vm/debugger.h"
 #include "world/instance.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

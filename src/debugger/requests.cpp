@@ -17,7 +17,6 @@
 #include "services/profiler.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
-#include "world/commands.h"
 #include "world/instance.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "input/input.h"
 #include "input/view_mouse.h"
 #include "platform/timing.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/events.h"
 #include "world/instance.h"
 

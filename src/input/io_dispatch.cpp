@@ -3,7 +3,7 @@
 #include "io_state.h"
 #include "core/program.h"
 #include "input/input.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/events.h"
 #include "world/instance.h"
 

@@ -6,7 +6,7 @@
 #include "core/program.h"
 #include "input/input.h"
 #include "stdlib/utf8.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

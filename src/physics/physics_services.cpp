@@ -6,9 +6,8 @@
 #include "physics_object.h"
 #include "physics_variables.h"
 #include "physics_world.h"
-#include "world/hooks.h"
+#include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

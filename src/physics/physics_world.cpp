@@ -8,9 +8,8 @@
 #include "physics_particles.h"
 #include "world/events.h"
 #include "core/program.h"
-#include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
+#include "world/instance.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;

@@ -10,7 +10,7 @@
 #include "resources_internal.h"
 #include "text/font.h"
 #include "world/instance.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/room.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "resources_internal.h"
-#include "world/motion.h"
+#include "world/movement.h"
 
 namespace {
 

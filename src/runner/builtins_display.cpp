@@ -13,7 +13,7 @@
 #include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "platform/window.h"
-#include "world/world_state.h"
+#include "world/room.h"
 #include "builtins_display.h"
 #include "display.h"
 #include "frame.h"

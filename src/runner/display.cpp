@@ -26,7 +26,7 @@
 #include "scene/scene.h"
 #include "services/services.h"
 #include "text/font.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

@@ -32,9 +32,8 @@
 #include "steam/steam.h"
 #include "text/text.h"
 #include "world/events.h"
-#include "world/world_state.h"
 #include "world/room.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/world_run.h"
 
 namespace {

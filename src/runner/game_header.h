@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "world/collision.h"
+#include "world/movement.h"
 
 namespace header_flags {
 inline constexpr uint32_t kFullScreen = 1u << 0;

@@ -25,12 +25,10 @@
 #include "scene/camera.h"
 #include "vm/vm.h"
 #include "services/extensions.h"
-#include "world/collision.h"
-#include "world/world_state.h"
+#include "world/movement.h"
+#include "world/room.h"
 #include "world/instance.h"
 #include "world/world_run.h"
-#include "world/motion.h"
-#include "world/room.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "runner_state.h"
 #include "startup.h"
 #include "services/extensions.h"
-#include "world/world_state.h"
-#include "world/motion.h"
+#include "world/room.h"
+#include "world/movement.h"
 #include "world/world_run.h"
 #include "vm/vm.h"
 

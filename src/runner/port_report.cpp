@@ -27,11 +27,8 @@
 #include "services/usage_report.h"
 #include "vm/debugger.h"
 #include "vm/vm.h"
-#include "world/commands.h"
-#include "world/world_state.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/hooks.h"
 #include "world/world_run.h"
 
 namespace {

@@ -29,10 +29,9 @@
 #include "wiring.h"
 #include "services/services.h"
 #include "world/events.h"
-#include "world/world_state.h"
+#include "world/room.h"
 #include "world/instance.h"
 #include "world/world_run.h"
-#include "world/room.h"
 
 namespace {
 

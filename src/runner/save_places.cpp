@@ -8,7 +8,7 @@
 #include "data/save_path.h"
 #include "game_header.h"
 #include "runner_state.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "vm/vm.h"
 #include "world/events.h"
 #include "world/instance.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

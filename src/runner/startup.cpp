@@ -44,12 +44,10 @@
 #include "stdlib/stdlib.h"
 #include "steam/steam.h"
 #include "text/text.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/world_run.h"
 #include "world/events.h"
-#include "world/instance.h"
-#include "world/motion.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "vm/vm.h"
 
 namespace {

@@ -8,11 +8,9 @@
 #include "save_sections.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
-#include "world/collision.h"
-#include "world/commands.h"
 #include "world/instance.h"
+#include "world/movement.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

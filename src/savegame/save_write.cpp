@@ -12,10 +12,8 @@
 #include "saved_game.h"
 #include "savegame/savegame.h"
 #include "scene/camera.h"
-#include "world/commands.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

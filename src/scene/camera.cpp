@@ -9,7 +9,6 @@
 #include "graphics/pipeline.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

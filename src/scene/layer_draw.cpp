@@ -24,7 +24,6 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
 
 namespace {
 

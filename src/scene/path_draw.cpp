@@ -7,7 +7,7 @@
 
 #include "graphics/draw.h"
 #include "scene/scene.h"
-#include "world/motion.h"
+#include "world/movement.h"
 
 bool Scene_DrawPath(int32_t index, float x, float y, bool absolute) {
   const CPath* path = Path_Data(index);

@@ -25,9 +25,8 @@
 #include "layer_draw.h"
 #include "scene/scene.h"
 #include "world/events.h"
-#include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
+#include "world/instance.h"
 
 namespace {
 

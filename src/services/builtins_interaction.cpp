@@ -12,7 +12,7 @@
 #include "services/dialogs.h"
 #include "services/highscore.h"
 #include "services/interaction.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

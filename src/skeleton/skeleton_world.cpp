@@ -7,9 +7,8 @@
 #include "assets/sprite.h"
 #include "skeleton/skeleton.h"
 #include "skeleton_instance.h"
-#include "world/collision.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/movement.h"
 
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
   if (instance == nullptr) return nullptr;

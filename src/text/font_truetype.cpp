@@ -10,7 +10,7 @@
 #include "graphics/texture.h"
 #include "text/font.h"
 #include "glyph_cache.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

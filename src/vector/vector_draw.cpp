@@ -11,7 +11,7 @@
 #include "graphics/texture.h"
 #include "vector/vector.h"
 #include "vector_data.h"
-#include "world/collision.h"
+#include "world/movement.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "interp.h"
 #include "vm/vm.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ds/ds.h"
 #include "ds/containers.h"
 #include "world/instance.h"
-#include "world/collision.h"
+#include "world/movement/collision.h"
 #include "builtin_cores.h"
 
 namespace {

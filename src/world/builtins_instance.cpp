@@ -1,4 +1,4 @@
-#include "world/commands.h"
+#include "world/instance/commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +13,11 @@
 #include "world/instance.h"
 #include "builtins_collision_lists.h"
 #include "builtin_cores.h"
-#include "world/collision.h"
+#include "world/movement/collision.h"
 #include "world/events.h"
 #include "world/world_run.h"
 #include "world/room.h"
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 namespace {
 

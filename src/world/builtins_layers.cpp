@@ -9,8 +9,8 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
-#include "world/commands.h"
 #include "world/instance.h"
+#include "world/instance/commands.h"
 #include "world/room.h"
 #include "world/world_run.h"
 

@@ -9,7 +9,7 @@
 #include "stdlib/builtins_misc.h"
 #include "world/world_run.h"
 #include "world/instance.h"
-#include "world/script_access.h"
+#include "world/instance/script_access.h"
 #include "builtin_cores.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Builtins of the collision and motion queries and of the step planners.
-#include "world/motion.h"
+#include "world/movement/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "core/diagnostics.h"
 #include "stdlib/random.h"
 #include "world/instance.h"
-#include "world/commands.h"
-#include "world/collision.h"
+#include "world/instance/commands.h"
+#include "world/movement/collision.h"
 #include "world/world_run.h"
 #include "world/room.h"
 #include "builtin_cores.h"

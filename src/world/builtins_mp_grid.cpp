@@ -1,7 +1,7 @@
 // The mp_grid_* builtins: argument conversion around the motion-grid cores.
 #include "core/builtins.h"
-#include "world/commands.h"
-#include "world/motion.h"
+#include "world/instance/commands.h"
+#include "world/movement/motion.h"
 #include "motion_grid.h"
 #include "world/world_run.h"
 #include "builtin_cores.h"

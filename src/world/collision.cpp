@@ -1,12 +1,12 @@
 // Instance bounding boxes and the instance-level collision tests.
-#include "world/collision.h"
+#include "world/movement/collision.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "assets/sprite.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/instance/hooks.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Collision and instance queries: scans of the target's instances, or
 // searches of the spatial index when the target is large enough.
-#include "world/collision.h"
+#include "world/movement/collision.h"
 
 #include <cfloat>
 #include <cmath>
 
 #include "core/diagnostics.h"
-#include "world/commands.h"
+#include "world/instance/commands.h"
 #include "world/instance.h"
 #include "rtree.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "world/collision.h"
 #include "world/instance.h"
+#include "world/movement/collision.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 #include <sys/utsname.h>
 
@@ -17,7 +17,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/commands.h"
+#include "world/instance/commands.h"
 #include "world/world_run.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "core/value.h"
 #include "hash_table.h"
 #include "instance_arena.h"
-#include "world/collision.h"
-#include "world/hooks.h"
-#include "world/motion.h"
+#include "world/instance/hooks.h"
+#include "world/instance/script_access.h"
+#include "world/movement/collision.h"
+#include "world/movement/motion.h"
 #include "world/room.h"
-#include "world/script_access.h"
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the
 // list link and the walk hint ending the line the base object leaves, and

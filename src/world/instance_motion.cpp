@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "world/instance.h"
-#include "world/motion.h"
+#include "world/movement/motion.h"
 #include "world/room.h"
 
 namespace {

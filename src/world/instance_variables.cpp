@@ -7,7 +7,7 @@
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "world/commands.h"
 #include "world/instance.h"
+#include "world/instance/commands.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/diagnostics.h"
 #include "ds/ds.h"
-#include "world/collision.h"
 #include "world/instance.h"
-#include "world/motion.h"
+#include "world/movement/collision.h"
+#include "world/movement/motion.h"
 #include "world/world_run.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Straight-line and potential-field step planners and the paths they record.
-#include "world/motion.h"
+#include "world/movement/motion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "world/collision.h"
 #include "world/instance.h"
+#include "world/movement/collision.h"
 
 namespace {
 

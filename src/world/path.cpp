@@ -1,4 +1,4 @@
-#include "world/motion.h"
+#include "world/movement/motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "world/hooks.h"
+#include "world/instance/hooks.h"
 
 #include "world/instance.h"
 

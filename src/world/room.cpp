@@ -5,11 +5,11 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "world/collision.h"
 #include "world/events.h"
-#include "world/hooks.h"
 #include "world/instance.h"
-#include "world/world_state.h"
+#include "world/instance/hooks.h"
+#include "world/movement/collision.h"
+#include "world/room/run_state.h"
 
 namespace {
 

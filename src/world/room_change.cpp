@@ -6,14 +6,14 @@
 #include "core/diagnostics.h"
 #include "core/program.h"
 #include "platform/process.h"
-#include "world/collision.h"
-#include "world/commands.h"
 #include "world/events.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/instance/commands.h"
+#include "world/instance/hooks.h"
+#include "world/movement/collision.h"
 #include "world/room.h"
+#include "world/room/run_state.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

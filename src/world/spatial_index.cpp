@@ -1,5 +1,5 @@
 // The spatial index and the collision-event pass.
-#include "world/collision.h"
+#include "world/movement/collision.h"
 
 #include <memory>
 #include <utility>

@@ -5,11 +5,11 @@
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
 #include "world/events.h"
-#include "world/hooks.h"
 #include "world/instance.h"
+#include "world/instance/hooks.h"
 #include "world/room.h"
+#include "world/room/run_state.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 void World_ApplyDeferred() {
   CRoom* room = Room_Current();

@@ -2,7 +2,7 @@
 
 #include "core/program.h"
 #include "data/buffer_table.h"
-#include "world/script_access.h"
+#include "world/instance/script_access.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "world/script_access.h"
+#include "world/instance/script_access.h"
 
 #include "core/value.h"
 #include "world/instance.h"

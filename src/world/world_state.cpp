@@ -1,4 +1,4 @@
-#include "world/world_state.h"
+#include "world/room/run_state.h"
 
 namespace {
 int32_t g_pending = PENDING_NONE;

@@ -14,8 +14,8 @@
 #include "particles/particles.h"
 #include "support/builtin_call.h"
 #include "world/events.h"
+#include "world/room.h"
 #include "world/room_fixture.h"
-#include "world/world_state.h"
 
 namespace {
 

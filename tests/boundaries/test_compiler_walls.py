@@ -69,8 +69,9 @@ class CompilerWalls(unittest.TestCase):
             # the areas beside it that share builtin cores find them in the face.
             ("src/world", '#include "world/world_run.h"\n', [], True),
             ("src/actions", '#include "world/world_run.h"\n', [], False),
-            ("src/actions", '#include "world/motion.h"\n#include "world/events.h"\n', [], True),
-            ("src/physics", '#include "world/hooks.h"\n', [], True),
+            ("src/actions", '#include "world/movement.h"\n#include "world/events.h"\n', [], True),
+            # Physics binds its hooks through the instance face.
+            ("src/physics", '#include "world/instance.h"\n', [], True),
             # What world's builtin families share, and the motion grids' class,
             # are world's own: the runner finds the grids' port and freeing in
             # world_run.h, not the class.
@@ -85,7 +86,7 @@ class CompilerWalls(unittest.TestCase):
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
-            ("game", '#include "world/script_access.h"\n', [], True),
+            ("game", '#include "world/instance/script_access.h"\n', [], True),
             ("game", '#include "core/builtins.h"\n', [], False),
             # Of core's program the game's face picks the calls and the
             # variables; code entries, objects and the game's settings are the
@@ -101,6 +102,13 @@ class CompilerWalls(unittest.TestCase):
             ("src/runner", '#include "core/game_loading.h"\n', [], True),
             ("src/world", '#include "core/game_loading.h"\n', [], False),
             ("game", '#include "core/game_loading.h"\n', [], False),
+            # Of the instance face the game's folder holds the one part that
+            # unit_world.h includes, not the face with the instance record nor
+            # its other parts; nor the other faces' parts.
+            ("game", '#include "world/instance/commands.h"\n', [], False),
+            ("game", '#include "world/instance/hooks.h"\n', [], False),
+            ("game", '#include "world/room/run_state.h"\n', [], False),
+            ("game", '#include "world/movement.h"\n', [], False),
             ("game", '#include "platform/window.h"\n', [], False),
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
@@ -152,6 +160,14 @@ class CompilerWalls(unittest.TestCase):
              True),
             ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
             ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
+            # The world's faces declare their parts, so other areas include the
+            # face alone; a part declares only its own topic.
+            ("src/physics", calls("world/instance.h", "World_PhysicsHooks(); Command_RoomRestart();"), True),
+            ("src/actions", calls("world/movement.h", "Collision_Settings(); Path_Count();"), True),
+            ("src/scene", calls("world/room.h", "World_PendingRoom() = -1;"), True),
+            ("src/vm", calls("world/instance.h", "Variable_GetOwnOnInstance(nullptr, 0, 0, nullptr);"), True),
+            ("src/world", calls("world/movement/collision.h", "Path_Count();"), False),
+            ("src/world", calls("world/instance/hooks.h", "Command_RoomRestart();"), False),
         ]
         for folder, probe, expected in cases:
             with self.subTest(folder=folder, probe=probe.strip()):

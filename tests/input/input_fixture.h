@@ -18,7 +18,7 @@
 #include "runner/frame.h"
 #include "runner/frame_fixture.h"
 #include "runner/wiring.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 class InputTest : public FrameTest {
  protected:

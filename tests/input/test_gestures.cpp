@@ -17,8 +17,8 @@
 #include "platform/timing.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
-#include "world/collision.h"
 #include "world/instance.h"
+#include "world/movement.h"
 
 namespace {
 

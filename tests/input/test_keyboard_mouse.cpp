@@ -13,8 +13,7 @@
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "platform/input_keys.h"
-#include "world/collision.h"
-#include "world/commands.h"
+#include "world/movement.h"
 #include "world/instance.h"
 
 namespace {

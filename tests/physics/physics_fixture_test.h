@@ -11,7 +11,7 @@
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
 #include "support/error_capture.h"
-#include "world/hooks.h"
+#include "world/instance.h"
 #include "world/room_fixture.h"
 
 class PhysicsTest : public RoomTest {

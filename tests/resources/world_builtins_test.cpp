@@ -13,7 +13,7 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/motion.h"
+#include "world/movement.h"
 #include "world/room.h"
 
 namespace {

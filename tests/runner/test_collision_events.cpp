@@ -9,8 +9,8 @@
 #include "assets/sprite.h"
 #include "frame_fixture.h"
 #include "support/box_sprite.h"
-#include "world/collision.h"
-#include "world/commands.h"
+#include "world/instance.h"
+#include "world/movement.h"
 #include "world/rtree.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "support/builtin_call.h"
 #include "support/python_png.h"
 #include "support/scratch_dir.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

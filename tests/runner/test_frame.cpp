@@ -10,8 +10,7 @@
 #include "input/input.h"
 #include "platform/window.h"
 #include "runner/game_header.h"
-#include "world/commands.h"
-#include "world/world_state.h"
+#include "world/instance.h"
 #include "world/room.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/ports.h"
 #include "platform/window.h"
 #include "runner/wiring.h"
+#include "world/room.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

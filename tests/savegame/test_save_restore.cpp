@@ -18,9 +18,8 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "scene/camera.h"
-#include "world/world_state.h"
-#include "world/instance.h"
 #include "world/room.h"
+#include "world/instance.h"
 #include "world/world_run.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 class RoomTest : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 
 #include "assets/sprite.h"
 #include "support/box_sprite.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world_fixture.h"
 
 namespace {

@@ -9,9 +9,8 @@
 #include "core/game_loading.h"
 #include "core/program.h"
 #include "platform/frame_timer.h"
-#include "world/world_state.h"
-#include "world/world_run.h"
 #include "world/room.h"
+#include "world/world_run.h"
 #include "world_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "room_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "world/commands.h"
+#include "world/instance.h"
+#include "world/room.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
 
 namespace {
 

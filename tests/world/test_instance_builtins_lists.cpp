@@ -14,9 +14,9 @@
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
 #include "world/builtin_cores.h"
-#include "world/commands.h"
+#include "world/instance.h"
 #include "world/world_run.h"
-#include "world/collision.h"
+#include "world/movement.h"
 #include "world/room.h"
 #include "world_fixture.h"
 

@@ -7,10 +7,9 @@
 #include "assets/sprite.h"
 #include "platform/frame_timer.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
-#include "world/motion.h"
 #include "world/room.h"
-#include "world/hooks.h"
+#include "world/movement.h"
+#include "world/instance.h"
 #include "world_fixture.h"
 
 namespace {

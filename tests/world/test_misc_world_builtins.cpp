@@ -16,7 +16,7 @@
 #include "support/builtin_call.h"
 #include "world/events.h"
 #include "world/world_run.h"
-#include "world/world_state.h"
+#include "world/room.h"
 
 namespace {
 

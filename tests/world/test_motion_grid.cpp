@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "world/motion.h"
 #include "world/motion_grid.h"
+#include "world/movement.h"
 #include "world/world_run.h"
 
 namespace {

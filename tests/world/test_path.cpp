@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/error_capture.h"
-#include "world/motion.h"
+#include "world/movement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "world/script_access.h"
+#include "world/instance.h"
 #include "world/world_run.h"
 #include "world_fixture.h"
 

@@ -9,7 +9,6 @@
 #include "core/program.h"
 #include "support/error_capture.h"
 #include "world/instance.h"
-#include "world/script_access.h"
 
 class WorldTest : public ::testing::Test {
  protected:

@@ -105,8 +105,6 @@
 #include "support/network_event.h"
 #include "world/instance.h"
 #include "world/room.h"
-#include "world/script_access.h"
-#include "world/world_state.h"
 
 namespace {
 

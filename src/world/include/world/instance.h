@@ -3,7 +3,19 @@
 // objects, the classes of instances, with their events, parents and lists of
 // instances; and targets, how scripts name the instances a builtin, a `with`
 // or a variable access acts on, with the walk over the instances a target
-// selects.
+// selects. Its parts, which the world's own sources include by themselves:
+//   instance/commands.h       what changes instances: the run commands that
+//                             create, change and destroy them and ask for
+//                             room and game changes, with the instance
+//                             builtins' cores.
+//   instance/hooks.h          what other areas hang on instances and rooms:
+//                             the physics layer's bodies and worlds, the
+//                             skeleton sprites' states and tests.
+//   instance/script_access.h  what running code (the interpreter and the
+//                             game's units) reaches instances by: variables
+//                             on an instance and through targets, the
+//                             with-statement. The game's face holds this
+//                             part without the rest.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +24,9 @@
 #include <vector>
 
 #include "core/program.h"
+#include "world/instance/commands.h"
+#include "world/instance/hooks.h"
+#include "world/instance/script_access.h"
 
 // ============================================================================
 // Instances
@@ -67,7 +82,7 @@ struct alignas(64) CInstance final : ZRObjectBase {
   float depth = 0;
   float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
   // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/hooks.h), null otherwise.
+  // first use by the skeleton area, world/instance/hooks.h), null otherwise.
   // Here because the step's animation asks of every instance whether it has one.
   CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;

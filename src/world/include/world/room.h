@@ -3,7 +3,11 @@
 // instances while they are played; the layers that hold the drawable content
 // of a room in games that use room layers, with what the layer builtins
 // (the world's and the scene's) share; and the time lines instances run
-// through the room's steps.
+// through the room's steps. Its part, which the world's own sources include
+// by itself:
+//   room/run_state.h  the run through the rooms: the pending room, the
+//                     step's count and time, the draw-event switch, and the
+//                     values game code reads as global variables.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include "core/program.h"
 #include "world/instance.h"
 #include "platform/ports.h"
+#include "world/room/run_state.h"
 
 // ============================================================================
 // Layers

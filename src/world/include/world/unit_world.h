@@ -1,6 +1,8 @@
 // The world half of the game-unit vocabulary (core/game_api.h is the other):
 // variables on instances, targets and the global object, the
-// with-statement, and the bytes of a buffer.
+// with-statement, and the bytes of a buffer. It stands on the instance
+// face's script access part alone, so the game never sees the instance
+// record.
 //
 //   static const game::Var hp{"hp"};
 //
@@ -18,7 +20,7 @@
 
 #include "core/game_api.h"
 #include "core/value.h"
-#include "world/script_access.h"
+#include "world/instance/script_access.h"
 
 namespace game {
 

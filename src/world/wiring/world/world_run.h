@@ -72,7 +72,7 @@ int32_t InstanceVariables_Boundary();
 // Global variables
 //
 // The global group of builtin variables (its values are in
-// world/world_state.h): setting it up, registering it, and the game file's
+// world/room/run_state.h): setting it up, registering it, and the game file's
 // folder it reports.
 
 // Global set-up: every value back to its start value, except the working
