@@ -14,7 +14,10 @@ include name, as every other private header.
     the new one); it is removed (git rm). Anything else in it stops the run.
   - The old one gone: nothing to move.
 Then every mention of the old name in the tracked files (this folder aside)
-becomes the new one: includes, documents, build files. In the files whose
+becomes the new one: includes, documents, build files. A header that moves
+into the parts folder of a face ("graphics/pipeline/shader.h", beside
+"graphics/pipeline.h") keeps its part name in its own area's sources and
+tests; every other file's include of it names the face. In the files whose
 includes changed, an include that now repeats an earlier one of the same
 file is dropped, a header no longer includes itself, and a block of quoted
 includes that was in order before is put in order again.
@@ -155,8 +158,26 @@ def own_include_name(path):
     return None
 
 
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
+
+
+def face_of_part(name):
+    """The face header a part name belongs to ("graphics/pipeline.h" for "graphics/pipeline/shader.h"), or None."""
+    words = name.split("/")
+    if len(words) != 3:
+        return None
+    face = f"{words[0]}/{words[1]}.h"
+    return face if find(face) is not None else None
+
+
+def in_own_area(parts, area):
+    return len(parts) > 2 and parts[0] in ("src", "tests") and parts[1] == area
+
+
 def rewrite_mentions(moves):
     names = {old: new for old, new, _ in moves}
+    # Outside its own area a part is included through its face.
+    faces = {old: face_of_part(new) for old, new, private in moves if not private and face_of_part(new)}
     # Inside its own area a private header is named bare.
     own_names = {area_of(new): {} for _, new, private in moves if private}
     for old, new, private in moves:
@@ -184,6 +205,10 @@ def rewrite_mentions(moves):
         file_names = dict(names)
         if len(parts) > 2 and parts[0] == "src" and parts[1] in own_names:
             file_names.update(own_names[parts[1]])
+        if file.endswith(SOURCE_SUFFIXES):
+            for old, face in faces.items():
+                if not in_own_area(parts, area_of(old)):
+                    file_names[old] = face
         changed_includes = False
         new_lines = []
         for line in text.split("\n"):
