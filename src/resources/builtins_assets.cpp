@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/code.h"
 #include "core/variables.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline.h"
 #include "resources/resources.h"
 #include "resources_internal.h"
 #include "text/font.h"

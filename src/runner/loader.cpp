@@ -9,7 +9,7 @@
 #include "core/calls.h"
 #include "core/diagnostics.h"
 #include "core/game.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "command_line.h"

@@ -22,7 +22,6 @@
 #include "graphics/pipeline.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/draw.h"
-#include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "net/net.h"

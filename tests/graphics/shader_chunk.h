@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 
 // A container holding one SHDR chunk; texts follow the chunk body.
 struct ShaderChunkBuilder {
