@@ -132,8 +132,11 @@ class CompilerWalls(unittest.TestCase):
             ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_Batch_Flush();"), False),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Transform_SetIdentity();"), False),
-            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_Transform_SetIdentity(); GR_Batch_Flush();"),
-             True),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "Shader_Apply();"), False),
+            ("src/graphics", calls("graphics/pipeline/shader.h", "Shader_Apply(); GR_Batch_Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/shader.h", "GR_Transform_SetIdentity();"), False),
+            ("src/graphics", calls("graphics/pipeline/transforms.h",
+                                   "GR_Transform_SetIdentity(); Shader_Apply(); GR_Batch_Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_D3D_StartFrame();"), False),
             # The face header holds every layer, the top one included.
             ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
