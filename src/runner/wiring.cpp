@@ -20,7 +20,6 @@
 #include "ds/async.h"
 #include "ds/ds.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "input/input.h"

@@ -3,7 +3,7 @@
 #include "core/builtins.h"
 #include "core/memory.h"
 #include "core/value.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "text/text.h"
 
 namespace {

@@ -96,7 +96,7 @@ class CompilerWalls(unittest.TestCase):
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
             ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/draw.h"\n#include "graphics/graphics_builtins.h"\n', [], True),
+                         '#include "graphics/draw.h"\n#include "graphics/draw.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
             ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
@@ -142,9 +142,9 @@ class CompilerWalls(unittest.TestCase):
             ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
             # The builtin families are registered by the runner alone: the public
             # builtins header keeps what other areas share, not the registrars.
-            ("src/scene", calls("graphics/graphics_builtins.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
+            ("src/scene", calls("graphics/draw.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
              True),
-            ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
+            ("src/scene", calls("graphics/draw.h", "InitGraphicsFunctions();"), False),
             ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
         ]
         for folder, probe, expected in cases:

@@ -1,4 +1,0 @@
-// Joined into graphics/draw.h.
-#pragma once
-
-#include "graphics/draw.h"
