@@ -7,7 +7,6 @@
 #include "graphics/draw.h"
 #include "builtins_internal.h"
 #include "vertex_buffer.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_setup.h"
 

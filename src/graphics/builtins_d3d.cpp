@@ -7,11 +7,10 @@
 #include "graphics/pipeline.h"
 #include "builtins_internal.h"
 #include "graphics/texture.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "lights.h"
 #include "model3d.h"
 #include "prim3d.h"
-#include "graphics/draw.h"
 #include "graphics/graphics_setup.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/value.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/graphics_setup.h"
 

@@ -3,7 +3,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "builtins_internal.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "lights.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/diagnostics.h"
 #include "builtins_internal.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "builtins_internal.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "graphics/texture.h"
 #include "graphics/graphics_setup.h"
 

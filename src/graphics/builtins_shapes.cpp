@@ -3,7 +3,6 @@
 #include "core/diagnostics.h"
 #include "builtins_internal.h"
 #include "graphics/draw.h"
-#include "graphics/graphics_builtins.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "core/program.h"
 #include "graphics/draw.h"
 #include "builtins_internal.h"
-#include "graphics/graphics_builtins.h"
 
 namespace {
 

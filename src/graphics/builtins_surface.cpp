@@ -10,7 +10,6 @@
 #include "graphics/draw.h"
 #include "graphics/display.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
 

@@ -8,7 +8,6 @@
 #include "assets/background.h"
 #include "builtins_internal.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/draw.h"
 #include "graphics/texture.h"
 

@@ -11,7 +11,7 @@
 #include "data/buffer_table.h"
 #include "graphics/pipeline.h"
 #include "builtins_internal.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "vertex_buffer.h"
 
 CVertexFormat* VertexFormat_Insert(std::unique_ptr<CVertexFormat> format);

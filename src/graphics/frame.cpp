@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "graphics/draw.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "graphics/texture.h"
 #include "vertex_buffer.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 
 #include "core/builtins.h"
 #include "core/value.h"

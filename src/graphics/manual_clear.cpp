@@ -2,7 +2,7 @@
 // go wrong ("-intel"): a quad over the whole target at the clear depth, with
 // depth always passing and writes limited to what the clear names.
 #include "graphics/pipeline/frames.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 
 void GR_D3D_ManualClear(uint32_t argb, float depth, uint32_t flags) {
   Matrix4x4 view, world, projection, identity;

@@ -1,6 +1,6 @@
 // The shader table, compiling, uniform lookup, selection and activation, and
 // the register packing of uniform values.
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "graphics/device.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 
 namespace {
 

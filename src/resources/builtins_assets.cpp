@@ -5,7 +5,7 @@
 #include "audio/audio.h"
 #include "core/builtins.h"
 #include "core/program.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline.h"
 #include "resources/resources.h"
 #include "resources_internal.h"
 #include "text/font.h"

@@ -9,7 +9,7 @@
 #include "assets/background.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "resources_internal.h"
 #include "world/room.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/builtins.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "input/view_mouse.h"
 #include "platform/timing.h"
 #include "platform/window.h"

@@ -9,7 +9,7 @@
 #include "core/program.h"
 #include "core/game_loading.h"
 #include "core/diagnostics.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
 #include "command_line.h"

@@ -9,7 +9,7 @@
 #include "debugger/debugger.h"
 #include "ds/async.h"
 #include "graphics/pipeline.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "net/net.h"
 #include "particles/particles.h"

@@ -7,7 +7,7 @@
 #include "core/diagnostics.h"
 #include "core/program.h"
 #include "core/value.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "scene/camera.h"
 
 namespace {

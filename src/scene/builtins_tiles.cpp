@@ -7,7 +7,7 @@
 #include "assets/background.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "scene/scene.h"
 #include "world/room.h"
 

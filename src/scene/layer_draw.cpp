@@ -18,7 +18,6 @@
 #include "core/value.h"
 #include "graphics/draw.h"
 #include "graphics/pipeline.h"
-#include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "particles/particles.h"
 #include "world/events.h"

@@ -17,7 +17,6 @@
 #include "graphics/draw.h"
 #include "graphics/pipeline.h"
 #include "graphics/display.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/texture.h"
 #include "particles/particles.h"
 #include "platform/window.h"

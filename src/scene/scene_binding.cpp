@@ -2,7 +2,7 @@
 // particle systems that are elements of their layers, which the world's room
 // changes and the particle builtins reach through their ports, and the room
 // facts that the drawing builtins and the effects read.
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "particles/particles.h"
 #include "scene/camera.h"

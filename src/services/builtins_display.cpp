@@ -6,7 +6,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "graphics/display.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "graphics/texture.h"
 #include "input/input.h"
 #include "platform/screen.h"

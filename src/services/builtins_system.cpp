@@ -16,7 +16,7 @@
 #include "core/program.h"
 #include "data/save_path.h"
 #include "ds/ds.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "platform/env.h"
 #include "platform/spawn.h"
 #include "platform/timing.h"

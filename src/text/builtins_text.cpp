@@ -2,7 +2,7 @@
 // draw_text. Drawing builtins take a value of any kind as their text.
 #include "core/builtins.h"
 #include "core/value.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "text/text.h"
 
 namespace {

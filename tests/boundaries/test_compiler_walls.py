@@ -83,6 +83,8 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "world/instance.h"\n', [], False),
             ("game", '#include "world/room.h"\n', [], False),
             ("game", '#include "graphics/pipeline.h"\n', [], False),
+            ("game", '#include "graphics/draw.h"\n', [], False),
+            ("game", '#include "graphics/pipeline/shader.h"\n', [], False),
             # The game's folder follows the faces' includes: what they include
             # is there, and nothing else of the same areas is.
             ("game", '#include "platform/ports.h"\n', [], True),
@@ -113,7 +115,8 @@ class CompilerWalls(unittest.TestCase):
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
             ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/draw.h"\n#include "graphics/graphics_builtins.h"\n', [], True),
+                         '#include "graphics/draw.h"\n#include "graphics/display.h"\n'
+                         '#include "graphics/device.h"\n', [], True),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
             ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
@@ -149,16 +152,19 @@ class CompilerWalls(unittest.TestCase):
             ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_Batch_Flush();"), False),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Transform_SetIdentity();"), False),
-            ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_Transform_SetIdentity(); GR_Batch_Flush();"),
-             True),
+            ("src/graphics", calls("graphics/pipeline/batcher.h", "Shader_Apply();"), False),
+            ("src/graphics", calls("graphics/pipeline/shader.h", "Shader_Apply(); GR_Batch_Flush();"), True),
+            ("src/graphics", calls("graphics/pipeline/shader.h", "GR_Transform_SetIdentity();"), False),
+            ("src/graphics", calls("graphics/pipeline/transforms.h",
+                                   "GR_Transform_SetIdentity(); Shader_Apply(); GR_Batch_Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_D3D_StartFrame();"), False),
             # The face header holds every layer, the top one included.
             ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
-            # The builtin families are registered by the runner alone: the public
-            # builtins header keeps what other areas share, not the registrars.
-            ("src/scene", calls("graphics/graphics_builtins.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
+            # The builtin families are registered by the runner alone: the drawing
+            # face keeps what other areas' builtins share, not the registrars.
+            ("src/scene", calls("graphics/draw.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
              True),
-            ("src/scene", calls("graphics/graphics_builtins.h", "InitGraphicsFunctions();"), False),
+            ("src/scene", calls("graphics/draw.h", "InitGraphicsFunctions();"), False),
             ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
             # The world's faces declare their parts, so other areas include the
             # face alone; a part declares only its own topic.

@@ -6,7 +6,7 @@
 #include "core/value.h"
 #include "d3d_fixture.h"
 #include "graphics/lights.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "recording_fixture.h"
 #include "shader_chunk.h"
 #include "support/builtin_call.h"

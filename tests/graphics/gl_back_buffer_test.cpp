@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "graphics/texture.h"
 #include "shader_chunk.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "gl_fixture.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "graphics/texture.h"
 #include "shader_chunk.h"
 

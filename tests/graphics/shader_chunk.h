@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline.h"
 
 // A container holding one SHDR chunk; texts follow the chunk body.
 struct ShaderChunkBuilder {

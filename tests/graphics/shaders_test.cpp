@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/pipeline.h"
-#include "graphics/shader.h"
+#include "graphics/pipeline/shader.h"
 #include "recording_fixture.h"
 #include "shader_chunk.h"
 #include "support/error_capture.h"

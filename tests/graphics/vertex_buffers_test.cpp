@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "data/buffer_table.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw.h"
 #include "graphics/vertex_buffer.h"
 #include "recording_fixture.h"
 #include "support/builtin_call.h"

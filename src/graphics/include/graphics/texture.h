@@ -271,7 +271,7 @@ bool GR_IsAppSurface(int32_t id);
 void GR_AppSurface_Reset(int32_t width, int32_t height);
 
 // The room's size the screen builtins tile over is the drawing builtins'
-// (graphics_builtins.h); without it the back buffer stands for the room.
+// (graphics/draw.h); without it the back buffer stands for the room.
 // (The window's facts are the display record's, graphics/display.h.)
 
 const SurfaceRecord* GR_Surface_Find(int32_t id);

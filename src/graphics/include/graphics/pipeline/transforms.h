@@ -1,12 +1,12 @@
-// The pipeline's third layer, over the batcher: the matrices, and the
-// transforms with the view, which flush the batch before a change and hand
-// the render states what they need of 3D mode and the projection. One
-// section each.
+// The pipeline's fourth layer, over the shaders: the matrices, and the
+// transforms with the view, which flush the batch before a change, send the
+// active shader its matrices after one, and hand the render states what they
+// need of 3D mode and the projection. One section each.
 #pragma once
 
 #include <cstdint>
 
-#include "graphics/pipeline/batcher.h"
+#include "graphics/pipeline/shader.h"
 
 // ---------------------------------------------------------------------------
 // Matrices

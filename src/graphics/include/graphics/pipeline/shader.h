@@ -1,3 +1,7 @@
+// The pipeline's third layer, over the batcher, which it flushes before a
+// shader or its texture stage changes; the transforms above send it the
+// matrices after every change.
+//
 // Game shaders: the records read from the container's shader chunk, each
 // compiled from its GLSL pair when it is read; the selection (deferred until
 // the next draw-related call) and activation with the built-in uniforms; and
@@ -9,7 +13,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "graphics/device.h"
+#include "graphics/pipeline/batcher.h"
 
 // The built-in uniforms, in the order of ShaderRecord::builtins.
 enum GR_ShaderBuiltin : int32_t {
