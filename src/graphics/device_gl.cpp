@@ -1596,7 +1596,7 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
   if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
   // Blits cannot write into a multisampled buffer.
   if (b == &backBuffer_ && msFbo_ != 0) return false;
-  if (b == &backBuffer_) ApplyHeldClear();
+  if (b == &backBuffer_) ApplyHeldClear(GL_COLOR_BUFFER_BIT);  // the copy writes colour alone
   const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
   const GLuint read = ReadFbo(a);
   const GLuint draw = DrawFbo(b);

@@ -85,6 +85,15 @@ TEST_F(GLPixelsClears, AWindowDepthClearLandsBeforeTheFirstDrawThatTestsIt) {
          GR_SetViewport(0, 0, 64, 48);
        },
        kRed},
+      {"a blue target copied over the window",
+       [this] {
+         const GR_Texture blue = device->CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+         ASSERT_TRUE(device->ClearRenderTarget(blue, 0xFF0000FFu));
+         const GR_DeviceRect all{0, 0, 64, 48};
+         ASSERT_TRUE(device->StretchRect(blue, all, device->GetBackBuffer(), all, D3DTEXF_POINT));
+         device->ReleaseTexture(blue);
+       },
+       kBlue},
       {"the colour left out for a covering draw",
        [this] {
          device->DiscardBackBufferColour();
