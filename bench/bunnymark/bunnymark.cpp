@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,7 @@ int g_count = 10000;
 bool g_clip = false;
 int g_frame = 0;
 std::chrono::steady_clock::time_point g_start;
-double g_startCpu = 0, g_startRenderCpu = 0, g_startRasterCpu = 0;
+double g_startCpu = 0, g_startRenderCpu = 0;
 double g_meanMs = 0;
 
 // CPU time of the main thread: less disturbed than the wall clock on a
@@ -52,17 +53,30 @@ double ThreadCpuMs() {
 }
 
 // CPU time so far of the process's threads named `prefix`...: the render
-// thread ("vesk-render") and the driver's rasteriser threads ("llvmpipe-").
-double ThreadsCpuMs(const std::string& prefix) {
-  double ms = 0;
+// thread ("vesk-render") and the driver's rasteriser threads ("llvmpipe-");
+// with their count and how often they slept (each wait for work or a fence).
+struct ThreadsUse {
+  double cpuMs = 0;
+  int threads = 0;
+  uint64_t sleeps = 0;
+};
+ThreadsUse ThreadsOf(const std::string& prefix) {
+  ThreadsUse use;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind(prefix, 0) != 0) continue;
     uint64_t runNs = 0;
-    if (name.rfind(prefix, 0) == 0 && std::ifstream(task.path() / "schedstat") >> runNs) ms += double(runNs) / 1e6;
+    if (std::ifstream(task.path() / "schedstat") >> runNs) use.cpuMs += double(runNs) / 1e6;
+    ++use.threads;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) use.sleeps += std::stoull(line.substr(24));
   }
-  return ms;
+  return use;
 }
+double ThreadsCpuMs(const std::string& prefix) { return ThreadsOf(prefix).cpuMs; }
+ThreadsUse g_startRaster;
 
 std::string CodeEntries() {
   const CompiledGameInfo* info = GameUnits_Info();
@@ -112,17 +126,19 @@ void AtFrame(int64_t) {
     g_start = std::chrono::steady_clock::now();
     g_startCpu = ThreadCpuMs();
     g_startRenderCpu = ThreadsCpuMs("vesk-render");
-    g_startRasterCpu = ThreadsCpuMs("llvmpipe-");
+    g_startRaster = ThreadsOf("llvmpipe-");
     PerfControl("enable");
   }
   if (g_frame == kWarmUp + kFrames) {
     PerfControl("disable");
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
+    const ThreadsUse raster = ThreadsOf("llvmpipe-");
     std::printf(
-        "vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f\n",
+        "vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
+        " raster_sleeps=%.2f\n",
         g_clip ? "+clip" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames,
-        (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames,
-        (ThreadsCpuMs("llvmpipe-") - g_startRasterCpu) / kFrames);
+        (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames, (raster.cpuMs - g_startRaster.cpuMs) / kFrames,
+        double(raster.sleeps - g_startRaster.sleeps) / double(std::max(raster.threads, 1)) / kFrames);
     std::fflush(stdout);
     Runner_State().runState = 0;
   }

@@ -165,6 +165,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetFVF(uint32_t fvf) override { fvf_ = fvf; }
   void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  void DiscardBackBufferColour() override;
   bool BeginScene() override;
   bool EndScene() override;
   void Present() override;
@@ -231,7 +232,11 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // window, draws into a surface and clears the window again hands the
   // driver one clear, and nothing of the window's before the surface's
   // drawing (a software driver renders each framebuffer's work as a pass).
-  void ApplyHeldClear();
+  // Its depth and stencil wait further, for the first draw that tests them:
+  // a frame whose window drawing never does leaves them to the next frame's
+  // clear, and the window's drawing to one pass.
+  static constexpr GLbitfield kAllBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  void ApplyHeldClear(GLbitfield buffers = kAllBuffers);
   void MirrorBackBuffer(bool intoWindow, GLbitfield buffers);
   // Whether draws go into the window's framebuffer (rows bottom first).
   bool DrawingIntoWindow() const { return inWindow_ && target_ == 0; }
@@ -1207,7 +1212,8 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour) {
   if (target_ == 0) {
-    ApplyHeldClear();
+    const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
+    ApplyHeldClear(depthOrStencil ? kAllBuffers : GLbitfield{GL_COLOR_BUFFER_BIT});
     msDrawn_ = true;
   }
   const GR_GLShaderProgram* game = shaders_.Find(shader_);
@@ -1344,6 +1350,11 @@ void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCou
   DrawArrays(type, vertices, colour);
 }
 
+// The present draws over every pixel the held colour clear would fill.
+void GR_OpenGLDevice::DiscardBackBufferColour() {
+  if (target_ == 0) held_.mask &= ~GLbitfield{GL_COLOR_BUFFER_BIT};
+}
+
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   ClearOrder c;
   if (flags & D3DCLEAR_TARGET) c.mask |= GL_COLOR_BUFFER_BIT;
@@ -1435,11 +1446,13 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   RestoreWriteMasks();
 }
 
-// Into the back buffer's framebuffer, whichever target is current.
-void GR_OpenGLDevice::ApplyHeldClear() {
-  if (held_.mask == 0) return;
-  const ClearOrder c = held_;
-  held_.mask = 0;
+// Into the back buffer's framebuffer, whichever target is current; the
+// held clear's other buffers stay held.
+void GR_OpenGLDevice::ApplyHeldClear(GLbitfield buffers) {
+  ClearOrder c = held_;
+  c.mask &= buffers;
+  if (c.mask == 0) return;
+  held_.mask &= ~buffers;
   msDrawn_ = true;
   if (target_ == 0) {
     ClearNow(c, false);
@@ -1465,10 +1478,11 @@ bool GR_OpenGLDevice::EndScene() {
 
 // The back buffer keeps what was presented, wherever the next frame goes.
 void GR_OpenGLDevice::Present() {
-  ApplyHeldClear();
   // The next frame's home: the window may have been resized, or a
-  // depth-stencil surface of another left on the back buffer.
+  // depth-stencil surface of another left on the back buffer. Where it stays,
+  // a held depth and stencil clear stays held with it.
   const bool nextInWindow = WindowCanHoldBackBuffer();
+  ApplyHeldClear(nextInWindow == inWindow_ ? GLbitfield{GL_COLOR_BUFFER_BIT} : kAllBuffers);
   if (!inWindow_) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -1582,7 +1596,7 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
   if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
   // Blits cannot write into a multisampled buffer.
   if (b == &backBuffer_ && msFbo_ != 0) return false;
-  if (b == &backBuffer_) ApplyHeldClear();
+  if (b == &backBuffer_) ApplyHeldClear(GL_COLOR_BUFFER_BIT);  // the copy writes colour alone
   const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
   const GLuint read = ReadFbo(a);
   const GLuint draw = DrawFbo(b);

@@ -88,6 +88,9 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     worker_.Record([=](GraphicsDevice& d) { d.Clear(flags, colour, z, stencil); });
   }
+  void DiscardBackBufferColour() override {
+    worker_.Record([](GraphicsDevice& d) { d.DiscardBackBufferColour(); });
+  }
   void SetSwapInterval(int32_t interval) override {
     worker_.Record([=](GraphicsDevice& d) { d.SetSwapInterval(interval); });
   }

@@ -353,15 +353,36 @@ bool PrepareAppSurface() {
   return app.id >= 0 && GR_Surface_Exists(app.id);
 }
 
+// Whether the surface's quad will write every pixel of the back buffer,
+// opaque: the letterbox fills it, with the plain world matrix, every colour
+// channel written and no game shader between (blending is off for it).
+bool PresentCoversBackBuffer(const LetterboxRect& box, int32_t width, int32_t height) {
+  int32_t screenWidth = 0, screenHeight = 0;
+  GR_GetScreenSize(&screenWidth, &screenHeight);
+  if (box.left != 0 || box.top != 0 || box.right != width || box.bottom != height || width != screenWidth ||
+      height != screenHeight)
+    return false;
+  Matrix4x4 world{}, identity{};
+  GR_D3D_GetMatrix(GR_MATRIX_WORLD, world);
+  Matrix_BuildIdentity(identity);
+  return std::equal(std::begin(world.m), std::end(world.m), std::begin(identity.m)) &&
+         (GR_RenderStates().GetRenderState(GR_RS_COLORWRITEENABLE) & 0xF) == 0xF && Shader_Requested() == nullptr &&
+         Shader_Active() == nullptr;
+}
+
 // The surface into the window's letterbox, stretched, with the states that
-// would spoil a plain copy off; every state is sent again afterwards.
+// would spoil a plain copy off; every state is sent again afterwards. Where
+// it covers the whole window, the window's colour clear is left out: the
+// driver then has one pass fewer to make.
 void DrawAppSurfaceToWindow(int32_t id) {
   GR_Batch_Flush();
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || GR_Surface_GetTexture(id) < 0) return;
   int32_t width = 0, height = 0;
   WindowSize(&width, &height);
-  const auto [left, top, right, bottom] = GR_Letterbox(width, height);
+  const LetterboxRect box = GR_Letterbox(width, height);
+  const auto [left, top, right, bottom] = box;
+  if (PresentCoversBackBuffer(box, width, height)) device->DiscardBackBufferColour();
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device->SetRenderState(D3DRS_ZENABLE, 0);
   device->SetRenderState(D3DRS_LIGHTING, 0);

@@ -3,6 +3,8 @@
 // drawing, a present), the pixels are those of the clears made in order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gl_fixture.h"
 #include "graphics/texture.h"
 
@@ -57,6 +59,78 @@ TEST_F(GLPixelsClears, AClearOfTheWindowLandsWhateverComesBeforeItsNextUse) {
     EXPECT_EQ(Pixel(10, 10), c.at10x10);
     EXPECT_EQ(Pixel(40, 40), c.at2x2);
   }
+}
+
+// The depth and stencil of a window clear wait for the first draw that
+// tests them, across draws that do not and across presents; a present that
+// covers the window leaves the colour out and keeps them.
+TEST_F(GLPixelsClears, AWindowDepthClearLandsBeforeTheFirstDrawThatTestsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after the window's near, red clear
+    uint32_t colour;                // at (10, 10) after a white draw behind the near depth
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, kRed},
+      {"a draw that does not test depth",
+       [this] {
+         Quad(0, 40, 30, 60, 40);
+         GR_Batch_Flush();
+       },
+       kRed},
+      {"a present",
+       [] {
+         GR_D3D_EndFrame(true);
+         GR_D3D_StartFrame();
+         GR_SetViewport(0, 0, 64, 48);
+       },
+       kRed},
+      {"a blue target copied over the window",
+       [this] {
+         const GR_Texture blue = device->CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+         ASSERT_TRUE(device->ClearRenderTarget(blue, 0xFF0000FFu));
+         const GR_DeviceRect all{0, 0, 64, 48};
+         ASSERT_TRUE(device->StretchRect(blue, all, device->GetBackBuffer(), all, D3DTEXF_POINT));
+         device->ReleaseTexture(blue);
+       },
+       kBlue},
+      {"the colour left out for a covering draw",
+       [this] {
+         device->DiscardBackBufferColour();
+         Quad(0, 0, 0, 64, 48, 0, 0xFF0000FFu);  // blue, over everything
+         GR_Batch_Flush();
+       },
+       kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A green frame whose depth is far: it lands before the next clear.
+    GR_D3D_Clear(kGreen, 1.0f, 7);
+    EXPECT_EQ(Pixel(0, 0), kGreen);
+    GR_Batch_Flush();
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFFFF0000u, 0.0f, 0);  // red, near
+    c.between();
+    GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 1);
+    Quad(0, 0, 0, 64, 48, 0.5f);  // white, behind the near depth: hidden
+    GR_Batch_Flush();
+    GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 0);
+    GR_Batch_Flush();
+    EXPECT_EQ(Pixel(10, 10), c.colour);
+  }
+}
+
+// The colour clear of the back buffer is only left out while the back
+// buffer is drawn into: with a surface current, the clear still lands.
+TEST_F(GLPixelsClears, LeavingTheColourOutNeedsTheBackBufferCurrent) {
+  GR_D3D_Clear(kRed, 1.0f, 7);
+  const int32_t id = GR_Surface_Create(16, 16, -1);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(GR_Surface_SetTarget(id));
+  GR_Batch_Flush();
+  device->DiscardBackBufferColour();
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  GR_Surface_Free(id, true);
+  EXPECT_EQ(Pixel(10, 10), kRed);
 }
 
 // A tool may scissor the whole frame on the context (the benchmarks do); the

@@ -17,7 +17,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr uint32_t kRoom = 0x404040, kBar = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
+constexpr uint32_t kRoom = 0x404040, kBar = 0x602060, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 constexpr uint32_t kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
 
 std::string Event(const std::string& object, int type, int subtype, const char* name) {
@@ -107,6 +107,23 @@ TEST(AppSurfaceWindow, TheRoomIsDrawnThroughTheSurfaceIntoTheLetterbox) {
   while (first < 210 && f.At(400, first) != kGreen) ++first;
   EXPECT_EQ(first % 2, 0) << first;
   EXPECT_EQ(f.At(400, first + 1), kGreen);
+}
+
+// At the window's own size the surface covers the window whole: the room
+// fills it to the corners, the GUI over it.
+TEST(AppSurfaceWindow, ASurfaceOfTheWindowsSizeFillsItToTheCorners) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  WindowFrame f;
+  ASSERT_TRUE(ShootWindow(Game({"obj_liner", "obj_gui_square", "obj_shooter"}), &f, nullptr, 3));
+  ASSERT_EQ(f.image.width, 320);
+  ASSERT_EQ(f.image.height, 240);
+  ExpectPixels(f, {{0, 0, kRoom},
+                   {319, 239, kRoom},
+                   {20, 20, kGreen},
+                   {39, 39, kGreen},
+                   {10, 10, kMagenta},
+                   {19, 19, kMagenta},
+                   {9, 9, kRoom}});
 }
 
 TEST(AppSurfaceWindow, TheGuiIsDrawnAtTheSizeTheGameGivesIt) {

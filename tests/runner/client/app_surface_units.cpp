@@ -12,6 +12,7 @@ game::Builtin draw_set_colour{"draw_set_colour"};
 game::Builtin draw_rectangle{"draw_rectangle"};
 game::Builtin draw_line{"draw_line"};
 game::Builtin window_set_size{"window_set_size"};
+game::Builtin window_set_colour{"window_set_colour"};
 game::Builtin window_get_width{"window_get_width"};
 game::Builtin window_mouse_set{"window_mouse_set"};
 game::Builtin window_mouse_get_x{"window_mouse_get_x"};
@@ -30,8 +31,12 @@ int g_pointerSteps = 0;
 constexpr int kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 }  // namespace
 
-// The window grows to 800 x 480 (applied ten frames later).
-GAME_EVENT(obj_grower, Create, 0) { window_set_size(800, 480); }
+// The window grows to 800 x 480 (applied ten frames later); its colour
+// shows in the bars (the same either way round as BGR and RGB).
+GAME_EVENT(obj_grower, Create, 0) {
+  window_set_size(800, 480);
+  window_set_colour(0x602060);
+}
 
 // A green square and a one-pixel line across the room; drawn through the
 // surface scaled twice, the line shows two pixels thick.

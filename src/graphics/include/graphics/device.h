@@ -313,6 +313,10 @@ class GraphicsDevice {
   virtual void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) = 0;
   // Clears the viewport rectangle of the current target. colour is ARGB.
   virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+  // The next draw covers the whole back buffer with opaque colour (the
+  // application surface's present): a colour clear of it not made yet may
+  // be left out. Only a hint; depth and stencil keep their clears.
+  virtual void DiscardBackBufferColour() {}
 
   // Frame. Reset resizes the back buffer (the device keeps its objects but,
   // as after a Direct3D reset, the caller re-sends its state).
