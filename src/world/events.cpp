@@ -44,8 +44,14 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject
       InstanceNode* next = node->next;
       CInstance* instance = node->instance;
       if (instance == nullptr) break;
-      // The next instance's record is on its way while this one runs.
-      if (next != nullptr && next->instance != nullptr) InstanceListWalk::PrefetchFields(instance, next->instance);
+      // The next instance's record and the node after it are on their way
+      // while this one runs, and so is the instance the hint names further on
+      // (the room's list and an object's often go alike).
+      if (next != nullptr) {
+        __builtin_prefetch(next->next);
+        if (next->instance != nullptr) InstanceListWalk::PrefetchFields(instance, next->instance);
+      }
+      InstanceListWalk::Prefetch(instance);
       if (instance->IsActive() && instance->creationStep <= step) action(instance);
       node = next;
     }

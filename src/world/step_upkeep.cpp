@@ -105,9 +105,12 @@ StepStart World_BeginStep() {
   // records the hints and counts frames through the memo.
   InstanceListWalk walk;
   SpriteFramesMemo memo;
+  // Without skeleton state anywhere the frame count needs nothing of the
+  // instance's third line.
+  const bool stepStartOnly = !WorldSkeleton_AnyAdopted();
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance);
+    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance, stepStartOnly);
     if (instance->IsActive()) {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;

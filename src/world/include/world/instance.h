@@ -67,8 +67,8 @@ struct alignas(64) CInstance final : ZRObjectBase {
   float depth = 0;
   float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
   // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/hooks.h), null otherwise.
-  // Here because the step's animation asks of every instance whether it has one.
+  // first use by the skeleton area, world/hooks.h), null otherwise; set
+  // only through WorldSkeleton_Adopt.
   CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;
   CObject* object = nullptr;
@@ -188,14 +188,26 @@ class InstanceListWalk {
     __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
     __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->hspeed) - base));
   }
+  // The same without the third line (motion and drawing), for a walk that
+  // reads only the list link and the step's start.
+  static void PrefetchStepStart(const CInstance* live, const CInstance* target) {
+    const char* base = reinterpret_cast<const char*>(live);
+    const char* at = reinterpret_cast<const char*>(target);
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
+  }
   // Prefetches the instance that the hint of `instance`, being visited, names.
   static void Prefetch(const CInstance* instance) {
     if (instance->walkAhead != nullptr) PrefetchFields(instance, instance->walkAhead);
   }
-  // Prefetches, and records `instance` as the hint of the instance visited
-  // kDistance before it. Only for walks in which no instance is freed.
-  void Record(CInstance* instance) {
-    Prefetch(instance);
+  // Prefetches (all three lines, or with `stepStartOnly` the first two), and
+  // records `instance` as the hint of the instance visited kDistance before
+  // it. Only for walks in which no instance is freed.
+  void Record(CInstance* instance, bool stepStartOnly = false) {
+    if (instance->walkAhead != nullptr) {
+      if (stepStartOnly) PrefetchStepStart(instance, instance->walkAhead);
+      else PrefetchFields(instance, instance->walkAhead);
+    }
     CInstance*& slot = recent_[count_++ % kDistance];
     // Stored only when it changed: a line left clean is not written back,
     // and most steps find the list as the last one did.
