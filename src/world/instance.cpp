@@ -31,11 +31,13 @@ static_assert((offsetof(CInstance, walkAhead) + sizeof(CInstance*)) % kCacheLine
               "the list link and the walk hint end the line the base object leaves");
 static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= kHotStart + 3 * kCacheLine,
               "the fields the step and the drawing read fit in three cache lines");
-// What the step's start reads beyond the link (its flags, sprite, animation,
-// position and path position) shares the line of `marked`.
-static_assert(offsetof(CInstance, marked) / kCacheLine ==
-                  (offsetof(CInstance, path_positionprevious) + sizeof(float) - 1) / kCacheLine,
-              "the step's start reads two lines");
+// What the step's start and motion read beyond the link (flags, sprite,
+// animation, position, path position, speeds, friction and gravity) shares
+// the line of `marked`; the event passes' and drawing's own start the next.
+static_assert(offsetof(CInstance, marked) % kCacheLine == 0 &&
+                  offsetof(CInstance, gravity) + sizeof(float) == offsetof(CInstance, marked) + kCacheLine &&
+                  offsetof(CInstance, creationStep) == offsetof(CInstance, marked) + kCacheLine,
+              "the step's start and motion read two lines");
 #pragma GCC diagnostic pop
 
 namespace {
@@ -223,7 +225,7 @@ void CInstance::SetMaskIndex(int32_t mask) {
 }
 
 void CInstance::SetPosition(float nx, float ny) {
-  if (nx == x && ny == y && skeleton == nullptr) return;
+  if (nx == x && ny == y && (!g_anySkeletonAdopted || skeleton == nullptr)) return;
   x = nx;
   y = ny;
   MarkMoved();
