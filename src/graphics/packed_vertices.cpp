@@ -88,13 +88,24 @@ bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DFo
   // Bit for bit: -0 and 0 draw alike but a NaN never equals itself.
   const uint32_t z = Bits(first.z);
   bool oneColour = true;
+  // Quads of one image repeat their corners' coordinates: each corner's last
+  // pair and its packed word, checked bit for bit before converting again
+  // (a NaN's bits never seed it). (0, 0) packs to 0.
+  uint64_t cornerPairs[4] = {0, 0, 0, 0};
+  uint32_t cornerWords[4] = {0, 0, 0, 0};
   for (int32_t i = 0; i < count; ++i) {
     const auto v = Load<GR_VertexTextured>(bytes, i);
-    uint32_t uv = 0;
-    if (Bits(v.z) != z || !UnitsOfBoth(bytes + size_t(i) * sizeof v + offsetof(GR_VertexTextured, u), &uv)) {
+    const unsigned char* uvAt = bytes + size_t(i) * sizeof v + offsetof(GR_VertexTextured, u);
+    uint64_t pair;
+    std::memcpy(&pair, uvAt, sizeof pair);
+    uint32_t uv = cornerWords[i & 3];
+    const bool repeated = pair == cornerPairs[i & 3];
+    if (Bits(v.z) != z || (!repeated && !UnitsOfBoth(uvAt, &uv))) {
       Restore(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
+    cornerPairs[i & 3] = pair;
+    cornerWords[i & 3] = uv;
     if (oneColour && v.colour != first.colour) {
       Widen(bytes, i, first.colour);
       oneColour = false;

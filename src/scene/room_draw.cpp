@@ -185,6 +185,16 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
   GR_SpriteRun run;
   in = nextInstance(in);
   t = nextTile(t);
+  // Following `previous` waits on memory at each instance of a large room.
+  // With no draw event no code runs in this walk, so no instance is freed:
+  // a pointer kDrawAhead instances further back then runs ahead of it and
+  // fetches the two lines drawing reads of each instance.
+  constexpr int kDrawAhead = 12;
+  CInstance* ahead = nullptr;
+  if (g_drawEvents == DrawEvents::None) {
+    ahead = in;
+    for (int k = 0; k < kDrawAhead && ahead != nullptr; ++k) ahead = ahead->previous;
+  }
   while (in != nullptr || t < room.tiles.size()) {
     if (t < room.tiles.size() && (in == nullptr || in->depth < room.tiles[t].depth)) {
       // The tile array may grow inside a draw event: copy before drawing.
@@ -194,6 +204,13 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
       t = nextTile(t + 1);
     } else {
       CInstance* previous = in->previous;
+      if (ahead != nullptr) {
+        ahead = ahead->previous;
+        if (ahead != nullptr) {
+          __builtin_prefetch(&ahead->marked);
+          __builtin_prefetch(&ahead->image_xscale);
+        }
+      }
       DrawParticleSystemsAbove(in->depth, &systems);
       Scene_DrawInstance(in, run);
       in = nextInstance(previous);

@@ -22,7 +22,7 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
   if (instance->skeleton != nullptr && instance->skeleton->data != skeletonSprite->data.get()) {
     WorldSkeleton_Free(instance);
   }
-  if (instance->skeleton == nullptr) instance->skeleton = new CSkeletonInstance(skeletonSprite);
+  if (instance->skeleton == nullptr) WorldSkeleton_Adopt(instance, new CSkeletonInstance(skeletonSprite));
   return instance->skeleton;
 }
 

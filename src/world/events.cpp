@@ -1,6 +1,8 @@
 #include "world/events.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -23,6 +25,7 @@ ErrorContext& g_context = Error_State().context;
 bool& g_relative = Action_RelativeFlag();
 const int32_t& g_pendingRoom = World_PendingRoom();
 const uint32_t& g_chainGeneration = Object_ChainGeneration();
+const uint32_t& g_nodeFrees = InstanceNode_FreeCount();
 
 // The list-driven walk of a pass: the objects of the event's dispatch list
 // in order, each object's own instances from the head, reading the next node
@@ -40,13 +43,32 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject
     CObject* object = Object_Lookup(objectIndex);
     if (object == nullptr) continue;
     auto&& action = forObject(objectIndex, *object);
+    // Nodes record the node kNodeDistance further on as they pass, a hint
+    // the next pass prefetches: following `next` waits on memory at each node.
+    // An event that frees nodes may have freed those passed: they are
+    // forgotten then.
+    constexpr uint32_t kNodeDistance = 16;
+    InstanceNode* recent[kNodeDistance] = {};
+    uint32_t visited = 0;
+    uint32_t frees = g_nodeFrees;
     for (InstanceNode* node = object->ownInstances.head; node != nullptr;) {
       InstanceNode* next = node->next;
       CInstance* instance = node->instance;
       if (instance == nullptr) break;
-      // The next instance's record is on its way while this one runs.
+      // The next instance's record is on its way while this one runs, and so
+      // are the hinted node and instance further on (the room's list and an
+      // object's often go alike).
       if (next != nullptr && next->instance != nullptr) InstanceListWalk::PrefetchFields(instance, next->instance);
+      __builtin_prefetch(node->walkAhead);
+      InstanceListWalk::Prefetch(instance);
+      InstanceNode*& slot = recent[visited++ % kNodeDistance];
+      if (slot != nullptr && slot->walkAhead != node) slot->walkAhead = node;
+      slot = node;
       if (instance->IsActive() && instance->creationStep <= step) action(instance);
+      if (frees != g_nodeFrees) {
+        std::fill(std::begin(recent), std::end(recent), nullptr);
+        frees = g_nodeFrees;
+      }
       node = next;
     }
   }

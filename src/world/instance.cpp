@@ -31,10 +31,19 @@ static_assert((offsetof(CInstance, walkAhead) + sizeof(CInstance*)) % kCacheLine
               "the list link and the walk hint end the line the base object leaves");
 static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= kHotStart + 3 * kCacheLine,
               "the fields the step and the drawing read fit in three cache lines");
+// What the step's start and motion read beyond the link (flags, sprite,
+// animation, position, path position, speeds, friction and gravity) shares
+// the line of `marked`; the event passes' and drawing's own start the next.
+static_assert(offsetof(CInstance, marked) % kCacheLine == 0 &&
+                  offsetof(CInstance, gravity) + sizeof(float) == offsetof(CInstance, marked) + kCacheLine &&
+                  offsetof(CInstance, creationStep) == offsetof(CInstance, marked) + kCacheLine,
+              "the step's start and motion read two lines");
 #pragma GCC diagnostic pop
 
 namespace {
 
+// Held for ImageNumber, which every step asks of every instance.
+const bool& g_anySkeletonAdopted = WorldSkeleton_AnyAdopted();
 uint64_t g_stepCounter = 0;
 InstanceList g_ownActive;
 InstanceList g_ownDeactivated;
@@ -216,7 +225,7 @@ void CInstance::SetMaskIndex(int32_t mask) {
 }
 
 void CInstance::SetPosition(float nx, float ny) {
-  if (nx == x && ny == y && skeleton == nullptr) return;
+  if (nx == x && ny == y && (!g_anySkeletonAdopted || skeleton == nullptr)) return;
   x = nx;
   y = ny;
   MarkMoved();
@@ -260,7 +269,7 @@ int32_t CInstance::ImageNumber(const SpriteFrames& frames) const {
   // A skeleton counts the frames of its animation; its state is made on first
   // use. Only a skeleton sprite has one to make, and only a state left from
   // one has to be freed: other instances need not ask the skeleton area.
-  if (frames.skeleton || skeleton != nullptr) {
+  if (frames.skeleton || (g_anySkeletonAdopted && skeleton != nullptr)) {
     if (const CSkeletonInstance* state = WorldSkeleton_State(const_cast<CInstance*>(this))) {
       return World_SkeletonHooks().frameCount(*state);
     }

@@ -17,6 +17,7 @@ CHash512<CObject*>& Table() {
 }
 int32_t g_objectCount = 0;
 uint32_t g_chainGeneration = 0;
+uint32_t g_nodeFrees = 0;
 
 }  // namespace
 
@@ -26,6 +27,7 @@ uint32_t g_chainGeneration = 0;
 void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance) {
   auto* node = static_cast<InstanceNode*>(MEM_ALLOC(sizeof(InstanceNode)));
   node->instance = instance;
+  node->walkAhead = nullptr;
   node->next = nullptr;
   node->previous = list.tail;
   if (list.tail != nullptr) list.tail->next = node; else list.head = node;
@@ -39,6 +41,7 @@ bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance) {
     if (node->previous != nullptr) node->previous->next = node->next; else list.head = node->next;
     if (node->next != nullptr) node->next->previous = node->previous; else list.tail = node->previous;
     MEM_FREE(node);
+    ++g_nodeFrees;
     --list.count;
     return true;
   }
@@ -49,10 +52,13 @@ void InstanceNodeList_Clear(InstanceNodeList& list) {
   for (InstanceNode* node = list.head; node != nullptr;) {
     InstanceNode* next = node->next;
     MEM_FREE(node);
+    ++g_nodeFrees;
     node = next;
   }
   list = InstanceNodeList{};
 }
+
+const uint32_t& InstanceNode_FreeCount() { return g_nodeFrees; }
 
 // ---------------------------------------------------------------------------
 // CObject

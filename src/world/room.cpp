@@ -427,7 +427,7 @@ void CRoom::RemoveMarkedInstances() {
   if (rebuild) Collision_DeleteTree();
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
-    InstanceListWalk::Prefetch(instance);
+    InstanceListWalk::PrefetchAhead(instance, true);  // the link and `marked`
     if (instance->marked) {
       PointerSet_Remove(Instance_DepthSet(), instance);
       DeleteInstance(instance);

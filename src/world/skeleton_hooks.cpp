@@ -2,6 +2,10 @@
 
 #include "world/instance.h"
 
+namespace {
+bool g_anyAdopted = false;
+}  // namespace
+
 WorldSkeletonHooks& World_SkeletonHooks() {
   static WorldSkeletonHooks hooks;
   return hooks;
@@ -21,9 +25,16 @@ void WorldSkeleton_Free(CInstance* instance) {
 void WorldSkeleton_Copy(CInstance* destination, const CInstance& source) {
   WorldSkeleton_Free(destination);
   if (source.skeleton != nullptr && World_SkeletonHooks().copy != nullptr) {
-    destination->skeleton = World_SkeletonHooks().copy(*source.skeleton);
+    WorldSkeleton_Adopt(destination, World_SkeletonHooks().copy(*source.skeleton));
   }
 }
+
+void WorldSkeleton_Adopt(CInstance* instance, CSkeletonInstance* state) {
+  instance->skeleton = state;
+  g_anyAdopted = g_anyAdopted || state != nullptr;
+}
+
+const bool& WorldSkeleton_AnyAdopted() { return g_anyAdopted; }
 
 bool WorldSkeleton_TakeBox(CInstance* instance) {
   const WorldSkeletonHooks& hooks = World_SkeletonHooks();

@@ -105,9 +105,12 @@ StepStart World_BeginStep() {
   // records the hints and counts frames through the memo.
   InstanceListWalk walk;
   SpriteFramesMemo memo;
+  // Without skeleton state anywhere the frame count needs nothing of the
+  // instance's third line.
+  const bool twoLines = !WorldSkeleton_AnyAdopted();
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance);
+    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance, twoLines);
     if (instance->IsActive()) {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
@@ -128,9 +131,11 @@ bool World_UpdateMotion(bool anyPath) {
     return true;
   }
   const uint64_t step = Instance_StepCounter()++;
+  // Without skeleton state anywhere motion reads two lines of an instance.
+  const bool twoLines = !WorldSkeleton_AnyAdopted();
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    InstanceListWalk::Prefetch(instance);
+    if (twoLines) InstanceListWalk::PrefetchAhead(instance, true); else InstanceListWalk::Prefetch(instance);
     if (instance->IsActive()) {
       // Most instances have neither friction nor gravity nor a path: those
       // calls would do nothing.

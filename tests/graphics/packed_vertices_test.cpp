@@ -26,6 +26,16 @@ struct Case {
 
 constexpr uint32_t kColour = 0x80FF2010u;
 
+// Packs the draw; one that does not pack must be left as it was.
+bool PackOrKeep(std::vector<GR_VertexTextured>& vertices, GraphicsDevice::Packed2DForm* form) {
+  const std::vector<GR_VertexTextured> before = vertices;
+  const bool packed = GR_PackTextured2D(vertices.data(), int32_t(vertices.size()), form);
+  if (!packed) {
+    EXPECT_EQ(std::memcmp(vertices.data(), before.data(), vertices.size() * sizeof before[0]), 0) << "changed";
+  }
+  return packed;
+}
+
 TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
   const Case cases[] = {
       {"texel edges and centres", 5, 0.5f, 0.25f + 1.0f / 4096, 0xFFFFFFFFu, true},
@@ -51,11 +61,8 @@ TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
                                                {-7, 8, 5, kColour, c.u2, 0}};
     const std::vector<GR_VertexTextured> before = vertices;
     GraphicsDevice::Packed2DForm form{-1, false, 0};
-    ASSERT_EQ(GR_PackTextured2D(vertices.data(), int32_t(vertices.size()), &form), c.packs);
-    if (!c.packs) {
-      EXPECT_EQ(std::memcmp(vertices.data(), before.data(), vertices.size() * sizeof before[0]), 0) << "changed";
-      continue;
-    }
+    ASSERT_EQ(PackOrKeep(vertices, &form), c.packs);
+    if (!c.packs) continue;
     EXPECT_EQ(form.z, 5.0f);
     EXPECT_EQ(form.oneColour, c.colour1 == kColour);
     EXPECT_EQ(GR_PackedStride(form), form.oneColour ? 12u : 16u);
@@ -78,6 +85,47 @@ TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
       EXPECT_EQ(colour, before[i].colour) << i;
       EXPECT_EQ(float(u) / 32768, before[i].u) << i;
       EXPECT_EQ(float(v) / 32768, before[i].v) << i;
+    }
+  }
+}
+
+// Quads of one image repeat each corner's coordinates, and the packer reuses
+// a corner's last conversion: a repeat, a change and a bad value after
+// repeats must each come out as a fresh conversion would.
+TEST(PackedVertices, RepeatedQuadCornersPackAsTheirOwn) {
+  struct Row {
+    const char* name;
+    float thirdQuadU;  // the third quad's first corner
+    bool packs;
+  };
+  const Row rows[] = {
+      {"the same quad three times", 0.25f, true},
+      {"another corner after two repeats", 0.5f, true},
+      {"zero after repeats", 0, true},
+      {"a third after repeats", 1.0f / 3, false},
+      {"no number after repeats", std::nanf(""), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<GR_VertexTextured> vertices;
+    for (int q = 0; q < 3; ++q) {
+      const float u0 = q == 2 ? row.thirdQuadU : 0.25f;
+      vertices.push_back({float(q), 0, 0, kColour, u0, 0.5f});
+      vertices.push_back({float(q) + 32, 0, 0, kColour, 0.375f, 0.5f});
+      vertices.push_back({float(q) + 32, 32, 0, kColour, 0.375f, 0.625f});
+      vertices.push_back({float(q), 32, 0, kColour, 0.25f, 0.625f});
+    }
+    const std::vector<GR_VertexTextured> before = vertices;
+    GraphicsDevice::Packed2DForm form{-1, false, 0};
+    ASSERT_EQ(PackOrKeep(vertices, &form), row.packs);
+    if (!row.packs) continue;
+    ASSERT_TRUE(form.oneColour);
+    for (size_t i = 0; i < before.size(); ++i) {
+      OneColour p;
+      std::memcpy(&p, reinterpret_cast<const unsigned char*>(vertices.data()) + i * sizeof p, sizeof p);
+      EXPECT_EQ(p.x, before[i].x) << i;
+      EXPECT_EQ(float(p.u) / 32768, before[i].u) << i;
+      EXPECT_EQ(float(p.v) / 32768, before[i].v) << i;
     }
   }
 }

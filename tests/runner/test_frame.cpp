@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/value.h"
 #include "platform/frame_timer.h"
 #include "platform/timing.h"
 #include "input/input.h"
@@ -164,6 +165,38 @@ TEST_F(FrameWorld, ACopyOfADestroyedInstanceGoesWithIt) {
   EXPECT_EQ(Room_ActiveList().head->x, 5);
   Runner_Frame();
   EXPECT_EQ(Room_ActiveList().count, 1);
+}
+
+// The step pass keeps the nodes it passed to record hints in them; an event
+// that frees one (here each instance takes the one before it off the
+// object's list) and hands its memory to another user must find that memory
+// as it left it, and the pass still reaches every instance.
+TEST_F(FrameWorld, AStepThatFreesPassedNodesLeavesTheirMemoryAlone) {
+  constexpr int kInstances = 40, kBytes = sizeof(InstanceNode);
+  static std::vector<CInstance*> passed;
+  static std::vector<unsigned char*> blocks;
+  passed.clear();
+  blocks.clear();
+  AddObject(0, "obj_a");
+  On(0, EVENT_STEP, STEP_NORMAL, [](CInstance* self) {
+    if (!passed.empty()) {
+      self->object->RemoveInstance(passed.back());
+      auto* block = static_cast<unsigned char*>(MEM_ALLOC(kBytes));
+      std::fill(block, block + kBytes, 0xAB);
+      blocks.push_back(block);
+    }
+    passed.push_back(self);
+  });
+  std::vector<std::pair<int32_t, std::pair<int, int>>> placed;
+  for (int i = 0; i < kInstances; ++i) placed.push_back({0, {i, 0}});
+  AddRoom(0, placed);
+  Start({0});
+  Runner_Frame();
+  EXPECT_EQ(passed.size(), size_t(kInstances));
+  for (unsigned char* block : blocks) {
+    EXPECT_TRUE(std::all_of(block, block + kBytes, [](unsigned char b) { return b == 0xAB; })) << "overwritten";
+    MEM_FREE(block);
+  }
 }
 
 TEST_F(FrameWorld, RecursionDeeperThan32IsReportedAndNotRun) {

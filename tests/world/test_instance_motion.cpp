@@ -82,7 +82,7 @@ TEST_F(InstanceRecord, ImageCountAsksTheSkeletonAreaOnlyWhenItMust) {
       WorldSkeleton_Free(in);
       return nullptr;
     }
-    in->skeleton = kState;
+    WorldSkeleton_Adopt(in, kState);
     return kState;
   };
   hooks.free = [](CSkeletonInstance*) {};

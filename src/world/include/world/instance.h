@@ -59,12 +59,11 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // walking thousands of instances then touches three cache lines of each
   // instead of most of the record. The list link and the walk hint end the
   // line the base object leaves; the next line holds what the step's start
-  // and its events read; the third the rest of motion and of drawing.
+  // and motion read; the third what the event passes and drawing add.
   CInstance* next = nullptr;  // the room's active list
   // The instance some places further along the active list when a walk last
   // recorded it (see InstanceListWalk): a hint to prefetch, never read.
   const CInstance* walkAhead = nullptr;
-  uint64_t creationStep = 0;
   uint8_t marked = 0;  // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
   uint8_t visible = 0;
@@ -73,17 +72,18 @@ struct alignas(64) CInstance final : ZRObjectBase {
   uint8_t timeline_running = 0;
   uint8_t solid = 0;
   uint8_t precise = 0;
-  int32_t object_index = 0;
   int32_t sprite_index = -1;
   int32_t path_index = -1;
   float image_index = 0, image_speed = 1;
   float x = 0, y = 0, xprevious = 0, yprevious = 0;
   float path_position = 0, path_positionprevious = 0;
-  float depth = 0;
   float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
+  uint64_t creationStep = 0;
+  int32_t object_index = 0;
+  float depth = 0;
   // Its skeleton state while its sprite is a skeleton sprite (owned; made on
-  // first use by the skeleton area, world/instance/hooks.h), null otherwise.
-  // Here because the step's animation asks of every instance whether it has one.
+  // first use by the skeleton area, world/instance/hooks.h), null otherwise; set
+  // only through WorldSkeleton_Adopt.
   CSkeletonInstance* skeleton = nullptr;
   CInstance* previous = nullptr;
   CObject* object = nullptr;
@@ -201,16 +201,29 @@ class InstanceListWalk {
     const char* at = reinterpret_cast<const char*>(target);
     __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
     __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
-    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->hspeed) - base));
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->creationStep) - base));
   }
-  // Prefetches the instance that the hint of `instance`, being visited, names.
-  static void Prefetch(const CInstance* instance) {
-    if (instance->walkAhead != nullptr) PrefetchFields(instance, instance->walkAhead);
+  // The same without the third line (the event passes and drawing), for a
+  // walk that reads only the list link, the step's start and motion.
+  static void PrefetchTwoLines(const CInstance* live, const CInstance* target) {
+    const char* base = reinterpret_cast<const char*>(live);
+    const char* at = reinterpret_cast<const char*>(target);
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
+    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
   }
-  // Prefetches, and records `instance` as the hint of the instance visited
-  // kDistance before it. Only for walks in which no instance is freed.
-  void Record(CInstance* instance) {
-    Prefetch(instance);
+  // Prefetches the instance that the hint of `instance`, being visited, names
+  // (all three lines, or with `twoLines` the first two).
+  static void PrefetchAhead(const CInstance* instance, bool twoLines) {
+    if (instance->walkAhead == nullptr) return;
+    if (twoLines) PrefetchTwoLines(instance, instance->walkAhead);
+    else PrefetchFields(instance, instance->walkAhead);
+  }
+  static void Prefetch(const CInstance* instance) { PrefetchAhead(instance, false); }
+  // Prefetches (all three lines, or with `twoLines` the first two), and
+  // records `instance` as the hint of the instance visited kDistance before
+  // it. Only for walks in which no instance is freed.
+  void Record(CInstance* instance, bool twoLines = false) {
+    PrefetchAhead(instance, twoLines);
     CInstance*& slot = recent_[count_++ % kDistance];
     // Stored only when it changed: a line left clean is not written back,
     // and most steps find the list as the last one did.
@@ -309,6 +322,9 @@ struct InstanceNode {
   InstanceNode* next;
   InstanceNode* previous;
   CInstance* instance;
+  // The node some places further along when a walk last recorded it: a hint
+  // to prefetch, never read (as CInstance::walkAhead).
+  const InstanceNode* walkAhead;
 };
 struct InstanceNodeList {
   InstanceNode* head = nullptr;
@@ -319,6 +335,9 @@ void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance);
 // Removes the first node of `instance`; false when none.
 bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance);
 void InstanceNodeList_Clear(InstanceNodeList& list);
+// Counts the nodes freed so far: a walk that keeps nodes it passed knows by
+// it whether they may be gone. A reference, that a walk may hold.
+const uint32_t& InstanceNode_FreeCount();
 
 inline constexpr uint32_t OBJECT_FLAGS_RESET = 0x12;  // visible, in the spatial index
 inline constexpr uint32_t OBJECT_FLAG_SOLID = 0x1;

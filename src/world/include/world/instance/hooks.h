@@ -91,6 +91,12 @@ void WorldSkeleton_Free(CInstance* instance);
 // The destination's state becomes a copy of the source's (none when the
 // source has none).
 void WorldSkeleton_Copy(CInstance* destination, const CInstance& source);
+// Gives the instance `state` (owned from then on); every state an instance
+// holds is given through here. Until the first, no instance has one, and the
+// step's walks need not read each instance's state pointer to know it.
+void WorldSkeleton_Adopt(CInstance* instance, CSkeletonInstance* state);
+// A reference, that a walk over many instances may hold.
+const bool& WorldSkeleton_AnyAdopted();
 // The skeleton's box becomes the instance's (precise, not dirty); false
 // when the instance has no skeleton state or its skeleton no polygons.
 bool WorldSkeleton_TakeBox(CInstance* instance);
