@@ -52,6 +52,7 @@ PAIRS = [
     ("builtin call vs a Lua C function", "BM_BuiltinCallByIndex", "anchor:cfunc"),
     ("builtin call, values in one array", "BM_BuiltinCallByIndexOneArray", "anchor:cfunc"),
     ("builtin call, interpreter's stack", "BM_BuiltinCallWithValues", "anchor:cfunc"),
+    ("builtin call through game::Builtin", "BM_GameBuiltinCall", "anchor:cfunc"),
     ("fib(30), code object", "BM_InterpreterFib30/iterations:5", "counters:best_seconds:lua_seconds"),
     ("fib, client, argument scope", "BM_InterpreterFibThroughClient/0/iterations:1",
      "counters:ours_best_ms:lua_best_ms"),

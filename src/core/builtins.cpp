@@ -8,27 +8,19 @@
 #include "core/program/calls.h"
 #include "core/value/memory.h"
 
+namespace builtin_bridge_detail {
+BuiltinFunctionEntry* table = nullptr;
+int32_t count = 0;
+const BuiltinFunctionEntry* running = nullptr;
+}  // namespace builtin_bridge_detail
+
 namespace {
 
-// Entries never move while a builtin runs: registration happens at start-up only.
-BuiltinFunctionEntry* g_table = nullptr;
-int32_t g_count = 0;
+using builtin_bridge_detail::count;
+using builtin_bridge_detail::table;
+
 int32_t g_capacity = 0;
 constexpr int32_t kGrowth = 500;
-
-const BuiltinFunctionEntry* g_running = nullptr;
-
-// Names the running builtin for error reports until the call returns or unwinds.
-class RunningScope {
- public:
-  explicit RunningScope(const BuiltinFunctionEntry* entry) : saved_(g_running) { g_running = entry; }
-  ~RunningScope() { g_running = saved_; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  const BuiltinFunctionEntry* saved_;
-};
 
 // Argument arrays up to this size live on the bridge's stack.
 constexpr int kInlineArgs = 16;
@@ -36,12 +28,12 @@ constexpr int kInlineArgs = 16;
 }  // namespace
 
 void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag, BuiltinArguments arguments) {
-  if (g_count == g_capacity) {
+  if (count == g_capacity) {
     g_capacity += kGrowth;
-    g_table = static_cast<BuiltinFunctionEntry*>(
-        MEM_REALLOC(g_table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
+    table = static_cast<BuiltinFunctionEntry*>(
+        MEM_REALLOC(table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
   }
-  BuiltinFunctionEntry& entry = g_table[g_count++];
+  BuiltinFunctionEntry& entry = table[count++];
   // Names are copied whole: the platform stubs include names of 64
   // characters and more, and a cut name could never be found.
   const size_t length = name != nullptr ? std::strlen(name) : 0;
@@ -61,40 +53,43 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
 
 int32_t Builtin_Find(const char* name) {
   if (name == nullptr) return -1;
-  for (int32_t i = 0; i < g_count; ++i) {
-    if (std::strcmp(g_table[i].name, name) == 0) return i;
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::strcmp(table[i].name, name) == 0) return i;
   }
   return -1;
 }
 
 void Builtin_Rebind(const char* name, BuiltinFunction fn) {
   const int32_t index = Builtin_Find(name);
-  if (index >= 0) g_table[index].fn = fn;
+  if (index >= 0) table[index].fn = fn;
 }
 
 void Builtin_GetEntry(int32_t index, const char** name, BuiltinFunction* fn, int32_t* argc, bool* flag) {
-  if (index < 0 || index >= g_count) return;
-  const BuiltinFunctionEntry& entry = g_table[index];
+  if (index < 0 || index >= count) return;
+  const BuiltinFunctionEntry& entry = table[index];
   if (name) *name = entry.name;
   if (fn) *fn = entry.fn;
   if (argc) *argc = entry.argc;
   if (flag) *flag = entry.flag;
 }
 
-int32_t Builtin_Count() { return g_count; }
+int32_t Builtin_Count() { return count; }
 int32_t Builtin_Capacity() { return g_capacity; }
 
 void Builtin_Free() {
-  for (int32_t i = 0; i < g_count; ++i) MEM_FREE(const_cast<char*>(g_table[i].name));
-  MEM_FREE(g_table);
-  g_table = nullptr;
-  g_count = 0;
+  for (int32_t i = 0; i < count; ++i) MEM_FREE(const_cast<char*>(table[i].name));
+  MEM_FREE(table);
+  table = nullptr;
+  count = 0;
   g_capacity = 0;
-  g_running = nullptr;
+  builtin_bridge_detail::running = nullptr;
 }
 
-const BuiltinFunctionEntry* Builtin_Running() { return g_running; }
-const char* Builtin_RunningName() { return g_running ? g_running->name : ""; }
+const BuiltinFunctionEntry* Builtin_Running() { return builtin_bridge_detail::running; }
+const char* Builtin_RunningName() {
+  const BuiltinFunctionEntry* entry = builtin_bridge_detail::running;
+  return entry != nullptr ? entry->name : "";
+}
 
 namespace {
 
@@ -128,25 +123,12 @@ class ArgumentWatch {
 };
 #endif
 
-// Runs the builtin on the `argc` (at least 0) values at `args`, named as
-// the running builtin, with the texts its getters make released after it.
-[[gnu::always_inline]] inline void RunEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
-                                            RValue& result, int argc, RValue* args) {
-  RunningScope running(entry);
-  BuiltinArgScope argumentTexts;
-#ifndef NDEBUG
-  const ArgumentWatch watch(entry, argc, args);
-#endif
-  entry->fn(result, self, other, argc, args);
-#ifndef NDEBUG
-  watch.Check();
-#endif
-}
+using builtin_bridge_detail::Run;
 
 // Whether the values `args` points at, `last` + 1 of them, lie in one
 // array, in order: then the builtin can read them there. The last is
 // tested first: with up to two values that is the whole test.
-[[gnu::always_inline]] inline bool InOneArray(uint32_t last, RValue** args) {
+bool InOneArray(uint32_t last, RValue* const* args) {
   RValue* const first = args[0];
   if (args[last] != first + last) return false;
   for (uint32_t i = 1; i < last; ++i)
@@ -174,7 +156,7 @@ class ArgumentWatch {
                                          RValue& result, int argc, RValue** args) {
   RValue array[kInlineArgs];
   CopyArguments(array, argc, args);
-  RunEntry(entry, self, other, result, argc, array);
+  Run(entry, self, other, result, argc, array);
   return result;
 }
 
@@ -191,7 +173,7 @@ class ArgumentWatch {
   const int size = entry->argc > argc ? entry->argc : argc;
   CallProfile_Run(CALL_PROFILE_BUILTIN, index, [&] {
     if (values != nullptr && size == argc) {
-      RunEntry(entry, self, other, result, argc, values);
+      Run(entry, self, other, result, argc, values);
       return;
     }
     RValue inlineArray[kInlineArgs];
@@ -204,7 +186,7 @@ class ArgumentWatch {
     if (size > kInlineArgs) array = heapArgs.array = static_cast<RValue*>(MEM_ALLOC(size_t(size) * sizeof(RValue)));
     for (int i = 0; i < argc; ++i) array[i] = values != nullptr ? values[i] : *pointers[i];
     for (int i = argc; i < size; ++i) array[i] = RValue_MakeUndefined();
-    RunEntry(entry, self, other, result, argc, array);
+    Run(entry, self, other, result, argc, array);
     if (entry->arguments == BuiltinArguments::kWritten)
       for (int i = 0; i < argc; ++i) *(values != nullptr ? &values[i] : pointers[i]) = array[i];
   });
@@ -213,58 +195,51 @@ class ArgumentWatch {
 
 // Whether a call of `entry` with `argc` values takes the uncommon path;
 // a plain call has at least as many values as declared, and at least 0.
-[[gnu::always_inline]] inline bool Uncommon(const BuiltinFunctionEntry* entry, int argc) {
+bool Uncommon(const BuiltinFunctionEntry* entry, int argc) {
   return CallProfile_Sampling() || argc < entry->plainFrom;
-}
-
-// The bridges leave the result undefined before the call. One that holds a
-// reference is released out of line before the bridge starts again, so
-// that the plain path makes no call before the builtin's and keeps its
-// arguments in the registers they came in.
-[[gnu::always_inline]] inline void MakeUndefined(RValue& result) {
-  result.i64 = 0;
-  result.flags = 0;
-  result.kind = VALUE_UNDEFINED;
-}
-template <typename Arguments>
-[[gnu::noinline]] RValue& ReleaseResultAndCall(RValue& (*bridge)(CInstance*, CInstance*, RValue&, int, int32_t, Arguments),
-                                               CInstance* self, CInstance* other, RValue& result, int argc,
-                                               int32_t index, Arguments args) {
-  RValue_FreeToUndefined(&result);
-  return bridge(self, other, result, argc, index, args);
 }
 
 }  // namespace
 
-RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
-                            RValue** args) {
-  if (result.HoldsReference()) [[unlikely]]
-    return ReleaseResultAndCall(Builtin_CallByIndex, self, other, result, argc, index, args);
+#ifndef NDEBUG
+void builtin_bridge_detail::RunWatched(const BuiltinFunctionEntry* entry, RValue& result, CInstance* self,
+                                       CInstance* other, int argc, RValue* args) {
+  const ArgumentWatch watch(entry, argc, args);
+  entry->fn(result, self, other, argc, args);
+  watch.Check();
+}
+#endif
+
+// The out-of-line bridges: every call the inline plain path leaves, each
+// case taken in turn. A result that holds a reference is released first.
+RValue& builtin_bridge_detail::CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc,
+                                           int32_t index, RValue** args) {
+  RValue_FreeToUndefined(&result);
+  if (uint32_t(index) >= uint32_t(count)) return result;  // a negative index too
+  const BuiltinFunctionEntry* entry = &table[index];
+  if (Uncommon(entry, argc)) return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
+  return CallEntry(entry, self, other, result, argc, args);
+}
+
+RValue& builtin_bridge_detail::CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                         RValue& result, int argc, RValue** args) {
   MakeUndefined(result);
-  if (uint32_t(index) >= uint32_t(g_count)) [[unlikely]]
-    return result;  // a negative index too
-  const BuiltinFunctionEntry* entry = &g_table[index];
-  if (Uncommon(entry, argc)) [[unlikely]]
-    return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
   const uint32_t last = uint32_t(argc) - 1;  // no values wrap past every count
-  if (last < uint32_t(kInlineArgs) && InOneArray(last, args)) [[likely]] {
-    RunEntry(entry, self, other, result, argc, args[0]);
+  if (last < uint32_t(kInlineArgs) && InOneArray(last, args)) {
+    Run(entry, self, other, result, argc, args[0]);
     return result;
   }
-  if (argc > kInlineArgs) [[unlikely]]
-    return CallEntryRare(entry, index, self, other, result, argc, args, nullptr);
+  if (argc > kInlineArgs)
+    return CallEntryRare(entry, int32_t(entry - table), self, other, result, argc, args, nullptr);
   return CallWithCopies(entry, self, other, result, argc, args);
 }
 
-RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
-                               RValue* args) {
-  if (result.HoldsReference()) [[unlikely]]
-    return ReleaseResultAndCall(Builtin_CallWithValues, self, other, result, argc, index, args);
-  MakeUndefined(result);
-  if (uint32_t(index) >= uint32_t(g_count)) return result;
-  const BuiltinFunctionEntry* entry = &g_table[index];
-  if (Uncommon(entry, argc)) [[unlikely]]
-    return CallEntryRare(entry, index, self, other, result, argc, nullptr, args);
-  RunEntry(entry, self, other, result, argc, args);
+RValue& builtin_bridge_detail::CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc,
+                                              int32_t index, RValue* args) {
+  RValue_FreeToUndefined(&result);
+  if (uint32_t(index) >= uint32_t(count)) return result;
+  const BuiltinFunctionEntry* entry = &table[index];
+  if (Uncommon(entry, argc)) return CallEntryRare(entry, index, self, other, result, argc, nullptr, args);
+  Run(entry, self, other, result, argc, args);
   return result;
 }

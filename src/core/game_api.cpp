@@ -10,6 +10,7 @@
 #include "core/value.h"
 #include "core/program/calls.h"
 #include "core/program/variables.h"
+#include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "operators.h"
 #include "platform/process.h"
@@ -177,7 +178,13 @@ Value Builtin::Call(int argc, RValue** args) const {
   // The builtin writes straight into the returned value: a copy out of a
   // local would reload the result word by word just after the builtin stored it.
   Value result;
-  if (entry_.slot != CALLABLE_NONE) Callable_Call(self, other, *result.Raw(), argc, entry_.slot, args);
+  const int32_t slot = entry_.slot;
+  // The runner's builtins (ids below the scripts') take the bridge's plain
+  // path here, with no dispatch between; an unbound slot calls nothing.
+  if (slot >= 0 && slot < CALLABLE_SCRIPT_BASE)
+    Builtin_CallByIndex(self, other, *result.Raw(), argc, slot, args);
+  else if (slot != CALLABLE_NONE)
+    Callable_Call(self, other, *result.Raw(), argc, slot, args);
   return result;
 }
 

@@ -53,6 +53,7 @@ void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 static game::Builtin test_concat{"test_concat"};
 static game::Builtin test_set_var{"test_set_var"};
 static game::Builtin test_where{"test_where"};
+static game::Builtin join_all_by_name{"join_all"};  // a callable of the container that is a script
 static game::Var hp{"hp"};
 static game::Var score{"score"};
 static game::Var hp_elsewhere{"hp"};
@@ -161,6 +162,16 @@ TEST_F(GameApi, ScriptConcatenatesItsArguments) {
   EXPECT_EQ(g_where[0].depth, 1);
   EXPECT_EQ(CallStack_Head(), nullptr);
   RValue_FreeToUndefined(&result);
+}
+
+// A Builtin reaches whatever kind of callable its name resolved to: the
+// runner's builtins through the bridge, the container's scripts through
+// their code.
+TEST_F(GameApi, BuiltinCallsReachTheKindTheirSlotNames) {
+  EXPECT_EQ(join_all_by_name.Slot(), CALLABLE_SCRIPT_BASE + Script_Find("join_all"));
+  EXPECT_STREQ(test_concat("ab", 12).Text(), "ab12");
+  EXPECT_STREQ(join_all_by_name("cd", 3, "e").Text(), "cd3e");
+  EXPECT_EQ(g_where.size(), 1u);  // join_all ran, and called test_where once
 }
 
 TEST_F(GameApi, ScriptCallsAnotherScriptByName) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/program/calls.h"
 #include "core/value.h"
 
 struct CInstance;
@@ -73,12 +74,13 @@ void Builtin_Free();
 // values that `args` points at. Values that lie in one array (as the game's
 // units pass them) are handed on where they lie; others are copied into one
 // (plain copies: the caller keeps them alive). An index outside the table
-// leaves `result` undefined.
-RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index, RValue** args);
+// leaves `result` undefined. Inline (below), with its uncommon calls out of line.
+inline RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                                   RValue** args);
 // The same for `argc` values in one array (the interpreter's stack): the
 // builtin reads them where they lie. They must stay put until it returns.
-RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
-                               RValue* args);
+inline RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                                      RValue* args);
 
 // ---------------------------------------------------------------------------
 // Arguments
@@ -134,6 +136,100 @@ class BuiltinArgScope {
  private:
   size_t mark_;
 };
+
+// ---------------------------------------------------------------------------
+// The bridges' plain path
+//
+// Inline in every caller, so that the common call reaches the builtin with
+// no bridge frame between: a result that holds no reference, a builtin that
+// only reads its values, at least as many values as it declares, lying in
+// one array, and the profiler off. Every other call takes the out-of-line
+// bridge, which handles each case.
+
+namespace builtin_bridge_detail {
+
+// The registry's table (entries never move while a builtin runs:
+// registration happens at start-up only) and the running builtin.
+extern BuiltinFunctionEntry* table;
+extern int32_t count;
+extern const BuiltinFunctionEntry* running;
+
+RValue& CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index, RValue** args);
+// A plain call of `entry` with values the inline path does not hand on
+// itself: more than two, none, or values that need a copy.
+RValue& CallEntry(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other, RValue& result, int argc,
+                  RValue** args);
+RValue& CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index, RValue* args);
+#ifndef NDEBUG
+// Runs the builtin and stops if it changed values it was not marked as writing.
+void RunWatched(const BuiltinFunctionEntry* entry, RValue& result, CInstance* self, CInstance* other, int argc,
+                RValue* args);
+#endif
+
+// Runs the builtin on the `argc` (at least 0) values at `args`, named as
+// the running builtin until it returns or unwinds, with the texts its
+// getters make released after it.
+[[gnu::always_inline]] inline void Run(const BuiltinFunctionEntry* entry, CInstance* self, CInstance* other,
+                                       RValue& result, int argc, RValue* args) {
+  struct Restore {
+    const BuiltinFunctionEntry* saved;
+    ~Restore() { running = saved; }
+  } const restore{running};
+  running = entry;
+  const BuiltinArgScope argumentTexts;
+#ifdef NDEBUG
+  entry->fn(result, self, other, argc, args);
+#else
+  RunWatched(entry, result, self, other, argc, args);
+#endif
+}
+
+// The entry a call reaches on the plain path, or null when the call is an
+// uncommon one (the index outside the table too: a negative one wraps).
+[[gnu::always_inline]] inline const BuiltinFunctionEntry* PlainEntry(const RValue& result, int argc, int32_t index) {
+  if (result.HoldsReference() || uint32_t(index) >= uint32_t(count) || CallProfile_Sampling()) return nullptr;
+  const BuiltinFunctionEntry* entry = &table[index];
+  return argc >= entry->plainFrom ? entry : nullptr;
+}
+
+// The bridges leave the result undefined before the call.
+[[gnu::always_inline]] inline void MakeUndefined(RValue& result) {
+  result.i64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+}
+
+}  // namespace builtin_bridge_detail
+
+// One or two values in one array (tested by the last one's place) are
+// handed on here; the rest go on with the entry already found, so that
+// the only call on this path is the builtin's.
+inline RValue& Builtin_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                                   RValue** args) {
+  namespace detail = builtin_bridge_detail;
+  const BuiltinFunctionEntry* entry = detail::PlainEntry(result, argc, index);
+  if (entry == nullptr) [[unlikely]]
+    return detail::CallByIndex(self, other, result, argc, index, args);
+  const uint32_t last = uint32_t(argc) - 1;  // no values wrap past every count
+  if (last < 2 && args[last] == args[0] + last) [[likely]] {
+    detail::MakeUndefined(result);
+    detail::Run(entry, self, other, result, argc, args[0]);
+    return result;
+  }
+  return detail::CallEntry(entry, self, other, result, argc, args);
+}
+
+inline RValue& Builtin_CallWithValues(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                                      RValue* args) {
+  namespace detail = builtin_bridge_detail;
+  const BuiltinFunctionEntry* entry = detail::PlainEntry(result, argc, index);
+  if (entry != nullptr) [[likely]] {
+    detail::MakeUndefined(result);
+    detail::Run(entry, self, other, result, argc, args);
+    return result;
+  }
+  return detail::CallWithValues(self, other, result, argc, index, args);
+}
 
 // ---------------------------------------------------------------------------
 // Results
