@@ -135,7 +135,7 @@ bool World_UpdateMotion(bool anyPath) {
   const bool twoLines = !WorldSkeleton_AnyAdopted();
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    if (twoLines) InstanceListWalk::PrefetchAhead(instance, true); else InstanceListWalk::Prefetch(instance);
+    InstanceListWalk::PrefetchAhead(instance, twoLines);
     if (instance->IsActive()) {
       // Most instances have neither friction nor gravity nor a path: those
       // calls would do nothing.
