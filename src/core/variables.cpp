@@ -138,7 +138,6 @@ constexpr uint32_t kDeletableFlag = 0x2;
 
 NameList g_globalNames;
 NameList g_instanceNames;
-CHashMap<const char*, int32_t>* g_instanceMap = nullptr;
 NameList g_definedNames;
 
 struct LocalsEntry {
@@ -154,19 +153,6 @@ const LocalsEntry* FindLocals(const char* codeName) {
     if (std::strcmp(g_locals[i].codeName, codeName) == 0) return &g_locals[i];
   }
   return nullptr;
-}
-
-CHashMap<const char*, int32_t>& InstanceMap() {
-  if (g_instanceMap == nullptr) g_instanceMap = new CHashMap<const char*, int32_t>(128);
-  return *g_instanceMap;
-}
-
-int32_t AddInstanceName(const char* name, int32_t index) {
-  // The map keys on the stored text: forget a name being replaced first.
-  if (const char* old = g_instanceNames.At(index)) InstanceMap().Remove(old);
-  g_instanceNames.Set(index, name);
-  InstanceMap().Insert(g_instanceNames.items[index], index);
-  return index;
 }
 
 // The slot of `object` for `n`, null when `n` lies outside a slot array
@@ -419,19 +405,14 @@ CodeVariableHooks& Code_Variable_Hooks() {
 void Code_Variable_Init(int32_t globalCount, int32_t instanceCount) {
   g_globalNames.Free();
   g_instanceNames.Free();
-  delete g_instanceMap;
-  g_instanceMap = nullptr;
   if (globalCount > 0) g_globalNames.Resize(globalCount);
   if (instanceCount > 0) g_instanceNames.Resize(instanceCount);
-  InstanceMap();
 }
 
 void Code_Variable_Free() {
   g_globalNames.Free();
   g_instanceNames.Free();
   g_definedNames.Free();
-  delete g_instanceMap;
-  g_instanceMap = nullptr;
   for (int32_t i = 0; i < g_localsCount; ++i) {
     MEM_FREE(g_locals[i].codeName);
     g_locals[i].names.Free();
@@ -453,9 +434,7 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
 }
 
 int32_t Code_Variable_FindInstance(const char* name) {
-  if (name == nullptr) return -1;
-  const int32_t* slot = InstanceMap().Find(name);
-  return slot != nullptr ? *slot : -1;
+  return g_instanceNames.IndexOf(name);
 }
 
 int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) {
@@ -471,7 +450,7 @@ int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) 
       g_globalNames.Set(index, name);
       return VARIABLE_ID_BASE + index;
     case -1:
-      AddInstanceName(name, index);
+      g_instanceNames.Set(index, name);
       return VARIABLE_ID_BASE + index;
     default:
       return -1;
@@ -520,7 +499,7 @@ int32_t Code_Variable_FindOrAdd(ZRObjectBase* object, const char* name) {
     return slot >= 0 ? slot : g_globalNames.Append(name);
   }
   const int32_t slot = Code_Variable_FindInstance(name);
-  return slot >= 0 ? slot : AddInstanceName(name, g_instanceNames.count);
+  return slot >= 0 ? slot : g_instanceNames.Append(name);
 }
 
 const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_t id) {
@@ -550,14 +529,4 @@ const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_
 
 const char* Code_Variable_GlobalName(int32_t slot) { return g_globalNames.At(slot); }
 
-const char* Code_Variable_InstanceName(int32_t slot) {
-  const char* name = g_instanceNames.At(slot);
-  if (name == nullptr && g_instanceMap != nullptr) {
-    int32_t cursor = 0;
-    const char* key = nullptr;
-    while (int32_t* found = g_instanceMap->Next(&cursor, &key)) {
-      if (*found == slot) return key;
-    }
-  }
-  return name;
-}
+const char* Code_Variable_InstanceName(int32_t slot) { return g_instanceNames.At(slot); }

@@ -199,32 +199,49 @@ TEST_F(VariablesTest, NameListsAnswerTheFirstPositionBeforeAndAfterGrowing) {
 }
 
 // Writes over positions that hold repeated names, prefixes and names that
-// differ only in case, against a plain first-match walk of what was written.
-TEST_F(VariablesTest, GlobalNamesFollowOverwritesLikeAWalk) {
+// differ only in case, in the global and in the instance names, against a
+// plain first-match walk of what was written.
+TEST_F(VariablesTest, NamesFollowOverwritesLikeAWalk) {
   const char* const pool[] = {"hp", "HP", "hp_max", "h", "speed", "speed2", "Speed"};
   ZRObjectBase* global = Variable_CreateGlobalObject(1);
-  std::vector<std::string> written;  // "" where nothing was written
-  auto walk = [&](const std::string& name) {
-    for (size_t i = 0; i < written.size(); ++i) {
-      if (written[i] == name) return int32_t(i);
-    }
-    return -1;
+  struct List {
+    const char* label;
+    int32_t selector;
+    ZRObjectBase* object;  // whose names FindOnObject and FindOrAdd use
+    const char* (*nameAt)(int32_t slot);
   };
-  std::mt19937 random(7);
-  for (int step = 0; step < 600; ++step) {
-    const std::string name = pool[random() % std::size(pool)];
-    if (random() % 4 == 0) {
-      const int32_t slot = walk(name) >= 0 ? walk(name) : int32_t(written.size());
-      if (slot == int32_t(written.size())) written.push_back(name);
-      ASSERT_EQ(Code_Variable_FindOrAdd(global, name.c_str()), slot) << "step " << step;
-    } else {
-      const size_t position = random() % 40;
-      if (position >= written.size()) written.resize(position + 1);
-      written[position] = name;
-      Code_Variable_Define(name.c_str(), -5, int32_t(position));
+  const List lists[] = {{"global", -5, global, Code_Variable_GlobalName},
+                        {"instance", -1, nullptr, Code_Variable_InstanceName}};
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.label);
+    std::vector<std::string> written;  // "" where nothing was written
+    auto walk = [&](const std::string& name) {
+      for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == name) return int32_t(i);
+      }
+      return -1;
+    };
+    std::mt19937 random(7);
+    for (int step = 0; step < 600; ++step) {
+      const std::string name = pool[random() % std::size(pool)];
+      if (random() % 4 == 0) {
+        const int32_t slot = walk(name) >= 0 ? walk(name) : int32_t(written.size());
+        if (slot == int32_t(written.size())) written.push_back(name);
+        ASSERT_EQ(Code_Variable_FindOrAdd(list.object, name.c_str()), slot) << "step " << step;
+      } else {
+        const size_t position = random() % 40;
+        if (position >= written.size()) written.resize(position + 1);
+        written[position] = name;
+        Code_Variable_Define(name.c_str(), list.selector, int32_t(position));
+      }
+      for (const char* probe : pool) {
+        ASSERT_EQ(Code_Variable_FindOnObject(list.object, probe), walk(probe))
+            << "step " << step << " \"" << probe << "\"";
+      }
     }
-    for (const char* probe : pool) {
-      ASSERT_EQ(Code_Variable_FindOnObject(global, probe), walk(probe)) << "step " << step << " \"" << probe << "\"";
+    for (int32_t slot = 0; slot < int32_t(written.size()); ++slot) {
+      const char* name = list.nameAt(slot);
+      EXPECT_EQ(name != nullptr ? name : "", written[size_t(slot)]) << slot;
     }
   }
 }
