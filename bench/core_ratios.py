@@ -2,7 +2,8 @@
 """The core's speed as ratios against reference code measured beside it.
 
 Each pair is one of our benchmarks and its reference: the C heap for the
-pools, std::unordered_map for ds_map with string keys, Lua 5.4's
+pools, std::unordered_map for ds_map with string keys and for the
+variable names the loaders look up at start, Lua 5.4's
 string.pack/unpack (bench/lua/message_pack.lua) for the 40-field message,
 std::stable_sort for the list sort, a call of a C function from Lua (the
 shared anchors' lua/bench.lua cfunc, whose lua/cfn.c is built here) for the
@@ -49,6 +50,7 @@ PAIRS = [
     ("ds_map string keys, insert+find 10k", "BM_MapInsertFind_CDS/256", "BM_MapInsertFind_Std"),
     ("40-field message write+read", "BM_BufferWriteRead", "lua:" + LUA_MESSAGE),
     ("list sort", "BM_ListSort_CDS", "BM_ListSort_StdStable"),
+    ("variable names at start, 3k", "BM_VariableNamesAtStart", "BM_VariableNamesAtStart_Std"),
     ("builtin call vs a Lua C function", "BM_BuiltinCallByIndex", "anchor:cfunc"),
     ("builtin call, values in one array", "BM_BuiltinCallByIndexOneArray", "anchor:cfunc"),
     ("builtin call, interpreter's stack", "BM_BuiltinCallWithValues", "anchor:cfunc"),

@@ -1,5 +1,6 @@
 #include "core/program/variables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,10 +17,19 @@ namespace {
 // ---------------------------------------------------------------------------
 // Growable arrays of managed-heap texts
 
+// A list of names by position. A name may stand at more than one position;
+// a lookup answers the first. Past a few names the list keeps an index from
+// each name to its first position (keys are the stored texts), so the
+// loaders' thousands of lookups at start-up do not each walk the list. Every
+// write goes through Set, which keeps the index exact.
 struct NameList {
+  // Below this many positions a walk is as quick as hashing the name.
+  static constexpr int32_t kIndexedFrom = 16;
+
   char** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
+  CHashMap<const char*, int32_t>* index = nullptr;  // null until kIndexedFrom
 
   void Resize(int32_t wanted) {
     if (wanted > capacity) {
@@ -30,28 +40,72 @@ struct NameList {
       capacity = grown;
     }
     if (wanted > count) count = wanted;
+    if (index == nullptr && count >= kIndexedFrom) BuildIndex();
   }
-  void Set(int32_t index, const char* name) {
-    Resize(index + 1);
-    MEM_FREE(items[index]);
-    items[index] = VM_StringCopy(name);
+  void Set(int32_t position, const char* name) {
+    Resize(position + 1);
+    char* old = items[position];
+    items[position] = VM_StringCopy(name);
+    if (index != nullptr) {
+      if (old != nullptr) Unindex(position, old);
+      if (items[position] != nullptr) Index(position);
+    }
+    MEM_FREE(old);
   }
   int32_t Append(const char* name) {
-    int32_t index = count;
-    Set(index, name);
-    return index;
+    int32_t position = count;
+    Set(position, name);
+    return position;
   }
-  const char* At(int32_t index) const { return index >= 0 && index < count ? items[index] : nullptr; }
+  const char* At(int32_t position) const { return position >= 0 && position < count ? items[position] : nullptr; }
   int32_t IndexOf(const char* name) const {
-    for (int32_t i = 0; i < count; ++i) {
-      if (items[i] != nullptr && std::strcmp(items[i], name) == 0) return i;
+    if (name == nullptr) return -1;
+    if (index != nullptr) {
+      const int32_t* found = index->Find(name);
+      return found != nullptr ? *found : -1;
     }
-    return -1;
+    return Walk(name, 0);
   }
   void Free() {
     for (int32_t i = 0; i < capacity; ++i) MEM_FREE(items[i]);
     MEM_FREE(items);
+    delete index;
     *this = NameList{};
+  }
+
+ private:
+  // The first position at or after `from` holding `name`, or -1.
+  int32_t Walk(const char* name, int32_t from) const {
+    for (int32_t i = from; i < count; ++i) {
+      if (items[i] != nullptr && std::strcmp(items[i], name) == 0) return i;
+    }
+    return -1;
+  }
+  void BuildIndex() {
+    int32_t named = 0;
+    for (int32_t i = 0; i < count; ++i) named += items[i] != nullptr ? 1 : 0;
+    index = new CHashMap<const char*, int32_t>(2 * std::max(named, kIndexedFrom));
+    for (int32_t i = 0; i < count; ++i) {
+      if (items[i] != nullptr) Index(i);
+    }
+  }
+  // Makes `position` the indexed one for its name when it comes first.
+  void Index(int32_t position) {
+    const char* name = items[position];
+    const int32_t* first = index->Find(name);
+    if (first != nullptr && *first <= position) return;
+    // The index keys on a stored text: the entry takes this position's text.
+    if (first != nullptr) index->Remove(name);
+    index->Insert(name, position);
+  }
+  // `old`, the text that stood at `position`, is leaving it (still readable).
+  // When the index named this position, the name's next holder takes over.
+  void Unindex(int32_t position, const char* old) {
+    const int32_t* first = index->Find(old);
+    if (first == nullptr || *first != position) return;
+    index->Remove(old);
+    const int32_t next = Walk(old, 0);
+    if (next >= 0) index->Insert(items[next], next);
   }
 };
 
@@ -84,7 +138,6 @@ constexpr uint32_t kDeletableFlag = 0x2;
 
 NameList g_globalNames;
 NameList g_instanceNames;
-CHashMap<const char*, int32_t>* g_instanceMap = nullptr;
 NameList g_definedNames;
 
 struct LocalsEntry {
@@ -100,19 +153,6 @@ const LocalsEntry* FindLocals(const char* codeName) {
     if (std::strcmp(g_locals[i].codeName, codeName) == 0) return &g_locals[i];
   }
   return nullptr;
-}
-
-CHashMap<const char*, int32_t>& InstanceMap() {
-  if (g_instanceMap == nullptr) g_instanceMap = new CHashMap<const char*, int32_t>(128);
-  return *g_instanceMap;
-}
-
-int32_t AddInstanceName(const char* name, int32_t index) {
-  // The map keys on the stored text: forget a name being replaced first.
-  if (const char* old = g_instanceNames.At(index)) InstanceMap().Remove(old);
-  g_instanceNames.Set(index, name);
-  InstanceMap().Insert(g_instanceNames.items[index], index);
-  return index;
 }
 
 // The slot of `object` for `n`, null when `n` lies outside a slot array
@@ -365,19 +405,14 @@ CodeVariableHooks& Code_Variable_Hooks() {
 void Code_Variable_Init(int32_t globalCount, int32_t instanceCount) {
   g_globalNames.Free();
   g_instanceNames.Free();
-  delete g_instanceMap;
-  g_instanceMap = nullptr;
   if (globalCount > 0) g_globalNames.Resize(globalCount);
   if (instanceCount > 0) g_instanceNames.Resize(instanceCount);
-  InstanceMap();
 }
 
 void Code_Variable_Free() {
   g_globalNames.Free();
   g_instanceNames.Free();
   g_definedNames.Free();
-  delete g_instanceMap;
-  g_instanceMap = nullptr;
   for (int32_t i = 0; i < g_localsCount; ++i) {
     MEM_FREE(g_locals[i].codeName);
     g_locals[i].names.Free();
@@ -399,9 +434,7 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
 }
 
 int32_t Code_Variable_FindInstance(const char* name) {
-  if (name == nullptr) return -1;
-  const int32_t* slot = InstanceMap().Find(name);
-  return slot != nullptr ? *slot : -1;
+  return g_instanceNames.IndexOf(name);
 }
 
 int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) {
@@ -417,7 +450,7 @@ int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) 
       g_globalNames.Set(index, name);
       return VARIABLE_ID_BASE + index;
     case -1:
-      AddInstanceName(name, index);
+      g_instanceNames.Set(index, name);
       return VARIABLE_ID_BASE + index;
     default:
       return -1;
@@ -466,7 +499,7 @@ int32_t Code_Variable_FindOrAdd(ZRObjectBase* object, const char* name) {
     return slot >= 0 ? slot : g_globalNames.Append(name);
   }
   const int32_t slot = Code_Variable_FindInstance(name);
-  return slot >= 0 ? slot : AddInstanceName(name, g_instanceNames.count);
+  return slot >= 0 ? slot : g_instanceNames.Append(name);
 }
 
 const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_t id) {
@@ -496,14 +529,4 @@ const char* Code_Variable_GetName(const char* codeName, int32_t selector, int32_
 
 const char* Code_Variable_GlobalName(int32_t slot) { return g_globalNames.At(slot); }
 
-const char* Code_Variable_InstanceName(int32_t slot) {
-  const char* name = g_instanceNames.At(slot);
-  if (name == nullptr && g_instanceMap != nullptr) {
-    int32_t cursor = 0;
-    const char* key = nullptr;
-    while (int32_t* found = g_instanceMap->Next(&cursor, &key)) {
-      if (*found == slot) return key;
-    }
-  }
-  return name;
-}
+const char* Code_Variable_InstanceName(int32_t slot) { return g_instanceNames.At(slot); }

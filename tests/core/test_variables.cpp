@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "core/value.h"
@@ -143,6 +145,105 @@ TEST_F(VariablesTest, UnsetGlobalNamingACallableReadsAsMethod) {
   EXPECT_EQ(out.obj->kind, OBJECT_KIND_METHOD);
   EXPECT_EQ(static_cast<CScriptRef*>(out.obj)->valueA.ptr, &s_function);
   ZRObjectBase_Free(out.obj);
+}
+
+// The name lists answer the first position of a name, the same while they
+// are short and walked as once they are long enough to keep an index; names
+// written after the index was made are found too.
+TEST_F(VariablesTest, NameListsAnswerTheFirstPositionBeforeAndAfterGrowing) {
+  std::vector<std::string> names = {"alpha", "Alpha", "alp"};
+  for (int i = 0; i < 20; ++i) names.push_back("filler_" + std::to_string(i));
+  names.insert(names.end(), {"alpha_beta", "ALPHA", "alpha"});  // the last repeats position 0
+  struct Case {
+    const char* name;
+    int32_t slot;  // -1: unknown
+  };
+  const Case early[] = {{"alpha", 0}, {"Alpha", 1}, {"alp", 2}, {"al", -1}, {"alpha_beta", -1}, {"", -1}};
+  const Case late[] = {{"alpha", 0},      {"Alpha", 1},  {"alp", 2},   {"filler_7", 10}, {"alpha_beta", 23},
+                       {"ALPHA", 24},     {"al", -1},    {"alph", -1}, {"alpha_", -1},   {"", -1},
+                       {"filler_20", -1}, {"aLpHa", -1}};
+  ZRObjectBase* global = Variable_CreateGlobalObject(1);
+  Code_Variable_Hooks().runningCodeName = [] { return "qel_Script_many"; };
+  std::vector<const char*> texts;
+  for (const std::string& name : names) texts.push_back(name.c_str());
+  Code_Variable_SetLocals("qel_Script_few", texts.data(), 3);
+  Code_Variable_SetLocals("qel_Script_many", texts.data(), int32_t(texts.size()));
+
+  auto check = [&](const char* when, const auto& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(when) + " \"" + c.name + "\"");
+      const int32_t id = c.slot < 0 ? -1 : VARIABLE_ID_BASE + c.slot;
+      EXPECT_EQ(Code_Variable_FindOnObject(global, c.name), c.slot);
+      EXPECT_EQ(Code_Variable_Resolve(c.name, 0), id);
+      EXPECT_EQ(Code_Variable_Define(c.name, -6, 0), id);
+      EXPECT_EQ(Code_Variable_Resolve(c.name, 2), id) << "locals";
+    }
+  };
+  for (int32_t i = 0; i < 3; ++i) Code_Variable_Define(texts[size_t(i)], -5, i);
+  Code_Variable_Hooks().runningCodeName = [] { return "qel_Script_few"; };
+  check("short", early);
+  for (int32_t i = 3; i < int32_t(names.size()); ++i) Code_Variable_Define(texts[size_t(i)], -5, i);
+  Code_Variable_Hooks().runningCodeName = [] { return "qel_Script_many"; };
+  check("long", late);
+  EXPECT_EQ(Code_Variable_FindOrAdd(global, "alpha"), 0);
+  EXPECT_EQ(Code_Variable_FindOrAdd(global, "added_late"), int32_t(names.size()));
+  EXPECT_EQ(Code_Variable_FindOnObject(global, "added_late"), int32_t(names.size()));
+
+  // The names of code without bytecode: one id per name, new ones appended.
+  for (size_t i = 0; i < 23; ++i) EXPECT_EQ(Code_Variable_Find(texts[i]), VARIABLE_ID_BASE + int32_t(i)) << texts[i];
+  EXPECT_EQ(Code_Variable_Find("alpha"), VARIABLE_ID_BASE);
+  EXPECT_EQ(Code_Variable_Find("filler_19"), VARIABLE_ID_BASE + 22);
+  EXPECT_EQ(Code_Variable_Find("ALPHA"), VARIABLE_ID_BASE + 23);
+  EXPECT_EQ(Code_Variable_Find("ALPHA"), VARIABLE_ID_BASE + 23);
+  EXPECT_EQ(Code_Variable_Find("alpha_"), VARIABLE_ID_BASE + 24);
+}
+
+// Writes over positions that hold repeated names, prefixes and names that
+// differ only in case, in the global and in the instance names, against a
+// plain first-match walk of what was written.
+TEST_F(VariablesTest, NamesFollowOverwritesLikeAWalk) {
+  const char* const pool[] = {"hp", "HP", "hp_max", "h", "speed", "speed2", "Speed"};
+  ZRObjectBase* global = Variable_CreateGlobalObject(1);
+  struct List {
+    const char* label;
+    int32_t selector;
+    ZRObjectBase* object;  // whose names FindOnObject and FindOrAdd use
+    const char* (*nameAt)(int32_t slot);
+  };
+  const List lists[] = {{"global", -5, global, Code_Variable_GlobalName},
+                        {"instance", -1, nullptr, Code_Variable_InstanceName}};
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.label);
+    std::vector<std::string> written;  // "" where nothing was written
+    auto walk = [&](const std::string& name) {
+      for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == name) return int32_t(i);
+      }
+      return -1;
+    };
+    std::mt19937 random(7);
+    for (int step = 0; step < 600; ++step) {
+      const std::string name = pool[random() % std::size(pool)];
+      if (random() % 4 == 0) {
+        const int32_t slot = walk(name) >= 0 ? walk(name) : int32_t(written.size());
+        if (slot == int32_t(written.size())) written.push_back(name);
+        ASSERT_EQ(Code_Variable_FindOrAdd(list.object, name.c_str()), slot) << "step " << step;
+      } else {
+        const size_t position = random() % 40;
+        if (position >= written.size()) written.resize(position + 1);
+        written[position] = name;
+        Code_Variable_Define(name.c_str(), list.selector, int32_t(position));
+      }
+      for (const char* probe : pool) {
+        ASSERT_EQ(Code_Variable_FindOnObject(list.object, probe), walk(probe))
+            << "step " << step << " \"" << probe << "\"";
+      }
+    }
+    for (int32_t slot = 0; slot < int32_t(written.size()); ++slot) {
+      const char* name = list.nameAt(slot);
+      EXPECT_EQ(name != nullptr ? name : "", written[size_t(slot)]) << slot;
+    }
+  }
 }
 
 TEST(CallStackRecord, PushAndPopChain) {
