@@ -165,30 +165,48 @@ void RestoreQuads(unsigned char* bytes, int32_t count, bool oneColour, uint32_t 
 constexpr float kLongestSide = 252;
 constexpr float kSizeSlack = 1.0f / 256;
 
+// The texture side of the last quad: its two corners' coordinates, bit for
+// bit, what they pack to and the size they show in texels. Quads of one
+// image repeat them, so most quads skip the conversions.
+struct TextureCorners {
+  bool known = false;
+  uint64_t topLeft = 0, bottomRight = 0;
+  uint32_t topLeftWord = 0, bottomRightWord = 0;
+  float wide = 0, high = 0;
+};
+
 // Quad i of a quad list (top-left, top-right, bottom-right, bottom-left) as
 // a record, or false where it is not an axis-aligned rectangle in one colour
 // and one z with axis-aligned texture coordinates that pack exactly, one
 // texel to a unit each way (a sprite drawn at its own size: what a device
 // draws in its cheaper way lands on the very texels the two triangles would).
-bool RectOf(const GR_VertexTextured (&q)[4], uint32_t z, float texelsWide, float texelsHigh, Rect* r) {
+bool RectOf(const GR_VertexTextured (&q)[4], uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
+            Rect* r) {
   if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
       q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
     return false;
   // Bit for bit, as the vertices' z: a NaN never matches.
   for (const GR_VertexTextured& v : q)
     if (Bits(v.z) != z || v.colour != q[0].colour) return false;
-  uint32_t topLeft, bottomRight;
-  if (!UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[0].u), &topLeft) ||
-      !UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[2].u), &bottomRight))
-    return false;
-  *r = Rect{q[0].x, q[0].y, q[2].x, q[2].y, uint16_t(topLeft), uint16_t(topLeft >> 16), uint16_t(bottomRight),
-            uint16_t(bottomRight >> 16), q[0].colour};
+  uint64_t topLeft, bottomRight;
+  std::memcpy(&topLeft, &q[0].u, sizeof topLeft);
+  std::memcpy(&bottomRight, &q[2].u, sizeof bottomRight);
+  if (!t->known || topLeft != t->topLeft || bottomRight != t->bottomRight) {
+    if (!UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[0].u), &t->topLeftWord) ||
+        !UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[2].u), &t->bottomRightWord))
+      return false;  // the pack stops here
+    t->known = true;
+    t->topLeft = topLeft, t->bottomRight = bottomRight;
+    t->wide = std::fabs(q[2].u - q[0].u) * texelsWide;
+    t->high = std::fabs(q[2].v - q[0].v) * texelsHigh;
+  }
+  *r = Rect{q[0].x, q[0].y, q[2].x, q[2].y, uint16_t(t->topLeftWord), uint16_t(t->topLeftWord >> 16),
+            uint16_t(t->bottomRightWord), uint16_t(t->bottomRightWord >> 16), q[0].colour};
   // Within the rasteriser's 1/256 pixel: a corner at a fractional place
   // plus a whole size rounds to the float grid there.
   const float wide = std::fabs(r->right - r->left), high = std::fabs(r->bottom - r->top);
-  return std::fabs(wide - std::fabs(q[2].u - q[0].u) * texelsWide) <= kSizeSlack &&
-         std::fabs(high - std::fabs(q[2].v - q[0].v) * texelsHigh) <= kSizeSlack && wide <= kLongestSide &&
-         high <= kLongestSide;  // false for a NaN or infinite side
+  return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack &&
+         wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
 
 }  // namespace
@@ -202,12 +220,13 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   const uint32_t z = Bits(first.z);
   bool oneColour = true;
   float largest = 0;
+  TextureCorners corners;
   const int32_t quads = count / 4;
   for (int32_t i = 0; i < quads; ++i) {
     GR_VertexTextured q[4];
     std::memcpy(q, bytes + size_t(i) * sizeof q, sizeof q);
     Rect r;
-    if (!RectOf(q, z, float(texelsWide), float(texelsHigh), &r)) {
+    if (!RectOf(q, z, float(texelsWide), float(texelsHigh), &corners, &r)) {
       RestoreQuads(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
