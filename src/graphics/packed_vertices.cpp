@@ -180,14 +180,14 @@ struct TextureCorners {
 // and one z with axis-aligned texture coordinates that pack exactly, one
 // texel to a unit each way (a sprite drawn at its own size: what a device
 // draws in its cheaper way lands on the very texels the two triangles would).
-bool RectOf(const GR_VertexTextured (&q)[4], uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
+bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
             Rect* r) {
   if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
       q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
     return false;
   // Bit for bit, as the vertices' z: a NaN never matches.
-  for (const GR_VertexTextured& v : q)
-    if (Bits(v.z) != z || v.colour != q[0].colour) return false;
+  for (int k = 0; k < 4; ++k)
+    if (Bits(q[k].z) != z || q[k].colour != q[0].colour) return false;
   uint64_t topLeft, bottomRight;
   std::memcpy(&topLeft, &q[0].u, sizeof topLeft);
   std::memcpy(&bottomRight, &q[2].u, sizeof bottomRight);
@@ -223,8 +223,9 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   TextureCorners corners;
   const int32_t quads = count / 4;
   for (int32_t i = 0; i < quads; ++i) {
-    GR_VertexTextured q[4];
-    std::memcpy(q, bytes + size_t(i) * sizeof q, sizeof q);
+    // Read in place, as the batch wrote them: nothing is stored over quad i
+    // before the record is made.
+    const auto* q = reinterpret_cast<const GR_VertexTextured*>(bytes + size_t(i) * 4 * sizeof(GR_VertexTextured));
     Rect r;
     if (!RectOf(q, z, float(texelsWide), float(texelsHigh), &corners, &r)) {
       RestoreQuads(bytes, i, oneColour, first.colour, first.z);
