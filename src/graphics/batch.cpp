@@ -208,7 +208,13 @@ bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
     return false;
   const uint32_t count = (n.used - n.start) / GR_VERTEX_TEXTURED;
   GraphicsDevice::Packed2DForm form;
-  if (!GR_PackTextured2D(n.lock, int32_t(count), &form)) return false;
+  // Plain sprites, tiles and glyphs drawn unturned at their size go as one
+  // record a quad.
+  int32_t wide = 0, high = 0;
+  const bool rects = b.primitiveType == GR_PT_QUADLIST && b.texture != 0 &&
+                     device->GetTextureSize(b.texture, &wide, &high) &&
+                     GR_PackRects2D(n.lock, int32_t(count), wide, high, &form);
+  if (!rects && !GR_PackTextured2D(n.lock, int32_t(count), &form)) return false;
   device->UnlockVertexBuffer(n.buffer, count * GR_PackedStride(form));
   n.locked = false;
   n.lock = nullptr;

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "gl_program.h"
 #include "gl_shader.h"
 #include "gl_vertex_buffers.h"
+#include "packed_vertices.h"
 #include "handle_table.h"
 #include "platform/window.h"
 
@@ -252,7 +254,18 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetHasNormal(bool hasNormal);
   void SetPacked(bool packed, float z);
   // oneColour: the colour of packed vertices that carry none.
-  void DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour = nullptr);
+  // pointsViewport: packed rectangles through the point programs (the plain
+  // state), with the clip-to-window mapping they take.
+  void DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour = nullptr,
+                  const float* pointsViewport = nullptr);
+  // Whether packed rectangles draw as points now, pixel for pixel as their
+  // triangles would; the clip-to-window mapping the point programs take.
+  bool DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]);
+  void SetPackedAttributes(uint32_t offset, const Packed2DForm& form);
+  // A packed draw's vertices in the form they were written, the rectangles
+  // as the quads they stand for, from the bound buffer.
+  void DrawUnpacked(uint32_t type, uint32_t primitiveCount, uint32_t offset, uint32_t vertices,
+                    const Packed2DForm& form);
   void ApplyStencil();
   void RestoreWriteMasks();
   // Every pixel of a render target `colour`, its own depth far and stencil
@@ -314,7 +327,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool videoStarted_ = false;
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
-  GR_GLProgram smooth_, flat_, plain_, oneColour_;
+  GR_GLProgram smooth_, flat_, plain_, oneColour_, points_, pointsOneColour_;
+  float pointSizeMost_ = 1;  // the largest point size the driver draws
   bool flatShading_ = false;
   GLuint vao_ = 0;
   // 0, 1, 2, ...: every draw is indexed. A multiple of 6, so pieces of a
@@ -398,8 +412,12 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
     while (glGetError() != GL_NO_ERROR) continue;  // a missing buffer answers with an error
     windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
   }
-  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true) || !oneColour_.Build(false, true, true))
+  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true) || !oneColour_.Build(false, true, true) ||
+      !points_.Build(false, true, false, true) || !pointsOneColour_.Build(false, true, true, true))
     return false;
+  GLfloat pointSizes[2] = {1, 1};
+  glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+  pointSizeMost_ = pointSizes[1];
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -463,6 +481,8 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
     flat_.Destroy();
     plain_.Destroy();
     oneColour_.Destroy();
+    points_.Destroy();
+    pointsOneColour_.Destroy();
     glDeleteSamplers(8, samplers_);
     glDeleteBuffers(1, &identity_);
     glDeleteVertexArrays(1, &vao_);
@@ -1210,7 +1230,8 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
   }
 }
 
-void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour) {
+void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour,
+                                 const float* pointsViewport) {
   if (target_ == 0) {
     const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
     ApplyHeldClear(depthOrStencil ? kAllBuffers : GLbitfield{GL_COLOR_BUFFER_BIT});
@@ -1230,10 +1251,13 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
     // One colour shades flat and smooth alike; outside the plain state it
     // reaches the full program as every vertex's colour.
     const bool plain = GR_GL_IsPlain(fixed_);
-    const GR_GLProgram& program = oneColour != nullptr && plain ? oneColour_
-                                  : flatShading_               ? flat_
-                                  : plain                      ? plain_
-                                                               : smooth_;
+    const bool points = pointsViewport != nullptr;
+    const GR_GLProgram& program = points && oneColour != nullptr ? pointsOneColour_
+                                  : points                      ? points_
+                                  : oneColour != nullptr && plain ? oneColour_
+                                  : flatShading_                ? flat_
+                                  : plain                       ? plain_
+                                                                : smooth_;
     program.Use();
     if (fixedDirty_ || uploaded_ != &program) {
       if (fixed_.lighting) PrepareLights();
@@ -1241,7 +1265,9 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
       fixedDirty_ = false;
       uploaded_ = &program;
     }
-    if (oneColour != nullptr && &program == &oneColour_) program.UploadColour(oneColour);
+    if (oneColour != nullptr && (&program == &oneColour_ || &program == &pointsOneColour_))
+      program.UploadColour(oneColour);
+    if (points) program.UploadViewport(pointsViewport);
     else if (oneColour != nullptr) glVertexAttrib4fv(GR_GL_COLOUR, oneColour);
   }
   // Drawn through the identity index list: Mesa's software rasteriser takes
@@ -1292,62 +1318,125 @@ void GR_OpenGLDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_V
   DrawArrays(type, vertices);
 }
 
-// The built-in programs read packed vertices as they are; a game shader reads
-// the whole layout, so for one they are drawn unpacked.
+// The built-in programs read packed vertices as they are, and rectangles as
+// points where those land as the rectangles' triangles would; a game shader
+// reads the whole layout, so for one they are drawn unpacked, as are
+// rectangles that do not go as points.
 void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
                                             uint32_t offset, const Packed2DForm& form) {
-  const uint32_t stride = form.oneColour ? sizeof(Packed2DOneColourVertex) : sizeof(Packed2DVertex);
-  const uint32_t texcoord = form.oneColour ? offsetof(Packed2DOneColourVertex, u) : offsetof(Packed2DVertex, u);
-  const uint32_t vertices = GR_VerticesForPrimitives(type, primitiveCount);
+  const uint32_t stride = GR_PackedStride(form);
+  const uint32_t vertices = form.rects ? primitiveCount : GR_VerticesForPrimitives(type, primitiveCount);
   if (vertices == 0 || !vertexBuffers_.BindForDraw(buffer, offset + uint64_t(vertices) * stride)) return;
-  if (shaders_.Find(shader_) != nullptr) {
-    std::vector<unsigned char> packed(size_t(vertices) * stride);
-    glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(packed.size()), packed.data());
-    struct Unpacked {
-      float x, y, z;
-      uint32_t colour;
-      float u, v;
-    };
-    std::vector<Unpacked> unpacked(vertices);
-    for (uint32_t i = 0; i < vertices; ++i) {
-      const unsigned char* p = packed.data() + size_t(i) * stride;
-      float xy[2];
-      uint16_t uv[2];
-      uint32_t colour = form.colour;
-      std::memcpy(xy, p, sizeof xy);
-      std::memcpy(uv, p + texcoord, sizeof uv);
-      if (!form.oneColour) std::memcpy(&colour, p + offsetof(Packed2DVertex, colour), sizeof colour);
-      unpacked[i] = {xy[0], xy[1], form.z, colour, float(uv[0]) / 32768.0f, float(uv[1]) / 32768.0f};
-    }
-    const uint32_t fvf = fvf_;
-    const GR_VertexDecl declaration = declaration_;
-    fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    declaration_ = 0;
-    DrawPrimitiveUP(type, primitiveCount, unpacked.data(), sizeof(Unpacked));
-    fvf_ = fvf;
-    declaration_ = declaration;
+  float viewport[4];
+  if (shaders_.Find(shader_) != nullptr || (form.rects && !DrawsRectsAsPoints(form, viewport))) {
+    DrawUnpacked(type, primitiveCount, offset, vertices, form);
     return;
   }
+  SetPackedAttributes(offset, form);
+  float colour[4];
+  if (form.oneColour) ColourOf(form.colour, colour);
+  const float* one = form.oneColour ? colour : nullptr;
+  if (!form.rects) {
+    DrawArrays(type, vertices, one);
+    return;
+  }
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  DrawArrays(D3DPT_POINTLIST, vertices, one, viewport);
+  glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
+// Records hold the two corners and the two texture coordinates, vertices a
+// corner and its coordinates; the colour, when there is one, follows.
+void GR_OpenGLDevice::SetPackedAttributes(uint32_t offset, const Packed2DForm& form) {
+  const uint32_t stride = GR_PackedStride(form);
+  const GLint corners = form.rects ? 4 : 2;
+  const size_t texcoord = form.rects       ? offsetof(Packed2DRect, u0)
+                          : form.oneColour ? offsetof(Packed2DOneColourVertex, u)
+                                           : offsetof(Packed2DVertex, u);
   for (GLuint index = 0; index < kLayoutAttributes; ++index)
     if (index != GR_GL_POSITION && index != GR_GL_COLOUR && index != GR_GL_TEXCOORD) glDisableVertexAttribArray(index);
   const auto at = [offset](size_t field) { return reinterpret_cast<void*>(uintptr_t{offset} + field); };
   glEnableVertexAttribArray(GR_GL_POSITION);
   glEnableVertexAttribArray(GR_GL_TEXCOORD);
-  glVertexAttribPointer(GR_GL_POSITION, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(0));
-  glVertexAttribPointer(GR_GL_TEXCOORD, 2, GL_UNSIGNED_SHORT, GL_FALSE, GLsizei(stride), at(texcoord));
+  glVertexAttribPointer(GR_GL_POSITION, corners, GL_FLOAT, GL_FALSE, GLsizei(stride), at(0));
+  glVertexAttribPointer(GR_GL_TEXCOORD, corners, GL_UNSIGNED_SHORT, GL_FALSE, GLsizei(stride), at(texcoord));
   SetHasNormal(false);
   SetPacked(true, form.z);
-  if (!form.oneColour) {
-    glEnableVertexAttribArray(GR_GL_COLOUR);
-    glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride),
-                          at(offsetof(Packed2DVertex, colour)));
-    DrawArrays(type, vertices);
+  if (form.oneColour) {
+    glDisableVertexAttribArray(GR_GL_COLOUR);
     return;
   }
-  glDisableVertexAttribArray(GR_GL_COLOUR);
-  float colour[4];
-  ColourOf(form.colour, colour);
-  DrawArrays(type, vertices, colour);
+  glEnableVertexAttribArray(GR_GL_COLOUR);
+  glVertexAttribPointer(GR_GL_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride),
+                        at(form.rects ? offsetof(Packed2DRect, colour) : offsetof(Packed2DVertex, colour)));
+}
+
+// A point covers what the rectangle's triangles would only where nothing
+// depends on them being triangles: the plain state, no culling (a point has
+// no winding) or fill mode, one sample, a plane drawn a pixel a unit without
+// turning, shear or perspective, and every rectangle within the largest
+// point.
+bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]) {
+  if (!GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE || rs_[D3DRS_FILLMODE] != D3DFILL_SOLID ||
+      (target_ == 0 && samples_ > 0))
+    return false;
+  float m[16];
+  GR_GL_WorldViewProjection(fixed_, m);
+  // Row vectors: x y z w = (x, y, z, 1) m; x from x alone, y from y alone,
+  // z from neither, w one.
+  if (m[1] != 0 || m[2] != 0 || m[3] != 0 || m[4] != 0 || m[6] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
+    return false;
+  GLint box[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, box);
+  viewport[0] = float(box[2]) * 0.5f, viewport[1] = float(box[3]) * 0.5f;
+  viewport[2] = float(box[0]) + viewport[0], viewport[3] = float(box[1]) + viewport[1];
+  // A unit of the plane a pixel each way, as the records' texels are.
+  return std::fabs(m[0] * viewport[0]) == 1 && std::fabs(m[5] * viewport[1]) == 1 &&
+         form.largest + 3 <= pointSizeMost_;  // the program's pixel of margin each way, and one for rounding
+}
+
+void GR_OpenGLDevice::DrawUnpacked(uint32_t type, uint32_t primitiveCount, uint32_t offset, uint32_t vertices,
+                                   const Packed2DForm& form) {
+  const uint32_t stride = GR_PackedStride(form);
+  std::vector<unsigned char> packed(size_t(vertices) * stride);
+  glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(packed.size()), packed.data());
+  struct Unpacked {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  const auto units = [](uint16_t n) { return float(n) / 32768.0f; };
+  std::vector<Unpacked> unpacked;
+  unpacked.reserve(form.rects ? size_t(vertices) * 4 : vertices);
+  for (uint32_t i = 0; i < vertices; ++i) {
+    const unsigned char* p = packed.data() + size_t(i) * stride;
+    uint32_t colour = form.colour;
+    if (form.rects) {
+      Packed2DRect r;
+      std::memcpy(&r, p, form.oneColour ? sizeof(Packed2DOneColourRect) : sizeof r);
+      if (!form.oneColour) colour = r.colour;
+      const float u0 = units(r.u0), v0 = units(r.v0), u1 = units(r.u1), v1 = units(r.v1);
+      unpacked.push_back({r.left, r.top, form.z, colour, u0, v0});
+      unpacked.push_back({r.right, r.top, form.z, colour, u1, v0});
+      unpacked.push_back({r.right, r.bottom, form.z, colour, u1, v1});
+      unpacked.push_back({r.left, r.bottom, form.z, colour, u0, v1});
+      continue;
+    }
+    const uint32_t texcoord = form.oneColour ? offsetof(Packed2DOneColourVertex, u) : offsetof(Packed2DVertex, u);
+    float xy[2];
+    uint16_t uv[2];
+    std::memcpy(xy, p, sizeof xy);
+    std::memcpy(uv, p + texcoord, sizeof uv);
+    if (!form.oneColour) std::memcpy(&colour, p + offsetof(Packed2DVertex, colour), sizeof colour);
+    unpacked.push_back({xy[0], xy[1], form.z, colour, units(uv[0]), units(uv[1])});
+  }
+  const uint32_t fvf = fvf_;
+  const GR_VertexDecl declaration = declaration_;
+  fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+  declaration_ = 0;
+  DrawPrimitiveUP(type, primitiveCount, unpacked.data(), sizeof(Unpacked));
+  fvf_ = fvf;
+  declaration_ = declaration;
 }
 
 // The present draws over every pixel the held colour clear would fill.

@@ -27,22 +27,41 @@ uniform vec4 u_lightVector[8];
 uniform vec4 u_lightDiffuse[8];
 uniform vec4 u_lightAmbient[8];
 uniform vec4 u_lightAttenuation[8];
+#ifdef POINTS
+// Packed rectangles, one a point: corners (left, top) and (right, bottom),
+// their texture coordinates in 1/32768ths.
+layout(location = 0) in vec4 a_rect;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_texrect;
+uniform vec4 u_viewport;  // clip x y to window pixels: scale x y, offset x y
+flat out vec4 v_edges;    // the triangles' pixel edges, in 1/256ths: x low, x high, y low, y high
+flat out vec4 v_origin;   // the (left, top) corner in window pixels, its u v
+flat out vec2 v_slope;    // u and v per window pixel
+#else
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_texcoord;
+#endif
 // Packed 2D vertices (x y, colour, u v in 1/32768ths): (1, their z); else (0, 0).
 uniform vec2 u_packed;
+#ifndef POINTS
 vec3 Position() { return u_packed.x != 0.0 ? vec3(a_position.xy, u_packed.y) : a_position; }
 vec2 Texcoord() { return u_packed.x != 0.0 ? a_texcoord * (1.0 / 32768.0) : a_texcoord; }
-#ifndef ONE_COLOUR
+#endif
+#if defined(POINTS) && !defined(ONE_COLOUR)
+flat out vec4 v_colour;
+#elif !defined(ONE_COLOUR)
 SHADE out vec4 v_colour;
 #endif
+#ifndef POINTS
 out vec2 v_texcoord;
+#endif
 #ifndef PLAIN
 out float v_fog;
 #endif
 
+#ifndef POINTS
 // Direct3D 9's vertex lighting with the vertex colour as the diffuse
 // material: emissive + material ambient x (ambient + the lights' ambient) +
 // vertex colour x the lights' diffuse terms; the alpha is the vertex's.
@@ -71,9 +90,33 @@ vec4 Light(vec4 eye, vec4 diffuse) {
   vec3 colour = u_materialEmissive.rgb + u_materialAmbient.rgb * ambient + diffuse.rgb * lit;
   return vec4(clamp(colour, 0.0, 1.0), diffuse.a);
 }
+#endif
 
 void main() {
-#if defined(ONE_COLOUR)
+#if defined(POINTS)
+  // A point over the whole rectangle and a pixel more each way; the
+  // fragments keep what the rectangle's two triangles would have covered
+  // (the rasteriser's 1/256 pixel grid, edges at the lower x and y taking
+  // the pixel centres on them) and interpolate as they would.
+  vec4 a = u_worldViewProjection * vec4(a_rect.xy, u_packed.y, 1.0);
+  vec4 b = u_worldViewProjection * vec4(a_rect.zw, u_packed.y, 1.0);
+  vec2 wa = a.xy * u_viewport.xy + u_viewport.zw, wb = b.xy * u_viewport.xy + u_viewport.zw;
+  vec2 lo = floor((min(wa, wb) - 0.5) * 256.0 + 0.5), hi = floor((max(wa, wb) - 0.5) * 256.0 + 0.5);
+  v_edges = vec4(lo.x, hi.x, lo.y, hi.y);
+  vec2 t0 = a_texrect.xy * (1.0 / 32768.0), t1 = a_texrect.zw * (1.0 / 32768.0);
+  v_origin = vec4(wa, t0);
+  v_slope = (t1 - t0) / (wb - wa);
+#ifndef ONE_COLOUR
+  v_colour = a_colour;
+#endif
+  // Over the part inside the viewport only: a point whose centre is outside
+  // is not drawn at all.
+  vec2 low = max(min(wa, wb), u_viewport.zw - abs(u_viewport.xy));
+  vec2 high = max(min(max(wa, wb), u_viewport.zw + abs(u_viewport.xy)), low);
+  gl_Position = vec4(((low + high) * 0.5 - u_viewport.zw) / u_viewport.xy, a.z, 1.0);
+  vec2 size = high - low;
+  gl_PointSize = max(size.x, size.y) + 2.0;
+#elif defined(ONE_COLOUR)
   // Packed, in one colour, which the fragments take from the draw.
   v_texcoord = a_texcoord * (1.0 / 32768.0);
   gl_Position = u_worldViewProjection * vec4(a_position.xy, u_packed.y, 1.0);
@@ -113,10 +156,18 @@ uniform vec3 u_fogParams;   // start, end, density
 #ifdef ONE_COLOUR
 uniform vec4 u_colour;      // the draw's one colour: no colour to interpolate
 #define v_colour u_colour
+#elif defined(POINTS)
+flat in vec4 v_colour;
 #else
 SHADE in vec4 v_colour;
 #endif
+#ifdef POINTS
+flat in vec4 v_edges;
+flat in vec4 v_origin;
+flat in vec2 v_slope;
+#else
 in vec2 v_texcoord;
+#endif
 #ifndef PLAIN
 in float v_fog;
 #endif
@@ -143,6 +194,11 @@ bool Compare(int f, float a, float b) {
 }
 
 void main() {
+#ifdef POINTS
+  vec2 at = (gl_FragCoord.xy - 0.5) * 256.0;
+  if (at.x < v_edges.x || at.x >= v_edges.y || at.y < v_edges.z || at.y >= v_edges.w) discard;
+  vec2 v_texcoord = v_origin.zw + (gl_FragCoord.xy - v_origin.xy) * v_slope;
+#endif
   vec4 tex = u_hasTexture != 0 ? texture(u_texture, v_texcoord) : vec4(1.0);
 #ifdef PLAIN
   o_colour = tex * v_colour;  // both stages modulating texture and diffuse
@@ -165,9 +221,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneColour) {
+GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneColour, bool points) {
   std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" +
-                       (plain ? "#define PLAIN\n" : "") + (oneColour ? "#define ONE_COLOUR\n" : "") + body;
+                       (plain ? "#define PLAIN\n" : "") + (oneColour ? "#define ONE_COLOUR\n" : "") +
+                       (points ? "#define POINTS\n" : "") + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -186,10 +243,10 @@ GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneCol
 
 }  // namespace
 
-bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour) {
-  plain = plain || oneColour;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour);
+bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
+  plain = plain || oneColour || points;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour, points);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour, points);
   if (vs == 0 || fs == 0) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -204,6 +261,9 @@ bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour) {
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    std::fprintf(stderr, "graphics: built-in program failed to link: %s\n", log);
     glDeleteProgram(program_);
     program_ = 0;
     return false;
@@ -237,6 +297,7 @@ bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour) {
   uTexture = at("u_texture");
   uPacked = at("u_packed");
   uColour = at("u_colour");
+  uViewport = at("u_viewport");
   return true;
 }
 
@@ -249,20 +310,28 @@ void GR_GLProgram::Use() const { glUseProgram(program_); }
 
 void GR_GLProgram::UploadColour(const float colour[4]) const { glUniform4fv(uColour, 1, colour); }
 
+void GR_GLProgram::UploadViewport(const float viewport[4]) const { glUniform4fv(uViewport, 1, viewport); }
+
+void GR_GL_WorldViewProjection(const GR_GLFixedState& s, float out[16]) {
+  // The same conventions as the full program's last lines, as a matrix
+  // (row vectors): y mirrored, x and y shifted by pixel x w, z to 2z - w.
+  const float conventions[16] = {1, 0, 0, 0, 0, s.mirrorY, 0, 0, 0, 0, 2, 0, s.pixel[0], s.pixel[1], -1, 1};
+  Matrix4x4 worldView, projection, convert, both, all;
+  std::memcpy(worldView.m, s.worldView, sizeof worldView.m);
+  std::memcpy(projection.m, s.projection, sizeof projection.m);
+  std::memcpy(convert.m, conventions, sizeof convert.m);
+  Matrix_Multiply(both, worldView, projection);
+  Matrix_Multiply(all, both, convert);
+  std::memcpy(out, all.m, sizeof all.m);
+}
+
 void GR_GLProgram::Upload(const GR_GLFixedState& s) const {
   glUniformMatrix4fv(uWorldView, 1, GL_FALSE, s.worldView);
   glUniformMatrix4fv(uProjection, 1, GL_FALSE, s.projection);
   if (uWorldViewProjection >= 0) {
-    // The same conventions as the full program's last lines, as a matrix
-    // (row vectors): y mirrored, x and y shifted by pixel x w, z to 2z - w.
-    const float conventions[16] = {1, 0, 0, 0, 0, s.mirrorY, 0, 0, 0, 0, 2, 0, s.pixel[0], s.pixel[1], -1, 1};
-    Matrix4x4 worldView, projection, convert, both, all;
-    std::memcpy(worldView.m, s.worldView, sizeof worldView.m);
-    std::memcpy(projection.m, s.projection, sizeof projection.m);
-    std::memcpy(convert.m, conventions, sizeof convert.m);
-    Matrix_Multiply(both, worldView, projection);
-    Matrix_Multiply(all, both, convert);
-    glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, all.m);
+    float all[16];
+    GR_GL_WorldViewProjection(s, all);
+    glUniformMatrix4fv(uWorldViewProjection, 1, GL_FALSE, all);
   }
   glUniform2f(uPixel, s.pixel[0], s.pixel[1]);
   glUniform1f(uMirrorY, s.mirrorY);

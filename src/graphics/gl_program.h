@@ -54,6 +54,10 @@ inline bool GR_GL_IsPlain(const GR_GLFixedState& s) {
          s.colourArg2 == 0 && s.alphaOp == 4 && s.alphaArg1 == 2 && s.alphaArg2 == 0;
 }
 
+// The plain program's world-view-projection (row vectors), with the
+// window's conventions: clip space from the 2D plane.
+void GR_GL_WorldViewProjection(const GR_GLFixedState& s, float out[16]);
+
 class GR_GLProgram {
  public:
   // Compiles and links; flat selects first-vertex colours. Plain is the
@@ -61,11 +65,15 @@ class GR_GLProgram {
   // modulating texture and diffuse (see GR_GL_IsPlain). One colour is plain
   // for packed 2D vertices without a colour: the draw's comes through
   // UploadColour. False on failure.
-  bool Build(bool flat, bool plain = false, bool oneColour = false);
+  // Points draws packed rectangles (GraphicsDevice::Packed2DRect), one a
+  // point, in the plain state; UploadViewport gives it the viewport.
+  bool Build(bool flat, bool plain = false, bool oneColour = false, bool points = false);
   void Destroy();
   void Use() const;
   void Upload(const GR_GLFixedState& s) const;
   void UploadColour(const float colour[4]) const;
+  // Clip x and y to window pixels: scale x, y, then offset x, y.
+  void UploadViewport(const float viewport[4]) const;
   GLuint id() const { return program_; }
 
  private:
@@ -74,5 +82,5 @@ class GR_GLProgram {
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
         uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,
-        uMaterialEmissive = -1, uPacked = -1, uColour = -1;
+        uMaterialEmissive = -1, uPacked = -1, uColour = -1, uViewport = -1;
 };

@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -122,6 +124,126 @@ bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DFo
   return true;
 }
 
+namespace {
+
+using Rect = GraphicsDevice::Packed2DRect;
+using OneColourRect = GraphicsDevice::Packed2DOneColourRect;
+static_assert(sizeof(Rect) == 28 && sizeof(OneColourRect) == 24);
+
+// The first `count` records, in one colour, in the form with a colour each.
+// Backwards: each lands at or after where it was.
+void WidenRects(unsigned char* bytes, int32_t count, uint32_t colour) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const auto r = Load<OneColourRect>(bytes, i);
+    Store(bytes, i, Rect{r.left, r.top, r.right, r.bottom, r.u0, r.v0, r.u1, r.v1, colour});
+  }
+}
+
+// The first `count` records back as the quads they were: every value packed
+// was exact. Backwards: quad i's 96 bytes start at or after record i's.
+void RestoreQuads(unsigned char* bytes, int32_t count, bool oneColour, uint32_t colour, float z) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    Rect r;
+    if (oneColour) {
+      const auto q = Load<OneColourRect>(bytes, i);
+      r = Rect{q.left, q.top, q.right, q.bottom, q.u0, q.v0, q.u1, q.v1, colour};
+    } else {
+      r = Load<Rect>(bytes, i);
+    }
+    const float u0 = float(r.u0) / kUnits, v0 = float(r.v0) / kUnits, u1 = float(r.u1) / kUnits,
+                v1 = float(r.v1) / kUnits;
+    const GR_VertexTextured quad[4] = {{r.left, r.top, z, r.colour, u0, v0},
+                                       {r.right, r.top, z, r.colour, u1, v0},
+                                       {r.right, r.bottom, z, r.colour, u1, v1},
+                                       {r.left, r.bottom, z, r.colour, u0, v1}};
+    std::memcpy(bytes + size_t(i) * sizeof quad, quad, sizeof quad);
+  }
+}
+
+// The longest side a record may have, in texels: devices draw records of up
+// to this many pixels a side in one piece.
+constexpr float kLongestSide = 252;
+constexpr float kSizeSlack = 1.0f / 256;
+
+// The texture side of the last quad: its two corners' coordinates, bit for
+// bit, what they pack to and the size they show in texels. Quads of one
+// image repeat them, so most quads skip the conversions.
+struct TextureCorners {
+  bool known = false;
+  uint64_t topLeft = 0, bottomRight = 0;
+  uint32_t topLeftWord = 0, bottomRightWord = 0;
+  float wide = 0, high = 0;
+};
+
+// Quad i of a quad list (top-left, top-right, bottom-right, bottom-left) as
+// a record, or false where it is not an axis-aligned rectangle in one colour
+// and one z with axis-aligned texture coordinates that pack exactly, one
+// texel to a unit each way (a sprite drawn at its own size: what a device
+// draws in its cheaper way lands on the very texels the two triangles would).
+bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
+            Rect* r) {
+  if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
+      q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
+    return false;
+  // Bit for bit, as the vertices' z: a NaN never matches.
+  for (int k = 0; k < 4; ++k)
+    if (Bits(q[k].z) != z || q[k].colour != q[0].colour) return false;
+  uint64_t topLeft, bottomRight;
+  std::memcpy(&topLeft, &q[0].u, sizeof topLeft);
+  std::memcpy(&bottomRight, &q[2].u, sizeof bottomRight);
+  if (!t->known || topLeft != t->topLeft || bottomRight != t->bottomRight) {
+    if (!UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[0].u), &t->topLeftWord) ||
+        !UnitsOfBoth(reinterpret_cast<const unsigned char*>(&q[2].u), &t->bottomRightWord))
+      return false;  // the pack stops here
+    t->known = true;
+    t->topLeft = topLeft, t->bottomRight = bottomRight;
+    t->wide = std::fabs(q[2].u - q[0].u) * texelsWide;
+    t->high = std::fabs(q[2].v - q[0].v) * texelsHigh;
+  }
+  *r = Rect{q[0].x, q[0].y, q[2].x, q[2].y, uint16_t(t->topLeftWord), uint16_t(t->topLeftWord >> 16),
+            uint16_t(t->bottomRightWord), uint16_t(t->bottomRightWord >> 16), q[0].colour};
+  // Within the rasteriser's 1/256 pixel: a corner at a fractional place
+  // plus a whole size rounds to the float grid there.
+  const float wide = std::fabs(r->right - r->left), high = std::fabs(r->bottom - r->top);
+  return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack &&
+         wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
+}
+
+}  // namespace
+
+// One pass, forward and in place: record i ends before quad i + 1 begins.
+bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t texelsHigh,
+                    GraphicsDevice::Packed2DForm* form) {
+  if (count <= 0 || count % 4 != 0) return false;
+  auto* bytes = static_cast<unsigned char*>(vertices);
+  const auto first = Load<GR_VertexTextured>(bytes, 0);
+  const uint32_t z = Bits(first.z);
+  bool oneColour = true;
+  float largest = 0;
+  TextureCorners corners;
+  const int32_t quads = count / 4;
+  for (int32_t i = 0; i < quads; ++i) {
+    // Read in place, as the batch wrote them: nothing is stored over quad i
+    // before the record is made.
+    const auto* q = reinterpret_cast<const GR_VertexTextured*>(bytes + size_t(i) * 4 * sizeof(GR_VertexTextured));
+    Rect r;
+    if (!RectOf(q, z, float(texelsWide), float(texelsHigh), &corners, &r)) {
+      RestoreQuads(bytes, i, oneColour, first.colour, first.z);
+      return false;
+    }
+    largest = std::max(largest, std::max(std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)));
+    if (oneColour && r.colour != first.colour) {
+      WidenRects(bytes, i, first.colour);
+      oneColour = false;
+    }
+    if (oneColour) Store(bytes, i, OneColourRect{r.left, r.top, r.right, r.bottom, r.u0, r.v0, r.u1, r.v1});
+    else Store(bytes, i, r);
+  }
+  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest};
+  return true;
+}
+
 uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form) {
+  if (form.rects) return form.oneColour ? uint32_t(sizeof(OneColourRect)) : uint32_t(sizeof(Rect));
   return form.oneColour ? uint32_t(sizeof(OneColour)) : uint32_t(sizeof(Packed));
 }

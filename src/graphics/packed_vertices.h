@@ -16,5 +16,13 @@
 // when they do not pack, the vertices left as they were (but for a texture
 // coordinate of -0, which may come back as 0: the same texel).
 bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DForm* form);
-// The bytes a packed vertex of the form takes.
+// Packs a quad list of count GR_VertexTextured whose every quad is an
+// axis-aligned rectangle in one colour with axis-aligned texture coordinates,
+// drawn one texel of the texelsWide x texelsHigh texture to a unit and at
+// most 252 a side, into one GraphicsDevice::Packed2DRect (or, in one colour,
+// Packed2DOneColourRect) a quad, and gives the form; false when they do not,
+// the vertices left as they were (but for -0 as above).
+bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t texelsHigh,
+                    GraphicsDevice::Packed2DForm* form);
+// The bytes a packed vertex (or record) of the form takes.
 uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form);

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gl_fixture.h"
+#include "graphics/draw.h"
+#include "graphics/texture.h"
 
 namespace {
 
@@ -78,6 +81,108 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
   }
   GR_SetAlphaTest(false);
   GR_SetShading(true);
+}
+
+// A sprite, tile or glyph drawn unturned: the rectangle (x0, y0)-(x1, y1),
+// x0 > x1 mirrored, showing texels (i0, j0)-(i1, j1) of the 16 x 16 texture.
+struct Rect {
+  float x0, y0, x1, y1;
+  float i0 = 0, j0 = 0, i1 = 16, j1 = 16;
+  uint32_t argb = 0xFFFFFFFFu;
+};
+
+struct RectScene {
+  const char* name;
+  std::vector<Rect> rects;
+  bool linear = false;
+  float viewWidth = 64;  // of the 64 x 48 pixels; 32: two pixels a unit
+};
+
+// Plain rectangles (which the device may draw a cheaper way than as two
+// triangles each) land pixel for pixel as the triangles drawn unpacked, in
+// the window and in a surface.
+TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
+  const GR_Texture texture = Texture(16, 16, [](int i, int j) { return TexelColour(i % 4, j % 4) ^ (i * 0x00010305u) ^ (j << 20); });
+  // Sprites drawn at their size (which is what the cheaper way covers) at
+  // fractional positions, a colour each; the same enlarged.
+  std::vector<Rect> many, manyEnlarged;
+  for (int k = 0; k < 40; ++k) {
+    const float x = float(k % 8) * 7.375f - 3.125f, y = float(k / 8) * 9.625f - 2.25f, w = float(3 + k % 13);
+    const float h = float(2 + k % 11), i0 = float(k % 3), j0 = float(k % 5);
+    const uint32_t argb = 0xFFFFFFFFu - uint32_t(k) * 0x03050709u;
+    many.push_back({x, y, x + w, y + h, i0, j0, i0 + w, j0 + h, argb});
+    manyEnlarged.push_back({x, y, x + w * 1.3f, y + h * 1.7f, i0, j0, i0 + w, j0 + h, argb});
+  }
+  // Sprites moved to places a float holds only roughly, each drawn at its
+  // size from there (the far corner rounds).
+  std::vector<Rect> moved;
+  for (int k = 0; k < 30; ++k) {
+    const float x = float(k * 7919 % 6000) * 0.010417f - 5.3f, y = float(k * 104729 % 4500) * 0.010309f - 4.1f;
+    moved.push_back({x, y, x + 13, y + 11, 1, 2, 14, 13});
+  }
+  const RectScene scenes[] = {
+      {"moved about", moved},
+      {"whole pixels, whole texture", {{4, 4, 20, 20}, {30, 6, 46, 22}}},
+      {"whole pixels, part of the texture", {{4, 4, 12, 10, 2, 3, 10, 9}, {20, 20, 21, 21, 5, 5, 6, 6}}},
+      {"half pixels", {{4.5f, 4.5f, 20.5f, 20.5f}, {30.5f, 6, 46.5f, 22}, {50, 30.5f, 63, 43.5f, 1, 1, 14, 14}}},
+      {"quarter pixels", {{4.25f, 4.75f, 20.25f, 20.75f}, {30.75f, 6.25f, 46.75f, 22.25f}}},
+      {"odd fractions", {{3.0625f, 5.9375f, 15.0625f, 16.9375f, 2, 3, 14, 14}, {31.3125f, 2.6875f, 44.3125f, 17.6875f, 0, 1, 13, 16}}},
+      {"non-square, odd sizes", {{4, 4, 16, 14, 0, 0, 12, 10}, {20, 3, 27, 16, 3, 2, 10, 15}, {30.5f, 20.5f, 41.5f, 33.5f, 1, 1, 12, 14}, {2, 40, 18, 43, 0, 5, 16, 8}}},
+      {"mirrored", {{20, 4, 4, 20}, {30, 22, 46, 6}, {60.5f, 40.5f, 44.5f, 26.5f, 0, 0, 16, 14}, {14.25f, 30.75f, 1.25f, 41.75f, 2, 3, 15, 14}}},
+      {"tinted and translucent", {{4, 4, 20, 20, 0, 0, 16, 16, 0x80FF8040u}, {12, 12, 28, 28, 0, 0, 16, 16, 0x40FFFFFFu}, {30, 30, 46, 46, 0, 0, 16, 16, 0x00FFFFFFu}}},
+      {"off the edges", {{-10, -6, 6, 10}, {56.5f, 40.5f, 72.5f, 56.5f}, {-14, 20, 2, 30, 0, 0, 16, 10}, {20, -15, 36, 1}}},
+      {"many, a colour each", many},
+      {"linear filtering", {{4.25f, 4.5f, 20.25f, 20.5f}, {30, 6, 46, 22}, {60, 2, 44, 18}}, true},
+      {"linear filtering, many", many, true},
+      // Drawn as their triangles.
+      {"enlarged", {{1, 1, 25, 25}, {28.3f, 2.6f, 61.7f, 44.1f, 3, 4, 11, 13}}},
+      {"shrunk", {{1, 1, 9, 9}, {12.5f, 2, 17.5f, 13}}},
+      {"many, a colour each, enlarged", manyEnlarged, true},
+      {"two pixels a unit", {{4, 4, 20, 20}, {30.5f, 6, 14.5f, 22}}, false, 32},
+  };
+  const int32_t surface = GR_Surface_Create(64, 48, -1);
+  ASSERT_GE(surface, 0);
+  for (const bool inSurface : {false, true}) {
+    for (const RectScene& scene : scenes) {
+      SCOPED_TRACE(std::string(scene.name) + (inSurface ? ", in a surface" : ", in the window"));
+      GR_SetTextureInterpolation(scene.linear);
+      GR_SetViewProjection(0, 0, scene.viewWidth, scene.viewWidth * 0.75f, 0);
+      auto frame = [&](int method) {
+        GR_Batch_SetVertexBufferMethod(method);
+        if (inSurface) {
+          EXPECT_TRUE(GR_Surface_SetTarget(surface));
+        }
+        GR_D3D_Clear(kBackground, 1.0f, 7);
+        auto* v = static_cast<GR_VertexTextured*>(
+            GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(scene.rects.size() * 4)));
+        for (const Rect& r : scene.rects) {
+          const float xs[4] = {r.x0, r.x1, r.x1, r.x0}, ys[4] = {r.y0, r.y0, r.y1, r.y1};
+          const float us[4] = {r.i0, r.i1, r.i1, r.i0}, vs[4] = {r.j0, r.j0, r.j1, r.j1};
+          for (int k = 0; k < 4; ++k) *v++ = {xs[k], ys[k], 0, r.argb, us[k] / 16, vs[k] / 16};
+        }
+        GR_Batch_Flush();
+        std::vector<uint32_t> pixels(64 * 48);
+        EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
+        if (inSurface) {
+          EXPECT_TRUE(GR_Surface_ResetTarget());
+        }
+        return pixels;
+      };
+      const std::vector<uint32_t> packed = frame(GR_VB_METHOD_RING);
+      const std::vector<uint32_t> unpacked = frame(GR_VB_METHOD_SYSTEM_MEMORY);  // two triangles a rectangle
+      GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
+      int drawn = 0;
+      for (uint32_t p : unpacked) drawn += p != (EngineOf(kBackground) | 0xFF000000u);
+      ASSERT_GT(drawn, 0) << "nothing drawn";
+      int differ = 0, fx = -1, fy = -1;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+          if (packed[size_t(y * 64 + x)] != unpacked[size_t(y * 64 + x)] && differ++ == 0) fx = x, fy = y;
+      EXPECT_EQ(differ, 0) << "pixels differ, the first at " << fx << "," << fy;
+    }
+  }
+  GR_SetTextureInterpolation(false);
+  GR_SetViewProjection(0, 0, 64, 48, 0);
 }
 
 }  // namespace

@@ -135,4 +135,74 @@ TEST(PackedVertices, NoVerticesDoNotPack) {
   EXPECT_FALSE(GR_PackTextured2D(nullptr, 0, &form));
 }
 
+// Quad lists of sprites drawn unturned at their size pack one record a
+// quad; any other quad leaves the whole list as it was (the second quad's
+// fault found after the first was packed, to undo).
+struct RectCase {
+  const char* name;
+  float x0, y0, x1, y1, u0, v0, u1, v1;  // the second quad's corners; texels of a 64 x 32 texture
+  uint32_t colour = kColour;
+  bool packs = true;
+  bool turned = false;  // its top-right corner moved down a pixel
+  float z = 5;
+};
+
+TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
+  const float nan = std::nanf("");
+  const RectCase cases[] = {
+      {"at its size", 10.5f, 3.25f, 26.5f, 11.25f, 0, 0, 16, 8},
+      {"mirrored both ways", 26.5f, 11.25f, 10.5f, 3.25f, 0, 0, 16, 8},
+      {"a colour of its own", 10, 3, 26, 11, 0, 0, 16, 8, 0xFF00FF00u},
+      {"at a place a float holds roughly", 1000.3f, 3, 1000.3f + 16, 11, 0, 0, 16, 8},
+      {"enlarged", 10, 3, 27, 11, 0, 0, 16, 8, kColour, false},
+      {"turned", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, true},
+      {"longer than a record draws", 0, 0, 254, 8, 0, 0, 254, 8, kColour, false},
+      {"a coordinate off the grid", 10, 3, 26, 11, 0, 0, 16, 8.001f, kColour, false},
+      {"another z", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 6},
+      {"a NaN corner", nan, 3, 26, 11, 0, 0, 16, 8, kColour, false},
+  };
+  for (const RectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GR_VertexTextured> v;
+    auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t colour,
+                    bool turned, float z) {
+      const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0 + (turned ? 1.0f : 0.0f), y1, y1};
+      const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+      for (int k = 0; k < 4; ++k) v.push_back({xs[k], ys[k], z, colour, us[k] / 64, vs[k] / 32});
+    };
+    quad(2, 2, 10, 6, 8, 4, 16, 8, kColour, false, 5);
+    quad(c.x0, c.y0, c.x1, c.y1, c.u0, c.v0, c.u1, c.v1, c.colour, c.turned, c.z);
+    const std::vector<GR_VertexTextured> before = v;
+    GraphicsDevice::Packed2DForm form;
+    ASSERT_EQ(GR_PackRects2D(v.data(), int32_t(v.size()), 64, 32, &form), c.packs);
+    if (!c.packs) {
+      EXPECT_EQ(std::memcmp(v.data(), before.data(), v.size() * sizeof before[0]), 0) << "changed";
+      continue;
+    }
+    EXPECT_TRUE(form.rects);
+    EXPECT_EQ(form.z, 5);
+    EXPECT_EQ(form.oneColour, c.colour == kColour);
+    EXPECT_EQ(GR_PackedStride(form), form.oneColour ? 24u : 28u);
+    EXPECT_EQ(form.largest, 16);
+    for (int i = 0; i < 2; ++i) {
+      GraphicsDevice::Packed2DRect r;
+      std::memcpy(&r, reinterpret_cast<const unsigned char*>(v.data()) + size_t(i) * GR_PackedStride(form),
+                  GR_PackedStride(form));
+      const GR_VertexTextured* q = &before[size_t(i) * 4];
+      EXPECT_EQ(r.left, q[0].x);
+      EXPECT_EQ(r.top, q[0].y);
+      EXPECT_EQ(r.right, q[2].x);
+      EXPECT_EQ(r.bottom, q[2].y);
+      EXPECT_EQ(float(r.u0) / 32768, q[0].u);
+      EXPECT_EQ(float(r.v0) / 32768, q[0].v);
+      EXPECT_EQ(float(r.u1) / 32768, q[2].u);
+      EXPECT_EQ(float(r.v1) / 32768, q[2].v);
+      EXPECT_EQ(form.oneColour ? form.colour : r.colour, q[0].colour);
+    }
+  }
+  GraphicsDevice::Packed2DForm form;
+  std::vector<GR_VertexTextured> three(3, GR_VertexTextured{0, 0, 0, kColour, 0, 0});
+  EXPECT_FALSE(GR_PackRects2D(three.data(), 3, 64, 32, &form)) << "not a quad list";
+}
+
 }  // namespace

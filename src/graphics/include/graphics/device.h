@@ -413,10 +413,24 @@ class GraphicsDevice {
     float x, y;
     uint16_t u, v;
   };
+  // A quad list's axis-aligned rectangles, one record a quad: the corners
+  // (left, top) and (right, bottom), left > right for a mirrored one, and
+  // the texture coordinates there, in 1/32768ths.
+  struct Packed2DRect {
+    float left, top, right, bottom;
+    uint16_t u0, v0, u1, v1;
+    uint32_t colour;
+  };
+  struct Packed2DOneColourRect {
+    float left, top, right, bottom;
+    uint16_t u0, v0, u1, v1;
+  };
   struct Packed2DForm {
     float z = 0;
     bool oneColour = false;
     uint32_t colour = 0;  // ARGB, the vertices' one colour
+    bool rects = false;   // Packed2DRect records, one a primitive
+    float largest = 0;    // the longest side of any rectangle, in x y units
   };
   virtual bool DrawsPacked2D() { return false; }
   virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,
