@@ -57,10 +57,10 @@ void F_SetVSpeed(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SetGravity(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   self->gravity_direction = Rel(args, 0, self->gravity_direction);
-  self->gravity = Rel(args, 1, self->gravity);
+  self->SetGravity(Rel(args, 1, self->Gravity()));
 }
 void F_SetFriction(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->friction = Rel(args, 0, self->friction);
+  if (self != nullptr) self->SetFriction(Rel(args, 0, self->Friction()));
 }
 void F_MovePoint(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) Command_MoveTowardsPoint(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2));

@@ -103,7 +103,7 @@ void Debug_MarkGlobalNameSent(int32_t slot) {
 void View_WriteInstanceBlock(DebugWriter& out, CInstance* i) {
   out.U32(uint32_t(i->id));
   out.U32(uint32_t(i->object_index));
-  for (float v : {i->x, i->y, i->direction, i->friction, i->gravity, i->gravity_direction, i->hspeed, i->vspeed,
+  for (float v : {i->x, i->y, i->direction, i->Friction(), i->Gravity(), i->gravity_direction, i->hspeed, i->vspeed,
                   i->speed, i->xprevious, i->yprevious}) {
     out.F32(v);
   }

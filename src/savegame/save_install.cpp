@@ -101,8 +101,10 @@ void InstallInstance(CRoom& room, SavedInstance& s, bool current) {
   in->precise = s.precise;
   in->x = s.x, in->y = s.y, in->xstart = s.xstart, in->ystart = s.ystart;
   in->xprevious = s.xprevious, in->yprevious = s.yprevious;
-  in->direction = s.direction, in->speed = s.speed, in->friction = s.friction;
-  in->gravity_direction = s.gravityDirection, in->gravity = s.gravity;
+  in->direction = s.direction, in->speed = s.speed;
+  in->SetFriction(s.friction);
+  in->gravity_direction = s.gravityDirection;
+  in->SetGravity(s.gravity);
   in->hspeed = s.hspeed, in->vspeed = s.vspeed;
   in->bboxLeft = s.bboxLeft, in->bboxRight = s.bboxRight, in->bboxTop = s.bboxTop, in->bboxBottom = s.bboxBottom;
   in->bboxDirty = 0;

@@ -206,8 +206,8 @@ void WriteInstance(SaveWriter& w, CInstance& in) {
   w.S32(in.mask_index);
   w.F32(in.depth);
   w.Flag(in.precise);
-  for (float f : {in.x, in.y, in.xstart, in.ystart, in.xprevious, in.yprevious, in.direction, in.speed, in.friction,
-                  in.gravity_direction, in.gravity, in.hspeed, in.vspeed})
+  for (float f : {in.x, in.y, in.xstart, in.ystart, in.xprevious, in.yprevious, in.direction, in.speed, in.Friction(),
+                  in.gravity_direction, in.Gravity(), in.hspeed, in.vspeed})
     w.F32(f);
   for (int32_t n : {in.bboxLeft, in.bboxRight, in.bboxTop, in.bboxBottom}) w.S32(n);
   w.Flag(in.visible);

@@ -31,14 +31,15 @@ const uint32_t& g_nodeFrees = InstanceNode_FreeCount();
 // in order, each object's own instances from the head, reading the next node
 // before the event runs. `step` is the counter value the pass read.
 // `forObject(objectIndex, object)` gives the action for that object's
-// instances.
+// instances. `order` is the pass's table of the instances it visits.
 template <typename ForObject>
-void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject forObject) {
+void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, InstanceWalkOrder& order, ForObject forObject) {
   const ObjectIndexList listed = ObjectLists_Get(type, subtype);
   if (listed.count == 0) return;
   // The list as the pass began: an event that changes a parent rebuilds the
   // lists, which may move them.
   const std::vector<int32_t> objects(listed.items, listed.items + listed.count);
+  InstanceListWalk walk(order, InstanceListWalk::Lines::LinkAndEvents);
   for (const int32_t objectIndex : objects) {
     CObject* object = Object_Lookup(objectIndex);
     if (object == nullptr) continue;
@@ -56,11 +57,12 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject
       CInstance* instance = node->instance;
       if (instance == nullptr) break;
       // The next instance's record is on its way while this one runs, and so
-      // are the hinted node and instance further on (the room's list and an
-      // object's often go alike).
-      if (next != nullptr && next->instance != nullptr) InstanceListWalk::PrefetchFields(instance, next->instance);
+      // are the hinted node and the instance the pass visited further on.
+      if (next != nullptr && next->instance != nullptr) {
+        InstanceListWalk::Prefetch(instance, next->instance, InstanceListWalk::Lines::LinkAndEvents);
+      }
       __builtin_prefetch(node->walkAhead);
-      InstanceListWalk::Prefetch(instance);
+      walk.Visit(instance);
       InstanceNode*& slot = recent[visited++ % kNodeDistance];
       if (slot != nullptr && slot->walkAhead != node) slot->walkAhead = node;
       slot = node;
@@ -74,9 +76,16 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, ForObject
   }
 }
 
+// The table of the passes with no table of their own (they share it).
+InstanceWalkOrder& SharedWalkOrder() {
+  static InstanceWalkOrder order;
+  return order;
+}
+
 template <typename Action>
 void WalkDispatch(int32_t type, int32_t subtype, uint64_t step, Action action) {
-  WalkDispatchObjects(type, subtype, step, [&action](int32_t, const CObject&) -> Action& { return action; });
+  WalkDispatchObjects(type, subtype, step, SharedWalkOrder(),
+                      [&action](int32_t, const CObject&) -> Action& { return action; });
 }
 
 uint64_t BeginPass() { return Instance_StepCounter()++; }
@@ -184,7 +193,10 @@ void Room_PerformEventAll(int32_t type, int32_t subtype) {
 
 void HandleStep(int32_t kind) {
   const uint64_t step = BeginPass();
-  WalkDispatchObjects(EVENT_STEP, kind, step, [kind](int32_t objectIndex, const CObject& object) {
+  // Each of the three step passes visits its own instances.
+  static InstanceWalkOrder orders[3];
+  InstanceWalkOrder& order = kind >= 0 && kind < 3 ? orders[kind] : SharedWalkOrder();
+  WalkDispatchObjects(EVENT_STEP, kind, step, order, [kind](int32_t objectIndex, const CObject& object) {
     // The object's event is found once for its instances. An instance whose
     // object changed during the pass, or a pass in which the objects' events
     // or parents changed, looks it up again as a single event would.

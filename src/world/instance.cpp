@@ -15,29 +15,26 @@
 #include "world/room/run_state.h"
 
 // The record's layout as its comment claims it: aligned to a cache line, the
-// list link and the walk hint ending the line the base object leaves, and
-// everything the step's passes and the room's drawing read of an instance
-// (up to its blend colour) within three lines from there. (GCC lays out this
+// few-pass fields filling the line the base object leaves, and everything
+// the step's passes and the room's drawing read of an instance (up to its
+// blend colour) within the three lines from there. (GCC lays out this
 // single-inheritance record as plain data; offsetof is exact for it.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 namespace {
 constexpr size_t kCacheLine = 64;
-constexpr size_t kHotStart = offsetof(CInstance, next) / kCacheLine * kCacheLine;
 }  // namespace
 static_assert(alignof(CInstance) == kCacheLine, "the record starts a cache line");
-static_assert(offsetof(CInstance, next) == sizeof(ZRObjectBase), "the list link follows the base object");
-static_assert((offsetof(CInstance, walkAhead) + sizeof(CInstance*)) % kCacheLine == 0,
-              "the list link and the walk hint end the line the base object leaves");
-static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= kHotStart + 3 * kCacheLine,
+static_assert(offsetof(CInstance, next) % kCacheLine == 0 && offsetof(CInstance, next) < sizeof(ZRObjectBase) + kCacheLine,
+              "the list link starts the line after the base object's last");
+static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= offsetof(CInstance, next) + 3 * kCacheLine,
               "the fields the step and the drawing read fit in three cache lines");
-// What the step's start and motion read beyond the link (flags, sprite,
-// animation, position, path position, speeds, friction and gravity) shares
-// the line of `marked`; the event passes' and drawing's own start the next.
-static_assert(offsetof(CInstance, marked) % kCacheLine == 0 &&
-                  offsetof(CInstance, gravity) + sizeof(float) == offsetof(CInstance, marked) + kCacheLine &&
-                  offsetof(CInstance, creationStep) == offsetof(CInstance, marked) + kCacheLine,
-              "the step's start and motion read two lines");
+// What the step's start and motion read (the link, flags, sprite, animation,
+// position, path position, speeds) is one line; the event passes' and
+// drawing's own start the next.
+static_assert(offsetof(CInstance, vspeed) + sizeof(float) == offsetof(CInstance, next) + kCacheLine &&
+                  offsetof(CInstance, creationStep) == offsetof(CInstance, next) + kCacheLine,
+              "the step's start and motion read one line");
 #pragma GCC diagnostic pop
 
 namespace {
@@ -167,8 +164,10 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   depth = s.depth;
   precise = s.precise;
   x = s.x, y = s.y, xstart = s.xstart, ystart = s.ystart, xprevious = s.xprevious, yprevious = s.yprevious;
-  direction = s.direction, speed = s.speed, friction = s.friction;
-  gravity_direction = s.gravity_direction, gravity = s.gravity, hspeed = s.hspeed, vspeed = s.vspeed;
+  direction = s.direction, speed = s.speed;
+  SetFriction(s.friction_);
+  SetGravity(s.gravity_);
+  gravity_direction = s.gravity_direction, hspeed = s.hspeed, vspeed = s.vspeed;
   bboxDirty = s.bboxDirty;
   if (bboxDirty) MarkMoved();
   bboxLeft = s.bboxLeft, bboxTop = s.bboxTop, bboxRight = s.bboxRight, bboxBottom = s.bboxBottom;
@@ -316,6 +315,10 @@ void InstanceList_Unlink(InstanceList& list, CInstance* instance) {
 }
 
 InstanceList& Room_ActiveList() { return *g_activeList; }
+InstanceWalkOrder& Room_ActiveWalkOrder() {
+  static InstanceWalkOrder order;
+  return order;
+}
 InstanceList& Room_DeactivatedList() { return *g_deactivatedList; }
 void Room_BindLists(InstanceList* active, InstanceList* deactivated) {
   g_activeList = active != nullptr ? active : &g_ownActive;

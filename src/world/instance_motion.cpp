@@ -86,8 +86,8 @@ void CInstance::AddMotion(float dir, float amount) {
 }
 
 void CInstance::ApplyFrictionGravity() {
-  if (friction != 0 && speed != 0) {
-    const float next = speed > 0 ? speed - friction : speed + friction;
+  if (friction_ != 0 && speed != 0) {
+    const float next = speed > 0 ? speed - friction_ : speed + friction_;
     if ((speed > 0 && next < 0) || (speed < 0 && next > 0)) {
       speed = 0;
     } else if (next != speed) {
@@ -95,7 +95,7 @@ void CInstance::ApplyFrictionGravity() {
     }
     ComputeHVSpeed();
   }
-  if (gravity != 0) AddMotion(gravity_direction, gravity);
+  if (gravity_ != 0) AddMotion(gravity_direction, gravity_);
 }
 
 void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative,

@@ -425,9 +425,11 @@ void CRoom::RemoveMarkedInstances() {
   constexpr int32_t kRebuildAbove = 250;
   const bool rebuild = Collision_Settings().spatialIndex && g_markedCount > kRebuildAbove;
   if (rebuild) Collision_DeleteTree();
+  // The link and `marked` share a line.
+  InstanceListWalk walk(Room_ActiveWalkOrder(), InstanceListWalk::Lines::Link);
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
-    InstanceListWalk::PrefetchAhead(instance, true);  // the link and `marked`
+    walk.Visit(instance);
     if (instance->marked) {
       PointerSet_Remove(Instance_DepthSet(), instance);
       DeleteInstance(instance);

@@ -101,16 +101,16 @@ StepStart World_BeginStep() {
   // run here; and no event runs in this loop that could give one to an object.
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
   const bool secondGeneration = Game_Settings().secondGeneration;
-  // Without events nothing is freed here, nor any sprite changed: this walk
-  // records the hints and counts frames through the memo.
-  InstanceListWalk walk;
+  // Without events no sprite is changed here: this walk counts frames
+  // through the memo. Without them, nor skeleton state anywhere, it reads
+  // only the line of each instance's link.
   SpriteFramesMemo memo;
-  // Without skeleton state anywhere the frame count needs nothing of the
-  // instance's third line.
-  const bool twoLines = !WorldSkeleton_AnyAdopted();
+  const bool linkLine = !endEventListed && !WorldSkeleton_AnyAdopted();
+  InstanceListWalk walk(Room_ActiveWalkOrder(),
+                        linkLine ? InstanceListWalk::Lines::Link : InstanceListWalk::Lines::LinkAndEvents);
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    if (endEventListed) InstanceListWalk::Prefetch(instance); else walk.Record(instance, twoLines);
+    walk.Visit(instance);
     if (instance->IsActive()) {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
@@ -131,15 +131,16 @@ bool World_UpdateMotion(bool anyPath) {
     return true;
   }
   const uint64_t step = Instance_StepCounter()++;
-  // Without skeleton state anywhere motion reads two lines of an instance.
-  const bool twoLines = !WorldSkeleton_AnyAdopted();
+  // Without skeleton state anywhere motion reads one line of an instance.
+  InstanceListWalk walk(Room_ActiveWalkOrder(), WorldSkeleton_AnyAdopted() ? InstanceListWalk::Lines::LinkAndEvents
+                                                                          : InstanceListWalk::Lines::Link);
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
-    InstanceListWalk::PrefetchAhead(instance, twoLines);
+    walk.Visit(instance);
     if (instance->IsActive()) {
       // Most instances have neither friction nor gravity nor a path: those
       // calls would do nothing.
-      if (instance->friction != 0 || instance->gravity != 0) instance->ApplyFrictionGravity();
+      if (instance->HasFrictionOrGravity()) instance->ApplyFrictionGravity();
       const bool ended = instance->path_index >= 0 && instance->AdvancePath();
       if (ended && instance->creationStep <= step) {
         Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);

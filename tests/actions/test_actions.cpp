@@ -57,33 +57,39 @@ TEST_F(Actions, EachEventStartsWithoutTheRelativeFlag) {
   EXPECT_TRUE(Action_RelativeFlag());
 }
 
+template <float CInstance::*field>
+float ReadField(const CInstance& instance) {
+  return instance.*field;
+}
+float ReadFriction(const CInstance& instance) { return instance.Friction(); }
+
 TEST_F(Actions, RelativeFlagAddsToValuesAndPositions) {
   struct Case {
     const char* name;
     std::vector<Value> args;
     bool relative;
-    float CInstance::*field;
+    float (*read)(const CInstance&);
     float expect;
   };
   const Case cases[] = {
-      {"action_set_hspeed", {2}, false, &CInstance::hspeed, 2},
-      {"action_set_hspeed", {2}, true, &CInstance::hspeed, 4},
-      {"action_set_vspeed", {-3}, true, &CInstance::vspeed, -3},
-      {"action_set_friction", {0.5}, true, &CInstance::friction, 0.5},
-      {"action_set_friction", {0.25}, true, &CInstance::friction, 0.75},
-      {"action_set_friction", {0.25}, false, &CInstance::friction, 0.25},
-      {"action_move_to", {10, 20}, true, &CInstance::x, 110},
-      {"action_move_to", {10, 20}, false, &CInstance::y, 20},
-      {"action_move_start", {}, false, &CInstance::x, 100},
-      {"action_sprite_transform", {2, 3, 45, 1}, false, &CInstance::image_xscale, -2},
-      {"action_sprite_transform", {2, 3, 45, 3}, false, &CInstance::image_yscale, -3},
-      {"action_sprite_transform", {2, 3, 45, 0}, false, &CInstance::image_angle, 45},
-      {"action_set_timeline_speed", {0.5}, true, &CInstance::timeline_speed, 1.5},
+      {"action_set_hspeed", {2}, false, ReadField<&CInstance::hspeed>, 2},
+      {"action_set_hspeed", {2}, true, ReadField<&CInstance::hspeed>, 4},
+      {"action_set_vspeed", {-3}, true, ReadField<&CInstance::vspeed>, -3},
+      {"action_set_friction", {0.5}, true, ReadFriction, 0.5},
+      {"action_set_friction", {0.25}, true, ReadFriction, 0.75},
+      {"action_set_friction", {0.25}, false, ReadFriction, 0.25},
+      {"action_move_to", {10, 20}, true, ReadField<&CInstance::x>, 110},
+      {"action_move_to", {10, 20}, false, ReadField<&CInstance::y>, 20},
+      {"action_move_start", {}, false, ReadField<&CInstance::x>, 100},
+      {"action_sprite_transform", {2, 3, 45, 1}, false, ReadField<&CInstance::image_xscale>, -2},
+      {"action_sprite_transform", {2, 3, 45, 3}, false, ReadField<&CInstance::image_yscale>, -3},
+      {"action_sprite_transform", {2, 3, 45, 0}, false, ReadField<&CInstance::image_angle>, 45},
+      {"action_set_timeline_speed", {0.5}, true, ReadField<&CInstance::timeline_speed>, 1.5},
   };
   for (const Case& c : cases) {
     CallBuiltin("action_set_relative", {c.relative ? 1.0 : 0.0});
     Call(c.name, c.args);
-    EXPECT_FLOAT_EQ(ship->*c.field, c.expect) << c.name << " relative " << c.relative;
+    EXPECT_FLOAT_EQ(c.read(*ship), c.expect) << c.name << " relative " << c.relative;
   }
 }
 

@@ -203,14 +203,14 @@ TEST_F(Motion, SpeedTwoUpIsExact) {
 
 TEST_F(Motion, FrictionStopsAtZero) {
   in->SetSpeed(2);
-  in->friction = 3;
+  in->SetFriction(3);
   in->ApplyFrictionGravity();
   EXPECT_EQ(in->speed, 0);
   EXPECT_EQ(in->hspeed, 0);
 }
 
 TEST_F(Motion, GravityAddsMotionDownwards) {
-  in->gravity = 0.5f;
+  in->SetGravity(0.5f);
   in->ApplyFrictionGravity();
   in->ApplyFrictionGravity();
   EXPECT_FLOAT_EQ(in->vspeed, 1);

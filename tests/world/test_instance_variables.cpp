@@ -1,4 +1,7 @@
 // The instance group of builtin variables: order and setter effects.
+#include <utility>
+#include <vector>
+
 #include "world/world_run.h"
 
 #include "world_fixture.h"
@@ -111,6 +114,41 @@ TEST_F(InstanceVariables, DepthGoesToTheDepthSet) {
   Set("depth", 7);
   EXPECT_EQ(in->depth, 7);
   EXPECT_EQ(Instance_DepthSet().count, 1);
+}
+
+// Motion reads friction and gravity only of instances it knows have them:
+// each way of setting them, and of setting them back to 0, reaches the step.
+TEST_F(InstanceVariables, MotionAppliesFrictionAndGravityHoweverTheyWereSet) {
+  struct Case {
+    std::vector<std::pair<const char*, double>> sets;  // in order
+    bool copied;  // the values go to another instance, copied back from it
+    double vspeed;
+  };
+  const Case cases[] = {
+      {{{"gravity", 0.5}}, false, 0.5},
+      {{{"gravity", 0.5}, {"gravity", 0}}, false, 0},
+      {{{"vspeed", 3}, {"friction", 1}}, false, 2},
+      {{{"vspeed", 3}, {"friction", 1}, {"gravity", 0}}, false, 2},
+      {{{"friction", 1}, {"gravity", 0.25}, {"friction", 0}}, false, 0.25},
+      {{{"gravity", 2}}, true, 2},
+  };
+  CInstance* const own = in;
+  CInstance* const source = Place(0);
+  for (const Case& c : cases) {
+    for (CInstance* each : {own, source}) {
+      each->SetFriction(0);
+      each->SetGravity(0);
+      each->SetSpeed(0);
+      each->SetPosition(0, 0);
+    }
+    in = c.copied ? source : own;
+    for (const auto& [name, value] : c.sets) Set(name, value);
+    in = own;
+    if (c.copied) own->CopyFrom(*source, false);
+    World_UpdateMotion(false);
+    EXPECT_FLOAT_EQ(own->vspeed, c.vspeed) << c.sets.front().first << " copied " << c.copied;
+    EXPECT_FLOAT_EQ(own->y, c.vspeed) << c.sets.front().first << " copied " << c.copied;
+  }
 }
 
 }  // namespace

@@ -55,29 +55,39 @@ class CSkeletonInstance;
 
 struct alignas(64) CInstance final : ZRObjectBase {
   // The fields that every step's passes and the room's drawing read of each
-  // instance come first and together, the record aligned to a cache line:
-  // walking thousands of instances then touches three cache lines of each
-  // instead of most of the record. The list link and the walk hint end the
-  // line the base object leaves; the next line holds what the step's start
-  // and motion read; the third what the event passes and drawing add.
-  CInstance* next = nullptr;  // the room's active list
-  // The instance some places further along the active list when a walk last
-  // recorded it (see InstanceListWalk): a hint to prefetch, never read.
-  const CInstance* walkAhead = nullptr;
-  uint8_t marked = 0;  // destroyed; skipped until the room removes it
-  uint8_t deactivated = 0;
-  uint8_t visible = 0;
+  // instance come together, the record aligned to a cache line: walking
+  // thousands of instances then touches one or two cache lines of each
+  // instead of most of the record. What fills the line the base object
+  // leaves is read by few passes; the next line holds the list link and
+  // everything the step's start and motion read; the third what the event
+  // passes and drawing add.
+ private:
+  float friction_ = 0, gravity_ = 0;  // see Friction(), Gravity()
+
+ public:
   uint8_t persistent = 0;
-  uint8_t bboxDirty = 0;
-  uint8_t timeline_running = 0;
   uint8_t solid = 0;
   uint8_t precise = 0;
+
+  CInstance* next = nullptr;  // the room's active list
+  uint8_t marked = 0;         // destroyed; skipped until the room removes it
+  uint8_t deactivated = 0;
+  uint8_t visible = 0;
+  uint8_t bboxDirty = 0;
+  uint8_t timeline_running = 0;
+
+ private:
+  // Friction or gravity is not 0: motion reads them only then, so that it
+  // reads nothing of the line the two share with the base object.
+  uint8_t frictionOrGravity_ = 0;
+
+ public:
   int32_t sprite_index = -1;
   int32_t path_index = -1;
   float image_index = 0, image_speed = 1;
   float x = 0, y = 0, xprevious = 0, yprevious = 0;
   float path_position = 0, path_positionprevious = 0;
-  float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
+  float hspeed = 0, vspeed = 0;
   uint64_t creationStep = 0;
   int32_t object_index = 0;
   float depth = 0;
@@ -150,6 +160,19 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // Neither marked deleted nor deactivated.
   bool IsActive() const { return marked == 0 && deactivated == 0; }
 
+  float Friction() const { return friction_; }
+  float Gravity() const { return gravity_; }
+  void SetFriction(float value) {
+    friction_ = value;
+    frictionOrGravity_ = friction_ != 0 || gravity_ != 0;
+  }
+  void SetGravity(float value) {
+    gravity_ = value;
+    frictionOrGravity_ = friction_ != 0 || gravity_ != 0;
+  }
+  // Friction or gravity is not 0 (NaN counts as not 0).
+  bool HasFrictionOrGravity() const { return frictionOrGravity_ != 0; }
+
   int32_t GetAlarm(int32_t n) const { return n >= 0 && n < 12 ? alarms[n] : -1; }
   void SetAlarm(int32_t n, int32_t value) {
     if (n >= 0 && n < 12) alarms[n] = value;
@@ -187,54 +210,57 @@ struct alignas(64) CInstance final : ZRObjectBase {
   bool AdvancePath();
 };
 
-// A walk of the room's active list in order. Following `next` waits on
-// memory at each instance of a large room; a walk prefetches, for each
-// instance, the one its `walkAhead` names, which a recording walk sets to the
-// instance it found kDistance places further on. A hint may be stale (that
-// instance moved or is gone): it is only ever prefetched, which cannot fault.
+// The instances a walk of a list visited, in order, as it last found them.
+// Following `next` waits on memory at each instance of a large room; a walk
+// prefetches instead the instance this table recorded kDistance places
+// further on, and records each instance it visits. An entry may be stale
+// (that instance moved, or is gone): it is only ever prefetched, which cannot
+// fault, never read through, so a walk records even while events free
+// instances. Lists change little from one step to the next.
+using InstanceWalkOrder = std::vector<const CInstance*>;
+// The table of the walks of the room's active list: the step's start,
+// motion, and the removal of destroyed instances.
+InstanceWalkOrder& Room_ActiveWalkOrder();
+
 class InstanceListWalk {
  public:
-  // Prefetches the three lines of the fields walks read of `target`, which
-  // may be stale; the offsets are taken on `live`, an instance that exists.
-  static void PrefetchFields(const CInstance* live, const CInstance* target) {
+  // The lines a walk reads of each instance: the list link's (with the
+  // step's start and motion), or that and the next (the event passes'
+  // `object_index` and `creationStep`, and skeleton state).
+  enum class Lines : uint8_t { Link, LinkAndEvents };
+
+  InstanceListWalk(InstanceWalkOrder& order, Lines lines) : order_(order), lines_(lines) {}
+
+  // Prefetches the lines of `target`, which may be stale; the offsets are
+  // taken on `live`, an instance that exists.
+  static void Prefetch(const CInstance* live, const CInstance* target, Lines lines) {
     const char* base = reinterpret_cast<const char*>(live);
     const char* at = reinterpret_cast<const char*>(target);
     __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
-    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
-    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->creationStep) - base));
+    if (lines == Lines::LinkAndEvents) {
+      __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->creationStep) - base));
+    }
   }
-  // The same without the third line (the event passes and drawing), for a
-  // walk that reads only the list link, the step's start and motion.
-  static void PrefetchTwoLines(const CInstance* live, const CInstance* target) {
-    const char* base = reinterpret_cast<const char*>(live);
-    const char* at = reinterpret_cast<const char*>(target);
-    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->next) - base));
-    __builtin_prefetch(at + (reinterpret_cast<const char*>(&live->marked) - base));
-  }
-  // Prefetches the instance that the hint of `instance`, being visited, names
-  // (all three lines, or with `twoLines` the first two).
-  static void PrefetchAhead(const CInstance* instance, bool twoLines) {
-    if (instance->walkAhead == nullptr) return;
-    if (twoLines) PrefetchTwoLines(instance, instance->walkAhead);
-    else PrefetchFields(instance, instance->walkAhead);
-  }
-  static void Prefetch(const CInstance* instance) { PrefetchAhead(instance, false); }
-  // Prefetches (all three lines, or with `twoLines` the first two), and
-  // records `instance` as the hint of the instance visited kDistance before
-  // it. Only for walks in which no instance is freed.
-  void Record(CInstance* instance, bool twoLines = false) {
-    PrefetchAhead(instance, twoLines);
-    CInstance*& slot = recent_[count_++ % kDistance];
-    // Stored only when it changed: a line left clean is not written back,
-    // and most steps find the list as the last one did.
-    if (slot != nullptr && slot->walkAhead != instance) slot->walkAhead = instance;
-    slot = instance;
+
+  // Prefetches the instance recorded kDistance places on, and records
+  // `instance`, being visited, at its place.
+  void Visit(const CInstance* instance) {
+    const size_t ahead = position_ + kDistance;
+    if (ahead < order_.size()) Prefetch(instance, order_[ahead], lines_);
+    if (position_ < order_.size()) {
+      // Stored only when it changed: most steps find the list as the last did.
+      if (order_[position_] != instance) order_[position_] = instance;
+    } else {
+      order_.push_back(instance);
+    }
+    ++position_;
   }
 
  private:
-  static constexpr uint32_t kDistance = 16;
-  CInstance* recent_[kDistance] = {};
-  uint32_t count_ = 0;
+  static constexpr size_t kDistance = 16;
+  InstanceWalkOrder& order_;
+  Lines lines_;
+  size_t position_ = 0;
 };
 
 // What the sprite table answers of a sprite's frames.
@@ -323,7 +349,7 @@ struct InstanceNode {
   InstanceNode* previous;
   CInstance* instance;
   // The node some places further along when a walk last recorded it: a hint
-  // to prefetch, never read (as CInstance::walkAhead).
+  // to prefetch, never read (as the entries of an InstanceWalkOrder).
   const InstanceNode* walkAhead;
 };
 struct InstanceNodeList {

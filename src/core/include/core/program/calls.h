@@ -21,7 +21,12 @@ struct StackTraceRecord {
   StackTraceRecord* next;
 };
 
-StackTraceRecord*& CallStack_Head();
+// One chain for the process: compiled units run on the main thread. Inline:
+// every unit links and unlinks its record, in every event of every instance.
+inline StackTraceRecord*& CallStack_Head() {
+  static StackTraceRecord* head = nullptr;
+  return head;
+}
 
 // The record compiled units keep in their own frame.
 using CallStackRecord = StackTraceRecord;
