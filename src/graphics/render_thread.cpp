@@ -4,7 +4,7 @@
 // the thread, unless the answer is known here. What is known here is kept in
 // step with the device: the current render target and depth-stencil surface,
 // texture sizes, which textures are render targets, the back buffer's size
-// and the vertex buffers' sizes and locks.
+// and sample count, and the vertex buffers' sizes and locks.
 #include "graphics/graphics_setup.h"
 
 #include <malloc.h>
@@ -396,11 +396,9 @@ bool GR_ThreadedDevice::Copies(GR_Texture source, const GR_DeviceRect& from, GR_
                                const GR_DeviceRect& to) {
   const TextureFacts* a = TargetFacts(source);
   const TextureFacts* b = TargetFacts(destination);
-  auto inside = [](const GR_DeviceRect& r, const TextureFacts* t) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= t->width &&
-           r.bottom <= t->height;
-  };
-  if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
+  if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
+      !GR_RectInside(to, b->width, b->height))
+    return false;
   return !(b == &backBufferFacts_ && samples_ > 1);
 }
 
