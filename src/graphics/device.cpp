@@ -33,6 +33,10 @@ uint32_t GR_VerticesForPrimitives(uint32_t type, uint32_t primitives) {
   }
 }
 
+bool GR_RectInside(const GR_DeviceRect& r, int32_t width, int32_t height) {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
+}
+
 int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices) {
   int32_t n = 0;
   switch (type) {

@@ -1678,11 +1678,9 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
                                   const GR_DeviceRect& to, uint32_t filter) {
   GLTexture* a = RenderTargetOf(source);
   GLTexture* b = RenderTargetOf(destination);
-  auto inside = [](const GR_DeviceRect& r, const GLTexture* t) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= t->width &&
-           r.bottom <= t->height;
-  };
-  if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
+  if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
+      !GR_RectInside(to, b->width, b->height))
+    return false;
   // Blits cannot write into a multisampled buffer.
   if (b == &backBuffer_ && msFbo_ != 0) return false;
   if (b == &backBuffer_) ApplyHeldClear(GL_COLOR_BUFFER_BIT);  // the copy writes colour alone

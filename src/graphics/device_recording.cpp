@@ -367,11 +367,9 @@ bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, G
                                  const GR_DeviceRect& to) {
   const Surface* a = RenderTarget(source);
   Surface* b = RenderTarget(destination);
-  auto inside = [](const GR_DeviceRect& r, const Surface* t) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= t->width &&
-           r.bottom <= t->height;
-  };
-  if (a == nullptr || b == nullptr || !inside(from, a) || !inside(to, b)) return false;
+  if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
+      !GR_RectInside(to, b->width, b->height))
+    return false;
   if (b == &backBuffer_ && samples_ > 1) return false;  // as the GL device: no copy into a multisampled buffer
   const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
   const int64_t dw = to.right - to.left, dh = to.bottom - to.top;

@@ -4,7 +4,7 @@
 // the thread, unless the answer is known here. What is known here is kept in
 // step with the device: the current render target and depth-stencil surface,
 // texture sizes, which textures are render targets, the back buffer's size
-// and the vertex buffers' sizes and locks.
+// and sample count, and the vertex buffers' sizes and locks.
 #include "graphics/graphics_setup.h"
 
 #include <malloc.h>
@@ -163,7 +163,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   bool SetDepthStencilSurface(GR_DepthStencil surface) override;
   GR_DepthStencil GetDepthStencilSurface() override;
 
-  // Reads and copies between targets: answered by the thread.
+  // Reads: answered by the thread.
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.ReadPixels(x, y, w, h, out); });
   }
@@ -173,13 +173,17 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   bool ReadTexture(GR_Texture texture, uint32_t* out) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.ReadTexture(texture, out); });
   }
+
+  // Copies between targets: recorded, answered from what is known here.
   bool CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx, int32_t dy, int32_t w,
                 int32_t h) override {
-    return Ask<bool>([=](GraphicsDevice& d) { return d.CopyRect(source, sx, sy, destination, dx, dy, w, h); });
+    worker_.Record([=](GraphicsDevice& d) { d.CopyRect(source, sx, sy, destination, dx, dy, w, h); });
+    return Copies(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination, GR_DeviceRect{dx, dy, dx + w, dy + h});
   }
   bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
                    uint32_t filter) override {
-    return Ask<bool>([=](GraphicsDevice& d) { return d.StretchRect(source, from, destination, to, filter); });
+    worker_.Record([=](GraphicsDevice& d) { d.StretchRect(source, from, destination, to, filter); });
+    return Copies(source, from, destination, to);
   }
 
   // What the device is: read once, before it moved.
@@ -225,6 +229,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
     GR_RenderWorker::Staging staging;
   };
   TextureFacts* TargetFacts(GR_Texture target);
+  bool Copies(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   template <typename Make>
   GR_Texture MakeTexture(bool renderTarget, const Make& make);
   GR_VertexBuffer RememberVertexBuffer(GR_VertexBuffer buffer, uint32_t bytes);
@@ -266,6 +271,8 @@ GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
       resourcePool_(device_->ResourcePool()),
       backBuffer_(device_->GetBackBuffer()) {
   device_->GetBackBufferSize(&backWidth_, &backHeight_);
+  backBufferFacts_.width = backWidth_;
+  backBufferFacts_.height = backHeight_;
   target_ = device_->GetRenderTarget();
   depth_ = device_->GetDepthStencilSurface();
   depthKnown_ = true;
@@ -379,6 +386,20 @@ GR_ThreadedDevice::TextureFacts* GR_ThreadedDevice::TargetFacts(GR_Texture targe
   if (target == 0) return &backBufferFacts_;
   auto found = textures_.find(target);
   return found != textures_.end() && found->second.renderTarget ? &found->second : nullptr;
+}
+
+// The devices' own rules for a copy: both ends render targets (the back
+// buffer among them), each rectangle non-empty and inside its target, and no
+// copy into a multisampled back buffer. A copy does not move the target or
+// the depth-stencil surface in place.
+bool GR_ThreadedDevice::Copies(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                               const GR_DeviceRect& to) {
+  const TextureFacts* a = TargetFacts(source);
+  const TextureFacts* b = TargetFacts(destination);
+  if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
+      !GR_RectInside(to, b->width, b->height))
+    return false;
+  return !(b == &backBufferFacts_ && samples_ > 1);
 }
 
 bool GR_ThreadedDevice::SetRenderTarget(GR_Texture target) {

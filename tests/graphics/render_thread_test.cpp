@@ -131,6 +131,34 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(Hash(pixels));
   a.push_back(d.ReadTargetPixels(spare, 0, 0, 16, 16, pixels.data()));
   a.push_back(Hash(pixels) == Hash(std::vector<uint32_t>(16 * 16, 0xFF112233u)));
+  // Copies between targets, answered without the thread but made in order:
+  // what the last ones leave in a target shows in a read after them.
+  struct Copy {
+    GR_Texture from;
+    GR_DeviceRect source;
+    GR_Texture to;
+    GR_DeviceRect destination;
+  };
+  const Copy copies[] = {
+      {spare, {0, 0, 16, 16}, second, {0, 0, 16, 16}},
+      {spare, {0, 0, 8, 8}, target, {0, 0, 16, 16}},  // stretched
+      {spare, {0, 0, 8, 8}, spare, {4, 4, 12, 12}},  // within one target, overlapping
+      {0, {600, 400, 640, 480}, second, {0, 0, 16, 16}},  // from the back buffer
+      {second, {0, 0, 16, 16}, 0, {624, 464, 640, 480}},  // into it
+      {plain, {0, 0, 8, 4}, second, {0, 0, 8, 4}},  // not a target
+      {0x7777, {0, 0, 1, 1}, second, {0, 0, 1, 1}},  // unknown
+      {spare, {0, 0, 17, 16}, second, {0, 0, 16, 16}},  // past the source
+      {spare, {0, 0, 16, 16}, second, {1, 0, 17, 16}},  // past the destination
+      {spare, {-1, 0, 4, 4}, second, {0, 0, 4, 4}},
+      {spare, {4, 4, 4, 8}, second, {0, 0, 4, 4}},  // empty
+      {spare, {0, 0, 4, 4}, 0, {641, 0, 645, 4}},
+  };
+  for (const Copy& c : copies) a.push_back(d.StretchRect(c.from, c.source, c.to, c.destination, D3DTEXF_LINEAR));
+  a.push_back(d.CopyRect(target, 2, 2, second, 8, 8, 8, 8));
+  a.push_back(d.CopyRect(target, 2, 2, second, 9, 8, 8, 8));  // past the destination
+  a.push_back(d.CopyRect(target, 0, 0, second, 0, 0, 0, 4));  // empty
+  a.push_back(d.ReadTargetPixels(second, 0, 0, 16, 16, pixels.data()));
+  a.push_back(Hash(pixels));
   for (int i = 72; i < 144; ++i) bytes[i] = uint8_t(i * 3);
   a.push_back(d.UnlockVertexBuffer(buffer, 144));
   a.push_back(d.UnlockVertexBuffer(buffer, 144));  // not locked
@@ -162,6 +190,12 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(d.Reset(320, 200));
   d.GetBackBufferSize(&w, &h);
   a.push_back(w * 1000 + h);
+  // A multisampled back buffer takes no copies, but gives them.
+  d.SetMultisampleType(4);
+  a.push_back(d.Reset(320, 200));
+  a.push_back(d.MultisampleType());
+  a.push_back(d.StretchRect(second, {0, 0, 16, 16}, 0, {0, 0, 16, 16}, D3DTEXF_POINT));
+  a.push_back(d.StretchRect(0, {0, 0, 16, 16}, second, {0, 0, 16, 16}, D3DTEXF_POINT));
   return a;
 }
 
@@ -186,11 +220,13 @@ Outcome Observe(GR_RecordingDevice& recording, std::vector<int64_t> answers) {
 
 TEST(RenderThread, AFrameDrawsAndAnswersAsOnTheDeviceItself) {
   GR_RecordingDevice direct(640, 480);
+  direct.multisampleLevels = 4;
   const Outcome expected = Observe(direct, Scene(direct));
 
   Whereabouts where;
   auto owned = std::make_unique<MovableRecording>(640, 480, &where);
   MovableRecording* recording = owned.get();
+  recording->multisampleLevels = 4;
   std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(owned));
   ASSERT_NE(threaded.get(), static_cast<GraphicsDevice*>(recording));
   std::vector<int64_t> answers = Scene(*threaded);

@@ -161,6 +161,8 @@ using GR_DepthStencil = uint32_t;
 struct GR_DeviceRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// Whether a copy's rectangle is non-empty and inside a target of the size.
+bool GR_RectInside(const GR_DeviceRect& r, int32_t width, int32_t height);
 
 struct GR_Viewport {
   int32_t x = 0, y = 0, width = 0, height = 0;  // top-left origin, pixels
