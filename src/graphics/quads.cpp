@@ -66,15 +66,6 @@ bool Emit(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float 
   return true;
 }
 
-// An axis-aligned quad, corners as Emit writes them.
-void WriteBox(GR_VertexTextured* v, float x0, float y0, float x1, float y1, float z, const uint32_t argb[4], float uL,
-              float vT, float uR, float vB) {
-  v[0] = {x0, y0, z, argb[0], uL, vT};
-  v[1] = {x1, y0, z, argb[1], uR, vT};
-  v[2] = {x1, y1, z, argb[2], uR, vB};
-  v[3] = {x0, y1, z, argb[3], uL, vB};
-}
-
 bool EmitOne(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float uR, float vB, uint32_t argb,
              bool cornerIds) {
   const uint32_t colours[4] = {argb, argb, argb, argb};
@@ -192,7 +183,7 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
       GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
       if (v == nullptr) return false;
       const uint32_t colours[4] = {argb, argb, argb, argb};
-      WriteBox(v, x0, y0, x1, y1, z, colours, 0, 0, uR, vB);
+      GR_WriteBoxQuad(v, x0, y0, x1, y1, z, colours, 0, 0, uR, vB);
       if (!tileY) break;
     }
     if (!tileX) break;
@@ -217,14 +208,6 @@ bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out) {
 void GR_EntryQuad_PlainColours(uint32_t argb[4]) {
   const uint32_t white = 0x00FFFFFFu | GR_Draw_AlphaByte() << 24;
   for (int k = 0; k < 4; ++k) argb[k] = WithCornerId(white, k);
-}
-
-bool GR_EntryQuad_DrawPlain(const GR_EntryQuad& q, float x, float y, const uint32_t argb[4]) {
-  GR_VertexTextured* v = GR_Batch_AllocQuad(q.device);
-  if (v == nullptr) return false;
-  WriteBox(v, x + q.left, y + q.top, x + (q.left + q.width), y + (q.top + q.height), GR_D3D_GetDepth(), argb, q.uL,
-           q.vT, q.uR, q.vB);
-  return true;
 }
 
 bool GR_EntryQuad_Draw(const GR_EntryQuad& q, float x, float y) {

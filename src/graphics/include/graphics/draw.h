@@ -186,8 +186,15 @@ bool GR_EntryQuad_Draw(const GR_EntryQuad& quad, float x, float y);
 // bottom-right, bottom-left): white in the draw alpha, with the corner ids
 // when they are on.
 void GR_EntryQuad_PlainColours(uint32_t argb[4]);
-// GR_EntryQuad_Draw in colours a drawer found once with the above.
-bool GR_EntryQuad_DrawPlain(const GR_EntryQuad& quad, float x, float y, const uint32_t argb[4]);
+// GR_EntryQuad_Draw in colours a drawer found once with the above: inline,
+// as it is the draw of every plain sprite.
+inline bool GR_EntryQuad_DrawPlain(const GR_EntryQuad& q, float x, float y, const uint32_t argb[4]) {
+  GR_VertexTextured* v = GR_Batch_AllocQuad(q.device);
+  if (v == nullptr) return false;
+  GR_WriteBoxQuad(v, x + q.left, y + q.top, x + (q.left + q.width), y + (q.top + q.height), GR_D3D_GetDepth(), argb,
+                  q.uL, q.vT, q.uR, q.vB);
+  return true;
+}
 bool GR_EntryQuad_DrawExt(const GR_EntryQuad& quad, float xorigin, float yorigin, float x, float y, float xscale,
                           float yscale, float angle, uint32_t colour, float alpha);
 

@@ -79,6 +79,15 @@ inline GR_VertexTextured* GR_Batch_AllocQuad(GR_Texture texture) {
   }
   return gr_batch_detail::AllocQuadAndHoldRoom(texture);
 }
+// Writes an axis-aligned quad: top-left, top-right, bottom-right,
+// bottom-left, each in its own colour.
+inline void GR_WriteBoxQuad(GR_VertexTextured* v, float x0, float y0, float x1, float y1, float z,
+                            const uint32_t argb[4], float uL, float vT, float uR, float vB) {
+  v[0] = {x0, y0, z, argb[0], uL, vT};
+  v[1] = {x1, y0, z, argb[1], uR, vT};
+  v[2] = {x1, y1, z, argb[2], uR, vB};
+  v[3] = {x0, y1, z, argb[3], uL, vB};
+}
 int32_t GR_Batch_MaxVertices();
 int32_t GR_Batch_MaxBytes();
 // Draws vertices kept on the device (after drawing the open batch).
