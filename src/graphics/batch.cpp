@@ -25,6 +25,8 @@ constexpr size_t kStartCapacity = 294912;
 constexpr uint32_t kRingMostBytes = 4718592;
 constexpr uint32_t kPoolMinVertices = 16384, kPoolMinVerticesManualClears = 4096;
 constexpr int64_t kFirstFrame = 10;
+// Quads the batcher holds room for behind a GR_Batch_AllocQuad.
+constexpr int32_t kHeldQuads = 256;
 
 // A device buffer of the ring or the pool.
 struct VertexBufferNode {
@@ -77,6 +79,7 @@ uint32_t FVFOf(uint32_t vertexSize) {
 }
 
 void CloseBatch() {
+  gr_batch_detail::quadRoom = GR_QuadRoom{};
   g_batch.primitiveType = -1;
   g_batch.closed = true;
   g_batch.texture = kNoBatchTexture;
@@ -275,7 +278,70 @@ void* Acquire(GraphicsDevice* device, int32_t count) {
   return n->lock;
 }
 
+// ---------------------------------------------------------------------------
+// The open batch's room
+// ---------------------------------------------------------------------------
+
+// How many more vertices the open batch takes right after what it holds: as
+// many as its buffer has room for, and never more than one allocation may
+// ask for in all (counted in the node's units: whole vertices lie between
+// start and used).
+int32_t Spare() {
+  const BatchState& b = g_batch;
+  if (const VertexBufferNode* n = b.current) {
+    const uint32_t unit = n->byteAddressed ? b.stride : 1;
+    const uint32_t held = n->used - n->start, most = uint32_t(kMaxVertices) * unit;
+    if (n->used > n->capacity || held > most) return 0;
+    return int32_t(std::min(n->capacity - n->used, most - held) / unit);
+  }
+  if (b.stride == 0) return 0;
+  const int64_t fit = std::min<int64_t>(kMaxVertices, int64_t(b.capacity / b.stride));
+  return int32_t(std::max<int64_t>(fit - b.vertices, 0));
+}
+
+// Room for count more vertices in the open batch, or null.
+void* Extend(int32_t count) {
+  BatchState& b = g_batch;
+  if (Spare() < count) return nullptr;
+  if (VertexBufferNode* n = b.current) {
+    void* p = n->lock + NodeBytes(*n, n->used - n->start);
+    n->used += n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
+    return p;
+  }
+  void* p = b.block.data() + static_cast<size_t>(b.vertices) * b.stride;
+  b.vertices += count;
+  return p;
+}
+
+// Gives back the last count vertices of the open batch.
+void GiveBack(int32_t count) {
+  BatchState& b = g_batch;
+  if (count <= 0 || b.primitiveType < 0) return;
+  if (VertexBufferNode* n = b.current) {
+    const uint32_t held = n->used - n->start;
+    const uint32_t back = n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
+    n->used -= back > held ? held : back;
+    return;
+  }
+  b.vertices = count > b.vertices ? 0 : b.vertices - count;
+}
+
+// The quads' room still held goes back to the open batch.
+void ReturnHeldRoom() {
+  GR_QuadRoom& room = gr_batch_detail::quadRoom;
+  if (room.end != room.next) GiveBack(int32_t(room.end - room.next));
+  room = GR_QuadRoom{};
+}
+
 }  // namespace
+
+GR_VertexTextured* gr_batch_detail::AllocQuadAndHoldRoom(GR_Texture texture) {
+  auto* quad = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 4));
+  if (quad == nullptr) return nullptr;
+  const int32_t more = std::min(Spare(), kHeldQuads * 4) / 4 * 4;
+  if (more > 0 && Extend(more) != nullptr) quadRoom = GR_QuadRoom{quad + 4, quad + 4 + more, texture, &GR_RenderStates()};
+  return quad;
+}
 
 int32_t GR_Batch_MaxVertices() { return kMaxVertices; }
 int32_t GR_Batch_MaxBytes() { return kMaxBytes; }
@@ -283,25 +349,12 @@ void GR_Batch_SetBaseTextureStage(uint32_t stage) { g_batch.baseStage = stage; }
 uint32_t GR_Batch_BaseTextureStage() { return g_batch.baseStage; }
 
 void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count) {
+  ReturnHeldRoom();
   if (count < 0 || count > kMaxVertices) return nullptr;
   BatchState& b = g_batch;
   if (static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
       !GR_RenderStates().AnyDirty() && !b.closed) {
-    if (VertexBufferNode* n = b.current) {
-      // A batch never holds more than one allocation may ask for (counted in
-      // the node's units: whole vertices lie between start and used).
-      const uint32_t unit = n->byteAddressed ? b.stride : 1;
-      const uint32_t more = uint32_t(count) * unit, most = uint32_t(kMaxVertices) * unit;
-      if (n->capacity >= n->used + more && n->used - n->start + more <= most) {
-        void* p = n->lock + NodeBytes(*n, n->used - n->start);
-        n->used += more;
-        return p;
-      }
-    } else if (b.vertices + count <= kMaxVertices && b.capacity >= static_cast<size_t>(b.vertices + count) * b.stride) {
-      void* p = b.block.data() + static_cast<size_t>(b.vertices) * b.stride;
-      b.vertices += count;
-      return p;
-    }
+    if (void* p = Extend(count)) return p;
   }
   GR_Batch_Flush();
   b.primitiveType = static_cast<int32_t>(primitiveType);
@@ -346,18 +399,12 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
 }
 
 void GR_Batch_Unreserve(int32_t count) {
-  BatchState& b = g_batch;
-  if (count <= 0 || b.primitiveType < 0) return;
-  if (VertexBufferNode* n = b.current) {
-    const uint32_t held = n->used - n->start;
-    const uint32_t back = n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
-    n->used -= back > held ? held : back;
-    return;
-  }
-  b.vertices = count > b.vertices ? 0 : b.vertices - count;
+  ReturnHeldRoom();
+  GiveBack(count);
 }
 
 void GR_Batch_Flush() {
+  ReturnHeldRoom();
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr) return;
   if (g_batch.primitiveType >= 0) DrawBatch(device);
@@ -377,6 +424,7 @@ void GR_Batch_SetManualClears(bool on) { g_batch.manualClears = on; }
 bool GR_Batch_ManualClears() { return g_batch.manualClears; }
 
 void GR_VertexPool_EndFrame() {
+  ReturnHeldRoom();
   BatchState& b = g_batch;
   GraphicsDevice* device = GR_D3D_Device();
   for (VertexBufferNode& n : b.nodes) {

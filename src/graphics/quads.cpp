@@ -55,11 +55,14 @@ GR_QuadCorners Corners(float x, float y, float left, float top, float right, flo
 // top-left).
 bool Emit(GR_Texture device, const GR_QuadCorners& c, float uL, float vT, float uR, float vB, const uint32_t argb[4],
           bool cornerIds) {
-  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, device, GR_VERTEX_TEXTURED, 4));
+  GR_VertexTextured* v = GR_Batch_AllocQuad(device);
   if (v == nullptr) return false;
   const float z = GR_D3D_GetDepth();
-  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-  for (int k = 0; k < 4; ++k) v[k] = {c.x[k], c.y[k], z, cornerIds ? WithCornerId(argb[k], k) : argb[k], us[k], vs[k]};
+  const bool ids = cornerIds && g_cornerIds;
+  v[0] = {c.x[0], c.y[0], z, ids ? WithCornerId(argb[0], 0) : argb[0], uL, vT};
+  v[1] = {c.x[1], c.y[1], z, ids ? WithCornerId(argb[1], 1) : argb[1], uR, vT};
+  v[2] = {c.x[2], c.y[2], z, ids ? WithCornerId(argb[2], 2) : argb[2], uR, vB};
+  v[3] = {c.x[3], c.y[3], z, ids ? WithCornerId(argb[3], 3) : argb[3], uL, vB};
   return true;
 }
 
@@ -177,12 +180,10 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
     for (int32_t sy = start(y, th, tileY, regionTop); sy < regionTop + regionHeight; sy += th) {
       const float x0 = sx - xscale * xorigin, y0 = sy - yscale * yorigin;
       const float x1 = x0 + s.width * xscale, y1 = y0 + s.height * yscale;
-      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, page.device, GR_VERTEX_TEXTURED, 4));
+      GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
       if (v == nullptr) return false;
-      v[0] = {x0, y0, z, argb, 0, 0};
-      v[1] = {x1, y0, z, argb, uR, 0};
-      v[2] = {x1, y1, z, argb, uR, vB};
-      v[3] = {x0, y1, z, argb, 0, vB};
+      const uint32_t colours[4] = {argb, argb, argb, argb};
+      GR_WriteBoxQuad(v, x0, y0, x1, y1, z, colours, 0, 0, uR, vB);
       if (!tileY) break;
     }
     if (!tileX) break;
@@ -202,9 +203,17 @@ bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out) {
   return true;
 }
 
+// The most common draw of all (every plain sprite), written straight into
+// the batch: the same vertices as Corners and EmitOne would write.
+void GR_EntryQuad_PlainColours(uint32_t argb[4]) {
+  const uint32_t white = 0x00FFFFFFu | GR_Draw_AlphaByte() << 24;
+  for (int k = 0; k < 4; ++k) argb[k] = WithCornerId(white, k);
+}
+
 bool GR_EntryQuad_Draw(const GR_EntryQuad& q, float x, float y) {
-  const GR_QuadCorners c = Corners(x, y, q.left, q.top, q.left + q.width, q.top + q.height, 0, kAngleThreshold);
-  return EmitOne(q.device, c, q.uL, q.vT, q.uR, q.vB, 0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
+  uint32_t argb[4];
+  GR_EntryQuad_PlainColours(argb);
+  return GR_EntryQuad_DrawPlain(q, x, y, argb);
 }
 
 bool GR_EntryQuad_DrawExt(const GR_EntryQuad& q, float xorigin, float yorigin, float x, float y, float xscale,

@@ -130,6 +130,8 @@ const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame
     if (sprite != nullptr && Bitmap(*sprite) && GR_Sprite_FrameImage(*sprite, frame, &image) &&
         image.entry != nullptr && GR_EntryQuad_Resolve(image.entry, &f.quad)) {
       f.sprite = sprite;
+      f.xOrigin = float(sprite->xOrigin), f.yOrigin = float(sprite->yOrigin);
+      f.cullRadius = sprite->cullRadius;
     }
   }
   return f.sprite != nullptr ? &f : nullptr;
@@ -138,18 +140,24 @@ const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame
 const GR_SpriteRun::View& GR_SpriteRun::CurrentView() {
   if (view_.generation != generation_) {
     GR_ViewBounds_Update();
-    view_ = View{generation_, GR_SkipViewCulling(), GR_D3D_Get3DMode(), GR_ViewBounds()};
+    const GR_Rect& b = GR_ViewBounds();
+    view_ = View{generation_, GR_SkipViewCulling(), GR_D3D_Get3DMode(), double(b.left), double(b.top),
+                 double(b.right), double(b.bottom), {}};
+    GR_EntryQuad_PlainColours(view_.plainColours);
   }
   return view_;
+}
+
+bool GR_SpriteRun::Reaches(const View& view, double cx, double cy, double r) {
+  return r >= view.top - cy && r >= cy - view.bottom && r >= view.left - cx && r >= cx - view.right;
 }
 
 bool GR_SpriteRun::DrawSimple(int32_t spriteIndex, int32_t frame, float x, float y) {
   const Frame* f = Find(spriteIndex, frame);
   if (f == nullptr) return false;
-  const CSprite& sprite = *f->sprite;
   const View& view = CurrentView();
-  if (!view.skipCulling && !Reaches(view.bounds, x, y, sprite.cullRadius)) return true;
-  if (!GR_EntryQuad_Draw(f->quad, x - float(sprite.xOrigin), y - float(sprite.yOrigin))) ReportFailure(sprite);
+  if (!view.skipCulling && !Reaches(view, x, y, f->cullRadius)) return true;
+  if (!GR_EntryQuad_DrawPlain(f->quad, x - f->xOrigin, y - f->yOrigin, view.plainColours)) ReportFailure(*f->sprite);
   return true;
 }
 
@@ -159,7 +167,7 @@ bool GR_SpriteRun::Draw(int32_t spriteIndex, int32_t frame, float x, float y, fl
   if (f == nullptr) return false;
   const CSprite& sprite = *f->sprite;
   const View& view = CurrentView();
-  if (!view.mode3d && !view.skipCulling && !Reaches(view.bounds, x, y, ScaledCullRadius(sprite, xscale, yscale))) {
+  if (!view.mode3d && !view.skipCulling && !Reaches(view, x, y, ScaledCullRadius(sprite, xscale, yscale))) {
     return true;
   }
   if (!GR_EntryQuad_DrawExt(f->quad, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,

@@ -169,6 +169,64 @@ TEST_F(BatchMethods, APoolBufferRestsFourFramesAfterTheFrameThatWroteIt) {
   EXPECT_EQ(used[5], used[0]);
 }
 
+// Quads handed out from room held ahead draw exactly the batches of the same
+// quads asked for one by one: other requests between them, texture and
+// state changes, a given-back tail and a batch filled to its limit.
+TEST_F(BatchMethods, QuadsFromHeldRoomDrawTheBatchesOfQuadsAskedForOneByOne) {
+  struct Draw {
+    uint32_t primitives;
+    GR_Texture texture;
+    std::vector<uint8_t> vertices;
+  };
+  // The sequence, with each quad from `quad`; returns the draws.
+  const auto run = [this](auto quad) {
+    GR_VertexPool_FreeAll();  // each run from new buffers: the ring's growth is the same
+    device->ClearLog();
+    float x = 0;
+    const auto quads = [&](GR_Texture texture, int n) {
+      for (int i = 0; i < n; ++i, ++x) {
+        GR_VertexTextured* v = quad(texture);
+        ASSERT_NE(v, nullptr);
+        for (int k = 0; k < 4; ++k) v[k] = {x, float(k), 0.5f, 0xFF00FF00u + uint32_t(k), float(k) / 4, 1};
+      }
+    };
+    quads(kPage, 3);
+    // The same batch asked for another way: it goes on right after the quads.
+    auto* more = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, kPage, GR_VERTEX_TEXTURED, 4));
+    if (more != nullptr) {
+      for (int k = 0; k < 4; ++k) more[k] = {-1, -1, 0, 0xFFFFFFFFu, 0, 0};
+    }
+    quads(kPage, 2);
+    GR_Batch_Unreserve(4);  // the last quad given back
+    quads(kPage + 1, 2);
+    GR_RenderStates().SetRenderState(GR_RS_ZENABLE, GR_RenderStates().GetRenderState(GR_RS_ZENABLE) ^ 1u);
+    quads(kPage + 1, 1);
+    quads(kPage, GR_Batch_MaxVertices() / 4 + 1);  // one over a batch's limit
+    GR_Batch_Flush();
+    std::vector<Draw> draws;
+    for (const GR_RecordedDraw& d : device->draws) draws.push_back({d.primitives, d.texture, d.vertices});
+    NextFrame();
+    return draws;
+  };
+  for (int method : {GR_VB_METHOD_RING, GR_VB_METHOD_POOL, GR_VB_METHOD_SYSTEM_MEMORY}) {
+    SCOPED_TRACE(method);
+    GR_Batch_SetVertexBufferMethod(method);
+    const std::vector<Draw> oneByOne = run([](GR_Texture texture) {
+      return static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 4));
+    });
+    const std::vector<Draw> held = run(GR_Batch_AllocQuad);
+    ASSERT_GE(oneByOne.size(), 5u);
+    EXPECT_EQ(oneByOne[0].primitives, 10u);  // 3 + 1 + 2 quads, less the one given back
+    ASSERT_EQ(held.size(), oneByOne.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(held[i].primitives, oneByOne[i].primitives);
+      EXPECT_EQ(held[i].texture, oneByOne[i].texture);
+      EXPECT_TRUE(held[i].vertices == oneByOne[i].vertices);
+    }
+  }
+}
+
 TEST_F(BatchMethods, AChangeOfMethodDrawsTheOpenBatchAndBadValuesAreIgnored) {
   GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_SYSTEM_MEMORY);
   Quad(0);

@@ -148,6 +148,7 @@ TEST_F(SpriteRunDraw, DrawsTheSameVerticesAsTheGeneralDrawers) {
   for (bool cornerIds : {false, true}) {
     GR_SetCornerIdEnabled(cornerIds);
     GR_Draw_SetAlpha(cornerIds ? 0.5 : 1);
+    run.Forget();  // as after the code that changed them
     for (const Case& c : cases) {
       GR_Sprite_DrawSimple(sprite, c.frame, c.x, c.y);
       GR_Sprite_Draw(sprite, c.frame, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);

@@ -182,6 +182,19 @@ struct GR_EntryQuad {
 // False for a null entry or one whose page is not in use.
 bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out);
 bool GR_EntryQuad_Draw(const GR_EntryQuad& quad, float x, float y);
+// The colours GR_EntryQuad_Draw gives the corners (top-left, top-right,
+// bottom-right, bottom-left): white in the draw alpha, with the corner ids
+// when they are on.
+void GR_EntryQuad_PlainColours(uint32_t argb[4]);
+// GR_EntryQuad_Draw in colours a drawer found once with the above: inline,
+// as it is the draw of every plain sprite.
+inline bool GR_EntryQuad_DrawPlain(const GR_EntryQuad& q, float x, float y, const uint32_t argb[4]) {
+  GR_VertexTextured* v = GR_Batch_AllocQuad(q.device);
+  if (v == nullptr) return false;
+  GR_WriteBoxQuad(v, x + q.left, y + q.top, x + (q.left + q.width), y + (q.top + q.height), GR_D3D_GetDepth(), argb,
+                  q.uL, q.vT, q.uR, q.vB);
+  return true;
+}
 bool GR_EntryQuad_DrawExt(const GR_EntryQuad& quad, float xorigin, float yorigin, float x, float y, float xscale,
                           float yscale, float angle, uint32_t colour, float alpha);
 
@@ -257,10 +270,10 @@ void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y,
 // Many sprites drawn in a row while no game code runs (the room's walk over
 // its instances). Each frame on a texture page is resolved once to its
 // sprite record, texture, texture coordinates and trimmed rectangle, and
-// its quads are written from that; the view's culling bounds are read once
-// too. Sprites, textures, page entries and the view only change when game
-// code runs, so whoever runs code in the middle of a run calls Forget()
-// after it.
+// its quads are written from that; the view's culling bounds and the plain
+// sprite's colours (the draw alpha) are read once too. Sprites, textures,
+// page entries, the view and the draw alpha only change when game code
+// runs, so whoever runs code in the middle of a run calls Forget() after it.
 class GR_SpriteRun {
  public:
   // GR_Sprite_DrawSimple and GR_Sprite_Draw of the sprite with that index,
@@ -278,6 +291,8 @@ class GR_SpriteRun {
     int32_t spriteIndex = -1, frame = 0;
     const CSprite* sprite = nullptr;  // null: not drawn by the run
     GR_EntryQuad quad;
+    float xOrigin = 0, yOrigin = 0;
+    double cullRadius = 0;
   };
   // A few frames at once (a room interleaves its sprites by depth), by a
   // direct-mapped slot each; a frame resolved in an earlier generation is
@@ -288,9 +303,12 @@ class GR_SpriteRun {
   struct View {
     uint32_t generation = 0;
     bool skipCulling = false, mode3d = false;
-    GR_Rect bounds{};
+    double left = 0, top = 0, right = 0, bottom = 0;  // the culling bounds
+    uint32_t plainColours[4] = {};
   };
   const View& CurrentView();
+  // Whether a circle of radius r around (cx, cy) reaches the view's bounds.
+  static bool Reaches(const View& view, double cx, double cy, double r);
   Frame frames_[kFrames];
   View view_;
   uint32_t generation_ = 1;

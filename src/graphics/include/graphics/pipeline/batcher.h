@@ -51,6 +51,43 @@ struct GR_BatchLayout {
 void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count);
 // Gives back the last count vertices of the latest allocation.
 void GR_Batch_Unreserve(int32_t count);
+
+// Room for one textured quad: what GR_Batch_Alloc(GR_PT_QUADLIST, texture,
+// GR_VERTEX_TEXTURED, 4) gives. Runs of such quads with one texture are by
+// far the most common request (every sprite), so the batcher holds room for
+// many of them at the end of the open batch and hands it out inline. Every
+// other batcher call first gives back what is still held, so the batches,
+// and what the device is asked to draw, are the same as with GR_Batch_Alloc.
+struct GR_QuadRoom {
+  GR_VertexTextured* next = nullptr;
+  GR_VertexTextured* end = nullptr;
+  GR_Texture texture = 0;
+  const CRenderStateManager* states = nullptr;  // a pending change ends the batch
+};
+namespace gr_batch_detail {
+inline constinit GR_QuadRoom quadRoom;
+// Gives back the rest of the room, then allocates as GR_Batch_Alloc and
+// holds room for more quads behind the one returned.
+GR_VertexTextured* AllocQuadAndHoldRoom(GR_Texture texture);
+}  // namespace gr_batch_detail
+inline GR_VertexTextured* GR_Batch_AllocQuad(GR_Texture texture) {
+  GR_QuadRoom& room = gr_batch_detail::quadRoom;
+  if (room.next != room.end && room.texture == texture && !room.states->AnyDirty()) {
+    GR_VertexTextured* v = room.next;
+    room.next += 4;
+    return v;
+  }
+  return gr_batch_detail::AllocQuadAndHoldRoom(texture);
+}
+// Writes an axis-aligned quad: top-left, top-right, bottom-right,
+// bottom-left, each in its own colour.
+inline void GR_WriteBoxQuad(GR_VertexTextured* v, float x0, float y0, float x1, float y1, float z,
+                            const uint32_t argb[4], float uL, float vT, float uR, float vB) {
+  v[0] = {x0, y0, z, argb[0], uL, vT};
+  v[1] = {x1, y0, z, argb[1], uR, vT};
+  v[2] = {x1, y1, z, argb[2], uR, vB};
+  v[3] = {x0, y1, z, argb[3], uL, vB};
+}
 int32_t GR_Batch_MaxVertices();
 int32_t GR_Batch_MaxBytes();
 // Draws vertices kept on the device (after drawing the open batch).
