@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
@@ -1375,10 +1374,13 @@ void GR_OpenGLDevice::SetPackedAttributes(uint32_t offset, const Packed2DForm& f
 // depends on them being triangles: the plain state, no culling (a point has
 // no winding) or fill mode, one sample, a plane drawn a pixel a unit without
 // turning, shear or perspective, and every rectangle within the largest
-// point.
+// point. And only into a framebuffer of ours: in the window's, whose rows the
+// driver turns over, Mesa's software rasteriser gives the point program a
+// stale gl_FragCoord.y once that program has drawn into a framebuffer of
+// ours (the fragments miss the rectangle and are all discarded).
 bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]) {
   if (!GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE || rs_[D3DRS_FILLMODE] != D3DFILL_SOLID ||
-      (target_ == 0 && samples_ > 0))
+      (target_ == 0 && samples_ > 0) || DrawingIntoWindow())
     return false;
   float m[16];
   GR_GL_WorldViewProjection(fixed_, m);
@@ -1388,10 +1390,17 @@ bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewpor
     return false;
   GLint box[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, box);
+  // Over the whole target: the driver's triangles clipped at a smaller
+  // viewport's edge land a texel over from where the exact coordinate does.
+  const GLTexture* t = TargetTexture();
+  if (t == nullptr || box[0] != 0 || box[1] != 0 || box[2] != t->width || box[3] != t->height) return false;
   viewport[0] = float(box[2]) * 0.5f, viewport[1] = float(box[3]) * 0.5f;
   viewport[2] = float(box[0]) + viewport[0], viewport[3] = float(box[1]) + viewport[1];
-  // A unit of the plane a pixel each way, as the records' texels are.
-  return std::fabs(m[0] * viewport[0]) == 1 && std::fabs(m[5] * viewport[1]) == 1 &&
+  // A unit of the plane a pixel each way, as the records' texels are, and
+  // unmirrored: x to the right, y down the target's rows (which the window
+  // counts from the bottom). A mirror would show the texel on the other
+  // side of every tie the triangles settle (see GR_PackRects2D).
+  return m[0] * viewport[0] == 1 && m[5] * viewport[1] * fixed_.mirrorY == -1 &&
          form.largest + 3 <= pointSizeMost_;  // the program's pixel of margin each way, and one for rounding
 }
 

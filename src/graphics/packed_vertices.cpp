@@ -180,11 +180,15 @@ struct TextureCorners {
 // and one z with axis-aligned texture coordinates that pack exactly, one
 // texel to a unit each way (a sprite drawn at its own size: what a device
 // draws in its cheaper way lands on the very texels the two triangles would).
+// A mirrored one (in its corners or its texture) stays a quad: where a pixel
+// centre meets a texel edge, its triangles settle the tie on the side other
+// than a point's exact coordinate does (a texel row or column over).
 bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
             Rect* r) {
   if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
       q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
     return false;
+  if (!(q[0].x <= q[2].x && q[0].y <= q[2].y && q[0].u <= q[2].u && q[0].v <= q[2].v)) return false;
   // Bit for bit, as the vertices' z: a NaN never matches.
   for (int k = 0; k < 4; ++k)
     if (Bits(q[k].z) != z || q[k].colour != q[0].colour) return false;
@@ -197,8 +201,8 @@ bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texe
       return false;  // the pack stops here
     t->known = true;
     t->topLeft = topLeft, t->bottomRight = bottomRight;
-    t->wide = std::fabs(q[2].u - q[0].u) * texelsWide;
-    t->high = std::fabs(q[2].v - q[0].v) * texelsHigh;
+    t->wide = (q[2].u - q[0].u) * texelsWide;
+    t->high = (q[2].v - q[0].v) * texelsHigh;
   }
   *r = Rect{q[0].x, q[0].y, q[2].x, q[2].y, uint16_t(t->topLeftWord), uint16_t(t->topLeftWord >> 16),
             uint16_t(t->bottomRightWord), uint16_t(t->bottomRightWord >> 16), q[0].colour};

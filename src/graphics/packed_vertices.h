@@ -18,8 +18,9 @@
 bool GR_PackTextured2D(void* vertices, int32_t count, GraphicsDevice::Packed2DForm* form);
 // Packs a quad list of count GR_VertexTextured whose every quad is an
 // axis-aligned rectangle in one colour with axis-aligned texture coordinates,
-// drawn one texel of the texelsWide x texelsHigh texture to a unit and at
-// most 252 a side, into one GraphicsDevice::Packed2DRect (or, in one colour,
+// unmirrored (left <= right, top <= bottom, and so their texture
+// coordinates), drawn one texel of the texelsWide x texelsHigh texture to a
+// unit and at most 252 a side, into one GraphicsDevice::Packed2DRect (or, in one colour,
 // Packed2DOneColourRect) a quad, and gives the form; false when they do not,
 // the vertices left as they were (but for -0 as above).
 bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t texelsHigh,

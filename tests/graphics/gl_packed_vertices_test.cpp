@@ -96,6 +96,8 @@ struct RectScene {
   std::vector<Rect> rects;
   bool linear = false;
   float viewWidth = 64;  // of the 64 x 48 pixels; 32: two pixels a unit
+  float angle = 0;       // the view's
+  bool inPort = false;   // drawn in the 40 x 30 viewport at (8, 6), a pixel a unit
 };
 
 // Plain rectangles (which the device may draw a cheaper way than as two
@@ -139,6 +141,10 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
       {"shrunk", {{1, 1, 9, 9}, {12.5f, 2, 17.5f, 13}}},
       {"many, a colour each, enlarged", manyEnlarged, true},
       {"two pixels a unit", {{4, 4, 20, 20}, {30.5f, 6, 14.5f, 22}}, false, 32},
+      {"a view turned half around", {{4, 4, 20, 20}, {30.5f, 6, 46.5f, 22}}, false, 64, 180},
+      {"across a smaller viewport's edges",
+       {{-6, -4, 10, 12}, {30, 20, 46, 36}, {34.5f, 2.5f, 50.5f, 18.5f}, {12.25f, 24.75f, 28.25f, 40.75f}},
+       false, 64, 0, true},
   };
   const int32_t surface = GR_Surface_Create(64, 48, -1);
   ASSERT_GE(surface, 0);
@@ -146,13 +152,17 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
     for (const RectScene& scene : scenes) {
       SCOPED_TRACE(std::string(scene.name) + (inSurface ? ", in a surface" : ", in the window"));
       GR_SetTextureInterpolation(scene.linear);
-      GR_SetViewProjection(0, 0, scene.viewWidth, scene.viewWidth * 0.75f, 0);
+      GR_SetViewProjection(0, 0, scene.viewWidth, scene.viewWidth * 0.75f, scene.angle);
       auto frame = [&](int method) {
         GR_Batch_SetVertexBufferMethod(method);
         if (inSurface) {
           EXPECT_TRUE(GR_Surface_SetTarget(surface));
         }
         GR_D3D_Clear(kBackground, 1.0f, 7);
+        if (scene.inPort) {
+          GR_SetViewport(8, 6, 40, 30);
+          GR_SetViewProjection(0, 0, 40, 30, 0);
+        }
         auto* v = static_cast<GR_VertexTextured*>(
             GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(scene.rects.size() * 4)));
         for (const Rect& r : scene.rects) {
@@ -163,6 +173,10 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
         GR_Batch_Flush();
         std::vector<uint32_t> pixels(64 * 48);
         EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
+        if (scene.inPort) {
+          GR_SetViewport(0, 0, 64, 48);
+          GR_SetViewProjection(0, 0, 64, 48, 0);
+        }
         if (inSurface) {
           EXPECT_TRUE(GR_Surface_ResetTarget());
         }

@@ -151,7 +151,9 @@ TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
   const float nan = std::nanf("");
   const RectCase cases[] = {
       {"at its size", 10.5f, 3.25f, 26.5f, 11.25f, 0, 0, 16, 8},
-      {"mirrored both ways", 26.5f, 11.25f, 10.5f, 3.25f, 0, 0, 16, 8},
+      {"mirrored both ways", 26.5f, 11.25f, 10.5f, 3.25f, 0, 0, 16, 8, kColour, false},
+      {"mirrored left to right", 26.5f, 3.25f, 10.5f, 11.25f, 0, 0, 16, 8, kColour, false},
+      {"its texture upside down", 10.5f, 3.25f, 26.5f, 11.25f, 0, 8, 16, 0, kColour, false},
       {"a colour of its own", 10, 3, 26, 11, 0, 0, 16, 8, 0xFF00FF00u},
       {"at a place a float holds roughly", 1000.3f, 3, 1000.3f + 16, 11, 0, 0, 16, 8},
       {"enlarged", 10, 3, 27, 11, 0, 0, 16, 8, kColour, false},

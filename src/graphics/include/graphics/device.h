@@ -416,8 +416,8 @@ class GraphicsDevice {
     uint16_t u, v;
   };
   // A quad list's axis-aligned rectangles, one record a quad: the corners
-  // (left, top) and (right, bottom), left > right for a mirrored one, and
-  // the texture coordinates there, in 1/32768ths.
+  // (left, top) and (right, bottom), never mirrored, and the texture
+  // coordinates there, in 1/32768ths.
   struct Packed2DRect {
     float left, top, right, bottom;
     uint16_t u0, v0, u1, v1;
