@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "variable_names.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ constexpr int kKeys = 10000;
 // doublings, each a fresh zeroed array) and from a capacity that needs none.
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (int i = 0; i < kKeys; ++i) v.push_back("variable_" + std::to_string(i * 2654435761u));
-    return v;
-  }();
+  static const std::vector<std::string> names = VariableNames(kKeys);
   return names;
 }
 

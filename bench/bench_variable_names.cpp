@@ -10,17 +10,14 @@
 #include <vector>
 
 #include "core/program.h"
+#include "variable_names.h"
 
 namespace {
 
 constexpr int kNames = 3000;
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (int i = 0; i < kNames; ++i) v.push_back("variable_" + std::to_string(i * 2654435761u));
-    return v;
-  }();
+  static const std::vector<std::string> names = VariableNames(kNames);
   return names;
 }
 

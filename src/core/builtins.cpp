@@ -7,6 +7,7 @@
 
 #include "core/program/calls.h"
 #include "core/value/memory.h"
+#include "name_list.h"
 
 namespace builtin_bridge_detail {
 BuiltinFunctionEntry* table = nullptr;
@@ -21,6 +22,9 @@ using builtin_bridge_detail::table;
 
 int32_t g_capacity = 0;
 constexpr int32_t kGrowth = 500;
+// The entries' names, by the same positions: each entry's name is its text
+// here, and lookups by name go through the list's index.
+NameList g_names;
 
 // Argument arrays up to this size live on the bridge's stack.
 constexpr int kInlineArgs = 16;
@@ -33,14 +37,11 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
     table = static_cast<BuiltinFunctionEntry*>(
         MEM_REALLOC(table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
   }
-  BuiltinFunctionEntry& entry = table[count++];
+  BuiltinFunctionEntry& entry = table[count];
   // Names are copied whole: the platform stubs include names of 64
   // characters and more, and a cut name could never be found.
-  const size_t length = name != nullptr ? std::strlen(name) : 0;
-  char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
-  if (length > 0) std::memcpy(copy, name, length);
-  copy[length] = '\0';
-  entry.name = copy;
+  entry.name = g_names.At(g_names.Append(name != nullptr ? name : ""));
+  ++count;
   entry.fn = fn;
   entry.argc = argc;
   entry.flag = flag;
@@ -51,13 +52,7 @@ void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool f
   entry.plainFrom = arguments == BuiltinArguments::kRead ? (argc > 0 ? argc : 0) : INT32_MAX;
 }
 
-int32_t Builtin_Find(const char* name) {
-  if (name == nullptr) return -1;
-  for (int32_t i = 0; i < count; ++i) {
-    if (std::strcmp(table[i].name, name) == 0) return i;
-  }
-  return -1;
-}
+int32_t Builtin_Find(const char* name) { return g_names.IndexOf(name); }
 
 void Builtin_Rebind(const char* name, BuiltinFunction fn) {
   const int32_t index = Builtin_Find(name);
@@ -77,7 +72,7 @@ int32_t Builtin_Count() { return count; }
 int32_t Builtin_Capacity() { return g_capacity; }
 
 void Builtin_Free() {
-  for (int32_t i = 0; i < count; ++i) MEM_FREE(const_cast<char*>(table[i].name));
+  g_names.Free();
   MEM_FREE(table);
   table = nullptr;
   count = 0;

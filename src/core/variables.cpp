@@ -10,104 +10,10 @@
 #include "core/program/objects.h"
 #include "core/value.h"
 #include "core/value/memory.h"
+#include "name_list.h"
 #include "platform/dialog.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Growable arrays of managed-heap texts
-
-// A list of names by position. A name may stand at more than one position;
-// a lookup answers the first. Past a few names the list keeps an index from
-// each name to its first position (keys are the stored texts), so the
-// loaders' thousands of lookups at start-up do not each walk the list. Every
-// write goes through Set, which keeps the index exact.
-struct NameList {
-  // Below this many positions a walk is as quick as hashing the name.
-  static constexpr int32_t kIndexedFrom = 16;
-
-  char** items = nullptr;
-  int32_t count = 0;
-  int32_t capacity = 0;
-  CHashMap<const char*, int32_t>* index = nullptr;  // null until kIndexedFrom
-
-  void Resize(int32_t wanted) {
-    if (wanted > capacity) {
-      int32_t grown = capacity < 16 ? 16 : capacity;
-      while (grown < wanted) grown *= 2;
-      items = static_cast<char**>(MEM_REALLOC(items, sizeof(char*) * static_cast<size_t>(grown)));
-      for (int32_t i = capacity; i < grown; ++i) items[i] = nullptr;
-      capacity = grown;
-    }
-    if (wanted > count) count = wanted;
-    if (index == nullptr && count >= kIndexedFrom) BuildIndex();
-  }
-  void Set(int32_t position, const char* name) {
-    Resize(position + 1);
-    char* old = items[position];
-    items[position] = VM_StringCopy(name);
-    if (index != nullptr) {
-      if (old != nullptr) Unindex(position, old);
-      if (items[position] != nullptr) Index(position);
-    }
-    MEM_FREE(old);
-  }
-  int32_t Append(const char* name) {
-    int32_t position = count;
-    Set(position, name);
-    return position;
-  }
-  const char* At(int32_t position) const { return position >= 0 && position < count ? items[position] : nullptr; }
-  int32_t IndexOf(const char* name) const {
-    if (name == nullptr) return -1;
-    if (index != nullptr) {
-      const int32_t* found = index->Find(name);
-      return found != nullptr ? *found : -1;
-    }
-    return Walk(name, 0);
-  }
-  void Free() {
-    for (int32_t i = 0; i < capacity; ++i) MEM_FREE(items[i]);
-    MEM_FREE(items);
-    delete index;
-    *this = NameList{};
-  }
-
- private:
-  // The first position at or after `from` holding `name`, or -1.
-  int32_t Walk(const char* name, int32_t from) const {
-    for (int32_t i = from; i < count; ++i) {
-      if (items[i] != nullptr && std::strcmp(items[i], name) == 0) return i;
-    }
-    return -1;
-  }
-  void BuildIndex() {
-    int32_t named = 0;
-    for (int32_t i = 0; i < count; ++i) named += items[i] != nullptr ? 1 : 0;
-    index = new CHashMap<const char*, int32_t>(2 * std::max(named, kIndexedFrom));
-    for (int32_t i = 0; i < count; ++i) {
-      if (items[i] != nullptr) Index(i);
-    }
-  }
-  // Makes `position` the indexed one for its name when it comes first.
-  void Index(int32_t position) {
-    const char* name = items[position];
-    const int32_t* first = index->Find(name);
-    if (first != nullptr && *first <= position) return;
-    // The index keys on a stored text: the entry takes this position's text.
-    if (first != nullptr) index->Remove(name);
-    index->Insert(name, position);
-  }
-  // `old`, the text that stood at `position`, is leaving it (still readable).
-  // When the index named this position, the name's next holder takes over.
-  void Unindex(int32_t position, const char* old) {
-    const int32_t* first = index->Find(old);
-    if (first == nullptr || *first != position) return;
-    index->Remove(old);
-    const int32_t next = Walk(old, 0);
-    if (next >= 0) index->Insert(items[next], next);
-  }
-};
 
 // ---------------------------------------------------------------------------
 // Builtin-variable table
@@ -430,6 +336,7 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
   LocalsEntry& e = g_locals[g_localsCount++];
   e.codeName = VM_StringCopy(codeName);
   e.names = NameList{};
+  if (count > 0) e.names.Resize(count);
   for (int32_t i = 0; i < count; ++i) e.names.Set(i, names[i]);
 }
 

@@ -94,6 +94,46 @@ TEST_F(Registry, LongNamesAreHeldWholeAndFound) {
   EXPECT_EQ(id, 1);
 }
 
+// Lookups by name answer the first entry so named, the same while the table
+// is short and once it is long enough to keep an index; names registered
+// after that (a family registering late, at run time) are found too.
+TEST_F(Registry, FindAnswersTheFirstEntryBeforeAndAfterTheTableGrows) {
+  const char* const early[] = {"draw_sprite", "Draw_Sprite", "draw", "draw_sprite_ext", "draw_sprite", ""};
+  for (const char* name : early) Builtin_Register(name, Nop, 0);
+  struct Case {
+    const char* name;
+    int32_t index;  // -1: unknown
+  };
+  const Case shortCases[] = {{"draw_sprite", 0}, {"Draw_Sprite", 1}, {"draw", 2},       {"draw_sprite_ext", 3},
+                             {"", 5},            {"dra", -1},        {"draw_", -1},     {"DRAW_SPRITE", -1},
+                             {"draw_sprite_ex", -1}, {"filler_0", -1}, {nullptr, -1}};
+  auto check = [](const char* when, const auto& cases) {
+    for (const Case& c : cases)
+      EXPECT_EQ(Builtin_Find(c.name), c.index) << when << " \"" << (c.name ? c.name : "(null)") << '"';
+  };
+  check("short", shortCases);
+
+  for (int i = 0; i < 40; ++i) Builtin_Register(("filler_" + std::to_string(i)).c_str(), Nop, 0);
+  Builtin_Register("DRAW_SPRITE", Nop, 0);  // 46
+  Builtin_Register("draw", Nop, 0);         // 47, a repeat of 2
+  Builtin_Register(nullptr, Nop, 0);        // 48, held as "", a repeat of 5
+  const Case longCases[] = {{"draw_sprite", 0},  {"Draw_Sprite", 1},  {"draw", 2},          {"draw_sprite_ext", 3},
+                            {"", 5},             {"filler_0", 6},     {"filler_39", 45},    {"DRAW_SPRITE", 46},
+                            {"dra", -1},         {"draw_", -1},       {"filler_40", -1},    {"filler_", -1},
+                            {"draw_sprite_ex", -1}, {"dRaW_sPrItE", -1}, {nullptr, -1}};
+  check("long", longCases);
+  const char* name = nullptr;
+  Builtin_GetEntry(48, &name, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(name, "");
+
+  // A new table after a free starts empty and short again.
+  Builtin_Free();
+  EXPECT_EQ(Builtin_Find("draw_sprite"), -1);
+  Builtin_Register("draw", Nop, 0);
+  EXPECT_EQ(Builtin_Find("draw"), 0);
+  EXPECT_EQ(Builtin_Find("filler_0"), -1);
+}
+
 TEST_F(Registry, ResolvePrefersScriptThenExtensionThenBuiltin) {
   Builtin_Register("zero", Nop, 0);
   Builtin_Register("shared", Nop, 0);

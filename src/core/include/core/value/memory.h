@@ -139,22 +139,33 @@ class CHashMap {
   V& ValueAt(int32_t index) { return entries[index].value; }
 
   // Adds `key`, or replaces the value of the entry that holds the same key.
-  void Insert(K key, V value) {
+  void Insert(K key, V value) { Insert(key, value, CHashMapKey<K>::Hash(key)); }
+  // The same with the key's hash already taken (CHashMapKey<K>::Hash), for
+  // callers that look a key up and then add it.
+  void Insert(K key, V value, int32_t hash) {
     if (growThreshold < count) Grow();
     ++count;
-    if (Place(CHashMapKey<K>::Hash(key), key, value)) --count;
+    if (Place(hash, key, value)) --count;
   }
 
   // Index of the first entry on the key's probe path whose stored hash equals
   // the key's, without comparing keys; -1 when there is none.
   int32_t FindIndex(K key) const {
-    return Lookup(key, [](const Entry&, K) { return true; });
+    return Lookup(key, CHashMapKey<K>::Hash(key), [](const Entry&, K) { return true; });
   }
 
   // Index of the entry whose hash is equal and whose key compares equal
   // (strings byte by byte); -1 when there is none.
-  int32_t FindEqual(K key) const {
-    return Lookup(key, [](const Entry& e, K k) { return CHashMapKey<K>::Equal(e.key, k); });
+  int32_t FindEqual(K key) const { return FindEqual(key, CHashMapKey<K>::Hash(key)); }
+  int32_t FindEqual(K key, int32_t hash) const {
+    return Lookup(key, hash, [](const Entry& e, K k) { return CHashMapKey<K>::Equal(e.key, k); });
+  }
+
+  // Gives the entry at `index` (from FindEqual) a key equal to its own and a
+  // new value: for keys that are stored texts, another copy of the same text.
+  void ReplaceAt(int32_t index, K key, V value) {
+    entries[index].key = key;
+    entries[index].value = value;
   }
 
   // The value stored under an equal key, or null.
@@ -220,8 +231,7 @@ class CHashMap {
   int32_t Distance(int32_t position) const { return (position + capacity - (entries[position].hash & mask)) & mask; }
 
   template <typename Match>
-  int32_t Lookup(K key, Match match) const {
-    int32_t hash = CHashMapKey<K>::Hash(key);
+  int32_t Lookup(K key, int32_t hash, Match match) const {
     int32_t position = hash & mask;
     for (int32_t distance = 0;; ++distance) {
       const Entry& e = entries[position];
