@@ -1,8 +1,14 @@
-// The cost of a builtin call from compiled code through the bridge.
+// The cost of a builtin call from compiled code through the bridge, and of
+// finding a builtin by name as the client's start does for every builtin slot.
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/builtins.h"
 #include "core/game_api.h"
+#include "variable_names.h"
 
 namespace {
 
@@ -73,5 +79,38 @@ void BM_GameBuiltinCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameBuiltinCall);
+
+// About as many builtins as the client registers.
+constexpr int kBuiltinNames = 2600;
+
+const std::vector<std::string>& BuiltinNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v = VariableNames(kBuiltinNames);
+    for (const std::string& name : v) Builtin_Register(name.c_str(), Add, 2);
+    return v;
+  }();
+  return names;
+}
+
+// Every name found once, against std::unordered_map holding the same names.
+void BM_BuiltinFindByName(benchmark::State& state) {
+  const auto& names = BuiltinNames();
+  for (auto _ : state) {
+    for (const std::string& name : names) benchmark::DoNotOptimize(Builtin_Find(name.c_str()));
+  }
+  state.SetItemsProcessed(state.iterations() * kBuiltinNames);
+}
+BENCHMARK(BM_BuiltinFindByName);
+
+void BM_BuiltinFindByName_Std(benchmark::State& state) {
+  const auto& names = BuiltinNames();
+  std::unordered_map<std::string, int32_t> map;
+  for (const std::string& name : names) map.try_emplace(name, int32_t(map.size()));
+  for (auto _ : state) {
+    for (const std::string& name : names) benchmark::DoNotOptimize(map.find(name)->second);
+  }
+  state.SetItemsProcessed(state.iterations() * kBuiltinNames);
+}
+BENCHMARK(BM_BuiltinFindByName_Std);
 
 }  // namespace

@@ -2,8 +2,9 @@
 """The core's speed as ratios against reference code measured beside it.
 
 Each pair is one of our benchmarks and its reference: the C heap for the
-pools, std::unordered_map for ds_map with string keys and for the
-variable names the loaders look up at start, Lua 5.4's
+pools, std::unordered_map for ds_map with string keys, for the
+variable names the loaders look up at start and for the builtins found by
+name there, Lua 5.4's
 string.pack/unpack (bench/lua/message_pack.lua) for the 40-field message,
 std::stable_sort for the list sort, a call of a C function from Lua (the
 shared anchors' lua/bench.lua cfunc, whose lua/cfn.c is built here) for the
@@ -51,6 +52,7 @@ PAIRS = [
     ("40-field message write+read", "BM_BufferWriteRead", "lua:" + LUA_MESSAGE),
     ("list sort", "BM_ListSort_CDS", "BM_ListSort_StdStable"),
     ("variable names at start, 3k", "BM_VariableNamesAtStart", "BM_VariableNamesAtStart_Std"),
+    ("builtin found by name, 2.6k", "BM_BuiltinFindByName", "BM_BuiltinFindByName_Std"),
     ("builtin call vs a Lua C function", "BM_BuiltinCallByIndex", "anchor:cfunc"),
     ("builtin call, values in one array", "BM_BuiltinCallByIndexOneArray", "anchor:cfunc"),
     ("builtin call, interpreter's stack", "BM_BuiltinCallWithValues", "anchor:cfunc"),
