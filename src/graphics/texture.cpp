@@ -70,6 +70,24 @@ bool DecodeImage(const uint8_t* bytes, size_t length, int32_t scale, DecodedImag
                                                         : Image_Decode(bytes, length, image, message);
 }
 
+// Gives `texture` its memory image from a decoded image: the decoded pixels
+// themselves when they have the texture's size (a page of whole sides, the
+// usual case), else a copy into a cleared image of the texture's size. A
+// page is tens of megabytes at start, so it is neither cleared nor copied
+// when it need not be.
+void TakeMemoryImage(TextureD3D* texture, DecodedImage& image) {
+  if (image.width == texture->width && image.height == texture->height &&
+      image.pixels.size() == size_t(image.width) * size_t(image.height)) {
+    texture->memory = std::move(image.pixels);
+    return;
+  }
+  texture->memory.assign(size_t(texture->width) * texture->height, 0);
+  const int32_t rows = std::min(image.height, texture->height), columns = std::min(image.width, texture->width);
+  for (int32_t y = 0; y < rows; ++y)
+    std::memcpy(&texture->memory[size_t(y) * texture->width], &image.pixels[size_t(y) * image.width],
+                size_t(columns) * 4);
+}
+
 // The record's memory image from its source. An image whose header read
 // well but whose pixels do not decode is said once and dropped: the record
 // stays without pixels, as a page the device could not load.
@@ -81,11 +99,7 @@ bool DecodeSource(TextureD3D* texture) {
     std::vector<uint8_t>().swap(texture->source);
     return false;
   }
-  texture->memory.assign(size_t(texture->width) * texture->height, 0);
-  const int32_t rows = std::min(image.height, texture->height), columns = std::min(image.width, texture->width);
-  for (int32_t y = 0; y < rows; ++y)
-    std::memcpy(&texture->memory[size_t(y) * texture->width], &image.pixels[size_t(y) * image.width],
-                size_t(columns) * 4);
+  TakeMemoryImage(texture, image);
   return true;
 }
 
@@ -139,9 +153,10 @@ namespace {
 // A record of the rounded size (render targets keep theirs and must fit the
 // maximum); a memory image and a device copy unless made from a source. A
 // render target's pixels live on the device alone: it has no memory image,
-// and its device texture may be a spare one.
+// and its device texture may be a spare one. `decoded`, when given, becomes
+// the memory image (its pixels may be taken) in place of a cleared one.
 TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t format, bool fromSource,
-                      bool compressed) {
+                      bool compressed, DecodedImage* decoded = nullptr) {
   if (width < 1 || height < 1) return nullptr;
   if (renderTarget && (width > GR_Texture_MaxSize() || height > GR_Texture_MaxSize())) return nullptr;
   auto record = std::make_unique<TextureD3D>();
@@ -154,7 +169,8 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
     g_textures.records.push_back(std::move(record));
     return g_textures.records.back().get();
   }
-  if (!renderTarget) record->memory.assign(size_t(record->width) * record->height, 0);
+  if (decoded != nullptr && !renderTarget) TakeMemoryImage(record.get(), *decoded);
+  else if (!renderTarget) record->memory.assign(size_t(record->width) * record->height, 0);
   if (GraphicsDevice* device = GR_D3D_Device()) {
     if (!renderTarget) record->device = NewDeviceTexture(device, *record);
     else if ((record->device = GR_SpareTargets_Take(record->width, record->height)) == 0)
@@ -230,12 +246,12 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
     RawImage_ReadHeader(bytes, length, &header);
     if (header.kind == 1) bits = 16, recordFormat = GR_FORMAT_A4R4G4B4;
   }
-  TextureD3D* record = NewRecord(image.width, image.height, false, recordFormat, false, compressed);
+  TextureD3D* record = NewRecord(image.width, image.height, false, recordFormat, false, compressed, &image);
   if (record == nullptr) {
     if (error != nullptr) *error = "the device could not make the texture";
     return nullptr;
   }
-  GR_Texture_UploadImage(record, 0, image.width, image.height, image.pixels.data());
+  GR_Texture_UploadRegion(record, 0, 0, record->width, record->height);
   if (info != nullptr) {
     // Texel sizes follow the device texture; the image size stays in the slot.
     *info = TextureInfo{record->width, record->height, bits, 0, raw ? recordFormat : format, -1, recordFormat};

@@ -254,6 +254,43 @@ std::vector<uint8_t> GradientPng(int w, int h) {
 
 uint32_t Gradient(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 7u; }
 
+// A page's pixels, in its memory image and on the device, are the PNG's
+// (written by Python) wherever the image lies and clear beyond it: pages of
+// whole sides, which keep the decoded pixels as they stand, and pages rounded
+// up, which are copied into a cleared image; made at once and on demand.
+TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
+  struct Case {
+    int w, h;      // the image
+    int side, up;  // the page
+  };
+  const Case cases[] = {{8, 4, 8, 4}, {16, 16, 16, 16}, {1, 1, 1, 1}, {5, 3, 8, 4}, {8, 3, 8, 4}, {17, 2, 32, 2}};
+  for (bool onDemand : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (onDemand ? ", on demand" : ", at once"));
+      GR_Texture_SetCreation({.onDemand = onDemand});
+      const std::vector<uint8_t> png = GradientPng(c.w, c.h);
+      const int32_t id = GR_Texture_LoadFromMemory(png.data(), png.size());
+      ASSERT_GE(id, 0);
+      TextureD3D* page = GR_Texture_GetD3D(id);
+      ASSERT_EQ(page->width, c.side);
+      ASSERT_EQ(page->height, c.up);
+      if (onDemand) {
+        ASSERT_TRUE(GR_Texture_MakeDeviceCopy(page));
+      }
+      ASSERT_NE(page->device, 0u);
+      const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
+      ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
+      if (!onDemand) {
+        ASSERT_EQ(page->memory, onDevice);
+      }
+      for (int y = 0; y < c.up; ++y)
+        for (int x = 0; x < c.side; ++x)
+          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], x < c.w && y < c.h ? Gradient(x, y) : 0u)
+              << x << "," << y;
+      GR_Texture_Free(id);
+    }
+}
+
 // On demand, a page keeps its encoded bytes: the device copy is made when
 // it is first drawn, from those bytes, and a flush gives it back.
 TEST_F(Textures, OnDemandPagesReachTheDeviceWhenDrawnAndLeaveItWhenFlushed) {
