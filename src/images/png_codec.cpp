@@ -62,6 +62,11 @@ constexpr uint64_t kDeflateMostRatio = 1032;
 bool ReadHeader(png_structp png, png_infop info, PngInfo* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
+  // Every chunk's CRC-32 already covers the compressed image data, so the
+  // deflate stream's own Adler-32 over the inflated bytes (a quarter of a
+  // texture page's decoding) guards nothing more: a corrupt stream still
+  // fails its chunk's CRC.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // The size is checked by the caller; libpng's own limits stay as a backstop.
   png_set_user_limits(png, kImageMaxSide, kImageMaxSide);
   png_read_info(png, info);

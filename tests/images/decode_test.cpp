@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -92,6 +93,41 @@ TEST(PngEncode, WhatIsWrittenReadsBackAsTheSamePixels) {
   DecodedImage image;
   ASSERT_TRUE(PNG_Load(png.data(), png.size(), &image));
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x80112233u, 0xFFFF007Fu}));
+}
+
+// The image data's integrity is the chunks' CRC-32 (zlib's here): data
+// changed under a CRC left as it was is refused, while the deflate stream's
+// Adler-32, which the CRC covers too, is not checked again.
+TEST(PngDecode, TheImageDataIsCheckedByItsChunksCrc) {
+  std::vector<uint8_t> rgba(16 * 4 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_Encode(rgba.data(), 16, 4, &png));
+  DecodedImage good;
+  ASSERT_TRUE(PNG_Load(png.data(), png.size(), &good));
+  // The IDAT chunk: length, tag, data, CRC.
+  size_t at = 8;
+  while (at + 8 <= png.size() && std::memcmp(&png[at + 4], "IDAT", 4) != 0)
+    at += 12 + (size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3]);
+  ASSERT_LT(at + 8, png.size());
+  const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+  auto withAdlerChanged = [&](bool fixCrc) {
+    std::vector<uint8_t> v = png;
+    v[at + 8 + length - 1] ^= 0x01;  // the stream's last byte: the Adler-32's lowest
+    if (fixCrc) {
+      const uLong crc = crc32(0, v.data() + at + 4, uInt(length + 4));
+      for (int i = 0; i < 4; ++i) v[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    }
+    return v;
+  };
+  DecodedImage image;
+  std::string error;
+  const std::vector<uint8_t> crcBroken = withAdlerChanged(false);
+  EXPECT_FALSE(PNG_Load(crcBroken.data(), crcBroken.size(), &image, 1, &error));
+  EXPECT_FALSE(error.empty());
+  const std::vector<uint8_t> crcMade = withAdlerChanged(true);
+  ASSERT_TRUE(PNG_Load(crcMade.data(), crcMade.size(), &image));
+  EXPECT_EQ(image.pixels, good.pixels);
 }
 
 // Empty data is refused with a message (the library's memory source would
