@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 std::string ChunkTagText(uint32_t tag) {
   std::string text(4, ' ');
@@ -97,10 +96,18 @@ uint32_t ChunkView::Count(uint64_t at, uint64_t elementSize) const {
   return count;
 }
 
+// Read in blocks that double, not a character at a time: the game file is
+// megabytes, and a pipe or a file still growing has no size to ask for.
 std::optional<std::vector<uint8_t>> File_ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  for (size_t block = size_t(1) << 16; in; block *= 2) {
+    const size_t had = bytes.size();
+    bytes.resize(had + block);
+    in.read(reinterpret_cast<char*>(bytes.data() + had), std::streamsize(block));
+    bytes.resize(had + size_t(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
   return bytes;
 }
