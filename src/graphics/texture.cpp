@@ -169,8 +169,10 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
     g_textures.records.push_back(std::move(record));
     return g_textures.records.back().get();
   }
-  if (decoded != nullptr && !renderTarget) TakeMemoryImage(record.get(), *decoded);
-  else if (!renderTarget) record->memory.assign(size_t(record->width) * record->height, 0);
+  if (!renderTarget) {
+    if (decoded != nullptr) TakeMemoryImage(record.get(), *decoded);
+    else record->memory.assign(size_t(record->width) * record->height, 0);
+  }
   if (GraphicsDevice* device = GR_D3D_Device()) {
     if (!renderTarget) record->device = NewDeviceTexture(device, *record);
     else if ((record->device = GR_SpareTargets_Take(record->width, record->height)) == 0)
