@@ -4,6 +4,7 @@
 
 #include "core/diagnostics.h"
 #include "core/program/code.h"
+#include "core/program/variables.h"
 #include "platform/process.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool CompiledGame_BindVariables(int32_t (*lookup)(const char* name)) {
   if (g_info == nullptr || g_info->variables == nullptr) return true;
   for (VariableNameEntry** entry = g_info->variables; *entry != nullptr; ++entry) {
     (*entry)->id = lookup((*entry)->name);
+    (*entry)->builtin = (*entry)->id < BUILTIN_VARIABLE_LIMIT ? BuiltinVariable_Entry((*entry)->id) : nullptr;
     if ((*entry)->id < 0) return FailLoad("Error on load\nUnable to find variable %s\n", (*entry)->name);
   }
   return true;

@@ -20,7 +20,6 @@ struct TransformState {
   bool skipViewCulling = false;
   bool mode3d = false;
   bool newStyle = false;
-  float depth = 0.0f;
   Matrix4x4 stack[kStackLevels];
   int top = -1;
 };
@@ -93,6 +92,9 @@ void ViewFromRegion(float x, float y, float w, float h, float angle, float eyeZ)
   GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
 }
 
+// 2D drawing keeps the depth it is given only in new-style games and in 3D mode.
+void KeepDepth() { gr_depth_detail::state.kept = g.newStyle || g.mode3d; }
+
 }  // namespace
 
 const GR_ProjectionInfo& GR_Projection() { return g.projection; }
@@ -110,7 +112,7 @@ void GR_Transform_ResetAll() {
   g.mode3d = false;
   GR_SetZTest3DMode(false);
   g.newStyle = false;
-  g.depth = 0.0f;
+  gr_depth_detail::state = {};
   g.top = -1;
   g_view = ViewState{};
 }
@@ -261,6 +263,7 @@ bool GR_D3D_Set3DMode(bool on) {
   if (on != g.mode3d) {
     GR_Batch_Flush();
     g.mode3d = on;
+    KeepDepth();
     GR_SetZTest3DMode(on);
     GR_SetPerspectiveEnabled(on);
     GR_SetZTest(on);
@@ -272,17 +275,15 @@ void GR_D3D_Set3DModeFlag(bool on) {
   if (on == g.mode3d) return;
   GR_Batch_Flush();
   g.mode3d = on;
+  KeepDepth();
   GR_SetZTest3DMode(on);
 }
 
 bool GR_D3D_Get3DMode() { return g.mode3d; }
-void GR_SetNewStyleGame(bool on) { g.newStyle = on; }
-
-void GR_D3D_SetDepth(float depth) {
-  g.depth = (g.newStyle || g.mode3d) ? std::clamp(depth, -16000.0f, 16000.0f) : 0.0f;
+void GR_SetNewStyleGame(bool on) {
+  g.newStyle = on;
+  KeepDepth();
 }
-
-float GR_D3D_GetDepth() { return g.depth; }
 
 void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   GraphicsDevice* device = GR_D3D_Device();

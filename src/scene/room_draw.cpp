@@ -103,9 +103,9 @@ uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored 
 enum class DrawEvents { Unknown, None, Some };
 DrawEvents g_drawEvents = DrawEvents::Unknown;
 
-}  // namespace
-
-void Scene_DrawInstance(CInstance* in, GR_SpriteRun& run) {
+// Scene_DrawInstance, inlined into the room's walk: it runs for every
+// instance of every frame.
+inline void DrawInstance(CInstance* in, GR_SpriteRun& run) {
   GR_D3D_SetDepth(std::min(in->depth, kContentDepthLimit));
   if (g_drawEvents != DrawEvents::None && HasEvent(in, DRAW_NORMAL)) {
     Instance_PerformEvent(in, in, EVENT_DRAW, DRAW_NORMAL);
@@ -133,6 +133,10 @@ void Scene_DrawInstance(CInstance* in, GR_SpriteRun& run) {
   GR_Sprite_SetDrawingInstance(nullptr);
   run.Forget();  // vector and skeleton drawers are other areas': assume nothing after them
 }
+
+}  // namespace
+
+void Scene_DrawInstance(CInstance* in, GR_SpriteRun& run) { DrawInstance(in, run); }
 
 namespace {
 
@@ -212,7 +216,7 @@ void DrawByDepth(CRoom& room, const GR_Rect& region) {
         }
       }
       DrawParticleSystemsAbove(in->depth, &systems);
-      Scene_DrawInstance(in, run);
+      DrawInstance(in, run);
       in = nextInstance(previous);
     }
   }

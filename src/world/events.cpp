@@ -26,6 +26,7 @@ bool& g_relative = Action_RelativeFlag();
 const int32_t& g_pendingRoom = World_PendingRoom();
 const uint32_t& g_chainGeneration = Object_ChainGeneration();
 const uint32_t& g_nodeFrees = InstanceNode_FreeCount();
+bool& g_codeError = Error_State().codeError;
 
 // The list-driven walk of a pass: the objects of the event's dispatch list
 // in order, each object's own instances from the head, reading the next node
@@ -90,31 +91,68 @@ void WalkDispatch(int32_t type, int32_t subtype, uint64_t step, Action action) {
 
 uint64_t BeginPass() { return Instance_StepCounter()++; }
 
+// The event of (type, subtype) in the chain of object `owner` while it runs:
+// one level deeper, and the current-event globals (which event_type,
+// event_number, event_object and error reports read) naming it. Depth and
+// globals come back on every exit, a fatal error's included. False (having
+// reported it) when the events nest too deep to run another.
+class EventScope {
+ public:
+  EventScope(CInstance* self, int32_t owner, int32_t type, int32_t subtype, CEvent* event)
+      : objectIndex_(g_context.objectIndex), type_(g_context.eventType), subtype_(g_context.eventSubtype) {
+    if (g_depth + 1 > kMaxDepth) {
+      RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+      return;
+    }
+    entered_ = true;
+    ++g_depth;
+    g_context.objectIndex = owner;
+    g_context.eventType = type;
+    g_context.eventSubtype = subtype;
+    if (g_trace != nullptr) g_trace(self, owner, type, subtype, event);
+  }
+  ~EventScope() {
+    if (!entered_) return;
+    --g_depth;
+    g_context.objectIndex = objectIndex_;
+    g_context.eventType = type_;
+    g_context.eventSubtype = subtype_;
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  int32_t objectIndex_, type_, subtype_;
+  bool entered_ = false;
+};
+
 // Runs `event`, found for (type, subtype) in the chain of object `owner`.
 void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event) {
-  if (g_depth + 1 > kMaxDepth) {
-    RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
-    return;
-  }
-  // Depth and the current-event globals (which event_type, event_number and
-  // event_object read) come back on every exit, a fatal error's included.
-  ErrorContext& context = g_context;
-  struct Restore {
-    ErrorContext& context;
-    int32_t objectIndex, type, subtype;
-    ~Restore() {
-      --g_depth;
-      context.objectIndex = objectIndex;
-      context.eventType = type;
-      context.eventSubtype = subtype;
-    }
-  } restore{context, context.objectIndex, context.eventType, context.eventSubtype};
-  ++g_depth;
-  context.objectIndex = owner;
-  context.eventType = type;
-  context.eventSubtype = subtype;
-  if (g_trace != nullptr) g_trace(self, owner, type, subtype, event);
-  event->Execute(self, other);
+  const EventScope scope(self, owner, type, subtype, event);
+  if (scope.Entered()) event->Execute(self, other);
+}
+
+// The native unit an event's code runs, null when it runs anything else
+// (bytecode, a script's unit, a constant) or code does not run at all.
+CompiledEventFunction NativeUnit(const CEvent* event) {
+  const CCode* code = event != nullptr ? event->code : nullptr;
+  if (code == nullptr || (code->kind != 1 && code->kind != 2) || code->compiled == nullptr) return nullptr;
+  return Code_ExecutionDisabled() ? nullptr : code->compiled->event;
+}
+
+// RunEvent of an event whose code is the native `unit`, as Code_Execute
+// would run it, without its result value: what the unit sees (its event, the
+// relative flag, the cleared code error) is the same.
+void RunNativeEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event,
+                    CompiledEventFunction unit) {
+  const EventScope scope(self, owner, type, subtype, event);
+  if (!scope.Entered()) return;
+  const bool outerRelative = g_relative;
+  g_relative = false;
+  g_codeError = false;
+  unit(self, other);
+  g_relative = outerRelative;
 }
 
 // Whether an event may run now: while a room change is pending only some do.
@@ -200,14 +238,20 @@ void HandleStep(int32_t kind) {
     // The object's event is found once for its instances. An instance whose
     // object changed during the pass, or a pass in which the objects' events
     // or parents changed, looks it up again as a single event would.
+    // A native unit is called straight, as its code entry would call it.
     int32_t owner = objectIndex;
     CEvent* const event = object.FindEvent(EVENT_STEP, kind, &owner);
+    const CompiledEventFunction unit = NativeUnit(event);
     const uint32_t generation = g_chainGeneration;
     return [=](CInstance* instance) {
       if (instance->object_index != objectIndex || generation != g_chainGeneration) {
         Instance_PerformEvent(instance, instance, EVENT_STEP, kind);
       } else if (event != nullptr && MayRunWhilePending(instance, EVENT_STEP)) {
-        RunEvent(instance, instance, owner, EVENT_STEP, kind, event);
+        if (unit != nullptr) {
+          RunNativeEvent(instance, instance, owner, EVENT_STEP, kind, event, unit);
+        } else {
+          RunEvent(instance, instance, owner, EVENT_STEP, kind, event);
+        }
       }
     };
   });

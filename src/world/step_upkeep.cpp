@@ -41,6 +41,8 @@ void World_ApplyDeferred() {
 
 namespace {
 
+const bool& g_anySkeletonAdopted = WorldSkeleton_AnyAdopted();
+
 // How far one step moves image_index. In a second-generation game a sprite
 // plays at its own speed: frames per game frame (speed type 1), or frames per
 // second, spread over the main frame timer's rate (no move while that is 0).
@@ -63,6 +65,9 @@ class SpriteFramesMemo {
       frames_ = Instance_SpriteFrames(sprite_);
       valid_ = true;
     }
+    // A bitmap sprite's count, unless some instance holds skeleton state
+    // (which may be this one's, left from an earlier sprite).
+    if (!frames_.skeleton && !g_anySkeletonAdopted) return frames_.found ? frames_.count : 0;
     return instance->ImageNumber(frames_);
   }
 

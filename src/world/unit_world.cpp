@@ -36,7 +36,7 @@ Value VarRef::get() const {
   g_ArrayIndexError.pending = false;
   switch (place_.kind) {
     case Place::Kind::Instance:
-      if (place_.instance != nullptr) Variable_GetOnInstance(place_.instance, id, index_, result.Raw());
+      if (place_.instance != nullptr) GetOnInstance(var_, place_.instance, index_, result.Raw());
       break;
     case Place::Kind::Target:
       if (id >= VARIABLE_ID_BASE) {
@@ -57,7 +57,7 @@ void VarRef::set(const Value& value) const {
   const int32_t id = var_.Id();
   switch (place_.kind) {
     case Place::Kind::Instance:
-      if (place_.instance != nullptr) Variable_SetOnInstance(place_.instance, id, index_, Writable(value));
+      if (place_.instance != nullptr) SetOnInstance(var_, place_.instance, index_, Writable(value));
       break;
     case Place::Kind::Target:
       if (id >= VARIABLE_ID_BASE) {

@@ -4,6 +4,9 @@
 #include "frame_fixture.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "assets/sprite.h"
 
 #include "core/value.h"
 #include "platform/frame_timer.h"
@@ -404,6 +407,76 @@ TEST_F(FrameWorld, AnimationEndEveryStepWithoutASprite) {
   Runner_Frame();
   // The animation advances before the begin step.
   EXPECT_EQ(trace, (Trace{"obj_a:7.7", "obj_a:3.1", "obj_a:7.7", "obj_a:3.1"}));
+}
+
+// The step's animation moves image_index by image_speed and wraps it into
+// the sprite's frames, raising Animation End on each wrap; without that
+// event anywhere the walk counts frames its own shorter way, which must
+// land on the same index.
+TEST_F(FrameWorld, AnimationWrapsTheSameWithAndWithoutTheEndEvent) {
+  struct Case {
+    int32_t frames;  // 0: no sprite
+    float speed, start, expected;
+    bool ends;
+  };
+  const Case cases[] = {
+      {4, 0, 1.5f, 1.5f, false},     {4, 0, 5, 1, true},             // still, but past the last frame
+      {4, -0.5f, 0.25f, 3.75f, true}, {4, -0.5f, 2, 1.5f, false},     // backwards
+      {4, 0.25f, 3.875f, 0.125f, true}, {4, 0.25f, 1, 1.25f, false},  // fractional
+      {1, 1, 0, 0, true},             {1, 0.5f, 0, 0.5f, false},      // one frame
+      {1, 0, 0, 0, false},            {0, 1, 0, 1, true},
+  };
+  for (const bool listed : {true, false}) {
+    for (const Case& c : cases) {
+      AddObject(0, "obj_a");
+      if (listed) On(0, EVENT_OTHER, OTHER_ANIMATION_END);
+      auto sprite = std::make_unique<CSprite>();
+      sprite->numFrames = c.frames;
+      const int32_t index = c.frames > 0 ? Sprite_Append(std::move(sprite)) : -1;
+      AddRoom(0, {{0, {0, 0}}});
+      Start({0});
+      CInstance* a = Room_ActiveList().head;
+      ASSERT_NE(a, nullptr);
+      a->SetSpriteIndex(index);
+      a->image_speed = c.speed;
+      a->image_index = c.start;
+      trace.clear();
+      Runner_Frame();
+      const std::string label = "frames " + std::to_string(c.frames) + " speed " + std::to_string(c.speed) +
+                                " from " + std::to_string(c.start) + (listed ? " with" : " without") + " the event";
+      EXPECT_FLOAT_EQ(a->image_index, c.expected) << label;
+      EXPECT_EQ(trace, listed && c.ends ? Trace{"obj_a:7.7"} : Trace{}) << label;
+      Room_FreeAll();
+      Instance_DeleteAll();
+      ObjectLists_Free();
+      Object_FreeAll();
+      Sprite_ResetTable();
+    }
+  }
+}
+
+// An error raised inside a step event names that event and its object,
+// however the step walk calls the event's unit: the context it reports from
+// is the event's.
+TEST_F(FrameWorld, AnErrorInAStepNamesItsEvent) {
+  AddObject(0, "obj_a");
+  AddObject(1, "obj_b");
+  static std::string during;
+  On(1, EVENT_STEP, STEP_NORMAL, [](CInstance*) {
+    const ErrorContext& context = Error_State().context;
+    during = std::to_string(context.objectIndex) + ":" + std::to_string(context.eventType) + "." +
+             std::to_string(context.eventSubtype);
+    RuntimeError("the step failed");
+  });
+  AddRoom(0, {{1, {0, 0}}});
+  Start({0});
+  Error_State().startedByGameSwitch = true;  // report, then carry on
+  Runner_Frame();
+  EXPECT_EQ(during, "1:3.0");
+  const std::string report = ErrorCapture::LastReport();
+  EXPECT_NE(report.find("the step failed"), std::string::npos) << report;
+  EXPECT_NE(report.find("for object 1:"), std::string::npos) << report;  // no names bound here: the index
+  EXPECT_EQ(Event_Depth(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,19 +5,32 @@
 
 #include "core/program.h"
 #include "world/unit_world.h"
+#include "world/world_run.h"
 #include "world_fixture.h"
 
 namespace {
 
 game::Var hp{"hp"};
+game::Var x{"x"};
+game::Var hspeed{"hspeed"};
+game::Var vspeed{"vspeed"};
+game::Var speed{"speed"};
+game::Var direction{"direction"};
+game::Var object_index{"object_index"};
+game::Var alarm{"alarm"};
+game::Var image_index{"image_index"};
 
 class UnitWorld : public WorldTest {
  protected:
-  // Binds the file's variables as the loader does: "hp" is instance slot 1.
+  // Binds the file's variables as the loader does: the runner's builtin
+  // variables by their table index, and "hp" as instance slot 1.
   void BindVariables() {
+    InstanceVariables_Register();
     Code_Variable_Define("hp", -1, 1);
     CompiledGame_Install(GameUnits_Info());
     CompiledGame_BindVariables([](const char* name) {
+      const int32_t builtin = BuiltinVariable_Find(name);
+      if (builtin >= 0) return builtin;
       const int32_t slot = Code_Variable_FindInstance(name);
       return slot < 0 ? -1 : 100000 + slot;
     });
@@ -43,6 +56,63 @@ TEST_F(UnitWorld, VariablesOnInstancesAndTargets) {
   EXPECT_EQ(game::GetOn(hp, enemy2->id).Raw()->real, 3);
   game::Set(hp, hero, "text");
   EXPECT_STREQ(RValue_StringText(game::Get(hp, hero).Raw()), "text");
+}
+
+// A unit's reads and writes of the builtin variables go to the accessors
+// bound with their names; each must do what the same access by id does
+// (the interpreter's path), the setters' side effects included: written on
+// one of two twin instances each way, every variable of the table then reads
+// the same on both.
+TEST_F(UnitWorld, BuiltinVariablesReadAndWriteAsTheirIdsDo) {
+  BindVariables();
+  ASSERT_TRUE(x.IsBuiltin());
+  ASSERT_NE(x.Builtin(), nullptr);
+  ASSERT_EQ(hp.Builtin(), nullptr);
+  AddObject(0, "obj_a");
+  struct Case {
+    const game::Var& var;
+    int32_t index;
+    double value;
+  };
+  const Case cases[] = {
+      {x, ARRAY_INDEX_NONE, 12.5},         {hspeed, ARRAY_INDEX_NONE, 3},   // speed and direction follow
+      {vspeed, ARRAY_INDEX_NONE, -4},      {speed, ARRAY_INDEX_NONE, 5},    // hspeed and vspeed follow
+      {direction, ARRAY_INDEX_NONE, 135},  {object_index, ARRAY_INDEX_NONE, 7},  // read-only: no write
+      {alarm, 3, 9},                       {image_index, ARRAY_INDEX_NONE, 2.5},
+      {hp, ARRAY_INDEX_NONE, 4},
+  };
+  for (const Case& c : cases) {
+    CInstance* byName = Place(0);
+    CInstance* byId = Place(0);
+    byName->SetHSpeed(1), byId->SetHSpeed(1);
+    game::Set(hp, byName, 1), game::Set(hp, byId, 1);
+    game::Value written(c.value);
+    const bool setByName = game::SetOnInstance(c.var, byName, c.index, written.Raw());
+    const bool setById = Variable_SetOnInstance(byId, c.var.Id(), c.index, written.Raw());
+    EXPECT_EQ(setByName, setById) << c.var.Name();
+    for (const Case& read : cases) {
+      RValue fromId = RValue_MakeUndefined();
+      Variable_GetOnInstance(byId, read.var.Id(), read.index, &fromId);
+      const game::Value fromName = game::Get(read.var, byName, read.index);
+      EXPECT_EQ(fromName.Raw()->Kind(), fromId.Kind()) << c.var.Name() << " then " << read.var.Name();
+      EXPECT_EQ(fromName.Raw()->real, fromId.real) << c.var.Name() << " then " << read.var.Name();
+      RValue_Destruct(&fromId);
+    }
+  }
+  EXPECT_EQ(game::Get(object_index, Place(0)).Real(), 0);
+}
+
+// An entry emptied after the names were bound (the table reset) reads
+// nothing and takes no write, as an id outside the table does.
+TEST_F(UnitWorld, AnEmptiedBuiltinEntryReadsNothing) {
+  BindVariables();
+  AddObject(0, "obj_a");
+  CInstance* in = Place(0);
+  in->SetPosition(5, 6);
+  BuiltinVariable_Reset();
+  EXPECT_TRUE(game::Get(x, in).IsUndefined());
+  game::Set(x, in, 9);
+  EXPECT_EQ(in->x, 5);
 }
 
 TEST_F(UnitWorld, WithLoopVisitsLastToFirstAndRestoresSelfAndOther) {

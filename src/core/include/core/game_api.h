@@ -289,6 +289,8 @@ class Var {
   const char* Name() const { return entry_.name; }
   // Bound to one of the runner's builtin variables.
   bool IsBuiltin() const;
+  // That variable's accessors once bound; null for any other variable.
+  const BuiltinVariableEntry* Builtin() const { return entry_.builtin; }
 
  private:
   VariableNameEntry entry_;

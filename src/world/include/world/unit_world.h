@@ -31,13 +31,24 @@ inline RValue* Writable(const Value& value) { return const_cast<RValue*>(value.R
 // units read and write their instances' variables this way in every event.
 // The readers write straight into the returned value: a copy out of a local
 // would reload it whole just after it was stored field by field.
+// A builtin variable goes straight to the accessors its name was bound to.
+inline bool GetOnInstance(const Var& var, CInstance* instance, int32_t arrayIndex, RValue* result) {
+  const BuiltinVariableEntry* builtin = var.Builtin();
+  return builtin != nullptr ? Variable_GetBuiltinOnInstance(*builtin, instance, arrayIndex, result)
+                            : Variable_GetOnInstance(instance, var.Id(), arrayIndex, result);
+}
+inline bool SetOnInstance(const Var& var, CInstance* instance, int32_t arrayIndex, RValue* value) {
+  const BuiltinVariableEntry* builtin = var.Builtin();
+  return builtin != nullptr ? Variable_SetBuiltinOnInstance(*builtin, instance, arrayIndex, value)
+                            : Variable_SetOnInstance(instance, var.Id(), arrayIndex, value);
+}
 inline Value Get(const Var& var, CInstance* instance, int32_t arrayIndex = ARRAY_INDEX_NONE) {
   Value result;
-  Variable_GetOnInstance(instance, var.Id(), arrayIndex, result.Raw());
+  GetOnInstance(var, instance, arrayIndex, result.Raw());
   return result;
 }
 inline void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE) {
-  Variable_SetOnInstance(instance, var.Id(), arrayIndex, Writable(value));
+  SetOnInstance(var, instance, arrayIndex, Writable(value));
 }
 // Through a target: an object index, an instance id, or all (-3).
 Value GetOn(const Var& var, int32_t target, int32_t arrayIndex = ARRAY_INDEX_NONE);

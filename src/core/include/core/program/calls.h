@@ -121,10 +121,15 @@ struct CompiledUnitEntry {
   CompiledScriptFunction script;
 };
 
-// A variable the compiled code names; `id` is filled at load.
+struct BuiltinVariableEntry;
+
+// A variable the compiled code names; `id` is filled at load, and so is
+// `builtin` when the id names a builtin variable: its accessors are then
+// reached without looking the table up on every access.
 struct VariableNameEntry {
   const char* name;
   int32_t id;
+  const BuiltinVariableEntry* builtin = nullptr;
 };
 
 // A builtin (or any callable) the compiled code calls; `slot` receives its

@@ -147,8 +147,20 @@ void GR_D3D_Set3DModeFlag(bool on);
 bool GR_D3D_Get3DMode();
 // The game header's new-style flag (lets 2D drawing use depth).
 void GR_SetNewStyleGame(bool on);
-void GR_D3D_SetDepth(float depth);
-float GR_D3D_GetDepth();
+// The depth 2D drawing writes into its vertices. Inline: the room's walk
+// sets it for every instance and every quad reads it.
+namespace gr_depth_detail {
+struct DepthState {
+  float depth = 0.0f;
+  bool kept = false;  // new-style or 3D mode: the depth is used, else 0
+};
+inline DepthState state;
+}  // namespace gr_depth_detail
+inline void GR_D3D_SetDepth(float depth) {
+  gr_depth_detail::DepthState& s = gr_depth_detail::state;
+  s.depth = s.kept ? (depth < -16000.0f ? -16000.0f : (16000.0f < depth ? 16000.0f : depth)) : 0.0f;
+}
+inline float GR_D3D_GetDepth() { return gr_depth_detail::state.depth; }
 
 // The view: the device viewport, the visible region with the culling bounds
 // the sprite and tile drawers read (the region mapped back through the world

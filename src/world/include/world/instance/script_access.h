@@ -35,6 +35,18 @@ inline bool Variable_SetOnInstance(CInstance* instance, int32_t id, int32_t arra
   return entry != nullptr && entry->canSet && entry->setter(instance, arrayIndex, value);
 }
 
+// The same through a builtin variable's entry found beforehand (a bound
+// name keeps it): no table look-up. An entry emptied since reads nothing and
+// takes no write, as an id outside the table.
+inline bool Variable_GetBuiltinOnInstance(const BuiltinVariableEntry& entry, CInstance* instance, int32_t arrayIndex,
+                                          RValue* result) {
+  return entry.getter != nullptr && entry.getter(instance, arrayIndex, result);
+}
+inline bool Variable_SetBuiltinOnInstance(const BuiltinVariableEntry& entry, CInstance* instance, int32_t arrayIndex,
+                                          RValue* value) {
+  return entry.canSet && entry.setter(instance, arrayIndex, value);
+}
+
 // Reads from the first active instance found (an instance id may name a
 // deactivated one). Nothing found: sets Variable_NotFound(), false.
 bool Variable_GetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
