@@ -217,7 +217,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void* MapVertexStore(GR_VertexBuffer buffer, uint32_t store, bool renew) override {
     return vertexBuffers_.MapStore(buffer, store, renew);
   }
-  bool UseVertexStore(GR_VertexBuffer buffer, uint32_t store) override { return vertexBuffers_.UseStore(buffer, store); }
+  bool UseVertexStore(GR_VertexBuffer buffer, uint32_t store) override {
+    return vertexBuffers_.UseStore(buffer, store);
+  }
   uint64_t FramesPresented() override { return vertexBuffers_.FramesEnded(); }
   uint64_t FramesCompleted() override { return vertexBuffers_.FramesCompleted(); }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,

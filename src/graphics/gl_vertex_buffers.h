@@ -62,7 +62,7 @@ class GR_GLVertexBuffers {
   static constexpr size_t kMaxFencedFrames = 8;
   struct Store {
     GLuint id = 0;
-    uint64_t lastUse = 0;     // frame of the last draw from it; 0: never drawn
+    uint64_t lastUse = 0;          // frame of the last draw from it; 0: never drawn
     std::byte* mapping = nullptr;  // where a store that stays mapped is
   };
   struct Buffer {

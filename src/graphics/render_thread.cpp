@@ -569,14 +569,16 @@ bool GR_ThreadedDevice::TakeFreeStore(GR_VertexBuffer buffer, VertexBufferFacts&
   const uint64_t completed = completed_.load(std::memory_order_acquire);
   const auto free = [completed](const MappedStore& s) { return s.lastUse <= completed; };
   uint32_t chosen = v.current;
-  if (!free(v.stores[chosen])) chosen = uint32_t(std::find_if(v.stores.begin(), v.stores.end(), free) - v.stores.begin());
+  if (!free(v.stores[chosen]))
+    chosen = uint32_t(std::find_if(v.stores.begin(), v.stores.end(), free) - v.stores.begin());
   if (chosen == v.stores.size()) {
     void* store = Ask<void*>([=](GraphicsDevice& d) { return d.MapVertexStore(buffer, chosen, false); });
     if (store != nullptr) {
       v.stores.push_back({static_cast<std::byte*>(store), 0});
     } else {
-      const auto oldest = std::min_element(v.stores.begin(), v.stores.end(),
-                                           [](const MappedStore& l, const MappedStore& r) { return l.lastUse < r.lastUse; });
+      const auto oldest = std::min_element(v.stores.begin(), v.stores.end(), [](const auto& l, const auto& r) {
+        return l.lastUse < r.lastUse;
+      });
       chosen = uint32_t(oldest - v.stores.begin());
       store = Ask<void*>([=](GraphicsDevice& d) { return d.MapVertexStore(buffer, chosen, true); });
       if (store == nullptr) {

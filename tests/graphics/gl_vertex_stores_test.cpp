@@ -85,12 +85,13 @@ std::vector<uint32_t> Draw(const Drive& run) {
   for (const auto& frame : kFrames) {
     d.BeginScene();
     for (const Step& step : frame) {
-      auto* v = static_cast<ColouredVertex*>(d.LockVertexBuffer(buffer, step.slot * kRectBytes, kRectBytes, step.flags));
+      const uint32_t offset = step.slot * kRectBytes;
+      auto* v = static_cast<ColouredVertex*>(d.LockVertexBuffer(buffer, offset, kRectBytes, step.flags));
       EXPECT_NE(v, nullptr);
       if (v == nullptr) continue;
       WriteCell(v, step.cell, step.argb);
       d.UnlockVertexBuffer(buffer, kRectBytes);
-      d.DrawPrimitive(D3DPT_TRIANGLELIST, 2, buffer, step.slot * kRectBytes, sizeof(ColouredVertex));
+      d.DrawPrimitive(D3DPT_TRIANGLELIST, 2, buffer, offset, sizeof(ColouredVertex));
     }
     d.EndScene();
     d.Present();
