@@ -71,6 +71,7 @@ GR_DeviceDef GR_DefaultDeviceDef() {
   def.visible = false;
   def.window = nullptr;
   def.title = "Vesk";
+  def.mappedVertexStores = true;
   return def;
 }
 

@@ -118,6 +118,16 @@ void NormalMatrixOf(const float m[16], float out[9]) {
     for (int c = 0; c < 3; ++c) out[3 * r + c] = cofactor[c][r] * scale;
 }
 
+bool OffersExtension(const char* wanted) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name != nullptr && std::strcmp(name, wanted) == 0) return true;
+  }
+  return false;
+}
+
 void Identity(float m[16]) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
@@ -204,6 +214,14 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     return vertexBuffers_.Lock(buffer, offset, bytes, flags);
   }
   bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override { return vertexBuffers_.Unlock(buffer); }
+  void* MapVertexStore(GR_VertexBuffer buffer, uint32_t store, bool renew) override {
+    return vertexBuffers_.MapStore(buffer, store, renew);
+  }
+  bool UseVertexStore(GR_VertexBuffer buffer, uint32_t store) override {
+    return vertexBuffers_.UseStore(buffer, store);
+  }
+  uint64_t FramesPresented() override { return vertexBuffers_.FramesEnded(); }
+  uint64_t FramesCompleted() override { return vertexBuffers_.FramesCompleted(); }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override;
   bool DrawsPacked2D() override { return true; }
@@ -417,6 +435,10 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   GLfloat pointSizes[2] = {1, 1};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
   pointSizeMost_ = pointSizes[1];
+
+  // Where the driver lets buffers stay mapped, the render thread's caller
+  // writes its vertices straight into them.
+  vertexBuffers_.KeepStoresMapped(def.mappedVertexStores && OffersExtension("GL_ARB_buffer_storage"));
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -1611,13 +1633,7 @@ std::string GR_OpenGLDevice::AdapterDescription() {
 
 bool GR_OpenGLDevice::OffersCompressedTextures() {
   if (s3tc_ >= 0) return s3tc_ == 1;
-  s3tc_ = 0;
-  GLint count = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-  for (GLint i = 0; i < count; ++i) {
-    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-    if (name != nullptr && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) s3tc_ = 1;
-  }
+  s3tc_ = OffersExtension("GL_EXT_texture_compression_s3tc") ? 1 : 0;
   return s3tc_ == 1;
 }
 

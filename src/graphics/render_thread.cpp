@@ -5,11 +5,19 @@
 // step with the device: the current render target and depth-stencil surface,
 // texture sizes, which textures are render targets, the back buffer's size
 // and sample count, and the vertex buffers' sizes and locks.
+//
+// A dynamic vertex buffer whose stores the device keeps mapped is renamed
+// here, as the device would rename it: a lock that discards or promises not
+// to overwrite hands out the memory of a store the GPU is done with (the
+// thread tells which frames it has finished at each present), and the
+// thread only draws. Other locks hand out staging memory, which the
+// unlock's recorded call copies into the device's buffer.
 #include "graphics/graphics_setup.h"
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -78,11 +86,13 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   }
   void DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                      uint32_t stride) override {
+    NoteDraw(buffer);
     worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitive(type, primitiveCount, buffer, offset, stride); });
   }
   bool DrawsPacked2D() override { return packed2D_; }
   void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              const Packed2DForm& form) override {
+    NoteDraw(buffer);
     worker_.Record([=](GraphicsDevice& d) { d.DrawPrimitivePacked2D(type, primitiveCount, buffer, offset, form); });
   }
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
@@ -203,8 +213,8 @@ class GR_ThreadedDevice final : public GraphicsDevice {
     return Ask<GR_VertexDecl>([=](GraphicsDevice& d) { return d.CreateVertexDeclaration(elements, count); });
   }
 
-  // Vertex buffers: a lock hands out staging memory, which the unlock's
-  // recorded call writes into the device's buffer.
+  // Vertex buffers: a lock hands out a mapped store of the device's, or
+  // staging memory, which the unlock's recorded call writes into it.
   GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override;
   GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) override;
   void ReleaseVertexBuffer(GR_VertexBuffer buffer) override;
@@ -222,17 +232,29 @@ class GR_ThreadedDevice final : public GraphicsDevice {
     GR_DepthStencil ownDepth = 0;  // the depth-stencil surface made with it, once seen
     bool ownDepthKnown = false;
   };
+  // A store the device keeps mapped, and the frame that last wrote or drew
+  // it (0: none).
+  struct MappedStore {
+    std::byte* bytes = nullptr;
+    uint64_t lastUse = 0;
+  };
   struct VertexBufferFacts {
     uint32_t bytes = 0;
     bool locked = false;
+    bool direct = false;  // the lock handed out a mapped store
     uint32_t lockOffset = 0, lockBytes = 0, lockFlags = 0;
     GR_RenderWorker::Staging staging;
+    std::vector<MappedStore> stores;  // none: every lock copies
+    uint32_t current = 0;
   };
   TextureFacts* TargetFacts(GR_Texture target);
   bool Copies(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   template <typename Make>
   GR_Texture MakeTexture(bool renderTarget, const Make& make);
   GR_VertexBuffer RememberVertexBuffer(GR_VertexBuffer buffer, uint32_t bytes);
+  uint64_t Frame() const { return presented_ + 1; }  // the frame being recorded
+  void NoteDraw(GR_VertexBuffer buffer);
+  bool TakeFreeStore(GR_VertexBuffer buffer, VertexBufferFacts& v);
   void ReadTargetAndDepth();
 
   std::unique_ptr<GraphicsDevice> device_;
@@ -248,6 +270,10 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   int32_t backWidth_ = 0, backHeight_ = 0;
   TextureFacts backBufferFacts_{0, 0, true};
   bool inScene_ = false;
+  // Frames counted from the move: the presents recorded, and the ones the
+  // device has finished drawing (written by the thread at each present).
+  uint64_t presented_ = 0, presentedBefore_ = 0;
+  std::atomic<uint64_t> completed_ = 0;
 
   std::unordered_map<GR_Texture, TextureFacts> textures_;
   std::unordered_map<GR_VertexBuffer, VertexBufferFacts> vertexBuffers_;
@@ -271,6 +297,7 @@ GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
       resourcePool_(device_->ResourcePool()),
       backBuffer_(device_->GetBackBuffer()) {
   device_->GetBackBufferSize(&backWidth_, &backHeight_);
+  presentedBefore_ = device_->FramesPresented();
   backBufferFacts_.width = backWidth_;
   backBufferFacts_.height = backHeight_;
   target_ = device_->GetRenderTarget();
@@ -305,7 +332,12 @@ bool GR_ThreadedDevice::EndScene() {
 
 // The frame goes to the thread; the caller waits only for the frame before.
 void GR_ThreadedDevice::Present() {
-  worker_.Record([](GraphicsDevice& d) { d.Present(); });
+  worker_.Record([this, before = presentedBefore_](GraphicsDevice& d) {
+    d.Present();
+    const uint64_t completed = d.FramesCompleted();
+    completed_.store(completed > before ? completed - before : 0, std::memory_order_release);
+  });
+  ++presented_;
   worker_.Submit();
 }
 
@@ -500,16 +532,67 @@ GR_VertexBuffer GR_ThreadedDevice::CreateVertexBuffer(const void* data, uint32_t
 }
 
 GR_VertexBuffer GR_ThreadedDevice::CreateDynamicVertexBuffer(uint32_t bytes) {
-  return RememberVertexBuffer(
-      Ask<GR_VertexBuffer>([=](GraphicsDevice& d) { return d.CreateDynamicVertexBuffer(bytes); }), bytes);
+  struct Made {
+    GR_VertexBuffer buffer = 0;
+    void* store = nullptr;
+  };
+  const Made made = Ask<Made>([=](GraphicsDevice& d) {
+    const GR_VertexBuffer buffer = d.CreateDynamicVertexBuffer(bytes);
+    return Made{buffer, buffer != 0 ? d.MapVertexStore(buffer, 0, false) : nullptr};
+  });
+  RememberVertexBuffer(made.buffer, bytes);
+  if (made.store != nullptr) vertexBuffers_[made.buffer].stores.push_back({static_cast<std::byte*>(made.store), 0});
+  return made.buffer;
 }
 
 void GR_ThreadedDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
   worker_.Record([=](GraphicsDevice& d) { d.ReleaseVertexBuffer(buffer); });
   auto found = vertexBuffers_.find(buffer);
   if (found == vertexBuffers_.end()) return;
-  if (found->second.locked) worker_.GiveBack(std::move(found->second.staging));
+  if (found->second.locked && !found->second.direct) worker_.GiveBack(std::move(found->second.staging));
   vertexBuffers_.erase(found);
+}
+
+void GR_ThreadedDevice::NoteDraw(GR_VertexBuffer buffer) {
+  auto found = vertexBuffers_.find(buffer);
+  if (found == vertexBuffers_.end() || found->second.stores.empty()) return;
+  found->second.stores[found->second.current].lastUse = Frame();
+}
+
+// The device's renaming, made here: the current store while the GPU may
+// still read it moves to a store it has finished with, else to a new one,
+// else the least recently used is renewed. The device makes stores on the
+// thread, which this waits for (the first frames of a buffer, and a buffer
+// rewritten past what the frames in flight hold). False when it cannot:
+// from then on the buffer's locks copy, and the device renames it itself.
+bool GR_ThreadedDevice::TakeFreeStore(GR_VertexBuffer buffer, VertexBufferFacts& v) {
+  const uint64_t completed = completed_.load(std::memory_order_acquire);
+  const auto free = [completed](const MappedStore& s) { return s.lastUse <= completed; };
+  uint32_t chosen = v.current;
+  if (!free(v.stores[chosen]))
+    chosen = uint32_t(std::find_if(v.stores.begin(), v.stores.end(), free) - v.stores.begin());
+  if (chosen == v.stores.size()) {
+    void* store = Ask<void*>([=](GraphicsDevice& d) { return d.MapVertexStore(buffer, chosen, false); });
+    if (store != nullptr) {
+      v.stores.push_back({static_cast<std::byte*>(store), 0});
+    } else {
+      const auto oldest = std::min_element(v.stores.begin(), v.stores.end(), [](const auto& l, const auto& r) {
+        return l.lastUse < r.lastUse;
+      });
+      chosen = uint32_t(oldest - v.stores.begin());
+      store = Ask<void*>([=](GraphicsDevice& d) { return d.MapVertexStore(buffer, chosen, true); });
+      if (store == nullptr) {
+        v.stores.clear();
+        return false;
+      }
+      *oldest = MappedStore{static_cast<std::byte*>(store), 0};
+    }
+  }
+  if (chosen != v.current) {
+    v.current = chosen;
+    worker_.Record([=](GraphicsDevice& d) { d.UseVertexStore(buffer, chosen); });
+  }
+  return true;
 }
 
 // The device's own rules for a lock: a known, unlocked buffer, a range
@@ -523,6 +606,15 @@ void* GR_ThreadedDevice::LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offse
   v.lockOffset = offset;
   v.lockBytes = bytes;
   v.lockFlags = flags;
+  // Written in place where the caller spares what draws read, or onto a
+  // store no draw reads.
+  v.direct = !v.stores.empty() && (flags & (GR_LOCK_DISCARD | GR_LOCK_NOOVERWRITE)) != 0 &&
+             ((flags & GR_LOCK_DISCARD) == 0 || TakeFreeStore(buffer, v));
+  if (v.direct) {
+    MappedStore& store = v.stores[v.current];
+    store.lastUse = Frame();
+    return store.bytes + offset;
+  }
   v.staging = worker_.TakeStaging(bytes);
   return v.staging.bytes.get();
 }
@@ -532,6 +624,7 @@ bool GR_ThreadedDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t writ
   if (found == vertexBuffers_.end() || !found->second.locked) return false;
   VertexBufferFacts& v = found->second;
   v.locked = false;
+  if (v.direct) return true;  // coherent memory: the draws the thread makes next see the writes
   const uint32_t offset = v.lockOffset, bytes = std::min(written, v.lockBytes), flags = v.lockFlags;
   const std::byte* source = v.staging.bytes.get();
   worker_.Record([=](GraphicsDevice& d) {

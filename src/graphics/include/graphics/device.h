@@ -438,6 +438,21 @@ class GraphicsDevice {
   virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,
                                      uint32_t /*offset*/, const Packed2DForm& /*form*/) {}
 
+  // Dynamic buffers whose stores stay mapped, so that a writer on another
+  // thread fills a store the GPU is done with and names it before drawing,
+  // with no lock made here. MapVertexStore gives store `store`'s memory: a
+  // new store when store is the count of the buffer's stores (null past the
+  // device's limits); with `renew`, fresh memory for the store (draws
+  // already made still read the old). Null from a device that keeps no such
+  // stores, for a buffer that is not dynamic, or a locked one.
+  virtual void* MapVertexStore(GR_VertexBuffer /*buffer*/, uint32_t /*store*/, bool /*renew*/) { return nullptr; }
+  // Draws from the buffer, and its locks, take store `store` from now on.
+  virtual bool UseVertexStore(GR_VertexBuffer /*buffer*/, uint32_t /*store*/) { return false; }
+  // The presents made, and how many of the first of them the GPU has
+  // finished drawing (a store last drawn in a finished frame is free).
+  virtual uint64_t FramesPresented() { return 0; }
+  virtual uint64_t FramesCompleted() { return 0; }
+
   // Moving the device to another thread (the render thread): Detach lets go
   // of what ties it to the calling thread (a current GL context), Attach
   // takes that on the calling thread. False: the device cannot move.

@@ -24,6 +24,9 @@ struct GR_DeviceDef {
   bool visible;         // show the window the OpenGL back end opens
   void* window;         // an SDL_Window to draw into (made with SDL_WINDOW_OPENGL), or null
   const char* title;
+  // Dynamic vertex buffers keep their stores mapped where the driver offers
+  // buffer storage (false: they map at each lock, as without it).
+  bool mappedVertexStores;
 };
 GR_DeviceDef GR_DefaultDeviceDef();
 
