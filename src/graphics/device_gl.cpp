@@ -225,6 +225,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
                              const Packed2DForm& form) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override;
+  void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is on the window
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
