@@ -1739,7 +1739,10 @@ void GR_OpenGLDevice::CatchUpColour() {
     return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backBuffer_.fbo);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;  // a tool's, which clips blits
+  glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
   RebindTarget();
 }
 

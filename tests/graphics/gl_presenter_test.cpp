@@ -102,6 +102,31 @@ int32_t PaintedSurface() {
   return id;
 }
 
+// Plain sprites: texels drawn a texel to a unit, unturned, at whole and
+// fractional places (which a framebuffer of ours may take as one point each).
+void PlainSprites() {
+  GraphicsDevice* device = GR_D3D_Device();
+  const GR_Texture texture = device->CreateTexture(16, 16, GR_TEXTURE_PLAIN);
+  GR_LockedRect rect;
+  if (!device->LockRect(texture, &rect)) return;
+  for (uint32_t j = 0; j < 16; ++j)
+    for (uint32_t i = 0; i < 16; ++i)
+      reinterpret_cast<uint32_t*>(rect.bits + j * uint32_t(rect.pitch))[i] =
+          0xFF000000u | (i * 15) << 16 | (j * 15) << 8 | ((i ^ j) * 15);
+  device->UnlockRect(texture);
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
+  const float places[][2] = {{4, 4}, {30.5f, 6.25f}, {12.25f, 26.75f}, {44, 30}};
+  auto* v = static_cast<GR_VertexTextured*>(
+      GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(std::size(places) * 4)));
+  for (const auto& p : places) {
+    const float xs[4] = {p[0], p[0] + 16, p[0] + 16, p[0]}, ys[4] = {p[1], p[1], p[1] + 16, p[1] + 16};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int k = 0; k < 4; ++k) *v++ = {xs[k], ys[k], 0, 0xFFFFFFFFu, us[k], vs[k]};
+  }
+  GR_Batch_Flush();
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
+}
+
 struct FrameCase {
   const char* name;
   int windowWidth, windowHeight;
@@ -134,6 +159,11 @@ const FrameCase kFrames[] = {
        GR_D3D_Clear(kBackground, 1.0f, 7);
        Fill(1, 1, 63, 10, 0xFF00FFFFu);
        Fill(10, 20, 30, 47, 0xFFFF8000u);
+     }},
+    {"plain sprites into the back buffer", kWidth, kHeight, 0,
+     [] {
+       GR_D3D_Clear(kBackground, 1.0f, 7);
+       PlainSprites();
      }},
     {"a multisampled back buffer", kWidth, kHeight, 4,
      [] {
@@ -250,12 +280,17 @@ TEST(GLPresenter, ResetsBetweenFramesAndShutsDownWithAFrameOnItsWay) {
 }
 
 TEST(GLPresenter, FallsBackToPresentingFromTheRenderThread) {
-  setenv("VESK_PRESENT_THREAD", "off", 1);
+  REQUIRE_VIDEO_OR_SKIP();
   Screen screen;
+  setenv("VESK_PRESENT_THREAD", "off", 1);
   testing::internal::CaptureStderr();
-  OPEN_OR_SKIP(screen, true);
+  const testing::AssertionResult opened = screen.Open(true);
   const std::string said = testing::internal::GetCapturedStderr();
   unsetenv("VESK_PRESENT_THREAD");
+  if (!opened) {
+    if (testing_support::VideoRequired()) FAIL() << opened.message();
+    GTEST_SKIP() << opened.message();
+  }
   EXPECT_FALSE(PresenterThreadRuns());
   EXPECT_NE(said.find("presenting from the render thread (turned off by $VESK_PRESENT_THREAD)"), std::string::npos)
       << said;
