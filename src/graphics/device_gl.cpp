@@ -360,6 +360,9 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // The back buffer's colour texture does not hold the frame last presented
   // yet: copied in before its first use, skipped when a clear covers it.
   bool colourBehind_ = false;
+  // The presenter may still read the back buffer's colour texture (the
+  // frame before last was in it): its first use waits until it is done.
+  bool colourBusy_ = false;
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
   GR_GLProgram smooth_, flat_, plain_, oneColour_, points_, pointsOneColour_;
@@ -1593,7 +1596,11 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
 // Into the back buffer's framebuffer, whichever target is current; the
 // held clear's other buffers stay held.
 void GR_OpenGLDevice::ApplyHeldClear(GLbitfield buffers) {
-  if (colourBehind_ && (buffers & GL_COLOR_BUFFER_BIT) != 0) CatchUpColour();
+  if ((buffers & GL_COLOR_BUFFER_BIT) != 0) {
+    if (colourBusy_) presenter_.WaitForFrameBeforeLast();  // normally long done
+    colourBusy_ = false;
+    if (colourBehind_) CatchUpColour();
+  }
   ClearOrder c = held_;
   c.mask &= buffers;
   if (c.mask == 0) return;
@@ -1702,7 +1709,7 @@ void GR_OpenGLDevice::FreePresentedColour() {
   if (presentedFbo_ != 0) glDeleteFramebuffers(1, &presentedFbo_);
   if (presentedColour_ != 0) glDeleteTextures(1, &presentedColour_);
   presentedFbo_ = presentedColour_ = 0;
-  colourBehind_ = false;
+  colourBehind_ = colourBusy_ = false;
 }
 
 // Present through the presenter: the frame's drawing is flushed to the
@@ -1716,8 +1723,9 @@ void GR_OpenGLDevice::HandOverFrame() {
   const GR_GLPresenter::Frame frame{backBuffer_.id, backBuffer_.width, backBuffer_.height, w, h,
                                     glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
   glFlush();  // the presenter's context waits on the fence: it must reach the driver first
-  presenter_.HandOver(frame);  // once the presenter is done with the other buffer
+  presenter_.HandOver(frame);
   std::swap(backBuffer_.id, presentedColour_);
+  colourBusy_ = true;
   glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.id, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, presentedFbo_);

@@ -22,6 +22,7 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
   window_ = window;
   context_ = own;
   stopping_ = false;
+  handed_ = shownCount_ = 0;
   bool started = false, failed = false;
   thread_ = std::thread([this, &started, &failed] {
     pthread_setname_np(pthread_self(), "vesk-present");  // told apart in profiles and /proc
@@ -54,22 +55,27 @@ void GR_GLPresenter::Run() {
     if (!hasPending_) break;  // stopping, every frame shown
     const Frame frame = pending_;
     hasPending_ = false;
-    busy_ = true;
+    shown_.notify_all();  // the next may be handed over
     lock.unlock();
-    Show(frame);
+    GLsync read = Show(frame);
     lock.lock();
-    busy_ = false;
+    GLsync& slot = reads_[(shownCount_ + 1) % 2];
+    if (slot != nullptr) glDeleteSync(slot);  // nobody drew into that buffer since
+    slot = read;
+    ++shownCount_;
     shown_.notify_all();
   }
   lock.unlock();
-  if (read_ != nullptr) glDeleteSync(read_);
-  read_ = nullptr;
+  for (GLsync& read : reads_) {
+    if (read != nullptr) glDeleteSync(read);
+    read = nullptr;
+  }
   glDeleteFramebuffers(1, &readFbo_);
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
 }
 
-void GR_GLPresenter::Show(const Frame& frame) {
+GLsync GR_GLPresenter::Show(const Frame& frame) {
   glWaitSync(frame.drawn, 0, GL_TIMEOUT_IGNORED);
   glDeleteSync(frame.drawn);
   const int32_t interval = swapInterval_;
@@ -90,13 +96,11 @@ void GR_GLPresenter::Show(const Frame& frame) {
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   GLsync read = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   SDL_GL_SwapWindow(window_);  // flushes the fence too
-  std::lock_guard lock(mutex_);
-  if (read_ != nullptr) glDeleteSync(read_);  // nobody drew after the frame before
-  read_ = read;
+  return read;
 }
 
-void GR_GLPresenter::WaitForReads() {
-  GLsync read = std::exchange(read_, nullptr);
+void GR_GLPresenter::WaitForReads(uint64_t frame) {
+  GLsync read = std::exchange(reads_[frame % 2], nullptr);
   if (read == nullptr) return;
   glWaitSync(read, 0, GL_TIMEOUT_IGNORED);
   glDeleteSync(read);
@@ -105,19 +109,28 @@ void GR_GLPresenter::WaitForReads() {
 void GR_GLPresenter::HandOver(const Frame& frame) {
   {
     std::unique_lock lock(mutex_);
-    shown_.wait(lock, [this] { return !hasPending_ && !busy_; });
-    WaitForReads();
+    shown_.wait(lock, [this] { return !hasPending_; });
     pending_ = frame;
     hasPending_ = true;
+    ++handed_;
   }
   wake_.notify_one();
+}
+
+void GR_GLPresenter::WaitForFrameBeforeLast() {
+  std::unique_lock lock(mutex_);
+  if (handed_ < 2) return;
+  const uint64_t frame = handed_ - 1;
+  shown_.wait(lock, [this, frame] { return shownCount_ >= frame; });
+  WaitForReads(frame);
 }
 
 void GR_GLPresenter::WaitIdle() {
   if (!Running()) return;
   std::unique_lock lock(mutex_);
-  shown_.wait(lock, [this] { return !hasPending_ && !busy_; });
-  WaitForReads();
+  shown_.wait(lock, [this] { return shownCount_ == handed_; });
+  WaitForReads(handed_);
+  WaitForReads(handed_ + 1);
 }
 
 void GR_GLPresenter::Stop() {

@@ -39,9 +39,13 @@ class GR_GLPresenter {
   ~GR_GLPresenter() { Stop(); }
   bool Running() const { return thread_.joinable(); }
 
-  // Waits until the presenter is done with the frame handed over before
-  // (so its colour buffer may be drawn again), then hands this one over.
+  // Hands a frame over once the presenter has taken the one before: at most
+  // one frame waits for it.
   void HandOver(const Frame& frame);
+  // Waits until the presenter is done with the frame handed over before the
+  // last (whose colour buffer the render thread draws into next); commands
+  // of the calling thread's context after this wait for its reads.
+  void WaitForFrameBeforeLast();
   // Waits until every frame handed over is on the window and no texture of
   // theirs is read any more.
   void WaitIdle();
@@ -50,10 +54,11 @@ class GR_GLPresenter {
 
  private:
   void Run();
-  void Show(const Frame& frame);
-  // Once the presenter is idle (mutex_ held), on the calling thread's
-  // context: commands after this wait until the presenter's reads are done.
-  void WaitForReads();
+  // Copies the frame into the window and swaps; the fence set after the copy.
+  GLsync Show(const Frame& frame);
+  // With mutex_ held, once frame `frame` is on the window, on the calling
+  // thread's context: commands after this wait for the copy's reads.
+  void WaitForReads(uint64_t frame);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
@@ -63,8 +68,11 @@ class GR_GLPresenter {
   std::condition_variable wake_, shown_;
   // Guarded by mutex_.
   Frame pending_;
-  bool hasPending_ = false, busy_ = false, stopping_ = false;
-  GLsync read_ = nullptr;  // set after the last frame's copy, in the presenter's context
+  bool hasPending_ = false, stopping_ = false;
+  uint64_t handed_ = 0, shownCount_ = 0;  // frames handed over, and of those on the window
+  // reads_[k % 2]: set after the copy of frame k (counting from 1), in the
+  // presenter's context, until the render thread waits for it.
+  GLsync reads_[2] = {};
   std::atomic<int32_t> swapInterval_ = -1;  // -1: the context's own
   int32_t appliedInterval_ = -1;          // presenter thread only
 };
