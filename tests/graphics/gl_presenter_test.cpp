@@ -172,6 +172,13 @@ const FrameCase kFrames[] = {
      }},
 };
 
+// The window's top-left and bottom-right pixels.
+void ExpectCorners(const std::vector<uint32_t>& shown, int w, int h, uint32_t topLeft, uint32_t bottomRight) {
+  ASSERT_EQ(shown.size(), size_t(w) * size_t(h)) << "the window unread";
+  EXPECT_EQ(shown.front(), topLeft);
+  EXPECT_EQ(shown.back(), bottomRight);
+}
+
 #define OPEN_OR_SKIP(screen, ...)                                              \
   do {                                                                         \
     REQUIRE_VIDEO_OR_SKIP();                                                   \
@@ -270,10 +277,7 @@ TEST(GLPresenter, ResetsBetweenFramesAndShutsDownWithAFrameOnItsWay) {
   GR_SetViewProjection(0, 0, kWider, kTaller, 0);
   GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
   Fill(70, 50, 80, 60, 0xFFFF0000u);
-  const std::vector<uint32_t> shown = screen.Present();
-  ASSERT_EQ(shown.size(), size_t(kWider * kTaller));
-  EXPECT_EQ(shown[0], 0x00FF00u);
-  EXPECT_EQ(shown[size_t(kWider * kTaller - 1)], 0xFF0000u);
+  ExpectCorners(screen.Present(), kWider, kTaller, 0x00FF00u, 0xFF0000u);
   GR_D3D_StartFrame();
   Fill(0, 0, 10, 10, 0xFFFFFFFFu);
   GR_D3D_EndFrame(true);  // and the device goes with the frame handed over
@@ -297,10 +301,7 @@ TEST(GLPresenter, FallsBackToPresentingFromTheRenderThread) {
   screen.StartFrame();
   GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
   Fill(0, 0, 8, 8, 0xFFFF0000u);
-  const std::vector<uint32_t> shown = screen.Present();
-  ASSERT_EQ(shown.size(), size_t(kWidth * kHeight));
-  EXPECT_EQ(shown[0], 0xFF0000u);
-  EXPECT_EQ(shown[size_t(kWidth * kHeight - 1)], 0x00FF00u);
+  ExpectCorners(screen.Present(), kWidth, kHeight, 0xFF0000u, 0x00FF00u);
 }
 
 }  // namespace
