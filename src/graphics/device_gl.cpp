@@ -8,10 +8,8 @@
 // - otherwise a framebuffer object of its own, like every render target,
 //   which Present copies to the window (mirrored, scaled) before the swap.
 // Driven from the render thread (the context moved onto another thread), the
-// window's present and swap go to a thread of their own (GR_GLPresenter):
-// the back buffer then lives in its framebuffer object for good, with two
-// colour buffers taking turns, one drawn while the other is on its way to
-// the window.
+// swap goes to a thread of its own (GR_GLPresenter): Present hands it over
+// behind a fence, and the next write into the window waits until it is done.
 // Everything that depends on where rows go (the y mirror of clip space, pixel
 // centres, front faces, viewport and scissor rectangles, gl_FragCoord in game
 // shaders, reads and copies) follows the current target's orientation, so
@@ -62,12 +60,6 @@ struct GLDepthStencil {
 GLint InternalFormat(const GLTexture& t) {
   return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA8;
 }
-
-// The back buffer's colour buffers: unsized, so that the driver may keep
-// them in the order of the data it is given (blue first), the window's own;
-// a copy into the window then needs no conversion (Mesa's software
-// rasteriser makes a converting one a pass over the window).
-constexpr GLint kBackBufferFormat = GL_RGBA;
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
 
@@ -225,7 +217,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
                              const Packed2DForm& form) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override;
-  void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is on the window
+  void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is swapped
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -233,14 +225,17 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void PlaceBackBuffer(bool inWindow);
   void TakeNextWindowBuffer();
   void LeaveWindow();
-  // The presenter and the back buffer's second colour buffer.
   void StartPresenter();
-  void MakePresentedColour();
-  void FreePresentedColour();
-  void HandOverFrame();
-  // Gives the back buffer's colour buffer the frame last presented, unless
-  // the held clear is about to cover all of it.
-  void CatchUpColour();
+  // Before a write into the window: the presenter is done swapping it.
+  // The drawing recorded meanwhile (a surface's, which the window's drawing
+  // is about to sample) goes to the driver first, to be rendered while the
+  // swap finishes rather than after it.
+  void AwaitWindow() {
+    if (!windowSwapping_) return;
+    if (!presenter_.Idle()) glFlush();
+    presenter_.WaitIdle();
+    windowSwapping_ = false;
+  }
   // A clear: its buffers, values and box (in the framebuffer's rows, inside
   // a scissor a tool set on the context).
   struct ClearOrder {
@@ -348,21 +343,12 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
   std::thread::id startThread_;  // the thread the device was made on
-  // Present hands each frame to the presenter while it runs. The back
-  // buffer's colour texture and presentedColour_ swap at each hand-over:
-  // the one just handed over is read by the presenter while the next frame
-  // is drawn into the other.
+  // Present hands each swap to the presenter while it runs; the window's
+  // buffers are not written until it is done (windowSwapping_ set till then).
   GR_GLPresenter presenter_;
   bool presenterTried_ = false;
+  bool windowSwapping_ = false;
   int32_t swapInterval_ = -1;  // the last one asked for; -1: none
-  GLuint presentedColour_ = 0;
-  GLuint presentedFbo_ = 0;  // holds presentedColour_, to copy from
-  // The back buffer's colour texture does not hold the frame last presented
-  // yet: copied in before its first use, skipped when a clear covers it.
-  bool colourBehind_ = false;
-  // The presenter may still read the back buffer's colour texture (the
-  // frame before last was in it): its first use waits until it is done.
-  bool colourBusy_ = false;
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
   GR_GLProgram smooth_, flat_, plain_, oneColour_, points_, pointsOneColour_;
@@ -511,7 +497,6 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 GR_OpenGLDevice::~GR_OpenGLDevice() {
   presenter_.Stop();  // its context goes before the one it shares with
   if (context_ != nullptr) {
-    FreePresentedColour();
     textures_.ForEach([this](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     vertexBuffers_.DestroyAll();
@@ -582,8 +567,7 @@ void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t heigh
   t.pool = GR_POOL_DEFAULT;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  const GLint format = &t == &backBuffer_ ? kBackBufferFormat : GL_RGBA8;
-  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   MakeFramebuffer(t, withDepth);
 }
 
@@ -639,15 +623,13 @@ void GR_OpenGLDevice::ResolveBackBuffer() {
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  AwaitWindow();   // the window may take the new size
   held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
-  presenter_.WaitIdle();  // done reading the colour buffers about to go
-  FreePresentedColour();
   FreeMultisampledBackBuffer();
   FreeGL(backBuffer_);
   MakeEmptyTarget(backBuffer_, width, height, true);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (presenter_.Running()) MakePresentedColour();
   // A count the driver does not offer, or cannot make, leaves the back buffer
   // single-sampled.
   if (ok && samplesWanted_ > 1 && std::has_single_bit(samplesWanted_) && (MultisampleLevels() & samplesWanted_) != 0)
@@ -672,7 +654,6 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
 // The window's framebuffer stands for the back buffer when nothing about
 // the back buffer tells them apart.
 bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
-  if (presenter_.Running()) return false;  // the window is the presenter's
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return windowMatches_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
@@ -1031,6 +1012,7 @@ void GR_OpenGLDevice::LeaveWindow() {
 // back buffer's own (single-sampled) one, turning the rows over.
 void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
   ApplyHeldClear();
+  if (intoWindow) AwaitWindow();
   const GLint w = backBuffer_.width, h = backBuffer_.height;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? backBuffer_.fbo : 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : backBuffer_.fbo);
@@ -1497,9 +1479,7 @@ void GR_OpenGLDevice::DrawUnpacked(uint32_t type, uint32_t primitiveCount, uint3
 
 // The present draws over every pixel the held colour clear would fill.
 void GR_OpenGLDevice::DiscardBackBufferColour() {
-  if (target_ != 0) return;
-  held_.mask &= ~GLbitfield{GL_COLOR_BUFFER_BIT};
-  colourBehind_ = false;  // nor is the frame before needed
+  if (target_ == 0) held_.mask &= ~GLbitfield{GL_COLOR_BUFFER_BIT};
 }
 
 void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
@@ -1596,11 +1576,7 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
 // Into the back buffer's framebuffer, whichever target is current; the
 // held clear's other buffers stay held.
 void GR_OpenGLDevice::ApplyHeldClear(GLbitfield buffers) {
-  if ((buffers & GL_COLOR_BUFFER_BIT) != 0) {
-    if (colourBusy_) presenter_.WaitForFrameBeforeLast();  // normally long done
-    colourBusy_ = false;
-    if (colourBehind_) CatchUpColour();
-  }
+  if (inWindow_ && (buffers & GL_COLOR_BUFFER_BIT) != 0) AwaitWindow();  // what follows may draw there
   ClearOrder c = held_;
   c.mask &= buffers;
   if (c.mask == 0) return;
@@ -1630,10 +1606,6 @@ bool GR_OpenGLDevice::EndScene() {
 
 // The back buffer keeps what was presented, wherever the next frame goes.
 void GR_OpenGLDevice::Present() {
-  if (presenter_.Running()) {
-    HandOverFrame();
-    return;
-  }
   // The next frame's home: the window may have been resized, or a
   // depth-stencil surface of another left on the back buffer. Where it stays,
   // a held depth and stencil clear stays held with it.
@@ -1642,6 +1614,7 @@ void GR_OpenGLDevice::Present() {
   if (!inWindow_) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
+    AwaitWindow();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Our rows are top first; the window's are bottom first. Filtered only
@@ -1652,9 +1625,17 @@ void GR_OpenGLDevice::Present() {
   } else if (!nextInWindow) {
     MirrorBackBuffer(false, GL_COLOR_BUFFER_BIT);
   }
-  SDL_GL_SwapWindow(window_);
+  if (presenter_.Running()) {
+    // The presenter waits for the frame's drawing: it must reach the driver.
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    presenter_.HandOver(drawn);
+    windowSwapping_ = true;
+  } else {
+    SDL_GL_SwapWindow(window_);
+  }
   if (nextInWindow && !inWindow_) MirrorBackBuffer(true, GL_COLOR_BUFFER_BIT);
-  else TakeNextWindowBuffer();
+  else if (!windowSwapping_) TakeNextWindowBuffer();  // the first draw asks, once the swap is done
   vertexBuffers_.EndFrame();
   PlaceBackBuffer(nextInWindow);
 }
@@ -1665,7 +1646,7 @@ void GR_OpenGLDevice::Present() {
 
 bool GR_OpenGLDevice::AttachToThread() {
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
-  // Only a device driven from a thread of its own presents from another.
+  // Only a device driven from a thread of its own swaps from another.
   if (!presenterTried_ && std::this_thread::get_id() != startThread_) StartPresenter();
   return true;
 }
@@ -1679,79 +1660,12 @@ void GR_OpenGLDevice::StartPresenter() {
     return;
   }
   if (swapInterval_ >= 0) presenter_.SetSwapInterval(swapInterval_);
-  if (inWindow_) LeaveWindow();
-  MakePresentedColour();
-  PlaceBackBuffer(false);
 }
 
 void GR_OpenGLDevice::SetSwapInterval(int32_t interval) {
   swapInterval_ = interval;
   if (presenter_.Running()) presenter_.SetSwapInterval(interval);
   else SDL_GL_SetSwapInterval(interval);
-}
-
-// The back buffer's second colour buffer, of its size, and a framebuffer to
-// copy from it; leaves the current target bound.
-void GR_OpenGLDevice::MakePresentedColour() {
-  glGenTextures(1, &presentedColour_);
-  glBindTexture(GL_TEXTURE_2D, presentedColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, kBackBufferFormat, backBuffer_.width, backBuffer_.height, 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
-  RebindStage0();
-  glGenFramebuffers(1, &presentedFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, presentedFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentedColour_, 0);
-  colourBehind_ = false;
-  RebindTarget();
-}
-
-void GR_OpenGLDevice::FreePresentedColour() {
-  if (presentedFbo_ != 0) glDeleteFramebuffers(1, &presentedFbo_);
-  if (presentedColour_ != 0) glDeleteTextures(1, &presentedColour_);
-  presentedFbo_ = presentedColour_ = 0;
-  colourBehind_ = colourBusy_ = false;
-}
-
-// Present through the presenter: the frame's drawing is flushed to the
-// driver behind a fence, and its colour buffer handed over; the next frame
-// goes into the other one.
-void GR_OpenGLDevice::HandOverFrame() {
-  ApplyHeldClear(GL_COLOR_BUFFER_BIT);
-  ResolveBackBuffer();
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  const GR_GLPresenter::Frame frame{backBuffer_.id, backBuffer_.width, backBuffer_.height, w, h,
-                                    glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
-  glFlush();  // the presenter's context waits on the fence: it must reach the driver first
-  presenter_.HandOver(frame);
-  std::swap(backBuffer_.id, presentedColour_);
-  colourBusy_ = true;
-  glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.id, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, presentedFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentedColour_, 0);
-  // A multisampled back buffer keeps the frame in its drawing buffer, and
-  // resolves it again into this one when read or presented.
-  if (msFbo_ != 0) msDrawn_ = true;
-  else colourBehind_ = true;
-  vertexBuffers_.EndFrame();
-  PlaceBackBuffer(false);
-}
-
-void GR_OpenGLDevice::CatchUpColour() {
-  colourBehind_ = false;
-  const GLint* box = held_.box;
-  const GLint w = backBuffer_.width, h = backBuffer_.height;
-  if ((held_.mask & GL_COLOR_BUFFER_BIT) != 0 && box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= w &&
-      box[1] + box[3] >= h)
-    return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backBuffer_.fbo);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;  // a tool's, which clips blits
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
-  RebindTarget();
 }
 
 std::string GR_OpenGLDevice::AdapterDescription() {

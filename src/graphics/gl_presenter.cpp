@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <pthread.h>
 
-#include <utility>
-
 #include "platform/env.h"
 
 bool GR_GLPresenter::Start(SDL_Window* window) {
@@ -22,7 +20,7 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
   window_ = window;
   context_ = own;
   stopping_ = false;
-  handed_ = shownCount_ = 0;
+  handed_ = swappedCount_ = 0;
   bool started = false, failed = false;
   thread_ = std::thread([this, &started, &failed] {
     pthread_setname_np(pthread_self(), "vesk-present");  // told apart in profiles and /proc
@@ -31,7 +29,7 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
       std::lock_guard lock(mutex_);
       (current ? started : failed) = true;
     }
-    shown_.notify_all();
+    swapped_.notify_all();
     if (current) Run();
     else SDL_GL_DeleteContext(context_);
     // SDL keeps data per thread (the current context) that it frees by
@@ -39,7 +37,7 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
     SDL_TLSCleanup();
   });
   std::unique_lock lock(mutex_);
-  shown_.wait(lock, [&] { return started || failed; });
+  swapped_.wait(lock, [&] { return started || failed; });
   if (started) return true;
   lock.unlock();
   thread_.join();
@@ -48,89 +46,57 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
 }
 
 void GR_GLPresenter::Run() {
-  glGenFramebuffers(1, &readFbo_);
+  // This context draws nothing: a clear here writes nothing, and only makes
+  // the driver ask the window system for the window's next buffer.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return hasPending_ || stopping_; });
-    if (!hasPending_) break;  // stopping, every frame shown
-    const Frame frame = pending_;
-    hasPending_ = false;
-    shown_.notify_all();  // the next may be handed over
+    wake_.wait(lock, [this] { return pending_ != nullptr || stopping_; });
+    if (pending_ == nullptr) break;  // stopping, every frame swapped
+    GLsync drawn = pending_;
+    pending_ = nullptr;
+    swapped_.notify_all();  // the next may be handed over
     lock.unlock();
-    GLsync read = Show(frame);
+    Swap(drawn);
     lock.lock();
-    GLsync& slot = reads_[(shownCount_ + 1) % 2];
-    if (slot != nullptr) glDeleteSync(slot);  // nobody drew into that buffer since
-    slot = read;
-    ++shownCount_;
-    shown_.notify_all();
+    ++swappedCount_;
+    swapped_.notify_all();
   }
   lock.unlock();
-  for (GLsync& read : reads_) {
-    if (read != nullptr) glDeleteSync(read);
-    read = nullptr;
-  }
-  glDeleteFramebuffers(1, &readFbo_);
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
 }
 
-GLsync GR_GLPresenter::Show(const Frame& frame) {
-  glWaitSync(frame.drawn, 0, GL_TIMEOUT_IGNORED);
-  glDeleteSync(frame.drawn);
+void GR_GLPresenter::Swap(GLsync drawn) {
+  glWaitSync(drawn, 0, GL_TIMEOUT_IGNORED);
+  glDeleteSync(drawn);
   const int32_t interval = swapInterval_;
   if (interval >= 0 && interval != appliedInterval_) {
     SDL_GL_SetSwapInterval(interval);
     appliedInterval_ = interval;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.colour, 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // Our rows are top first; the window's are bottom first. Filtered only
-  // when scaled: pixel for pixel, the nearest texel is the exact one.
-  const bool sameSize = frame.windowWidth == frame.width && frame.windowHeight == frame.height;
-  glBlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.windowHeight, frame.windowWidth, 0,
-                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  // Held no longer than the copy, so a texture the render thread deletes
-  // goes at once.
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  GLsync read = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  SDL_GL_SwapWindow(window_);  // flushes the fence too
-  return read;
+  SDL_GL_SwapWindow(window_);
+  // The round trip for the next buffer falls here rather than in the render
+  // thread's next draw into the window.
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GR_GLPresenter::WaitForReads(uint64_t frame) {
-  GLsync read = std::exchange(reads_[frame % 2], nullptr);
-  if (read == nullptr) return;
-  glWaitSync(read, 0, GL_TIMEOUT_IGNORED);
-  glDeleteSync(read);
-}
-
-void GR_GLPresenter::HandOver(const Frame& frame) {
+void GR_GLPresenter::HandOver(GLsync drawn) {
   {
     std::unique_lock lock(mutex_);
-    shown_.wait(lock, [this] { return !hasPending_; });
-    pending_ = frame;
-    hasPending_ = true;
+    swapped_.wait(lock, [this] { return pending_ == nullptr; });
+    pending_ = drawn;
     ++handed_;
   }
   wake_.notify_one();
 }
 
-void GR_GLPresenter::WaitForFrameBeforeLast() {
-  std::unique_lock lock(mutex_);
-  if (handed_ < 2) return;
-  const uint64_t frame = handed_ - 1;
-  shown_.wait(lock, [this, frame] { return shownCount_ >= frame; });
-  WaitForReads(frame);
-}
-
 void GR_GLPresenter::WaitIdle() {
   if (!Running()) return;
   std::unique_lock lock(mutex_);
-  shown_.wait(lock, [this] { return shownCount_ == handed_; });
-  WaitForReads(handed_);
-  WaitForReads(handed_ + 1);
+  swapped_.wait(lock, [this] { return swappedCount_ == handed_; });
 }
 
 void GR_GLPresenter::Stop() {

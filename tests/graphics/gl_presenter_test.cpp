@@ -1,9 +1,9 @@
-// The OpenGL device driven from the render thread presents from a thread
-// and context of its own. What the window shows, read back from the X
-// server, is what the device shows when it presents by itself; the back
-// buffer keeps what was presented across both of its colour buffers; resets,
-// shut-downs with a frame still on its way and the fall-back to presenting
-// from the render thread keep working. ctest runs these under xvfb-run.
+// The OpenGL device driven from the render thread swaps from a thread and
+// context of its own. What the window shows, read back from the X server, is
+// what the device shows when it presents by itself; the back buffer keeps
+// what was presented; resets, shut-downs with a frame still on its way and
+// the fall-back to swapping on the render thread keep working. ctest runs
+// these under xvfb-run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -216,9 +216,8 @@ TEST(GLPresenter, TheWindowShowsWhatTheDevicePresentingItselfShows) {
 }
 
 // Each frame draws a block and nothing else: the window shows every block so
-// far, whichever colour buffer each went into; a read of the back buffer
-// sees them too.
-TEST(GLPresenter, TheBackBufferKeepsWhatWasPresentedInBothBuffers) {
+// far; a read of the back buffer sees them too.
+TEST(GLPresenter, TheBackBufferKeepsWhatWasPresented) {
   Screen screen;
   OPEN_OR_SKIP(screen, true);
   ASSERT_TRUE(PresenterThreadRuns());
@@ -272,18 +271,22 @@ TEST(GLPresenter, ResetsBetweenFramesAndShutsDownWithAFrameOnItsWay) {
   EXPECT_EQ(h, kTaller);
   screen.windowWidth = kWider;
   screen.windowHeight = kTaller;
-  GR_SetViewport(0, 0, kWider, kTaller);
-  GR_D3D_StartFrame();
-  GR_SetViewProjection(0, 0, kWider, kTaller, 0);
-  GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
-  Fill(70, 50, 80, 60, 0xFFFF0000u);
-  ExpectCorners(screen.Present(), kWider, kTaller, 0x00FF00u, 0xFF0000u);
+  // The second frame: the window system takes a frame to follow the size.
+  for (int frame = 0; frame < 2; ++frame) {
+    GR_SetViewport(0, 0, kWider, kTaller);
+    GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, kWider, kTaller, 0);
+    GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
+    Fill(70, 50, 80, 60, 0xFFFF0000u);
+    const std::vector<uint32_t> shown = screen.Present();
+    if (frame == 1) ExpectCorners(shown, kWider, kTaller, 0x00FF00u, 0xFF0000u);
+  }
   GR_D3D_StartFrame();
   Fill(0, 0, 10, 10, 0xFFFFFFFFu);
   GR_D3D_EndFrame(true);  // and the device goes with the frame handed over
 }
 
-TEST(GLPresenter, FallsBackToPresentingFromTheRenderThread) {
+TEST(GLPresenter, FallsBackToSwappingOnTheRenderThread) {
   REQUIRE_VIDEO_OR_SKIP();
   Screen screen;
   setenv("VESK_PRESENT_THREAD", "off", 1);
