@@ -103,7 +103,7 @@ int32_t PaintedSurface() {
 }
 
 // Plain sprites: texels drawn a texel to a unit, unturned, at whole and
-// fractional places (which a framebuffer of ours may take as one point each).
+// fractional places.
 void PlainSprites() {
   GraphicsDevice* device = GR_D3D_Device();
   const GR_Texture texture = device->CreateTexture(16, 16, GR_TEXTURE_PLAIN);
