@@ -16,7 +16,7 @@ PACKAGES=(
   # against liblua5.4-dev)
   lua5.4 liblua5.4-dev
   # window, input, audio output and graphics (SDL2 over OpenGL; Xvfb + Mesa for headless pixels)
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth libx11-dev
   # image, font and text formats
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libpcre3-dev libzip-dev

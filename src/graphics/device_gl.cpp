@@ -7,6 +7,9 @@
 //   swaps;
 // - otherwise a framebuffer object of its own, like every render target,
 //   which Present copies to the window (mirrored, scaled) before the swap.
+// Driven from the render thread (the context moved onto another thread), the
+// swap goes to a thread of its own (GR_GLPresenter): Present hands it over
+// behind a fence, and the next write into the window waits until it is done.
 // Everything that depends on where rows go (the y mirror of clip space, pixel
 // centres, front faces, viewport and scissor rectangles, gl_FragCoord in game
 // shaders, reads and copies) follows the current target's orientation, so
@@ -14,15 +17,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "device_backends.h"
+#include "gl_presenter.h"
 #include "gl_program.h"
 #include "gl_shader.h"
 #include "gl_vertex_buffers.h"
@@ -181,7 +187,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool EndScene() override;
   void Present() override;
   bool Reset(int32_t width, int32_t height) override;
-  void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
+  void SetSwapInterval(int32_t interval) override;
   void GetBackBufferSize(int32_t* width, int32_t* height) override;
   bool ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
   bool ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) override;
@@ -228,7 +234,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
                              const Packed2DForm& form) override;
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
-  bool AttachToThread() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+  bool AttachToThread() override;
+  void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is swapped
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height);
@@ -236,6 +243,17 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void PlaceBackBuffer(bool inWindow);
   void TakeNextWindowBuffer();
   void LeaveWindow();
+  void StartPresenter();
+  // Before a write into the window: the presenter is done swapping it.
+  // The drawing recorded meanwhile (a surface's, which the window's drawing
+  // is about to sample) goes to the driver first, to be rendered while the
+  // swap finishes rather than after it.
+  void AwaitWindow() {
+    if (!windowSwapping_) return;
+    if (!presenter_.Idle()) glFlush();
+    presenter_.WaitIdle();
+    windowSwapping_ = false;
+  }
   // A clear: its buffers, values and box (in the framebuffer's rows, inside
   // a scissor a tool set on the context).
   struct ClearOrder {
@@ -342,6 +360,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool inWindow_ = false;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
+  std::thread::id startThread_;  // the thread the device was made on
+  // Present hands each swap to the presenter while it runs; the window's
+  // buffers are not written until it is done (windowSwapping_ set till then).
+  GR_GLPresenter presenter_;
+  bool presenterTried_ = false;
+  bool windowSwapping_ = false;
+  int32_t swapInterval_ = -1;  // the last one asked for; -1: none
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
   GR_GLProgram smooth_, flat_, plain_, oneColour_, points_, pointsOneColour_;
@@ -416,6 +441,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) return false;
+  startThread_ = std::this_thread::get_id();
   {
     // The window stands for the back buffer only with the same buffers
     // (vector sprites mask with the stencil; games read back alpha).
@@ -491,6 +517,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
 }
 
 GR_OpenGLDevice::~GR_OpenGLDevice() {
+  presenter_.Stop();  // its context goes before the one it shares with
   if (context_ != nullptr) {
     textures_.ForEach([this](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
@@ -618,6 +645,7 @@ void GR_OpenGLDevice::ResolveBackBuffer() {
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+  AwaitWindow();   // the window may take the new size
   held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
   FreeMultisampledBackBuffer();
@@ -1006,6 +1034,7 @@ void GR_OpenGLDevice::LeaveWindow() {
 // back buffer's own (single-sampled) one, turning the rows over.
 void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
   ApplyHeldClear();
+  if (intoWindow) AwaitWindow();
   const GLint w = backBuffer_.width, h = backBuffer_.height;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? backBuffer_.fbo : 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : backBuffer_.fbo);
@@ -1569,6 +1598,7 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
 // Into the back buffer's framebuffer, whichever target is current; the
 // held clear's other buffers stay held.
 void GR_OpenGLDevice::ApplyHeldClear(GLbitfield buffers) {
+  if (inWindow_ && (buffers & GL_COLOR_BUFFER_BIT) != 0) AwaitWindow();  // what follows may draw there
   ClearOrder c = held_;
   c.mask &= buffers;
   if (c.mask == 0) return;
@@ -1606,6 +1636,7 @@ void GR_OpenGLDevice::Present() {
   if (!inWindow_) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
+    AwaitWindow();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(&backBuffer_));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Our rows are top first; the window's are bottom first. Filtered only
@@ -1616,11 +1647,47 @@ void GR_OpenGLDevice::Present() {
   } else if (!nextInWindow) {
     MirrorBackBuffer(false, GL_COLOR_BUFFER_BIT);
   }
-  SDL_GL_SwapWindow(window_);
+  if (presenter_.Running()) {
+    // The presenter waits for the frame's drawing: it must reach the driver.
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    presenter_.HandOver(drawn);
+    windowSwapping_ = true;
+  } else {
+    SDL_GL_SwapWindow(window_);
+  }
   if (nextInWindow && !inWindow_) MirrorBackBuffer(true, GL_COLOR_BUFFER_BIT);
-  else TakeNextWindowBuffer();
+  else if (!windowSwapping_) TakeNextWindowBuffer();  // the first draw asks, once the swap is done
   vertexBuffers_.EndFrame();
   PlaceBackBuffer(nextInWindow);
+}
+
+// ---------------------------------------------------------------------------
+// The presenter
+// ---------------------------------------------------------------------------
+
+bool GR_OpenGLDevice::AttachToThread() {
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+  // Only a device driven from a thread of its own swaps from another.
+  if (!presenterTried_ && std::this_thread::get_id() != startThread_) StartPresenter();
+  return true;
+}
+
+void GR_OpenGLDevice::StartPresenter() {
+  presenterTried_ = true;
+  if (!presenter_.Start(window_)) {
+    static std::atomic<bool> told = false;
+    if (!told.exchange(true))
+      std::fprintf(stderr, "graphics: presenting from the render thread (%s)\n", SDL_GetError());
+    return;
+  }
+  if (swapInterval_ >= 0) presenter_.SetSwapInterval(swapInterval_);
+}
+
+void GR_OpenGLDevice::SetSwapInterval(int32_t interval) {
+  swapInterval_ = interval;
+  if (presenter_.Running()) presenter_.SetSwapInterval(interval);
+  else SDL_GL_SetSwapInterval(interval);
 }
 
 std::string GR_OpenGLDevice::AdapterDescription() {

@@ -45,7 +45,11 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   void Run(void (*call)()) {
     worker_.Record([call](GraphicsDevice&) { call(); });
   }
-  void Finish() override { worker_.Finish(); }
+  // The device's own threads (a presenter's) are idle too.
+  void Finish() override {
+    worker_.Record([](GraphicsDevice& d) { d.Finish(); });
+    worker_.Finish();
+  }
 
   // State and drawing: recorded.
   void SetRenderState(uint32_t state, uint32_t value) override {

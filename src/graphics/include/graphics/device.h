@@ -459,7 +459,8 @@ class GraphicsDevice {
   virtual bool DetachFromThread() { return false; }
   virtual bool AttachToThread() { return false; }
   // Returns once every call made so far has been carried out: a device
-  // driven from a render thread waits for the thread to be idle.
+  // driven from a render thread waits for the thread to be idle, and the
+  // OpenGL device for every frame it handed over to be on the window.
   virtual void Finish() {}
 };
 
