@@ -130,16 +130,22 @@ void Code_FreeTable() {
 // ---------------------------------------------------------------------------
 // Execution
 
+CompiledEventFunction Code_NativeEvent(const CCode* code) {
+  if (g_executionDisabled || code == nullptr || (code->kind != 1 && code->kind != 2) || code->compiled == nullptr)
+    return nullptr;
+  return code->compiled->event;
+}
+
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t) {
   if (g_executionDisabled || code == nullptr) return true;
   g_errors.codeError = false;
   switch (code->kind) {
     case 1:
     case 2:
-      if (code->compiled != nullptr) {
-        if (code->compiled->event != nullptr) {
-          code->compiled->event(self, other);
-        } else if (code->compiled->script != nullptr) {
+      if (const CompiledEventFunction unit = Code_NativeEvent(code)) {
+        unit(self, other);
+      } else if (code->compiled != nullptr) {
+        if (code->compiled->script != nullptr) {
           // A script's unit run as plain code: no arguments.
           RValue scratch = RValue_MakeUndefined();
           code->compiled->script(self, other, result != nullptr ? *result : scratch, 0, nullptr);

@@ -133,12 +133,9 @@ void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, in
   if (scope.Entered()) event->Execute(self, other);
 }
 
-// The native unit an event's code runs, null when it runs anything else
-// (bytecode, a script's unit, a constant) or code does not run at all.
+// The native unit an event's code runs, null when it runs anything else.
 CompiledEventFunction NativeUnit(const CEvent* event) {
-  const CCode* code = event != nullptr ? event->code : nullptr;
-  if (code == nullptr || (code->kind != 1 && code->kind != 2) || code->compiled == nullptr) return nullptr;
-  return Code_ExecutionDisabled() ? nullptr : code->compiled->event;
+  return event != nullptr ? Code_NativeEvent(event->code) : nullptr;
 }
 
 // RunEvent of an event whose code is the native `unit`, as Code_Execute

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/program/calls.h"
 #include "core/value.h"
 #include "platform/ports.h"
 
@@ -103,6 +104,11 @@ int32_t Code_BytecodeSize(const CCode* code);
 // The locals object of an interpreted call: `slotCount` unset slots, no
 // scope link.
 ZRObjectBase* Locals_Create(int32_t slotCount);
+
+// The native event unit that running `code` calls, null when it runs
+// anything else (bytecode, a script's unit, a constant) or code does not run
+// at all: a caller that runs the unit itself skips the dispatch below.
+CompiledEventFunction Code_NativeEvent(const CCode* code);
 
 // Runs `code` on (self, other): a compiled unit, bytecode through the
 // interpreter, or a kind-3 entry's constant copied into `result`. Clears the
