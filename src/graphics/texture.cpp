@@ -323,7 +323,7 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   // A new device texture: nothing queued can read it yet.
   const bool uploaded = texture->device != 0 && GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height,
                                                                         false);
-  if (fromSource) std::vector<uint32_t>().swap(texture->memory);  // the source keeps the image
+  if (fromSource) PixelBuffer().swap(texture->memory);  // the source keeps the image
   return uploaded;
 }
 
@@ -349,7 +349,7 @@ void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture) {
   device->ReleaseTexture(texture->device);
   if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
   texture->device = 0;
-  if (!texture->source.empty()) std::vector<uint32_t>().swap(texture->memory);
+  if (!texture->source.empty()) PixelBuffer().swap(texture->memory);
 }
 
 void GR_Texture_ReleaseAllDeviceCopies(bool force) {

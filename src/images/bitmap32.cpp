@@ -32,7 +32,7 @@ CBitmap32 CBitmap32::FromImage(const DecodedImage& image, bool removeBackground,
   if (image.width < 1 || image.height < 1 || image.pixels.size() != size_t(image.width) * image.height)
     return CBitmap32{};
   CBitmap32 result(image.width, image.height);
-  result.pixels = image.pixels;
+  result.pixels.assign(image.pixels.begin(), image.pixels.end());
   if (!keepAlpha)
     for (uint32_t& p : result.pixels) p |= 0xFF000000u;
   if (removeBackground) {

@@ -73,7 +73,7 @@ bool ReadHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape* sha
 
 // The pixel rows grow as the scanlines come, so data that ends early never
 // has the whole declared image filled first.
-bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* row, std::vector<uint32_t>* pixels) {
+bool ReadScanlines(jpeg_decompress_struct* info, JpegErrors* errors, uint8_t* row, PixelBuffer* pixels) {
   if (setjmp(errors->jump)) return false;
   jpeg_start_decompress(info);
   const JDIMENSION width = info->output_width;

@@ -140,7 +140,9 @@ bool Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::string*
       out->width = int32_t(header.width);
       out->height = int32_t(header.height);
       if (!headerOnly) {
-        out->pixels.assign(size_t(header.width) * header.height, 0);
+        // Unset: libpng writes every row (every pass of an interlaced
+        // image), and a failed decode drops the buffer below.
+        out->pixels.resize(size_t(header.width) * header.height);
         std::vector<png_bytep> rows(header.height);
         for (png_uint_32 y = 0; y < header.height; ++y)
           rows[y] = reinterpret_cast<png_bytep>(out->pixels.data() + size_t(y) * header.width);

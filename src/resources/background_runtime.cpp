@@ -49,7 +49,7 @@ bool Decode(CBackground& background, const char* name, const uint8_t* bytes, siz
     return false;
   }
   CBitmap32 bitmap(image.width, image.height);
-  bitmap.pixels = std::move(image.pixels);
+  bitmap.pixels.assign(image.pixels.begin(), image.pixels.end());
   Background_CreateFromBitmap(background, bitmap, transparent, smooth, preload, keepAlpha);
   return true;
 }

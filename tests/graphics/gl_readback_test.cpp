@@ -23,7 +23,7 @@ TEST_F(GLPixelsReadBack, APlainTextureComesBackAsItWasGiven) {
   const std::vector<uint32_t> back = GR_Texture_ReadBack(id, &width, &height);
   ASSERT_EQ(width, texture->width);
   ASSERT_EQ(height, texture->height);
-  EXPECT_EQ(back, texture->memory);
+  EXPECT_EQ(back, std::vector<uint32_t>(texture->memory.begin(), texture->memory.end()));
   EXPECT_EQ(back[0], pixels[0]);
   EXPECT_EQ(back[size_t(width) + 2], pixels[5]);
   GR_Texture_Free(id);

@@ -281,7 +281,7 @@ TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
       const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
       ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
       if (!onDemand) {
-        ASSERT_EQ(page->memory, onDevice);
+        ASSERT_EQ(std::vector<uint32_t>(page->memory.begin(), page->memory.end()), onDevice);
       }
       for (int y = 0; y < c.up; ++y)
         for (int x = 0; x < c.side; ++x)

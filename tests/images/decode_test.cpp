@@ -41,11 +41,14 @@ TEST(PngDecode, EveryColourTypeDepthFilterAndInterlaceMatchesPython) {
     std::string name, path;
     int width = 0, height = 0;
     fields >> name >> width >> height >> path;
-    std::vector<uint32_t> expected;
+    PixelBuffer expected;
     std::string word;
     while (fields >> word) expected.push_back(uint32_t(std::stoul(word, nullptr, 16)));
     const std::vector<uint8_t> bytes = ReadFile(path);
+    // The buffer already holds other pixels of the size: any pixel the
+    // decoder leaves unwritten shows.
     DecodedImage image;
+    image.pixels.assign(size_t(width) * size_t(height), 0xA5A5A5A5u);
     std::string error;
     ASSERT_TRUE(PNG_Load(bytes.data(), bytes.size(), &image, 1, &error)) << name << ": " << error;
     EXPECT_EQ(image.width, width) << name;
@@ -92,7 +95,7 @@ TEST(PngEncode, WhatIsWrittenReadsBackAsTheSamePixels) {
   ASSERT_TRUE(PNG_Encode(rgba, 2, 1, &png));
   DecodedImage image;
   ASSERT_TRUE(PNG_Load(png.data(), png.size(), &image));
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x80112233u, 0xFFFF007Fu}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0x80112233u, 0xFFFF007Fu}));
 }
 
 // The image data's integrity is the chunks' CRC-32 (zlib's here): data
@@ -214,16 +217,16 @@ TEST(BmpDecode, PaletteTrueColourAndTopDownFiles) {
   // makes rows of 9 bytes padded to 12.
   const auto bmp24 = fixtures::Bmp(3, 2, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
   ASSERT_TRUE(BMP_Load(bmp24.data(), bmp24.size(), &image, &error)) << error;
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u, 0xFF030201u, 0xFF060504u,
+  EXPECT_EQ(image.pixels, (PixelBuffer{0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u, 0xFF030201u, 0xFF060504u,
                                                  0xFF090807u}));
   // 4-bit palette, top-down.
   const auto bmp4 = fixtures::Bmp(3, 1, 4, {{0x01, 0x20}}, {0x00112233u, 0x00445566u, 0x00778899u}, true);
   ASSERT_TRUE(BMP_Load(bmp4.data(), bmp4.size(), &image, &error)) << error;
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF112233u, 0xFF445566u, 0xFF778899u}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0xFF112233u, 0xFF445566u, 0xFF778899u}));
   // 32 bits with a zero fourth byte are opaque.
   const auto bmp32 = fixtures::Bmp(1, 1, 32, {{1, 2, 3, 0}});
   ASSERT_TRUE(BMP_Load(bmp32.data(), bmp32.size(), &image, &error)) << error;
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF030201u}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0xFF030201u}));
 }
 
 std::vector<uint8_t> RawImage(uint32_t w, uint32_t h, uint32_t kind, std::vector<uint8_t> pixels) {
@@ -238,11 +241,11 @@ TEST(RawDecode, ThirtyTwoAndSixteenBitPixels) {
   DecodedImage image;
   const auto raw32 = RawImage(1, 1, 0, {0x10, 0x20, 0x30, 0x40});
   ASSERT_TRUE(Image_Decode(raw32.data(), raw32.size(), &image));
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x40102030u}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0x40102030u}));
   // Fields from the top read 1, 2, 3, 4: blue 1, green 2, red 3, alpha 4.
   const auto raw16 = RawImage(1, 1, 1, {0x34, 0x12});
   ASSERT_TRUE(Image_Decode(raw16.data(), raw16.size(), &image));
-  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x44332211u}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0x44332211u}));
 }
 
 // Bad input: every one is refused with a message, nothing else happens.
@@ -381,7 +384,7 @@ TEST(GifDecode, OnlyTheFirstFrameIsRead) {
   DecodedImage image;
   std::string error;
   ASSERT_TRUE(GIF_Load(file.data(), file.size(), &image, &error)) << error;
-  EXPECT_EQ(image.pixels, std::vector<uint32_t>(12, 0xFF28323Cu));
+  EXPECT_EQ(image.pixels, PixelBuffer(12, 0xFF28323Cu));
 }
 
 }  // namespace

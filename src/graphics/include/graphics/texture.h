@@ -14,6 +14,7 @@
 #include "core/program.h"
 #include "graphics/device.h"
 #include "images/bitmap32.h"
+#include "images/pixel_buffer.h"
 
 // ---------------------------------------------------------------------------
 // Textures
@@ -44,7 +45,7 @@ struct TextureD3D {
   uint32_t flags = 0;
   bool renderTarget = false;
   bool compressed = false;       // kept compressed (DXT5) on the device
-  std::vector<uint32_t> memory;  // width x height A8R8G8B8 words
+  PixelBuffer memory;            // width x height A8R8G8B8 words
   // Textures made on demand keep the encoded image they came from instead of
   // its pixels: the device copy is made from it at the first use, and a
   // flush drops the copy (memory stays empty while the source stands).

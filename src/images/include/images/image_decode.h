@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "images/pixel_buffer.h"
+
 struct DecodedImage {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> pixels;
+  PixelBuffer pixels;
 };
 
 // The largest image any decoder accepts: a side of 16384 pixels and 64M
