@@ -37,6 +37,16 @@ bool GR_RectInside(const GR_DeviceRect& r, int32_t width, int32_t height) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
 }
 
+bool GraphicsDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
+  int32_t width = 0, height = 0;
+  GR_LockedRect rect;
+  if (!GetTextureSize(texture, &width, &height) || !LockRect(texture, &rect)) return false;
+  for (int32_t row = 0; row < height; ++row)
+    std::memcpy(rect.bits + size_t(row) * rect.pitch, pixels + size_t(row) * width, size_t(width) * 4);
+  UnlockRect(texture);
+  return true;
+}
+
 int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices) {
   int32_t n = 0;
   switch (type) {

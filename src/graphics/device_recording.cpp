@@ -30,14 +30,22 @@ size_t GR_RecordingDevice::CountCalls(GR_DeviceOp op) const {
 }
 
 const std::vector<uint32_t>* GR_RecordingDevice::TexturePixels(GR_Texture texture) {
-  const Surface* s = textures_.Find(texture);
+  const Surface* s = FindTexture(texture);
   return s != nullptr ? &s->pixels : nullptr;
 }
 
 GR_RecordingDevice::Surface* GR_RecordingDevice::Target() {
   if (target_ == 0) return &backBuffer_;
-  Surface* s = textures_.Find(target_);
+  Surface* s = FindTexture(target_);
   return s != nullptr ? s : &backBuffer_;
+}
+
+// A texture's pixels are made at its first use: most are written whole
+// first (WriteTexture), which then needs no clear before it.
+GR_RecordingDevice::Surface* GR_RecordingDevice::FindTexture(GR_Texture texture) {
+  Surface* s = textures_.Find(texture);
+  if (s != nullptr && s->pixels.empty()) s->pixels.assign(static_cast<size_t>(s->width) * s->height, 0);
+  return s;
 }
 
 void GR_RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
@@ -87,7 +95,6 @@ GR_Texture GR_RecordingDevice::AddTexture(int32_t width, int32_t height, GR_Text
   s.height = height;
   s.usage = usage;
   s.pool = pool;
-  s.pixels.assign(static_cast<size_t>(width) * height, 0);
   if (usage == GR_TEXTURE_RENDERTARGET) s.depth = depthSurfaces_.Add(DepthSurface{width, height, 0, true});
   return textures_.Add(std::move(s));
 }
@@ -109,7 +116,7 @@ GR_Texture GR_RecordingDevice::CreatePoolTexture(int32_t width, int32_t height, 
 
 bool GR_RecordingDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
   calls.push_back({GR_DeviceOp::UpdateTexture, source, destination});
-  const Surface* from = textures_.Find(source);
+  const Surface* from = FindTexture(source);
   Surface* to = textures_.Find(destination);
   if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
       from->width != to->width || from->height != to->height)
@@ -170,13 +177,27 @@ void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
   textures_.Remove(texture);
 }
 
+// A plain default-pool texture lives on the device alone.
+bool GR_RecordingDevice::Lockable(const Surface& s) {
+  return s.pool != GR_POOL_DEFAULT || s.usage == GR_TEXTURE_RENDERTARGET;
+}
+
 bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   calls.push_back({GR_DeviceOp::LockRect, texture});
-  Surface* s = textures_.Find(texture);
-  // A plain default-pool texture lives on the device alone.
-  if (s == nullptr || (s->pool == GR_POOL_DEFAULT && s->usage != GR_TEXTURE_RENDERTARGET)) return false;
+  Surface* s = FindTexture(texture);
+  if (s == nullptr || !Lockable(*s)) return false;
   out->pitch = s->width * 4;
   out->bits = reinterpret_cast<uint8_t*>(s->pixels.data());
+  return true;
+}
+
+// Logged as the lock and unlock it stands for.
+bool GR_RecordingDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
+  calls.push_back({GR_DeviceOp::LockRect, texture});
+  Surface* s = textures_.Find(texture);
+  if (s == nullptr || !Lockable(*s)) return false;
+  s->pixels.assign(pixels, pixels + static_cast<size_t>(s->width) * s->height);
+  calls.push_back({GR_DeviceOp::UnlockRect, texture});
   return true;
 }
 
@@ -328,7 +349,7 @@ bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, 
 
 GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target) {
   if (target == 0) return &backBuffer_;
-  Surface* s = textures_.Find(target);
+  Surface* s = FindTexture(target);
   return s != nullptr && s->usage == GR_TEXTURE_RENDERTARGET ? s : nullptr;
 }
 
@@ -345,7 +366,7 @@ bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t 
 
 bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
   calls.push_back({GR_DeviceOp::ReadTexture, texture});
-  Surface* s = textures_.Find(texture);
+  Surface* s = FindTexture(texture);
   if (s == nullptr) return false;
   std::memcpy(out, s->pixels.data(), s->pixels.size() * 4);
   return true;

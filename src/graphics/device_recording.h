@@ -56,6 +56,7 @@ class GR_RecordingDevice : public GraphicsDevice {
   void ReleaseTexture(GR_Texture texture) override;
   bool LockRect(GR_Texture texture, GR_LockedRect* out) override;
   void UnlockRect(GR_Texture texture) override;
+  bool WriteTexture(GR_Texture texture, const uint32_t* pixels) override;
   bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) override;
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
@@ -168,8 +169,8 @@ class GR_RecordingDevice : public GraphicsDevice {
     GR_TextureUsage usage = GR_TEXTURE_PLAIN;
     GR_TexturePool pool = GR_POOL_MANAGED;
     uint32_t priority = 0;
-    std::vector<uint32_t> pixels;
-    GR_DepthStencil depth = 0;  // made with a render target
+    std::vector<uint32_t> pixels;  // empty until the texture is first used or written whole
+    GR_DepthStencil depth = 0;     // made with a render target
   };
   struct DepthSurface {
     int32_t width = 0, height = 0;
@@ -177,6 +178,9 @@ class GR_RecordingDevice : public GraphicsDevice {
     bool owned = false;
   };
   GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
+  // The texture with its pixels readied (a new texture reads as zeros).
+  Surface* FindTexture(GR_Texture texture);
+  static bool Lockable(const Surface& s);
   bool Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   Surface* Target();
   void RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);

@@ -157,6 +157,9 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   bool LockRect(GR_Texture texture, GR_LockedRect* out) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.LockRect(texture, out); });
   }
+  bool WriteTexture(GR_Texture texture, const uint32_t* pixels) override {
+    return Ask<bool>([=](GraphicsDevice& d) { return d.WriteTexture(texture, pixels); });
+  }
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.UpdateTexture(source, destination); });
   }

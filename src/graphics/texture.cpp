@@ -130,15 +130,7 @@ bool UploadThroughStaging(GraphicsDevice* device, const TextureD3D* texture) {
     OutputConsole()->Output("Failed CreateTexture on SystemMem");
     return false;
   }
-  GR_LockedRect rect;
-  bool ok = device->LockRect(staging, &rect);
-  if (ok) {
-    for (int32_t row = 0; row < texture->height; ++row)
-      std::memcpy(rect.bits + size_t(row) * rect.pitch, &texture->memory[size_t(row) * texture->width],
-                  size_t(texture->width) * 4);
-    device->UnlockRect(staging);
-    ok = device->UpdateTexture(staging, texture->device);
-  }
+  const bool ok = device->WriteTexture(staging, texture->memory.data()) && device->UpdateTexture(staging, texture->device);
   device->ReleaseTexture(staging);
   return ok;
 }
@@ -284,6 +276,8 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   if (device == nullptr || texture->device == 0) return true;
   if (flushFirst) GR_Batch_Flush();  // a batch drawn later must not see the new texels early
   if (!LockedDirectly(device, *texture)) return UploadThroughStaging(device, texture);
+  if (x == 0 && y == 0 && right == texture->width && bottom == texture->height)
+    return device->WriteTexture(texture->device, texture->memory.data());
   GR_LockedRect rect;
   if (!device->LockRect(texture->device, &rect)) return false;
   for (int32_t row = y; row < bottom; ++row)

@@ -259,6 +259,10 @@ class GraphicsDevice {
   // Exposes every row of the texture; false for an unknown handle.
   virtual bool LockRect(GR_Texture texture, GR_LockedRect* out) = 0;
   virtual void UnlockRect(GR_Texture texture) = 0;
+  // Writes every pixel of a lockable texture from rows of its width, one
+  // after another: a lock, the copy and the unlock. A device may skip
+  // readying memory that the copy overwrites whole.
+  virtual bool WriteTexture(GR_Texture texture, const uint32_t* pixels);
   virtual bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) = 0;
   virtual void SetTexture(uint32_t stage, GR_Texture texture) = 0;
   // 0 sets the back buffer; false (and no change) for an unknown handle or a
