@@ -14,7 +14,6 @@ void NameList::Resize(int32_t wanted) {
     capacity = grown;
   }
   if (wanted > count) count = wanted;
-  if (index == nullptr && count >= kIndexedFrom) BuildIndex();
 }
 
 void NameList::Set(int32_t position, const char* name) {
@@ -30,6 +29,7 @@ void NameList::Set(int32_t position, const char* name) {
 
 int32_t NameList::IndexOf(const char* name) const {
   if (name == nullptr) return -1;
+  if (index == nullptr && count >= kIndexedFrom) BuildIndex();
   if (index != nullptr) {
     const int32_t* found = index->Find(name);
     return found != nullptr ? *found : -1;
@@ -52,10 +52,10 @@ int32_t NameList::Walk(const char* name, int32_t from) const {
   return -1;
 }
 
-// Sized for every position, named or not yet: the loaders size a list to
-// the game's count first and then name each position, and an index sized
-// for the few names already there would grow over and over.
-void NameList::BuildIndex() {
+// Sized for every position, named or not yet: a list sized to the game's
+// count first may be looked up before every position is named, and an
+// index sized for the few names there would grow over and over.
+void NameList::BuildIndex() const {
   index = new CHashMap<const char*, int32_t>(2 * std::max(count, kIndexedFrom));
   for (int32_t i = 0; i < count; ++i) {
     if (items[i] != nullptr) Index(i);
@@ -64,7 +64,7 @@ void NameList::BuildIndex() {
 
 // Makes `position` the indexed one for its name when it comes first. The
 // name is hashed once for the lookup and the insertion.
-void NameList::Index(int32_t position) {
+void NameList::Index(int32_t position) const {
   const char* name = items[position];
   const int32_t hash = CHashMapKey<const char*>::Hash(name);
   const int32_t entry = index->FindEqual(name, hash);

@@ -3,7 +3,9 @@
 // position; a lookup answers the first. Past a few names the list keeps an
 // index from each name to its first position (keys are the stored texts),
 // so the loaders' thousands of lookups at start-up do not each walk the
-// list. Every write goes through Set, which keeps the index exact.
+// list. The index is made at the first lookup, in one step for every name
+// written by then (the builtins register thousands before any is looked
+// up); from then on every write goes through Set, which keeps it exact.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,9 @@ struct NameList {
   char** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
-  CHashMap<const char*, int32_t>* index = nullptr;  // null until kIndexedFrom
+  mutable CHashMap<const char*, int32_t>* index = nullptr;  // null until a lookup past kIndexedFrom
 
-  // Makes room for `wanted` positions (new ones hold no name). A list made
-  // this long at once sizes its index for them all.
+  // Makes room for `wanted` positions (new ones hold no name).
   void Resize(int32_t wanted);
   // Writes a copy of `name` (null: no name) at `position`.
   void Set(int32_t position, const char* name);
@@ -36,7 +37,7 @@ struct NameList {
 
  private:
   int32_t Walk(const char* name, int32_t from) const;
-  void BuildIndex();
-  void Index(int32_t position);
+  void BuildIndex() const;
+  void Index(int32_t position) const;
   void Unindex(int32_t position, const char* old);
 };
