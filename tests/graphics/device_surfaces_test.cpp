@@ -182,6 +182,14 @@ TEST_F(DeviceSurfacesTest, TexturePoolsDecideWhatLocksAndWhatDraws) {
     device->SetTexture(1, t);
     EXPECT_EQ(device->textures[1], c.binds ? t : 0u);
     device->ReleaseTexture(t);
+    // A whole write goes where a lock does; a texture never written reads as zeros.
+    const GR_Texture written = device->CreatePoolTexture(2, 2, c.pool), blank = device->CreatePoolTexture(2, 2, c.pool);
+    const std::vector<uint32_t> image = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u}, zeros(4, 0u);
+    EXPECT_EQ(device->WriteTexture(written, image.data()), c.locks);
+    EXPECT_EQ(*device->TexturePixels(written), c.locks ? image : zeros);
+    EXPECT_EQ(*device->TexturePixels(blank), zeros);
+    device->ReleaseTexture(written);
+    device->ReleaseTexture(blank);
   }
   EXPECT_EQ(device->CreatePoolTexture(4, 4, GR_TexturePool(3)), 0u);
 }
