@@ -130,7 +130,8 @@ bool UploadThroughStaging(GraphicsDevice* device, const TextureD3D* texture) {
     OutputConsole()->Output("Failed CreateTexture on SystemMem");
     return false;
   }
-  const bool ok = device->WriteTexture(staging, texture->memory.data()) && device->UpdateTexture(staging, texture->device);
+  const bool ok =
+      device->WriteTexture(staging, texture->memory.data()) && device->UpdateTexture(staging, texture->device);
   device->ReleaseTexture(staging);
   return ok;
 }
