@@ -57,8 +57,13 @@ struct GLDepthStencil {
   bool owned = false;  // made with a target, released with it
 };
 
+// Colour is left unsized, with BGRA data: the driver may then store it as it
+// stores the window (Mesa: B8G8R8A8), so that uploads need no swizzle and a
+// copy into the window is a plain memory copy. Eight bits a channel either way.
+constexpr GLint kColourFormat = GL_RGBA;
+
 GLint InternalFormat(const GLTexture& t) {
-  return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA8;
+  return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : kColourFormat;
 }
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
@@ -589,7 +594,7 @@ void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t heigh
   t.pool = GR_POOL_DEFAULT;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, kColourFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   MakeFramebuffer(t, withDepth);
 }
 
