@@ -57,8 +57,13 @@ struct GLDepthStencil {
   bool owned = false;  // made with a target, released with it
 };
 
+// Colour is left unsized, with BGRA data: the driver may then store it as it
+// stores the window (Mesa: B8G8R8A8), so that uploads need no swizzle and a
+// copy into the window is a plain memory copy. Eight bits a channel either way.
+constexpr GLint kColourFormat = GL_RGBA;
+
 GLint InternalFormat(const GLTexture& t) {
-  return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA8;
+  return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : kColourFormat;
 }
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
@@ -196,6 +201,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
                 int32_t h) override;
   bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
                    uint32_t filter) override;
+  bool CopiesOverBackBuffer() override { return true; }
+  bool CopyOverBackBuffer(GR_Texture source) override;
   uint32_t RasterCaps() override { return D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX; }
   uint32_t MultisampleLevels() override;
   bool OffersCompressedTextures() override;
@@ -589,7 +596,7 @@ void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t heigh
   t.pool = GR_POOL_DEFAULT;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, kColourFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   MakeFramebuffer(t, withDepth);
 }
 
@@ -1805,6 +1812,38 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
     glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom,
                       GL_COLOR_BUFFER_BIT, glFilter);
   }
+  RebindTarget();
+  return true;
+}
+
+// A blit with the scissor test on is drawn by the driver as a quad (a pass of
+// its own on a software rasteriser); with it off, between framebuffers of one
+// pixel format, it is a memory copy. So the scissor is applied here, to the
+// copied rectangle, as it would clip the quad.
+bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
+  GLTexture* a = source != 0 ? RenderTargetOf(source) : nullptr;
+  const int32_t w = backBuffer_.width, h = backBuffer_.height;
+  if (a == nullptr || a->width != w || a->height != h || msFbo_ != 0) return false;
+  // The copy writes colour alone, perhaps not all of it; this also waits for
+  // the presenter to be done with the window.
+  ApplyHeldClear(GL_COLOR_BUFFER_BIT);
+  GLint x0 = 0, y0 = 0, x1 = w, y1 = h;  // in the back buffer's framebuffer rows
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  if (scissor) {
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    x0 = std::max(x0, box[0]), y0 = std::max(y0, box[1]);
+    x1 = std::min(x1, box[0] + box[2]), y1 = std::min(y1, box[1] + box[3]);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  if (x0 < x1 && y0 < y1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, a->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo(&backBuffer_));
+    // The window's rows go bottom first: the copy turns them over.
+    if (inWindow_) glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (scissor) glEnable(GL_SCISSOR_TEST);
   RebindTarget();
   return true;
 }

@@ -202,6 +202,17 @@ class GR_ThreadedDevice final : public GraphicsDevice {
     worker_.Record([=](GraphicsDevice& d) { d.StretchRect(source, from, destination, to, filter); });
     return Copies(source, from, destination, to);
   }
+  // Answered from the device's capability and the sizes known here, which
+  // are all the device's own answer depends on.
+  bool CopiesOverBackBuffer() override { return copiesOverBackBuffer_; }
+  bool CopyOverBackBuffer(GR_Texture source) override {
+    const TextureFacts* facts = source != backBuffer_ ? TargetFacts(source) : nullptr;
+    if (!copiesOverBackBuffer_ || facts == nullptr || facts->width != backWidth_ || facts->height != backHeight_ ||
+        samples_ > 1)
+      return false;
+    worker_.Record([=](GraphicsDevice& d) { d.CopyOverBackBuffer(source); });
+    return true;
+  }
 
   // What the device is: read once, before it moved.
   uint32_t RasterCaps() override { return rasterCaps_; }
@@ -270,7 +281,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   const char* name_;
   std::string adapter_;
   uint32_t rasterCaps_, multisampleLevels_;
-  bool compressedTextures_, packed2D_;
+  bool compressedTextures_, packed2D_, copiesOverBackBuffer_;
   uint32_t samples_;
   GR_TexturePool resourcePool_;
   GR_Texture backBuffer_;
@@ -300,6 +311,7 @@ GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
       multisampleLevels_(device_->MultisampleLevels()),
       compressedTextures_(device_->OffersCompressedTextures()),
       packed2D_(device_->DrawsPacked2D()),
+      copiesOverBackBuffer_(device_->CopiesOverBackBuffer()),
       samples_(device_->MultisampleType()),
       resourcePool_(device_->ResourcePool()),
       backBuffer_(device_->GetBackBuffer()) {

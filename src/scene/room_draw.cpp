@@ -11,6 +11,7 @@
 // straight into the window, whose size then stands for the surface's.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/background.h"
 #include "assets/sprite.h"
@@ -391,11 +392,68 @@ bool PresentCoversBackBuffer(const LetterboxRect& box, int32_t width, int32_t he
          Shader_Active() == nullptr;
 }
 
+// The view the post-draw pass is given: the surface's quad is drawn in it
+// unless the pass changes it.
+struct WindowView {
+  GR_MatrixSnapshot matrices;
+  GR_Viewport viewport;
+  bool halfPixel = false;
+};
+WindowView CurrentView() {
+  WindowView view;
+  GR_Matrices_Save(&view.matrices);
+  view.viewport = GR_GetViewport();
+  view.halfPixel = GR_GetHalfPixelCorrection();
+  return view;
+}
+bool SameView(const WindowView& a, const WindowView& b) {
+  const GR_Viewport &va = a.viewport, &vb = b.viewport;
+  return a.halfPixel == b.halfPixel && va.x == vb.x && va.y == vb.y && va.width == vb.width &&
+         va.height == vb.height && va.minZ == vb.minZ && va.maxZ == vb.maxZ &&
+         std::memcmp(a.matrices.slots, b.matrices.slots, sizeof a.matrices.slots) == 0;
+}
+
+// Whether the depth the quad is drawn at lies inside the view's depth range
+// (the quad is clipped away otherwise).
+bool DepthInsideView(const Matrix4x4& worldViewProjection, int32_t width, int32_t height) {
+  const float z = GR_D3D_GetDepth();
+  for (const float x : {0.0f, float(width)})
+    for (const float y : {0.0f, float(height)}) {
+      const Matrix4x4& m = worldViewProjection;
+      const float clipZ = x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2);
+      const float clipW = x * m(0, 3) + y * m(1, 3) + z * m(2, 3) + m(3, 3);
+      if (!(clipZ >= 0.0f && clipZ <= clipW)) return false;
+    }
+  return true;
+}
+
+// Whether the surface's quad, over the whole back buffer (PresentCoversBackBuffer),
+// writes each pixel its own texel: the surface the window's size, in the
+// whole-window view SetWholeWindow made with the half-pixel correction (texel
+// centres on pixel centres), sampled by the nearest texel (a filtered sample
+// there takes a trace of the neighbours on some drivers), filled solid, at a
+// depth inside the view. The quad turns blending, the alpha test, fog, depth,
+// stencil and culling off, and its white vertices leave the texture's colour
+// as it is.
+bool PresentIsACopy(int32_t id, int32_t width, int32_t height, const WindowView& windowView) {
+  const WindowView now = CurrentView();
+  const CRenderStateManager& states = GR_RenderStates();
+  const uint32_t fill = states.GetRenderState(GR_RS_FILLMODE);
+  const bool nearest =
+      states.GetSamplerState(0, GR_SS_MAGFILTER) == 0 && states.GetSamplerState(0, GR_SS_MINFILTER) == 0;
+  return GR_Surface_GetWidth(id) == width && GR_Surface_GetHeight(id) == height && windowView.halfPixel && nearest &&
+         SameView(now, windowView) && fill != D3DFILL_POINT && fill != D3DFILL_WIREFRAME &&
+         DepthInsideView(now.matrices.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], width, height);
+}
+
+uint64_t g_appSurfaceCopies = 0;
+
 // The surface into the window's letterbox, stretched, with the states that
 // would spoil a plain copy off; every state is sent again afterwards. Where
 // it covers the whole window, the window's colour clear is left out: the
-// driver then has one pass fewer to make.
-void DrawAppSurfaceToWindow(int32_t id) {
+// driver then has one pass fewer to make; where the quad would be a copy of
+// it, a copy stands for the quad, which a driver may make with no pass at all.
+void DrawAppSurfaceToWindow(int32_t id, const WindowView& windowView) {
   GR_Batch_Flush();
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || GR_Surface_GetTexture(id) < 0) return;
@@ -403,7 +461,14 @@ void DrawAppSurfaceToWindow(int32_t id) {
   WindowSize(&width, &height);
   const LetterboxRect box = GR_Letterbox(width, height);
   const auto [left, top, right, bottom] = box;
-  if (PresentCoversBackBuffer(box, width, height)) device->DiscardBackBufferColour();
+  if (PresentCoversBackBuffer(box, width, height)) {
+    device->DiscardBackBufferColour();
+    if (device->CopiesOverBackBuffer() && PresentIsACopy(id, width, height, windowView) &&
+        device->CopyOverBackBuffer(GR_Texture_DeviceHandle(GR_Texture_GetD3D(GR_Surface_GetTexture(id))))) {
+      ++g_appSurfaceCopies;
+      return;
+    }
+  }
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device->SetRenderState(D3DRS_ZENABLE, 0);
   device->SetRenderState(D3DRS_LIGHTING, 0);
@@ -457,6 +522,8 @@ void DrawCursor() {
 
 }  // namespace
 
+
+uint64_t Scene_AppSurfaceCopies() { return g_appSurfaceCopies; }
 
 void Scene_PortScale(float* sx, float* sy) {
   *sx = g_sx;
@@ -572,6 +639,7 @@ void GR_Room_Draw() {
   // Post-draw, over the whole window again.
   GR_D3D_Set3DModeFlag(false);
   SetWholeWindow(false);
+  const WindowView windowView = CurrentView();
   const float sx = g_sx, sy = g_sy;
   g_sx = g_sy = 1.0f;
   ClearIfPending();
@@ -587,7 +655,7 @@ void GR_Room_Draw() {
   }
   g_sx = sx, g_sy = sy;
   if (CameraPath()) GR_D3D_SetDepth(0);
-  if (intoSurface && GR_AppSurface().drawEnabled) DrawAppSurfaceToWindow(appSurface);
+  if (intoSurface && GR_AppSurface().drawEnabled) DrawAppSurfaceToWindow(appSurface, windowView);
 
   // The GUI in 2D.
   GR_D3D_Set3DModeFlag(mode3d);

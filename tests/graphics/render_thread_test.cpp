@@ -2,6 +2,7 @@
 // itself does, while its calls are made on a thread of their own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -262,6 +263,61 @@ TEST(RenderThread, CallsAreMadeOnTheThreadAndTheDeviceComesBackToEnd) {
   threaded.reset();
   EXPECT_EQ(where.attached, std::this_thread::get_id());
   EXPECT_EQ(where.destroyed, std::this_thread::get_id());
+}
+
+// A device that copies a target over its back buffer, by the GL device's
+// rules, counting the copies it makes.
+class CopyingRecording : public MovableRecording {
+ public:
+  using MovableRecording::MovableRecording;
+  bool CopiesOverBackBuffer() override { return true; }
+  bool CopyOverBackBuffer(GR_Texture source) override {
+    int32_t w = 0, h = 0, backWidth = 0, backHeight = 0;
+    GetBackBufferSize(&backWidth, &backHeight);
+    if (source == 0 || !GetTextureSize(source, &w, &h) || w != backWidth || h != backHeight ||
+        !StretchRect(source, {0, 0, w, h}, 0, {0, 0, w, h}, D3DTEXF_POINT))
+      return false;
+    ++copies;
+    return true;
+  }
+  std::atomic<int> copies = 0;
+};
+
+// The copy is answered from what the main thread knows, and made on the
+// thread, in order, with the calls around it.
+TEST(RenderThread, ACopyOverTheBackBufferIsAnsweredWithoutTheThread) {
+  auto copiesOf = [](GraphicsDevice& d) {
+    const GR_Texture fits = d.CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+    const GR_Texture other = d.CreateTexture(32, 48, GR_TEXTURE_RENDERTARGET);
+    const GR_Texture plain = d.CreateTexture(64, 48, GR_TEXTURE_PLAIN);
+    std::vector<bool> answers;
+    for (const GR_Texture source : {fits, other, plain, GR_Texture(0), GR_Texture(0x7777)})
+      answers.push_back(d.CopyOverBackBuffer(source));
+    d.SetMultisampleType(4);
+    d.Reset(64, 48);
+    answers.push_back(d.CopyOverBackBuffer(fits));  // multisampled
+    return answers;
+  };
+  Whereabouts unused;
+  CopyingRecording direct(64, 48, &unused);
+  direct.multisampleLevels = 4;
+  const std::vector<bool> expected = copiesOf(direct);
+  EXPECT_EQ(expected, (std::vector<bool>{true, false, false, false, false, false}));
+
+  Whereabouts where;
+  auto owned = std::make_unique<CopyingRecording>(64, 48, &where);
+  CopyingRecording* recording = owned.get();
+  recording->multisampleLevels = 4;
+  std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(owned));
+  EXPECT_TRUE(threaded->CopiesOverBackBuffer());
+  const GR_Texture fits = threaded->CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+  EXPECT_TRUE(threaded->CopyOverBackBuffer(fits));
+  EXPECT_EQ(recording->copies, 0);  // recorded, not yet made
+  threaded->Finish();
+  EXPECT_EQ(recording->copies, 1);
+  EXPECT_EQ(copiesOf(*threaded), expected);
+  threaded->Finish();
+  EXPECT_EQ(recording->copies, 2);
 }
 
 TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {

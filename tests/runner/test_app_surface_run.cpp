@@ -49,7 +49,8 @@ std::string Game(std::initializer_list<const char*> objects) {
                 {"name": "obj_pointer", "events": [)" + Event("obj_pointer", 0, 0, "Create") + ", " +
          Event("obj_pointer", 3, 0, "Step") + R"(]},
                 {"name": "obj_keys", "events": [)" + Event("obj_keys", 0, 0, "Create") + R"(]},
-                {"name": "obj_shooter", "events": [)" + Event("obj_shooter", 8, 75, "Draw") + R"(]}],
+                {"name": "obj_shooter", "events": [)" + Event("obj_shooter", 8, 75, "Draw") + R"(]},
+                {"name": "obj_copies", "events": [)" + Event("obj_copies", 8, 64, "Draw") + R"(]}],
     "rooms": [{"name": "rm_surface", "width": 320, "height": 240, "colour": 4210752,
                "instances": [)" + instances + R"(]}]
   })";
@@ -110,11 +111,14 @@ TEST(AppSurfaceWindow, TheRoomIsDrawnThroughTheSurfaceIntoTheLetterbox) {
 }
 
 // At the window's own size the surface covers the window whole: the room
-// fills it to the corners, the GUI over it.
+// fills it to the corners, the GUI over it. It got there by a copy, every
+// frame.
 TEST(AppSurfaceWindow, ASurfaceOfTheWindowsSizeFillsItToTheCorners) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
-  ASSERT_TRUE(ShootWindow(Game({"obj_liner", "obj_gui_square", "obj_shooter"}), &f, nullptr, 3));
+  std::string output;
+  ASSERT_TRUE(ShootWindow(Game({"obj_liner", "obj_gui_square", "obj_shooter", "obj_copies"}), &f, &output, 3));
+  EXPECT_NE(output.find("surface copies 3\n"), std::string::npos) << output;
   ASSERT_EQ(f.image.width, 320);
   ASSERT_EQ(f.image.height, 240);
   ExpectPixels(f, {{0, 0, kRoom},

@@ -1,11 +1,15 @@
 // Units of the test client for the application-surface tests: a window made
 // larger than the game, lines and squares drawn in the room and in the GUI
 // layer at the sizes the game gives it, the surface switched off, a cursor
-// sprite led along a scripted path, and virtual keys made visible.
+// sprite led along a scripted path, virtual keys made visible, and how the
+// surface reached the window.
+#include <cstdint>
 #include <cstdio>
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
+
+uint64_t TestClient_AppSurfaceCopies();  // app_surface_copies.cpp
 
 namespace {
 game::Builtin draw_set_colour{"draw_set_colour"};
@@ -75,4 +79,9 @@ GAME_EVENT(obj_keys, Create, 0) {
   virtual_key_add(16, 16, 32, 16, 65);
   const game::Value shown = virtual_key_add(160, 120, 40, 20, 66);
   virtual_key_show(shown);
+}
+
+// How many frames so far showed the surface by a copy.
+GAME_EVENT(obj_copies, Draw, 64) {
+  std::printf("surface copies %llu\n", static_cast<unsigned long long>(TestClient_AppSurfaceCopies()));
 }

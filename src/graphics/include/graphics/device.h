@@ -356,6 +356,14 @@ class GraphicsDevice {
   // render target or a rectangle is empty or does not lie inside its target.
   virtual bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
                            const GR_DeviceRect& to, uint32_t filter) = 0;
+  // Writes a render target of the back buffer's size over the whole back
+  // buffer pixel for pixel, as a quad of it over the back buffer drawn with
+  // no blending would (inside a scissor a tool set on the context), but by a
+  // copy. False, with nothing done, for a source of another size, one that
+  // is not a render target, a multisampled back buffer, or a device that
+  // cannot (CopiesOverBackBuffer): the caller then draws the quad.
+  virtual bool CopyOverBackBuffer(GR_Texture /*source*/) { return false; }
+  virtual bool CopiesOverBackBuffer() { return false; }
 
   virtual uint32_t RasterCaps() = 0;
   // Whether textures can be kept compressed (S3TC, as DXT5): the driver

@@ -14,6 +14,10 @@ struct GR_InstanceImage;
 // letterbox, then the GUI passes and the cursor sprite over it.
 void GR_Room_Draw();
 
+// How many frames showed the application surface by a copy in place of
+// its quad (tests read it).
+uint64_t Scene_AppSurfaceCopies();
+
 // Moves classic views to their follow targets and works out the factors from
 // the ports' bounding box to the application surface.
 void GR_Views_Update();

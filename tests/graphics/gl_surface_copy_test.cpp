@@ -1,0 +1,109 @@
+// A surface of the back buffer's size shown over the whole of it: its quad,
+// drawn with blending off and the nearest texel, puts each texel on its own
+// pixel, and the device's copy writes the same pixels, inside a scissor a
+// tool set too; a surface of another size is left to the quad. ctest runs
+// this with the back buffer in the window and in a framebuffer of its own.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "graphics/texture.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// ARGB, every texel unlike its neighbours, alpha varied too.
+uint32_t SurfaceTexel(int x, int y) {
+  return uint32_t((x * 37 + y * 11) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 |
+         uint32_t(((x ^ y) * 3) & 0xFF);
+}
+
+// The box a tool scissors, in the back buffer framebuffer's rows.
+constexpr GLint kBox[4] = {5, 3, 20, 10};
+
+class GLPixelsSurfaceCopy : public GLPixels {
+ protected:
+  void SetUp() override {
+    GLPixels::SetUp();
+    if (device == nullptr) return;
+    GLint drawing = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    inWindow = drawing == 0;
+  }
+
+  // A surface filled with SurfaceTexel, and its device texture.
+  int32_t Surface(int w, int h, GR_Texture* texture) {
+    const int32_t id = GR_Surface_Create(w, h, -1);
+    *texture = GR_Texture_DeviceHandle(GR_Texture_GetD3D(GR_Surface_GetTexture(id)));
+    GR_LockedRect rect;
+    EXPECT_TRUE(device->LockRect(*texture, &rect));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(rect.bits + y * rect.pitch)[x] = SurfaceTexel(x, y);
+    device->UnlockRect(*texture);
+    return id;
+  }
+
+  // What the back buffer should hold: the texels inside the box (the
+  // window counts its rows from the bottom), the clear's colour outside.
+  std::vector<uint32_t> Expected(bool scissor) const {
+    const int top = inWindow ? kHeight - kBox[1] - kBox[3] : kBox[1];
+    std::vector<uint32_t> frame(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = !scissor || (x >= kBox[0] && x < kBox[0] + kBox[2] && y >= top && y < top + kBox[3]);
+        frame[size_t(y * kWidth + x)] = inside ? SurfaceTexel(x, y) : EngineOf(kBackground);
+      }
+    return frame;
+  }
+
+  std::vector<uint32_t> Frame() {
+    GR_Batch_Flush();
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<uint32_t> frame(kWidth * kHeight);
+    EXPECT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, frame.data()));
+    return frame;
+  }
+
+  static void Scissor(bool on) {
+    if (!on) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(kBox[0], kBox[1], kBox[2], kBox[3]);
+  }
+
+  bool inWindow = false;
+};
+
+TEST_F(GLPixelsSurfaceCopy, TheCopyWritesWhatTheQuadDraws) {
+  GR_Texture texture = 0;
+  const int32_t id = Surface(kWidth, kHeight, &texture);
+  for (const bool scissor : {false, true})
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "scissor " << scissor << " copy " << copy);
+      GR_D3D_Clear(kBackground, 1.0f, 7);
+      Scissor(scissor);
+      if (copy) {
+        EXPECT_TRUE(device->CopyOverBackBuffer(texture));
+      } else {
+        GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, 0);
+        GR_Surface_DrawStretched(id, 0, 0, kWidth, kHeight, 0xFFFFFF, 1.0f);
+      }
+      EXPECT_EQ(Frame(), Expected(scissor));
+      const char* dir = std::getenv("VESK_KEEP_SCREENSHOT_DIR");
+      if (dir != nullptr && scissor && copy)
+        SaveScreenshot((std::string(dir) + "/surface_copy_" + (inWindow ? "window" : "own") + ".png").c_str());
+    }
+  GR_Surface_Free(id, true);
+}
+
+TEST_F(GLPixelsSurfaceCopy, OnlyARenderTargetOfTheBackBuffersSizeIsCopied) {
+  GR_Texture smaller = 0, plain = device->CreateTexture(kWidth, kHeight, GR_TEXTURE_PLAIN);
+  const int32_t id = Surface(kWidth / 2, kHeight / 2, &smaller);
+  for (const GR_Texture source : {smaller, plain, GR_BACK_BUFFER}) EXPECT_FALSE(device->CopyOverBackBuffer(source));
+  EXPECT_EQ(Frame(), std::vector<uint32_t>(kWidth * kHeight, EngineOf(kBackground)));  // untouched
+  device->ReleaseTexture(plain);
+  GR_Surface_Free(id, true);
+}
+
+}  // namespace
