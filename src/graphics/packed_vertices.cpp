@@ -175,6 +175,50 @@ struct TextureCorners {
   float wide = 0, high = 0;
 };
 
+// Whether quad `q` (top-left, top-right, bottom-right, bottom-left) is, bit
+// for bit, the axis-aligned box its top-left and bottom-right corners span, in
+// one z and one colour: as the drawers write a box. One vector check: corners
+// that share a side compare their x, y, z and colour words and their texture
+// pairs lane by lane, the lanes a side may differ in set aside.
+inline bool WrittenAsBox(const GR_VertexTextured* q) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(q);
+  auto words = [bytes](int corner) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + corner * sizeof(GR_VertexTextured)));
+  };
+  auto pair = [bytes](int corner) {
+    return _mm_loadl_epi64(
+        reinterpret_cast<const __m128i*>(bytes + corner * sizeof(GR_VertexTextured) + offsetof(GR_VertexTextured, u)));
+  };
+  const __m128i tl = words(0), tr = words(1), br = words(2), bl = words(3);
+  // Lanes x, y, z, colour: the left and right sides share x, the top and
+  // bottom y, every corner z and colour.
+  const __m128i anyX = _mm_set_epi32(0, 0, 0, -1), anyY = _mm_set_epi32(0, 0, -1, 0);
+  const __m128i sides = _mm_and_si128(_mm_cmpeq_epi32(tl, bl), _mm_cmpeq_epi32(tr, br));
+  const __m128i edges = _mm_and_si128(_mm_cmpeq_epi32(tl, tr), _mm_cmpeq_epi32(br, bl));
+  // Lanes (u, v) of two corners side by side: the left and right sides share
+  // u, the top and bottom v.
+  const __m128i uTL = pair(0), uTR = pair(1), uBR = pair(2), uBL = pair(3);
+  const __m128i uSides =
+      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uTR), _mm_unpacklo_epi64(uBL, uBR));  // lanes 0 and 2
+  const __m128i vEdges =
+      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uBL), _mm_unpacklo_epi64(uTR, uBR));  // lanes 1 and 3
+  const __m128i anyV = _mm_set_epi32(-1, 0, -1, 0), anyU = _mm_set_epi32(0, -1, 0, -1);
+  const __m128i all = _mm_and_si128(_mm_and_si128(_mm_or_si128(sides, anyY), _mm_or_si128(edges, anyX)),
+                                    _mm_and_si128(_mm_or_si128(uSides, anyV), _mm_or_si128(vEdges, anyU)));
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
+// The same by value, for a box written otherwise (-0 beside 0): equal
+// coordinates, and one z and one colour bit for bit.
+bool BoxByValue(const GR_VertexTextured* q) {
+  if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
+      q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
+    return false;
+  for (int k = 1; k < 4; ++k)
+    if (Bits(q[k].z) != Bits(q[0].z) || q[k].colour != q[0].colour) return false;
+  return true;
+}
+
 // Quad i of a quad list (top-left, top-right, bottom-right, bottom-left) as
 // a record, or false where it is not an axis-aligned rectangle in one colour
 // and one z with axis-aligned texture coordinates that pack exactly, one
@@ -185,13 +229,11 @@ struct TextureCorners {
 // than a point's exact coordinate does (a texel row or column over).
 bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
             Rect* r) {
-  if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
-      q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
-    return false;
+  // Bits alike are values alike but for NaN, which the order below refuses.
+  if (!WrittenAsBox(q) && !BoxByValue(q)) return false;
   if (!(q[0].x <= q[2].x && q[0].y <= q[2].y && q[0].u <= q[2].u && q[0].v <= q[2].v)) return false;
   // Bit for bit, as the vertices' z: a NaN never matches.
-  for (int k = 0; k < 4; ++k)
-    if (Bits(q[k].z) != z || q[k].colour != q[0].colour) return false;
+  if (Bits(q[0].z) != z) return false;
   uint64_t topLeft, bottomRight;
   std::memcpy(&topLeft, &q[0].u, sizeof topLeft);
   std::memcpy(&bottomRight, &q[2].u, sizeof bottomRight);
