@@ -129,6 +129,9 @@ namespace {
 using Rect = GraphicsDevice::Packed2DRect;
 using OneColourRect = GraphicsDevice::Packed2DOneColourRect;
 static_assert(sizeof(Rect) == 28 && sizeof(OneColourRect) == 24);
+static_assert(offsetof(Rect, top) == offsetof(Rect, left) + 4 && offsetof(Rect, bottom) == offsetof(Rect, right) + 4 &&
+              offsetof(Rect, v0) == offsetof(Rect, u0) + 2 && offsetof(Rect, v1) == offsetof(Rect, u1) + 2 &&
+              offsetof(Rect, u1) == offsetof(OneColourRect, u1) && offsetof(Rect, colour) == sizeof(OneColourRect));
 
 // The first `count` records, in one colour, in the form with a colour each.
 // Backwards: each lands at or after where it was.
@@ -175,23 +178,66 @@ struct TextureCorners {
   float wide = 0, high = 0;
 };
 
-// Quad i of a quad list (top-left, top-right, bottom-right, bottom-left) as
-// a record, or false where it is not an axis-aligned rectangle in one colour
-// and one z with axis-aligned texture coordinates that pack exactly, one
-// texel to a unit each way (a sprite drawn at its own size: what a device
-// draws in its cheaper way lands on the very texels the two triangles would).
-// A mirrored one (in its corners or its texture) stays a quad: where a pixel
-// centre meets a texel edge, its triangles settle the tie on the side other
-// than a point's exact coordinate does (a texel row or column over).
-bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
-            Rect* r) {
+// Whether quad `q` (top-left, top-right, bottom-right, bottom-left) is, bit
+// for bit, the axis-aligned box its top-left and bottom-right corners span, in
+// one z and one colour: as the drawers write a box. One vector check: corners
+// that share a side compare their x, y, z and colour words and their texture
+// pairs lane by lane, the lanes a side may differ in set aside.
+inline bool WrittenAsBox(const GR_VertexTextured* q) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(q);
+  auto words = [bytes](int corner) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + corner * sizeof(GR_VertexTextured)));
+  };
+  auto pair = [bytes](int corner) {
+    return _mm_loadl_epi64(
+        reinterpret_cast<const __m128i*>(bytes + corner * sizeof(GR_VertexTextured) + offsetof(GR_VertexTextured, u)));
+  };
+  const __m128i tl = words(0), tr = words(1), br = words(2), bl = words(3);
+  // Lanes x, y, z, colour: the left and right sides share x, the top and
+  // bottom y, every corner z and colour.
+  const __m128i anyX = _mm_set_epi32(0, 0, 0, -1), anyY = _mm_set_epi32(0, 0, -1, 0);
+  const __m128i sides = _mm_and_si128(_mm_cmpeq_epi32(tl, bl), _mm_cmpeq_epi32(tr, br));
+  const __m128i edges = _mm_and_si128(_mm_cmpeq_epi32(tl, tr), _mm_cmpeq_epi32(br, bl));
+  // Lanes (u, v) of two corners side by side: the left and right sides share
+  // u, the top and bottom v.
+  const __m128i uTL = pair(0), uTR = pair(1), uBR = pair(2), uBL = pair(3);
+  const __m128i uSides =
+      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uTR), _mm_unpacklo_epi64(uBL, uBR));  // lanes 0 and 2
+  const __m128i vEdges =
+      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uBL), _mm_unpacklo_epi64(uTR, uBR));  // lanes 1 and 3
+  const __m128i anyV = _mm_set_epi32(-1, 0, -1, 0), anyU = _mm_set_epi32(0, -1, 0, -1);
+  const __m128i all = _mm_and_si128(_mm_and_si128(_mm_or_si128(sides, anyY), _mm_or_si128(edges, anyX)),
+                                    _mm_and_si128(_mm_or_si128(uSides, anyV), _mm_or_si128(vEdges, anyU)));
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
+// The same by value, for a box written otherwise (-0 beside 0): equal
+// coordinates, and one z and one colour bit for bit.
+bool BoxByValue(const GR_VertexTextured* q) {
   if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x || q[0].u != q[3].u ||
       q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v)
     return false;
+  for (int k = 1; k < 4; ++k)
+    if (Bits(q[k].z) != Bits(q[0].z) || q[k].colour != q[0].colour) return false;
+  return true;
+}
+
+// Whether quad `q` of a quad list (top-left, top-right, bottom-right,
+// bottom-left) goes as a record, and its longer side; false where it is not
+// an axis-aligned rectangle in one colour and one z with axis-aligned texture
+// coordinates that pack exactly, one texel to a unit each way (a sprite
+// drawn at its own size: what a device draws in its cheaper way lands on the
+// very texels the two triangles would).
+// A mirrored one (in its corners or its texture) stays a quad: where a pixel
+// centre meets a texel edge, its triangles settle the tie on the side other
+// than a point's exact coordinate does (a texel row or column over).
+bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
+                 float* longer) {
+  // Bits alike are values alike but for NaN, which the order below refuses.
+  if (!WrittenAsBox(q) && !BoxByValue(q)) return false;
   if (!(q[0].x <= q[2].x && q[0].y <= q[2].y && q[0].u <= q[2].u && q[0].v <= q[2].v)) return false;
   // Bit for bit, as the vertices' z: a NaN never matches.
-  for (int k = 0; k < 4; ++k)
-    if (Bits(q[k].z) != z || q[k].colour != q[0].colour) return false;
+  if (Bits(q[0].z) != z) return false;
   uint64_t topLeft, bottomRight;
   std::memcpy(&topLeft, &q[0].u, sizeof topLeft);
   std::memcpy(&bottomRight, &q[2].u, sizeof bottomRight);
@@ -204,11 +250,10 @@ bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texe
     t->wide = (q[2].u - q[0].u) * texelsWide;
     t->high = (q[2].v - q[0].v) * texelsHigh;
   }
-  *r = Rect{q[0].x, q[0].y, q[2].x, q[2].y, uint16_t(t->topLeftWord), uint16_t(t->topLeftWord >> 16),
-            uint16_t(t->bottomRightWord), uint16_t(t->bottomRightWord >> 16), q[0].colour};
   // Within the rasteriser's 1/256 pixel: a corner at a fractional place
   // plus a whole size rounds to the float grid there.
-  const float wide = std::fabs(r->right - r->left), high = std::fabs(r->bottom - r->top);
+  const float wide = std::fabs(q[2].x - q[0].x), high = std::fabs(q[2].y - q[0].y);
+  *longer = std::max(wide, high);
   return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack &&
          wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
@@ -230,18 +275,30 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     // Read in place, as the batch wrote them: nothing is stored over quad i
     // before the record is made.
     const auto* q = reinterpret_cast<const GR_VertexTextured*>(bytes + size_t(i) * 4 * sizeof(GR_VertexTextured));
-    Rect r;
-    if (!RectOf(q, z, float(texelsWide), float(texelsHigh), &corners, &r)) {
+    float longer;
+    if (!PacksAsRect(q, z, float(texelsWide), float(texelsHigh), &corners, &longer)) {
       RestoreQuads(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
-    largest = std::max(largest, std::max(std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)));
-    if (oneColour && r.colour != first.colour) {
+    largest = std::max(largest, longer);
+    const uint32_t colour = q[0].colour;
+    if (oneColour && colour != first.colour) {
       WidenRects(bytes, i, first.colour);
       oneColour = false;
     }
-    if (oneColour) Store(bytes, i, OneColourRect{r.left, r.top, r.right, r.bottom, r.u0, r.v0, r.u1, r.v1});
-    else Store(bytes, i, r);
+    // Straight from the corners, as the record lays them out: (left, top) is
+    // the top-left corner's (x, y), (right, bottom) the bottom-right's, and
+    // (u0, v0) and (u1, v1) their packed words. Quad i is read before record
+    // i lands over any of it (only the first record overlaps its quad).
+    unsigned char* at = bytes + size_t(i) * (oneColour ? sizeof(OneColourRect) : sizeof(Rect));
+    uint64_t topLeft, bottomRight;
+    std::memcpy(&topLeft, &q[0].x, sizeof topLeft);
+    std::memcpy(&bottomRight, &q[2].x, sizeof bottomRight);
+    std::memcpy(at + offsetof(Rect, left), &topLeft, sizeof topLeft);
+    std::memcpy(at + offsetof(Rect, right), &bottomRight, sizeof bottomRight);
+    std::memcpy(at + offsetof(Rect, u0), &corners.topLeftWord, sizeof corners.topLeftWord);
+    std::memcpy(at + offsetof(Rect, u1), &corners.bottomRightWord, sizeof corners.bottomRightWord);
+    if (!oneColour) std::memcpy(at + offsetof(Rect, colour), &colour, sizeof colour);
   }
   *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest};
   return true;

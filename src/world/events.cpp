@@ -127,10 +127,15 @@ class EventScope {
   bool entered_ = false;
 };
 
-// Runs `event`, found for (type, subtype) in the chain of object `owner`.
-void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event) {
-  const EventScope scope(self, owner, type, subtype, event);
-  if (scope.Entered()) event->Execute(self, other);
+// Runs the native `unit` of an event's code as Code_Execute would run it,
+// without its result value: what the unit sees (its event, the relative
+// flag, the cleared code error) is the same.
+void RunUnit(CInstance* self, CInstance* other, CompiledEventFunction unit) {
+  const bool outerRelative = g_relative;
+  g_relative = false;
+  g_codeError = false;
+  unit(self, other);
+  g_relative = outerRelative;
 }
 
 // The native unit an event's code runs, null when it runs anything else.
@@ -138,18 +143,21 @@ CompiledEventFunction NativeUnit(const CEvent* event) {
   return event != nullptr ? Code_NativeEvent(event->code) : nullptr;
 }
 
-// RunEvent of an event whose code is the native `unit`, as Code_Execute
-// would run it, without its result value: what the unit sees (its event, the
-// relative flag, the cleared code error) is the same.
+// Runs `event`, found for (type, subtype) in the chain of object `owner`; a
+// native unit straight.
+void RunEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event) {
+  const EventScope scope(self, owner, type, subtype, event);
+  if (!scope.Entered()) return;
+  if (const CompiledEventFunction unit = NativeUnit(event)) RunUnit(self, other, unit);
+  else event->Execute(self, other);
+}
+
+// RunEvent of an event whose code is the native `unit`, found once by a walk
+// for many instances.
 void RunNativeEvent(CInstance* self, CInstance* other, int32_t owner, int32_t type, int32_t subtype, CEvent* event,
                     CompiledEventFunction unit) {
   const EventScope scope(self, owner, type, subtype, event);
-  if (!scope.Entered()) return;
-  const bool outerRelative = g_relative;
-  g_relative = false;
-  g_codeError = false;
-  unit(self, other);
-  g_relative = outerRelative;
+  if (scope.Entered()) RunUnit(self, other, unit);
 }
 
 // Whether an event may run now: while a room change is pending only some do.

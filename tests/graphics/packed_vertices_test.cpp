@@ -145,6 +145,7 @@ struct RectCase {
   bool packs = true;
   bool turned = false;  // its top-right corner moved down a pixel
   float z = 5;
+  void (*change)(GR_VertexTextured* quad) = nullptr;  // then made to one corner
 };
 
 TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
@@ -162,6 +163,18 @@ TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
       {"a coordinate off the grid", 10, 3, 26, 11, 0, 0, 16, 8.001f, kColour, false},
       {"another z", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 6},
       {"a NaN corner", nan, 3, 26, 11, 0, 0, 16, 8, kColour, false},
+      {"a corner in a colour of its own", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5,
+       [](GR_VertexTextured* q) { q[1].colour = 0xFF00FF00u; }},
+      {"a corner at another z", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5,
+       [](GR_VertexTextured* q) { q[3].z = 6; }},
+      {"sheared", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5, [](GR_VertexTextured* q) { q[3].x += 1; }},
+      {"its texture sheared across", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5,
+       [](GR_VertexTextured* q) { q[3].u += 1.0f / 64; }},
+      {"its texture sheared down", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5,
+       [](GR_VertexTextured* q) { q[1].v += 1.0f / 32; }},
+      {"-0 beside 0", 0, 0, 16, 8, 0, 0, 16, 8, kColour, true, false, 5, [](GR_VertexTextured* q) {
+         q[3].x = q[1].y = q[3].u = q[1].v = -0.0f;
+       }},
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +187,7 @@ TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
     };
     quad(2, 2, 10, 6, 8, 4, 16, 8, kColour, false, 5);
     quad(c.x0, c.y0, c.x1, c.y1, c.u0, c.v0, c.u1, c.v1, c.colour, c.turned, c.z);
+    if (c.change != nullptr) c.change(&v[4]);
     const std::vector<GR_VertexTextured> before = v;
     GraphicsDevice::Packed2DForm form;
     ASSERT_EQ(GR_PackRects2D(v.data(), int32_t(v.size()), 64, 32, &form), c.packs);
