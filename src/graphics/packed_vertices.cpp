@@ -213,6 +213,10 @@ bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texe
          wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
 
+// Whether a place lies half a unit past a whole one (to well within the
+// float's precision at the places sprites are drawn).
+bool OnHalfUnit(float at) { return std::fabs(at - std::floor(at) - 0.5f) < 1.0f / 1024; }
+
 }  // namespace
 
 // One pass, forward and in place: record i ends before quad i + 1 begins.
@@ -222,8 +226,9 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   auto* bytes = static_cast<unsigned char*>(vertices);
   const auto first = Load<GR_VertexTextured>(bytes, 0);
   const uint32_t z = Bits(first.z);
-  bool oneColour = true;
+  bool oneColour = true, halfUnitColumns = false;
   float largest = 0;
+  const float unitsToTexels = float(texelsWide) / kUnits;
   TextureCorners corners;
   const int32_t quads = count / 4;
   for (int32_t i = 0; i < quads; ++i) {
@@ -236,6 +241,7 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
       return false;
     }
     largest = std::max(largest, std::max(std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)));
+    halfUnitColumns = halfUnitColumns || OnHalfUnit(r.left - float(r.u0) * unitsToTexels);
     if (oneColour && r.colour != first.colour) {
       WidenRects(bytes, i, first.colour);
       oneColour = false;
@@ -243,7 +249,8 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     if (oneColour) Store(bytes, i, OneColourRect{r.left, r.top, r.right, r.bottom, r.u0, r.v0, r.u1, r.v1});
     else Store(bytes, i, r);
   }
-  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest};
+  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest,
+                                       halfUnitColumns};
   return true;
 }
 
