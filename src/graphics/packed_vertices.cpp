@@ -213,9 +213,11 @@ bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texe
          wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
 
-// Whether a place lies half a unit past a whole one (to well within the
-// float's precision at the places sprites are drawn).
-bool OnHalfUnit(float at) { return std::fabs(at - std::floor(at) - 0.5f) < 1.0f / 1024; }
+// Whether a place lies exactly half a unit past a whole one: only there
+// does a pixel centre meet a column edge (a near miss, a float's step off,
+// the triangles' rounding settles as the exact coordinate does but for the
+// rarest cases, as in framebuffers of ours).
+bool OnHalfUnit(float at) { return at - std::floor(at) == 0.5f; }
 
 }  // namespace
 

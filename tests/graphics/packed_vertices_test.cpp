@@ -161,7 +161,7 @@ TEST(PackedVertices, RectanglesTellWhetherTexelColumnsStartOnHalfUnits) {
       {"whole, from half a texel", 10, 0.5f, true},
       {"at a quarter, from a quarter texel", 3.75f, 0.25f, true},
       {"far out, at a half", 1000.5f, 7, true},
-      {"far out, the rasteriser's step off a half", 1000.5f + 1.0f / 256, 7, false},
+      {"far out, a float's step off a half", 1000.5f + 1.0f / 16384, 7, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
