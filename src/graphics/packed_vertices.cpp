@@ -217,7 +217,12 @@ bool RectOf(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texe
 // does a pixel centre meet a column edge (a near miss, a float's step off,
 // the triangles' rounding settles as the exact coordinate does but for the
 // rarest cases, as in framebuffers of ours).
-bool OnHalfUnit(float at) { return at - std::floor(at) == 0.5f; }
+bool OnHalfUnit(float at) {
+  const float twice = at * 2;  // exact: an odd whole number then
+  if (!(std::fabs(twice) < 2147483648.0f)) return false;
+  const auto whole = int32_t(twice);
+  return float(whole) == twice && (whole & 1) != 0;
+}
 
 }  // namespace
 

@@ -161,6 +161,8 @@ TEST(PackedVertices, RectanglesTellWhetherTexelColumnsStartOnHalfUnits) {
       {"whole, from half a texel", 10, 0.5f, true},
       {"at a quarter, from a quarter texel", 3.75f, 0.25f, true},
       {"far out, at a half", 1000.5f, 7, true},
+      {"left of 0, at a half", -20.5f, 3, true},
+      {"left of 0, whole", -21, 3, false},
       {"far out, a float's step off a half", 1000.5f + 1.0f / 16384, 7, false},
   };
   for (const auto& c : cases) {
