@@ -3,12 +3,14 @@
 // vertical sync off, 600 frames timed after 60 of warm-up. Run it under
 // xvfb-run beside the reference programs of the shared anchors:
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip] [-multivb|-novb]
+//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip] [nosurface] [-multivb|-novb]
 //
 // "clip" draws through a 1 x 1 scissor: everything is submitted, almost
-// nothing rasterised. Prints one line of key=value fields, as the reference
-// programs do, with the CPU time per frame of the main thread, the render
-// thread and the driver's rasteriser threads.
+// nothing rasterised. "nosurface" turns the application surface off in the
+// room's creation code: the room is drawn straight into the window. Prints
+// one line of key=value fields, as the reference programs do, with the CPU
+// time per frame of the main thread, the render thread and the driver's
+// rasteriser threads.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@ namespace {
 constexpr int kWarmUp = 60, kFrames = 600;
 int g_count = 10000;
 bool g_clip = false;
+bool g_surfaceOff = false;
 int g_frame = 0;
 std::chrono::steady_clock::time_point g_start;
 double g_startCpu = 0, g_startRenderCpu = 0;
@@ -134,9 +137,10 @@ void AtFrame(int64_t) {
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
     const ThreadsUse raster = ThreadsOf("llvmpipe-");
     std::printf(
-        "vesk mode=draw%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
+        "vesk mode=draw%s%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
         " raster_sleeps=%.2f\n",
-        g_clip ? "+clip" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames,
+        g_clip ? "+clip" : "", g_surfaceOff ? "+nosurface" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs,
+        (ThreadCpuMs() - g_startCpu) / kFrames,
         (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames, (raster.cpuMs - g_startRaster.cpuMs) / kFrames,
         double(raster.sleeps - g_startRaster.sleeps) / double(std::max(raster.threads, 1)) / kFrames);
     std::fflush(stdout);
@@ -148,10 +152,14 @@ void AtFrame(int64_t) {
 }  // namespace
 
 int Bunnymark_Count() { return g_count; }
+bool Bunnymark_SurfaceOff() { return g_surfaceOff; }
 
 int main(int argc, char** argv) {
   if (argc > 1) g_count = std::atoi(argv[1]);
-  for (int i = 2; i < argc; ++i) g_clip = g_clip || std::strcmp(argv[i], "clip") == 0;
+  for (int i = 2; i < argc; ++i) {
+    g_clip = g_clip || std::strcmp(argv[i], "clip") == 0;
+    g_surfaceOff = g_surfaceOff || std::strcmp(argv[i], "nosurface") == 0;
+  }
   // Per process: helpers may run bunnymarks side by side.
   const std::string base = "/tmp/vesk_bunnymark_" + std::to_string(getpid());
   const std::string spec = base + ".json", game = base + ".win";

@@ -1,4 +1,5 @@
-// The bunnymark's game: the room's creation code makes the bunnies, each
+// The bunnymark's game: the room's creation code makes the bunnies (and
+// turns the application surface off when the bunnymark was asked to), each
 // bunny starts with a random velocity, moves by it (the runner's own motion)
 // and bounces at the room's edges in its step. Bunnies have no draw event:
 // the room draws their 32 x 32 sprite itself.
@@ -8,9 +9,11 @@
 #include "world/unit_world.h"
 
 int Bunnymark_Count();
+bool Bunnymark_SurfaceOff();
 
 namespace {
 game::Builtin instance_create_depth{"instance_create_depth"};
+game::Builtin application_surface_enable{"application_surface_enable"};
 game::Var x{"x"};
 game::Var y{"y"};
 game::Var hspeed{"hspeed"};
@@ -27,6 +30,7 @@ double Random01() {
 }  // namespace
 
 GAME_ROOM_CODE(rm_bunnies) {
+  if (Bunnymark_SurfaceOff()) application_surface_enable(false);
   for (int i = 0; i < Bunnymark_Count(); ++i) {
     instance_create_depth(Random01() * (kWidth - kSize), Random01() * (kHeight - kSize), 0, 0);
   }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "device_backends.h"
 #include "gl_presenter.h"
 #include "gl_program.h"
+#include "gl_rect_points.h"
 #include "gl_shader.h"
 #include "gl_vertex_buffers.h"
 #include "packed_vertices.h"
@@ -303,6 +305,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // Whether packed rectangles draw as points now, pixel for pixel as their
   // triangles would; the clip-to-window mapping the point programs take.
   bool DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]);
+  // Mesa's software rasteriser gives a program's gl_FragCoord.y the rows of
+  // the framebuffer of the draw that took the program over from another, and
+  // keeps them while the program stays: drawn on into a framebuffer whose
+  // rows run the other way (the window's after ours, or back), it counts them
+  // the old way. So each way has point programs of its own, and the program
+  // changes whenever the rows turn over.
+  const GR_GLProgram& PointProgram(bool oneColour) const {
+    if (DrawingIntoWindow()) return oneColour ? windowPointsOneColour_ : windowPoints_;
+    return oneColour ? pointsOneColour_ : points_;
+  }
   void SetPackedAttributes(uint32_t offset, const Packed2DForm& form);
   // A packed draw's vertices in the form they were written, the rectangles
   // as the quads they stand for, from the bound buffer.
@@ -376,7 +388,10 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   int32_t swapInterval_ = -1;  // the last one asked for; -1: none
   int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
 
-  GR_GLProgram smooth_, flat_, plain_, oneColour_, points_, pointsOneColour_;
+  GR_GLProgram smooth_, flat_, plain_, oneColour_;
+  // The point programs for framebuffers of ours and, apart, for the window's
+  // (see PointProgram).
+  GR_GLProgram points_, pointsOneColour_, windowPoints_, windowPointsOneColour_;
   float pointSizeMost_ = 1;  // the largest point size the driver draws
   bool flatShading_ = false;
   GLuint vao_ = 0;
@@ -463,7 +478,8 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
     windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
   }
   if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true) || !oneColour_.Build(false, true, true) ||
-      !points_.Build(false, true, false, true) || !pointsOneColour_.Build(false, true, true, true))
+      !points_.Build(false, true, false, true) || !pointsOneColour_.Build(false, true, true, true) ||
+      !windowPoints_.Build(false, true, false, true) || !windowPointsOneColour_.Build(false, true, true, true))
     return false;
   GLfloat pointSizes[2] = {1, 1};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
@@ -538,6 +554,8 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
     oneColour_.Destroy();
     points_.Destroy();
     pointsOneColour_.Destroy();
+    windowPoints_.Destroy();
+    windowPointsOneColour_.Destroy();
     glDeleteSamplers(8, samplers_);
     glDeleteBuffers(1, &identity_);
     glDeleteVertexArrays(1, &vao_);
@@ -1309,8 +1327,7 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
     // reaches the full program as every vertex's colour.
     const bool plain = GR_GL_IsPlain(fixed_);
     const bool points = pointsViewport != nullptr;
-    const GR_GLProgram& program = points && oneColour != nullptr ? pointsOneColour_
-                                  : points                      ? points_
+    const GR_GLProgram& program = points                        ? PointProgram(oneColour != nullptr)
                                   : oneColour != nullptr && plain ? oneColour_
                                   : flatShading_                ? flat_
                                   : plain                       ? plain_
@@ -1322,8 +1339,7 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
       fixedDirty_ = false;
       uploaded_ = &program;
     }
-    if (oneColour != nullptr && (&program == &oneColour_ || &program == &pointsOneColour_))
-      program.UploadColour(oneColour);
+    if (oneColour != nullptr && (points || plain)) program.UploadColour(oneColour);
     if (points) program.UploadViewport(pointsViewport);
     else if (oneColour != nullptr) glVertexAttrib4fv(GR_GL_COLOUR, oneColour);
   }
@@ -1400,6 +1416,7 @@ void GR_OpenGLDevice::DrawPrimitivePacked2D(uint32_t type, uint32_t primitiveCou
   glEnable(GL_PROGRAM_POINT_SIZE);
   DrawArrays(D3DPT_POINTLIST, vertices, one, viewport);
   glDisable(GL_PROGRAM_POINT_SIZE);
+  GR_GL_CountRectPointDraw(DrawingIntoWindow());
 }
 
 // Records hold the two corners and the two texture coordinates, vertices a
@@ -1432,13 +1449,11 @@ void GR_OpenGLDevice::SetPackedAttributes(uint32_t offset, const Packed2DForm& f
 // depends on them being triangles: the plain state, no culling (a point has
 // no winding) or fill mode, one sample, a plane drawn a pixel a unit without
 // turning, shear or perspective, and every rectangle within the largest
-// point. And only into a framebuffer of ours: in the window's, whose rows the
-// driver turns over, Mesa's software rasteriser gives the point program a
-// stale gl_FragCoord.y once that program has drawn into a framebuffer of
-// ours (the fragments miss the rectangle and are all discarded).
+// point. In the window's framebuffer as in ours: the program works in the
+// framebuffer's rows, as the rasteriser does, whichever way they run.
 bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]) {
-  if (!GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE || rs_[D3DRS_FILLMODE] != D3DFILL_SOLID ||
-      (target_ == 0 && samples_ > 0) || DrawingIntoWindow())
+  if (!GR_GL_RectsAsPointsAllowed() || !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE ||
+      rs_[D3DRS_FILLMODE] != D3DFILL_SOLID || (target_ == 0 && samples_ > 0))
     return false;
   float m[16];
   GR_GL_WorldViewProjection(fixed_, m);
@@ -1455,11 +1470,20 @@ bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewpor
   viewport[0] = float(box[2]) * 0.5f, viewport[1] = float(box[3]) * 0.5f;
   viewport[2] = float(box[0]) + viewport[0], viewport[3] = float(box[1]) + viewport[1];
   // A unit of the plane a pixel each way, as the records' texels are, and
-  // unmirrored: x to the right, y down the target's rows (which the window
-  // counts from the bottom). A mirror would show the texel on the other
-  // side of every tie the triangles settle (see GR_PackRects2D).
-  return m[0] * viewport[0] == 1 && m[5] * viewport[1] * fixed_.mirrorY == -1 &&
-         form.largest + 3 <= pointSizeMost_;  // the program's pixel of margin each way, and one for rounding
+  // unmirrored: x to the right, y down the picture (down the rows of ours,
+  // up the window's, which count from the bottom). A mirror would show the
+  // texel on the other side of every tie the triangles settle (see
+  // GR_PackRects2D).
+  if (m[0] * viewport[0] != 1 || m[5] * viewport[1] * fixed_.mirrorY != -1 ||
+      form.largest + 3 > pointSizeMost_)  // the program's pixel of margin each way, and one for rounding
+    return false;
+  // In the window the triangles settle a pixel centre on a texel column's
+  // edge by their own rounding, which the program's exact coordinate does
+  // not follow: not where columns may start on pixel centres (half a unit
+  // past whole ones in a view at whole pixels, anywhere in another).
+  const float columnsAt = m[12] * viewport[0] + viewport[2];  // the window x of x 0
+  return !DrawingIntoWindow() ||
+         (!form.halfUnitColumns && std::fabs(columnsAt - std::round(columnsAt)) < 1.0f / 1024);
 }
 
 void GR_OpenGLDevice::DrawUnpacked(uint32_t type, uint32_t primitiveCount, uint32_t offset, uint32_t vertices,

@@ -258,6 +258,17 @@ bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float
          wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
 
+// Whether a place lies exactly half a unit past a whole one: only there
+// does a pixel centre meet a column edge (a near miss, a float's step off,
+// the triangles' rounding settles as the exact coordinate does but for the
+// rarest cases, as in framebuffers of ours).
+bool OnHalfUnit(float at) {
+  const float twice = at * 2;  // exact: an odd whole number then
+  if (!(std::fabs(twice) < 2147483648.0f)) return false;
+  const auto whole = int32_t(twice);
+  return float(whole) == twice && (whole & 1) != 0;
+}
+
 }  // namespace
 
 // One pass, forward and in place: record i ends before quad i + 1 begins.
@@ -267,8 +278,9 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   auto* bytes = static_cast<unsigned char*>(vertices);
   const auto first = Load<GR_VertexTextured>(bytes, 0);
   const uint32_t z = Bits(first.z);
-  bool oneColour = true;
+  bool oneColour = true, halfUnitColumns = false;
   float largest = 0;
+  const float unitsToTexels = float(texelsWide) / kUnits;
   TextureCorners corners;
   const int32_t quads = count / 4;
   for (int32_t i = 0; i < quads; ++i) {
@@ -281,6 +293,9 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
       return false;
     }
     largest = std::max(largest, longer);
+    // u0 is the low half of the top-left word (the record's u0, v0).
+    const float u0 = float(corners.topLeftWord & 0xFFFF);
+    halfUnitColumns = halfUnitColumns || OnHalfUnit(q[0].x - u0 * unitsToTexels);
     const uint32_t colour = q[0].colour;
     if (oneColour && colour != first.colour) {
       WidenRects(bytes, i, first.colour);
@@ -300,7 +315,8 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     std::memcpy(at + offsetof(Rect, u1), &corners.bottomRightWord, sizeof corners.bottomRightWord);
     if (!oneColour) std::memcpy(at + offsetof(Rect, colour), &colour, sizeof colour);
   }
-  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest};
+  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest,
+                                       halfUnitColumns};
   return true;
 }
 

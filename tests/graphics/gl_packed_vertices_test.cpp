@@ -3,7 +3,7 @@
 // linear filtering, at fractional positions; with a colour per vertex and
 // in one colour (which the vertices then leave out), in the plain 2D state
 // and in states the plain drawing does not cover, packed as one piece and as
-// a batch grows.
+// a batch grows; sprite rectangles drawn as points land as their triangles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "gl_fixture.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -91,6 +92,18 @@ struct Rect {
   uint32_t argb = 0xFFFFFFFFu;
 };
 
+// The rectangles as one quad list of a texture `texels` texels a side.
+void DrawRects(GR_Texture texture, const std::vector<Rect>& rects, float texels) {
+  auto* v = static_cast<GR_VertexTextured*>(
+      GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(rects.size() * 4)));
+  for (const Rect& r : rects) {
+    const float xs[4] = {r.x0, r.x1, r.x1, r.x0}, ys[4] = {r.y0, r.y0, r.y1, r.y1};
+    const float us[4] = {r.i0, r.i1, r.i1, r.i0}, vs[4] = {r.j0, r.j0, r.j1, r.j1};
+    for (int k = 0; k < 4; ++k) *v++ = {xs[k], ys[k], 0, r.argb, us[k] / texels, vs[k] / texels};
+  }
+  GR_Batch_Flush();
+}
+
 struct RectScene {
   const char* name;
   std::vector<Rect> rects;
@@ -163,14 +176,7 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
           GR_SetViewport(8, 6, 40, 30);
           GR_SetViewProjection(0, 0, 40, 30, 0);
         }
-        auto* v = static_cast<GR_VertexTextured*>(
-            GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(scene.rects.size() * 4)));
-        for (const Rect& r : scene.rects) {
-          const float xs[4] = {r.x0, r.x1, r.x1, r.x0}, ys[4] = {r.y0, r.y0, r.y1, r.y1};
-          const float us[4] = {r.i0, r.i1, r.i1, r.i0}, vs[4] = {r.j0, r.j0, r.j1, r.j1};
-          for (int k = 0; k < 4; ++k) *v++ = {xs[k], ys[k], 0, r.argb, us[k] / 16, vs[k] / 16};
-        }
-        GR_Batch_Flush();
+        DrawRects(texture, scene.rects, 16);
         std::vector<uint32_t> pixels(64 * 48);
         EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
         if (scene.inPort) {
@@ -197,6 +203,107 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
   }
   GR_SetTextureInterpolation(false);
   GR_SetViewProjection(0, 0, 64, 48, 0);
+}
+
+struct PointsCase {
+  const char* name;
+  std::vector<Rect> rects;  // of the 256 x 256 texture
+  // Texel edges on pixel centres, which the triangles settle by their own
+  // rounding: the window's draw goes as triangles where that is in x (the
+  // 64th of a pixel it moves up takes it off them in y), and framebuffers
+  // of ours are left out (their points settle such ties as they always have).
+  bool onCentres = false;
+  bool windowPoints = true;
+};
+
+// Sprite rectangles drawn as points (a sprite at its size, up to the largest
+// the device draws so) land as their triangles, drawn with points turned off:
+// into the window right after the same drawing into a surface, and into the
+// surface again after the window, so that the points swap row orders in
+// turn. In one colour and a colour each.
+TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
+  const GR_Texture texture = Texture(256, 256, [](int i, int j) {
+    return 0xFF000000u | uint32_t(i * 97 % 256) << 16 | uint32_t(j * 59 % 256) << 8 | uint32_t((i ^ j) * 13 % 256);
+  });
+  const float w = 1.0f / 64;  // the window's tie: everything there goes up a 64th of a pixel
+  const PointsCase cases[] = {
+      {"a pixel", {{10, 10, 11, 11, 3, 4, 4, 5}, {20.75f, 20.25f, 21.75f, 21.25f, 7, 9, 8, 10}, {30.25f, 5.75f, 31.25f, 6.75f, 12, 13, 13, 14}}},
+      {"odd and even sizes",
+       {{2, 3, 4, 6, 10, 20, 12, 23}, {8.25f, 4.75f, 11.25f, 6.75f, 1, 2, 4, 4}, {14.75f, 30, 18.75f, 35, 40, 41, 44, 46},
+        {40.75f, 8.25f, 47.75f, 14.25f, 100, 90, 107, 96}, {30, 36, 43, 47, 50, 60, 63, 71}}},
+      {"texel columns on pixel centres",
+       {{4.5f, 4.5f, 20.5f, 20.5f, 0, 0, 16, 16}, {20.5f, 30.25f, 21.5f, 31.25f, 7, 9, 8, 10},
+        {48.5f, -2.25f, 58.5f, 6.75f, 1, 2, 11, 11}, {0.5f, 0.5f, 63.5f, 47.5f, 0, 0, 63, 47},
+        {-100.5f, -90.25f, 151.5f, 161.75f, 0, 0, 252, 252}},
+       true, false},
+      {"texel rows on pixel centres",
+       {{30.25f, 6.5f, 46.25f, 22.5f, 16, 16, 32, 32}, {50, 30.5f, 63, 43.5f, 1, 1, 14, 14},
+        {2.25f, 0.5f, 65.25f, 47.5f, 0, 0, 63, 47}},
+       true},
+      {"the window's ties",
+       {{4.5f - w, 4.5f - w, 12.5f - w, 12.5f - w, 0, 0, 8, 8}, {20.5f + w, 20.5f + w, 30.5f + w, 27.5f + w, 5, 6, 15, 13},
+        {40 - w, 3 + w, 49 - w, 16 + w, 30, 40, 39, 53}, {2 + w, 30 - w, 9 + w, 41 - w, 60, 70, 67, 81}}},
+      {"the rasteriser's grid", {{3.0625f, 5.9375f, 15.0625f, 16.9375f, 2, 3, 14, 14},
+                                 {31.00390625f, 2.99609375f, 44.00390625f, 17.99609375f, 0, 1, 13, 16},
+                                 {20.1f, 30.3f, 35.1f, 41.3f, 5, 5, 20, 16}}},
+      {"larger than the window", {{-20.25f, -10.75f, 80.75f, 60.25f, 3, 7, 104, 78}, {0.25f, 0.75f, 63.25f, 47.75f, 0, 0, 63, 47}}},
+      {"the largest", {{-100.25f, -90.25f, 151.75f, 161.75f, 0, 0, 252, 252}, {-200, 20.25f, 51, 37.25f, 2, 100, 253, 117}}},
+  };
+  const int32_t surface = GR_Surface_Create(64, 48, -1);
+  ASSERT_GE(surface, 0);
+  GLint drawing = -1;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  const bool backBufferInWindow = drawing == 0;
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
+  for (const PointsCase& test : cases) {
+    for (const bool colourEach : {false, true}) {
+      SCOPED_TRACE(std::string(test.name) + (colourEach ? ", a colour each" : ", in one colour"));
+      std::vector<Rect> rects = test.rects;
+      for (size_t k = 0; k < rects.size(); ++k) rects[k].argb = colourEach ? 0xFFFFFFFFu - uint32_t(k) * 0x20304050u : 0xC0FF8040u;
+      // The surface, the window, the surface again; and the draws made as
+      // points in each, into the window's framebuffer and into ours.
+      struct Drawn {
+        std::vector<uint32_t> pixels;
+        uint64_t intoWindow, intoOurs;
+      };
+      auto draw = [&](bool points) {
+        GR_GL_SetRectsAsPoints(points);
+        std::vector<Drawn> drawn;
+        for (const bool inSurface : {true, false, true}) {
+          if (inSurface) EXPECT_TRUE(GR_Surface_SetTarget(surface));
+          GR_D3D_Clear(kBackground, 1.0f, 7);
+          const GR_GLRectPointDraws before = GR_GL_RectPointDraws();
+          DrawRects(texture, rects, 256);
+          const GR_GLRectPointDraws after = GR_GL_RectPointDraws();
+          std::vector<uint32_t> pixels(64 * 48);
+          EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
+          if (inSurface) EXPECT_TRUE(GR_Surface_ResetTarget());
+          drawn.push_back({pixels, after.intoWindow - before.intoWindow, after.intoOurs - before.intoOurs});
+        }
+        GR_GL_SetRectsAsPoints(true);
+        return drawn;
+      };
+      const std::vector<Drawn> points = draw(true), triangles = draw(false);
+      for (size_t phase = 0; phase < 3; ++phase) {
+        const bool intoWindow = phase == 1 && backBufferInWindow;
+        if (test.onCentres && !intoWindow) continue;
+        SCOPED_TRACE(phase == 1 ? "the window" : phase == 0 ? "the surface" : "the surface after the window");
+        EXPECT_EQ(points[phase].intoWindow, intoWindow && test.windowPoints ? 1u : 0u);
+        EXPECT_EQ(points[phase].intoOurs, intoWindow ? 0u : 1u);
+        EXPECT_EQ(triangles[phase].intoWindow + triangles[phase].intoOurs, 0u);
+        int differ = 0, fx = -1, fy = -1, drawnPixels = 0;
+        for (int y = 0; y < 48; ++y)
+          for (int x = 0; x < 64; ++x) {
+            const uint32_t p = points[phase].pixels[size_t(y * 64 + x)], t = triangles[phase].pixels[size_t(y * 64 + x)];
+            drawnPixels += t != (EngineOf(kBackground) | 0xFF000000u);
+            if (p != t && differ++ == 0) fx = x, fy = y;
+          }
+        ASSERT_GT(drawnPixels, 0) << "nothing drawn";
+        EXPECT_EQ(differ, 0) << "pixels differ, the first at " << fx << "," << fy;
+      }
+    }
+  }
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
 }
 
 }  // namespace

@@ -148,6 +148,38 @@ struct RectCase {
   void (*change)(GR_VertexTextured* quad) = nullptr;  // then made to one corner
 };
 
+// Whether some rectangle's texel columns start half a unit past a whole x
+// (the first quad's at 2 from texel 8 never do).
+TEST(PackedVertices, RectanglesTellWhetherTexelColumnsStartOnHalfUnits) {
+  const struct {
+    const char* name;
+    float x0, u0;  // the second quad's left edge and its first texel, of 64
+    bool half;
+  } cases[] = {
+      {"at a half", 10.5f, 0, true},
+      {"at a quarter", 10.25f, 0, false},
+      {"whole", 10, 3, false},
+      {"whole, from half a texel", 10, 0.5f, true},
+      {"at a quarter, from a quarter texel", 3.75f, 0.25f, true},
+      {"far out, at a half", 1000.5f, 7, true},
+      {"left of 0, at a half", -20.5f, 3, true},
+      {"left of 0, whole", -21, 3, false},
+      {"far out, a float's step off a half", 1000.5f + 1.0f / 16384, 7, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GR_VertexTextured> v;
+    for (const auto& [x0, u0] : {std::pair{2.0f, 8.0f}, {c.x0, c.u0}}) {
+      const float xs[4] = {x0, x0 + 8, x0 + 8, x0}, ys[4] = {2, 2, 6, 6}, us[4] = {u0, u0 + 8, u0 + 8, u0};
+      const float vs[4] = {4, 4, 8, 8};
+      for (int k = 0; k < 4; ++k) v.push_back({xs[k], ys[k], 5, kColour, us[k] / 64, vs[k] / 32});
+    }
+    GraphicsDevice::Packed2DForm form;
+    ASSERT_TRUE(GR_PackRects2D(v.data(), int32_t(v.size()), 64, 32, &form));
+    EXPECT_EQ(form.halfUnitColumns, c.half);
+  }
+}
+
 TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
   const float nan = std::nanf("");
   const RectCase cases[] = {

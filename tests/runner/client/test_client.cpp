@@ -24,6 +24,7 @@
 #include "core/game_api.h"
 #include "core/program.h"
 #include "graphics/device_recording.h"
+#include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "images/image_decode.h"
@@ -168,6 +169,18 @@ void F_TestDeviceTextures(RValue& result, CInstance*, CInstance*, int, RValue* a
   result = RValue_MakeReal(RValue_ToReal(&args[0]) == 0 ? double(device->LiveTextures()) : device->compressedMade);
 }
 
+// The OpenGL device's sprite rectangles drawn as points: (on) lets them go
+// so or sends them as triangles; the draws made so far, argument 0 into the
+// window's framebuffer, 1 into ours.
+void F_TestRectsAsPoints(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  GR_GL_SetRectsAsPoints(RValue_ToReal(&args[0]) != 0);
+  result = RValue_MakeReal(0);
+}
+void F_TestRectPointDraws(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const GR_GLRectPointDraws drawn = GR_GL_RectPointDraws();
+  result = RValue_MakeReal(double(RValue_ToReal(&args[0]) == 0 ? drawn.intoWindow : drawn.intoOurs));
+}
+
 const BuiltinSpec kTestBuiltins[] = {
     {"test_timeline_add_script", F_TestTimeLineAddScript, 2},
     {"test_object_new", F_TestObjectNew, 0},
@@ -183,6 +196,8 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_window_title", F_TestWindowTitle, 0},
     {"test_main_thread_nice", F_TestMainThreadNice, 0},
     {"test_device_textures", F_TestDeviceTextures, 1},
+    {"test_rects_as_points", F_TestRectsAsPoints, 1},
+    {"test_rect_point_draws", F_TestRectPointDraws, 1},
 };
 
 int g_frames = 0;

@@ -445,6 +445,9 @@ class GraphicsDevice {
     uint32_t colour = 0;  // ARGB, the vertices' one colour
     bool rects = false;   // Packed2DRect records, one a primitive
     float largest = 0;    // the longest side of any rectangle, in x y units
+    // Some rectangle's texel columns start half a unit past a whole x: in a
+    // view at whole pixels each column edge then meets pixel centres.
+    bool halfUnitColumns = false;
   };
   virtual bool DrawsPacked2D() { return false; }
   virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,

@@ -4,6 +4,7 @@
 // the graphics builtins in the runner's family order. One section each.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -60,6 +61,22 @@ std::unique_ptr<GraphicsDevice> GR_DriveFromRenderThread(std::unique_ptr<Graphic
 // Runs `call` where the device's context is current, after the calls made so
 // far: for tools that reach past the device into OpenGL (benchmarks, tests).
 void GR_RunWithDeviceContext(GraphicsDevice* device, void (*call)());
+
+// ---------------------------------------------------------------------------
+// Sprite rectangles drawn as points
+//
+// The OpenGL device draws plain sprite rectangles as points where those cover
+// the very pixels of the rectangles' two triangles. Tests count those draws,
+// and turn them off to draw the triangles they compare with.
+
+struct GR_GLRectPointDraws {
+  uint64_t intoWindow = 0;  // into the window's framebuffer
+  uint64_t intoOurs = 0;    // into render targets and the back buffer's own framebuffer
+};
+// The draws every OpenGL device of the process has made so far.
+GR_GLRectPointDraws GR_GL_RectPointDraws();
+// Off: rectangles go as their triangles (on as the process starts).
+void GR_GL_SetRectsAsPoints(bool on);
 
 // ---------------------------------------------------------------------------
 // Registering the builtins
