@@ -1477,13 +1477,16 @@ bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewpor
   if (m[0] * viewport[0] != 1 || m[5] * viewport[1] * fixed_.mirrorY != -1 ||
       form.largest + 3 > pointSizeMost_)  // the program's pixel of margin each way, and one for rounding
     return false;
+  if (!DrawingIntoWindow()) return true;
   // In the window the triangles settle a pixel centre on a texel column's
   // edge by their own rounding, which the program's exact coordinate does
   // not follow: not where columns may start on pixel centres (half a unit
-  // past whole ones in a view at whole pixels, anywhere in another).
+  // past whole ones in a view at whole pixels, anywhere in another). Nor
+  // inside a scissor: there Mesa's software rasteriser lets a point write the
+  // row just past the box's edge.
   const float columnsAt = m[12] * viewport[0] + viewport[2];  // the window x of x 0
-  return !DrawingIntoWindow() ||
-         (!form.halfUnitColumns && std::fabs(columnsAt - std::round(columnsAt)) < 1.0f / 1024);
+  return !form.halfUnitColumns && std::fabs(columnsAt - std::round(columnsAt)) < 1.0f / 1024 &&
+         glIsEnabled(GL_SCISSOR_TEST) != GL_TRUE;
 }
 
 void GR_OpenGLDevice::DrawUnpacked(uint32_t type, uint32_t primitiveCount, uint32_t offset, uint32_t vertices,
