@@ -270,14 +270,18 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
         GR_GL_SetRectsAsPoints(points);
         std::vector<Drawn> drawn;
         for (const bool inSurface : {true, false, true}) {
-          if (inSurface) EXPECT_TRUE(GR_Surface_SetTarget(surface));
+          if (inSurface) {
+            EXPECT_TRUE(GR_Surface_SetTarget(surface));
+          }
           GR_D3D_Clear(kBackground, 1.0f, 7);
           const GR_GLRectPointDraws before = GR_GL_RectPointDraws();
           DrawRects(texture, rects, 256);
           const GR_GLRectPointDraws after = GR_GL_RectPointDraws();
           std::vector<uint32_t> pixels(64 * 48);
           EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels.data()));
-          if (inSurface) EXPECT_TRUE(GR_Surface_ResetTarget());
+          if (inSurface) {
+            EXPECT_TRUE(GR_Surface_ResetTarget());
+          }
           drawn.push_back({pixels, after.intoWindow - before.intoWindow, after.intoOurs - before.intoOurs});
         }
         GR_GL_SetRectsAsPoints(true);
