@@ -1,0 +1,236 @@
+"""A character as the server keeps it, and the texts the client reads it
+from: the character record, the inventory tabs, the hotbar, abilities,
+combo bar, skins and potions. Kept as plain JSON values in the account store.
+
+The texts use the client's separators: a list puts ";" after every entry,
+an entry's fields are joined by ":", the record's fields by ">". A text the
+server builds never holds a separator inside a field: names and keys are
+checked where they come in.
+"""
+import copy
+
+# The inventory tabs, in the order of SAVE_STATE's and SESSION_START's lists.
+TABS = ("equipment", "consumables", "cosmetics", "storage")
+# The tab of an item class of the item document.
+TAB_OF_CLASS = {"1": "equipment", "2": "consumables", "3": "cosmetics"}
+SKINS = ("sit", "mount", "weapon", "hat", "trail", "air", "hit", "gui", "balloon", "platform", "weaponeffect",
+         "finisher")
+# The potion dial's slots and the fields of the potion state text.
+POTION_FIELDS = ("health", "stamina", "strength", "impatience", "launch", "speed")
+ABILITY_COUNT = 22  # six abilities, fifteen hybrids, the big hit
+HYBRIDS = range(6, 21)
+HOTBAR_SLOTS = 10
+SEPARATORS = ":;>\0"
+
+
+def clean(text, most=40):
+    """A text from a client made safe for the server's own texts: no
+    separator, no zero byte, no line break, at most `most` characters."""
+    return "".join(c for c in str(text) if c not in SEPARATORS and c >= " ")[:most]
+
+
+def new_character(name, rules, next_unique):
+    start = rules["new_character"]
+    c = {
+        "name": name, "status": 0, "level": start["level"], "xp": 0, "credits": start["credits"],
+        "gold": start["gold"], "weapon": start["weapon"], "hat": start["hat"], "room": start["room"],
+        "x": start["spawn"][0], "y": start["spawn"][1], "spawn_flag": start["spawn_flag"],
+        "slots": start["inventory_slots"], "tabs": {tab: [] for tab in TABS}, "hotbar": [],
+        "abilities": ["0"] * 6 + ["0:0"] * len(HYBRIDS) + ["0"],
+        "stats": dict(start["stats"]), "potions": dict(start["potions"]), "active_potion": 1,
+        "combo_bar": list(start["combo_bar"]), "combo_keys": start["combo_keys"], "settings": start["settings"],
+        "skins": {skin: "no_skin" for skin in SKINS}, "circle": "", "emotes": "", "title": "",
+    }
+    for key in start["equipment"]:
+        add_item(c, "equipment", key, 1, next_unique())
+    for key, count in start["consumables"]:
+        if count > 0:
+            add_item(c, "consumables", key, count, next_unique())
+    return c
+
+
+def upgrade(c):
+    """A character stored by an older server, with what it lacks."""
+    c = copy.deepcopy(c)
+    c.setdefault("tabs", {}).update({tab: c["tabs"].get(tab, []) for tab in TABS})
+    c.setdefault("skins", {skin: "no_skin" for skin in SKINS})
+    return c
+
+
+# ---------------------------------------------------------------------------
+# Inventory
+
+def free_slot(c, tab):
+    used = {e["slot"] for e in c["tabs"][tab]}
+    for slot in range(1, c["slots"] + 1):
+        if slot not in used:
+            return slot
+    return None
+
+
+def add_item(c, tab, key, count, unique):
+    """Adds to the stack of the key in a tab where the item stacks, else to
+    the first free slot; the entry, or None when the tab is full."""
+    slot = free_slot(c, tab)
+    if slot is None:
+        return None
+    entry = {"key": key, "count": count, "slot": slot, "unique": unique, "locked": 0}
+    c["tabs"][tab].append(entry)
+    return entry
+
+
+def find_entry(c, tab, key=None, unique=None, slot=None):
+    for e in c["tabs"][tab]:
+        if (key is None or e["key"] == key) and (unique is None or e["unique"] == unique) and \
+                (slot is None or e["slot"] == slot):
+            return e
+    return None
+
+
+def take_one(c, tab, entry):
+    if entry["count"] > 1:
+        entry["count"] -= 1
+    else:
+        c["tabs"][tab].remove(entry)
+
+
+def holds(c, key):
+    return any(e["key"] == key for tab in TABS for e in c["tabs"][tab])
+
+
+# ---------------------------------------------------------------------------
+# The texts of the login
+
+def tab_text(c, tab):
+    with_lock = tab == "equipment"
+    out = []
+    for e in sorted(c["tabs"][tab], key=lambda e: e["slot"]):
+        fields = [e["key"], str(e["count"]), str(e["slot"]), e["unique"]] + ([str(e["locked"])] if with_lock else [])
+        out.append(":".join(fields) + ";")
+    return "".join(out)
+
+
+def hotbar_text(c):
+    return "".join("%s:%d:%d;" % (e["key"], e["count"], e["slot"]) for e in sorted(c["hotbar"], key=lambda e: e["slot"]))
+
+
+def abilities_text(c):
+    return "".join(a + ";" for a in c["abilities"])
+
+
+def potions_text(c):
+    p = c["potions"]
+    return ":".join([str(c["active_potion"])] + [str(p.get(f, 0)) for f in POTION_FIELDS])
+
+
+def skins_text(c):
+    return ":".join(c["skins"].get(skin, "no_skin") for skin in SKINS)
+
+
+def circle_field(c, circles):
+    circle = circles.get(c["circle"]) if c["circle"] else None
+    if circle is None:
+        return "--"
+    return "%s:%d:%d" % (c["circle"], circle["members"].get(c["name"], 1), circle["funds"])
+
+
+def record(c, circles):
+    """The character record: fields joined by ">"."""
+    fields = [""] * 17
+    fields[0] = str(c["status"])
+    fields[1] = str(c["level"])
+    fields[2] = "%s-%d-%d" % (c["room"], c["x"], c["y"])
+    fields[3] = str(c["xp"])
+    fields[4] = c["weapon"]
+    fields[5] = c["hat"]
+    fields[7] = str(c["slots"])
+    fields[8] = str(c["credits"])
+    fields[9] = c["name"]
+    fields[11] = c["settings"]
+    fields[13] = circle_field(c, circles)
+    fields[16] = "0"
+    return ">".join(fields)
+
+
+# ---------------------------------------------------------------------------
+# The client's saves
+
+def parse_list(text, with_lock):
+    """Entries of a tab list ("key:count:slot:unique[:locked];"); malformed
+    entries are left out."""
+    out = []
+    for entry in text.split(";")[:-1]:
+        f = entry.split(":")
+        if len(f) < (5 if with_lock else 4):
+            continue
+        try:
+            out.append({"key": f[0], "count": int(float(f[1])), "slot": int(float(f[2])), "unique": f[3],
+                        "locked": int(float(f[4])) if with_lock else 0})
+        except ValueError:
+            continue
+    return out
+
+
+def apply_arrangement(c, tab, saved):
+    """Moves the tab's items to the slots a save puts them in. Only the
+    places change: an entry must name an item the tab holds (key and unique
+    id), with its count; two entries may not share a slot. Anything else is
+    the client's mistake or a forgery and leaves that item where it was.
+    The number of entries the save dropped is returned."""
+    held = {e["unique"]: e for e in c["tabs"][tab]}
+    taken = set()
+    moves = {}
+    refused = 0
+    for s in saved:
+        e = held.get(s["unique"])
+        if e is None or e["key"] != s["key"] or e["count"] != s["count"] or not 1 <= s["slot"] <= c["slots"] \
+                or s["slot"] in taken or s["unique"] in moves:
+            refused += 1
+            continue
+        taken.add(s["slot"])
+        moves[s["unique"]] = s
+    for unique, s in moves.items():
+        held[unique]["slot"] = s["slot"]
+        held[unique]["locked"] = 1 if s["locked"] else 0
+    # Items the save did not place keep their slot unless another took it.
+    for e in c["tabs"][tab]:
+        if e["unique"] not in moves and e["slot"] in taken:
+            e["slot"] = next(n for n in range(1, c["slots"] + 1)
+                             if n not in taken and n not in {o["slot"] for o in c["tabs"][tab]})
+    return refused
+
+
+def apply_hotbar(c, text, items):
+    """The hotbar holds abilities and items the player has; a save places
+    them (at most one entry a slot)."""
+    bar = []
+    used = set()
+    for entry in text.split(";")[:-1]:
+        f = entry.split(":")
+        if len(f) < 3:
+            continue
+        try:
+            slot = int(float(f[2]))
+        except ValueError:
+            continue
+        if not 1 <= slot <= HOTBAR_SLOTS or slot in used or f[0] not in items:
+            continue
+        used.add(slot)
+        bar.append({"key": f[0], "count": 1, "slot": slot})
+    c["hotbar"] = bar
+
+
+def apply_settings(c, text):
+    """The interface settings text, kept when it has its six fields."""
+    f = text.split(":")
+    if len(f) == 6 and all(clean(v, 200) == v for v in f):
+        c["settings"] = text
+
+
+def apply_combo(c, bar_text, keys_text, items):
+    moves = bar_text.split(":")
+    if len(moves) == 5 and all(m in items or m == "open" for m in moves):
+        c["combo_bar"] = moves
+    keys = keys_text.split(":")
+    if len(keys) == 8 and all(clean(k, 20) == k for k in keys):
+        c["combo_keys"] = keys_text

@@ -1,0 +1,165 @@
+"""Circles, the players' guilds: founding one (alone, or with the player the
+founder picked on the interaction wheel, who is asked first), inviting,
+answering, kicking, promoting, demoting and leaving. Ranks are 3 royal,
+2 elite, 1 trainee. A member's circle shows to its room (CIRCLE_SET) and
+the members get the new roster (CIRCLE_ROSTER)."""
+import logging
+import re
+
+from . import character
+
+log = logging.getLogger("gameserver")
+
+ROYAL, ELITE, TRAINEE = 3, 2, 1
+NAME = re.compile(r"[A-Za-z0-9 ]{3,20}$")
+
+
+def roster_text(server, name):
+    circle = server.store.circles.get(name)
+    if circle is None:
+        return ""
+    return "".join("%s:%d;" % (member, rank) for member, rank in sorted(circle["members"].items()))
+
+
+def circle_of(server, p):
+    return server.store.circles.get(p.circle) if p.circle else None
+
+
+def rank_of(server, p):
+    circle = circle_of(server, p)
+    return circle["members"].get(p.name, 0) if circle else 0
+
+
+def show(server, name):
+    """The members' roster to every member online."""
+    text = roster_text(server, name)
+    for p in server.everyone():
+        if p.circle == name:
+            p.send("CIRCLE_ROSTER", text)
+
+
+def join(server, p, name, rank):
+    circle = server.store.circles[name]
+    circle["members"][p.name] = rank
+    p.c["circle"] = name
+    server.store.touch()
+    server.send_room(p.room, "CIRCLE_SET", p.name, "%s:%d" % (name, rank))
+    show(server, name)
+
+
+def part(server, name, member):
+    circle = server.store.circles.get(name)
+    if circle is None or member not in circle["members"]:
+        return
+    del circle["members"][member]
+    p = server.player(member)
+    if p is not None and p.c.get("circle") == name:
+        p.c["circle"] = ""
+        if p.in_world:
+            server.send_room(p.room, "CIRCLE_SET", p.name, "--")
+    if not circle["members"]:
+        del server.store.circles[name]
+    server.store.touch()
+    show(server, name)
+
+
+def error(p, code):
+    p.send("CIRCLE_ERROR", code)
+
+
+def on_action(server, session, values):
+    p = session.player
+    action, second, third = values
+    if p is None or not p.in_world:
+        return
+    if action == "create":
+        create(server, p, second.strip(), third)
+    elif action == "invite":
+        invite(server, p, third)
+    elif action in ("kick", "promote", "demote"):
+        manage(server, p, action, third)
+    elif action == "leave" and p.circle:
+        part(server, p.circle, p.name)
+
+
+def create(server, p, name, partner_name):
+    if p.circle:
+        return error(p, "AlreadyInCircle")
+    if not NAME.match(name) or name in server.store.circles:
+        return error(p, "NameTaken" if name in server.store.circles else "BadName")
+    partner = server.player(partner_name) if partner_name else None
+    if partner is not None and partner.in_world and not partner.is_bot and not partner.circle:
+        partner.session.pending_circle = ("create", name, p.name)
+        partner.send("CIRCLE_INVITE", "create", p.name, name)
+        p.session.founding = name
+        return
+    found(server, p, name)
+
+
+def found(server, p, name):
+    server.store.circles[name] = {"leader": p.name, "members": {}, "funds": server.rules["circles"]["funds"]}
+    join(server, p, name, ROYAL)
+    log.info("%s founded the circle %s", p.name, name)
+
+
+def invite(server, p, target_name):
+    circle = circle_of(server, p)
+    target = server.player(target_name)
+    if circle is None or rank_of(server, p) < ELITE:
+        return error(p, "NoRights")
+    if target is None or not target.in_world or target.is_bot:
+        return error(p, "NotOnline")
+    if target.circle:
+        return error(p, "AlreadyInCircle")
+    if len(circle["members"]) >= server.rules["circles"]["most_members"]:
+        return error(p, "CircleFull")
+    target.session.pending_circle = ("invite", p.circle, p.name)
+    target.send("CIRCLE_INVITE", "invite", p.name, p.circle)
+
+
+def manage(server, p, action, member):
+    circle = circle_of(server, p)
+    if circle is None or member not in circle["members"] or member == p.name or \
+            rank_of(server, p) <= circle["members"][member]:
+        return error(p, "NoRights")
+    if action == "kick":
+        return part(server, p.circle, member)
+    rank = circle["members"][member] + (1 if action == "promote" else -1)
+    if not TRAINEE <= rank < ROYAL:
+        return
+    circle["members"][member] = rank
+    server.store.touch()
+    target = server.player(member)
+    if target is not None and target.in_world:
+        server.send_room(target.room, "CIRCLE_SET", member, "%s:%d" % (p.circle, rank))
+    show(server, p.circle)
+
+
+def on_prompt_response(server, session, values):
+    """A yes (1) or no (0) to a circle question the server asked."""
+    p = session.player
+    question, answer = values
+    pending = getattr(session, "pending_circle", None)
+    if p is None or pending is None or pending[0] != question:
+        return
+    session.pending_circle = None
+    kind, name, asker_name = pending
+    asker = server.player(asker_name)
+    if answer.strip() != "1":
+        if asker is not None:
+            asker.send("NOTICE", "%s said no." % p.name)
+        return
+    if kind == "create":
+        if asker is None or asker.circle or name in server.store.circles:
+            return
+        found(server, asker, name)
+        join(server, p, name, TRAINEE)
+    elif kind == "invite" and name in server.store.circles and not p.circle:
+        join(server, p, name, TRAINEE)
+        if asker is not None:
+            asker.send("NOTICE", "%s joined %s." % (p.name, character.clean(name)))
+
+
+def install(server):
+    server.on("CIRCLE_ACTION", on_action)
+    server.on("PROMPT_RESPONSE", on_prompt_response)

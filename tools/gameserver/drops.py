@@ -1,0 +1,88 @@
+"""Items and gold dropped for a player, and their pick-up.
+
+A drop is offered to one player (ITEM_DROP, with a unique id; the others
+of the room see its shape, DROP_AT). The client picks it up on touch and
+reports it (PICKUP_TO_SERVER); only then does the item join the
+character, and only an item that was offered, once. Gold is picked up
+without a report: the next save says how much was collected (`csg`), and
+no more than was offered is taken.
+"""
+import logging
+
+from . import character
+
+log = logging.getLogger("gameserver")
+
+GOLD = "spr_gold"
+# The potion dial's items and the character's count each goes into.
+POTION_OF_ITEM = {"spr_potion_health_1": "health", "spr_potion_stamina_1": "stamina",
+                  "spr_vial_strength_1": "strength", "spr_vial_impatience_1": "impatience",
+                  "spr_vial_launch_1": "launch", "spr_vial_speed_1": "speed"}
+# Offers a client never picks up are forgotten, oldest first, past this.
+MOST_OFFERS = 200
+
+
+def offer(server, p, key, amount, x, y, source):
+    unique = server.store.next_unique()
+    if key == GOLD:
+        p.gold_offered += amount
+    else:
+        p.offered[unique] = (key, amount)
+        while len(p.offered) > MOST_OFFERS:
+            p.offered.pop(next(iter(p.offered)))
+    y = max(0, min(0xFFFF, int(y)))
+    p.send("ITEM_DROP", key, max(0, int(x)), y, amount, source, unique)
+    if key != GOLD:
+        server.send_room(p.room, "DROP_AT", key, max(0, int(x)), y, but=p)
+    return unique
+
+
+def on_pickup(server, session, values):
+    p = session.player
+    key, _source, unique, amount = values
+    if p is None:
+        return
+    offered = p.offered.pop(unique, None)
+    if offered != (key, amount):
+        if offered is not None:
+            p.offered[unique] = offered
+        log.info("%s picked up %s x%d (%s), which was not offered to it", p.name, key, amount, unique)
+        return
+    receive(server, p, key, amount, unique)
+
+
+def receive(server, p, key, amount, unique):
+    """The item joins the character: the potion dial, a stack, or a slot."""
+    c = p.c
+    server.store.touch()
+    if key in POTION_OF_ITEM:
+        c["potions"][POTION_OF_ITEM[key]] = c["potions"].get(POTION_OF_ITEM[key], 0) + amount
+        return
+    tab = character.TAB_OF_CLASS.get(server.items.item_class(key))
+    if tab is None:
+        return
+    if server.items.get(key, "stacks") == "1":
+        stack = character.find_entry(c, tab, key=key)
+        if stack is not None:
+            stack["count"] += amount
+            return
+        if character.add_item(c, tab, key, amount, unique) is None:
+            log.info("%s has no room for %s", p.name, key)
+        return
+    if character.add_item(c, tab, key, 1, unique) is None:
+        log.info("%s has no room for %s", p.name, key)
+
+
+def collected_gold(server, p, amount):
+    """The gold a save says the player collected, up to what was offered."""
+    taken = max(0, min(amount, p.gold_offered))
+    if taken != amount:
+        log.info("%s says it collected %d gold; %d was offered", p.name, amount, p.gold_offered)
+    p.gold_offered -= taken
+    p.c["gold"] += taken
+    if taken:
+        server.store.touch()
+
+
+def install(server):
+    server.on("PICKUP_TO_SERVER", on_pickup)

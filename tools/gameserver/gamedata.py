@@ -1,0 +1,102 @@
+"""The game's reference data as the server uses it, read from the game's own
+files (`sources`): the item document, the world room's ground, spawn flags
+and shop keepers, and the monster kinds the game draws."""
+import ast
+import json
+import re
+
+from . import sources
+
+# The item table's 35 columns as ITEM_DEFINITION sends them: 31 texts, then
+# (after the traits the client works out itself) the four weapon ranks.
+ITEM_COLUMNS = ["name", "sprite", "desc", "rarity", "type", "agi", "int", "str", "vit", "def", "trades", "sells",
+                "atk1power", "atk1energy", "addedpower", "addedhealth", "addedenergy", "addeddefence", "addedspeed",
+                "atk1cooldown", "addedjump", "addedgravity", "knockbackx", "knockbacky", "targets", "hitimage",
+                "extras", "attackspeed", "stacks", "grade", "class", "power_rank", "energy_rank", "cd_rank",
+                "aspeed_rank"]
+
+
+class Items:
+    """The item document, keyed by item key (its sprite name)."""
+
+    def __init__(self, document_text):
+        self.text = document_text
+        self.by_key = {}
+        for record in json.loads(document_text).values():
+            self.by_key.setdefault(record.get("sprite", ""), record)
+
+    def __contains__(self, key):
+        return key in self.by_key
+
+    def get(self, key, field, default=""):
+        return self.by_key.get(key, {}).get(field, default)
+
+    def number(self, key, field, default=0.0):
+        try:
+            return float(self.get(key, field, default))
+        except ValueError:
+            return default
+
+    def item_class(self, key):
+        return self.get(key, "class")
+
+    def rows(self):
+        """Every item as a row of the item table."""
+        return [[str(record.get(column, "")) for column in ITEM_COLUMNS] for record in self.by_key.values()]
+
+    def keys_of_type(self, item_type):
+        return sorted(k for k, r in self.by_key.items() if r.get("type") == item_type)
+
+
+class World:
+    """The world room: its ground blocks (x from, x to, the top's y), its spawn
+    flags by number and its shop keepers by name."""
+
+    def __init__(self, map_text, sprites, rooms, room_code):
+        sizes = {s["name"]: (s["width"], s["height"]) for s in sprites}
+        self.ground = []
+        for obj, x, y, sprite, xscale, _yscale in re.findall(
+                r"\{(obj_step_on), (-?\d+), (-?\d+), (spr_\w+), (-?[\d.]+), (-?[\d.]+), \d+\}", map_text):
+            width = sizes.get(sprite, (32, 32))[0] * float(xscale)
+            self.ground.append((int(x), int(int(x) + width), int(y)))
+        world = next(r for r in rooms if r["name"] == "rm_world")
+        names = dict(re.findall(r'GAME_INSTANCE_CODE\(rm_world, (\d+)\) \{\s*me\[name\] = "?([^";]+)"?;', room_code))
+        self.flags = {}
+        self.shops = {}
+        for instance in world["instances"]:
+            unit = instance.get("creation_code_unit", "")
+            number = unit.rsplit("_", 2)[-2] if unit.startswith("qel_RoomCC_rm_world_") else None
+            name = names.get(number)
+            if name is None:
+                continue
+            if instance["object"] == "obj_flag":
+                self.flags[int(name)] = (instance["x"], instance["y"])
+            elif instance["object"] == "obj_shop":
+                self.shops[name] = (instance["x"], instance["y"])
+
+    def ground_near(self, x_from, x_to, least_width):
+        """Blocks whose top lies between the two x and is at least that wide."""
+        return [g for g in self.ground if g[1] - g[0] >= least_width and g[0] < x_to and g[1] > x_from]
+
+
+def monster_kinds():
+    """The kinds the game draws (tools/monstersprites' KINDS)."""
+    text = sources.read_text(sources.MONSTER_KINDS)
+    start = text.index("KINDS = (")
+    return ast.literal_eval(text[start + len("KINDS = "):text.index(")", start) + 1])
+
+
+def client_version():
+    return re.search(r'kClientVersion\[\] = "([^"]+)"', sources.read_text(sources.CLIENT_VERSION)).group(1)
+
+
+def load_items():
+    return Items(sources.read_text(sources.ITEMS))
+
+
+def load_world():
+    with open(sources.SPRITES, encoding="utf-8") as f:
+        sprites = json.load(f)
+    with open(sources.ROOMS, encoding="utf-8") as f:
+        rooms = json.load(f)
+    return World(sources.read_text(sources.WORLD_MAP), sprites, rooms, sources.read_text(sources.WORLD_ROOM_CODE))

@@ -1,0 +1,128 @@
+"""What the player does with its items: equipping hats and weapons, the
+combo bar, the saves that arrange the tabs, potions.
+
+The server holds every item the character has; a save may only move them
+between slots (and say how much gold was collected): an item, a count or a
+credit a save claims that the server did not give is not taken from it.
+"""
+import logging
+
+from . import character, drops, progress
+
+log = logging.getLogger("gameserver")
+
+END_OF_EQUIPMENT = "__eo"
+END_OF_SAVE = "_eop"
+
+
+def on_save_state(server, session, values):
+    p = session.player
+    if p is None:
+        return
+    (equipment, csg, _credits, _n_equipment, _n_consumables, hotbar, consumables, settings, _cosmetics, combo_bar,
+     combo_keys, end) = values
+    if end != END_OF_SAVE or not equipment.endswith(END_OF_EQUIPMENT):
+        log.info("%s sent a save that is not whole", p.name)
+        return
+    c = p.c
+    refused = character.apply_arrangement(c, "equipment", character.parse_list(equipment[:-len(END_OF_EQUIPMENT)],
+                                                                               True))
+    refused += character.apply_arrangement(c, "consumables", character.parse_list(consumables, False))
+    if refused:
+        log.info("%s: %d entries of a save name items it does not hold there", p.name, refused)
+    character.apply_hotbar(c, hotbar, server.items)
+    character.apply_settings(c, settings)
+    character.apply_combo(c, combo_bar, combo_keys, server.items)
+    drops.collected_gold(server, p, csg)
+    p.remember_place()
+    server.store.touch()
+
+
+def on_save_second(server, session, values):
+    p = session.player
+    if p is None:
+        return
+    _n_cosmetics, _n_storage, cosmetics, storage, end = values
+    if end != END_OF_SAVE:
+        return
+    character.apply_arrangement(p.c, "cosmetics", character.parse_list(cosmetics, False))
+    character.apply_arrangement(p.c, "storage", character.parse_list(storage, False))
+    server.store.touch()
+
+
+def on_equip(server, session, values):
+    """A hat or a weapon put on (1) or taken off (0); the room sees hats."""
+    p = session.player
+    key, on = values
+    if p is None:
+        return
+    kind = server.items.get(key, "type")
+    if on == 1 and not character.holds(p.c, key) and key not in p.c["combo_bar"]:
+        log.info("%s put on %s, which it does not hold", p.name, key)
+        return
+    if kind == "Hat":
+        p.c["hat"] = key if on == 1 else ""
+        server.send_room(p.room, "HAT_STATE", p.name, on & 0xFF, key, but=p)
+    elif kind == "Weapon":
+        p.c["weapon"] = key if on == 1 else "spr_punch"
+    server.store.touch()
+
+
+def on_combo_equip(server, session, values):
+    """A weapon moved onto combo slot n (1) or back into the inventory (0)."""
+    p = session.player
+    slot, key, on = values
+    if p is None or not 1 <= slot <= 5:
+        return
+    c = p.c
+    bar = c["combo_bar"]
+    uniques = c.setdefault("combo_uniques", [""] * 5)
+    if on == 1:
+        entry = character.find_entry(c, "equipment", key=key)
+        if entry is None or server.items.get(key, "type") != "Weapon":
+            log.info("%s put %s on its combo bar, which it does not hold", p.name, key)
+            return
+        c["tabs"]["equipment"].remove(entry)
+        bar[slot - 1] = key
+        uniques[slot - 1] = entry["unique"]
+    else:
+        if bar[slot - 1] != key or key in ("spr_punch", "spr_kick"):
+            return
+        character.add_item(c, "equipment", key, 1, uniques[slot - 1] or server.store.next_unique())
+        bar[slot - 1] = "spr_kick" if slot == 5 else "spr_punch"
+        uniques[slot - 1] = ""
+    server.store.touch()
+
+
+def on_use_potion(server, session, values):
+    """A drink from the potion dial's slot: health or energy back, or a
+    vial's effect for a while; the room sees it drunk."""
+    p = session.player
+    slot = values[0]
+    rules = server.rules["potions"]
+    if p is None or not 0 <= slot < len(rules["slots"]):
+        return
+    item = rules["slots"][slot]
+    field = drops.POTION_OF_ITEM[item]
+    if p.c["potions"].get(field, 0) < 1:
+        return
+    p.c["potions"][field] -= 1
+    server.store.touch()
+    if field == "health":
+        p.hp = min(p.hpmax, p.hp + rules["health"])
+        progress.send_vitals(p)
+    elif field == "stamina":
+        p.nrg = min(p.nrgmax, p.nrg + rules["stamina"])
+        progress.send_vitals(p)
+    else:
+        server.later(server.seconds(rules["vial_seconds"]),
+                     lambda: p.in_world and server.send_room(p.room, "POTION_USED", p.name, 0, item))
+    server.send_room(p.room, "POTION_USED", p.name, 1, item)
+
+
+def install(server):
+    server.on("SAVE_STATE", on_save_state)
+    server.on("SAVE_STATE_SECOND", on_save_second)
+    server.on("PLAYER_EQUIP", on_equip)
+    server.on("SEND_COMBO_EQUIP", on_combo_equip)
+    server.on("USE_POTION", on_use_potion)

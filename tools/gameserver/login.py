@@ -1,0 +1,182 @@
+"""Accounts and the start of play.
+
+    REGISTER_CHARACTER  -> REGISTER_RESULT (1 made, 0 the name is taken)
+    LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1")
+    CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts)
+    SESSION_READY 0     -> SESSION_START again (the client counted other lengths)
+    SESSION_READY 1     -> the loading steps 190-197 with the reference tables and
+                           the player's data between them, then SESSION_DATA_DONE (221)
+    SESSION_LOADED      -> the players and monsters of the room; the others see it arrive
+"""
+import base64
+import logging
+import re
+
+from . import character, circles, monsters, progress, shops, world
+from .player import Player
+
+log = logging.getLogger("gameserver")
+
+# The login screen's rules for a new character (its name field takes these
+# characters only).
+NAME = re.compile(r"[A-Za-z0-9-]{3,20}$")
+LEAST_PASSWORD = 6
+MOST_PASSWORD = 100
+# A connection that gets this many passwords wrong is closed.
+MOST_WRONG_PASSWORDS = 5
+MOST_SESSION_TRIES = 3
+
+REFUSED_NOT_FOUND = "0"
+REFUSED_BAD_INFORMATION = "-3"
+REFUSED_ONLINE = "-5"
+REFUSED_OUTDATED = "-6"
+
+
+def on_register(server, session, values):
+    name, password, _computer, _user = values
+    if not NAME.match(name) or not LEAST_PASSWORD <= len(password) <= MOST_PASSWORD or \
+            password[:1] == "'" or password[-1:] == "'":
+        log.warning("%s: a register request the login screen would not send", session.connection.peer)
+        return
+    made = server.store.register(name, password)
+    log.info("register %s: %s", name, "made" if made else "taken")
+    session.send("REGISTER_RESULT", 1 if made else 0)
+
+
+def on_login(server, session, values):
+    name, password, version, _computer, _user = values
+    account = server.store.account(name)
+    if version != server.client_version:
+        refuse(session, REFUSED_OUTDATED)
+    elif account is None:
+        refuse(session, REFUSED_NOT_FOUND)
+    elif not server.store.check_password(name, password):
+        session.wrong_passwords = getattr(session, "wrong_passwords", 0) + 1
+        refuse(session, REFUSED_BAD_INFORMATION)
+        if session.wrong_passwords >= MOST_WRONG_PASSWORDS:
+            session.connection.close()
+    elif server.player(account["name"]) is not None and not server.player(account["name"]).is_bot:
+        refuse(session, REFUSED_ONLINE)
+    else:
+        session.account = account["name"]
+        log.info("%s logged in from %s", session.account, session.connection.peer)
+        session.send("LOGIN_RESULT", 1, "ok;%s:1" % session.account)
+
+
+def refuse(session, code):
+    session.send("LOGIN_RESULT", 0, code)
+
+
+def on_character_data(server, session, values):
+    if session.account is None or values[0].lower() != session.account.lower():
+        return
+    send_session_start(server, session)
+
+
+def send_session_start(server, session):
+    c = server.store.character(session.account)
+    rules = server.rules["session"]
+    rates = rules["rates"]
+    movement = rules["movement"]
+    flags = rules["event_flags"]
+    online = len([p for p in server.players.values() if p.in_world]) + 1
+    settings = ":".join([movement["agi_base"], movement["agi"], movement["jump"], movement["leap"],
+                         movement["gravity"], str(online), character.clean(rules["motd"], 200),
+                         str(rules["defoption"]), str(rules["platform_colour"]), str(rules["iabcd"])])
+    rates_text = ":".join(rates[k] for k in ("drop_rate", "cooldowns", "xp_rate", "respawns", "attack_speed",
+                                             "debugging", "billboard"))
+    texts = {
+        "shopinfo": shops.shop_text(server),
+        "data_one": character.record(c, server.store.circles),
+        "data_two": character.tab_text(c, "equipment"),
+        "data_three": character.hotbar_text(c),
+        "data_four": character.abilities_text(c),
+        "data_five": character.tab_text(c, "consumables"),
+        "data_six": character.tab_text(c, "cosmetics"),
+        "data_nine": ":".join(str(flags[k]) for k in ("halloween", "doorbells", "christmas", "anniversary",
+                                                      "darkness", "tembal")),
+        "data_ten": ";",
+        "data_skins": character.skins_text(c),
+        "data_cbar": ":".join(c["combo_bar"]),
+        "cbar_more": c["combo_keys"],
+        "emote_info": c.get("emotes", ""),
+        "data_twelve": circles.roster_text(server, c.get("circle", "")),
+        "data_thirteen": character.tab_text(c, "storage"),
+    }
+    whole = ["shopinfo", "data_one", "data_two", "data_three", "data_four", "data_five", "data_six", "data_seven",
+             "data_eight", "data_nine", "data_ten", "data_skins", "data_cbar", "cbar_more", "real_stats",
+             "act_stats", "emote_info", "data_eleven", "data_twelve", "data_thirteen", "circle_shop",
+             "initial_circle_unlocks"]
+    potions = rules["potion_settings"]
+    after = [character.potions_text(c),
+             "0:%d:%s:%s:%s" % (potions["cooldown"], potions["speed"], potions["jump"], potions["impatience"]),
+             "", "0" * 84]
+    lengths = [len(texts[k]) for k in ("data_cbar", "data_two", "data_five", "data_six", "data_thirteen")]
+    session.send("SESSION_START", *lengths, rates_text, settings, *[texts.get(k, "") for k in whole], 0, 0, *after)
+
+
+def on_session_ready(server, session, values):
+    if session.account is None:
+        return
+    if values[0] == 0:
+        # The client counted other lengths than announced: the session again.
+        session.session_tries += 1
+        if session.session_tries <= MOST_SESSION_TRIES:
+            send_session_start(server, session)
+        return
+    if session.player is not None:
+        return
+    c = server.store.character(session.account)
+    earlier = server.player(c["name"])
+    if earlier is not None:             # a bot of that name steps aside
+        world.remove(server, earlier)
+    p = Player(server, c, session)
+    p.staff = server.store.is_staff(c["name"])
+    session.player = p
+    start_of_play(server, p)
+
+
+def start_of_play(server, p):
+    """Everything the client's world is built from, in the order it reads
+    it; the loading steps around the tables, then the end (221)."""
+    c = p.c
+    p.send("ECHO_REQUEST_190")
+    p.send("ITEM_DATABASE", base64.b64encode(server.items.text.encode("utf-8")).decode("ascii"))
+    p.send("ITEM_LIST_END")
+    p.send("ECHO_REQUEST_191")
+    p.send("MONSTER_DEFINITION", monsters.table_rows(server))
+    p.send("MONSTER_LIST_END")
+    p.send("ECHO_REQUEST_192")
+    p.send("SHOPS_DATA", shops.shop_text(server))
+    p.send("ABILITIES_DATA", character.abilities_text(c))
+    p.send("ECHO_REQUEST_193")
+    p.send("EMOTES_DATA", c.get("emotes", ""))
+    p.send("LOOTBOXES_DATA", "")
+    p.send("ECHO_REQUEST_194")
+    potions = server.rules["session"]["potion_settings"]
+    p.send("POTION_SETTINGS", ":".join(str(potions[k]) for k in ("duration", "cooldown", "speed", "jump",
+                                                                  "impatience")))
+    p.send("ECHO_REQUEST_195")
+    p.send("JUST_CONNECTED_INFO", character.tab_text(c, "equipment"), progress.clamp_u16(p.hpmax),
+           progress.clamp_u16(p.nrgmax), p.xp_needed(), c["stats"]["statpoints"] & 0xFF)
+    progress.send_all_numbers(p)
+    p.send("ECHO_REQUEST_196")
+    p.send("CLAIMS_INIT", "")
+    p.send("ECHO_REQUEST_197")
+    p.send("SESSION_DATA_DONE")
+
+
+def on_session_loaded(server, session, values):
+    p = session.player
+    if p is None or p.in_world:
+        return
+    world.enter(server, p)
+    log.info("%s entered %s at (%d, %d)", p.name, p.room, p.x, p.y)
+
+
+def install(server):
+    server.on("REGISTER_CHARACTER", on_register)
+    server.on("LOGIN_CHARACTER", on_login)
+    server.on("CHARACTER_DATA", on_character_data)
+    server.on("SESSION_READY", on_session_ready)
+    server.on("SESSION_LOADED", on_session_loaded)

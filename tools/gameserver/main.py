@@ -1,0 +1,82 @@
+"""Starting the server from the command line, and the operator's terminal."""
+import argparse
+import asyncio
+import logging
+import signal
+import sys
+import threading
+
+from . import bots, chat, store
+from .server import Server
+
+log = logging.getLogger("gameserver")
+
+# The client's default endpoint is "localhost": listen there on both
+# families, so whichever address the name resolves to first answers.
+HOSTS = ("127.0.0.1", "::1")
+
+
+def parse(arguments):
+    p = argparse.ArgumentParser(prog="serve.sh", description="A local Vesk game server.")
+    p.add_argument("--port", type=int, default=6510, help="TCP port (default 6510, the client's)")
+    p.add_argument("--bots", type=int, default=0, help="server-driven players in the world")
+    p.add_argument("--data", default=store.default_folder(), help="the data folder (accounts, staff.txt)")
+    p.add_argument("--log", default=None, help="write every message both ways, decoded, to this file")
+    p.add_argument("--seed", type=int, default=None, help="seed of the server's dice (for tests)")
+    p.add_argument("--strict", action="store_true", help="stop at a message that does not fit its layout")
+    p.add_argument("--quiet", action="store_true", help="log warnings only")
+    return p.parse_args(arguments)
+
+
+def read_terminal(server, loop):
+    """Operator commands typed on the terminal, one a line (a thread of its
+    own, so a waiting read never holds up the end)."""
+    def run(line):
+        if line == "help":
+            print("commands: " + ", ".join(sorted(chat.COMMANDS)), flush=True)
+            return
+        answer = chat.run_command(server, line)
+        print(answer if answer is not None else "no such command (help lists them)", flush=True)
+
+    for line in sys.stdin:
+        line = line.strip().lstrip("/")
+        if line:
+            loop.call_soon_threadsafe(run, line)
+
+
+async def serve(options):
+    server = Server(options.data, log_path=options.log, seed=options.seed, strict=options.strict)
+    bound = []
+    for host in HOSTS:
+        try:
+            await server.start(host, options.port)
+            bound.append(host)
+        except OSError as error:
+            log.warning("cannot listen on %s:%d: %s", host, options.port, error)
+    if not bound:
+        print("Cannot listen on port %d." % options.port, file=sys.stderr, flush=True)
+        return 1
+    bots.install(server, options.bots)
+    print("Serving the game on localhost:%d (%s), data in %s. Type help for commands; Ctrl+C stops."
+          % (options.port, ", ".join(bound), options.data), flush=True)
+    stop = asyncio.Event()
+    loop = asyncio.get_running_loop()
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        loop.add_signal_handler(sig, stop.set)
+    ticks = asyncio.ensure_future(server.run_ticks())
+    threading.Thread(target=read_terminal, args=(server, loop), daemon=True).start()
+    await stop.wait()
+    ticks.cancel()
+    server.close()
+    print("Stopped; everything is saved.", flush=True)
+    return 0
+
+
+def main(arguments=None):
+    options = parse(sys.argv[1:] if arguments is None else arguments)
+    logging.basicConfig(level=logging.WARNING if options.quiet else logging.INFO,
+                        format="%(asctime)s %(levelname)s %(message)s", datefmt="%H:%M:%S")
+    try:
+        return asyncio.run(serve(options))
+    except KeyboardInterrupt:
+        return 0

@@ -1,0 +1,41 @@
+"""The message log of `--log FILE`: every message both ways, decoded, one a
+line: the time, the direction ("<" from a client, ">" to it), the peer, the
+id, the name and the fields. A message that does not decode is logged as
+its bytes."""
+import json
+import time
+
+from . import codec
+
+
+# Requests whose fields after the name are not written down.
+SECRET = {"REGISTER_CHARACTER", "LOGIN_CHARACTER"}
+
+
+class MessageLog:
+    def __init__(self, path):
+        self.file = open(path, "a", encoding="utf-8", buffering=1) if path else None
+
+    def write(self, direction, peer, payload):
+        if self.file is None:
+            return
+        try:
+            if direction == "<":
+                message, values = codec.decode_request(payload)
+            else:
+                message, values = codec.decode_server(payload)
+            # A log holds what a client typed; passwords stay out of it.
+            if message.name in SECRET:
+                values = values[:1] + ["(not logged)"] * (len(values) - 1)
+            what = "%3d %s %s" % (message.id, message.name, json.dumps(values, ensure_ascii=False))
+        except codec.LayoutError as error:
+            what = "%3d ? %s (%s)" % (payload[0] if payload else -1, payload.hex(), error)
+        self.file.write("%.3f %s %s %s\n" % (time.time(), direction, peer, what))
+
+    def note(self, text):
+        if self.file is not None:
+            self.file.write("%.3f - %s\n" % (time.time(), text))
+
+    def close(self):
+        if self.file is not None:
+            self.file.close()

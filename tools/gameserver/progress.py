@@ -1,0 +1,70 @@
+"""The local player's numbers as the server counts them: health and energy,
+base and effective stats, experience and levels."""
+from .player import clamp_u16
+from .world import fmt
+
+
+def send_vitals(p):
+    p.send("PLAYER_VITALS", clamp_u16(p.hp), clamp_u16(p.nrg), clamp_u16(p.hpmax), clamp_u16(p.nrgmax))
+
+
+def send_stats(p):
+    s = p.c["stats"]
+    p.send("STATS_UPDATE", s["str"] & 0xFF, s["agi"] & 0xFF, s["vit"] & 0xFF, s["int"] & 0xFF, s["dart"] & 0xFF,
+           clamp_u16(p.hpmax), clamp_u16(p.nrgmax), s["statpoints"] & 0xFF)
+
+
+def send_effective_stats(p):
+    """What the player object moves and fights with: speed, jump, gravity,
+    attack speed and cooldown reduction, worked out here."""
+    s = p.c["stats"]
+    movement = p.server.rules["session"]["movement"]
+    agi = min(s["agi"], 0xFF)
+    p.send("EFFECTIVE_STATS", agi, min(s["str"], 0xFF), min(s["vit"], 0xFF), min(s["int"], 0xFF),
+           min(s["def"], 0xFF), min(s["dart"], 0xFF), fmt(p.speed), clamp_u16(p.hpmax), clamp_u16(p.nrgmax),
+           movement["jump"], movement["gravity"], fmt(0.3 + 0.01 * (s["agi"] - 1)), "0", clamp_u16(agi), 0, "0")
+
+
+def send_all_numbers(p):
+    send_vitals(p)
+    send_effective_stats(p)
+    send_stats(p)
+
+
+def gain_xp(server, p, amount):
+    """Experience for the player; a level reached is announced with its new
+    maxima and stat points."""
+    levels = server.rules["levels"]
+    if amount <= 0 or p.c["level"] >= levels["most"]:
+        return
+    p.c["xp"] += amount
+    p.send("XP_UPDATE", min(amount, 0xFFFFFFFF))
+    while p.c["level"] < levels["most"] and p.c["xp"] >= p.xp_needed():
+        p.c["xp"] -= p.xp_needed()
+        p.c["level"] += 1
+        p.c["stats"]["statpoints"] += levels["stat_points_per_level"]
+        p.refresh_maxima()
+        p.hp, p.nrg = p.hpmax, p.nrgmax
+        p.send("LEVEL_UP", p.c["level"] & 0xFF, clamp_u16(p.hpmax), clamp_u16(p.nrgmax), p.xp_needed(),
+               p.c["stats"]["statpoints"] & 0xFF)
+        send_vitals(p)
+        send_effective_stats(p)
+    server.store.touch()
+
+
+def on_add_stat(server, session, values):
+    """A stat point spent on one of the four stats."""
+    p = session.player
+    stat = values[0]
+    if p is None or stat not in ("str", "agi", "vit", "int") or p.c["stats"]["statpoints"] < 1:
+        return
+    p.c["stats"][stat] += 1
+    p.c["stats"]["statpoints"] -= 1
+    p.refresh_maxima()
+    server.store.touch()
+    send_stats(p)
+    send_effective_stats(p)
+
+
+def install(server):
+    server.on("ADD_STAT", on_add_stat)

@@ -1,0 +1,235 @@
+"""The server: connections, sessions, the players in the world and the tick.
+
+Everything runs on one asyncio loop. Each connection does the runner's
+handshake, then reads frames; each request is decoded by the codec and
+handed to the handler its area registered. A request that does not decode,
+or that no area handles, is logged and dropped; a handler's own failure is
+logged and ends nothing but that request. A client that breaks the framing
+or leaves (also in the middle of a message) is cleaned up like one that
+logs out. The tick (30 a second) moves monsters and bots and saves.
+"""
+import asyncio
+import heapq
+import itertools
+import json
+import logging
+import os
+import random
+import time
+import traceback
+
+from . import codec, framing, gamedata, store
+from .messagelog import MessageLog
+
+log = logging.getLogger("gameserver")
+
+RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rules.json")
+HANDSHAKE_SECONDS = 10
+# A client that lets this much of our sending pile up unread is cut off:
+# the server never keeps growing a queue for it.
+MOST_UNSENT = 8 << 20
+
+
+def load_rules(path=RULES):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+class Connection:
+    """One client's connection: sends messages by name, each checked
+    against its layout by the codec, and records what it sent."""
+
+    def __init__(self, server, writer, peer):
+        self.server = server
+        self.writer = writer
+        self.peer = peer
+        self.closed = False
+
+    def send(self, name, *values):
+        try:
+            payload = codec.encode(name, *values)
+        except codec.LayoutError as error:
+            # A message the client would drop as malformed never leaves.
+            log.error("not sent to %s: %s %r: %s", self.peer, name, values, error)
+            if self.server.strict:
+                raise
+            return
+        self.send_payload(payload)
+
+    def send_payload(self, payload):
+        if self.closed:
+            return
+        self.server.messages.write(">", self.peer, payload)
+        self.writer.write(framing.frame(payload))
+        if self.writer.transport.get_write_buffer_size() > MOST_UNSENT:
+            log.warning("%s does not read what it is sent: cut off", self.peer)
+            self.close()
+
+    def close(self):
+        if not self.closed:
+            self.closed = True
+            self.writer.close()
+
+
+class Session:
+    """What one connection has logged in as: `account` (a name) after the
+    login, `player` once its character is in the world."""
+
+    def __init__(self, connection):
+        self.connection = connection
+        self.account = None
+        self.player = None
+        self.session_tries = 0
+
+    def send(self, name, *values):
+        self.connection.send(name, *values)
+
+
+class Server:
+    def __init__(self, data_folder, rules=None, log_path=None, seed=None, strict=False):
+        self.rules = rules or load_rules()
+        self.store = store.Store(data_folder, self.rules)
+        self.items = gamedata.load_items()
+        self.world = gamedata.load_world()
+        self.client_version = gamedata.client_version()
+        self.messages = MessageLog(log_path)
+        self.random = random.Random(seed)
+        self.strict = strict
+        self.handlers = {}
+        self.players = {}          # lower-case name -> Player, bots too
+        self.sessions = set()
+        self.tick_count = 0
+        self.tickers = []          # callables run every tick, in order
+        self.timers = []           # (tick, order, callable) run once at that tick
+        self.timer_order = itertools.count()
+        self.listeners = []
+        from . import areas        # the areas register their handlers
+        areas.install(self)
+
+    # --- areas ------------------------------------------------------------
+    def on(self, name, handler):
+        """handler(server, session, values) for the request `name`."""
+        if name not in codec.REQUESTS.by_name:
+            raise KeyError("no request is called %s" % name)
+        self.handlers[codec.REQUESTS[name].id] = handler
+
+    def every_tick(self, ticker):
+        self.tickers.append(ticker)
+
+    def later(self, ticks, action):
+        """Runs action() once, `ticks` ticks from now."""
+        heapq.heappush(self.timers, (self.tick_count + max(1, ticks), next(self.timer_order), action))
+
+    def seconds(self, s):
+        return int(s * self.rules["tick_rate"])
+
+    # --- players -------------------------------------------------------------
+    def player(self, name):
+        return self.players.get(str(name).lower())
+
+    def in_room(self, room, but=None):
+        return [p for p in self.players.values() if p.in_world and p.room == room and p is not but]
+
+    def everyone(self, but=None):
+        return [p for p in self.players.values() if p.in_world and p is not but]
+
+    def send_room(self, room, name, *values, but=None):
+        for p in self.in_room(room, but):
+            p.send(name, *values)
+
+    def send_all(self, name, *values, but=None):
+        for p in self.everyone(but):
+            p.send(name, *values)
+
+    # --- requests ----------------------------------------------------------
+    def handle(self, session, payload):
+        self.messages.write("<", session.connection.peer, payload)
+        try:
+            message, values = codec.decode_request(payload)
+        except codec.LayoutError as error:
+            log.warning("dropped from %s: %s (%s)", session.connection.peer, payload[:64].hex(), error)
+            return
+        handler = self.handlers.get(message.id)
+        if handler is None:
+            log.info("%s sent %s: nothing to answer", session.connection.peer, message.name)
+            return
+        try:
+            handler(self, session, values)
+        except Exception:  # a bug of one handler ends only that request
+            log.error("%s from %s failed:\n%s", message.name, session.connection.peer, traceback.format_exc())
+            if self.strict:
+                raise
+
+    async def serve_connection(self, reader, writer):
+        address = writer.get_extra_info("peername") or ("?", 0)
+        connection = Connection(self, writer, "%s:%s" % tuple(address[:2]))
+        session = Session(connection)
+        try:
+            if not await framing.handshake(reader, writer, HANDSHAKE_SECONDS):
+                log.info("%s did not answer the handshake", connection.peer)
+                return
+            self.sessions.add(session)
+            while not connection.closed:
+                try:
+                    payload = await framing.read_frame(reader)
+                except framing.FramingError as error:
+                    log.warning("%s broke the framing: %s", connection.peer, error)
+                    break
+                if payload is None:
+                    break
+                self.handle(session, payload)
+        except ConnectionError:
+            pass
+        finally:
+            self.sessions.discard(session)
+            self.leave(session)
+            connection.close()
+
+    def leave(self, session):
+        from . import world
+        world.leave(self, session)
+
+    # --- the tick ------------------------------------------------------------
+    def tick(self):
+        self.tick_count += 1
+        due = []
+        while self.timers and self.timers[0][0] <= self.tick_count:
+            due.append(heapq.heappop(self.timers)[2])
+        for action in due:
+            self.run_guarded(action)
+        for ticker in self.tickers:
+            self.run_guarded(ticker, self)
+        if self.tick_count % self.seconds(self.rules["save_seconds"]) == 0:
+            self.store.save_if_changed()
+
+    def run_guarded(self, action, *arguments):
+        try:
+            action(*arguments)
+        except Exception:
+            log.error("tick failed:\n%s", traceback.format_exc())
+            if self.strict:
+                raise
+
+    async def run_ticks(self):
+        period = 1.0 / self.rules["tick_rate"]
+        next_at = time.monotonic()
+        while True:
+            self.tick()
+            next_at += period
+            delay = next_at - time.monotonic()
+            if delay < -1:      # far behind (a suspended machine): start afresh
+                next_at = time.monotonic()
+            await asyncio.sleep(max(0.0, delay))
+
+    async def start(self, host, port):
+        listener = await asyncio.start_server(self.serve_connection, host, port, reuse_address=True)
+        self.listeners.append(listener)
+        return listener
+
+    def close(self):
+        for listener in self.listeners:
+            listener.close()
+        for session in list(self.sessions):
+            session.connection.close()
+        self.store.save()
+        self.messages.close()

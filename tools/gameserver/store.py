@@ -1,0 +1,113 @@
+"""The accounts and characters, kept in one JSON file of the data folder
+("accounts.json"), written whole to a temporary file and renamed over the
+old one, so a crash never leaves half a file. Passwords are kept only as
+salted scrypt hashes. Staff accounts are the names listed one a line in
+"staff.txt" beside it (compared without regard to case).
+
+    {"accounts": {"<lower-case name>": {"name", "salt", "hash", "character"}},
+     "circles": {"<name>": {"leader", "members": {"<name>": rank}, "funds"}},
+     "next_unique": n}
+"""
+import hashlib
+import hmac
+import json
+import os
+import secrets
+import tempfile
+
+from . import character
+
+FILE = "accounts.json"
+STAFF_FILE = "staff.txt"
+# scrypt's parameters: about 16 MiB and some tens of milliseconds a login.
+_SCRYPT = {"n": 1 << 14, "r": 8, "p": 1, "dklen": 32}
+
+
+def default_folder():
+    base = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+    return os.path.join(base, "vesk-server")
+
+
+def hash_password(password, salt):
+    return hashlib.scrypt(password.encode("utf-8"), salt=salt, **_SCRYPT).hex()
+
+
+class Store:
+    def __init__(self, folder, rules):
+        self.folder = folder
+        self.rules = rules
+        os.makedirs(folder, exist_ok=True)
+        self.path = os.path.join(folder, FILE)
+        self.data = {"accounts": {}, "circles": {}, "next_unique": 1}
+        if os.path.exists(self.path):
+            with open(self.path, encoding="utf-8") as f:
+                self.data.update(json.load(f))
+        self.dirty = False
+
+    # --- accounts ------------------------------------------------------------
+    def account(self, name):
+        return self.data["accounts"].get(name.lower())
+
+    def register(self, name, password):
+        """False when the name is taken."""
+        if self.account(name) is not None:
+            return False
+        salt = secrets.token_bytes(16)
+        self.data["accounts"][name.lower()] = {
+            "name": name, "salt": salt.hex(), "hash": hash_password(password, salt),
+            "character": character.new_character(name, self.rules, self.next_unique)}
+        self.save()
+        return True
+
+    def check_password(self, name, password):
+        account = self.account(name)
+        if account is None:
+            return False
+        given = hash_password(password, bytes.fromhex(account["salt"]))
+        return hmac.compare_digest(given, account["hash"])
+
+    def character(self, name):
+        account = self.account(name)
+        if account is None:
+            return None
+        account["character"] = character.upgrade(account["character"])
+        return account["character"]
+
+    def is_staff(self, name):
+        path = os.path.join(self.folder, STAFF_FILE)
+        if not os.path.exists(path):
+            return False
+        with open(path, encoding="utf-8") as f:
+            return name.lower() in {line.strip().lower() for line in f if line.strip()}
+
+    def next_unique(self):
+        n = self.data["next_unique"]
+        self.data["next_unique"] = n + 1
+        self.dirty = True
+        return "u%d" % n
+
+    @property
+    def circles(self):
+        return self.data["circles"]
+
+    # --- writing ----------------------------------------------------------------
+    def touch(self):
+        self.dirty = True
+
+    def save(self):
+        handle, temporary = tempfile.mkstemp(prefix=".accounts-", dir=self.folder)
+        try:
+            with os.fdopen(handle, "w", encoding="utf-8") as f:
+                json.dump(self.data, f, indent=1, sort_keys=True)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(temporary, self.path)
+        except BaseException:
+            if os.path.exists(temporary):
+                os.unlink(temporary)
+            raise
+        self.dirty = False
+
+    def save_if_changed(self):
+        if self.dirty:
+            self.save()

@@ -1,0 +1,176 @@
+"""The world players share: arrivals and departures, rooms, movement, looks,
+emotes. A client sees the other players of its room: those there when it
+arrives (PLAYER_SPAWN), those who log in (PLAYER_LOGGED_IN) or come from
+another room later, and loses them when they leave (PLAYER_LOGGED_OUT).
+Movement reports are relayed to the room as the client's messages read
+them."""
+import logging
+
+from . import character
+
+log = logging.getLogger("gameserver")
+
+ROOMS = ("rm_world", "rm_squared_1")
+# The square room is counted 1000 lower on the wire than the client places it.
+SQUARE_OFFSET = 1000
+SQUARE_ENTRY = (200, 600)
+
+# Key codes of the key reports.
+LEFT, RIGHT, JUMP = 37, 39, 203
+
+
+def fmt(number):
+    """A number as the client's `string` writes it: whole numbers bare,
+    others with two decimals."""
+    number = float(number)
+    return "%d" % number if number == int(number) else "%.2f" % number
+
+
+# ---------------------------------------------------------------------------
+# What others see of a player
+
+def spawn_values(p):
+    """PLAYER_SPAWN's fields: the player with its whole current state."""
+    return [p.name, int(p.x), clamp_y(p.y), 0, 0, "sitting" if p.sitting else "standing", 0, p.c["status"],
+            "", p.hat, p.skin("sit"), p.skin("mount"), 0,
+            p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
+            p.skin("platform"), p.skin("weaponeffect"),
+            fmt(p.facing), "0", "", p.c.get("title", ""), p.circle, "", "", "0", "0::0",
+            0, 0, p.server.rules["session"]["movement"]["gravity"], 0, 0]
+
+
+def logged_in_values(p):
+    return [p.name, int(p.x), clamp_y(p.y), 0, 0, p.c["status"], p.hat, p.c.get("title", ""), p.circle,
+            p.skin("sit"), p.skin("mount"), 0,
+            p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
+            p.skin("platform"), p.skin("weaponeffect"), 0, p.server.rules["session"]["movement"]["gravity"], 0]
+
+
+def clamp_y(y):
+    return max(0, min(0xFFFF, int(y)))
+
+
+def wire_y(room, y):
+    return int(y) + (SQUARE_OFFSET if room == "rm_squared_1" else 0)
+
+
+# ---------------------------------------------------------------------------
+# Arriving, leaving, changing rooms
+
+def enter(server, p, announce=True):
+    """The player stands in its room: it sees who is there, they see it."""
+    server.players[p.name.lower()] = p
+    p.in_world = True
+    for other in server.in_room(p.room, but=p):
+        p.send("PLAYER_SPAWN", *spawn_values(other))
+        if announce:
+            other.send("PLAYER_LOGGED_IN", *logged_in_values(p))
+        else:
+            other.send("PLAYER_SPAWN", *spawn_values(p))
+    from . import monsters
+    monsters.show_room(server, p)
+
+
+def leave(server, session):
+    """A client's session ended: its player leaves the world, saved."""
+    p = session.player
+    if p is None:
+        return
+    session.player = None
+    remove(server, p)
+    server.store.save_if_changed()
+
+
+def remove(server, p):
+    if server.players.get(p.name.lower()) is p:
+        del server.players[p.name.lower()]
+    if p.in_world:
+        p.in_world = False
+        p.remember_place()
+        server.send_room(p.room, "PLAYER_LOGGED_OUT", p.name)
+        log.info("%s left the world", p.name)
+
+
+def change_room(server, p, room, x, y):
+    for other in server.in_room(p.room, but=p):
+        other.send("PLAYER_LOGGED_OUT", p.name)
+        p.send("PLAYER_LOGGED_OUT", other.name)
+    p.room, p.x, p.y = room, x, y
+    p.remember_place()
+    p.send("ROOM_CHANGE", room, int(x), wire_y(room, y))
+    enter(server, p, announce=False)
+
+
+def on_change_rooms(server, session, values):
+    """CHANGE_ROOMS: kind 1 enters the named room, 0 leaves it for the world."""
+    p = session.player
+    kind, room = values
+    if p is None or room not in ROOMS:
+        return
+    if kind == 1 and room != p.room:
+        change_room(server, p, room, *SQUARE_ENTRY)
+    elif kind == 0 and p.room == room and room != "rm_world":
+        flag = server.world.flags.get(p.c.get("spawn_flag", 1), server.world.flags[1])
+        change_room(server, p, "rm_world", flag[0], flag[1] - 100)
+
+
+# ---------------------------------------------------------------------------
+# Movement
+
+def on_send_key(server, session, values):
+    """A key report, relayed to the room as PLAYER_KEY."""
+    p = session.player
+    if p is None or not p.in_world:
+        return
+    key, state, x, y, _extra, facing = values
+    move(server, p, key, state, x, y, facing)
+
+
+def move(server, p, key, state, x, y, facing):
+    p.x, p.y = x, y
+    try:
+        p.facing = -1 if float(facing) < 0 else 1
+    except ValueError:
+        pass
+    vspd = 0.0
+    if key in (LEFT, RIGHT):
+        p.hspd = (p.speed if key == RIGHT else -p.speed) if state == 1 else 0.0
+    elif key == JUMP and state == 1:
+        vspd = -float(server.rules["session"]["movement"]["jump"])
+    gravity = server.rules["session"]["movement"]["gravity"]
+    server.send_room(p.room, "PLAYER_KEY", p.name, key & 0xFF, state & 0xFF, int(p.x), clamp_y(p.y), fmt(p.hspd),
+                     fmt(vspd), gravity, fmt(p.facing), but=p)
+
+
+def on_udp_pos(server, session, values):
+    """The periodic position report, relayed as REMOTE_POSITION (its fifth
+    value, the seated flag, last)."""
+    p = session.player
+    name, x, y, hspd, vspd, _knock, facing, sitting = values
+    if p is None or not p.in_world:
+        return
+    p.x, p.y = x, y
+    p.sitting = 1 if sitting.strip() == "1" else 0
+    server.send_room(p.room, "REMOTE_POSITION", p.name, int(x), int(y), character.clean(hspd, 12),
+                     character.clean(vspd, 12), "1" if p.sitting else "0", but=p)
+
+
+def on_server_sync(server, session, values):
+    p = session.player
+    if p is not None:
+        p.x, p.y = values
+
+
+def on_emote(server, session, values):
+    p = session.player
+    if p is None or not p.in_world:
+        return
+    server.send_room(p.room, "EMOTE", p.name, character.clean(values[0]), but=p)
+
+
+def install(server):
+    server.on("CHANGE_ROOMS", on_change_rooms)
+    server.on("SEND_KEY", on_send_key)
+    server.on("SEND_UDP_POS", on_udp_pos)
+    server.on("SERVER_SYNC", on_server_sync)
+    server.on("DO_EMOTE", on_emote)
