@@ -139,8 +139,7 @@ def step(server, m):
 def decide(server, m, players):
     combat = server.rules["combat"]
     sight = min(m.number("sight") or combat["sight"], combat["sight"])
-    seen = [p for p in players if abs(p.x - m.x) < sight and abs(p.y - m.y) < 150
-            and m.ground[0] <= p.x <= m.ground[1]]
+    seen = [p for p in players if abs(p.x - m.x) < sight and abs(p.y - m.y) < 150]
     if seen:
         p = min(seen, key=lambda p: abs(p.x - m.x))
         m.facing = 1 if p.x >= m.x else -1
