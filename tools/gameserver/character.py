@@ -7,8 +7,6 @@ an entry's fields are joined by ":", the record's fields by ">". A text the
 server builds never holds a separator inside a field: names and keys are
 checked where they come in.
 """
-import copy
-
 # The inventory tabs, in the order of SAVE_STATE's and SESSION_START's lists.
 TABS = ("equipment", "consumables", "cosmetics", "storage")
 # The tab of an item class of the item document.
@@ -50,8 +48,7 @@ def new_character(name, rules, next_unique):
 
 
 def upgrade(c):
-    """A character stored by an older server, with what it lacks."""
-    c = copy.deepcopy(c)
+    """A character stored by an older server gets what it lacks (in place)."""
     c.setdefault("tabs", {}).update({tab: c["tabs"].get(tab, []) for tab in TABS})
     c.setdefault("skins", {skin: "no_skin" for skin in SKINS})
     return c

@@ -133,6 +133,7 @@ def on_session_ready(server, session, values):
     p = Player(server, c, session)
     p.staff = server.store.is_staff(c["name"])
     session.player = p
+    server.players[p.name.lower()] = p
     start_of_play(server, p)
 
 

@@ -1,0 +1,113 @@
+"""A server in the test's own process, with clients that are only a record
+of what was sent to them: requests go in as bytes, answers come out as
+payloads for the tests to read with struct."""
+import os
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+from gameserver import framing  # noqa: E402
+from gameserver.server import Connection, Server, Session, load_rules  # noqa: E402
+
+
+class Transport:
+    def get_write_buffer_size(self):
+        return 0
+
+
+class Writer:
+    def __init__(self):
+        self.data = bytearray()
+        self.transport = Transport()
+        self.closed = False
+
+    def write(self, data):
+        self.data += data
+
+    def close(self):
+        self.closed = True
+
+
+def frames(data):
+    """The payloads of a run of frames."""
+    out, at = [], 0
+    while at < len(data):
+        magic, size, length = struct.unpack_from("<III", data, at)
+        assert magic == framing.FRAME_MAGIC and size == 12
+        out.append(bytes(data[at + 12:at + 12 + length]))
+        at += 12 + length
+    return out
+
+
+def text(s):
+    return s.encode("utf-8") + b"\0"
+
+
+def texts(payload, at=1):
+    """The zero-ended pieces of a payload from `at` on (those that hold
+    numbers read as nonsense)."""
+    return [t.decode("utf-8", "replace") for t in payload[at:].split(b"\0")[:-1]]
+
+
+class Client:
+    def __init__(self, server, name):
+        self.server = server
+        self.writer = Writer()
+        self.session = Session(Connection(server, self.writer, name))
+        self.read_at = 0
+
+    def request(self, payload):
+        self.server.handle(self.session, payload)
+
+    def sent(self):
+        return frames(self.writer.data)
+
+    def new(self):
+        """What was sent since the last call."""
+        got = frames(self.writer.data[self.read_at:])
+        self.read_at = len(self.writer.data)
+        return got
+
+    def ids(self):
+        return [p[0] for p in self.new()]
+
+    def log_in(self, name, password="secret1", register=True):
+        if register:
+            self.request(b"\x00" + text(name) + text(password) + text("") + text(""))
+        self.request(b"\x01" + text(name) + text(password) + text(self.server.client_version) + text("") + text(""))
+        self.request(b"\x02" + text(name))
+        self.request(b"\xdc\x01")     # in the world
+        self.request(b"\xdd")         # built it (221)
+        return self.new()
+
+
+class Harness:
+    def __init__(self, **rule_changes):
+        self.folder = tempfile.TemporaryDirectory(prefix="gameserver_test_")
+        rules = load_rules()
+        for path, value in rule_changes.items():
+            node = rules
+            keys = path.split("__")
+            for key in keys[:-1]:
+                node = node[key]
+            node[keys[-1]] = value
+        self.rules = rules
+        self.server = Server(self.folder.name, rules=rules, seed=3, strict=True)
+
+    def client(self, name="peer"):
+        return Client(self.server, name)
+
+    def reopen(self):
+        """The same data folder served afresh, as after a restart."""
+        self.server.store.save()
+        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True)
+        return self.server
+
+    def ticks(self, n):
+        for _ in range(n):
+            self.server.tick()
+
+    def close(self):
+        self.folder.cleanup()

@@ -1,0 +1,240 @@
+"""Each area's answers, read with struct (no decoding of ours)."""
+import json
+import os
+import struct
+import unittest
+
+from harness import Harness, text, texts
+
+
+def message(payloads, message_id):
+    found = [p for p in payloads if p[0] == message_id]
+    assert found, "no message %d among %s" % (message_id, [p[0] for p in payloads])
+    return found[-1]
+
+
+class Accounts(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+
+    def test_register_and_login_answers(self):
+        c = self.h.client()
+        c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+        c.request(b"\x00" + text("ann") + text("secret1") + text("") + text(""))
+        self.assertEqual(c.new(), [b"\x00\x01", b"\x00\x00"])   # made, then taken (letter case aside)
+        version = self.h.server.client_version
+        cases = [("Bob", "secret1", version, "0"), ("Ann", "wrong!!", version, "-3"), ("Ann", "secret1", "0.9", "-6")]
+        for name, password, client_version, code in cases:
+            c.request(b"\x01" + text(name) + text(password) + text(client_version) + text("") + text(""))
+            self.assertEqual(c.new(), [b"\x01\x00" + text(code)], name)
+        c.request(b"\x01" + text("Ann") + text("secret1") + text(version) + text("") + text(""))
+        self.assertEqual(c.new(), [b"\x01\x01" + text("ok;Ann:1")])
+        # A second connection may not log in while the character plays.
+        c.request(b"\x02" + text("Ann"))
+        c.request(b"\xdc\x01")
+        other = self.h.client()
+        other.request(b"\x01" + text("Ann") + text("secret1") + text(version) + text("") + text(""))
+        self.assertEqual(other.new(), [b"\x01\x00" + text("-5")])
+
+    def test_only_salted_hashes_are_stored(self):
+        c = self.h.client()
+        c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+        c.request(b"\x00" + text("Bob") + text("secret1") + text("") + text(""))
+        with open(os.path.join(self.h.folder.name, "accounts.json")) as f:
+            stored = f.read()
+        self.assertNotIn("secret1", stored)
+        accounts = json.loads(stored)["accounts"]
+        self.assertNotEqual(accounts["ann"]["hash"], accounts["bob"]["hash"])
+
+    def test_a_register_the_login_screen_would_refuse_makes_nothing(self):
+        c = self.h.client()
+        for name, password in [("ab", "secret1"), ("a_b", "secret1"), ("Ann", "short"), ("Ann", "'quoted")]:
+            c.request(b"\x00" + text(name) + text(password) + text("") + text(""))
+        self.assertEqual(c.new(), [])
+
+
+class StartOfPlay(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+
+    def test_the_session_start_announces_the_lengths_it_carries(self):
+        c = self.h.client()
+        c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+        c.request(b"\x01" + text("Ann") + text("secret1") + text(self.h.server.client_version) + text("") + text(""))
+        c.request(b"\x02" + text("Ann"))
+        start = message(c.new(), 220)
+        lengths = struct.unpack_from("<5H", start, 1)
+        strings = texts(start, 11)
+        # rates, settings, then 22 texts, two bytes, four texts; the bytes are
+        # zero, so they show as two empty texts here.
+        whole = strings[2:24]
+        cbar, two, five, six, thirteen = whole[12], whole[2], whole[5], whole[6], whole[19]
+        self.assertEqual(lengths, tuple(len(t) for t in (cbar, two, five, six, thirteen)))
+        record = whole[1].split(">")
+        self.assertEqual((record[9], record[1], record[13]), ("Ann", "1", "--"))
+        self.assertEqual(strings[1].split(":")[6], "Welcome to a local Vesk server.")
+
+    def test_the_loading_steps_frame_the_tables_and_221_ends_them(self):
+        got = self.h.client().log_in("Ann")
+        ids = [p[0] for p in got]
+        steps = [i for i in ids if 190 <= i <= 197]
+        self.assertEqual(steps, list(range(190, 198)))
+        self.assertLess(ids.index(250), ids.index(3))      # item names known before the inventory
+        self.assertEqual(ids.index(221), ids.index(197) + 1)
+        vitals = struct.unpack("<4H", message(got, 5)[1:])
+        self.assertEqual(vitals[0], vitals[2])              # whole health
+        self.assertIn(21, ids)                              # the monsters there
+
+    def test_a_session_start_counted_otherwise_is_sent_again_a_few_times(self):
+        c = self.h.client()
+        c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+        c.request(b"\x01" + text("Ann") + text("secret1") + text(self.h.server.client_version) + text("") + text(""))
+        c.request(b"\x02" + text("Ann"))
+        c.new()
+        for _ in range(5):
+            c.request(b"\xdc\x00")
+        self.assertEqual(c.ids(), [220, 220, 220])
+
+
+class World(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+        self.ann, self.bob = self.h.client("ann"), self.h.client("bob")
+        self.ann.log_in("Ann")
+        got = self.bob.log_in("Bob")
+        self.assertIn(b"Ann\0", message(got, 7))          # Bob sees Ann standing there
+
+    def test_arrivals_moves_and_chat_reach_the_other(self):
+        self.assertEqual(texts(message(self.ann.new(), 8))[0], "Bob")   # Ann sees Bob log in
+        self.bob.request(b"\x06" + struct.pack("<HBIHB", 39, 1, 1400, 9888, 0) + text("1"))
+        key = message(self.ann.new(), 6)
+        name_end = key.index(b"\0")
+        self.assertEqual(key[1:name_end], b"Bob")
+        self.assertEqual(struct.unpack_from("<BBIH", key, name_end + 1), (39, 1, 1400, 9888))
+        self.assertEqual(texts(key, name_end + 9)[0], "4.20")          # walking right at its speed
+        self.bob.request(b"\x0d" + text("Bob") + b"\x00" + text("hello"))
+        for c in (self.ann, self.bob):
+            self.assertEqual(message(c.new(), 13), b"\x0dBob\x00\x00hello\x00")
+
+    def test_the_square_room_and_back(self):
+        self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
+        change = message(self.bob.new(), 160)
+        self.assertEqual(change, b"\xa0" + text("rm_squared_1") + struct.pack("<II", 200, 1600))
+        self.assertEqual(texts(message(self.ann.new(), 41)), ["Bob"])    # gone from Ann's room
+        self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
+        self.assertEqual(texts(message(self.bob.new(), 160))[0], "rm_world")
+        self.assertEqual(texts(message(self.ann.new(), 7))[0], "Bob")
+
+    def test_a_circle_invite_answered_yes(self):
+        self.ann.request(b"\xeb" + text("create") + text("Blades") + text(""))
+        self.assertEqual(message(self.ann.new(), 236), b"\xec" + text("Ann:3;"))
+        self.ann.request(b"\xeb" + text("invite") + text("Blades") + text("Bob"))
+        self.assertEqual(message(self.bob.new(), 239), b"\xef" + text("invite") + text("Ann") + text("Blades"))
+        self.bob.request(b"\xef" + text("invite") + text("1"))
+        self.assertEqual(message(self.ann.new(), 236), b"\xec" + text("Ann:3;Bob:1;"))
+        self.bob.request(b"\x0d" + text("Bob") + b"\x02" + text("hi circle"))
+        self.assertEqual(message(self.ann.new(), 13), b"\x0dBob\x00\x02hi circle\x00")
+
+
+class Fights(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness(monsters__drop_chance_scale=1000.0)
+        self.addCleanup(self.h.close)
+        self.c = self.h.client()
+        self.c.log_in("Ann")
+        self.monster = min(self.h.server.monsters.alive(), key=lambda m: m.x)
+
+    def attack(self, facing=1):
+        m = self.monster
+        self.c.request(b"\x12" + text("Ann") + text("spr_punch") + struct.pack("<IHbB", int(m.x) - 30,
+                                                                                int(m.y), facing, 1) + text("0"))
+        self.h.ticks(10)
+
+    def test_an_attack_behind_the_player_hits_nothing(self):
+        self.attack(facing=-1)
+        self.assertNotIn(24, self.c.ids())
+
+    def test_a_monster_killed_gives_xp_gold_and_an_item_to_pick_up(self):
+        got = []
+        for _ in range(20):
+            self.attack()
+            got += self.c.new()
+            if any(p[0] == 25 for p in got):
+                break
+        hits = [p for p in got if p[0] == 24]
+        self.assertEqual(struct.unpack_from("<I", hits[0], 1 + len(self.monster.mid) + 1)[0], self.monster.hpmax - 9)
+        self.assertEqual(texts(message(got, 25)), [self.monster.mid])
+        self.assertGreater(struct.unpack("<I", message(got, 26)[1:])[0], 0)
+        drops = [p for p in got if p[0] == 15]
+        kinds = [texts(p)[0] for p in drops]
+        self.assertIn("spr_gold", kinds)
+        item = next(p for p in drops if texts(p)[0] != "spr_gold")
+        key = texts(item)[0]
+        fields = texts(item, 1 + len(key) + 1 + 10)
+        source, unique = fields[0], fields[1]
+        # A forged pick-up takes nothing; the real one joins the character.
+        self.c.request(b"\x2e" + text(key) + text(source) + text("u999") + struct.pack("<I", 1))
+        self.c.request(b"\x2e" + text(key) + text(source) + text(unique) + struct.pack("<I", 1))
+        self.c.request(b"\x2e" + text(key) + text(source) + text(unique) + struct.pack("<I", 1))
+        character = self.h.server.store.character("Ann")
+        held = [e for tab in character["tabs"].values() for e in tab if e["unique"] == unique]
+        self.assertEqual(len(held), 1)
+
+
+class Items(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness(new_character__gold=1000)
+        self.addCleanup(self.h.close)
+        self.c = self.h.client()
+        self.c.log_in("Ann")
+
+    def test_a_purchase_costs_its_price_and_a_sale_pays_the_sell_price(self):
+        self.c.request(b"\x22" + text("First Stop Shop") + text("spr_newspaper"))
+        got = self.c.new()
+        self.assertEqual(message(got, 203), b"\xcb" + text("gold") + struct.pack("<I", 500))
+        drop = message(got, 15)
+        unique = texts(drop, 1 + len("spr_newspaper") + 1 + 10)[1]
+        self.c.request(b"\x2e" + text("spr_newspaper") + text("First Stop Shop") + text(unique) + struct.pack("<I", 1))
+        character = self.h.server.store.character("Ann")
+        entry = next(e for e in character["tabs"]["equipment"] if e["unique"] == unique)
+        self.c.request(b"\x41" + text("spr_newspaper") + bytes([entry["slot"]]) + text(unique))
+        self.assertEqual(message(self.c.new(), 65), b"\x41" + text("spr_newspaper") + bytes([entry["slot"]]))
+        self.assertEqual(character["gold"], 1000 - 500 + 500)
+        # An item the player no longer holds there is not sold twice.
+        self.c.request(b"\x41" + text("spr_newspaper") + bytes([entry["slot"]]) + text(unique))
+        self.assertEqual(self.c.new(), [])
+
+    def test_a_potion_heals_and_the_save_only_moves_items(self):
+        p = self.h.server.player("Ann")
+        p.hp = 10
+        self.c.request(b"\xa5\x01")             # the health potion's slot of the dial
+        vitals = struct.unpack("<4H", message(self.c.new(), 5)[1:])
+        self.assertEqual(vitals[0], 10 + self.h.rules["potions"]["health"])
+        save = [("spr_punch:1:5:u1:1;spr_kick:9:6:u2:0;spr_newspaper:1:5:u3:0;__eo"), 0, 99999, 3, 0, "", "",
+                "1:1:1:1:0_0_0_0_0_0_0_0:2", "", "spr_punch:spr_punch:spr_punch:spr_punch:spr_kick",
+                "S:D:Q:W:E:1:2:1", "_eop"]
+        payload = b"\x2c" + text(save[0]) + struct.pack("<IIBB", 0, 99999, 3, 0)
+        for t in save[5:]:
+            payload += text(t)
+        self.c.request(payload)
+        tabs = {e["unique"]: e["slot"] for e in self.h.server.store.character("Ann")["tabs"]["equipment"]}
+        self.assertEqual(tabs["u1"], 5)         # moved
+        self.assertEqual(tabs["u2"], 2)         # a count it does not have: stays
+        self.assertEqual(tabs["u3"], 3)         # a slot already taken: stays
+        self.assertEqual(self.h.server.store.character("Ann")["credits"], 100)   # the save's credits are not taken
+
+    def test_the_character_is_kept_from_one_session_to_the_next(self):
+        self.h.server.store.character("Ann")["credits"] = 321
+        self.h.server.leave(self.c.session)
+        server = self.h.reopen()
+        self.assertEqual(server.store.character("Ann")["credits"], 321)
+        again = self.h.client()
+        record = texts(message(again.log_in("Ann", register=False), 3))[0]
+        self.assertIn("spr_newspaper:1:3:", record)
+
+
+if __name__ == "__main__":
+    unittest.main()
