@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The scripted game server: test tooling that speaks the game's messages
 over the runner's TCP framing on loopback (standard library only; it never
-calls the client's code). It is not a game server.
+calls the client's code), with the local game server's framing and codec
+(tools/gameserver). It answers only what a test scripts: the game server to
+play on is tools/gameserver (bash scripts/serve.sh).
 
 In a test (Python):
 
@@ -34,6 +36,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vesk_peer import (ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING, frame,  # noqa: E402
                        read_exact)
+from gameserver import codec  # noqa: E402  (vesk_peer puts tools/ on the path)
 
 # Never more than this per frame: a client that announces more is cut off.
 MOST_PAYLOAD = 64 << 20
@@ -41,15 +44,10 @@ MOST_PAYLOAD = 64 << 20
 
 def pack_message(message_id, *fields):
     """A game message from (kind, value) fields: kinds "u8", "s8", "u16",
-    "s16", "u32", "s32", "f32", "f64" and "str" (UTF-8 and a zero byte)."""
-    kinds = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "s32": "<i", "f32": "<f", "f64": "<d"}
-    out = struct.pack("<B", message_id)
-    for kind, value in fields:
-        if kind == "str":
-            out += value.encode("utf-8") + b"\x00"
-        else:
-            out += struct.pack(kinds[kind], value)
-    return out
+    "s16", "u32", "s32", "f32", "f64" and "str" (UTF-8 and a zero byte),
+    written by the game server's codec."""
+    layout = codec.Layout(" ".join("s" if kind == "str" else kind for kind, _ in fields))
+    return struct.pack("<B", message_id) + layout.pack([value for _, value in fields])
 
 
 class GameServer:

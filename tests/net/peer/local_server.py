@@ -12,12 +12,10 @@ REGISTER_RESULT (0) u8 1; LOGIN_RESULT (1) u8 1 and the text
 session_start(). The client answers SESSION_READY (220) with 1 once it is
 in the world; the server says nothing there.
 """
-import struct
-
 try:
-    from .game_server import pack_message
+    from .game_server import codec, pack_message
 except ImportError:  # run beside game_server.py (its --serve mode)
-    from game_server import pack_message
+    from game_server import codec, pack_message
 
 REGISTER_CHARACTER = 0
 LOGIN_CHARACTER = 1
@@ -84,17 +82,12 @@ def session_start(texts=None, lengths=None, boss_battle=(0, 0), **fields):
     t.update(texts or {})
     t.update(fields)
     announced = lengths or [len(t[k]) for k in ("data_cbar", "data_two", "data_five", "data_six", "data_thirteen")]
-    out = struct.pack("<B", SESSION_START) + struct.pack("<5H", *announced)
     whole = ["rates", "settings", "shopinfo", "data_one", "data_two", "data_three", "data_four", "data_five",
              "data_six", "data_seven", "data_eight", "data_nine", "data_ten", "data_skins", "data_cbar",
              "cbar_more", "real_stats", "act_stats", "emote_info", "data_eleven", "data_twelve", "data_thirteen",
              "circle_shop", "initial_circle_unlocks"]
-    for key in whole:
-        out += t[key].encode("utf-8") + b"\x00"
-    out += struct.pack("<BB", *boss_battle)
-    for key in ("potions", "ss_pi", "dinfo", "collection"):
-        out += t[key].encode("utf-8") + b"\x00"
-    return out
+    after = ["potions", "ss_pi", "dinfo", "collection"]
+    return codec.encode("SESSION_START", *announced, *[t[k] for k in whole], *boss_battle, *[t[k] for k in after])
 
 
 def serve_locally(server, **session):

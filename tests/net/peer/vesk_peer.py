@@ -56,25 +56,22 @@ Steps ({"op": ..., more keys}):
 """
 import binascii
 import json
+import os
 import socket
 import struct
 import sys
 import time
 
-FRAME_MAGIC = 0xDEADC0DE
-GREETING = b"KD:Vantre-Connect\x00"
-REFUSAL = b"KD:BYE"
-ANSWER_A, ANSWER_B = 0xCAFEBABE, 0xDEADB00B
-CONFIRM_C, CONFIRM_D = 0xDEAFBEAD, 0xF00DBEEB
+# The framing is the game server's own (tools/gameserver/framing.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from gameserver.framing import (ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING,  # noqa: E402,F401
+                                REFUSAL, frame)
+
 SAFETY_TIMEOUT = 60.0
 
 
 def say(line):
     print(line, flush=True)
-
-
-def frame(payload):
-    return struct.pack("<III", FRAME_MAGIC, 12, len(payload)) + payload
 
 
 def read_exact(conn, n):
