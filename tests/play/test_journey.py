@@ -1,0 +1,113 @@
+"""A newcomer's first sessions on the local server, played with keys and
+the mouse: register, log in, fight a monster and take what it drops, drink
+a potion, visit the square room, log out and in again with everything kept.
+The cases run in order on one client."""
+import unittest
+
+from playfixture import ATTACK, JUMP, LEFT, POTION, RIGHT, World
+
+NAME, PASSWORD = "Tester", "secret1"
+
+
+class FirstSessions(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Every kill drops an item, and the first monsters stand still.
+        cls.world = World(monsters__drop_chance_scale=1000.0)
+        cls.game = cls.world.client()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.world.close()
+
+    def server_player(self, what):
+        return self.world.query(lambda s: what(s.player(NAME)))
+
+    def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
+        g = self.game
+        g.register(NAME, PASSWORD)
+        g.log_in(NAME, PASSWORD, typed_name=False)
+        g.step(30)
+        self.assertEqual(g.count("instances:obj_player"), 1)
+        self.assertEqual(g.count("instances:obj_hud"), 1)
+        self.assertIn("Welcome to a local Vesk server.", g.chat_lines())
+        self.assertGreater(g.count("instances:obj_monster"), 10)
+        self.assertGreater(g.get("obj_player", "realbspeed"), 0)     # the server's speed: it can walk
+
+    def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
+        g = self.game
+        target = self.world.query(lambda s: min((m for m in s.monsters.alive() if m.x > s.player(NAME).x),
+                                                key=lambda m: m.x).mid)
+        where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id
+                                                    else None))
+        items_before = self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values()))
+        for _ in range(200):
+            monster_x = where()
+            if monster_x is None:
+                break
+            x = g.get("obj_player", "x")
+            side = RIGHT if monster_x > x else LEFT
+            if abs(monster_x - x) > 50:
+                g.hold(side)
+                g.step(4)
+                g.key(JUMP)
+                g.release(side)
+                continue
+            g.key(side)
+            g.key(ATTACK, 2)
+            g.step(6)
+        self.assertIsNone(where(), "the monster still lives")
+        self.assertGreater(g.get("obj_player", "xp"), 0)
+        # The coins fly to the player; the item lies where the monster fell.
+        g.until(lambda: g.get("obj_player", "gold") > 0, 300)
+        for _ in range(60):
+            if self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())) > items_before:
+                break
+            g.hold(LEFT)
+            g.step(6)
+            g.release(LEFT)
+            g.hold(RIGHT)
+            g.step(6)
+            g.release(RIGHT)
+        self.assertGreater(self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())), items_before)
+
+    def test_3_a_potion_gives_health_back(self):
+        g = self.game
+        from gameserver import combat
+        self.world.query(lambda s: combat.hurt(s, s.player(NAME), 40))
+        g.step(5)
+        hurt = g.get("obj_player", "hp")
+        g.key(POTION)
+        g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
+
+    def test_4_the_square_room_and_back(self):
+        g = self.game
+        g.say("/enter2_to_squared")
+        g.until(lambda: g.room() == "rm_squared_1", 300)
+        self.assertEqual(self.server_player(lambda p: p.room), "rm_squared_1")
+        g.step(30)
+        g.say("/leave2_from_squared")
+        g.until(lambda: g.room() == "rm_world", 300)
+        g.step(30)
+        self.assertEqual(g.count("instances:obj_player"), 1)
+
+    def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
+        g = self.game
+        credits = g.get("obj_player", "credits")
+        held = self.server_player(lambda p: sorted(e["key"] for t in p.c["tabs"].values() for e in t))
+        g.key(27)
+        g.step(5)
+        g.key(27)
+        g.until(lambda: g.room() == "rm_welcome", 600)
+        self.assertIsNone(self.world.query(lambda s: s.player(NAME)))
+        g.step(10)
+        g.log_in(NAME, PASSWORD)
+        g.step(30)
+        self.assertEqual(g.get("obj_player", "credits"), credits)
+        inventory = str(g.get("global", "data_two")) + str(g.get("global", "data_five"))
+        for key in held:
+            self.assertIn(key, inventory)
+
+
+if __name__ == "__main__":
+    unittest.main()
