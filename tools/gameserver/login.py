@@ -175,7 +175,13 @@ def on_session_loaded(server, session, values):
     log.info("%s entered %s at (%d, %d)", p.name, p.room, p.x, p.y)
 
 
+def on_echo_reply(server, session, values):
+    """A loading step answered: nothing more to do."""
+
+
 def install(server):
+    for step in range(190, 198):
+        server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)
     server.on("LOGIN_CHARACTER", on_login)
     server.on("CHARACTER_DATA", on_character_data)

@@ -10,6 +10,7 @@ from . import codec
 
 # Requests whose fields after the name are not written down.
 SECRET = {"REGISTER_CHARACTER", "LOGIN_CHARACTER"}
+SECRET_IDS = {codec.REQUESTS[name].id for name in SECRET}
 
 
 class MessageLog:
@@ -29,7 +30,9 @@ class MessageLog:
                 values = values[:1] + ["(not logged)"] * (len(values) - 1)
             what = "%3d %s %s" % (message.id, message.name, json.dumps(values, ensure_ascii=False))
         except codec.LayoutError as error:
-            what = "%3d ? %s (%s)" % (payload[0] if payload else -1, payload.hex(), error)
+            secret = direction == "<" and payload and payload[0] in SECRET_IDS
+            shown = "%d bytes" % len(payload) if secret else payload.hex()
+            what = "%3d ? %s (%s)" % (payload[0] if payload else -1, shown, error)
         self.file.write("%.3f %s %s %s\n" % (time.time(), direction, peer, what))
 
     def note(self, text):
