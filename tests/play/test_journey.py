@@ -108,6 +108,14 @@ class FirstSessions(unittest.TestCase):
         for key in held:
             self.assertIn(key, inventory)
 
+    def test_6_every_request_the_client_sent_fitted_the_servers_table(self):
+        self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
+        seen = self.world.query(lambda s: set(s.requests_seen))
+        for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
+                     "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
+                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING"):
+            self.assertIn(name, seen)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,6 +9,7 @@ or leaves (also in the middle of a message) is cleaned up like one that
 logs out. The tick (30 a second) moves monsters and bots and saves.
 """
 import asyncio
+import collections
 import heapq
 import itertools
 import json
@@ -98,6 +99,8 @@ class Server:
         self.handlers = {}
         self.players = {}          # lower-case name -> Player, bots too
         self.sessions = set()
+        self.dropped = []          # (peer, payload) of requests that did not decode
+        self.requests_seen = collections.Counter()   # name -> how many decoded
         self.tick_count = 0
         self.tickers = []          # callables run every tick, in order
         self.timers = []           # (tick, order, callable) run once at that tick
@@ -148,7 +151,10 @@ class Server:
             message, values = codec.decode_request(payload)
         except codec.LayoutError as error:
             log.warning("dropped from %s: %s (%s)", session.connection.peer, payload[:64].hex(), error)
+            self.dropped.append((session.connection.peer, payload[:64]))
+            del self.dropped[:-100]
             return
+        self.requests_seen[message.name] += 1
         handler = self.handlers.get(message.id)
         if handler is None:
             log.info("%s sent %s: nothing to answer", session.connection.peer, message.name)
