@@ -95,6 +95,36 @@ def holds(c, key):
     return any(e["key"] == key for tab in TABS for e in c["tabs"][tab])
 
 
+def find_held(c, key=None, unique=None, tabs=TABS):
+    """(tab, entry) of the first entry that matches, else (None, None)."""
+    for tab in tabs:
+        entry = find_entry(c, tab, key=key, unique=unique)
+        if entry is not None:
+            return tab, entry
+    return None, None
+
+
+def count_held(c, key, tabs=TABS):
+    return sum(e["count"] for tab in tabs for e in c["tabs"][tab] if e["key"] == key)
+
+
+def take(c, key, count=1, tabs=TABS):
+    """Takes `count` units of the item from the tabs, first entries first;
+    False (and nothing taken) when they hold fewer."""
+    if count_held(c, key, tabs) < count:
+        return False
+    for tab in tabs:
+        for e in sorted([e for e in c["tabs"][tab] if e["key"] == key], key=lambda e: e["slot"]):
+            units = min(count, e["count"])
+            e["count"] -= units
+            count -= units
+            if e["count"] == 0:
+                c["tabs"][tab] = [other for other in c["tabs"][tab] if other is not e]
+            if count == 0:
+                return True
+    return True
+
+
 # ---------------------------------------------------------------------------
 # The texts of the login
 
@@ -168,33 +198,75 @@ def parse_list(text, with_lock):
     return out
 
 
-def apply_arrangement(c, tab, saved):
-    """Moves the tab's items to the slots a save puts them in. Only the
-    places change: an entry must name an item the tab holds (key and unique
-    id), with its count; two entries may not share a slot. Anything else is
-    the client's mistake or a forgery and leaves that item where it was.
-    The number of entries the save dropped is returned."""
-    held = {e["unique"]: e for e in c["tabs"][tab]}
-    taken = set()
-    moves = {}
-    refused = 0
-    for s in saved:
-        e = held.get(s["unique"])
-        if e is None or e["key"] != s["key"] or e["count"] != s["count"] or not 1 <= s["slot"] <= c["slots"] \
-                or s["slot"] in taken or s["unique"] in moves:
+def reconcile(c, saved, items, whole=True):
+    """Takes a save's arrangement of the tabs it names (tab -> entries of
+    `parse_list`). A save may move the units of an item between slots and
+    between the tabs its class may lie in, split and join its stacks, and,
+    when it names every tab (`whole`), use up units of what the client uses
+    up on its own; it never makes units, and it never names a unique id the
+    server did not give for that item. An item whose entries break a rule, or claim a slot another item
+    took, stays as the server holds it (moved to a free slot when its own
+    is taken). The number of items refused is returned."""
+    tabs = [t for t in TABS if t in saved]
+    ours = {}
+    for tab in tabs:
+        for e in c["tabs"][tab]:
+            ours.setdefault(e["key"], []).append((tab, e))
+    theirs = {}
+    for tab in tabs:
+        for e in saved[tab]:
+            theirs.setdefault(e["key"], []).append((tab, e))
+    taken = {tab: set() for tab in tabs}
+    accepted, refused = {}, 0
+    # Where two items claim one slot, the one the save names first has it.
+    for key in list(theirs) + [k for k in ours if k not in theirs]:
+        mine, claimed = ours.get(key, []), theirs.get(key, [])
+        if key in theirs and not _fits(c, key, mine, claimed, items, taken):
             refused += 1
             continue
-        taken.add(s["slot"])
-        moves[s["unique"]] = s
-    for unique, s in moves.items():
-        held[unique]["slot"] = s["slot"]
-        held[unique]["locked"] = 1 if s["locked"] else 0
-    # Items the save did not place keep their slot unless another took it.
-    for e in c["tabs"][tab]:
-        if e["unique"] not in moves and e["slot"] in taken:
-            e["slot"] = next(n for n in range(1, c["slots"] + 1)
-                             if n not in taken and n not in {o["slot"] for o in c["tabs"][tab]})
+        have, given = sum(e["count"] for _, e in mine), sum(e["count"] for _, e in claimed)
+        if given == have or (whole and given < have and items.get(key, "type") in USED_UP_ON_CLIENT):
+            accepted[key] = claimed
+            for tab, e in claimed:
+                taken[tab].add(e["slot"])
+        elif key in theirs:
+            refused += 1
+    for tab in tabs:
+        kept = [e for e in c["tabs"][tab] if e["key"] not in accepted]
+        placed = [{"key": e["key"], "count": e["count"], "slot": e["slot"], "unique": e["unique"],
+                   "locked": 1 if e["locked"] and tab == "equipment" else 0}
+                  for key, entries in accepted.items() for t, e in entries if t == tab]
+        for e in kept:
+            if e["slot"] in taken[tab]:
+                free = next((n for n in range(1, c["slots"] + 1) if n not in taken[tab]), None)
+                e["slot"] = free if free is not None else e["slot"]
+            taken[tab].add(e["slot"])
+        c["tabs"][tab] = sorted(kept + placed, key=lambda e: e["slot"])
     return refused
+
+
+# Item types the client uses up without a word to the server (a storage
+# key, the plain consumables): a save may hold fewer of them.
+USED_UP_ON_CLIENT = ("Consumable", "GM Consumable", "Cosmetic")
+# The tabs an item class may lie in.
+TABS_OF_CLASS = {"1": ("equipment", "storage"), "2": ("consumables", "storage"), "3": ("cosmetics",)}
+
+
+def _fits(c, key, mine, claimed, items, taken):
+    """The save's entries of one item name only its own unique ids, once
+    each, in tabs and free slots its class may take, whole units for an
+    item that does not stack."""
+    uniques = {e["unique"] for _, e in mine}
+    allowed = TABS_OF_CLASS.get(items.item_class(key), ())
+    seen_uniques, seen_slots = set(), set()
+    for tab, e in claimed:
+        if e["unique"] not in uniques or e["unique"] in seen_uniques or tab not in allowed or \
+                not 1 <= e["slot"] <= c["slots"] or e["slot"] in taken[tab] or (tab, e["slot"]) in seen_slots or \
+                e["count"] < 1 or (e["count"] != 1 and not items.stacks(key)):
+            return False
+        seen_uniques.add(e["unique"])
+        seen_slots.add((tab, e["slot"]))
+    return True
 
 
 def apply_hotbar(c, text, items):

@@ -9,7 +9,7 @@ command (`COMMANDS`); other slash lines are the client's own business.
 """
 import logging
 
-from . import character, events
+from . import character, claims, creatures, events, staff
 
 log = logging.getLogger("gameserver")
 
@@ -84,18 +84,6 @@ def list_players(server, words, by):
     return ", ".join(sorted(p.name for p in server.everyone())) or "nobody is online"
 
 
-def kick(server, words, by):
-    if not words:
-        return "kick <name>"
-    target = server.player(words[0])
-    if target is None or target.is_bot:
-        return "nobody called %s is online" % words[0]
-    target.send("PLAYER_KICKED", target.name)
-    server.send_room(target.room, "PLAYER_KICKED", target.name, but=target)
-    server.later(5, target.session.connection.close)
-    return "kicked %s" % target.name
-
-
 def give(server, words, by):
     """give <name> <item key> [count]: the item dropped at the player's feet."""
     from . import drops
@@ -113,10 +101,15 @@ def give(server, words, by):
 COMMANDS = {
     "announce": announce,
     "players": list_players,
-    "kick": kick,
+    "kick": staff.kick,
+    "ban": staff.ban,
+    "unban": staff.unban,
     "give": give,
+    "claim": claims.command_claim,
+    "boss": creatures.command_boss,
     "event": events.command_event,
     "fireworks": events.command_fireworks,
+    "host": events.command_host,
 }
 
 
@@ -136,3 +129,4 @@ def install(server):
     server.on("PING_REQUEST", on_ping)
     server.on("AUTO_PING", on_auto_ping)
     server.on("ONLINE_REQUEST", on_online)
+    server.ignore("SEND_GUILOCK", "a report of the client's window lock; nothing answers it")

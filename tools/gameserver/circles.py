@@ -160,6 +160,61 @@ def on_prompt_response(server, session, values):
             asker.send("NOTICE", "%s joined %s." % (p.name, character.clean(name)))
 
 
+# ---------------------------------------------------------------------------
+# The circle shop: buffs for the server (1) or the circle (2) and
+# unlockables (3), paid from the circle's funds by its royals.
+
+SHOP_TARGETS = (1, 2, 3)
+
+
+def on_shop_purchase(server, session, values):
+    p = session.player
+    target, item, price = values
+    circle = circle_of(server, p) if p else None
+    if circle is None or target not in SHOP_TARGETS or rank_of(server, p) < ROYAL:
+        if p is not None:
+            error(p, "NoRights")
+            p.send("WAIT_CLEAR")
+        return
+    if circle["funds"] < price or price <= 0:
+        error(p, "NotEnoughFunds")
+        return p.send("WAIT_CLEAR")
+    circle["funds"] -= price
+    minutes = server.rules["circles"]["buff_minutes"]
+    buffs = server.circle_buffs
+    buffs.append({"target": target, "circle": p.circle, "item": character.clean(item),
+                  "ends": server.tick_count + server.seconds(60 * minutes)})
+    server.store.touch()
+    for member in server.everyone():
+        if member.circle == p.circle:
+            member.send("CIRCLE_FUNDS", -price)
+    listeners = server.everyone() if target == 1 else [m for m in server.everyone() if m.circle == p.circle]
+    for member in listeners:
+        member.send("CIRCLE_BUFF", target, p.circle, character.clean(item), 1, min(0xFFFF, minutes))
+
+
+def on_buff_times(server, session, values):
+    """The running buffs, one message each, after a clean slate."""
+    p = session.player
+    if p is None:
+        return
+    p.send("CIRCLE_BUFF_TIMES", "cleared")
+    for buff in server.circle_buffs:
+        if buff["ends"] > server.tick_count and (buff["target"] == 1 or buff["circle"] == p.circle):
+            left = (buff["ends"] - server.tick_count) // server.rules["tick_rate"]
+            p.send("CIRCLE_BUFF_TIMES", "%d:%s:%d" % (1 if buff["target"] == 1 else 2, buff["item"], left))
+
+
+def on_competition(server, session, values):
+    """No circle competition runs on this server: its table is empty."""
+    if session.player is not None:
+        session.player.send("CIRCLE_COMP_DATA", "")
+
+
 def install(server):
+    server.circle_buffs = []
     server.on("CIRCLE_ACTION", on_action)
     server.on("PROMPT_RESPONSE", on_prompt_response)
+    server.on("CIRCLE_SHOP_PURCHASE", on_shop_purchase)
+    server.on("REQUEST_CIRCLE_BUFF_TIMES", on_buff_times)
+    server.on("REQUEST_CIRCLE_COMP_DATA", on_competition)

@@ -306,7 +306,7 @@ REQUEST_LAYOUTS = {
     "AUTO_PING": [""],
     "SEND_BALLOON_TIMEOUT": ["s"],
     "ABILITY_UPGRADE": ["s u8"],
-    "SOLD_ITEM": ["s u8 s"],                      # item, slot, unique
+    "SOLD_ITEM": ["s u8 s"],                      # item, slot, shop (always empty)
     "SEND_ACTION": ["u8"],
     "MOVEPLAYER": ["s u32 u16"],
     "MOVETOPLAYER": ["s"],

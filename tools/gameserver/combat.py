@@ -7,7 +7,7 @@ copy of the world has them.
 """
 import logging
 
-from . import monsters, progress
+from . import abilities, creatures, monsters, progress
 from .player import clamp_u16
 
 log = logging.getLogger("gameserver")
@@ -41,11 +41,18 @@ def on_attack(server, session, values):
     if p.room != monsters.ROOM:
         return
     rules = server.rules["combat"]
-    power = server.items.number(weapon, "atk1power", 1) + rules["strength_bonus"] * (p.c["stats"]["str"] - 1)
+    power = server.items.number(weapon, "atk1power", 1) + rules["strength_bonus"] * (p.c["stats"]["str"] - 1) + \
+        abilities.power(server, p)
     for m in server.monsters.alive():
-        ahead = (m.x - x) * p.facing
-        if -20 <= ahead <= rules["reach"] and abs(m.y - y) <= rules["height"]:
+        if in_reach(m.x - x, m.y - y, p.facing, rules["reach"], rules["height"]):
             hit(server, p, m, max(1, int(power - m.number("defence"))))
+    creatures.struck(server, p, x, y, p.facing, power, rules["reach"], rules["height"])
+
+
+def in_reach(dx, dy, facing, reach, height):
+    """A target that far from a blow lies within it (a little behind the
+    striker counts)."""
+    return -20 <= dx * facing <= reach and abs(dy) <= height
 
 
 def hit(server, p, m, damage):
@@ -125,3 +132,5 @@ def install(server):
     server.on("SEND_DEATH", on_death)
     server.on("SAVE_SPAWN", on_save_spawn)
     server.on("HEALNPC_FULL", on_heal_full)
+    server.on("SEND_PVPHEAL", on_heal_full)
+    server.ignore("HIT_MONSTER", "no unit of the client sends it; blows are judged from DO_ATTACK")

@@ -54,5 +54,54 @@ def on_use_firework(server, session, values):
     server.send_room(p.room, "FIREWORK", p.name, key)
 
 
+# ---------------------------------------------------------------------------
+# Doorbells: during Halloween a knock is answered with a trick (1) or a
+# treat (2); out of season, and at the world's other doors, nobody is home.
+
+NOBODY_HOME, TRICK, TREAT = 0, 1, 2
+
+
+def on_doorbell(server, session, values):
+    p = session.player
+    if p is None:
+        return
+    halloween = server.rules["session"]["event_flags"].get("halloween", 0)
+    p.send("DOORBELL_RESPONSE", server.random.choice((TRICK, TREAT)) if halloween else NOBODY_HOME)
+
+
+def on_other_door(server, session, values):
+    if session.player is not None:
+        session.player.send("DOORBELL_RESPONSE", NOBODY_HOME)
+
+
+# ---------------------------------------------------------------------------
+# Unofficial hosts: players an operator lets run the fight countdown for
+# the players about them.
+
+def command_host(server, words, by):
+    """host <name> on|off"""
+    if len(words) != 2 or words[1] not in ("on", "off"):
+        return "host <name> on|off"
+    target = server.player(words[0])
+    if target is None or target.is_bot:
+        return "nobody called %s is online" % words[0]
+    target.c["unofficial_host"] = words[1] == "on"
+    server.store.touch()
+    target.send("UNOFFICIAL_HOST", target.name, "1" if words[1] == "on" else "0", "set")
+    return "%s is %s an unofficial host" % (target.name, "now" if words[1] == "on" else "no longer")
+
+
+def on_host_send(server, session, values):
+    p = session.player
+    command = character.clean(values[0], 60)
+    if p is None or not p.in_world or not (p.staff or p.c.get("unofficial_host")) or \
+            command.split(" ")[0] != "countdown1":
+        return
+    server.send_room(p.room, "UNOFFICIAL_HOST", p.name, "1", command)
+
+
 def install(server):
     server.on("USE_FIREWORK", on_use_firework)
+    server.on("EVENT_DOORBELL_KNOCK", on_doorbell)
+    server.on("NONEVENT_KNOCK", on_other_door)
+    server.on("UNOFFICIAL_HOST_SEND", on_host_send)

@@ -17,13 +17,25 @@ ITEM_COLUMNS = ["name", "sprite", "desc", "rarity", "type", "agi", "int", "str",
 
 
 class Items:
-    """The item document, keyed by item key (its sprite name)."""
+    """The item document, keyed by item key (its sprite name), with the
+    records the server's rules add; `text` is the document as the server
+    sends it."""
 
-    def __init__(self, document_text):
-        self.text = document_text
+    def __init__(self, document_text, extra=None, plain=None):
+        document = json.loads(document_text)
         self.by_key = {}
-        for record in json.loads(document_text).values():
+        for record in document.values():
             self.by_key.setdefault(record.get("sprite", ""), record)
+        added = False
+        for key, fields in (extra or {}).items():
+            if key in self.by_key:
+                continue
+            # The document's records are numbered from "0" on, without gaps.
+            record = dict(plain or {}, sprite=key, **fields)
+            document[str(len(document))] = record
+            self.by_key[key] = record
+            added = True
+        self.text = json.dumps(document, separators=(",", ":")) if added else document_text
 
     def __contains__(self, key):
         return key in self.by_key
@@ -46,6 +58,18 @@ class Items:
 
     def keys_of_type(self, item_type):
         return sorted(k for k, r in self.by_key.items() if r.get("type") == item_type)
+
+    def stacks(self, key):
+        return self.get(key, "stacks") == "1"
+
+    def kind(self, key):
+        """The second word of a key ("lootbox" of "spr_lootbox_weak_1")."""
+        words = key.split("_")
+        return words[1] if len(words) > 1 else ""
+
+    def key_named(self, name, candidates):
+        """The first of `candidates` (keys) whose item bears the name."""
+        return next((k for k in candidates if self.get(k, "name") == name), None)
 
 
 class World:
@@ -90,8 +114,9 @@ def client_version():
     return re.search(r'kClientVersion\[\] = "([^"]+)"', sources.read_text(sources.CLIENT_VERSION)).group(1)
 
 
-def load_items():
-    return Items(sources.read_text(sources.ITEMS))
+def load_items(rules=None):
+    added = (rules or {}).get("items", {})
+    return Items(sources.read_text(sources.ITEMS), added.get("extra"), added.get("plain"))
 
 
 def load_world():

@@ -1,54 +1,10 @@
 """What the player does with its items: equipping hats and weapons, the
-combo bar, the saves that arrange the tabs, potions.
-
-The server holds every item the character has; a save may only move them
-between slots (and say how much gold was collected): an item, a count or a
-credit a save claims that the server did not give is not taken from it.
-"""
+combo bar, potions."""
 import logging
 
 from . import character, drops, progress
 
 log = logging.getLogger("gameserver")
-
-END_OF_EQUIPMENT = "__eo"
-END_OF_SAVE = "_eop"
-
-
-def on_save_state(server, session, values):
-    p = session.player
-    if p is None:
-        return
-    (equipment, csg, _credits, _n_equipment, _n_consumables, hotbar, consumables, settings, _cosmetics, combo_bar,
-     combo_keys, end) = values
-    if end != END_OF_SAVE or not equipment.endswith(END_OF_EQUIPMENT):
-        log.info("%s sent a save that is not whole", p.name)
-        return
-    c = p.c
-    refused = character.apply_arrangement(c, "equipment", character.parse_list(equipment[:-len(END_OF_EQUIPMENT)],
-                                                                               True))
-    refused += character.apply_arrangement(c, "consumables", character.parse_list(consumables, False))
-    if refused:
-        log.info("%s: %d entries of a save name items it does not hold there", p.name, refused)
-    character.apply_hotbar(c, hotbar, server.items)
-    character.apply_settings(c, settings)
-    character.apply_combo(c, combo_bar, combo_keys, server.items)
-    drops.collected_gold(server, p, csg)
-    p.remember_place()
-    server.store.touch()
-
-
-def on_save_second(server, session, values):
-    p = session.player
-    if p is None:
-        return
-    _n_cosmetics, _n_storage, cosmetics, storage, end = values
-    if end != END_OF_SAVE:
-        return
-    character.apply_arrangement(p.c, "cosmetics", character.parse_list(cosmetics, False))
-    character.apply_arrangement(p.c, "storage", character.parse_list(storage, False))
-    server.store.touch()
-
 
 def on_equip(server, session, values):
     """A hat or a weapon put on (1) or taken off (0); the room sees hats."""
@@ -121,8 +77,6 @@ def on_use_potion(server, session, values):
 
 
 def install(server):
-    server.on("SAVE_STATE", on_save_state)
-    server.on("SAVE_STATE_SECOND", on_save_second)
     server.on("PLAYER_EQUIP", on_equip)
     server.on("SEND_COMBO_EQUIP", on_combo_equip)
     server.on("USE_POTION", on_use_potion)

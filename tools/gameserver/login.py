@@ -12,7 +12,7 @@ import base64
 import logging
 import re
 
-from . import character, circles, monsters, progress, shops, world
+from . import character, circles, claims, lootboxes, monsters, progress, shops, staff, tokens, world
 from .player import Player
 
 log = logging.getLogger("gameserver")
@@ -27,6 +27,7 @@ MOST_WRONG_PASSWORDS = 5
 MOST_SESSION_TRIES = 3
 
 REFUSED_NOT_FOUND = "0"
+REFUSED_BANNED = "-1"
 REFUSED_BAD_INFORMATION = "-3"
 REFUSED_ONLINE = "-5"
 REFUSED_OUTDATED = "-6"
@@ -40,6 +41,8 @@ def on_register(server, session, values):
         return
     made = server.store.register(name, password)
     log.info("register %s: %s", name, "made" if made else "taken")
+    if made:
+        claims.send(server, name, claims.welcome(server))
     session.send("REGISTER_RESULT", 1 if made else 0)
 
 
@@ -50,6 +53,8 @@ def on_login(server, session, values):
         refuse(session, REFUSED_OUTDATED)
     elif account is None:
         refuse(session, REFUSED_NOT_FOUND)
+    elif account.get("banned"):
+        refuse(session, REFUSED_BANNED)
     elif not server.store.check_password(name, password):
         session.wrong_passwords = getattr(session, "wrong_passwords", 0) + 1
         refuse(session, REFUSED_BAD_INFORMATION)
@@ -70,6 +75,12 @@ def refuse(session, code):
 def on_character_data(server, session, values):
     if session.account is None or values[0].lower() != session.account.lower():
         return
+    # A staff account's character carries the status its tools need.
+    c = server.store.character(session.account)
+    staff_status = staff.STAFF_STATUS if server.store.is_staff(c["name"]) else 0
+    if c["status"] != staff_status:
+        c["status"] = staff_status
+        server.store.touch()
     send_session_start(server, session)
 
 
@@ -99,7 +110,9 @@ def send_session_start(server, session):
         "data_skins": character.skins_text(c),
         "data_cbar": ":".join(c["combo_bar"]),
         "cbar_more": c["combo_keys"],
-        "emote_info": c.get("emotes", ""),
+        "data_eight": tokens.secrets_text(c),
+        "emote_info": emote_table(server),
+        "data_eleven": "".join("%s:0;" % key for key in c.get("owned_emotes", [])),
         "data_twelve": circles.roster_text(server, c.get("circle", "")),
         "data_thirteen": character.tab_text(c, "storage"),
     }
@@ -113,6 +126,17 @@ def send_session_start(server, session):
              "", "0" * 84]
     lengths = [len(texts[k]) for k in ("data_cbar", "data_two", "data_five", "data_six", "data_thirteen")]
     session.send("SESSION_START", *lengths, rates_text, settings, *[texts.get(k, "") for k in whole], 0, 0, *after)
+
+
+def emote_table(server):
+    """The emotes the game has, one record each: id, emote key (its item's
+    key without "_icon"), name, description, loop, tier and speed."""
+    rows = []
+    for n, item in enumerate(k for k in sorted(server.items.by_key)
+                             if server.items.kind(k) == "emote" and k.endswith("_icon")):
+        name = character.clean(server.items.get(item, "name").replace("Emote: ", ""))
+        rows.append("%d:%s:%s::0:1:0.25;" % (n + 1, item[:-len("_icon")], name))
+    return "".join(rows)
 
 
 def on_session_ready(server, session, values):
@@ -151,20 +175,31 @@ def start_of_play(server, p):
     p.send("SHOPS_DATA", shops.shop_text(server))
     p.send("ABILITIES_DATA", character.abilities_text(c))
     p.send("ECHO_REQUEST_193")
-    p.send("EMOTES_DATA", c.get("emotes", ""))
-    p.send("LOOTBOXES_DATA", "")
+    p.send("EMOTES_DATA", emote_table(server))
+    p.send("LOOTBOXES_DATA", lootboxes.lootbox_text(server))
     p.send("ECHO_REQUEST_194")
     potions = server.rules["session"]["potion_settings"]
     p.send("POTION_SETTINGS", ":".join(str(potions[k]) for k in ("duration", "cooldown", "speed", "jump",
                                                                   "impatience")))
     p.send("ECHO_REQUEST_195")
-    p.send("JUST_CONNECTED_INFO", character.tab_text(c, "equipment"), progress.clamp_u16(p.hpmax),
-           progress.clamp_u16(p.nrgmax), p.xp_needed(), c["stats"]["statpoints"] & 0xFF)
+    send_just_connected_info(p)
     progress.send_all_numbers(p)
     p.send("ECHO_REQUEST_196")
-    p.send("CLAIMS_INIT", "")
+    p.send("CLAIMS_INIT", claims.claims_text(c))
     p.send("ECHO_REQUEST_197")
     p.send("SESSION_DATA_DONE")
+
+
+def send_just_connected_info(p):
+    """The equipment tab and the player's maxima."""
+    c = p.c
+    p.send("JUST_CONNECTED_INFO", character.tab_text(c, "equipment"), progress.clamp_u16(p.hpmax),
+           progress.clamp_u16(p.nrgmax), p.xp_needed(), min(0xFF, c["stats"]["statpoints"]))
+
+
+def on_just_connected_info(server, session, values):
+    if session.player is not None:
+        send_just_connected_info(session.player)
 
 
 def on_session_loaded(server, session, values):
@@ -187,3 +222,5 @@ def install(server):
     server.on("CHARACTER_DATA", on_character_data)
     server.on("SESSION_READY", on_session_ready)
     server.on("SESSION_LOADED", on_session_loaded)
+    server.on("GET_JUST_CONNECTED_INFO", on_just_connected_info)
+    server.ignore("SEND_CLEAN_REQUEST", "the client saves and leaves by itself")

@@ -195,7 +195,8 @@ def kill(server, m, killer):
     if gold > 0:
         amount = max(1, int(gold * server.random.uniform(0.5, 1.5)))
         drops.offer(server, killer, "spr_gold", amount, m.x, m.y, m.kind)
-    scale = server.rules["monsters"]["drop_chance_scale"]
+    from . import tokens
+    scale = server.rules["monsters"]["drop_chance_scale"] * tokens.drop_boost(server, killer)
     for key, chance in m.stats.get("drops", []):
         if key in server.items and server.random.random() < chance * scale:
             drops.offer(server, killer, key, 1, m.x + server.random.randint(-20, 20), m.y, m.kind)
@@ -208,3 +209,4 @@ def install(server):
     server.monsters = Monsters(server)
     server.monsters.populate()
     server.every_tick(tick)
+    server.when_arriving(show_room)

@@ -26,6 +26,11 @@ class Player:
         self.gold_offered = 0           # gold dropped for it and not yet saved as collected
         self.offered = {}               # unique id -> (item key, amount) dropped for it
         self.staff = False
+        self.ability = None             # (name, level) of the ability in use
+        self.cooldowns = {}             # ability name -> the tick it may be used again
+        self.balloons = []              # the sprites of the balloons it holds
+        self.trihard_at = 0             # the tick Trihard+ may be used again
+        self.drop_boost_until = 0       # the tick a drop rate boost ends
         self.refresh_maxima()
         self.hp, self.nrg = self.hpmax, self.nrgmax
 

@@ -90,13 +90,14 @@ class Server:
     def __init__(self, data_folder, rules=None, log_path=None, seed=None, strict=False):
         self.rules = rules or load_rules()
         self.store = store.Store(data_folder, self.rules)
-        self.items = gamedata.load_items()
+        self.items = gamedata.load_items(self.rules)
         self.world = gamedata.load_world()
         self.client_version = gamedata.client_version()
         self.messages = MessageLog(log_path)
         self.random = random.Random(seed)
         self.strict = strict
         self.handlers = {}
+        self.ignored = {}          # request id -> why it wants no answer
         self.players = {}          # lower-case name -> Player, bots too
         self.sessions = set()
         self.dropped = []          # (peer, payload) of requests that did not decode
@@ -106,6 +107,8 @@ class Server:
         self.timers = []           # (tick, order, callable) run once at that tick
         self.timer_order = itertools.count()
         self.listeners = []
+        self.leave_hooks = []      # hook(server, session) as a session ends
+        self.arrival_hooks = []    # hook(server, player) as a client's player enters a room
         from . import areas        # the areas register their handlers
         areas.install(self)
 
@@ -115,6 +118,19 @@ class Server:
         if name not in codec.REQUESTS.by_name:
             raise KeyError("no request is called %s" % name)
         self.handlers[codec.REQUESTS[name].id] = handler
+
+    def ignore(self, name, reason):
+        """A request the client sends that wants no answer: taken quietly."""
+        self.on(name, lambda server, session, values: log.debug("%s: %s", name, reason))
+        self.ignored[codec.REQUESTS[name].id] = reason
+
+    def when_leaving(self, hook):
+        self.leave_hooks.append(hook)
+
+    def when_arriving(self, hook):
+        """hook(server, player): what a client's player sees of its room as
+        it enters it (the other players it sees already)."""
+        self.arrival_hooks.append(hook)
 
     def every_tick(self, ticker):
         self.tickers.append(ticker)
@@ -193,6 +209,8 @@ class Server:
 
     def leave(self, session):
         from . import world
+        for hook in self.leave_hooks:
+            self.run_guarded(hook, self, session)
         world.leave(self, session)
 
     # --- the tick ------------------------------------------------------------

@@ -1,31 +1,49 @@
 """The shop keepers' stock, purchases and sales.
 
-A purchase is paid in gold (in credits at Zudir's) and the item is dropped
-at the player's feet, where the client picks it up as any drop; the price
-leaves the purse with CURRENCY_REMOVED. A sale (SOLD_ITEM) takes the item
-from its slot and pays the item's sell price; ITEM_SOLD tells the client,
-which adds the same price to the gold it shows.
+The shop text has one record per shop keeper of the world, its name and
+then item and price, and one each for the two merchants players set up
+("Rovev", "Rezaz"), whose stock the client keeps for them. The client's
+shop table keeps only the names, so it hands a purchase over at once only
+where the source is one it always takes straight in (Zudir, Rezaz, Ruzer);
+elsewhere the purchase drops at the player's feet and is picked up as any
+drop.
+
+A purchase is paid in gold (in credits at Zudir's). The store window lowers
+the player's money itself as it asks, so the server takes the price without
+a word. A sale (SOLD_ITEM) takes the item from its slot and pays the item's
+sell price; ITEM_SOLD tells the client, which adds the same price.
 """
 import logging
 
-from . import character, drops
+from . import character, drops, merchants
 
 log = logging.getLogger("gameserver")
 
 CREDITS_SHOP = "Zudir"
+MERCHANT_RECORDS = ("Rovev", "Rezaz")
 
 
 def stock(server, shop):
-    return [(key, price) for key, price in server.rules["shops"].get(shop, []) if key in server.items]
+    rows = merchants.ruzer_stock(server) if shop == merchants.RUZER else server.rules["shops"].get(shop, [])
+    return [(key, price) for key, price in rows if key in server.items]
 
 
 def shop_text(server):
-    """One record per shop keeper of the world: its name, then item and price."""
+    """One record per shop keeper of the world and per player merchant:
+    its name, then item and price."""
     out = []
-    for shop in server.world.shops:
+    for shop in list(server.world.shops) + list(MERCHANT_RECORDS):
         fields = [shop] + ["%s:%d" % (key, price) for key, price in stock(server, shop)]
         out.append(":".join(fields) + ";")
     return "".join(out)
+
+
+def sells_here(server, p, shop):
+    """A shop keeper or merchant of that name stands in the player's room
+    (the client buys from what stands within reach)."""
+    if shop in server.world.shops:
+        return p.room == "rm_world"
+    return merchants.stands(server, shop, p.room)
 
 
 def on_purchase(server, session, values):
@@ -34,32 +52,32 @@ def on_purchase(server, session, values):
     if p is None or not p.in_world:
         return
     price = dict(stock(server, shop)).get(key)
-    if price is None:
+    if price is None or not sells_here(server, p, shop):
         log.info("%s asked %s for %s, which it does not sell", p.name, shop, key)
         return
     purse = "credits" if shop == CREDITS_SHOP else "gold"
     if p.c[purse] < price:
-        p.send("NOTICE", "You cannot afford that.")
-        return
+        log.info("%s cannot afford %s at %s", p.name, key, shop)
+        return p.send("NOTICE", "You cannot afford that.")
     tab = character.TAB_OF_CLASS.get(server.items.item_class(key))
     if tab is not None and character.free_slot(p.c, tab) is None:
-        p.send("NOTICE", "Your inventory is full.")
-        return
+        return p.send("NOTICE", "Your inventory is full.")
     p.c[purse] -= price
     server.store.touch()
-    if price > 0:
-        p.send("CURRENCY_REMOVED", purse, price)
-    drops.offer(server, p, key, 1, p.x, p.y, shop)
+    if drops.handed_over(shop):
+        drops.grant(server, p, key, 1, shop)
+    else:
+        drops.offer(server, p, key, 1, p.x, p.y, shop)
 
 
 def on_sold(server, session, values):
     p = session.player
-    key, slot, unique = values
+    key, slot, _shop = values   # the client sends no shop's name here
     if p is None:
         return
     tab = character.TAB_OF_CLASS.get(server.items.item_class(key))
     entry = character.find_entry(p.c, tab, key=key, slot=slot) if tab else None
-    if entry is None or (unique and entry["unique"] != unique):
+    if entry is None:
         log.info("%s sold %s from slot %d, which it does not hold there", p.name, key, slot)
         return
     if server.items.get(key, "trades") == "0" and server.items.number(key, "sells") <= 0:

@@ -67,8 +67,9 @@ def enter(server, p, announce=True):
             other.send("PLAYER_LOGGED_IN", *logged_in_values(p))
         else:
             other.send("PLAYER_SPAWN", *spawn_values(p))
-    from . import monsters
-    monsters.show_room(server, p)
+    if not p.is_bot:
+        for hook in server.arrival_hooks:
+            server.run_guarded(hook, server, p)
 
 
 def leave(server, session):
@@ -174,3 +175,4 @@ def install(server):
     server.on("SEND_UDP_POS", on_udp_pos)
     server.on("SERVER_SYNC", on_server_sync)
     server.on("DO_EMOTE", on_emote)
+    server.ignore("SEND_ACTION", "an action block's progress is the client's own")

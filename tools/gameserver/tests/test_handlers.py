@@ -194,7 +194,9 @@ class Items(unittest.TestCase):
     def test_a_purchase_costs_its_price_and_a_sale_pays_the_sell_price(self):
         self.c.request(b"\x22" + text("First Stop Shop") + text("spr_newspaper"))
         got = self.c.new()
-        self.assertEqual(message(got, 203), b"\xcb" + text("gold") + struct.pack("<I", 500))
+        # The store window lowers the player's gold itself: no removal follows.
+        self.assertNotIn(203, [p[0] for p in got])
+        self.assertEqual(self.h.server.store.character("Ann")["gold"], 1000 - 500)
         drop = message(got, 15)
         unique = texts(drop, 1 + len("spr_newspaper") + 1 + 10)[1]
         self.c.request(b"\x2e" + text("spr_newspaper") + text("First Stop Shop") + text(unique) + struct.pack("<I", 1))
@@ -220,6 +222,9 @@ class Items(unittest.TestCase):
         for t in save[5:]:
             payload += text(t)
         self.c.request(payload)
+        # The second half, which the server asks for, names the other tabs.
+        self.assertEqual(self.c.ids(), [163])
+        self.c.request(b"\xa3\x00\x00" + text("") + text("") + text("_eop"))
         tabs = {e["unique"]: e["slot"] for e in self.h.server.store.character("Ann")["tabs"]["equipment"]}
         self.assertEqual(tabs["u1"], 5)         # moved
         self.assertEqual(tabs["u2"], 2)         # a count it does not have: stays
