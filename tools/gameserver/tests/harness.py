@@ -105,6 +105,13 @@ class Harness:
         self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True)
         return self.server
 
+    def give(self, name, key, count=1, tab=None):
+        """An item straight into a character's tab (the test's set-up)."""
+        from gameserver import character
+        c = self.server.store.character(name)
+        tab = tab or character.TAB_OF_CLASS[self.server.items.item_class(key)]
+        return character.add_item(c, tab, key, count, self.server.store.next_unique())
+
     def ticks(self, n):
         for _ in range(n):
             self.server.tick()

@@ -1,0 +1,367 @@
+"""The requests of the client's whole table: each is answered, or declared
+quiet, and the answers of each family read with struct."""
+import struct
+import unittest
+
+from harness import Harness, text, texts
+
+from gameserver import codec
+
+
+def of(payloads, message_id):
+    return [p for p in payloads if p[0] == message_id]
+
+
+def one(payloads, message_id):
+    found = of(payloads, message_id)
+    assert found, "no message %d among %s" % (message_id, [p[0] for p in payloads])
+    return found[-1]
+
+
+def save_halves(equipment, consumables, cosmetics="", storage=""):
+    """SAVE_STATE and SAVE_STATE_SECOND with these tab lists."""
+    first = b"\x2c" + text(equipment + "__eo") + struct.pack("<IIBB", 0, 0, 0, 0) + text("") + text(consumables)
+    first += text("1:1:1:1:0_0_0_0_0_0_0_0:2") + text("") + text("spr_punch:spr_punch:spr_punch:spr_punch:spr_kick")
+    first += text("S:D:Q:W:E:1:2:1") + text("_eop")
+    second = b"\xa3\x00\x00" + text(cosmetics) + text(storage) + text("_eop")
+    return first, second
+
+
+def entries(character, tab):
+    return {e["unique"]: (e["key"], e["count"], e["slot"]) for e in character["tabs"][tab]}
+
+
+class EveryRequest(unittest.TestCase):
+    def test_every_request_of_the_client_has_an_answer_or_is_declared_quiet(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        for message in codec.REQUESTS:
+            self.assertIn(message.id, h.server.handlers, message.name)
+        self.assertTrue(all(reason for reason in h.server.ignored.values()))
+
+    def test_a_request_in_every_form_leaves_the_server_sound(self):
+        """Every request with values at their edges, from a player in the
+        world: the strict server stops at any answer that does not fit the
+        client's table and at any handler's failure."""
+        import random
+        from test_codec import sample_values
+        h = Harness()
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        rng = random.Random(7)
+        for message in codec.REQUESTS:
+            for layout in message.layouts:
+                for _ in range(3):
+                    c.request(bytes([message.id]) + layout.pack(sample_values(layout, rng)))
+            h.ticks(2)
+        h.ticks(40)
+
+
+class Abilities(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+        self.ann, self.bob = self.h.client("ann"), self.h.client("bob")
+        self.ann.log_in("Ann")
+        self.bob.log_in("Bob")
+
+    def learn(self, key="spr_ability_str_1"):
+        self.h.give("Ann", key)
+        name, level = key.split("_")[2], int(key.split("_")[3])
+        self.ann.request(b"\x3d" + text(name) + bytes([level]))
+
+    def test_an_item_teaches_the_ability_once_and_leaves(self):
+        self.learn()
+        c = self.h.server.store.character("Ann")
+        self.assertEqual(c["abilities"][5], "1")                        # "str"
+        self.assertFalse(any(e["key"] == "spr_ability_str_1" for e in c["tabs"]["consumables"]))
+        self.learn("spr_ability_str_3")                                   # 3 only from 2
+        self.assertEqual(c["abilities"][5], "1")
+        self.ann.request(b"\x3d" + text("str") + b"\x02")                # no item held
+        self.assertEqual(c["abilities"][5], "1")
+
+    def test_using_it_strikes_the_monsters_about_and_the_room_sees_it(self):
+        self.learn()
+        p = self.h.server.player("Ann")
+        m = self.h.server.monsters.alive()[0]
+        p.x, p.y = m.x + 40, m.y
+        self.ann.new(), self.bob.new()
+        self.ann.request(b"\x23" + text("str"))
+        got = self.ann.new()
+        started = one(got, 35)
+        self.assertEqual(started[1], 1)
+        self.assertEqual(texts(started, 2)[:3], ["Ann", "str", "1"])
+        hit = one(got, 24)
+        self.assertEqual(texts(hit)[0], m.mid)
+        self.assertLess(struct.unpack_from("<I", hit, 2 + len(m.mid))[0], m.hpmax)
+        self.assertEqual(one(self.bob.new(), 35)[1], 1)
+        # On cooldown it is refused; when it has run its time it ends.
+        self.ann.request(b"\x23" + text("str"))
+        self.assertEqual(one(self.ann.new(), 35)[1], 2)
+        self.h.ticks(self.h.server.seconds(self.h.rules["abilities"]["seconds"]) + 1)
+        self.assertEqual(one(self.bob.new(), 35)[1], 0)
+
+    def test_an_ability_not_learned_is_refused(self):
+        self.ann.new()
+        self.ann.request(b"\x23" + text("agi"))
+        self.assertEqual([p[1] for p in of(self.ann.new(), 35)], [2])
+
+    def test_a_boost_spends_a_booster_and_answers_the_new_sides(self):
+        c = self.h.server.store.character("Ann")
+        c["abilities"][6] = "50:50"                                       # "agiaspd" learned
+        self.h.give("Ann", "spr_booshy_1", 2)
+        self.ann.new()
+        self.ann.request(b"\xa7" + text("agiaspd") + b"\x01")
+        got = self.ann.new()
+        self.assertEqual(one(got, 167), b"\xa7\x00" + text("50:55"))
+        self.assertEqual(texts(one(got, 229)), ["spr_booshy_1"])
+        self.ann.request(b"\xa7" + text("agicd") + b"\x00")              # not learned
+        self.assertEqual(one(self.ann.new(), 167), b"\xa7\x01" + text(""))
+
+
+class LootBoxesFusionsClaims(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+        self.c = self.h.client()
+        self.got = self.c.log_in("Ann")
+        self.character = self.h.server.store.character("Ann")
+
+    def pick_up(self, drop):
+        key = texts(drop)[0]
+        source, unique = texts(drop, 1 + len(key) + 1 + 10)[:2]
+        amount = struct.unpack_from("<I", drop, 1 + len(key) + 1 + 6)[0]
+        self.c.request(b"\x2e" + text(key) + text(source) + text(unique) + struct.pack("<I", amount))
+        return key, source, unique
+
+    def test_the_loot_box_table_lists_every_box_of_the_rules(self):
+        table = texts(one(self.got, 137))[0]
+        records = table.split(";")[:-1]
+        self.assertEqual([r.split(":")[0] for r in records], [k for k in self.h.rules["lootboxes"] if k != "about"])
+        fields = records[0].split(":")
+        self.assertEqual((len(fields) - 2) % 3, 0)
+
+    def test_a_box_opened_is_taken_and_its_content_handed_over(self):
+        self.h.give("Ann", "spr_lootbox_weak_1", 2)
+        self.c.request(b"\x25" + text("Weak Lootbox"))          # the equipment slots send the name
+        drop = one(self.c.new(), 15)
+        key, source, unique = self.pick_up(drop)
+        self.assertEqual(source, "spr_lootbox_weak_1")          # a source the client takes straight in
+        self.assertEqual(self.character["tabs"]["consumables"][0]["count"], 1)
+        if unique:
+            self.assertTrue(any(e["unique"] == unique for t in self.character["tabs"].values() for e in t))
+        self.c.request(b"\x25" + text("spr_lootbox_coin_1"))    # one it does not hold
+        self.assertEqual(of(self.c.new(), 15), [])
+
+    def test_two_hats_and_a_voucher_fuse_into_the_first_hats_fusion(self):
+        self.h.give("Ann", "spr_vikinghelm")
+        self.h.give("Ann", "spr_bowlerhat")
+        self.c.request(b"\xe4" + text("spr_bowlerhat") + text("spr_vikinghelm"))   # second hat first
+        self.assertEqual(of(self.c.new(), 229), [])            # no voucher: nothing taken
+        self.h.give("Ann", "spr_voucher_hf_1")
+        self.c.request(b"\xe4" + text("spr_bowlerhat") + text("spr_vikinghelm"))
+        got = self.c.new()
+        self.assertEqual(sorted(texts(p)[0] for p in of(got, 229)),
+                         ["spr_bowlerhat", "spr_vikinghelm", "spr_voucher_hf_1"])
+        key, _, unique = self.pick_up(one(got, 15))
+        self.assertEqual(key, "spr_fused_vh_bow")
+        held = [e["key"] for t in self.character["tabs"].values() for e in t]
+        self.assertIn("spr_fused_vh_bow", held)
+        self.assertNotIn("spr_vikinghelm", held)
+
+    def test_three_weapons_of_a_kind_fuse_into_a_fused_one(self):
+        for key in ("spr_shoddysword", "spr_shoddysword", "spr_shoddysword", "spr_voucher_wf_1"):
+            self.h.give("Ann", key)
+        self.c.request(b"\xe5" + text("spr_shoddysword:spr_shoddysword:spr_shoddysword"))
+        key, _, _ = self.pick_up(one(self.c.new(), 15))
+        self.assertTrue(key.startswith("spr_shoddysword_"), key)
+        self.assertEqual(sum(e["key"] == "spr_shoddysword" for e in self.character["tabs"]["equipment"]), 0)
+
+    def test_the_welcome_parcel_is_claimed_and_leaves_the_list(self):
+        listed = texts(one(self.got, 64))[0]
+        self.assertEqual(listed.count("|"), 2)                  # "claims|" and one record
+        record = listed.split("|")[1].split("~")
+        self.assertEqual(len(record), 7)
+        gold = self.character["gold"]
+        self.c.request(b"\x4e" + text(record[6]))
+        content = texts(one(self.c.new(), 79))[0]
+        items, paid_gold, _credits, ack = content.split(">")
+        self.assertEqual(self.character["gold"], gold + int(paid_gold))
+        for entry in items.split(";")[:-1]:
+            key, count, unique = entry.split(":")
+            if unique:
+                self.c.request(b"\x2e" + text(key) + text("ItemClaim") + text(unique) + struct.pack("<I", int(count)))
+        self.assertTrue(any(e["key"] == "spr_lootbox_weak_1" for e in self.character["tabs"]["consumables"]))
+        self.c.request(b"\x4f" + text(ack))
+        self.assertEqual(one(self.c.new(), 80), b"\x50" + text(""))
+        self.c.request(b"\x4e" + text(record[6]))                # claimed once only
+        self.assertEqual(one(self.c.new(), 79), b"\x4f" + text("er"))
+
+
+class Storage(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+        self.c = self.h.client()
+        self.c.log_in("Ann")
+        self.character = self.h.server.store.character("Ann")
+        self.hat = self.h.give("Ann", "spr_newspaperhat")
+        self.keys = self.h.give("Ann", "spr_storagekey_1", 3)
+
+    def save(self, *halves):
+        first, second = save_halves(*halves)
+        self.c.request(first)
+        self.assertEqual(self.c.ids(), [163])
+        self.c.request(second)
+
+    def equipment_list(self, but=()):
+        return "".join("%s:%d:%d:%s:0;" % (e["key"], e["count"], e["slot"], e["unique"])
+                       for e in self.character["tabs"]["equipment"] if e["unique"] not in but)
+
+    def test_an_item_moved_into_storage_and_out_again(self):
+        hat = self.hat["unique"]
+        keys = "spr_storagekey_1:3:1:%s;" % self.keys["unique"]
+        self.save(self.equipment_list(but=[hat]), keys, "", "spr_newspaperhat:1:4:%s;" % hat)
+        self.assertEqual(entries(self.character, "storage"), {hat: ("spr_newspaperhat", 1, 4)})
+        self.assertNotIn(hat, entries(self.character, "equipment"))
+        self.save(self.equipment_list() + "spr_newspaperhat:1:9:%s:0;" % hat, keys, "", "")
+        self.assertEqual(entries(self.character, "equipment")[hat], ("spr_newspaperhat", 1, 9))
+        self.assertEqual(self.character["tabs"]["storage"], [])
+
+    def test_a_save_makes_no_units_and_uses_up_only_what_the_client_uses_up(self):
+        hat, keys = self.hat["unique"], self.keys["unique"]
+        # Two hats from one, and more keys than held: both refused.
+        self.save(self.equipment_list(), "spr_storagekey_1:5:1:%s;" % keys, "", "spr_newspaperhat:1:2:%s;" % hat)
+        self.assertEqual(entries(self.character, "consumables")[keys][1], 3)
+        self.assertEqual(self.character["tabs"]["storage"], [])
+        # A key used up on the client (it sends nothing for it) is gone; a
+        # hat missing from the save is not.
+        self.save(self.equipment_list(but=[hat]), "spr_storagekey_1:2:1:%s;" % keys)
+        self.assertEqual(entries(self.character, "consumables")[keys][1], 2)
+        self.assertIn(hat, entries(self.character, "equipment"))
+
+    def test_a_first_half_alone_is_taken_as_far_as_it_goes_when_the_client_leaves(self):
+        hat = self.hat["unique"]
+        moved = self.equipment_list(but=[hat]) + "spr_newspaperhat:1:12:%s:0;" % hat
+        first, _ = save_halves(moved, "")
+        self.c.request(first)
+        self.h.server.leave(self.c.session)
+        self.assertEqual(entries(self.character, "equipment")[hat][2], 12)
+        self.assertEqual(entries(self.character, "consumables")[self.keys["unique"]][1], 3)
+
+
+class WorldObjects(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness(merchants__ruzer__first_seconds=1, new_character__gold=5000)
+        self.addCleanup(self.h.close)
+        self.ann, self.bob = self.h.client("ann"), self.h.client("bob")
+        self.ann.log_in("Ann")
+        self.bob.log_in("Bob")
+
+    def test_ruzer_comes_sells_balloons_straight_into_the_inventory_and_goes(self):
+        self.h.ticks(self.h.server.seconds(1) + 1)
+        came = one(self.ann.new(), 57)
+        name, look = texts(came)[:2]
+        self.assertEqual(name, "Ruzer")
+        stock = texts(came, 1 + len(name) + 1 + len(look) + 1 + 4)[0]
+        key, price = stock.split(";")[0].split(":")
+        self.ann.request(b"\x22" + text("Ruzer") + text(key))
+        drop = one(self.ann.new(), 15)
+        self.assertEqual(texts(drop, 1 + len(key) + 1 + 10)[0], "Ruzer")
+        self.assertEqual(self.h.server.store.character("Ann")["gold"], 5000 - int(price))
+        self.assertEqual(of(self.bob.new(), 129), [])            # nothing lies in the world for Bob
+        self.h.ticks(self.h.server.seconds(self.h.rules["merchants"]["ruzer"]["stay_seconds"]) + 1)
+        self.assertEqual(of(self.ann.new(), 58), [b"\x3a"])
+
+    def test_a_platform_stands_for_a_while_one_a_player(self):
+        self.h.give("Ann", "spr_platform_public_grass", 2)
+        self.bob.new()
+        for _ in range(2):
+            self.ann.request(b"\x76" + text("spr_platform_public_grass") + struct.pack("<II", 1500, 9300))
+        placed = of(self.bob.new(), 118)
+        self.assertEqual(len(placed), 1)
+        fields = texts(placed[0])
+        self.assertEqual(fields[:2], ["Ann", "spr_platform_public_grass"])
+        self.assertEqual(placed[0][-1], 1)
+        self.h.ticks(self.h.server.seconds(self.h.rules["placed"]["platform_seconds"]) + 1)
+        self.assertEqual(one(self.bob.new(), 118)[-1], 0)
+
+    def test_a_spin_takes_the_wheel_and_names_the_prize(self):
+        self.h.give("Ann", "spr_pwheel_1")
+        self.ann.new()
+        self.ann.request(b"\x8b" + text("spr_pwheel_1"))
+        got = self.ann.new()
+        self.assertEqual(texts(one(got, 139))[0], "spr_pwheel_1")
+        self.assertEqual(len(of(got, 15)), 1)
+        self.ann.request(b"\x8b" + text("spr_pwheel_1"))         # none left
+        self.assertEqual(of(self.ann.new(), 139), [])
+
+    def test_a_balloon_tied_on_is_seen_and_floats_away_when_its_time_is_up(self):
+        self.h.give("Ann", "spr_balloon_basic_blue_clear")
+        self.bob.new()
+        self.ann.request(b"\x35" + text("Basic Blue Clear Balloon") + text("spr_balloon_blue"))
+        self.assertEqual(one(self.bob.new(), 53), b"\x35" + text("Ann") + text("Basic Blue Clear Balloon"))
+        self.ann.request(b"\x3b" + text("spr_balloon_blue"))
+        for c in (self.ann, self.bob):
+            self.assertEqual(one(c.new(), 59), b"\x3b" + text("Ann") + text("spr_balloon_blue"))
+
+
+class Creatures(unittest.TestCase):
+    def setUp(self):
+        self.h = Harness()
+        self.addCleanup(self.h.close)
+        with open(self.h.folder.name + "/staff.txt", "w") as f:
+            f.write("Ann\n")
+        self.ann = self.h.client("ann")
+        self.ann.log_in("Ann")
+        self.ann.new()
+
+    def strike(self, x, y):
+        self.ann.request(b"\x12" + text("Ann") + text("spr_punch") + struct.pack("<IHbB", x - 30, y, 1, 0))
+        self.h.ticks(10)
+
+    def test_a_decoy_a_staff_member_sets_down_takes_blows_until_it_goes(self):
+        self.ann.request(b"\xe7" + text("spr_blig") + struct.pack("<IH", 1500, 9300))
+        spawned = one(self.ann.new(), 232)
+        kind, ident = texts(spawned)[:2]
+        self.assertEqual(kind, "spr_blig")
+        shown = []
+        decoys = self.h.server.creatures.decoys
+        for _ in range(200):
+            self.strike(int(decoys[ident]["x"]), 9300)
+            got = self.ann.new()
+            shown += [p[-1] for p in of(got, 234)]
+            if of(got, 235):
+                break
+        self.assertEqual(shown[-1], 0)
+        self.assertEqual(shown, sorted(shown, reverse=True))
+
+    def test_the_boss_battle_moves_through_its_steps_and_closes(self):
+        from gameserver import chat
+        chat.run_command(self.h.server, "boss start")
+        x, y = self.h.rules["creatures"]["boss_at"]
+        steps = [struct.unpack_from("<B", p, 1)[0] for p in of(self.ann.new(), 246)]
+        self.assertEqual(steps, [1])
+        self.h.server.creatures.boss["hp"] = 30
+        for _ in range(50):
+            self.strike(x, y)
+            steps += [p[1] for p in of(self.ann.new(), 246)]
+            if 10 in steps:
+                break
+        self.h.ticks(self.h.server.seconds(self.h.rules["creatures"]["step_seconds"]) * 5)
+        steps += [p[1] for p in of(self.ann.new(), 246)]
+        self.assertEqual(steps[-5:], [10, 11, 12, 13, 0])
+        self.assertIsNone(self.h.server.creatures.boss)
+
+    def test_a_player_without_the_status_spawns_nothing(self):
+        bob = self.h.client("bob")
+        bob.log_in("Bob")
+        self.ann.new()
+        bob.request(b"\xe7" + text("spr_blig") + struct.pack("<IH", 1500, 9300))
+        bob.request(b"\x09" + text("spr_blig") + struct.pack("<IH", 1500, 9300))
+        self.assertEqual(of(self.ann.new(), 232) + of(self.ann.new(), 9), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
