@@ -29,14 +29,23 @@ CONTAINER = os.environ.get("VESK_GAME_CONTAINER", "")
 LOGIN_OPTION = (234, 330)
 REGISTER_OPTION = (234, 362)
 ACTION_BUTTON = (682, 330)
-TAB, ENTER, LEFT, RIGHT = 9, 13, 37, 39
+TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
+LEFT_BUTTON, RIGHT_BUTTON = 1, 2
+SLOT_DELAY = 21
+# The HUD's option buttons (window pixels).
+INVENTORY_BUTTON = (317, 60)
+CLAIMS_BUTTON = (397, 60)
+# The inventory window's tabs, left edges from the window's corner, and
+# the top of their row.
+TAB_LEFTS = {"equipment": 4, "consumables": 85, "cosmetics": 166, "storage": 247}
+TAB_ARRAYS = {"equipment": "iarray", "consumables": "iarray2", "cosmetics": "iarray3", "storage": "iarray4"}
 
 
 class World:
     """The server on a thread, listening on a free loopback port."""
 
-    def __init__(self, bots=0, **rules):
+    def __init__(self, bots=0, log_path=None, **rules):
         self.folder = tempfile.TemporaryDirectory(prefix="vesk_play_")
         self.rules = load_rules()
         for path, value in rules.items():
@@ -51,7 +60,8 @@ class World:
 
         def run():
             asyncio.set_event_loop(self.loop)
-            self.server = Server(os.path.join(self.folder.name, "server"), rules=self.rules, seed=5, strict=True)
+            self.server = Server(os.path.join(self.folder.name, "server"), rules=self.rules, log_path=log_path, seed=5,
+                                 strict=True)
             listener = self.loop.run_until_complete(self.server.start("127.0.0.1", 0))
             self.port = listener.sockets[0].getsockname()[1]
             from gameserver import bots as bot_area
@@ -70,6 +80,16 @@ class World:
         async def ask():
             return action(self.server)
         return asyncio.run_coroutine_threadsafe(ask(), self.loop).result(30)
+
+    def command(self, line):
+        """An operator's command, as typed into the server's terminal."""
+        from gameserver import chat
+        return self.query(lambda server: chat.run_command(server, line))
+
+    def held(self, name, tabs=("equipment", "consumables", "cosmetics", "storage")):
+        """(key, count) of every item the server holds for the character."""
+        return self.query(lambda server: sorted((e["key"], e["count"]) for tab in tabs
+                                                for e in server.store.character(name)["tabs"][tab]))
 
     def client(self, **environment):
         game = Client(self.port, self.folder.name, len(self.clients), environment)
@@ -148,8 +168,8 @@ class Client:
     def step(self, frames=1):
         self.command("step %d" % frames)
 
-    def get(self, place, variable):
-        return self.command("get %s %s" % (place, variable))
+    def get(self, place, variable, index=None):
+        return self.command("get %s %s" % (place, variable) + ("" if index is None else " %d" % index))
 
     def count(self, what):
         return self.command("count " + what)
@@ -205,12 +225,117 @@ class Client:
         self.command("release 1")
         self.step()
 
+    def press_at(self, x, y, button=LEFT_BUTTON, frames=1):
+        """The pointer to (x, y) of the window, a button pressed there for
+        a few frames and let go."""
+        self.command("mouse %d %d" % (x, y))
+        self.step()
+        self.command("press %d" % button)
+        self.step(frames)
+        self.command("release %d" % button)
+        self.step()
+
+    def drag(self, start, end, frames=10):
+        """The left button held from one point of the window to another."""
+        self.command("mouse %d %d" % start)
+        self.step()
+        self.command("press %d" % LEFT_BUTTON)
+        self.step()
+        for n in range(1, frames + 1):
+            self.command("mouse %d %d" % tuple(a + (b - a) * n // frames for a, b in zip(start, end)))
+            self.step()
+        self.command("release %d" % LEFT_BUTTON)
+        self.step()
+
+    def with_key(self, code, action):
+        """action() while the key is held."""
+        self.command("keydown %d" % code)
+        self.step()
+        try:
+            action()
+        finally:
+            self.command("keyup %d" % code)
+            self.step()
+
     def say(self, line):
         """Enter opens the chat line, the line is typed, Enter sends it."""
         self.key(ENTER)
         self.command("type " + line)
         self.step()
         self.key(ENTER)
+
+    # --- the game's windows ----------------------------------------------------
+    def open_inventory(self, tab="equipment"):
+        if not self.get("obj_inventory", "visible"):
+            self.click(*INVENTORY_BUTTON)
+        x, y = self.get("obj_inventory", "x"), self.get("obj_inventory", "y")
+        self.click(x + TAB_LEFTS[tab] + 30, y + 30)
+        self.step(2)
+
+    def slot_holding(self, key, tab="equipment"):
+        """The slot instance of the tab that holds the item, or None."""
+        for slot in self.get("obj_inventory", TAB_ARRAYS[tab])[1:]:
+            if self.get(slot, "sprite") == key:
+                return slot
+        return None
+
+    def click_slot(self, key, tab="equipment", button=RIGHT_BUTTON):
+        """A click on the slot holding the item; a slot takes no second
+        right click for 20 frames, so the click waits them out after."""
+        slot = self.slot_holding(key, tab)
+        if slot is None:
+            raise ProbeError("no slot of the %s tab holds %s" % (tab, key))
+        self.press_at(self.get(slot, "x") + 20, self.get(slot, "y") + 20, button)
+        self.step(SLOT_DELAY)
+
+    def answer_prompt(self, yes=True):
+        """A click on the open question's YES (or NO)."""
+        self.until(lambda: self.get("obj_prompt", "active") == 1 and self.get("obj_prompt", "width") > 0, 120)
+        self.step()
+        left, top = self.get("obj_prompt", "startx"), self.get("obj_prompt", "starty")
+        width, height = self.get("obj_prompt", "width"), self.get("obj_prompt", "height")
+        centre = left + width // 2
+        self.press_at(centre - 55 if yes else centre + 55, top + height - 30)
+
+    def walk_to(self, x, near=6, limit=900):
+        """Walks (holding the arrow keys, jumping where a step does not get
+        on) until the player stands that near to x."""
+        last = None
+        for _ in range(0, limit, 4):
+            here = self.get("obj_player", "x")
+            if abs(here - x) <= near:
+                self.until(lambda: not self.get("obj_player", "inair") and not self.get("obj_player", "hspd"), 120)
+                return
+            side = RIGHT if x > here else LEFT
+            close = abs(here - x) < 40
+            self.hold(side)
+            if last is not None and abs(here - last) < 1:
+                self.key(JUMP)
+            self.step(1 if close else 3)
+            self.release(side)
+            if close:
+                self.step(3)        # it slides on a little
+            last = here
+        raise ProbeError("did not reach x %d from %d" % (x, self.get("obj_player", "x")))
+
+    def pick_up_drops(self, limit=600):
+        """Walks to each item lying in the world until none is left."""
+        for _ in range(0, limit, 30):
+            self.step(20)
+            x = self.get("obj_item", "x")
+            if x is None:
+                return
+            self.walk_to(x, near=3, limit=300)
+            self.step(10)
+        raise ProbeError("items still lie in the world")
+
+    def claim_first(self):
+        """Opens the claim window, picks its first parcel and claims it."""
+        if not self.get("obj_claim", "visible"):
+            self.click(*CLAIMS_BUTTON)
+        x, y = self.get("obj_claim", "x"), self.get("obj_claim", "y")
+        self.press_at(x + 60, y + 32)
+        self.press_at(x + 60, y + 180)
 
     # --- the login screen ----------------------------------------------------
     def register(self, name, password):
@@ -252,4 +377,5 @@ class Client:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self._in.close()
         self.log_file.close()

@@ -24,8 +24,10 @@ class Items:
     def __init__(self, document_text, extra=None, plain=None):
         document = json.loads(document_text)
         self.by_key = {}
+        # Where the document holds a key twice, the client's lookup takes the
+        # last record: so does the server's.
         for record in document.values():
-            self.by_key.setdefault(record.get("sprite", ""), record)
+            self.by_key[record.get("sprite", "")] = record
         added = False
         for key, fields in (extra or {}).items():
             if key in self.by_key:

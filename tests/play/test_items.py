@@ -1,0 +1,199 @@
+"""A player's items on the local server, played with keys and the mouse
+through the game's own windows: the welcome parcel claimed in the claim
+window, its loot box opened, a hat worn and taken off, two hats fused, an
+item put into storage, an ability learned and used from the hotbar on a
+monster, and a sale and a purchase at a shop. The server hands out what the
+journeys need as parcels, as staff would. The cases run in order on one
+client."""
+import unittest
+
+from playfixture import CONTROL, ESCAPE, SHIFT, World
+
+NAME, PASSWORD = "Tester", "secret1"
+SHOP = "First Stop Shop"
+
+
+class Items(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The character starts beside the first shop, and comes back there
+        # from the square room; the monsters about leave it alone.
+        cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
+                          combat__monster_reach=-1)
+        cls.game = cls.world.client()
+        cls.game.register(NAME, PASSWORD)
+        cls.game.log_in(NAME, PASSWORD, typed_name=False)
+        cls.game.step(30)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.world.close()
+
+    def held(self, tab=None):
+        tabs = (tab,) if tab else ("equipment", "consumables", "cosmetics", "storage")
+        return [key for key, _ in self.world.held(NAME, tabs)]
+
+    def parcel(self, *keys):
+        """Staff send the items as parcels; each is claimed in the window."""
+        for key in keys:
+            self.world.command("claim %s %s" % (NAME, key))
+            self.game.claim_first()
+            self.game.until(lambda: key in self.held(), 300)
+
+    def test_1_the_welcome_parcel_is_claimed_in_the_claim_window(self):
+        g = self.game
+        gold = g.get("obj_player", "gold")
+        g.claim_first()
+        g.until(lambda: "spr_lootbox_weak_1" in self.held("consumables"), 300)
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["claims"]), [])
+        self.assertEqual(g.get("obj_player", "gold"), gold + 100)
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), 100)
+
+    def test_2_its_loot_box_opens_into_the_inventory(self):
+        g = self.game
+        purse = lambda: (self.held(), self.world.query(lambda s: (dict(s.store.character(NAME)["potions"]),
+                                                                  s.store.character(NAME)["gold"])))
+        before = purse()
+        g.open_inventory("consumables")
+        g.click_slot("spr_lootbox_weak_1", "consumables")
+        g.step(10)
+        after = purse()
+        self.assertNotIn("spr_lootbox_weak_1", after[0])
+        self.assertNotEqual(after, before)       # its content is the character's
+        self.assertIsNone(g.slot_holding("spr_lootbox_weak_1", "consumables"))
+
+    def test_3_a_hat_is_worn_and_taken_off_in_the_inventory_window(self):
+        g = self.game
+        self.parcel("spr_newspaperhat")
+        g.open_inventory("equipment")
+        hat = lambda: self.world.query(lambda s: s.player(NAME).c["hat"])
+        g.click_slot("spr_newspaperhat")
+        self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("spr_newspaperhat", "spr_newspaperhat"))
+        g.click_slot("spr_newspaperhat")
+        self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("", ""))
+
+    def test_4_two_hats_and_a_voucher_fuse_into_one(self):
+        g = self.game
+        self.parcel("spr_vikinghelm", "spr_bowlerhat", "spr_voucher_hf_1")
+        g.open_inventory("consumables")
+        g.click_slot("spr_voucher_hf_1", "consumables")
+        self.assertEqual(g.get("obj_hatfuse", "visible"), 1)
+        g.click_slot("spr_vikinghelm")
+        g.click_slot("spr_bowlerhat")
+        x, y = g.get("obj_hatfuse", "startx"), g.get("obj_hatfuse", "starty")
+        g.press_at(x + 500, y + 378)                     # FUSE
+        g.answer_prompt(yes=True)
+        g.until(lambda: "spr_vikinghelm" not in self.held(), 120)
+        g.pick_up_drops()
+        held = self.held()
+        self.assertIn("spr_fused_vh_bow", held)
+        for gone in ("spr_vikinghelm", "spr_bowlerhat", "spr_voucher_hf_1"):
+            self.assertNotIn(gone, held)
+        self.assertIsNotNone(g.slot_holding("spr_fused_vh_bow"))
+
+    def test_5_an_item_goes_into_storage(self):
+        g = self.game
+        self.parcel("spr_storagekey_1")
+        hats = self.held("equipment").count("spr_newspaperhat")
+        g.open_inventory("consumables")
+        g.click_slot("spr_storagekey_1", "consumables")
+        self.assertEqual(g.get("obj_storage", "visible"), 1)
+        g.open_inventory("equipment")
+        g.click_slot("spr_newspaperhat")                 # a right click stores it
+        g.key(ESCAPE)                                    # closing the storage saves
+        g.answer_prompt(yes=True)
+        g.until(lambda: "spr_newspaperhat" in self.held("storage"), 300)
+        self.assertEqual(self.held("equipment").count("spr_newspaperhat"), hats - 1)
+        self.assertNotIn("spr_storagekey_1", self.held())   # used up
+
+    def test_6_an_ability_learned_from_an_item_is_used_from_the_hotbar_on_a_monster(self):
+        g = self.game
+        self.parcel("spr_ability_str_1")
+        g.open_inventory("consumables")
+        g.click_slot("spr_ability_str_1", "consumables")
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["abilities"][5]), "1")
+        g.click(317, 60)                                 # the inventory window closes
+        target = self.world.query(lambda s: min(s.monsters.alive(), key=lambda m: abs(m.x - s.player(NAME).x)).mid)
+        monster = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x, s.monsters.by_id[target].hp,
+                                                      s.monsters.by_id[target].hpmax)
+                                           if target in s.monsters.by_id else None)
+        for _ in range(10):
+            x = monster()[0]
+            g.walk_to(x + 60, near=40, limit=3000)
+            if abs(monster()[0] - g.get("obj_player", "x")) < 120:
+                break
+        g.key(ord("1"))
+        g.until(lambda: g.get("obj_player", "ability_str_cd") > 0, 60)
+        struck = monster()
+        self.assertTrue(struck is None or struck[1] < struck[2], "the monster was not struck")
+        self.assertIn("You used str (level 1).", g.chat_lines())
+        # The pose plays out, and the server ends the ability in its time.
+        g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
+        g.until(lambda: g.get("obj_player", "ability") == 0, 600, every=10)
+
+    def test_7_a_sale_and_a_purchase_at_the_shop_once_the_client_knows_its_room(self):
+        """The client offers the shop only once a room change named the
+        room it stands in (see test_8): the square room and back."""
+        g = self.game
+        g.say("/enter2_to_squared")
+        g.until(lambda: g.room() == "rm_squared_1", 300)
+        g.step(30)
+        g.say("/leave2_from_squared")
+        g.until(lambda: g.room() == "rm_world", 300)
+        g.step(30)
+        self.shop_and_sell_the_fused_hat()
+
+    def shop_and_sell_the_fused_hat(self):
+        g = self.game
+        g.walk_to(self.world.query(lambda s: s.world.shops[SHOP][0]), near=20, limit=3000)
+        g.key(CONTROL)
+        g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        gold = self.world.query(lambda s: s.store.character(NAME)["gold"])
+        g.open_inventory("equipment")
+        # The inventory window goes down to the left, off the store's rows.
+        x, y = g.get("obj_inventory", "x"), g.get("obj_inventory", "y")
+        g.drag((x + 100, y + 8), (170, 400))
+        g.with_key(SHIFT, lambda: g.click_slot("spr_fused_vh_bow"))
+        g.until(lambda: "spr_fused_vh_bow" not in self.held(), 60)
+        sold = self.world.query(lambda s: s.store.character(NAME)["gold"])
+        self.assertEqual(sold, gold + 4000)
+        self.assertEqual(g.get("obj_player", "gold"), sold)       # as the client shows it
+        newspapers = self.held("equipment").count("spr_newspaper")
+        x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
+        g.press_at(x + 60, y + 100, button=2)            # the first row: a Newspaper for 500
+        g.pick_up_drops()
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), sold - 500)
+        self.assertEqual(g.get("obj_player", "gold"), sold - 500)
+        self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
+
+    @unittest.expectedFailure
+    def test_8_the_shop_is_offered_right_after_the_login(self):
+        """A client fault: the local player's `inroom` starts empty
+        (game/data/local_player_start.h:37) and only a room change sets it
+        (game/objects/obj_client/remote_player_messages.cpp:339), so
+        `openworld` stays 0 (game/objects/obj_player/begin_step.cpp:32) and
+        no shop, flag or heal point answers Control after a login
+        (game/objects/obj_player/interactions.cpp:113)."""
+        w = World(new_character__spawn=[6000, 9400])
+        try:
+            g = w.client()
+            g.register("Shopper", PASSWORD)
+            g.log_in("Shopper", PASSWORD, typed_name=False)
+            g.step(30)
+            g.walk_to(w.query(lambda s: s.world.shops[SHOP][0]), near=20, limit=3000)
+            g.key(CONTROL)
+            g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        finally:
+            w.close()
+
+    def test_9_every_request_the_client_sent_fitted_the_servers_table(self):
+        self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
+        seen = self.world.query(lambda s: set(s.requests_seen))
+        for name in ("CLAIM_ITEM", "CLAIM_ITEMS_ACK", "OPEN_LOOTBOX", "PLAYER_EQUIP", "FUSE_HATS", "SAVE_STATE",
+                     "SAVE_STATE_SECOND", "ABILITY_UPGRADE", "ABILITY_ACTIVATE", "SOLD_ITEM", "PURCHASE_ITEM",
+                     "PICKUP_TO_SERVER"):
+            self.assertIn(name, seen)
+
+
+if __name__ == "__main__":
+    unittest.main()
