@@ -81,6 +81,13 @@ class World:
             return action(self.server)
         return asyncio.run_coroutine_threadsafe(ask(), self.loop).result(30)
 
+    def step_all(self, frames, chunk=5):
+        """Every client runs the frames, a few at a time in turn: each runs
+        only when told, so what one reports reaches the others this way."""
+        for _ in range(0, frames, chunk):
+            for game in self.clients:
+                game.step(chunk)
+
     def command(self, line):
         """An operator's command, as typed into the server's terminal."""
         from gameserver import chat
@@ -328,6 +335,29 @@ class Client:
             self.walk_to(x, near=3, limit=300)
             self.step(10)
         raise ProbeError("items still lie in the world")
+
+    def to_window(self, x, y):
+        """A point of the room as a point of the window (view 0)."""
+        return (int(x - self.get("obj_client", "view_xview", 0)), int(y - self.get("obj_client", "view_yview", 0)))
+
+    def wheel_option(self, x, y):
+        """Control held with the pointer on the character standing at (x, y)
+        of the room, the right-hand sector of the wheel that opens around it
+        clicked, Control let go; the option's name."""
+        self.command("mouse %d %d" % self.to_window(x, y))
+        self.step()
+        self.hold(CONTROL)
+        self.step(6)
+        x, y = self.get("obj_iwheel", "x"), self.get("obj_iwheel", "y")
+        self.command("mouse %d %d" % self.to_window(x + 75, y))
+        self.step(3)
+        text = self.get("obj_iwheel", "wheel_text")
+        self.command("press %d" % LEFT_BUTTON)
+        self.step()
+        self.command("release %d" % LEFT_BUTTON)
+        self.release(CONTROL)
+        self.step(3)
+        return text
 
     def claim_first(self):
         """Opens the claim window, picks its first parcel and claims it."""

@@ -1,14 +1,19 @@
 """Two clients on one server, and a world of bots: each sees the other
-arrive, walk and talk."""
+arrive, walk and talk, and one asks the other into a circle through the
+interaction wheel; they talk on the circle's channel, and the second
+leaves it again through the circle window. The cases run in order."""
 import unittest
 
-from playfixture import RIGHT, World
+from playfixture import ENTER, RIGHT, TAB, World
+
+CIRCLE = "Blades"
 
 
 class TwoPlayers(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.world = World(bots=5)
+        # The bots keep to the far east, out of the wheel's way.
+        cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000)
         cls.ann, cls.bob = cls.world.client(), cls.world.client()
         for game, name in ((cls.ann, "Ann"), (cls.bob, "Bob")):
             game.register(name, "secret1")
@@ -20,21 +25,69 @@ class TwoPlayers(unittest.TestCase):
     def tearDownClass(cls):
         cls.world.close()
 
-    def test_each_sees_the_other_and_the_bots(self):
+    def circles(self):
+        return self.world.query(lambda s: {name: dict(c["members"]) for name, c in s.store.circles.items()})
+
+    def stands(self, name):
+        """Where the server has a player stand."""
+        return self.world.query(lambda s: (s.player(name).x, s.player(name).y))
+
+    def test_1_each_sees_the_other_and_the_bots(self):
         for game in (self.ann, self.bob):
             self.assertEqual(game.count("instances:obj_player_dummy"), 1 + 5)
 
-    def test_a_walk_and_a_chat_line_reach_the_other(self):
+    def test_2_a_walk_and_a_chat_line_reach_the_other(self):
         before = self.world.query(lambda s: s.player("Bob").x)
         self.bob.hold(RIGHT)
         self.bob.step(30)
         self.bob.release(RIGHT)
         self.bob.step(30)
         self.assertGreater(self.world.query(lambda s: s.player("Bob").x), before + 50)
+        self.ann.step(10)
+        self.assertGreater(self.ann.get("obj_player_dummy", "x"), before + 50)   # Ann saw Bob go
         self.bob.say("hello Ann")
         self.bob.step(5)
         self.ann.until(lambda: "hello Ann" in self.ann.chat_lines(), 120)
         self.assertIn("hello Ann", self.bob.chat_lines())
+
+    def test_3_a_circle_founded_on_the_wheel_with_the_other_who_says_yes(self):
+        ann, bob = self.ann, self.bob
+        ann.walk_to(1700, near=10, limit=3000)
+        bob.walk_to(1790, near=10, limit=3000)
+        self.world.step_all(60)
+        self.assertEqual(ann.wheel_option(*self.stands("Bob")), "Create")
+        ann.type_keys(CIRCLE)
+        ann.answer_prompt(yes=True)                     # CREATE
+        self.world.step_all(10)
+        bob.answer_prompt(yes=True)                     # Bob joins
+        ann.until(lambda: ann.get("obj_player", "circle") == CIRCLE, 120)
+        bob.until(lambda: bob.get("obj_player", "circle") == CIRCLE, 120)
+        self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3, "Bob": 1}})
+
+    def test_4_a_line_on_the_circle_channel_reaches_the_member(self):
+        self.bob.key(ENTER)
+        self.bob.key(TAB)                               # the circle's channel
+        self.bob.command("type hello circle")
+        self.bob.step()
+        self.bob.key(ENTER)
+        self.world.step_all(10)
+        self.ann.until(lambda: "hello circle" in self.ann.chat_lines(), 120)
+        row = self.ann.get("obj_client", "chat")[-1]
+        self.assertEqual(row[1:], ["2", "Bob", "hello circle"])
+
+    def test_5_the_member_leaves_through_the_circle_window(self):
+        bob = self.bob
+        bob.walk_to(2000, near=10, limit=3000)
+        self.world.step_all(60)
+        self.assertEqual(bob.wheel_option(bob.get("obj_player", "x"), bob.get("obj_player", "y")), "My Circle")
+        x, y = bob.get("obj_mycircle", "startx"), bob.get("obj_mycircle", "starty")
+        bob.press_at(x + 450, y + 110)                 # Bob among the trainees
+        bob.command("mouse %d %d" % (x + 520, y + 380))
+        bob.step(2)
+        bob.press_at(x + 520, y + 380)                 # leave
+        bob.answer_prompt(yes=True)
+        bob.until(lambda: bob.get("obj_player", "circle") != CIRCLE, 120)
+        self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3}})
 
 
 if __name__ == "__main__":
