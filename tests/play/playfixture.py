@@ -306,14 +306,17 @@ class Client:
 
     def walk_to(self, x, near=6, limit=900):
         """Walks (holding the arrow keys, jumping where a step does not get
-        on) until the player stands that near to x."""
-        last = None
+        on) until the player stands that near to x; a player that slides
+        past the place from close by twice stands near enough at three
+        times that."""
+        last, side_before, turns = None, None, 0
         for _ in range(0, limit, 4):
             here = self.get("obj_player", "x")
-            if abs(here - x) <= near:
+            side = RIGHT if x > here else LEFT
+            turns += side_before is not None and side != side_before and abs(here - x) < 40
+            if abs(here - x) <= near or (turns >= 2 and abs(here - x) <= 3 * near):
                 self.until(lambda: not self.get("obj_player", "inair") and not self.get("obj_player", "hspd"), 120)
                 return
-            side = RIGHT if x > here else LEFT
             close = abs(here - x) < 40
             self.hold(side)
             if last is not None and abs(here - last) < 1:
@@ -322,7 +325,7 @@ class Client:
             self.release(side)
             if close:
                 self.step(3)        # it slides on a little
-            last = here
+            last, side_before = here, side
         raise ProbeError("did not reach x %d from %d" % (x, self.get("obj_player", "x")))
 
     def pick_up_drops(self, limit=600):

@@ -4,7 +4,7 @@ a potion, visit the square room, log out and in again with everything kept.
 The cases run in order on one client."""
 import unittest
 
-from playfixture import ATTACK, JUMP, LEFT, POTION, RIGHT, World
+from playfixture import ATTACK, POTION, RIGHT, World
 
 NAME, PASSWORD = "Tester", "secret1"
 
@@ -41,34 +41,20 @@ class FirstSessions(unittest.TestCase):
         where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id
                                                     else None))
         items_before = self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values()))
-        for _ in range(200):
+        for _ in range(80):
             monster_x = where()
             if monster_x is None:
                 break
-            x = g.get("obj_player", "x")
-            side = RIGHT if monster_x > x else LEFT
-            if abs(monster_x - x) > 50:
-                g.hold(side)
-                g.step(4)
-                g.key(JUMP)
-                g.release(side)
-                continue
-            g.key(side)
+            # Up close on its left, facing it, a blow.
+            g.walk_to(monster_x - 35, near=15, limit=1200)
+            g.key(RIGHT)
             g.key(ATTACK, 2)
-            g.step(6)
+            g.step(8)
         self.assertIsNone(where(), "the monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
         # The coins fly to the player; the item lies where the monster fell.
         g.until(lambda: g.get("obj_player", "gold") > 0, 300)
-        for _ in range(60):
-            if self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())) > items_before:
-                break
-            g.hold(LEFT)
-            g.step(6)
-            g.release(LEFT)
-            g.hold(RIGHT)
-            g.step(6)
-            g.release(RIGHT)
+        g.pick_up_drops()
         self.assertGreater(self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())), items_before)
 
     def test_3_a_potion_gives_health_back(self):
@@ -108,7 +94,19 @@ class FirstSessions(unittest.TestCase):
         for key in held:
             self.assertIn(key, inventory)
 
-    def test_6_every_request_the_client_sent_fitted_the_servers_table(self):
+    @unittest.expectedFailure
+    def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
+        """A client fault: the login's record carries the character's
+        credits into the global `credits` (game/objects/obj_welcome_control.cpp:386),
+        but the local player starts with 0 gold and 0 credits
+        (game/data/local_player_start.h:33 and :43) and nothing copies
+        them, so after every login the HUD and the shops count from 0."""
+        g = self.game
+        gold, credits = self.world.query(lambda s: (s.store.character(NAME)["gold"], s.store.character(NAME)["credits"]))
+        self.assertGreater(gold + credits, 0)
+        self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits))
+
+    def test_7_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",

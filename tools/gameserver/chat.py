@@ -3,13 +3,14 @@
 A chat line goes to the players it is for: the world channel (and the party
 channel, as there are no parties here) to everybody in the world, the
 circle channel to the sender's circle. The sender hears its own line back,
-which is how its client shows it. A slash line (SEND_COMMAND) from a staff
-account, or a line typed into the server's terminal, is an operator
-command (`COMMANDS`); other slash lines are the client's own business.
+which is how its client shows it. The client forwards every slash line
+(SEND_COMMAND): the circle and friend commands are any player's; from a
+staff account, as typed into the server's terminal, a line is an operator
+command (`COMMANDS`); the rest are the client's own business.
 """
 import logging
 
-from . import character, claims, creatures, events, staff
+from . import character, circles, claims, creatures, events, staff
 
 log = logging.getLogger("gameserver")
 
@@ -49,10 +50,24 @@ def say(server, p, channel, text):
             listener.send("CHAT_MESSAGE", p.name, WHISPER, rest)
 
 
+# The friend and block lists the client forwards; this server keeps none.
+FRIEND_COMMANDS = ("/add", "/remove", "/friend", "/friendsize", "/block")
+
+
 def on_command(server, session, values):
+    """A slash line: a player's circle or friend command, or from a staff
+    account an operator command; the client's own commands are its own."""
     p = session.player
     line = values[0]
-    if p is None or not p.staff:
+    words = line.split()
+    if p is None or not words:
+        return
+    if circles.player_command(server, p, words):
+        return
+    if words[0].lower() in FRIEND_COMMANDS:
+        p.send("NOTICE", "Friend and block lists are not kept on this server.")
+        return
+    if not p.staff:
         return
     answer = run_command(server, line.lstrip("/"), by=p.name)
     if answer:

@@ -161,6 +161,37 @@ def on_prompt_response(server, session, values):
 
 
 # ---------------------------------------------------------------------------
+# The players' slash commands of circles (the client forwards the whole
+# line): /gstart <name>, /ginvite <player>, /gkick <player>, /gquit,
+# /gdisband, /glist.
+
+def player_command(server, p, words):
+    """True when the line was a circle command."""
+    name, rest = words[0].lower(), words[1:]
+    if name == "/gstart":
+        create(server, p, " ".join(rest).strip(), "")
+    elif name == "/ginvite" and rest:
+        invite(server, p, rest[0])
+    elif name == "/gkick" and rest:
+        manage(server, p, "kick", rest[0])
+    elif name == "/gquit":
+        if p.circle:
+            part(server, p.circle, p.name)
+    elif name == "/gdisband":
+        if rank_of(server, p) < ROYAL:
+            error(p, "NoRights")
+        else:
+            for member in list(circle_of(server, p)["members"]):
+                part(server, p.circle, member)
+    elif name == "/glist":
+        circle = circle_of(server, p)
+        p.send("NOTICE", ", ".join(sorted(circle["members"])) if circle else "You are in no circle.")
+    else:
+        return False
+    return True
+
+
+# ---------------------------------------------------------------------------
 # The circle shop: buffs for the server (1) or the circle (2) and
 # unlockables (3), paid from the circle's funds by its royals.
 

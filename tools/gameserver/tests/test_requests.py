@@ -307,6 +307,24 @@ class WorldObjects(unittest.TestCase):
             self.assertEqual(one(c.new(), 59), b"\x3b" + text("Ann") + text("spr_balloon_blue"))
 
 
+class SlashCommands(unittest.TestCase):
+    def test_a_player_founds_lists_and_quits_a_circle_by_command(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        c.request(b"\x95" + text("/gstart Quiet Oaks"))
+        self.assertEqual(one(c.new(), 236), b"\xec" + text("Ann:3;"))
+        c.request(b"\x95" + text("/glist"))
+        self.assertEqual(one(c.new(), 50), b"\x32" + text("Ann"))
+        c.request(b"\x95" + text("/add Bob"))
+        self.assertEqual(texts(one(c.new(), 50)), ["Friend and block lists are not kept on this server."])
+        c.request(b"\x95" + text("/gquit"))
+        self.assertEqual(h.server.store.circles, {})
+        c.request(b"\x95" + text("/announce hi"))           # no staff: an operator command does nothing
+        self.assertEqual(c.new(), [b"\x5d" + text("Ann") + text("--")])
+
+
 class Creatures(unittest.TestCase):
     def setUp(self):
         self.h = Harness()
