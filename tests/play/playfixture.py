@@ -31,6 +31,7 @@ REGISTER_OPTION = (234, 362)
 ACTION_BUTTON = (682, 330)
 TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
+SCREEN = (1280, 720)
 LEFT_BUTTON, RIGHT_BUTTON = 1, 2
 SLOT_DELAY = 21
 # The HUD's option buttons (window pixels).
@@ -129,6 +130,55 @@ class ProbeError(Exception):
     pass
 
 
+def png_colours(path, most=64):
+    """The number of distinct colours of an 8-bit RGB or RGBA PNG (up to
+    `most`), read with zlib and struct alone."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ProbeError("%s is no PNG" % path)
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour_type = header[:4]
+    if depth != 8 or colour_type not in (2, 6):
+        raise ProbeError("%s: only 8-bit RGB and RGBA are read" % path)
+    size = 3 if colour_type == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * size
+    previous = bytearray(stride)
+    colours = set()
+    for row in range(height):
+        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up, corner = previous[i], previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up), (abs(p - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 0xFF
+        for i in range(0, stride, size):
+            colours.add(bytes(line[i:i + 3]))
+        if len(colours) >= most:
+            break
+        previous = line
+    return len(colours)
+
+
 class Client:
     """One client, the game probe, its endpoint settings pointing at the
     server; its own save area."""
@@ -157,6 +207,10 @@ class Client:
         first = self._read()
         if not (isinstance(first, dict) and first.get("ready")):
             raise ProbeError("the probe did not start: %r" % first)
+        self.x, self._x_window = None, None
+        if env.get("VESK_WINDOW") == "sdl":
+            import xinput
+            self.x = xinput.XInput()
 
     # --- the probe's commands --------------------------------------------
     def _read(self):
@@ -203,71 +257,110 @@ class Client:
         return [str(r[3]) for r in rows if len(r) > 3]
 
     # --- hands on the keyboard and the mouse -----------------------------
+    # Headless, input goes in through the window's message pump; in a real
+    # window under Xvfb it is pressed on the X server (`xinput`), since the
+    # probe's own input reaches only the headless window.
+    def pointer(self, x, y):
+        """The pointer to (x, y) of the window."""
+        if self.x is None:
+            return self.command("mouse %d %d" % (x, y))
+        self.x.move(x, y, self.x_window())
+
+    def button(self, number, down):
+        if self.x is None:
+            return self.command("%s %d" % ("press" if down else "release", number))
+        self.x.button(number, down)
+
+    def keyboard(self, code, down):
+        if self.x is None:
+            return self.command("%s %d" % ("keydown" if down else "keyup", code))
+        self.x.key(code, down)
+
+    def typed(self, text):
+        """Text typed: headless as text alone, on the X server as the keys
+        that type it."""
+        if self.x is None:
+            return self.command("type " + text)
+        for ch in text:
+            self.type_keys(ch)
+
+    def x_window(self):
+        if self._x_window is None:
+            self._x_window = self.x.window(*SCREEN)
+        return self._x_window
+
     def key(self, code, frames=1):
-        self.command("keydown %d" % code)
+        self.keyboard(code, True)
         self.step(frames)
-        self.command("keyup %d" % code)
+        self.keyboard(code, False)
         self.step()
 
     def hold(self, code):
-        self.command("keydown %d" % code)
+        self.keyboard(code, True)
 
     def release(self, code):
-        self.command("keyup %d" % code)
+        self.keyboard(code, False)
 
     def type_keys(self, text):
         """Each character as a key press with its typed character."""
         for ch in text:
-            self.command("keydown %d" % ord(ch.upper()))
-            self.command("type " + ch)
+            code = 32 if ch == " " else ord(ch.upper())
+            shifted = self.x is not None and ch.isupper()
+            if shifted:
+                self.keyboard(SHIFT, True)
+            self.keyboard(code, True)
+            if self.x is None:
+                self.command("type " + ch)
             self.step()
-            self.command("keyup %d" % ord(ch.upper()))
+            self.keyboard(code, False)
+            if shifted:
+                self.keyboard(SHIFT, False)
             self.step()
 
     def click(self, x, y):
-        self.command("mouse %d %d" % (x, y))
+        self.pointer(x, y)
         self.step()
-        self.command("press 1")
+        self.button(LEFT_BUTTON, True)
         self.step()
-        self.command("release 1")
+        self.button(LEFT_BUTTON, False)
         self.step()
 
     def press_at(self, x, y, button=LEFT_BUTTON, frames=1):
         """The pointer to (x, y) of the window, a button pressed there for
         a few frames and let go."""
-        self.command("mouse %d %d" % (x, y))
+        self.pointer(x, y)
         self.step()
-        self.command("press %d" % button)
+        self.button(button, True)
         self.step(frames)
-        self.command("release %d" % button)
+        self.button(button, False)
         self.step()
 
     def drag(self, start, end, frames=10):
         """The left button held from one point of the window to another."""
-        self.command("mouse %d %d" % start)
+        self.pointer(*start)
         self.step()
-        self.command("press %d" % LEFT_BUTTON)
+        self.button(LEFT_BUTTON, True)
         self.step()
         for n in range(1, frames + 1):
-            self.command("mouse %d %d" % tuple(a + (b - a) * n // frames for a, b in zip(start, end)))
+            self.pointer(*tuple(a + (b - a) * n // frames for a, b in zip(start, end)))
             self.step()
-        self.command("release %d" % LEFT_BUTTON)
+        self.button(LEFT_BUTTON, False)
         self.step()
 
     def with_key(self, code, action):
         """action() while the key is held."""
-        self.command("keydown %d" % code)
+        self.keyboard(code, True)
         self.step()
         try:
             action()
         finally:
-            self.command("keyup %d" % code)
+            self.keyboard(code, False)
             self.step()
 
     def say(self, line):
         """Enter opens the chat line, the line is typed, Enter sends it."""
         self.key(ENTER)
-        self.command("type " + line)
+        self.typed(line)
         self.step()
         self.key(ENTER)
 
@@ -347,17 +440,17 @@ class Client:
         """Control held with the pointer on the character standing at (x, y)
         of the room, the right-hand sector of the wheel that opens around it
         clicked, Control let go; the option's name."""
-        self.command("mouse %d %d" % self.to_window(x, y))
+        self.pointer(*self.to_window(x, y))
         self.step()
         self.hold(CONTROL)
         self.step(6)
         x, y = self.get("obj_iwheel", "x"), self.get("obj_iwheel", "y")
-        self.command("mouse %d %d" % self.to_window(x + 75, y))
+        self.pointer(*self.to_window(x + 75, y))
         self.step(3)
         text = self.get("obj_iwheel", "wheel_text")
-        self.command("press %d" % LEFT_BUTTON)
+        self.button(LEFT_BUTTON, True)
         self.step()
-        self.command("release %d" % LEFT_BUTTON)
+        self.button(LEFT_BUTTON, False)
         self.release(CONTROL)
         self.step(3)
         return text
@@ -412,3 +505,5 @@ class Client:
                 self.process.wait()
         self._in.close()
         self.log_file.close()
+        if self.x is not None:
+            self.x.close()

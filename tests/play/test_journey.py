@@ -60,11 +60,14 @@ class FirstSessions(unittest.TestCase):
     def test_3_a_potion_gives_health_back(self):
         g = self.game
         from gameserver import combat
+        full = g.get("obj_player", "hp")
         self.world.query(lambda s: combat.hurt(s, s.player(NAME), 40))
-        g.step(5)
+        g.until(lambda: g.get("obj_player", "hp") <= full - 40, 120)     # the blow has arrived
         hurt = g.get("obj_player", "hp")
+        potions = self.server_player(lambda p: p.c["potions"]["health"])
         g.key(POTION)
         g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
+        self.assertEqual(self.server_player(lambda p: p.c["potions"]["health"]), potions - 1)
 
     def test_4_the_square_room_and_back(self):
         g = self.game

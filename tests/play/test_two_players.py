@@ -67,7 +67,7 @@ class TwoPlayers(unittest.TestCase):
     def test_4_a_line_on_the_circle_channel_reaches_the_member(self):
         self.bob.key(ENTER)
         self.bob.key(TAB)                               # the circle's channel
-        self.bob.command("type hello circle")
+        self.bob.typed("hello circle")
         self.bob.step()
         self.bob.key(ENTER)
         self.world.step_all(10)
@@ -82,7 +82,7 @@ class TwoPlayers(unittest.TestCase):
         self.assertEqual(bob.wheel_option(bob.get("obj_player", "x"), bob.get("obj_player", "y")), "My Circle")
         x, y = bob.get("obj_mycircle", "startx"), bob.get("obj_mycircle", "starty")
         bob.press_at(x + 450, y + 110)                 # Bob among the trainees
-        bob.command("mouse %d %d" % (x + 520, y + 380))
+        bob.pointer(x + 520, y + 380)
         bob.step(2)
         bob.press_at(x + 520, y + 380)                 # leave
         bob.answer_prompt(yes=True)
