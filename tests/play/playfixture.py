@@ -10,20 +10,17 @@ and the mouse only: it reads the client's state but never sets it.
         world.query(lambda server: server.player("Tester").x)
 """
 import asyncio
-import json
 import os
-import subprocess
 import sys
 import tempfile
 import threading
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(REPO, "tools"))
+sys.path[:0] = [os.path.join(REPO, "tools"), os.path.join(REPO, "tests"), os.path.join(REPO, "tests", "game")]
 
+from gameprobe import GameClient, ProbeError  # noqa: E402
 from gameserver.server import Server, load_rules  # noqa: E402
-
-PROBE = os.environ.get("VESK_GAME_PROBE", "")
-CONTAINER = os.environ.get("VESK_GAME_CONTAINER", "")
+from support.png_pixels import read_png  # noqa: E402
 
 # The login screen, as the room is drawn 1:1 into a 1280 x 720 window.
 LOGIN_OPTION = (234, 330)
@@ -126,117 +123,29 @@ class World:
         self.close()
 
 
-class ProbeError(Exception):
-    pass
+def png_colours(path):
+    """The number of distinct colours of a PNG the client wrote."""
+    _, _, rows = read_png(path)
+    return len({pixel[:3] for row in rows for pixel in row})
 
 
-def png_colours(path, most=64):
-    """The number of distinct colours of an 8-bit RGB or RGBA PNG (up to
-    `most`), read with zlib and struct alone."""
-    import struct
-    import zlib
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ProbeError("%s is no PNG" % path)
-    at, chunks, header = 8, [], None
-    while at < len(data):
-        length, kind = struct.unpack_from(">I4s", data, at)
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            chunks.append(body)
-        at += 12 + length
-    width, height, depth, colour_type = header[:4]
-    if depth != 8 or colour_type not in (2, 6):
-        raise ProbeError("%s: only 8-bit RGB and RGBA are read" % path)
-    size = 3 if colour_type == 2 else 4
-    raw = zlib.decompress(b"".join(chunks))
-    stride = width * size
-    previous = bytearray(stride)
-    colours = set()
-    for row in range(height):
-        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - size] if i >= size else 0
-            up, corner = previous[i], previous[i - size] if i >= size else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up), (abs(p - corner), 2, corner))[2]
-                line[i] = (line[i] + nearest) & 0xFF
-        for i in range(0, stride, size):
-            colours.add(bytes(line[i:i + 3]))
-        if len(colours) >= most:
-            break
-        previous = line
-    return len(colours)
-
-
-class Client:
-    """One client, the game probe, its endpoint settings pointing at the
-    server; its own save area."""
+class Client(GameClient):
+    """One client, the game probe (`gameprobe.GameClient`), its endpoint
+    settings pointing at the server, its save area its own."""
 
     def __init__(self, port, folder, n, environment):
-        if not PROBE or not CONTAINER:
-            raise ProbeError("VESK_GAME_PROBE and VESK_GAME_CONTAINER name the probe and the game's container")
         home = os.path.join(folder, "client%d" % n)
         os.makedirs(os.path.join(home, "vesk"))
         with open(os.path.join(home, "vesk", "options.ini"), "w") as f:
             f.write("[Endpoints]\nServerHost=127.0.0.1\nServerPort=%d\nWebHost=http://127.0.0.1:9\n" % port)
-        commands_read, commands = os.pipe()
-        answers, answers_write = os.pipe()
-        env = dict(os.environ, VESK_PROBE_FDS="%d,%d" % (commands_read, answers_write), SDL_AUDIODRIVER="dummy",
-                   XDG_DATA_HOME=home, COMPUTERNAME="", USERNAME="", VESK_PROBE_SCREEN="1280x720")
+        env = dict(XDG_DATA_HOME=home, COMPUTERNAME="", USERNAME="", VESK_PROBE_SCREEN="%dx%d" % SCREEN)
         env.update(environment)
-        if env.get("VESK_WINDOW") != "sdl":
-            env["SDL_VIDEODRIVER"] = "dummy"
-        self.log_file = open(os.path.join(home, "probe.log"), "w+b")
-        self.process = subprocess.Popen([PROBE, "-game", CONTAINER], pass_fds=(commands_read, answers_write),
-                                        env=env, cwd=home, stdout=self.log_file, stderr=subprocess.STDOUT)
-        os.close(commands_read)
-        os.close(answers_write)
-        self._out = os.fdopen(commands, "w", buffering=1)
-        self._in = os.fdopen(answers, "r")
-        first = self._read()
-        if not (isinstance(first, dict) and first.get("ready")):
-            raise ProbeError("the probe did not start: %r" % first)
+        # No seed is set: that would be a call into the client.
+        super().__init__(env=env, seed=None)
         self.x, self._x_window = None, None
         if env.get("VESK_WINDOW") == "sdl":
             import xinput
             self.x = xinput.XInput()
-
-    # --- the probe's commands --------------------------------------------
-    def _read(self):
-        line = self._in.readline()
-        if not line:
-            raise ProbeError("the client ended:\n" + self.log())
-        return json.loads(line)
-
-    def command(self, line):
-        self._out.write(line + "\n")
-        answer = self._read()
-        if isinstance(answer, dict) and "error" in answer:
-            raise ProbeError(answer["error"])
-        return answer
-
-    def step(self, frames=1):
-        self.command("step %d" % frames)
-
-    def get(self, place, variable, index=None):
-        return self.command("get %s %s" % (place, variable) + ("" if index is None else " %d" % index))
-
-    def count(self, what):
-        return self.command("count " + what)
-
-    def room(self):
-        return self.command("room")
 
     def screenshot(self, path):
         self.command("screenshot " + path)
@@ -249,12 +158,21 @@ class Client:
                 return
         raise ProbeError("still not so after %d frames" % limit)
 
+    def until_real(self, condition, seconds):
+        """Frames at the game's pace (30 a second of real time) until the
+        condition holds: for what the server does in its own time."""
+        import time
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.step()
+            if condition():
+                return
+            time.sleep(1 / 30)
+        raise ProbeError("still not so after %g s" % seconds)
+
     def chat_lines(self):
-        rows = self.get("obj_client", "chat")
-        if not isinstance(rows, list):
-            return []
-        rows = rows if rows and isinstance(rows[0], list) else [rows]
-        return [str(r[3]) for r in rows if len(r) > 3]
+        """The texts of the chat log's rows."""
+        return [str(r[3]) for r in self.chat() if len(r) > 3]
 
     # --- hands on the keyboard and the mouse -----------------------------
     # Headless, input goes in through the window's message pump; in a real
@@ -487,23 +405,7 @@ class Client:
         self.until(lambda: self.room() == "rm_world", 300)
         self.until(lambda: self.get("obj_client", "got221") == 1, 300)
 
-    def log(self):
-        self.log_file.flush()
-        self.log_file.seek(0)
-        return self.log_file.read().decode("utf-8", "replace")
-
     def close(self):
-        if self.process.poll() is None:
-            try:
-                self._out.close()
-            except OSError:
-                pass
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self._in.close()
-        self.log_file.close()
+        super().close()
         if self.x is not None:
             self.x.close()
