@@ -16,7 +16,9 @@ import tempfile
 import threading
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path[:0] = [os.path.join(REPO, "tools"), os.path.join(REPO, "tests"), os.path.join(REPO, "tests", "game")]
+# Appended: the journeys' own files come first (tests/game has test files of the
+# same names).
+sys.path += [os.path.join(REPO, "tools"), os.path.join(REPO, "tests"), os.path.join(REPO, "tests", "game")]
 
 from gameprobe import GameClient, ProbeError  # noqa: E402
 from gameserver.server import Server, load_rules  # noqa: E402
@@ -29,6 +31,9 @@ ACTION_BUTTON = (682, 330)
 TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
 SCREEN = (1280, 720)
+# Rules for a world whose monsters stand where they are.
+STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
+                                                                        "spr_ninja")}
 LEFT_BUTTON, RIGHT_BUTTON = 1, 2
 SLOT_DELAY = 21
 # The HUD's option buttons (window pixels).
@@ -142,10 +147,16 @@ class Client(GameClient):
         env.update(environment)
         # No seed is set: that would be a call into the client.
         super().__init__(env=env, seed=None)
+        self.frame = 0                  # frames run so far
+        self._slot_ready = {}           # slot -> the frame it takes a right click again
         self.x, self._x_window = None, None
         if env.get("VESK_WINDOW") == "sdl":
             import xinput
             self.x = xinput.XInput()
+
+    def step(self, frames=1):
+        self.frame = super().step(frames)
+        return self.frame
 
     def screenshot(self, path):
         self.command("screenshot " + path)
@@ -298,13 +309,17 @@ class Client(GameClient):
         return None
 
     def click_slot(self, key, tab="equipment", button=RIGHT_BUTTON):
-        """A click on the slot holding the item; a slot takes no second
-        right click for 20 frames, so the click waits them out after."""
+        """A click on the slot holding the item. A slot takes no second
+        right click for 20 frames: a click on it that soon waits them out."""
         slot = self.slot_holding(key, tab)
         if slot is None:
             raise ProbeError("no slot of the %s tab holds %s" % (tab, key))
+        wait = self._slot_ready.get(slot, 0) - self.frame
+        if wait > 0:
+            self.step(wait)
         self.press_at(self.get(slot, "x") + 20, self.get(slot, "y") + 20, button)
-        self.step(SLOT_DELAY)
+        self._slot_ready[slot] = self.frame + SLOT_DELAY
+        self.step(2)
 
     def answer_prompt(self, yes=True):
         """A click on the open question's YES (or NO)."""

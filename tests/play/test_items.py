@@ -7,7 +7,7 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, SHIFT, World
+from playfixture import CONTROL, ESCAPE, SHIFT, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -17,9 +17,10 @@ class Items(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # The character starts beside the first shop, and comes back there
-        # from the square room; the monsters about leave it alone.
+        # from the square room; the monsters about stand still and leave it
+        # alone; an ability's blow reaches up and down a block's height.
         cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
-                          combat__monster_reach=-1)
+                          combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
         cls.game.log_in(NAME, PASSWORD, typed_name=False)
@@ -113,15 +114,18 @@ class Items(unittest.TestCase):
         g.click_slot("spr_ability_str_1", "consumables")
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["abilities"][5]), "1")
         g.click(317, 60)                                 # the inventory window closes
-        target = self.world.query(lambda s: min(s.monsters.alive(), key=lambda m: abs(m.x - s.player(NAME).x)).mid)
+        # A monster comes out of the ground beside the player, as a spawn
+        # token would call one.
+        def spawn_beside(s):
+            p = s.player(NAME)
+            ground = min(s.world.ground_near(p.x - 10, p.x + 10, 60), key=lambda b: abs(b[2] - p.y))
+            return s.monsters.spawn("spr_blig", ground, p.x + 60, announce=True).mid
+        target = self.world.query(spawn_beside)
         monster = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x, s.monsters.by_id[target].hp,
                                                       s.monsters.by_id[target].hpmax)
                                            if target in s.monsters.by_id else None)
-        for _ in range(10):
-            x = monster()[0]
-            g.walk_to(x + 60, near=40, limit=3000)
-            if abs(monster()[0] - g.get("obj_player", "x")) < 120:
-                break
+        g.step(10)
+        self.assertLess(abs(monster()[0] - g.get("obj_player", "x")), 160)
         g.key(ord("1"))
         g.until(lambda: g.get("obj_player", "ability_str_cd") > 0, 60)
         struck = monster()

@@ -12,8 +12,9 @@ CIRCLE = "Blades"
 class TwoPlayers(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The bots keep to the far east, out of the wheel's way.
-        cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000)
+        # The bots keep to the far east, out of the wheel's way; the
+        # monsters leave the players alone.
+        cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
         cls.ann, cls.bob = cls.world.client(), cls.world.client()
         for game, name in ((cls.ann, "Ann"), (cls.bob, "Bob")):
             game.register(name, "secret1")
@@ -52,10 +53,19 @@ class TwoPlayers(unittest.TestCase):
 
     def test_3_a_circle_founded_on_the_wheel_with_the_other_who_says_yes(self):
         ann, bob = self.ann, self.bob
-        ann.walk_to(1700, near=10, limit=3000)
-        bob.walk_to(1790, near=10, limit=3000)
-        self.world.step_all(60)
-        self.assertEqual(ann.wheel_option(*self.stands("Bob")), "Create")
+        # Away from the spawn flag, where Control saves the spawn instead.
+        ann.walk_to(1500, near=10, limit=3000)
+        bob.walk_to(1580, near=10, limit=3000)
+        self.world.step_all(30)
+        # Ann's client shows Bob where his last report put him: until it
+        # has caught up, the wheel opens on Ann herself.
+        option = ""
+        for _ in range(4):
+            option = ann.wheel_option(*self.stands("Bob"))
+            if option == "Create":
+                break
+            self.world.step_all(30)
+        self.assertEqual(option, "Create")
         ann.type_keys(CIRCLE)
         ann.answer_prompt(yes=True)                     # CREATE
         self.world.step_all(10)
@@ -77,8 +87,8 @@ class TwoPlayers(unittest.TestCase):
 
     def test_5_the_member_leaves_through_the_circle_window(self):
         bob = self.bob
-        bob.walk_to(2000, near=10, limit=3000)
-        self.world.step_all(60)
+        bob.walk_to(1720, near=10, limit=3000)           # away from Ann too
+        self.world.step_all(30)
         self.assertEqual(bob.wheel_option(bob.get("obj_player", "x"), bob.get("obj_player", "y")), "My Circle")
         x, y = bob.get("obj_mycircle", "startx"), bob.get("obj_mycircle", "starty")
         bob.press_at(x + 450, y + 110)                 # Bob among the trainees
