@@ -31,6 +31,7 @@ ACTION_BUTTON = (682, 330)
 TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
 SCREEN = (1280, 720)
+GAME_PACE = 30      # frames a second
 # Rules for a world whose monsters stand where they are.
 STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
                                                                         "spr_ninja")}
@@ -163,23 +164,21 @@ class Client(GameClient):
         self.step()
 
     def until(self, condition, limit=600, every=1):
+        """Frames until the condition holds: `limit` frames, and never less
+        than the real time they take at the game's pace (30 a second): what
+        the server does comes in its own time, however fast the frames run."""
+        import time
+        started = time.monotonic()
         for _ in range(0, limit, every):
             self.step(every)
             if condition():
                 return
-        raise ProbeError("still not so after %d frames" % limit)
-
-    def until_real(self, condition, seconds):
-        """Frames at the game's pace (30 a second of real time) until the
-        condition holds: for what the server does in its own time."""
-        import time
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        while time.monotonic() - started < limit / GAME_PACE:
             self.step()
             if condition():
                 return
-            time.sleep(1 / 30)
-        raise ProbeError("still not so after %g s" % seconds)
+            time.sleep(1 / GAME_PACE)
+        raise ProbeError("still not so after %d frames" % limit)
 
     def chat_lines(self):
         """The texts of the chat log's rows."""

@@ -133,7 +133,7 @@ class Items(unittest.TestCase):
         self.assertIn("You used str (level 1).", g.chat_lines())
         # The pose plays out, and the server ends the ability in its time.
         g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
-        g.until_real(lambda: g.get("obj_player", "ability") == 0, 20)
+        g.until(lambda: g.get("obj_player", "ability") == 0, 600)
 
     def test_7_a_sale_and_a_purchase_at_the_shop_once_the_client_knows_its_room(self):
         """The client offers the shop only once a room change named the

@@ -4,7 +4,7 @@ a potion, visit the square room, log out and in again with everything kept.
 The cases run in order on one client."""
 import unittest
 
-from playfixture import ATTACK, POTION, RIGHT, World
+from playfixture import ATTACK, POTION, RIGHT, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
 
@@ -12,8 +12,10 @@ NAME, PASSWORD = "Tester", "secret1"
 class FirstSessions(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # Every kill drops an item, and the first monsters stand still.
-        cls.world = World(monsters__drop_chance_scale=1000.0)
+        # Every kill drops an item; the monsters stand still and strike no
+        # one (the server keeps its own time, which a slow client's frames
+        # would let them fill with blows).
+        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, **STILL_MONSTERS)
         cls.game = cls.world.client()
 
     @classmethod

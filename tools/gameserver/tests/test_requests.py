@@ -58,6 +58,20 @@ class EveryRequest(unittest.TestCase):
         h.ticks(40)
 
 
+class ItemDocument(unittest.TestCase):
+    def test_the_document_sent_holds_the_rules_items_numbered_on_from_the_games(self):
+        import base64
+        import json
+        h = Harness()
+        self.addCleanup(h.close)
+        document = json.loads(base64.b64decode(texts(one(h.client().log_in("Ann"), 250))[0]))
+        self.assertEqual(sorted(document, key=int), [str(n) for n in range(len(document))])
+        added = {r["sprite"]: r for r in document.values() if r["sprite"] in h.rules["items"]["extra"]}
+        self.assertEqual(set(added), set(h.rules["items"]["extra"]))
+        self.assertEqual(added["spr_storagekey_1"]["class"], "2")
+        self.assertEqual(set(added["spr_booshy_1"]), set(document["0"]))     # every field of a record
+
+
 class Abilities(unittest.TestCase):
     def setUp(self):
         self.h = Harness()
@@ -305,6 +319,29 @@ class WorldObjects(unittest.TestCase):
         self.ann.request(b"\x3b" + text("spr_balloon_blue"))
         for c in (self.ann, self.bob):
             self.assertEqual(one(c.new(), 59), b"\x3b" + text("Ann") + text("spr_balloon_blue"))
+
+
+class MonstersStrike(unittest.TestCase):
+    def test_a_monster_within_reach_strikes_until_the_player_falls_and_stands_again_at_its_flag(self):
+        h = Harness(combat__monster_attack_every_seconds=0.1)
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        p = h.server.player("Ann")
+        m = min(h.server.monsters.alive(), key=lambda m: m.x)
+        c.new()
+        for _ in range(400):
+            p.x, p.y = m.x + 10, m.y
+            h.ticks(5)
+            got = c.new()
+            if of(got, 32):
+                break
+        hurt = [struct.unpack_from("<H", q, 1)[0] for q in of(got, 27)]
+        self.assertTrue(hurt)
+        died = one(got, 32)
+        self.assertEqual(texts(died)[:2], ["Ann", "rm_world-%d-%d" % (h.server.world.flags[1][0],
+                                                                       h.server.world.flags[1][1] - 100)])
+        self.assertEqual(p.hp, p.hpmax)
 
 
 class SlashCommands(unittest.TestCase):
