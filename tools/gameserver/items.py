@@ -6,8 +6,19 @@ from . import character, drops, progress
 
 log = logging.getLogger("gameserver")
 
+# A worn cosmetic's type: the character's skin it is kept as, and the
+# message that shows it to the room (a GUI skin, and a finisher, the others
+# do not see).
+COSMETICS = {"Sit": ("sit", "SIT_STATE"), "Mount": ("mount", "MOUNT_STATE"),
+             "Weapon Skin": ("weapon", "WEAPONSKIN_STATE"), "Hat Skin": ("hat", "HATSKIN_STATE"),
+             "Hit Skin": ("hit", "HITSKIN_STATE"), "Trail Skin": ("trail", "TRAILSKIN_STATE"),
+             "Balloon Skin": ("balloon", "BALLOONSKIN_STATE"), "Platform Skin": ("platform", "PLATFORMSKIN_STATE"),
+             "Weapon Effect": ("weaponeffect", "WEAPONEFFECT_STATE"), "Finisher": ("finisher", None)}
+
+
 def on_equip(server, session, values):
-    """A hat or a weapon put on (1) or taken off (0); the room sees hats."""
+    """A hat, a weapon or a cosmetic put on (1) or taken off (0); the room
+    sees hats and cosmetics."""
     p = session.player
     key, on = values
     if p is None:
@@ -21,6 +32,11 @@ def on_equip(server, session, values):
         server.send_room(p.room, "HAT_STATE", p.name, on & 0xFF, key, but=p)
     elif kind == "Weapon":
         p.c["weapon"] = key if on == 1 else "spr_punch"
+    elif kind in COSMETICS:
+        skin, shown = COSMETICS[kind]
+        p.c["skins"][skin] = key if on == 1 else "no_skin"
+        if shown is not None:
+            server.send_room(p.room, shown, p.name, on & 0xFF, key, but=p)
     server.store.touch()
 
 

@@ -58,6 +58,22 @@ class EveryRequest(unittest.TestCase):
         h.ticks(40)
 
 
+class Cosmetics(unittest.TestCase):
+    def test_a_cosmetic_worn_is_kept_and_shown_to_the_room_until_taken_off(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        ann, bob = h.client("ann"), h.client("bob")
+        ann.log_in("Ann")
+        bob.log_in("Bob")
+        h.give("Ann", "spr_trailskin_keen")
+        bob.new()
+        for on in (1, 0):
+            ann.request(b"\x17" + text("spr_trailskin_keen") + bytes([on]))
+            self.assertEqual(one(bob.new(), 77), b"\x4d" + text("Ann") + bytes([on]) + text("spr_trailskin_keen"))
+            self.assertEqual(h.server.store.character("Ann")["skins"]["trail"],
+                             "spr_trailskin_keen" if on else "no_skin")
+
+
 class ItemDocument(unittest.TestCase):
     def test_the_document_sent_holds_the_rules_items_numbered_on_from_the_games(self):
         import base64
