@@ -47,15 +47,9 @@ class Connection:
         self.closed = False
 
     def send(self, name, *values):
-        try:
-            payload = codec.encode(name, *values)
-        except codec.LayoutError as error:
-            # A message the client would drop as malformed never leaves.
-            log.error("not sent to %s: %s %r: %s", self.peer, name, values, error)
-            if self.server.strict:
-                raise
-            return
-        self.send_payload(payload)
+        payload = self.server.encode(name, values, self.peer)
+        if payload is not None:
+            self.send_payload(payload)
 
     def send_payload(self, payload):
         if self.closed:
@@ -153,12 +147,32 @@ class Server:
         return [p for p in self.players.values() if p.in_world and p is not but]
 
     def send_room(self, room, name, *values, but=None):
-        for p in self.in_room(room, but):
-            p.send(name, *values)
+        self.send_each(self.in_room(room, but), name, values)
 
     def send_all(self, name, *values, but=None):
-        for p in self.everyone(but):
-            p.send(name, *values)
+        self.send_each(self.everyone(but), name, values)
+
+    def send_each(self, players, name, values):
+        """One message to many, encoded once."""
+        listeners = [p for p in players if p.session is not None]
+        if not listeners:
+            return
+        payload = self.encode(name, values, "%d players" % len(listeners))
+        if payload is not None:
+            for p in listeners:
+                p.session.connection.send_payload(payload)
+
+    def encode(self, name, values, to):
+        """A message's bytes, its fields checked against the client's
+        layout; None for one the client would drop as malformed, which never
+        leaves (a strict server stops)."""
+        try:
+            return codec.encode(name, *values)
+        except codec.LayoutError as error:
+            log.error("not sent to %s: %s %r: %s", to, name, values, error)
+            if self.strict:
+                raise
+            return None
 
     # --- requests ----------------------------------------------------------
     def handle(self, session, payload):
@@ -224,7 +238,7 @@ class Server:
         for ticker in self.tickers:
             self.run_guarded(ticker, self)
         if self.tick_count % self.seconds(self.rules["save_seconds"]) == 0:
-            self.store.save_if_changed()
+            self.store.save_in_background()
 
     def run_guarded(self, action, *arguments):
         try:

@@ -14,6 +14,7 @@ import json
 import os
 import secrets
 import tempfile
+import threading
 
 from . import character
 
@@ -43,6 +44,7 @@ class Store:
             with open(self.path, encoding="utf-8") as f:
                 self.data.update(json.load(f))
         self.dirty = False
+        self.writer = None         # the thread of a background write
 
     # --- accounts ------------------------------------------------------------
     def account(self, name):
@@ -95,10 +97,41 @@ class Store:
         self.dirty = True
 
     def save(self):
+        """Writes the data now (and waits for a write under way first)."""
+        self.wait_for_writes()
+        self.write(self.serialized())
+        self.dirty = False
+
+    def save_if_changed(self):
+        if self.dirty:
+            self.save()
+
+    def save_in_background(self):
+        """What changed is written by a worker thread, so the tick that asks
+        does not wait for the disk; the data are copied as text first. A
+        write still under way leaves the change for the next call."""
+        if not self.dirty or (self.writer is not None and self.writer.is_alive()):
+            return
+        text = self.serialized()
+        self.dirty = False
+        self.writer = threading.Thread(target=self.write, args=(text,), name="store-writer", daemon=True)
+        self.writer.start()
+
+    def wait_for_writes(self):
+        if self.writer is not None:
+            self.writer.join()
+            self.writer = None
+
+    def serialized(self):
+        return json.dumps(self.data, indent=1, sort_keys=True)
+
+    def write(self, text):
+        """The text to a temporary file, flushed to the disk, then renamed
+        over the old file: a crash leaves one or the other whole."""
         handle, temporary = tempfile.mkstemp(prefix=".accounts-", dir=self.folder)
         try:
             with os.fdopen(handle, "w", encoding="utf-8") as f:
-                json.dump(self.data, f, indent=1, sort_keys=True)
+                f.write(text)
                 f.flush()
                 os.fsync(f.fileno())
             os.replace(temporary, self.path)
@@ -106,8 +139,3 @@ class Store:
             if os.path.exists(temporary):
                 os.unlink(temporary)
             raise
-        self.dirty = False
-
-    def save_if_changed(self):
-        if self.dirty:
-            self.save()

@@ -79,6 +79,7 @@ def main():
                     server.handle(session, b"\x0d" + text(p.name) + b"\x00" + text("hello all"))
             server.tick()
             times.append(time.perf_counter() - start)
+        server.store.wait_for_writes()
         budget = 1.0 / server.rules["tick_rate"]
         times.sort()
         mean = sum(times) / len(times)

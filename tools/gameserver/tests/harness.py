@@ -117,4 +117,5 @@ class Harness:
             self.server.tick()
 
     def close(self):
+        self.server.store.wait_for_writes()
         self.folder.cleanup()
