@@ -32,6 +32,10 @@ TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
 SCREEN = (1280, 720)
 GAME_PACE = 30      # frames a second
+# The frames (at least a minute at the game's pace) a registration or a
+# login may take: the server hashes the password, and a busy machine starts
+# several clients at once.
+LOGIN_WAIT = 60 * GAME_PACE
 # Rules for a world whose monsters stand where they are.
 STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
                                                                         "spr_ninja")}
@@ -404,7 +408,8 @@ class Client(GameClient):
         self.key(TAB)
         self.type_keys(password)
         self.click(*ACTION_BUTTON)
-        self.until(lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered"), 300)
+        self.until(lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered"),
+                   LOGIN_WAIT)
 
     def log_in(self, name, password, typed_name=True):
         """The login; after a registration the name is still there and only
@@ -416,8 +421,8 @@ class Client(GameClient):
             self.key(TAB)
         self.type_keys(password)
         self.click(*ACTION_BUTTON)
-        self.until(lambda: self.room() == "rm_world", 300)
-        self.until(lambda: self.get("obj_client", "got221") == 1, 300)
+        self.until(lambda: self.room() == "rm_world", LOGIN_WAIT)
+        self.until(lambda: self.get("obj_client", "got221") == 1, LOGIN_WAIT)
 
     def close(self):
         super().close()
