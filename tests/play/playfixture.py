@@ -36,6 +36,7 @@ GAME_PACE = 30      # frames a second
 # login may take: the server hashes the password, and a busy machine starts
 # several clients at once.
 LOGIN_WAIT = 60 * GAME_PACE
+ANSWER_WAIT = 10 * GAME_PACE
 # Rules for a world whose monsters stand where they are.
 STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
                                                                         "spr_ninja")}
@@ -401,15 +402,23 @@ class Client(GameClient):
 
     # --- the login screen ----------------------------------------------------
     def register(self, name, password):
+        """The registration, pressed again while no answer comes: a press
+        before the connection to the server stands sends nothing."""
         self.step(5)
         self.click(*REGISTER_OPTION)
         self.click(435 + 20, 320 + 10)
         self.type_keys(name)
         self.key(TAB)
         self.type_keys(password)
-        self.click(*ACTION_BUTTON)
-        self.until(lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered"),
-                   LOGIN_WAIT)
+        registered = lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered")
+        for _ in range(LOGIN_WAIT // ANSWER_WAIT):
+            self.click(*ACTION_BUTTON)
+            try:
+                return self.until(registered, ANSWER_WAIT)
+            except ProbeError:
+                continue
+        raise ProbeError("no registration: the screen says %r\n%s" % (self.get("obj_welcome_control", "info"),
+                                                                      self.log()[-2000:]))
 
     def log_in(self, name, password, typed_name=True):
         """The login; after a registration the name is still there and only

@@ -15,10 +15,16 @@ class TwoPlayers(unittest.TestCase):
         # The bots keep to the far east, out of the wheel's way; the
         # monsters leave the players alone.
         cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
-        cls.ann, cls.bob = cls.world.client(), cls.world.client()
-        for game, name in ((cls.ann, "Ann"), (cls.bob, "Bob")):
+        # Each client starts when the one before is in: a client that runs
+        # no frames cannot answer the server's greeting, which it gives up
+        # on after ten seconds.
+        games = []
+        for name in ("Ann", "Bob"):
+            game = cls.world.client()
             game.register(name, "secret1")
             game.log_in(name, "secret1", typed_name=False)
+            games.append(game)
+        cls.ann, cls.bob = games
         for game in (cls.ann, cls.bob):
             game.step(30)
 
