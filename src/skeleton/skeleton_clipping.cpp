@@ -105,7 +105,9 @@ void SkeletonClipper::Clip(const std::vector<float>& positions, const float* uvs
         polygon.swap(cut);
       }
       for (size_t k = 1; k + 1 < polygon.size(); ++k) {
-        for (const Point* p : {&polygon[0], &polygon[k], &polygon[k + 1]}) {
+        const Point &a = polygon[0], &b = polygon[k], &c = polygon[k + 1];
+        if (Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y) == 0) continue;  // a cut along an edge
+        for (const Point* p : {&a, &b, &c}) {
           outPositions.insert(outPositions.end(), {p->x, p->y});
           outUVs.insert(outUVs.end(), {p->u, p->v});
         }

@@ -122,6 +122,29 @@ void F_TestRecordedDraws(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(device != nullptr ? double(device->draws.size()) : -1);
 }
 
+// Every textured vertex the recording device received since the log last
+// restarted (the batch flushed first), one line each: "vertex LABEL x y
+// colour u v"; then the log restarts. An empty label prints nothing.
+void F_TestRecordedVertices(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  result = RValue_MakeReal(-1);
+  if (device == nullptr) return;
+  const std::string label = RValue_StringText(&args[0]);
+  size_t count = 0;
+  for (const GR_RecordedDraw& d : device->draws) {
+    if (label.empty() || d.stride != sizeof(GR_VertexTextured)) continue;
+    std::vector<GR_VertexTextured> v(d.vertices.size() / sizeof(GR_VertexTextured));
+    std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(GR_VertexTextured));
+    for (const GR_VertexTextured& p : v) {
+      std::printf("vertex %s %.4f %.4f %08x %.4f %.4f\n", label.c_str(), p.x, p.y, p.colour, p.u, p.v);
+    }
+    count += v.size();
+  }
+  device->ClearLog();
+  result = RValue_MakeReal(double(count));
+}
+
 // The recording device's draw calls since the log restarted (the batch
 // flushed first): argument 0 counts draws from memory, 1 draws from vertex
 // buffers; -1 on another device.
@@ -191,6 +214,7 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_dialog_file", F_TestDialogFile, 1},
     {"test_dialog_asks", F_TestDialogAsks, 0},
     {"test_recorded_draws", F_TestRecordedDraws, 0},
+    {"test_recorded_vertices", F_TestRecordedVertices, 1},
     {"test_debugger_connect", F_TestDebuggerConnect, 1},
     {"test_device_draw_calls", F_TestDeviceDrawCalls, 1},
     {"test_window_title", F_TestWindowTitle, 0},
