@@ -61,10 +61,9 @@ bool FakeSteam::Log(const char* name, const Args&... args) {
 
 void FakeSteam::Populate() {
   boards["kills"] = 901;
-  personaNames[0x0110000100000021ull] = "Ann \"the\" Bold";
-  personaNames[0x0110000100000022ull] = "Bo";
-  entries = {LeaderboardEntry_t{0x0110000100000021ull, 1, 300, 2, 0},
-             LeaderboardEntry_t{0x0110000100000022ull, 2, 120, 0, 0}};
+  personaNames[steamId] = "Ann \"the\" Bold";
+  personaNames[0x22] = "Bo";
+  entries = {LeaderboardEntry_t{steamId, 1, 300, 2, 0}, LeaderboardEntry_t{0x22, 2, 120, 0, 0}};
   entryDetails = {{1, 2}, {}};
   cloud["notes.txt"] = {'h', 'i'};
   for (int i = 0; i < 3; ++i) {
@@ -77,6 +76,7 @@ void FakeSteam::Populate() {
   }
   subscribed = {5000, 5001};
   installed[5000] = "/workshop/content/480/5000";
+  Broadcast(ScreenshotRequested_t{});  // the player asks for one at once
 }
 
 // ---------------------------------------------------------------------------
@@ -387,13 +387,21 @@ int32_t FakeSteam::GetItemUpdateProgress(UGCUpdateHandle_t, uint64_t* processed,
   return 3;
 }
 
+// A subscription is announced to every game, and its item installed.
 SteamAPICall_t FakeSteam::SubscribeItem(PublishedFileId_t item) {
   Log("SubscribeItem", item);
-  return Answer(RemoteStorageSubscribePublishedFileResult_t{1, item});
+  const SteamAPICall_t call = Answer(RemoteStorageSubscribePublishedFileResult_t{1, item});
+  subscribed.push_back(item);
+  installed[item] = "/workshop/content/" + std::to_string(appId) + "/" + std::to_string(item);
+  Broadcast(RemoteStoragePublishedFileSubscribed_t{item, appId});
+  Broadcast(ItemInstalled_t{appId, item});
+  return call;
 }
 SteamAPICall_t FakeSteam::UnsubscribeItem(PublishedFileId_t item) {
   Log("UnsubscribeItem", item);
-  return Answer(RemoteStorageUnsubscribePublishedFileResult_t{1, item});
+  const SteamAPICall_t call = Answer(RemoteStorageUnsubscribePublishedFileResult_t{1, item});
+  Broadcast(RemoteStoragePublishedFileUnsubscribed_t{item, appId});
+  return call;
 }
 
 uint32_t FakeSteam::GetSubscribedItems(PublishedFileId_t* items, uint32_t maxItems) {

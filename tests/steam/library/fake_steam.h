@@ -128,7 +128,11 @@ class FakeSteam final : public ISteamClient,
   bool BLoggedOn() override { return loggedOn; }
   uint64_t GetSteamID() override { return steamId; }
   const char* GetFriendPersonaName(uint64_t user) override;
-  void ActivateGameOverlay(const char* dialog) override { Log("overlay", dialog); }
+  // The overlay opens.
+  void ActivateGameOverlay(const char* dialog) override {
+    Log("overlay", dialog);
+    Broadcast(GameOverlayActivated_t{1});
+  }
   void ActivateGameOverlayToWebPage(const char* url) override { Log("ActivateGameOverlayToWebPage", url); }
   void ActivateGameOverlayToUser(const char* dialog, uint64_t user) override {
     Log("ActivateGameOverlayToUser", dialog, user);
