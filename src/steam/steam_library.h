@@ -426,6 +426,13 @@ class CCallbackBase {
   int32_t m_iCallback = 0;
 };
 
+// The layouts the library relies on.
+static_assert(sizeof(CCallbackBase) == 16, "table, flags, callback id");
+static_assert(offsetof(LeaderboardFindResult_t, m_hSteamLeaderboard) == 8);
+static_assert(sizeof(LeaderboardEntry_t) == 32);
+static_assert(offsetof(SteamUGCDetails_t, m_rgchTitle) == 24);
+static_assert(sizeof(SteamParamStringArray_t) == 16);
+
 // ---------------------------------------------------------------------------
 // Entry points, looked up by name in this order; every one is required.
 
@@ -453,7 +460,10 @@ struct SteamEntryPoints {
 struct SteamLibrary {
   void* handle = nullptr;
   SteamEntryPoints api;
-  ~SteamLibrary();
+  SteamLibrary() = default;
+  SteamLibrary(const SteamLibrary&) = delete;
+  SteamLibrary& operator=(const SteamLibrary&) = delete;
+  ~SteamLibrary();  // closes the handle
 };
 
 // Loads the library from `path` (a file name the dynamic linker searches

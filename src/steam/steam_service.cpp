@@ -32,7 +32,7 @@ SteamState& State() {
 constexpr const char* kClientLibraryName = "libsteam_api.so";
 std::string g_libraryPath = kClientLibraryName;
 
-void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", text); }
+void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", Steam_Text(text)); }
 
 // Writes the app id beside the executable, where the library looks for it.
 void WriteAppIdFile(int32_t appId) {
