@@ -119,11 +119,14 @@ def edit_field(size):
 
 
 def name_and_password(studio, size):
-    """The panel behind the two text fields (which start 101 pixels in), with
-    what each field is for beside it, in light letters."""
+    """The panel drawn over the two text fields (which lie 101 pixels in, 3
+    and 31 down): see-through where they are, with what each field is for
+    beside it, in light letters."""
     w, h = size
     image, draw = canvas(size)
     panel(draw, (0, 0, w - 1, h - 1), (44, 64, 104, 235), (150, 180, 230, 255), radius=6, width=2)
+    for top in (3, 31):
+        draw.rectangle((101, top, w - 1, top + 20), fill=(0, 0, 0, 0))
     label(draw, studio, (6, 4, 96, 24), "Name", (230, 238, 255, 255), largest=13)
     label(draw, studio, (6, 31, 96, 51), "Password", (230, 238, 255, 255), largest=13)
     return image
@@ -166,7 +169,7 @@ def slot_frame(size, colour=(60, 70, 100)):
     with a bevelled edge."""
     w, h = size
     image, draw = canvas(size)
-    draw.rectangle((0, 0, w - 1, h - 1), fill=rgba(colour, 150), outline=rgba(shade(colour, 1.6)))
+    draw.rectangle((0, 0, w - 1, h - 1), fill=rgba(colour, 225), outline=rgba(shade(colour, 1.6)))
     draw.line([(1, h - 2), (w - 2, h - 2), (w - 2, 1)], fill=rgba(shade(colour, 0.5)))
     return image
 

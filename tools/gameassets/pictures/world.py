@@ -116,11 +116,12 @@ def hills(size, name: str, colour=(110, 170, 120, 255), forest: bool = False):
     image, draw = canvas(size)
     rnd = _random(name)
     far = mix(colour, (170, 200, 230), 0.45)
+    # Both ends at the same height: the panels stand side by side.
     base = h * 0.45
-    points = [(0, h)]
-    for k in range(9):
+    points = [(0, h), (0, base + h * 0.1)]
+    for k in range(1, 8):
         points.append((w * k / 8, base + next(rnd) * h * 0.2))
-    points.append((w, h))
+    points += [(w, base + h * 0.1), (w, h)]
     draw.polygon(points, fill=far)
     if forest:
         for k in range(14):
@@ -128,10 +129,10 @@ def hills(size, name: str, colour=(110, 170, 120, 255), forest: bool = False):
             top = h * (0.35 + 0.2 * next(rnd))
             draw.polygon([(x - w * 0.05, h * 0.85), (x, top), (x + w * 0.05, h * 0.85)], fill=shade(colour, 0.8))
             draw.rectangle((x - 1, h * 0.85, x + 1, h), fill=WOOD)
-    points = [(0, h)]
-    for k in range(7):
+    points = [(0, h), (0, h * 0.72)]
+    for k in range(1, 6):
         points.append((w * k / 6, h * 0.65 + next(rnd) * h * 0.15))
-    points.append((w, h))
+    points += [(w, h * 0.72), (w, h)]
     draw.polygon(points, fill=colour)
     return image
 
@@ -142,10 +143,10 @@ def ground_strip(size, name: str):
     w, h = size
     image, draw = canvas(size)
     rnd = _random(name)
-    points = [(0, h)]
-    for k in range(11):
+    points = [(0, h), (0, h * 0.92)]
+    for k in range(1, 10):
         points.append((w * k / 10, h * 0.9 + next(rnd) * h * 0.05))
-    points.append((w, h))
+    points += [(w, h * 0.92), (w, h)]
     draw.polygon(points, fill=shade(GRASS, 0.9))
     return image
 
