@@ -67,6 +67,7 @@ EXACT = {
     "spr_merchant_public": lambda st, sp, f, size: world.npc(st, size, sp["name"], "Shop"),
     "spr_shop": lambda st, sp, f, size: world.npc(st, size, sp["name"], "Shop"),
     "spr_100shop": lambda st, sp, f, size: world.npc(st, size, sp["name"], "100"),
+    "spr_tomes": lambda st, sp, f, size: world.npc(st, size, sp["name"], "Skills"),
     "spr_balloonmerchant": lambda st, sp, f, size: world.npc(st, size, sp["name"], "Balloons"),
     "spr_block1": lambda st, sp, f, size: world.block(size, sp["name"]),
     "spr_upblock": lambda st, sp, f, size: world.block(size, sp["name"]),

@@ -184,8 +184,8 @@ class Sounds(unittest.TestCase):
 def sprite_records(data: bytes) -> dict:
     """Every sprite of a container as the runner reads it: name -> (size,
     origin, frame count, bounding box as left, top, right, bottom, collision
-    kind, mask bytes, and each frame's page entry's drawn size and
-    offset)."""
+    kind, mask bytes, each frame's page entry's drawn size and offset, and
+    the size each frame is stored at on its page)."""
     r = Reader(data)
     pos, _ = r.body("SPRT")
     out = {}
@@ -197,11 +197,12 @@ def sprite_records(data: bytes) -> dict:
         entries = [r.u32(at + 60 + 4 * k) for k in range(frames)]
         drawn_as = [(r.u16(e + 12), r.u16(e + 14), r.u16(e + 16), r.u16(e + 18), r.i16(e + 8), r.i16(e + 10))
                     for e in entries]
+        stored = [(r.u16(e + 4), r.u16(e + 6)) for e in entries]
         masks_at = at + 60 + 4 * frames
         count, row = r.u32(masks_at), (w + 7) // 8
         masks = data[masks_at + 4:masks_at + 4 + count * row * h]
         out[r.text(r.u32(at))] = ((w, h), (r.i32(at + 48), r.i32(at + 52)), frames, bbox, r.i32(at + 44), masks,
-                                  drawn_as)
+                                  drawn_as, stored)
     return out
 
 
@@ -256,8 +257,16 @@ class TheGame(unittest.TestCase):
             manifest = json.load(f)
         self.assertEqual(sorted(got), sorted(e["name"] for e in manifest))
         wrong = [(e["name"], got[e["name"]][:5], expected_record(e)[:5]) for e in manifest
-                 if got[e["name"]] != expected_record(e)]
+                 if got[e["name"]][:7] != expected_record(e)]
         self.assertEqual(wrong[:5], [])
+        # Each frame is stored whole, but for the largest pictures (over 640
+        # pixels on a side), which are stored at most 256 on a side.
+        def fits(size, stored):
+            return stored == size if max(size) <= 640 else max(stored) <= 256
+
+        squeezed = [(name, size, stored) for name, (size, *_, stored) in got.items()
+                    if not all(fits(size, s) for s in stored)]
+        self.assertEqual(squeezed[:5], [])
 
 
 class UnitsNameOnlyResourcesThatExist(unittest.TestCase):
