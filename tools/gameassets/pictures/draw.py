@@ -9,8 +9,11 @@ import os
 from ..art import colour_of
 from ..imaging import Image, ImageDraw, ImageFont
 
+import math
+
 DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 WHITE, BLACK, CLEAR = (255, 255, 255, 255), (0, 0, 0, 255), (0, 0, 0, 0)
+WOOD = (150, 100, 52, 255)
 
 
 class Studio:
@@ -62,11 +65,6 @@ def mix(a, b, t: float) -> tuple:
     return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
 
 
-def ink_on(colour) -> tuple:
-    """Black or white, whichever reads better on the colour."""
-    r, g, b = colour[:3]
-    return BLACK if 0.299 * r + 0.587 * g + 0.114 * b > 150 else WHITE
-
 
 def tint(name: str, frame: int = 0) -> tuple:
     return colour_of(name, frame)
@@ -117,8 +115,16 @@ def label(draw, studio: Studio, box, text: str, colour=WHITE, outline=None, bold
     draw.text((x, y), text, font=font, fill=colour)
 
 
-def text_at(draw, studio: Studio, xy, text: str, size: int, colour=BLACK, bold: bool = False):
-    draw.text(xy, text, font=studio.font(size, bold), fill=colour)
+
+def star_points(cx, cy, outer, inner, tips: int, start: float = 0.0) -> list:
+    """The corners of a star of `tips` points about (cx, cy), its first tip
+    at the angle `start` (radians)."""
+    points = []
+    for k in range(2 * tips):
+        r = outer if k % 2 == 0 else inner
+        a = start + math.pi * k / tips
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return points
 
 
 def halo(draw, size, colour=(20, 24, 40), alpha: int = 16):

@@ -13,14 +13,13 @@ from __future__ import annotations
 
 import math
 
-from .draw import BLACK, WHITE, canvas, halo, rgba, shade, tint
+from .draw import BLACK, WHITE, WOOD, canvas, halo, rgba, shade, tint
 
 SKIN = (238, 196, 150, 255)
 SHIRT = (58, 112, 206, 255)
 TROUSERS = (52, 54, 78, 255)
 SHOES = (40, 30, 26, 255)
 STEEL = (214, 220, 232, 255)
-WOOD = (150, 100, 52, 255)
 CLOAK = (46, 98, 190, 255)        # the players' hooded cloak
 
 

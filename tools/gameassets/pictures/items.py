@@ -12,7 +12,7 @@ from __future__ import annotations
 
 import math
 
-from .draw import BLACK, WHITE, canvas, rgba, shade, tint
+from .draw import BLACK, WHITE, canvas, rgba, shade, star_points, tint
 
 # The eight grades, lowest first, and the colour of their pips.
 GRADES = ("very common", "common", "uncommon", "semi rare", "rare", "very rare", "ultra rare", "hyper rare")
@@ -173,23 +173,13 @@ def symbol_trail(draw, box, ink, key=""):
 def symbol_burst(draw, box, ink, key=""):
     x0, y0, x1, y1, cx, cy, w, h = _box(box)
     fill, line = ink
-    points = []
-    for k in range(16):
-        r = (w / 2) if k % 2 == 0 else (w / 4)
-        a = math.pi * k / 8
-        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    draw.polygon(points, fill=fill, outline=line)
+    draw.polygon(star_points(cx, cy, w / 2, w / 4, 8), fill=fill, outline=line)
 
 
 def symbol_star(draw, box, ink, key=""):
     x0, y0, x1, y1, cx, cy, w, h = _box(box)
     fill, line = ink
-    points = []
-    for k in range(10):
-        r = (w / 2) if k % 2 == 0 else (w / 5)
-        a = -math.pi / 2 + math.pi * k / 5
-        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    draw.polygon(points, fill=fill, outline=line)
+    draw.polygon(star_points(cx, cy, w / 2, w / 5, 5, -math.pi / 2), fill=fill, outline=line)
 
 
 def symbol_sparkles(draw, box, ink, key=""):

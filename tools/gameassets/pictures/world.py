@@ -5,9 +5,8 @@ sign, lanterns, tombstones and billboards."""
 from __future__ import annotations
 
 import hashlib
-import math
 
-from .draw import BLACK, WHITE, canvas, label, mix, panel, rgba, shade, tint
+from .draw import BLACK, WHITE, WOOD, canvas, label, mix, panel, rgba, shade, star_points, tint
 from .figures import Pose, figure
 
 GRASS = (86, 176, 70, 255)
@@ -15,7 +14,6 @@ GRASS_TOP = (150, 220, 110, 255)
 DIRT = (128, 88, 56, 255)
 STONE = (138, 140, 152, 255)
 WATER = (60, 130, 220, 200)
-WOOD = (150, 100, 52, 255)
 
 
 def _random(name: str):
@@ -256,16 +254,6 @@ def board(studio, size, text: str):
     return image
 
 
-def fog(size, frame: int = 0):
-    """A soft sheet of mist, thicker towards its middle."""
-    w, h = size
-    image, draw = canvas(size)
-    for k in range(6):
-        inset = k * min(w, h) / 14
-        draw.rounded_rectangle((inset, inset, w - 1 - inset, h - 1 - inset), radius=int(min(w, h) / 4),
-                               fill=(230, 236, 244, 14))
-    return image
-
 
 def block(size, name: str):
     """A terrain marker: earth with a top edge, as the ground it stands for."""
@@ -276,15 +264,6 @@ def block(size, name: str):
         return image
     return ground(size, name, grass_rows=max(1, min(6, h // 5)))
 
-
-def portal(size, frame: int = 0):
-    w, h = size
-    image, draw = canvas(size)
-    for k in range(4):
-        inset = k * min(w, h) / 9
-        colour = (140, 90, 255, 200) if (k + frame) % 2 else (200, 170, 255, 200)
-        draw.ellipse((inset, inset, w - 1 - inset, h - 1 - inset), outline=colour, width=max(1, int(min(w, h) / 12)))
-    return image
 
 
 def orb(size, colour, frame: int = 0, frames: int = 1):
@@ -304,12 +283,7 @@ def spark(size, colour=(255, 240, 160, 255), frame: int = 0, frames: int = 1):
     image, draw = canvas(size)
     fade = 1 - 0.8 * frame / max(1, frames)
     cx, cy = (w - 1) / 2, (h - 1) / 2
-    points = []
-    for k in range(8):
-        r = (min(w, h) / 2) if k % 2 == 0 else (min(w, h) / 5)
-        a = math.pi * k / 4
-        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    draw.polygon(points, fill=rgba(colour, int(255 * fade)))
+    draw.polygon(star_points(cx, cy, min(w, h) / 2, min(w, h) / 5, 4), fill=rgba(colour, int(255 * fade)))
     return image
 
 
@@ -340,7 +314,3 @@ def shadow(size):
     image, draw = canvas(size)
     draw.ellipse((0, h * 0.1, w * 0.7, h * 0.4), fill=(0, 0, 0, 110))
     return image
-
-
-def white_sheet(size):
-    return plain(size, WHITE)
