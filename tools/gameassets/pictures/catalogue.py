@@ -175,11 +175,20 @@ def _spark(studio, sprite, frame, size):
     return world.spark(size, tint(sprite["name"], 0), frame, sprite.get("frame_count", 1))
 
 
+def _burst(studio, sprite, frame, size):
+    return world.burst(size, frame, sprite.get("frame_count", 1))
+
+
 def _is_body(sprite) -> bool:
     return sprite["width"] == 40 and list(sprite.get("origin", [0, 0])) == [20, sprite["height"]]
 
 
+BURSTS = re.compile(r"^spr_(ability_blast|balloon_pop\d|hite\d|snowball_poof_\d)$")
+
 RULES = (
+    (lambda n, s: BURSTS.match(n), _burst),
+    (lambda n, s: n == "spr_ability_stick", lambda st, sp, f, size: figures.player_body(
+        dict(sp, name="spr_stick_attack"), f, size)),
     (lambda n, s: LOGIN_BUTTON.match(n), lambda st, sp, f, size: gui.login_button(st, sp["name"], size)),
     (lambda n, s: HUD_BUTTON.match(n), lambda st, sp, f, size: gui.hud_button(st, sp["name"], size)),
     (lambda n, s: TAB.match(n), lambda st, sp, f, size: gui.inventory_tabs(st, size, TAB.match(sp["name"]).group(1))),

@@ -201,14 +201,14 @@ def sign(draw, studio, box, text: str, colour=(250, 236, 190, 255)):
     x0, y0, x1, y1 = box
     draw.line([((x0 + x1) / 2, y1), ((x0 + x1) / 2, y1 + 4)], fill=WOOD, width=2)
     panel(draw, box, colour, shade(WOOD, 0.6), radius=2)
-    label(draw, studio, (x0 + 1, y0 + 1, x1 - 1, y1 - 1), text, BLACK, largest=12)
+    label(draw, studio, (x0 + 1, y0, x1 - 1, y1), text, BLACK, largest=12)
 
 
 def npc(studio, size, name: str, word: str, clothes=None):
     """A shopkeeper or other NPC: a figure with a sign over its head."""
     w, h = size
     colour = rgba(clothes or tint(name, 0))
-    sign_h = max(8, h // 3)
+    sign_h = max(8, int(h * 0.45))
     body_h = h - sign_h
     image, draw = canvas(size)
     person, _ = figure((w, body_h), Pose(arm_front=-30, arm_back=-80), body=colour, legs=shade(colour, 0.5),
@@ -284,6 +284,21 @@ def spark(size, colour=(255, 240, 160, 255), frame: int = 0, frames: int = 1):
     fade = 1 - 0.8 * frame / max(1, frames)
     cx, cy = (w - 1) / 2, (h - 1) / 2
     draw.polygon(star_points(cx, cy, min(w, h) / 2, min(w, h) / 5, 4), fill=rgba(colour, int(255 * fade)))
+    return image
+
+
+def burst(size, frame: int = 0, frames: int = 1):
+    """A white burst that grows and fades through its frames (the game tints
+    it)."""
+    w, h = size
+    image, draw = canvas(size)
+    t = (frame + 1) / max(1, frames)
+    cx, cy = w / 2, h * 0.55
+    outer = min(w, h) * (0.2 + 0.3 * t)
+    alpha = int(255 * (1 - 0.7 * t))
+    draw.polygon(star_points(cx, cy, outer, outer * 0.55, 9, frame * 0.3), fill=(255, 255, 255, alpha))
+    draw.ellipse((cx - outer * 0.45, cy - outer * 0.45, cx + outer * 0.45, cy + outer * 0.45),
+                 fill=(255, 255, 255, min(255, alpha + 40)))
     return image
 
 
