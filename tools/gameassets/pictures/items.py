@@ -14,10 +14,11 @@ import math
 
 from .draw import BLACK, WHITE, canvas, rgba, shade, star_points, tint
 
-# The eight grades, lowest first, and the colour of their pips.
+# The eight grades, lowest first, and the colour of their pips: the rim
+# the game draws an item's name with at that grade.
 GRADES = ("very common", "common", "uncommon", "semi rare", "rare", "very rare", "ultra rare", "hyper rare")
-GRADE_COLOURS = ((170, 170, 170), (245, 245, 245), (90, 220, 90), (80, 220, 220), (80, 140, 255), (190, 100, 255),
-                 (255, 160, 40), (255, 60, 60))
+GRADE_COLOURS = ((137, 137, 144), (120, 129, 187), (120, 187, 141), (193, 173, 65), (248, 165, 5), (255, 36, 0),
+                 (236, 61, 189), (116, 29, 178))
 
 
 def card(size, colour):
