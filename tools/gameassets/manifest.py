@@ -128,12 +128,14 @@ def monster_kinds() -> tuple:
 
 
 class Manifest:
-    def __init__(self, assets_dir: str, units: list[str], rasteriser=None):
+    def __init__(self, assets_dir: str, units: list[str], rasteriser=None, font_dir: str | None = None):
         self.dir = assets_dir
         self.rasteriser = rasteriser  # fonts are left out without one
         # What the placeholder pictures are drawn by: the items they stand
-        # for, the monster kinds, and the faces their labels are set in.
-        self.studio = Studio(rasteriser.font_dir if rasteriser else None, item_records(assets_dir), monster_kinds())
+        # for, the monster kinds, and the faces their labels are set in (the
+        # rasteriser's, else `font_dir`, else the system's DejaVu folder).
+        faces = rasteriser.font_dir if rasteriser else font_dir
+        self.studio = Studio(faces, item_records(assets_dir), monster_kinds())
         self.header = _load(os.path.join(assets_dir, "header.json"), {})
         self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
         # Extension packages are kept in the manifest's order.

@@ -27,7 +27,7 @@ def _random(name: str):
             seed = hashlib.sha1(seed).digest()
 
 
-def ground(size, name: str, top=GRASS, body=DIRT, top_edge=GRASS_TOP, grass_rows: int = 6):
+def ground(size, name: str, top=GRASS, body=DIRT, top_edge=GRASS_TOP, grass_rows: int = 4):
     """Ground: a top edge of grass (or snow, stone ...) over earth with a few
     pebbles; it tiles from side to side."""
     w, h = size
