@@ -1,5 +1,5 @@
-// The socket object: OS handles and their options, the non-blocking connect
-// and its per-frame progress, sends, datagram receive.
+// The socket object: OS handles and their options, the start of a connect
+// and a non-blocking connect's per-frame progress, sends, datagram receive.
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -208,15 +208,16 @@ int32_t NetSocket::Connect(const char* host, int32_t remotePort, bool handshake)
     Close();
     return -1;
   }
-  // Even a connect that finished at once reports through the poll, so the
-  // game always learns the result the same way.
-  connecting = true;
-  connectStart = Timing_Time();
   handshakeNeeded = handshake;
   handshaking = false;
   state = STATE_IDLE;
   received = 0;
   if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
+  if (!Network_NonBlocking()) return FinishConnect(handshake);
+  // Even a connect that finished at once reports through the poll, so the
+  // game always learns the result the same way.
+  connecting = true;
+  connectStart = Timing_Time();
   return 0;
 }
 
@@ -256,7 +257,7 @@ void NetSocket::PollConnect(bool writable) {
     }
   }
   if (handshaking) {
-    const int32_t r = HandshakeStep();
+    const int32_t r = HandshakeStep(Timing_Time(), limit);
     if (r == 0) {
       FailConnect();
     } else if (r == 2) {

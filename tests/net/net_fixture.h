@@ -23,6 +23,7 @@
 #include "net/net_internal.h"
 #include "platform/timing.h"
 #include "support/builtin_call.h"
+#include "support/loopback.h"
 #include "support/script_value.h"
 #include "support/scripted_peer.h"
 #include "world/room_fixture.h"
@@ -104,18 +105,7 @@ inline uint64_t& FakeNow() {
   return now;
 }
 
-// A loopback port free at the moment of the call.
-inline int FreePort(int type = SOCK_STREAM) {
-  const int s = socket(AF_INET, type, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t length = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &length);
-  close(s);
-  return ntohs(sa.sin_port);
-}
+using testing_support::Loopback_FreePort;
 
 // What the game's networking event does with the event's map: by default it
 // records the event; a test may have it do more.
