@@ -208,4 +208,47 @@ TEST(PhysicsRun, ParticlesRunningIntoABodyPushItAlong) {
   EXPECT_GT(speeds.back(), 0.5);
 }
 
+// Two blocks of water particles run at each other: as solid groups (group
+// flag 1) they meet and part again with no particle getting past the other
+// group's centre; as plain groups they run into each other.
+TEST(PhysicsRun, SolidParticleGroupsDoNotPassThroughEachOther) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_groups", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "objects": [{"name": "obj_psolid",
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_psolid_Create_0"},
+                            {"type": 3, "subtype": 2, "code": "qel_Object_obj_psolid_Step_2"}]}],
+    "rooms": [{"name": "rm_groups", "speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 0.0,
+               "pixel_to_metre": 0.1, "instances": [{"x": 160, "y": 100, "object": "obj_psolid"}]}]
+  })",
+                            game));
+  struct Run {
+    int mostCrossed = -1;
+    double left = 0, right = 0;
+  };
+  const auto run = [&](int groupFlags) {
+    const RunResult result = testing_support::Run("VESK_TEST_GROUP_FLAGS=" + std::to_string(groupFlags) + " " +
+                                                  Quote(VESK_TEST_CLIENT) + " --frames 90 -headless -game " +
+                                                  Quote(game));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    Run r;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string word;
+      int step = 0, crossed = 0;
+      if (fields >> word && word == "groups" && fields >> step >> r.left >> r.right >> crossed)
+        r.mostCrossed = std::max(r.mostCrossed, crossed);
+    }
+    return r;
+  };
+  const Run solid = run(1), plain = run(0);
+  EXPECT_EQ(solid.mostCrossed, 0);
+  EXPECT_LT(solid.left, 140.0);  // met in the middle, and went apart again
+  EXPECT_GT(solid.right, 180.0);
+  EXPECT_GT(plain.mostCrossed, 20);
+}
+
 }  // namespace
