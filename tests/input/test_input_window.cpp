@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "input/input.h"
+#include "input/io_state.h"
 #include "platform/input_keys.h"
 #include "platform/window.h"
 
@@ -58,8 +60,10 @@ class InputWindow : public ::testing::Test {
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+  // As the frame does: the messages, then the pointer contacts and the input.
   static void Step() {
     Window_ProcessMessages();
+    IO_CopyPointerContacts();
     IO_Update();
   }
 };
@@ -123,6 +127,56 @@ TEST_F(InputWindow, KeysPushedWhileUnfocusedAreNotSeen) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b);
   Step();
   EXPECT_TRUE(IO_KeyPressed('B'));
+}
+
+// Several characters typed in one frame (in one text event and in more):
+// keyboard_string keeps them all, the last character is the last one.
+TEST_F(InputWindow, EveryCharacterTypedInOneFrameIsKept) {
+  for (const char* text : {"ab", "c", "\xC3\xA9"}) {  // ..., then U+00E9 in two bytes
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+  }
+  Step();
+  EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9");
+  EXPECT_EQ(IO_GetLastChar(), 0xE9);
+  // The next frame types one more: the string goes on, the last character moves.
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "d");
+  SDL_PushEvent(&e);
+  Step();
+  EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9" "d");
+  EXPECT_EQ(IO_GetLastChar(), 'd');
+}
+
+// A press at a place no move reported puts the pointer there for the step
+// that sees the press, as a move to it in the same frame would; a release
+// too. A move after the press in the same frame has the last word.
+TEST_F(InputWindow, APressTakesThePlaceItWasMadeAt) {
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 10;
+  move.motion.y = 20;
+  SDL_PushEvent(&move);
+  Step();
+  EXPECT_EQ(IO_GetDeviceRawX(0), 10);
+  Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 70, 50);  // no move to (70, 50) first
+  Step();
+  EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
+  EXPECT_EQ(IO_GetDeviceRawX(0), 70);
+  EXPECT_EQ(IO_GetDeviceRawY(0), 50);
+  EXPECT_EQ(IO_PointerContactsStep()[0].x, 70);  // the held contact virtual keys read
+  EXPECT_EQ(IO_PointerContactsStep()[0].y, 50);
+  Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 90, 60);
+  move.motion.x = 100;
+  move.motion.y = 65;
+  SDL_PushEvent(&move);
+  Step();
+  EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
+  EXPECT_EQ(IO_GetDeviceRawX(0), 100);
+  EXPECT_EQ(IO_GetDeviceRawY(0), 65);
 }
 
 }  // namespace
