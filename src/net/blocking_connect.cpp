@@ -58,10 +58,7 @@ int32_t NetSocket::FinishConnect(bool handshake) {
     Close();
     return -1;
   }
-  int error = 0;
-  socklen_t length = sizeof error;
-  getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length);
-  if (error != 0) {
+  if (const int error = ConnectError(); error != 0) {
     Network_LogSocketError(error);
     Close();
     return -1;

@@ -180,6 +180,8 @@ class NetSocket {
   // Back to the first buffer once no large message is under way.
   void ShrinkReceiveBuffer();
   void FailConnect();
+  // The error a connect under way ended with (SO_ERROR); 0 when none.
+  int ConnectError() const;
   // Header and payload, one after the other in the send buffer.
   const uint8_t* FrameInSendBuffer(const uint8_t* payload, int32_t n);
   void HandOn(NetServer* server, const uint8_t* bytes, int32_t n);

@@ -221,6 +221,12 @@ int32_t NetSocket::Connect(const char* host, int32_t remotePort, bool handshake)
   return 0;
 }
 
+int NetSocket::ConnectError() const {
+  int error = 0;
+  socklen_t length = sizeof error;
+  return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : errno;
+}
+
 void NetSocket::FailConnect() {
   connecting = false;
   handshaking = false;
@@ -232,10 +238,7 @@ void NetSocket::PollConnect(bool writable) {
   const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
   if (connecting) {
     if (writable) {
-      int error = 0;
-      socklen_t length = sizeof error;
-      getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length);
-      if (error != 0) {
+      if (const int error = ConnectError(); error != 0) {
         // Refused or unreachable: reported now instead of at the time-out.
         Network_LogSocketError(error);
         FailConnect();

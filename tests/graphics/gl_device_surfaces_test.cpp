@@ -207,18 +207,22 @@ TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse
   GR_D3D_StartFrame();
   const GR_Texture target = Target(32, 32, [](int32_t, int32_t) { return 0xFF000000u; });
   const GR_Texture companion = Target(32, 32, [](int32_t, int32_t) { return 0u; });
-  // The edge of a triangle drawn into the target.
+  // The blended pixels of a triangle's edge.
   const auto partialIn = [&](const std::vector<uint32_t>& pixels) {
     int32_t partial = 0;
     for (uint32_t p : pixels) partial += (p & 0xFF) != 0 && (p & 0xFF) != 0xFF;
     return partial;
   };
-  ASSERT_TRUE(device->SetRenderTarget(target));
-  GR_SetViewProjection(0, 0, 32, 32, 0);
-  Triangle(0, 0, 32, 0, 0, 24, 0, 0xFFFFFFFFu);
-  GR_Batch_Flush();
-  ASSERT_TRUE(device->SetRenderTarget(0));
-  GR_SetViewProjection(0, 0, 64, 48, 0);
+  // A triangle drawn into the target, then back to the back buffer.
+  const auto drawInto = [&](float x0, float y0, float x1, float y1, float x2, float y2, uint32_t argb) {
+    ASSERT_TRUE(device->SetRenderTarget(target));
+    GR_SetViewProjection(0, 0, 32, 32, 0);
+    Triangle(x0, y0, x1, y1, x2, y2, 0, argb);
+    GR_Batch_Flush();
+    ASSERT_TRUE(device->SetRenderTarget(0));
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+  };
+  drawInto(0, 0, 32, 0, 0, 24, 0xFFFFFFFFu);
   const std::vector<uint32_t> drawn = Read(target, 32, 32);
   EXPECT_GT(partialIn(drawn), 10);
   // Locked, it shows the same resolved pixels; drawn from, too.
@@ -229,12 +233,7 @@ TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse
   // A written corner (through the lock) stays when more is drawn.
   reinterpret_cast<uint32_t*>(rect.bits + 31 * rect.pitch)[31] = 0xFF00FF00u;
   device->UnlockRect(target);
-  ASSERT_TRUE(device->SetRenderTarget(target));
-  GR_SetViewProjection(0, 0, 32, 32, 0);
-  Triangle(20, 20, 22, 20, 20, 22, 0, 0xFF0000FFu);
-  GR_Batch_Flush();
-  ASSERT_TRUE(device->SetRenderTarget(0));
-  GR_SetViewProjection(0, 0, 64, 48, 0);
+  drawInto(20, 20, 22, 20, 20, 22, 0xFF0000FFu);
   EXPECT_EQ(Read(target, 32, 32)[31 * 32 + 31], 0xFF00FF00u);
   Quad(target, 0, 0, 32, 32);
   GR_Batch_Flush();

@@ -52,6 +52,12 @@ class InputWindow : public ::testing::Test {
     e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
+  static void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    SDL_PushEvent(&e);
+  }
   static void Mouse(Uint32 type, Uint8 button, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -132,20 +138,12 @@ TEST_F(InputWindow, KeysPushedWhileUnfocusedAreNotSeen) {
 // Several characters typed in one frame (in one text event and in more):
 // keyboard_string keeps them all, the last character is the last one.
 TEST_F(InputWindow, EveryCharacterTypedInOneFrameIsKept) {
-  for (const char* text : {"ab", "c", "\xC3\xA9"}) {  // ..., then U+00E9 in two bytes
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-    SDL_PushEvent(&e);
-  }
+  for (const char* text : {"ab", "c", "\xC3\xA9"}) Text(text);  // ..., then U+00E9 in two bytes
   Step();
   EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9");
   EXPECT_EQ(IO_GetLastChar(), 0xE9);
   // The next frame types one more: the string goes on, the last character moves.
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "d");
-  SDL_PushEvent(&e);
+  Text("d");
   Step();
   EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9" "d");
   EXPECT_EQ(IO_GetLastChar(), 'd');

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 
 namespace {
@@ -81,13 +82,7 @@ TEST(InputClientWindow, CharactersOfOneFrameAndAClickReachTheStep) {
   if (!required && std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_typing", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_typist", "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_typist_Step_0"}]}],
-    "rooms": [{"name": "rm_typing", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_typist"}]}]
-  })",
-                            game));
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_typist"), game));
   // Pushed in a frame's wait, seen by the next frame's step: the text and a
   // move to (200, 150) in frame 1, a move away in frame 2, a press at
   // (200, 150) with no move there in frame 3, its release in frame 4.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 #include "support/loopback.h"
 #include "support/scripted_peer.h"
@@ -93,16 +94,7 @@ TEST(NetworkRun, ABlockingConnectReturnsItsResultWithinItsWait) {
   ASSERT_GT(peer.port(), 0);
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_dial", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_dialer",
-                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_dialer_Create_0"},
-                            {"type": 3, "subtype": 0, "code": "qel_Object_obj_dialer_Step_0"},
-                            {"type": 7, "subtype": 68, "code": "qel_Object_obj_dialer_Other_68"}]}],
-    "rooms": [{"name": "rm_dial", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_dialer"}]}]
-  })",
-                            game));
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_dialer", "", {{0, 0, "Create"}, {3, 0, "Step"}, {7, 68, "Other"}}), game));
   const RunResult run = testing_support::Run(
       "VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " VESK_TEST_CLOSED_PORT=" +
       std::to_string(Loopback_FreePort()) + " timeout -s KILL 120 " + Quote(VESK_TEST_CLIENT) +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 
 namespace {
@@ -214,15 +215,9 @@ TEST(PhysicsRun, ParticlesRunningIntoABodyPushItAlong) {
 TEST(PhysicsRun, SolidParticleGroupsDoNotPassThroughEachOther) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_groups", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_psolid",
-                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_psolid_Create_0"},
-                            {"type": 3, "subtype": 2, "code": "qel_Object_obj_psolid_Step_2"}]}],
-    "rooms": [{"name": "rm_groups", "speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 0.0,
-               "pixel_to_metre": 0.1, "instances": [{"x": 160, "y": 100, "object": "obj_psolid"}]}]
-  })",
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_psolid", "", {{0, 0, "Create"}, {3, 2, "Step"}},
+                                          R"("speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 0.0,
+                                             "pixel_to_metre": 0.1,)"),
                             game));
   struct Run {
     int mostCrossed = -1;

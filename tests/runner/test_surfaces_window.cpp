@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 #include "window_shot.h"
 
@@ -19,17 +20,11 @@ using namespace testing_support;
 // One instance of obj_surfaces (its step and GUI events are test units) and
 // a shader writing red, green, blue and white to slots 0-3.
 std::string SurfacesGame() {
-  return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_surfaces", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+  return OneObjectGame("obj_surfaces", R"(,
     "shaders": [{"name": "sh_four",
                  "vertex": "attribute vec3 in_Position; uniform mat4 kd_Matrices[5]; void main() { gl_Position = kd_Matrices[4] * vec4(in_Position, 1.0); }",
-                 "fragment": "void main() { gl_FragData[0] = vec4(1.0, 0.0, 0.0, 1.0); gl_FragData[1] = vec4(0.0, 1.0, 0.0, 1.0); gl_FragData[2] = vec4(0.0, 0.0, 1.0, 1.0); gl_FragData[3] = vec4(1.0); }"}],
-    "objects": [{"name": "obj_surfaces",
-                 "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_surfaces_Step_0"},
-                            {"type": 8, "subtype": 64, "code": "qel_Object_obj_surfaces_Draw_64"}]}],
-    "rooms": [{"name": "rm_surfaces", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_surfaces"}]}]
-  })";
+                 "fragment": "void main() { gl_FragData[0] = vec4(1.0, 0.0, 0.0, 1.0); gl_FragData[1] = vec4(0.0, 1.0, 0.0, 1.0); gl_FragData[2] = vec4(0.0, 0.0, 1.0, 1.0); gl_FragData[3] = vec4(1.0); }"}])",
+                       {{3, 0, "Step"}, {8, 64, "Draw"}});
 }
 
 struct SurfacesRun {

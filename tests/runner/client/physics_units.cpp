@@ -115,9 +115,8 @@ GAME_EVENT(obj_psolid, Create, 0) {
   const double groupFlags = flags != nullptr ? std::atof(flags) : 0;
   physics_world_gravity(0, 0);
   physics_particle_set_radius(2);
-  const double at = game::Get(x, self).Real(), row = game::Get(y, self).Real();
-  g_leftGroup = RunningGroup(at - 50, row, 150, groupFlags);
-  g_rightGroup = RunningGroup(at + 50, row, -150, groupFlags);
+  g_leftGroup = RunningGroup(110, 100, 150, groupFlags);
+  g_rightGroup = RunningGroup(210, 100, -150, groupFlags);
 }
 GAME_EVENT(obj_psolid, Step, 2) {
   const double left = physics_particle_group_get_centre_x(g_leftGroup).Real();
