@@ -58,6 +58,13 @@ class InputWindow : public ::testing::Test {
     std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
     SDL_PushEvent(&e);
   }
+  static void Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
   static void Mouse(Uint32 type, Uint8 button, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -99,11 +106,7 @@ TEST_F(InputWindow, PushedKeysGiveTheStepFlags) {
 }
 
 TEST_F(InputWindow, PushedMouseButtonsAndTheWheel) {
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.x = 40;
-  move.motion.y = 30;
-  SDL_PushEvent(&move);
+  Move(40, 30);
   Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 30);
   Step();
   EXPECT_TRUE(IO_MouseButtonPressed(2, 0));
@@ -153,11 +156,7 @@ TEST_F(InputWindow, EveryCharacterTypedInOneFrameIsKept) {
 // that sees the press, as a move to it in the same frame would; a release
 // too. A move after the press in the same frame has the last word.
 TEST_F(InputWindow, APressTakesThePlaceItWasMadeAt) {
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.x = 10;
-  move.motion.y = 20;
-  SDL_PushEvent(&move);
+  Move(10, 20);
   Step();
   EXPECT_EQ(IO_GetDeviceRawX(0), 10);
   Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 70, 50);  // no move to (70, 50) first
@@ -168,9 +167,7 @@ TEST_F(InputWindow, APressTakesThePlaceItWasMadeAt) {
   EXPECT_EQ(IO_PointerContactsStep()[0].x, 70);  // the held contact virtual keys read
   EXPECT_EQ(IO_PointerContactsStep()[0].y, 50);
   Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 90, 60);
-  move.motion.x = 100;
-  move.motion.y = 65;
-  SDL_PushEvent(&move);
+  Move(100, 65);
   Step();
   EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
   EXPECT_EQ(IO_GetDeviceRawX(0), 100);
