@@ -146,6 +146,9 @@ class NetTest : public RoomTest {
   }
   void TearDown() override {
     Network_Shutdown();
+    // The process-wide settings go back to those at start.
+    Network_NonBlocking() = false;
+    Network_ConnectTimeoutMs() = 50000;
     Reaction() = RecordEvent;
     Console_Settings().remoteSink = nullptr;
     Console_EnableDebugOutput(false);
@@ -183,9 +186,10 @@ class NetTest : public RoomTest {
   static double Call(const char* name, const std::vector<Value>& args) {
     return CallBuiltin(name, args).Real();
   }
-  // A client socket connected (with the handshake unless raw) to the peer;
-  // its id once the connect result came.
+  // A client socket connected (with the handshake unless raw) to the peer
+  // in non-blocking mode; its id once the connect result came.
   int32_t ConnectTo(const Peer& peer, bool raw = false) {
+    Network_NonBlocking() = true;
     const int32_t id = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
     EXPECT_EQ(Call(raw ? "network_connect_raw" : "network_connect", {R(id), S("127.0.0.1"), R(peer.port())}), 0);
     EXPECT_TRUE(PollUntil([] { return !Events().empty(); }));

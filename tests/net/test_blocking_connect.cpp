@@ -31,10 +31,6 @@ class BlockingConnect : public NetTest {
     NetTest::SetUp();
     ASSERT_FALSE(Network_NonBlocking()) << "blocking is the mode at start";
   }
-  void TearDown() override {
-    Network_ConnectTimeoutMs() = 50000;
-    NetTest::TearDown();
-  }
   int32_t NewSocket() { return int32_t(Call("network_create_socket", {R(SOCKET_TCP)})); }
   double Connect(const char* builtin, int32_t id, int port) {
     return Call(builtin, {R(id), S("127.0.0.1"), R(port)});

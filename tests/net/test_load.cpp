@@ -173,6 +173,7 @@ TEST_F(Load, UnsentBytesOfEveryConnectionShareOneBudget) {
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   listen(listener, 4);
+  Call("network_set_config", {R(1), B(true)});  // the connect's result comes as an event
   const int32_t id = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
   ASSERT_EQ(Call("network_connect_raw", {R(id), S("127.0.0.1"), R(port)}), 0);
   ASSERT_TRUE(PollUntil([] { return !Events().empty(); }));
