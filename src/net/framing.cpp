@@ -214,11 +214,10 @@ void NetSocket::Deliver(const uint8_t* bytes, int32_t n) {
 }
 
 // ---------------------------------------------------------------------------
-// The client half of the handshake, one step per frame
+// The client half of the handshake, one step at a time: per frame in
+// non-blocking mode, as bytes arrive in blocking mode
 
-int32_t NetSocket::HandshakeStep() {
-  const uint64_t now = Timing_Time();
-  const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
+int32_t NetSocket::HandshakeStep(uint64_t now, uint64_t limit) {
   const bool timeUp = now - handshakeStart > limit;
   uint8_t peek[kGreetingSize + 1];
   switch (handshakeStep) {

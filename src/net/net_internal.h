@@ -104,8 +104,10 @@ class NetSocket {
   void Close();
   void ReadPeerAddress();
 
-  // Starts a non-blocking connect; 0 started, -1 failed. With `handshake` the
-  // runner's handshake follows once the connection is made.
+  // Connects; with `handshake` the runner's handshake follows once the
+  // connection is made. In non-blocking mode 0 once started (the poll
+  // finishes it and posts the result), else 0 once connected (and greeted);
+  // -1 when it failed.
   int32_t Connect(const char* host, int32_t port, bool handshake);
   // Every frame: the connect and handshake under way; posts their result.
   void PollConnect(bool writable);
@@ -161,8 +163,16 @@ class NetSocket {
   uint32_t maxMessage = kMaxFramePayload;
 
  private:
-  // 0 failed, 1 going on, 2 done.
-  int32_t HandshakeStep();
+  // 0 failed, 1 going on, 2 done. `now` is in microseconds of the caller's
+  // clock; `limit` the longest wait of each waiting state.
+  int32_t HandshakeStep(uint64_t now, uint64_t limit);
+  // Blocking mode (blocking_connect.cpp): waits for the connect under way,
+  // then runs the handshake; 0 connected, -1 failed.
+  int32_t FinishConnect(bool handshake);
+  // Until the bytes ready on the handle change, the peer closes or the
+  // wait ends at `deadline` (steady microseconds), serving the table's
+  // servers meanwhile.
+  void AwaitHandshakeBytes(uint64_t deadline);
   // Takes `size` bytes for the message under way from the budget (false when
   // the budget cannot give them now); gives them back.
   bool ReserveMessage(uint64_t size);
@@ -170,6 +180,8 @@ class NetSocket {
   // Back to the first buffer once no large message is under way.
   void ShrinkReceiveBuffer();
   void FailConnect();
+  // The error a connect under way ended with (SO_ERROR); 0 when none.
+  int ConnectError() const;
   // Header and payload, one after the other in the send buffer.
   const uint8_t* FrameInSendBuffer(const uint8_t* payload, int32_t n);
   void HandOn(NetServer* server, const uint8_t* bytes, int32_t n);
@@ -234,6 +246,10 @@ struct SocketSlot {
 };
 
 SocketSlot* Network_Slot(int32_t id);  // null outside 0-1023
+// One poll of the table's servers alone, with no wait: what a blocking
+// handshake does while it waits, since its peer may be a server of this
+// program. Sockets destroyed meanwhile are deleted at the next poll.
+void Network_ServeServers();
 // The slot's socket, or its server's listening socket; null when neither.
 NetSocket* Network_SocketOf(int32_t id);
 int32_t Network_AllocSocket();

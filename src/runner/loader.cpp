@@ -71,6 +71,18 @@ void FailLoad() {
   Process_Exit(1);
 }
 
+// With no game named, the player picks one in the desktop's open-file
+// dialog, which must exist; nothing when the run is headless, no one is
+// there to answer, no dialog can be shown or the player cancels.
+std::optional<std::string> ChooseGameFile() {
+  if (Runner_Options().headless || Dialog_NoOneToAnswer()) return std::nullopt;
+  FileDialogAsk ask;
+  ask.filter = "All Files (*.*)|*.*";
+  std::optional<std::string> chosen = Dialog_SDL().pickFile(ask);
+  if (chosen && chosen->empty()) chosen.reset();
+  return chosen;
+}
+
 void RefuseMalformed(uint32_t tag, const ContainerError& error) {
   if (error.chunk != 0) tag = error.chunk;
   char text[1024];
@@ -102,10 +114,14 @@ bool RunnerLoadGame() {
   const bool embedded = compiled != nullptr && compiled->container != nullptr;
   if (embedded) options.gamePath = Runner_GetExecutablePath();
   if (options.gamePath.empty()) {
-    // There is no file chooser here: say how to name a game instead.
-    Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
-    FailLoad();
-    return false;
+    if (std::optional<std::string> chosen = ChooseGameFile()) {
+      options.gamePath = *chosen;  // the dialog names it in full
+    } else {
+      // No dialog to ask in (or none chosen): say how to name a game.
+      Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
+      FailLoad();
+      return false;
+    }
   }
   DebugConsole()->Output("RunnerLoadGame() - %s\n", options.gamePath.c_str());
   loader.gamePath = options.gamePath;

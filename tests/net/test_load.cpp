@@ -49,7 +49,7 @@ class Load : public NetTest {
 // the system's retry, a second later).
 TEST_F(Load, ABurstOfConnectsIsTakenByOnePoll) {
   constexpr int kClients = 64;
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   ASSERT_GE(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(kClients + 1)}), 0);
   std::vector<pollfd> clients;
   for (int i = 0; i < kClients; ++i) {
@@ -78,7 +78,7 @@ TEST_F(Load, ABurstOfConnectsIsTakenByOnePoll) {
 // seconds), and the message still arrives whole.
 TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
   constexpr size_t kSize = 4u << 20;
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
   ASSERT_GE(server, 0);
   std::thread sender([port] {
@@ -127,7 +127,7 @@ TEST_F(Load, MessagesUnderWayShareOneBudget) {
   constexpr size_t kSize = 2u << 20;
   constexpr int kPeers = 3;
   Network_Budget().messages = 5u << 20;  // two messages at a time
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(8)}));
   ASSERT_GE(server, 0);
   std::vector<std::thread> senders;
@@ -166,13 +166,14 @@ TEST_F(Load, MessagesUnderWayShareOneBudget) {
 TEST_F(Load, UnsentBytesOfEveryConnectionShareOneBudget) {
   Network_Budget().outboxes = 1u << 20;
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(uint16_t(port));
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   listen(listener, 4);
+  Call("network_set_config", {R(1), B(true)});  // the connect's result comes as an event
   const int32_t id = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
   ASSERT_EQ(Call("network_connect_raw", {R(id), S("127.0.0.1"), R(port)}), 0);
   ASSERT_TRUE(PollUntil([] { return !Events().empty(); }));
