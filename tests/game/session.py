@@ -280,7 +280,7 @@ class InTheWorldInAWindow(unittest.TestCase):
         return int(cls.game.call("none", "asset_get_index", name))
 
 
-ITEM_DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "data", "items.json")
+ITEM_DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "items", "data", "items.json")
 
 
 def send_item_document(game, server, item_database=250):

@@ -15,7 +15,7 @@ import unittest
 from session import GameServer, clear_sent, log_in, serve_locally, start_client
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
+DOCUMENT = os.path.join(ROOT, "game", "items", "data", "items.json")
 ROW = 32000  # element (row, column) of a 2-D array as one index
 ITEM_DATABASE = 250
 PICKUP_TO_SERVER = 46

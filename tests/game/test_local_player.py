@@ -1,6 +1,6 @@
 """The local player's creation in the whole client, reached by logging in:
 the first value of every variable the rest of the game reads from it (the
-table in game/data/local_player_start.h, read here as the client's data),
+table in game/players/data/local_player_start.h, read here as the client's data),
 what it takes from the login's character record, and the windows and world
 controllers it makes, once each."""
 import os
@@ -34,7 +34,7 @@ CHANGED_BY_THE_FIRST_DRAWS = {"_ytitle"}
 
 def start_table():
     """(variable, first value) of every row of the client's start table."""
-    with open(os.path.join(ROOT, "game", "data", "local_player_start.h")) as f:
+    with open(os.path.join(ROOT, "game", "players", "data", "local_player_start.h")) as f:
         text = f.read()
     rows = []
     for name, value in re.findall(r'\{"(\w+)", ([^{}]*?(?:Rgb\([^)]*\))?[^{}]*?)\}', text):

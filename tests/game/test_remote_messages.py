@@ -18,7 +18,7 @@ from test_client import what_the_world_sets
 from test_server_messages import message
 
 LOCAL = "Tester"
-ITEMS = os.path.join(os.path.dirname(__file__), "..", "..", "game", "data", "items.json")
+ITEMS = os.path.join(os.path.dirname(__file__), "..", "..", "game", "items", "data", "items.json")
 ITEM_DATABASE = 250
 SAVE_STATE = 44
 
