@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/data/player_effects.h"
+#include "start_up.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -174,10 +175,12 @@ void EffectCatalogue::FreeAll(Me me) const {
 }
 
 namespace {
-const EffectCatalogue the_players_effects(kPlayerParticleLooks, kPlayerEffectGroups);
+constinit BuiltAtStartUp<EffectCatalogue> the_players_effects("players' effect catalogue");
 }  // namespace
 
-const EffectCatalogue& PlayerEffects() { return the_players_effects; }
+void BuildPlayerEffects() { the_players_effects.Build(kPlayerParticleLooks, kPlayerEffectGroups); }
+
+const EffectCatalogue& PlayerEffects() { return *the_players_effects; }
 
 const ParticleLook* FindParticleLook(std::string_view type) { return PlayerEffects().FindLook(type); }
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look) { PlayerEffects().Link(me, type, look); }

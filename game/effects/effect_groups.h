@@ -113,9 +113,9 @@ struct EffectGroup {
 
 // ---------------------------------------------------------------------------
 // A catalogue: a table of looks and the groups that take its rows in order
-// (each group the next type_count rows). One is made at program start for
-// each table, as a global: the variables it names must exist before the
-// container loads to receive their ids.
+// (each group the next type_count rows). The game's start-up makes one for
+// each table, before the container loads: the variables it names must exist
+// by then to receive their ids.
 
 class EffectCatalogue {
  public:
@@ -160,7 +160,9 @@ consteval int EffectGroupIndex(const EffectGroup (&groups)[N], std::string_view 
 // Makes the look's parameter calls on `type` (a type index).
 void ApplyParticleLook(const Value& type, const ParticleLook& look);
 
-// The players' catalogue (effects/data/player_effects.h), and its calls by name.
+// The players' catalogue (effects/data/player_effects.h), built by the
+// game's start-up, and its calls by name.
+void BuildPlayerEffects();
 const EffectCatalogue& PlayerEffects();
 const ParticleLook* FindParticleLook(std::string_view type);
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "fireworks/data/firework_looks.h"
+#include "start_up.h"
 #include "systems/game_code.h"
 
 namespace game {
 namespace {
 
-// The variables the tables name, made once when the program starts (a
-// variable has to exist before the container loads to receive its id).
+// The variables the tables name, made by the game's start-up (a variable
+// has to exist before the container loads to receive its id).
 class TypeVariables {
  public:
   TypeVariables() {
@@ -48,12 +49,9 @@ class TypeVariables {
   std::unordered_map<std::string, const Var*> by_name_;
 };
 
-const TypeVariables& Variables() {
-  static const TypeVariables variables;
-  return variables;
-}
-// Made as the program starts, before any container loads.
-const TypeVariables& kVariablesAtStart = Variables();
+constinit BuiltAtStartUp<TypeVariables> the_type_variables("fireworks' type variables");
+
+const TypeVariables& Variables() { return *the_type_variables; }
 
 // Where the types live: a rocket's variables, or the globals.
 struct TypeHome {
@@ -157,6 +155,8 @@ void FreeSharedFireworkTypes() {
   for (const FireworkFamily& family : kFireworkFamilies)
     part_type_destroy(global[Variables()[TypeVariables::Base(family)]]);
 }
+
+void BuildFireworkTypes() { the_type_variables.Build(); }
 
 const Var* FireworkTypeVariable(std::string_view name) { return Variables().Find(name); }
 

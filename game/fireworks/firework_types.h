@@ -1,5 +1,5 @@
-// The particle types fireworks are made of (fireworks/data/firework_looks.h): a rocket's
-// own 84, held in its instance variables, and the shared catalogue's 28,
+// The particle types fireworks are made of (fireworks/data/firework_looks.h):
+// a rocket's own 84, held in its instance variables, and the shared catalogue's 28,
 // held in globals of the same names. A type's variable is named
 // `part_fireworks_<family>` in the catalogue and
 // `part_fireworks_<family>_<colour>` on a rocket.
@@ -10,6 +10,9 @@
 #include "core/game_api.h"
 
 namespace game {
+
+// The variables of every type below, made by the game's start-up.
+void BuildFireworkTypes();
 
 // Every type a rocket makes: 13 effect types, 14 families in five colours
 // and the white face type.

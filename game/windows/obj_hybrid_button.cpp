@@ -3,9 +3,7 @@
 // has the hybrid and dimmed otherwise, its label's outline thicker under
 // the pointer. A press selects the hybrid in the window, with its two
 // sides' names and levels, unless the window waits for a boost's answer.
-#include <cctype>
-#include <string>
-#include <vector>
+#include <array>
 
 #include "abilities/abilities.h"
 #include "systems/game_code.h"
@@ -37,32 +35,39 @@ namespace {
 // second, 58 pixels apart.
 constexpr const char* kStats[] = {"AGI", "ASPD", "CD", "DEF", "JUMP", "STR"};
 struct Hybrid {
-  std::string label, name;
-  double x, y;
+  char label[12] = {};  // "AGI+ASPD"
+  char name[12] = {};   // "agiaspd"
+  double x = 0, y = 0;
 };
-std::vector<Hybrid> Hybrids() {
-  std::vector<Hybrid> hybrids;
+constexpr std::array<Hybrid, 15> kHybrids = [] {
+  std::array<Hybrid, 15> hybrids{};
+  int k = 0;
   for (int a = 0; a < 6; ++a) {
-    for (int b = a + 1; b < 6; ++b) {
-      const int k = int(hybrids.size());
-      std::string name = std::string(kStats[a]) + kStats[b];
-      for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-      hybrids.push_back({std::string(kStats[a]) + "+" + kStats[b], name, 4 + 58.0 * (k % 8), k < 8 ? 69.0 : 90.0});
+    for (int b = a + 1; b < 6; ++b, ++k) {
+      Hybrid& hybrid = hybrids[size_t(k)];
+      int at = 0, named = 0;
+      for (const char* stat : {kStats[a], "+", kStats[b]}) {
+        for (const char* c = stat; *c != '\0'; ++c) {
+          hybrid.label[at++] = *c;
+          if (*c != '+') hybrid.name[named++] = char(*c - 'A' + 'a');
+        }
+      }
+      hybrid.x = 4 + 58.0 * (k % 8);
+      hybrid.y = k < 8 ? 69.0 : 90.0;
     }
   }
   return hybrids;
-}
+}();
 
 // The button's row of the table, from its number.
 void SetUp(Me me) {
-  static const std::vector<Hybrid> kHybrids = Hybrids();
   const double n = whole(me[number]);
   if (n >= 1 && n <= double(kHybrids.size())) {
     const Hybrid& hybrid = kHybrids[size_t(n) - 1];
-    me[type] = hybrid.label.c_str();
+    me[type] = hybrid.label;
     me[offset_x] = hybrid.x;
     me[offset_y] = hybrid.y;
-    me[sp] = hybrid.name.c_str();
+    me[sp] = hybrid.name;
   }
   me[depth] = of(obj_hybrid)[depth] - 1;
   me[init] = 1;

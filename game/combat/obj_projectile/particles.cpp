@@ -5,6 +5,7 @@
 #include "combat/obj_projectile/projectile.h"
 #include "effects/data/player_effects.h"
 #include "effects/effect_groups.h"
+#include "start_up.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -15,8 +16,9 @@ namespace {
 
 constexpr int kSnowballPuffs = 20;
 
-// The variables the sets name, made once when the program starts (a
-// variable has to exist before the container loads to receive its id).
+// The variables the sets name, with the looks of their types, made by the
+// game's start-up (a variable has to exist before the container loads to
+// receive its id; the looks come from the players' catalogue, built first).
 struct SetVariables {
   std::unique_ptr<Var> system, emitter;
   std::unique_ptr<Var> types[2];
@@ -30,24 +32,21 @@ const ParticleLook* LookOf(std::string_view type) {
   return FindParticleLook(type);
 }
 
-const std::vector<SetVariables>& Sets() {
-  static const std::vector<SetVariables> sets = [] {
-    std::vector<SetVariables> made;
-    for (const ProjectileParticleSet& set : kProjectileParticleSets) {
-      SetVariables& v = made.emplace_back();
-      v.system = std::make_unique<Var>(set.system);
-      v.emitter = std::make_unique<Var>(set.emitter);
-      for (int k = 0; k < 2 && set.types[k].type != nullptr; ++k) {
-        v.types[k] = std::make_unique<Var>(set.types[k].type);
-        v.looks[k] = LookOf(set.types[k].look);
-      }
+std::vector<SetVariables> MadeSets() {
+  std::vector<SetVariables> made;
+  for (const ProjectileParticleSet& set : kProjectileParticleSets) {
+    SetVariables& v = made.emplace_back();
+    v.system = std::make_unique<Var>(set.system);
+    v.emitter = std::make_unique<Var>(set.emitter);
+    for (int k = 0; k < 2 && set.types[k].type != nullptr; ++k) {
+      v.types[k] = std::make_unique<Var>(set.types[k].type);
+      v.looks[k] = LookOf(set.types[k].look);
     }
-    return made;
-  }();
-  return sets;
+  }
+  return made;
 }
-// Made at start-up, before the container binds the variables.
-[[maybe_unused]] const auto& kMadeAtStart = Sets();
+
+constinit BuiltAtStartUp<std::vector<SetVariables>> the_sets("projectile's particle sets");
 
 void MakeSet(Me me, const ProjectileParticleSet& set, const SetVariables& v) {
   me[*v.system] = part_system_create();
@@ -71,8 +70,10 @@ void FreeSet(Me me, const SetVariables& v) {
 
 }  // namespace
 
+void BuildParticleSets() { the_sets.Build(MadeSets()); }
+
 void MakeParticleSets(Me me) {
-  const auto& sets = Sets();
+  const auto& sets = *the_sets;
   MakeSet(me, kProjectileParticleSets[0], sets[0]);
   const FlareColours& flare = kFlareColours[irandom_range(1, 5).Int() - 1];
   me[candle_c1] = flare.middle;
@@ -81,7 +82,7 @@ void MakeParticleSets(Me me) {
 }
 
 void FreeParticleSets(Me me) {
-  const auto& sets = Sets();
+  const auto& sets = *the_sets;
   FreeSet(me, sets[0]);
   if (me[type] == "snowball") {
     for (int k = 0; k < kSnowballPuffs; ++k) instance_create(me[x], me[y], obj_snowball_poof);

@@ -10,6 +10,10 @@
 
 namespace game {
 
+// The variables and looks of the particle sets below, made by the game's
+// start-up once the players' effect catalogue is built.
+void BuildParticleSets();
+
 // Makes the projectile's eight particle systems, eight emitters and eleven
 // types, each held in its variable, and rolls the flare's colours.
 void MakeParticleSets(Me me);

@@ -10,6 +10,10 @@
 
 namespace game::monster {
 
+// The monsters' effect catalogue (monsters/data/monster_effects.h), built by
+// the game's start-up.
+void BuildEffectCatalogue();
+
 // The create event's effect groups from `from` up to, not including, `to`
 // (their indexes in the monster's group table); -1 for `to` means the rest.
 void BuildEffects(Me me, int from, int to);

@@ -2,6 +2,7 @@
 // obj_hitimage that the monster fills in right after making it and then
 // forgets; the image moves, turns and ends by its own kind. `init` is set
 // last, which lets the image start.
+#include <initializer_list>
 #include <vector>
 
 #include "monsters/obj_monster/effects.h"
@@ -30,12 +31,21 @@ enum class Extra { kNone, kScale, kSlowAnimation };
 // A kind of thrown image: how many a hit throws (one fewer than the number
 // drawn for some), the sprites one is picked from for each image, where it
 // starts above the monster's feet, its speeds and its depth.
+struct Sprites {
+  int32_t index[8] = {};
+  size_t count = 0;
+  constexpr Sprites(std::initializer_list<int32_t> list) {
+    for (int32_t sprite : list) index[count++] = sprite;
+  }
+  const int32_t* begin() const { return index; }
+  const int32_t* end() const { return index + count; }
+};
 struct Drop {
   const Var& flag;
   const char* type;
   Range count;
   bool one_fewer;
-  std::vector<int32_t> sprites;
+  Sprites sprites;
   Range across, above;
   Range vertical, horizontal;
   Extra extra;
@@ -44,7 +54,7 @@ struct Drop {
 
 constexpr Range kAcross = Whole(-20, 20), kAbove = Whole(5, 50);
 
-const Drop kDrops[] = {
+constexpr Drop kDrops[] = {
     {starbounce_hit, "starbounce", Whole(5, 8), true,
      {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2, spr_hitskin_starbounce_star3,
       spr_hitskin_starbounce_star4, spr_hitskin_starbounce_star5},
@@ -75,8 +85,8 @@ const Drop& DropOf(const Var& flag) {
 }
 
 // One of the sprites, picked only when there is a choice.
-Value PickSprite(const std::vector<int32_t>& sprites) {
-  if (sprites.size() == 1) return sprites[0];
+Value PickSprite(const Sprites& sprites) {
+  if (sprites.count == 1) return sprites.index[0];
   std::vector<Value> values(sprites.begin(), sprites.end());
   std::vector<RValue*> arguments;
   for (Value& value : values) arguments.push_back(value.Raw());

@@ -2,6 +2,7 @@
 // makes, its circle, hat and seat from the login's data, and the first value
 // of every variable the rest of the game reads from it.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "balloons/player_balloons.h"
@@ -15,6 +16,7 @@
 #include "players/data/local_player_start.h"
 #include "players/obj_player/player.h"
 #include "players/player_colours.h"
+#include "start_up.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
 #include "text/words.h"
@@ -31,17 +33,14 @@ GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlo
 
 namespace {
 
-// The table's variables, made before the container loads so they get ids.
-const std::vector<std::unique_ptr<Var>> the_start_variables = [] {
-  std::vector<std::unique_ptr<Var>> made;
-  for (const StartValue& start : kLocalPlayerStart) made.push_back(std::make_unique<Var>(start.variable));
-  return made;
-}();
+// The table's variables, made by the game's start-up, before the container
+// loads, so that they get ids.
+constinit BuiltAtStartUp<std::vector<std::unique_ptr<Var>>> the_start_variables("local player's start values");
 
 void SetStartValues(Me me) {
   for (size_t i = 0; i < std::size(kLocalPlayerStart); ++i) {
     const StartValue& start = kLocalPlayerStart[i];
-    me[*the_start_variables[i]] = start.text != nullptr ? Value(start.text) : Value(start.number);
+    me[*(*the_start_variables)[i]] = start.text != nullptr ? Value(start.text) : Value(start.number);
   }
 }
 
@@ -199,6 +198,12 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
 };
 
 }  // namespace
+
+void BuildLocalPlayerStart() {
+  std::vector<std::unique_ptr<Var>> made;
+  for (const StartValue& start : kLocalPlayerStart) made.push_back(std::make_unique<Var>(start.variable));
+  the_start_variables.Build(std::move(made));
+}
 
 void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index);

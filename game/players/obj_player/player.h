@@ -12,7 +12,11 @@
 namespace game {
 
 // ---------------------------------------------------------------------------
-// Effects (create.cpp)
+// Start values and effects (create.cpp)
+
+// The variables of the start-value table (players/data/local_player_start.h),
+// made by the game's start-up.
+void BuildLocalPlayerStart();
 
 // The effect groups the player is made with, and their release when it
 // goes.
