@@ -2,6 +2,7 @@
 
 #include "chat/chat_log.h"
 #include "inventory/inventory.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "systems/game_code.h"
 #include "text/words.h"
@@ -10,7 +11,7 @@ namespace game {
 
 GAME_VARS(cl_skin, cl_io, cl_skin_check, sprite, mount, equipped_weaponskin, equipped_hitskin, equipped_hatskin,
           equipped_trailskin, equipped_airskin, equipped_sit, equipped_balloonskin, equipped_platformskin,
-          equipped_weaponeffect, iarray3, name, count, items, headphones, notes, hat_emit, headphones_on);
+          equipped_weaponeffect, iarray3, name, count, headphones, notes, hat_emit, headphones_on);
 GAME_VARS(comical_hit, confetti_hit, hbats_hit, cherryb_hit, snowfall_hit, snowflake_hit, fireworkhit_hit, bim_hit,
           bubbles_hit, starbounce_hit, redi_hit, vpr_hit, vbr_hit, vpp_hit, vbp_hit, vbu_hit, lhs_hit, alhs_hit,
           stings_hit, candy_hit, dya_hit, throwinacorns_hit, magician_hit, fk_hit, bolted_hit, bah_hit, ornaments_hit,
@@ -133,14 +134,13 @@ namespace {
 // skin's word and `ending` names a sprite.
 Value SkinIncludes(const Value& key, const char* type, const char* ending) {
   const Value word = get_word(key, 3, 95);
-  const Value table = global[items];
   Value list = "";
   int n = 0;
-  const int rows = array_height_2d(table).Int();
+  const int rows = ItemTable::Rows();
   for (int i = 0; i < rows; ++i) {
-    if (!(table.at(i, 4) == type)) continue;
-    const Value picture = join("", {table.at(i, 1), "_", word, ending});
-    if (sprite_exists(asset_get_index(picture)).Bool()) list.set(0, n++, table.at(i, 0));
+    if (!(ItemTable::Cell(i, ItemTable::kType) == type)) continue;
+    const Value picture = join("", {ItemTable::Cell(i, ItemTable::kSprite), "_", word, ending});
+    if (sprite_exists(asset_get_index(picture)).Bool()) list.set(0, n++, ItemTable::Cell(i, ItemTable::kName));
   }
   return list;
 }

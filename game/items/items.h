@@ -1,7 +1,7 @@
-// The item table: one row of 39 cells per item in the global `items`, read
-// by key (the item's sprite name) through get_item_info, filled by the two
-// loaders from an item document, with each item's traits and, for weapons,
-// four ranks derived as it loads.
+// The item table's scripts (the table itself: items/item_table.h): the
+// lookup by key and field name, the two loaders that fill it from an item
+// document with each item's traits and, for weapons, four ranks derived as
+// it loads.
 #pragma once
 
 #include "core/game_api.h"
@@ -17,7 +17,7 @@ extern const Script save_items_to_array_json_hardcoded;
 // then destroys that map.
 extern const Script save_items_to_array_json;
 // (): ranks 1 to 5 of every weapon's power, energy, cooldown and attack
-// speed, in columns 32 to 35.
+// speed, in the table's rank columns.
 extern const Script set_weapon_ranks;
 // (key) -> the item's trait rows (tier text, trait name), or the real 0.
 extern const Script set_item_traits;

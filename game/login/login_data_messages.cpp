@@ -11,7 +11,7 @@
 #include "inventory/claims.h"
 #include "inventory/inventory.h"
 #include "inventory/lootboxes.h"
-#include "items/item_index.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "shops/shops.h"
 #include "systems/game_code.h"
@@ -62,17 +62,17 @@ SERVER_MESSAGE(on_just_connected_info) {
 }
 
 // Rows of the item table, from row 0 on; rows past the message's keep what
-// they held. Column 31 (traits) is the client's own, from the row's key.
+// they held. Each brings its columns up to the traits, which are the
+// client's own (from the row's key), then the weapon's ranks.
 SERVER_MESSAGE(on_item_definition) {
   const Value rows = in.u16();
   for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
     const int32_t row = me[geti].Int();
-    for (int32_t column = 0; column <= 30; ++column) global[items](row, column) = in.str();
-    item_index::Wrote(global[items], row);
-    const Value key = Value(global[items]).at(row, 1);
-    const Value traits = set_item_traits(key);
-    global[items](row, 31) = traits;
-    for (int32_t column = 32; column <= 35; ++column) global[items](row, column) = in.str();
+    for (int32_t column = 0; column < ItemTable::kTraits; ++column)
+      ItemTable::Write(row, ItemTable::Column(column), in.str());
+    ItemTable::WriteTraits(row);
+    for (int32_t rank = ItemTable::kFirstRank; rank <= ItemTable::kLastRank; ++rank)
+      ItemTable::Write(row, ItemTable::Column(rank), in.str());
   }
 }
 

@@ -1,17 +1,32 @@
-#include "items/item_index.h"
+#include "items/item_table.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "systems/builtins.h"
+#include "items/items.h"
+#include "systems/game_code.h"
 
-namespace game::item_index {
+namespace game {
+
+GAME_VARS(items);
+
 namespace {
+
+constexpr const char* kColumnNames[] = {
+#define ITEM_COLUMN_NAME_(column, name) name,
+    ITEM_COLUMNS(ITEM_COLUMN_NAME_)
+#undef ITEM_COLUMN_NAME_
+};
+static_assert(std::size(kColumnNames) == ItemTable::kColumns);
+
+// ---------------------------------------------------------------------------
+// The index of keys
 
 struct Index {
   const void* array = nullptr;            // identity of the table indexed (never dereferenced)
-  std::vector<std::string> keys;          // column 1 of each row; "" for a cell that is not a text
+  std::vector<std::string> keys;          // column kSprite of each row; "" for a cell that is not a text
   std::vector<bool> isText;               // whether that cell is a text
   std::unordered_map<std::string, int32_t> last;  // key -> last row holding it
 };
@@ -23,13 +38,13 @@ Index& TheIndex() {
 
 double Height(const Value& table) { return array_height_2d(table).Real(); }
 
-// The key cell of a row, when the row reaches column 1.
+// The key cell of a row, when the row reaches it.
 void ReadRow(Index& index, const Value& table, int32_t row) {
   const double length = array_length_2d(table, row).Real();
   std::string key;
   bool text = false;
-  if (length > 1) {
-    const Value cell = table.at(row, 1);
+  if (length > int32_t(ItemTable::kSprite)) {
+    const Value cell = table.at(row, ItemTable::kSprite);
     if (cell.IsString()) {
       key = cell.Text();
       text = true;
@@ -71,9 +86,7 @@ void Sync(Index& index, const Value& table) {
   }
 }
 
-}  // namespace
-
-int32_t Find(const Value& table, const Value& key) {
+int32_t FindIn(const Value& table, const Value& key) {
   if (!table.IsArray() || !key.IsString()) return -1;
   Index& index = TheIndex();
   Sync(index, table);
@@ -81,7 +94,9 @@ int32_t Find(const Value& table, const Value& key) {
   return it == index.last.end() ? -1 : it->second;
 }
 
-void Wrote(const Value& table, int32_t row) {
+// Row `row` of the table has a new key (or may have).
+void Learn(int32_t row) {
+  const Value table = global[items];
   if (!table.IsArray() || row < 0) return;
   Index& index = TheIndex();
   Sync(index, table);  // a row past the old end is read here
@@ -104,6 +119,46 @@ void Wrote(const Value& table, int32_t row) {
   LearnRow(index, row);
 }
 
-void Forget() { TheIndex() = Index(); }
+}  // namespace
 
-}  // namespace game::item_index
+// ---------------------------------------------------------------------------
+// The table
+
+ItemTable::Column ItemTable::ColumnOf(const Value& field) {
+  if (!field.IsString()) return kName;
+  const std::string_view name = field.Text();
+  for (int32_t column = 0; column < kColumns; ++column) {
+    if (name == kColumnNames[column]) return Column(column);
+  }
+  return kName;
+}
+
+int32_t ItemTable::Find(const Value& key) { return FindIn(global[items], key); }
+
+int32_t ItemTable::Rows() { return int32_t(Height(global[items])); }
+
+bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < array_length_2d(global[items], row).Real(); }
+
+Value ItemTable::Cell(int32_t row, Column column) { return Value(global[items]).at(row, column); }
+
+Value ItemTable::Lookup(const Value& key, Column column) {
+  const Value table = global[items];
+  const int32_t row = FindIn(table, key);
+  if (row < 0 || int32_t(column) >= array_length_2d(table, row).Real()) return 0;
+  return table.at(row, column);
+}
+
+void ItemTable::Write(int32_t row, Column column, const Value& value) {
+  global[items](row, column) = value;
+  if (column == kSprite) Learn(row);
+}
+
+void ItemTable::WriteTraits(int32_t row) {
+  // After the row's other fields: the traits read them, the cooldown included.
+  const Value traits = set_item_traits(Cell(row, kSprite));
+  Write(row, kTraits, traits);
+}
+
+void ItemTable::Forget() { TheIndex() = Index(); }
+
+}  // namespace game
