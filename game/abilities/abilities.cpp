@@ -72,7 +72,7 @@ void SetEntry(int index, const Value& value) { of(obj_client)[player_abilities][
 // whatever follows the last ";" is no entry.
 void ParseAbilities(const Value& text) {
   const double n = string_count(";", text).Real();
-  const Fields entries(text, ';');
+  const Fields entries(text, kSemicolon);
   for (int i = 0; i < n; ++i) SetEntry(i, entries(i + 1));
 }
 
@@ -82,7 +82,7 @@ struct ItemGrant {
   Value ability;
   Value level;
 };
-ItemGrant GrantOf(const Value& key) { return {get_word(key, 3, 95), real(get_word(key, 4, 95))}; }
+ItemGrant GrantOf(const Value& key) { return {get_word(key, 3, kUnderscore), real(get_word(key, 4, kUnderscore))}; }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ GAME_SCRIPT(ability_level) {
   if (i < 0) return 0;
   const Value entry = Entry(i);
   if (!IsHybrid(i)) return real(entry);
-  return real(get_word(entry, 1, 58)) + real(get_word(entry, 2, 58));
+  return real(get_word(entry, 1, kColon)) + real(get_word(entry, 2, kColon));
 }
 
 GAME_SCRIPT(update_ability) {
@@ -117,7 +117,7 @@ GAME_SCRIPT(update_ability) {
 GAME_SCRIPT(hybrid_level) {
   const int i = AbilityIndex(args[0]);
   if (!IsHybrid(i)) return 0;
-  return real(get_word(Entry(i), args[1], 58));
+  return real(get_word(Entry(i), args[1], kColon));
 }
 
 // ---------------------------------------------------------------------------
@@ -150,7 +150,7 @@ GAME_SCRIPT(ability_upgrade) {
   // else the first open one takes it.
   Value shown;
   GAME_WITH(obj_hslot) {
-    if (get_word(Me{self}[sprite], 3, 95) == grant.ability) shown = Me{self}[id];
+    if (get_word(Me{self}[sprite], 3, kUnderscore) == grant.ability) shown = Me{self}[id];
   }
   if (shown.IsUndefined()) {
     const Value open = get_next_open_hotbar_slot("i");

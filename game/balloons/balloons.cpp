@@ -59,9 +59,9 @@ bool IsLocalPlayers(const Value& holder) { return of(holder)[character] == of(ob
 Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable table) {
   if (!is_instance(holder)) return Value();
   const auto tiedTo = of(holder);
-  const Value colour = string_lower(get_word(item, 2, 32));
-  const Value kind = get_word(item, 1, 32);
-  me[bic] = get_word(item, 3, 32);
+  const Value colour = string_lower(get_word(item, 2, kSpace));
+  const Value kind = get_word(item, 1, kSpace);
+  me[bic] = get_word(item, 3, kSpace);
   const Value spriteName = BalloonSprite(item, kind, colour, me[bic], table);
 
   const bool byMerchant = tiedTo[name] == kBalloonMerchant.name;

@@ -181,17 +181,17 @@ void SkinOverlay(Me me) {
   // A skin not yet known (not a text) shows nothing.
   const Value skin = of(me[owner])[equipped_balloonskin];
   if (!skin.IsString()) return;
-  if (get_word(skin, 3, 95) == "starstamp") {
-    me[bskin_sprite] = "spr_starstamped_" + string(get_word(skin, 4, 95));
+  if (get_word(skin, 3, kUnderscore) == "starstamp") {
+    me[bskin_sprite] = "spr_starstamped_" + string(get_word(skin, 4, kUnderscore));
     me[bskin_index] = asset_get_index(me[bskin_sprite]);
     // A colourway without its sprite shows no stamp.
     if (me[bskin_index] < 0) return;
     draw_sprite_ext(me[bskin_index], 0, me[x], me[y], 1, 1, FacingOwner(me, me[y].Real()), c_white, 1);
-  } else if (get_word(skin, 3, 95) == "jackostamp") {
+  } else if (get_word(skin, 3, kUnderscore) == "jackostamp") {
     const double below = me[type] == "Star" ? 3 : 0;
     draw_sprite_ext(spr_jackostamp_sheet, whole(me[jacko_frame]), me[x], me[y] + below, 1, 1,
                     FacingOwner(me, me[y].Real() + below), c_white, 1);
-  } else if (get_word(skin, 3, 95) == "cherryblossom") {
+  } else if (get_word(skin, 3, kUnderscore) == "cherryblossom") {
     me[cb_angle] += 2;
     if (me[cb_angle] >= 360) me[cb_angle] = 0;
     draw_sprite_ext(spr_balloonskin_cherryblossom_sheet, 0, me[x], me[y], 1, 1, me[cb_angle], c_white, 1);

@@ -11,7 +11,7 @@ namespace game {
 
 GAME_VARS(u_string);
 
-Value Word(Me me, int n) { return get_word(me[u_string], n, 32); }
+Value Word(Me me, int n) { return get_word(me[u_string], n, kSpace); }
 
 Value Number(Me me, int n) { return real(Word(me, n)); }
 

@@ -108,7 +108,7 @@ bool SubmitChatLine(Me me) {
   if (string_count(" ", me[u_string]) == 0 && string_length(me[u_string]) > kLongestWord) me[u_string] = "";
   if (string_length(me[u_string]) == 0) return true;
   if (string_char_at(me[u_string], 1) == "/" && !of(obj_player)[possessed]) {
-    me[command] = get_word(me[u_string], 1, 32);
+    me[command] = get_word(me[u_string], 1, kSpace);
     RunChatCommand(me, me[command]);
     // Every slash line reaches the server, known here or not.
     send_command(me[u_string]);

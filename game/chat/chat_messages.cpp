@@ -72,7 +72,7 @@ SERVER_MESSAGE(on_chat_message) {
   }
   if (of(sender)[status] >= 95 || of(sender)[unofficial_host]) {
     const Value tag = "@" + string_lower(string(of(obj_player)[character]));
-    const Value first = string_lower(string(get_word(me[cmsg], 1, 32)));
+    const Value first = string_lower(string(get_word(me[cmsg], 1, kSpace)));
     if (first == tag || first == "@all") {
       display_chat(me[cwho], 9, me[cmsg]);
       window_flash(2, 5, 200);
@@ -88,8 +88,8 @@ SERVER_MESSAGE(on_chat_message) {
 // shows only when its first two words are both the local name.
 SERVER_MESSAGE(on_global_message) {
   me[glomsg] = in.str();
-  const Value glword1 = get_word(me[glomsg], 1, 32);
-  const Value glword2 = get_word(me[glomsg], 2, 32);
+  const Value glword1 = get_word(me[glomsg], 1, kSpace);
+  const Value glword2 = get_word(me[glomsg], 2, kSpace);
   if (!me[showrares]) {
     const Value mine = of(obj_player)[character];
     if (glword2 != mine || glword1 != mine) return;
@@ -214,15 +214,15 @@ SERVER_MESSAGE(on_unofficial_host) {
       if (me[uh_onoff] == "1") of(me[uh_oinst])[unofficial_host] = 1;
       if (me[uh_onoff] == "0") of(me[uh_oinst])[unofficial_host] = 0;
     }
-  } else if (get_word(me[uh_mech], 1, 32) == "countdown1") {
+  } else if (get_word(me[uh_mech], 1, kSpace) == "countdown1") {
     // The host is named by the first word of the name.
-    me[uh_host] = get_instance_from_character(get_word(me[uh_who], 1, 32));
+    me[uh_host] = get_instance_from_character(get_word(me[uh_who], 1, kSpace));
     const bool near = is_instance(me[uh_host]) && instance_exists(obj_player) &&
                       point_distance(of(obj_player)[x], of(obj_player)[y], of(me[uh_host])[x],
                                      of(me[uh_host])[y]) <= 1280;
     if (near || me[uh_who] == of(obj_player)[character]) {
-      me[uh_cd_start] = string(get_word(me[uh_mech], 2, 32));
-      me[uh_cd_end] = string(get_word(me[uh_mech], 3, 32));
+      me[uh_cd_start] = string(get_word(me[uh_mech], 2, kSpace));
+      me[uh_cd_end] = string(get_word(me[uh_mech], 3, kSpace));
       unofficial_host_mech("countdown1", me[uh_cd_start], me[uh_cd_end]);
     }
   }

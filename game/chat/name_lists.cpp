@@ -22,7 +22,7 @@ void BuildList(Me me, const Var& list, const Var& data) {
   }
   if (string_length(global[data]) > 1) {
     for (me[i] = 1; me[i] <= string_count(":", global[data]); me[i] += 1) {
-      ds_list_add(global[list], string_lower(get_word(global[data], me[i], 58)));
+      ds_list_add(global[list], string_lower(get_word(global[data], me[i], kColon)));
     }
   }
 }

@@ -41,7 +41,7 @@ Value WeekCaption(const Value& type) {
 std::span<const CircleRegion> CircleRegions() { return kRegions; }
 
 GAME_SCRIPT(init_cc_data) {
-  const Fields fields(args[0], '|');
+  const Fields fields(args[0], kBar);
   const auto window = of(obj_circlecomp);
   window[weeknum] = fields(1);
   window[weektype] = fields(2);
@@ -50,10 +50,10 @@ GAME_SCRIPT(init_cc_data) {
   for (size_t n = 0; n < std::size(kRegions); ++n) {
     const CircleRegion& region = kRegions[n];
     const Value record = fields(kFirstRegionField + static_cast<int>(n));
-    const Value reward = get_word(record, 1, 58);
-    window[region.reward_type] = get_word(reward, 1, 62);
-    window[region.reward_amount] = get_word(reward, 2, 62);
-    window[region.winner] = get_word(record, 2, 58);
+    const Value reward = get_word(record, 1, kColon);
+    window[region.reward_type] = get_word(reward, 1, kGreater);
+    window[region.reward_amount] = get_word(reward, 2, kGreater);
+    window[region.winner] = get_word(record, 2, kColon);
     Value icon = 0;
     Value line = "";
     if (const CircleReward* row = row_named(kCircleRewards, &CircleReward::key, window[region.reward_type])) {

@@ -83,9 +83,9 @@ SERVER_MESSAGE(on_circle_buff) {
 // "cleared", which ends every buff.
 SERVER_MESSAGE(on_circle_buff_times) {
   me[scbt] = in.str();
-  const Value kind = get_word(me[scbt], 1, 58);
-  const Value entry = get_word(me[scbt], 2, 58);
-  const Value timer = get_word(me[scbt], 3, 58);
+  const Value kind = get_word(me[scbt], 1, kColon);
+  const Value entry = get_word(me[scbt], 2, kColon);
+  const Value timer = get_word(me[scbt], 3, kColon);
   if (kind == "1") {
     of(obj_circleshop)[active_server_buff] = entry;
     of(obj_circleshop)[active_server_buff_timer] = real(timer);

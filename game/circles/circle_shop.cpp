@@ -56,7 +56,7 @@ std::string BuffName(const CircleBuffKind& kind, const Value& word) {
 // (" Onyx " for "Weapon Skin: Onyx").
 std::string ItemName(const Value& key) {
   Value name = get_item_info(key, "name");
-  if (get_word(name, 2, 32) == "Skin:") name = get_word(name, 2, 58);
+  if (get_word(name, 2, kSpace) == "Skin:") name = get_word(name, 2, kColon);
   return std::string(name.IsString() ? name.Text() : "") + " ";
 }
 
@@ -67,14 +67,14 @@ GAME_SCRIPT(init_circle_shop) {
   for (const ShopList& list : kShopLists) ds_list_clear(client[list.entries]);
   for (const ShopList& list : kShopLists) ds_list_clear(client[list.prices]);
   const Value text = args[0];
-  const Fields records(text, ';');
+  const Fields records(text, kSemicolon);
   const std::string all = string(text).Text();
   const int count = static_cast<int>(std::count(all.begin(), all.end(), ';'));
   for (int i = 1; i <= count; ++i) {
     const Value record = records(i);
-    const Value list = get_word(record, 1, 58);
-    const Value key = get_word(record, 2, 58);
-    const Value price = real(get_word(record, 3, 58));
+    const Value list = get_word(record, 1, kColon);
+    const Value key = get_word(record, 2, kColon);
+    const Value price = real(get_word(record, 3, kColon));
     for (int n = 0; n < 3; ++n) {
       if (list != Value(std::to_string(n + 1))) continue;
       ds_list_add(client[kShopLists[n].entries], key);
@@ -85,18 +85,18 @@ GAME_SCRIPT(init_circle_shop) {
 }
 
 GAME_SCRIPT(circle_shop_item_info) {
-  const Value type = get_word(args[0], 1, 62);
-  const Value word = get_word(args[0], 2, 62);
+  const Value type = get_word(args[0], 1, kGreater);
+  const Value word = get_word(args[0], 2, kGreater);
   const CircleBuffKind* kind = row_named(kCircleBuffKinds, &CircleBuffKind::type, type);
   const std::string shown = kind != nullptr ? BuffName(*kind, word) : ItemName(type);
   return shown.empty() ? std::string(kUnnamedCircleBuff) : shown;
 }
 
 GAME_SCRIPT(circle_buff_allowed) {
-  const Value type = get_word(args[0], 1, 62);
+  const Value type = get_word(args[0], 1, kGreater);
   int allowed = 1;
   GAME_WITH(obj_circlebuff) {
-    if (get_word(me[buff], 1, 62) == type) {
+    if (get_word(me[buff], 1, kGreater) == type) {
       allowed = 0;
       break;
     }

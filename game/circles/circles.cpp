@@ -54,15 +54,15 @@ GAME_SCRIPT(init_roster) {
   for (const Var* list : kRankLists) ds_list_clear(window[*list]);
 
   const Value roster = global[data_twelve];
-  const Fields entries(roster, ';');
+  const Fields entries(roster, kSemicolon);
   const bool player = instance_exists(obj_player).Bool();
   const Value own = player ? string_lower(of(obj_player)[character]) : Value();
   // An entry counts only once its ";" closes it.
   const int members = Delimiters(roster, ';');
   for (int i = 1; i <= members; ++i) {
     const Value entry = entries(i);
-    const Value member = get_word(entry, 1, 58);
-    const Value rank = real(get_word(entry, 2, 58));
+    const Value member = get_word(entry, 1, kColon);
+    const Value rank = real(get_word(entry, 2, kColon));
     if (const Var* list = RankList(rank.Real())) ds_list_add(window[*list], string(member));
     if (player && own == string_lower(member)) of(obj_player)[circle_rank] = rank;
   }
@@ -85,7 +85,7 @@ GAME_SCRIPT(circlename_format) {
   const int words = string_count(" ", name).Int() + 1;
   Value shown = "";
   for (int n = 1; n <= words; ++n) {
-    const Value letters = string_letters(string(get_word(name, n, 32)));
+    const Value letters = string_letters(string(get_word(name, n, kSpace)));
     shown = n == 1 ? letters : shown + " " + letters;
   }
   return trim_text(shown);
@@ -103,7 +103,7 @@ GAME_SCRIPT(remove_circle_unlockables) {
   const Value unlocks = of(obj_player)[circle_unlocks];
   if (unlocks.IsString() && string_length(unlocks) > 0) {
     // Every key the unlocks close with ":"; the slots are visited once.
-    const Fields fields(unlocks, ':');
+    const Fields fields(unlocks, kColon);
     std::set<std::string> keys;
     const int listed = Delimiters(unlocks, ':');
     for (int i = 1; i <= listed; ++i) keys.insert(string(fields(i)).Text());

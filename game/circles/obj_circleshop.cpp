@@ -102,7 +102,7 @@ void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& pr
   const Value entry = ds_list_find_value(list, index);
   const Value name = circle_shop_item_info(entry);
   const bool unlockable = column.goods == Goods::Unlockables;
-  if (unlockable) me[cucheck] = get_word(entry, 1, 62);
+  if (unlockable) me[cucheck] = get_word(entry, 1, kGreater);
   me[csi_price] = real(ds_list_find_value(prices, index));
   const Value price = format_commas(me[csi_price]);
 

@@ -24,7 +24,7 @@ Value SpriteNamed(const Value& name) { return asset_get_index(name); }
 bool SpriteExists(const Value& name) { return sprite_exists(asset_get_index(name)).Bool(); }
 
 // Field `n` of a sprite name cut at "_" (a missing field adds nothing).
-Value Word(const Value& name, int n) { return string(get_word(name, n, 95)); }
+Value Word(const Value& name, int n) { return string(get_word(name, n, kUnderscore)); }
 
 // The animation starts from its first frame at the player's attack speed
 // plus the weapon's.
@@ -85,7 +85,7 @@ GAME_SCRIPT(do_attack_combo) {
   if (weapon_fused(weapon)) {
     me[wep_base] = "spr_" + Word(weapon, 2);
     me[wep_fuse] = weapon;
-    me[wep_fuseid] = get_word(weapon, 3, 95);
+    me[wep_fuseid] = get_word(weapon, 3, kUnderscore);
   } else {
     me[wep_base] = weapon;
     me[wep_fuse] = weapon;

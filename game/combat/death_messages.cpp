@@ -36,8 +36,8 @@ namespace {
 
 // A spawn text is "room-x-y".
 void PlaceAtSpawn(const Value& player, const Value& spawnText) {
-  of(player)[x] = real(get_word(spawnText, 2, 45));
-  of(player)[y] = real(get_word(spawnText, 3, 45));
+  of(player)[x] = real(get_word(spawnText, 2, kHyphen));
+  of(player)[y] = real(get_word(spawnText, 3, kHyphen));
 }
 
 // The coins and items lying in the world are the local player's alone: a
@@ -152,7 +152,7 @@ bool ShowFinisher(Me me) {
 // A tombstone where the body fell ("x:y", and "DO" third for none).
 void LeaveTombstone(Me me) {
   const Value stone =
-      PlaceTombstone(real(get_word(me[dptomb], 1, 58)), real(get_word(me[dptomb], 2, 58)) - 20, me[dchar]);
+      PlaceTombstone(real(get_word(me[dptomb], 1, kColon)), real(get_word(me[dptomb], 2, kColon)) - 20, me[dchar]);
   if (is_instance(stone)) me[tomb] = stone;
 }
 
@@ -202,7 +202,7 @@ SERVER_MESSAGE(on_player_died) {
   }
   me[no_ts] = 0;
   if (me[dpfin] != "no_skin" && known && ShowFinisher(me)) me[no_ts] = 1;
-  if (get_word(me[dptomb], 3, 58) != "DO" && !me[no_ts]) LeaveTombstone(me);
+  if (get_word(me[dptomb], 3, kColon) != "DO" && !me[no_ts]) LeaveTombstone(me);
 }
 
 }  // namespace game

@@ -11,8 +11,8 @@ GAME_VARS(kxamt, vspd, knock, emoting, attacking, darting, sitting, crouching, w
 
 void PushByKnockText(const Value& player, const Value& knockText) {
   const auto p = of(player);
-  p[kxamt] += real(get_word(knockText, 1, 58));
-  p[vspd] -= real(get_word(knockText, 2, 58));
+  p[kxamt] += real(get_word(knockText, 1, kColon));
+  p[vspd] -= real(get_word(knockText, 2, kColon));
 }
 
 void KnockLocalPlayer(const Value& knockText) {

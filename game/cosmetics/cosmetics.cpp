@@ -133,7 +133,7 @@ namespace {
 // The display names of the items of `type` whose key followed by "_", the
 // skin's word and `ending` names a sprite.
 Value SkinIncludes(const Value& key, const char* type, const char* ending) {
-  const Value word = get_word(key, 3, 95);
+  const Value word = get_word(key, 3, kUnderscore);
   Value list = "";
   int n = 0;
   const int rows = ItemTable::Rows();

@@ -57,9 +57,9 @@ GAME_SCRIPT(save_emotes) {
   const Value text = global[emote_info];
   if (text == "") return 0;
   const double n = string_count(";", text).Real();
-  const Fields records(text, ';');
+  const Fields records(text, kSemicolon);
   for (int i = 0; i < n; ++i) {
-    const Fields record(records(i + 1), ':');
+    const Fields record(records(i + 1), kColon);
     for (int k = 1; k <= kColumns; ++k) global[emotes](i, k - 1) = record(k);
   }
   return 0;
@@ -85,11 +85,11 @@ GAME_SCRIPT(populate_my_emotes) {
     show_debug_message("Owned emotes: " + string(n) + " records for " + string(kSlots) +
                        " slots; the ones past the last slot are left out");
   }
-  const Fields records(owned, ';');
+  const Fields records(owned, kSemicolon);
   for (int i = 1; i <= n && i <= kSlots; ++i) {
     const Value slot = EmoteSlot(i);
     if (slot.IsUndefined()) continue;
-    const Fields record(records(i), ':');
+    const Fields record(records(i), kColon);
     ShowEmote(slot, record(1), real(record(2)));
   }
   return 0;

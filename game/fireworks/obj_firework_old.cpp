@@ -16,7 +16,7 @@ GAME_VARS(ps, fw, fwbc, fwbase, innerc1, innerc2, pt1, pt2, pt3, pt4, em, fa, fi
 namespace {
 
 const OldFireworkKind* KindOf(Me me) {
-  const Value word = get_word(me[fw], 3, 32);
+  const Value word = get_word(me[fw], 3, kSpace);
   for (const OldFireworkKind& kind : kOldFireworkKinds)
     if (word == kind.word) return &kind;
   return nullptr;
@@ -82,7 +82,7 @@ GAME_EVENT(obj_firework_old, Create, 0) {
   for (const Var* made : {&pt1, &pt2, &pt3, &pt4, &em}) me[*made] = -1;  // none until its kind makes it
   me[ps] = part_system_create();
   me[fw] = global[firework];
-  me[fwbc] = get_word(me[fw], 4, 32);
+  me[fwbc] = get_word(me[fw], 4, kSpace);
   me[fwbase] = BaseColour(me[fwbc]);
   me[innerc1] = merge_color(me[fwbase], 0x000000, 0.5);
   me[innerc2] = me[fwbc] == "Tavo" ? Value(kOldFireworkTavoLight) : merge_color(me[fwbase], 0xFFFFFF, 0.5);

@@ -39,8 +39,8 @@ void ForEachComboSlot(Visit visit) {
 }  // namespace
 
 GAME_SCRIPT(init_cbar) {
-  const Fields moves(global[data_cbar], ':');
-  const Fields settings(global[cbar_more], ':');
+  const Fields moves(global[data_cbar], kColon);
+  const Fields settings(global[cbar_more], kColon);
   GAME_WITH(obj_combo) {
     me[x] = real(settings(6));
     me[y] = real(settings(7));

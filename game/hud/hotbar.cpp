@@ -24,9 +24,9 @@ Value HotbarSlot(const Value& number) { return inventory_slot(of(obj_hotbar)[iar
 // slot wins.
 void ApplyHotbarText(const Value& text) {
   const double n = string_count(";", text).Real();
-  const Fields entries(text, ';');
+  const Fields entries(text, kSemicolon);
   for (int i = 1; i <= n; ++i) {
-    const Fields entry(entries(i), ':');
+    const Fields entry(entries(i), kColon);
     const Value number = real(entry(3));
     const Value slot = number >= 1 && number < kSlots + 1 ? HotbarSlot(number) : Value();
     if (slot.IsUndefined()) {
@@ -74,8 +74,8 @@ GAME_SCRIPT(ability_hadd) {
   slot[name] = get_item_info(key, "name");
   slot[sprite] = get_item_info(key, "sprite");
   slot[count] = 0;
-  slot[level] = real(get_word(key, 4, 95));
-  slot[type] = get_word(key, 3, 95);
+  slot[level] = real(get_word(key, 4, kUnderscore));
+  slot[type] = get_word(key, 3, kUnderscore);
   return 0;
 }
 
@@ -83,10 +83,10 @@ GAME_SCRIPT(hotbar_activate) {
   const Value slot = HotbarSlot(args[0]);
   if (slot.IsUndefined()) return 0;
   const auto s = of(slot);
-  const Value ability = get_word(s[sprite], 3, 95);
+  const Value ability = get_word(s[sprite], 3, kUnderscore);
   const auto player = of(obj_player);
   if (s[name] == "open" || player[possessed]) return 0;
-  if (get_word(s[sprite], 2, 95) != "ability" || !(ability_level(ability) > 0)) return 0;
+  if (get_word(s[sprite], 2, kUnderscore) != "ability" || !(ability_level(ability) > 0)) return 0;
   const Value cooldown = ability_cooldown(ability);
   if (!(cooldown.IsNumber() && cooldown == 0)) return 0;
   if (player[inair] || player[attacking] || player[ability_start]) return 0;

@@ -30,7 +30,7 @@ void EmptyEntry(Of s) {
 
 void Pulse(Me me) {
   const auto player = of(obj_player);
-  me[pulsing] = player[abilitytype] == get_word(me[sprite], 3, 95) && whole(player[ability]) > 0 ? 1 : 0;
+  me[pulsing] = player[abilitytype] == get_word(me[sprite], 3, kUnderscore) && whole(player[ability]) > 0 ? 1 : 0;
   if (!me[pulsing]) return;
   if (me[pdir] == 0) {
     me[abalpha] -= 0.09;
@@ -90,9 +90,9 @@ GAME_EVENT(obj_hslot, Draw, 64) {
   if (!all_whole({global[connected], global[gui_display]})) return;
   DrawSpriteIfAny(SkinnedSprite("spr_hslot", me[gui]), 0, me[x], me[y]);
   if (me[name] != "open") {
-    if (get_word(me[sprite], 2, 95) == "ability") {
-      const Value ability_word = get_word(me[sprite], 3, 95);
-      const Value tier = string(get_word(me[sprite], 4, 95));
+    if (get_word(me[sprite], 2, kUnderscore) == "ability") {
+      const Value ability_word = get_word(me[sprite], 3, kUnderscore);
+      const Value tier = string(get_word(me[sprite], 4, kUnderscore));
       const Value coloured = asset_get_index(join("", {"spr_ability_", ability_word, "_", tier}));
       if (me[pulsing]) {
         // The active ability shows its colours even while it cools down.

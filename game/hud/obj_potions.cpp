@@ -63,8 +63,8 @@ void PointAtNothing(Me me) {
 // The potion state text: the active slot, then the stock of each slot.
 void ApplyPotionState(Me me) {
   const Value state = me[iinfo];
-  me[active_slot] = real(get_word(state, 1, 58));
-  for (int k = 0; k < kSlots; ++k) me[slota][k] = real(get_word(state, kDial[k].field, 58));
+  me[active_slot] = real(get_word(state, 1, kColon));
+  for (int k = 0; k < kSlots; ++k) me[slota][k] = real(get_word(state, kDial[k].field, kColon));
   me[init] = 0;
   me[iinfo] = 0;
 }

@@ -83,7 +83,7 @@ SERVER_MESSAGE(on_potion_used) {
 SERVER_MESSAGE(on_potion_settings) {
   me[ps] = in.str();
   const Var* settings[] = {&potions_duration, &potions_cooldown, &potions_speed, &potions_jump, &potions_impatience};
-  for (int n = 0; n < 5; ++n) me[*settings[n]] = real(get_word(me[ps], n + 1, 58));
+  for (int n = 0; n < 5; ++n) me[*settings[n]] = real(get_word(me[ps], n + 1, kColon));
 }
 
 }  // namespace game

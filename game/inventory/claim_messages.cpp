@@ -26,21 +26,21 @@ SERVER_MESSAGE(on_item_claim_list) {
     init_claim();
     return;
   }
-  me[citl] = get_word(me[cit], 1, 62);
-  me[citg] = real(get_word(me[cit], 2, 62));
-  me[citc] = real(get_word(me[cit], 3, 62));
-  me[citu] = get_word(me[cit], 4, 62);
+  me[citl] = get_word(me[cit], 1, kGreater);
+  me[citg] = real(get_word(me[cit], 2, kGreater));
+  me[citc] = real(get_word(me[cit], 3, kGreater));
+  me[citu] = get_word(me[cit], 4, kGreater);
   of(obj_player)[gold] += me[citg];
   of(obj_player)[credits] += me[citc];
   me[citot] = string_count(";", me[citl]);
   // The entries are cut in one pass: a long list read field by field from
   // its start each time would hang the frame.
-  const Fields entries(me[citl], ';');
+  const Fields entries(me[citl], kSemicolon);
   for (Value n = 1; n <= me[citot]; n += 1) {
     me[pci] = entries(n);
-    me[pcin] = get_word(me[pci], 1, 58);
-    me[pcia] = real(get_word(me[pci], 2, 58));
-    me[pciu] = get_word(me[pci], 3, 58);
+    me[pcin] = get_word(me[pci], 1, kColon);
+    me[pcia] = real(get_word(me[pci], 2, kColon));
+    me[pciu] = get_word(me[pci], 3, kColon);
     pick_up_item(me[pcin], me[pcia], "ItemClaim", me[pciu]);
   }
   Outgoing reply(to_server::CLAIM_ITEMS_ACK);

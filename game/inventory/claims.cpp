@@ -21,10 +21,10 @@ GAME_SCRIPT(init_claim) {
   const Value text = string(of(obj_client)[current_claims]);
   const Value bars = string_count("|", text);
   if (!(bars > 1)) return 0;
-  const Fields records(text, '|');
+  const Fields records(text, kBar);
   for (Value i = 0; i < bars - 1; i += 1) {
     const Value record = records(i + 2);
-    for (int32_t k = 1; k <= 7; ++k) global[claims](i.Int(), k - 1) = get_word(record, k, 126);
+    for (int32_t k = 1; k <= 7; ++k) global[claims](i.Int(), k - 1) = get_word(record, k, kTilde);
   }
   display_chat("Item Claim", 4, "You have new items!");
   return 0;

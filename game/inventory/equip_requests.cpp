@@ -19,7 +19,7 @@ GAME_SCRIPT(player_equip) {
   if (get_item_info(key, "type") == "Hat") {
     // A fused hat's key is "spr_fused_<first>_<style>".
     const bool fused = string_copy(string(key), 5, 5) == "fused";
-    of(obj_player)[fused_hat_style] = fused ? get_word(key, 4, 95) : Value("");
+    of(obj_player)[fused_hat_style] = fused ? get_word(key, 4, kUnderscore) : Value("");
   }
   return 0;
 }

@@ -45,14 +45,14 @@ double EquipmentLength() {
 // entry is "key:count:slot:unique" (":locked" for equipment) ended by ";".
 void FillTab(const Me& me, const Value& text, const Var& tabVar, const Var* secondView, bool withLock) {
   const Value entries = string_count(";", string(text));
-  const Fields records(text, ';');
+  const Fields records(text, kSemicolon);
   for (Value n = 1; n <= entries; n += 1) {
     const Value entry = records(n);
-    const Value key = get_word(entry, 1, 58);
-    const Value amount = get_word(entry, 2, 58);
-    me[cslot] = get_word(entry, 3, 58);
-    me[cuni] = get_word(entry, 4, 58);
-    if (withLock) me[clok] = get_word(entry, 5, 58);
+    const Value key = get_word(entry, 1, kColon);
+    const Value amount = get_word(entry, 2, kColon);
+    me[cslot] = get_word(entry, 3, kColon);
+    me[cuni] = get_word(entry, 4, kColon);
+    if (withLock) me[clok] = get_word(entry, 5, kColon);
     const Value number = real(me[cslot]);
     for (const Var* view : {&tabVar, secondView}) {
       if (view == nullptr) continue;

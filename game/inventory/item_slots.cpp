@@ -41,7 +41,7 @@ Value GuiSkinSuffix() {
   const Value skin = of(obj_player)[equipped_guiskin];
   // No player yet (or a skin that is no name) wears no skin.
   if (skin == "no_skin" || !skin.IsString()) return "";
-  return join("", {"_", get_word(skin, 3, 95)});
+  return join("", {"_", get_word(skin, 3, kUnderscore)});
 }
 
 Value SkinnedSprite(const char* base, const Value& suffix) { return asset_get_index(join("", {base, suffix})); }

@@ -16,10 +16,10 @@ GAME_SCRIPT(save_lootboxes) {
   const Value text = args[0];
   global[lootbox] = -1;
   const Value count = string_count(";", string(text));
-  const Fields records(text, ';');
+  const Fields records(text, kSemicolon);
   for (Value i = 0; i < count; i += 1) {
     const Value record = records(i + 1);
-    const Fields field(record, ':');
+    const Fields field(record, kColon);
     const int32_t row = i.Int();
     global[lootbox](row, 0) = field(1);
     global[lootbox](row, 1) = field(2);
@@ -50,7 +50,7 @@ GAME_SCRIPT(get_lootbox_info) {
       if (!matches(row)) continue;
       const double length = array_length_2d(table, row).Real();
       Value total = real(table.at(row, 1));
-      for (int32_t column = 2; column < length; ++column) total += real(get_word(table.at(row, column), 2, 58));
+      for (int32_t column = 2; column < length; ++column) total += real(get_word(table.at(row, column), 2, kColon));
       result = total;
     }
   } else if (real(what) > 0) {

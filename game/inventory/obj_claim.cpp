@@ -187,14 +187,14 @@ void DrawList(Me me, const Pointer& p) {
 // what can be seen.
 void DrawItems(Me me, const Value& items) {
   me[claim_items] = string_count(";", items);
-  const Fields entries(items, ';');
+  const Fields entries(items, kSemicolon);
   const Value edge = me[view_wview][0];
   for (me[c] = 1; me[c] <= me[claim_items] && me[x] + 105 + 40 * me[c] - 20 < edge; me[c] += 1) {
     me[cci] = entries(me[c]);
-    const Value key = get_word(me[cci], 1, 58);
+    const Value key = get_word(me[cci], 1, kColon);
     DrawSpriteIfAny(asset_get_index(key), 0, me[x] + 105 + 40 * me[c], me[y] + 155);
     if (get_item_info(key, "stacks") == "1") {
-      const Value number = string(get_word(me[cci], 2, 58));
+      const Value number = string(get_word(me[cci], 2, kColon));
       draw_set_colour(me[shadow]);
       draw_text(me[x] + 89 + 40 * me[c], me[y] + 161, number);
       draw_set_colour(16777215);

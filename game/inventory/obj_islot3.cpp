@@ -128,11 +128,11 @@ void DrawCosmetic(Me me) {
 
 // A weapon skin lists the weapons it dresses, a hat skin the hats.
 bool ListsWhatItDresses(Me me) {
-  return get_word(me[sprite], 2, 95) == "weaponskin" || get_word(me[sprite], 2, 95) == "hatskin";
+  return get_word(me[sprite], 2, kUnderscore) == "weaponskin" || get_word(me[sprite], 2, kUnderscore) == "hatskin";
 }
 Value WhatItDresses(Me me) {
-  if (get_word(me[sprite], 2, 95) == "weaponskin") return get_weaponskin_includes(me[sprite]);
-  if (get_word(me[sprite], 2, 95) == "hatskin") return get_hatskin_includes(me[sprite]);
+  if (get_word(me[sprite], 2, kUnderscore) == "weaponskin") return get_weaponskin_includes(me[sprite]);
+  if (get_word(me[sprite], 2, kUnderscore) == "hatskin") return get_hatskin_includes(me[sprite]);
   return "";
 }
 

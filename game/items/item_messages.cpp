@@ -33,7 +33,7 @@ constexpr const char* kMerchants[] = {"ruzer", "zudir", "rezaz"};
 
 bool FromShopLootboxOrMerchant(const Value& item, const Value& source) {
   if (get_shop_info(source, item) > -1) return true;
-  if (get_word(source, 2, 95) == "lootbox") return true;
+  if (get_word(source, 2, kUnderscore) == "lootbox") return true;
   const Value lower = string_lower(string(source));
   for (const char* merchant : kMerchants) {
     if (lower == merchant) return true;

@@ -37,11 +37,11 @@ SERVER_MESSAGE(on_just_connected_info) {
   me[inv] = in.str();
   me[tot_items] = string_count(";", string(me[inv]));
   for (me[v] = 1; me[v] <= me[tot_items]; me[v] += 1) {
-    me[citem] = get_word(me[inv], me[v], 59);
-    me[csprite] = get_word(me[citem], 1, 58);
-    me[ccount] = get_word(me[citem], 2, 58);
-    me[cslot] = get_word(me[citem], 3, 58);
-    me[clock] = get_word(me[citem], 5, 58);
+    me[citem] = get_word(me[inv], me[v], kSemicolon);
+    me[csprite] = get_word(me[citem], 1, kColon);
+    me[ccount] = get_word(me[citem], 2, kColon);
+    me[cslot] = get_word(me[citem], 3, kColon);
+    me[clock] = get_word(me[citem], 5, kColon);
     const Value target = inventory_slot(of(obj_inventory)[iarray], real(me[cslot]));
     if (target.IsUndefined()) {
       show_debug_message("Inventory entry " + string(me[v]) + " names no slot (" + string(me[cslot]) + "); skipped");

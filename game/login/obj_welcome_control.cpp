@@ -190,8 +190,8 @@ void VersionReply(Me me, const Value& result, const Value& status, const Value& 
     return;
   }
   me[version_check_result] = result;
-  me[version_check_version] = get_word(me[version_check_result], 1, 58);
-  me[version_savefile] = get_word(me[version_check_result], 2, 58);
+  me[version_check_version] = get_word(me[version_check_result], 1, kColon);
+  me[version_savefile] = get_word(me[version_check_result], 2, kColon);
   if (me[version_check_version] == kClientVersion) return;
 
   me[version_update] = 1;
@@ -295,8 +295,8 @@ void LoginResult(Me me, Incoming& in) {
     }
   } else if (me[login_result] == 1) {
     me[info] = "Successful login.";
-    global[login_data] = get_word(me[login_info], 2, 59);
-    character_data(get_word(global[login_data], 1, 58));
+    global[login_data] = get_word(me[login_info], 2, kSemicolon);
+    character_data(get_word(global[login_data], 1, kColon));
   }
 }
 
@@ -308,13 +308,13 @@ void ForgetPassword(Me me) {
 
 // The rates text: fields 1 to 6 (7, the billboard, only at a session start).
 void SplitRates(const Value& rates, bool withBillboard) {
-  global[drop_rate] = Text(rates, 1, 58);
-  global[cooldowns] = Text(rates, 2, 58);
-  global[xp_rate] = Text(rates, 3, 58);
-  global[respawns] = Text(rates, 4, 58);
-  global[attack_speed] = Text(rates, 5, 58);
-  global[debugging] = Text(rates, 6, 58);
-  if (withBillboard) global[billboard] = Text(rates, 7, 58);
+  global[drop_rate] = Text(rates, 1, kColon);
+  global[cooldowns] = Text(rates, 2, kColon);
+  global[xp_rate] = Text(rates, 3, kColon);
+  global[respawns] = Text(rates, 4, kColon);
+  global[attack_speed] = Text(rates, 5, kColon);
+  global[debugging] = Text(rates, 6, kColon);
+  if (withBillboard) global[billboard] = Text(rates, 7, kColon);
 }
 
 void CharacterInfo(Me me, Incoming& in) {
@@ -334,9 +334,9 @@ void CharacterInfo(Me me, Incoming& in) {
   global[islots] = fields[5];
   global[credits] = fields[6];
   SplitRates(rates, false);
-  me[spn_room] = Text(me[spnloc], 1, 45);
-  global[spawn_x] = Number(me[spnloc], 2, 45);
-  global[spawn_y] = Number(me[spnloc], 3, 45);
+  me[spn_room] = Text(me[spnloc], 1, kHyphen);
+  global[spawn_x] = Number(me[spnloc], 2, kHyphen);
+  global[spawn_y] = Number(me[spnloc], 3, kHyphen);
   GoToSpawnRoom(me[spn_room]);
 }
 
@@ -352,56 +352,56 @@ const Var* const kStoredAfterBossBattle[] = {&potions, &ss_pi, &dinfo, &collecti
 void SplitSession(const Value& rates, const Value& settings) {
   SplitRates(rates, true);
 
-  global[settings_agi_base] = Number(settings, 1, 58);
-  global[settings_agi] = Number(settings, 2, 58);
-  global[settings_jump] = Number(settings, 3, 58);
-  global[settings_leap] = Number(settings, 4, 58);
-  global[settings_gravity] = Number(settings, 5, 58);
-  global[settings_motd] = Text(settings, 7, 58);
-  global[defoption] = Number(settings, 8, 58);
-  global[platcol] = Number(settings, 9, 58);
-  global[iabcd] = Number(settings, 10, 58);
-  global[pcnt] = Number(settings, 6, 58);
+  global[settings_agi_base] = Number(settings, 1, kColon);
+  global[settings_agi] = Number(settings, 2, kColon);
+  global[settings_jump] = Number(settings, 3, kColon);
+  global[settings_leap] = Number(settings, 4, kColon);
+  global[settings_gravity] = Number(settings, 5, kColon);
+  global[settings_motd] = Text(settings, 7, kColon);
+  global[defoption] = Number(settings, 8, kColon);
+  global[platcol] = Number(settings, 9, kColon);
+  global[iabcd] = Number(settings, 10, kColon);
+  global[pcnt] = Number(settings, 6, kColon);
 
   // The character record, fields separated by ">"; its third field is the
   // spawn point "room-x-y".
   const Value record = global[data_one];
-  global[status] = Number(record, 1, 62);
-  global[level] = Number(record, 2, 62);
-  global[replay_level] = Number(record, 17, 62);
-  const Value spawn = Text(record, 3, 62);
-  global[spawn_room] = Text(spawn, 1, 45);
-  global[spawn_x] = Number(spawn, 2, 45);
-  global[spawn_y] = Number(spawn, 3, 45);
-  global[xp] = Number(record, 4, 62);
-  global[weapon] = Text(record, 5, 62);
-  global[hat] = Text(record, 6, 62);
+  global[status] = Number(record, 1, kGreater);
+  global[level] = Number(record, 2, kGreater);
+  global[replay_level] = Number(record, 17, kGreater);
+  const Value spawn = Text(record, 3, kGreater);
+  global[spawn_room] = Text(spawn, 1, kHyphen);
+  global[spawn_x] = Number(spawn, 2, kHyphen);
+  global[spawn_y] = Number(spawn, 3, kHyphen);
+  global[xp] = Number(record, 4, kGreater);
+  global[weapon] = Text(record, 5, kGreater);
+  global[hat] = Text(record, 6, kGreater);
 
   static const Var* const skins[] = {&skin_sit,   &skin_mount,   &skin_weapon,  &skin_hat,
                                      &skin_trail, &skin_air,     &skin_hit,     &skin_gui,
                                      &skin_balloon, &skin_platform, &skin_weaponeffect, &skin_finisher};
-  for (int i = 0; i < 12; ++i) global[*skins[i]] = Text(global[data_skins], i + 1, 58);
+  for (int i = 0; i < 12; ++i) global[*skins[i]] = Text(global[data_skins], i + 1, kColon);
 
-  global[islots] = Number(record, 8, 62);
-  global[credits] = Number(record, 9, 62);
-  global[guip] = Text(record, 12, 62);
-  global[guip2] = Text(global[guip], 5, 58);
-  global[chatsize] = Text(global[guip], 6, 58);
-  global[sounds] = Number(global[guip], 1, 58);
-  global[clouds] = Number(global[guip], 2, 58);
-  global[parallax] = Number(global[guip], 3, 58);
-  global[titles] = Number(global[guip], 4, 58);
+  global[islots] = Number(record, 8, kGreater);
+  global[credits] = Number(record, 9, kGreater);
+  global[guip] = Text(record, 12, kGreater);
+  global[guip2] = Text(global[guip], 5, kColon);
+  global[chatsize] = Text(global[guip], 6, kColon);
+  global[sounds] = Number(global[guip], 1, kColon);
+  global[clouds] = Number(global[guip], 2, kColon);
+  global[parallax] = Number(global[guip], 3, kColon);
+  global[titles] = Number(global[guip], 4, kColon);
 
   const Value events = global[data_nine];
-  global[event_halloween] = Number(events, 1, 58);
-  global[event_doorbells] = Text(events, 2, 58);
-  global[event_christmas] = Number(events, 3, 58);
-  global[event_anniversary] = Number(events, 4, 58);
-  global[event_darkness] = Number(events, 5, 58);
-  global[event_tembal] = Number(events, 6, 58);
+  global[event_halloween] = Number(events, 1, kColon);
+  global[event_doorbells] = Text(events, 2, kColon);
+  global[event_christmas] = Number(events, 3, kColon);
+  global[event_anniversary] = Number(events, 4, kColon);
+  global[event_darkness] = Number(events, 5, kColon);
+  global[event_tembal] = Number(events, 6, kColon);
 
-  global[blocklist_data] = Text(global[data_ten], 1, 59);
-  global[friendlist_data] = Text(global[data_ten], 2, 59);
+  global[blocklist_data] = Text(global[data_ten], 1, kSemicolon);
+  global[friendlist_data] = Text(global[data_ten], 2, kSemicolon);
 }
 
 void SessionStart(Me me, Incoming& in) {

@@ -297,8 +297,8 @@ void ApplyAction(Me me, const Value& monster) {
       m[image_index] = 0;
     }
   } else if (action == "k") {
-    me[kdx] = real(get_word(data, 1, 58));
-    me[kdy] = real(get_word(data, 2, 58));
+    me[kdx] = real(get_word(data, 1, kColon));
+    me[kdy] = real(get_word(data, 2, kColon));
     m[kspd] += me[kdx];
     m[vspd] -= me[kdy];
     me[mond] = real(m[sd]);  // the knock keeps the monster's facing
@@ -310,8 +310,8 @@ void ApplyAction(Me me, const Value& monster) {
     m[image_index] = 0;
     m[attacking] = 0;
   } else if (action == "i") {
-    m[hspd] = real(get_word(data, 1, 58));
-    m[vspd] = -real(get_word(data, 2, 58));
+    m[hspd] = real(get_word(data, 1, kColon));
+    m[vspd] = -real(get_word(data, 2, kColon));
   } else if (action == "seed") {
     me[s] = instance_create(me[mmx], me[mmy], obj_projectile);
     const auto seed = of(me[s]);

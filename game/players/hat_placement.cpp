@@ -96,9 +96,9 @@ void ResolveHatSkin(Me me, const Value& worn, const HatRules& rules) {
     }
   }
   if (skin == "spr_hatskin_goldplated_icon") return;  // gold plating has pictures of its own
-  const Value candidate = join("", {worn, "_", get_word(skin, 3, 95)});
+  const Value candidate = join("", {worn, "_", get_word(skin, 3, kUnderscore)});
   if (sprite_exists(asset_get_index(candidate))) {
-    me[hat_skin] = join("", {"_", get_word(skin, 3, 95)});
+    me[hat_skin] = join("", {"_", get_word(skin, 3, kUnderscore)});
   } else {
     me[hat_skin] = "";
   }

@@ -77,7 +77,7 @@ void DrawNoarkOverlay(Me me, const Value& weapon, bool weapon_skins) {
     Value picture = spr_noark_10x, subimage = 0;
     const Value skin = me[equipped_weaponskin];
     if (weapon_skins && !(skin == "no_skin")) {
-      const Value skinned = asset_get_index(join("", {"spr_noark_10x_", string(get_word(skin, 3, 95))}));
+      const Value skinned = asset_get_index(join("", {"spr_noark_10x_", string(get_word(skin, 3, kUnderscore))}));
       if (sprite_exists(skinned)) {
         picture = skinned;
         subimage = me[image_index];
@@ -94,7 +94,7 @@ void DrawNoarkOverlay(Me me, const Value& weapon, bool weapon_skins) {
 
 void DrawGlitchCopies(Me me, const Value& weapon) {
   if (!Attacking(me) || !(me[equipped_weaponskin] == kGlitchSkin)) return;
-  const Value silhouette = asset_get_index(join("", {"spr_stencil_", get_word(weapon, 2, 95)}));
+  const Value silhouette = asset_get_index(join("", {"spr_stencil_", get_word(weapon, 2, kUnderscore)}));
   if (!sprite_exists(silhouette)) return;
   // Each copy draws its y offset before its x offset.
   const Value up = irandom_range(2, 5), left = irandom_range(2, 5);

@@ -75,8 +75,8 @@ void ChooseAttackSprite(Me me, const Value& attacker) {
     const Value petals = SpriteNamed(string(me[awep]) + "_iticipf_attack");
     p[sprite_index] = petals >= 0 ? petals : SpriteNamed(plain);
   } else {
-    const Value skinned = SpriteNamed("spr_" + string(get_word(me[awep], 2, 95)) + "_" +
-                                      string(get_word(skin, 3, 95)) + "_attack");
+    const Value skinned = SpriteNamed("spr_" + string(get_word(me[awep], 2, kUnderscore)) + "_" +
+                                      string(get_word(skin, 3, kUnderscore)) + "_attack");
     p[sprite_index] = skinned >= 0 ? skinned : SpriteNamed(plain);
   }
 }
@@ -152,8 +152,8 @@ SERVER_MESSAGE(on_circle_set) {
   if (target.IsUndefined()) return;
   const auto p = of(target);
   if (me[gwhat] != "--") {
-    p[circle] = string(get_word(me[gwhat], 1, 58));
-    p[circle_rank] = real(get_word(me[gwhat], 2, 58));
+    p[circle] = string(get_word(me[gwhat], 1, kColon));
+    p[circle_rank] = real(get_word(me[gwhat], 2, kColon));
   } else {
     p[circle] = "";
     p[circle_rank] = 0;
@@ -223,7 +223,7 @@ SERVER_MESSAGE(on_player_attack) {
     p[image_speed] = real(get_monster_info(p[possessed_by], "atkspeed"));
     return;
   }
-  if (weapon_fused(me[awep])) me[awep] = "spr_" + string(get_word(me[awep], 2, 95));
+  if (weapon_fused(me[awep])) me[awep] = "spr_" + string(get_word(me[awep], 2, kUnderscore));
   p[weapons] = me[awep];
   ChooseAttackSprite(me, remote);
   p[image_speed] = real(me[atks]) + get_attackspeed(me[atkwf], "other");

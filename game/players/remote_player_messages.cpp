@@ -102,11 +102,11 @@ void AnnouncePlayer(const Value& playerCircle, const Value& label, const Value& 
 // characters or fewer is none. Rainbow balloons are found by their icon.
 void TieListedBalloons(Me me, const Value& list, const Value& player) {
   const int keys = string_count(":", list).Int();
-  const Fields field(list, ':');
+  const Fields field(list, kColon);
   for (me[b] = 1; me[b] <= keys; me[b] += 1) {
     Value key = field(me[b]);
     if (!(string_length(key) > 5)) continue;
-    if (get_word(key, 4, 95) == "rainbow") key = key + "_icon";
+    if (get_word(key, 4, kUnderscore) == "rainbow") key = key + "_icon";
     TieServerBalloon(get_item_info(key, "name"), player);
   }
 }
@@ -158,9 +158,9 @@ SERVER_MESSAGE(on_player_spawn) {
   const auto player = of(me[instp]);
   player[emoting] = me[pemoting] == "1" ? 1 : 0;
   // The possession: flag, the monster's sprite name, rare flag.
-  player[possessed] = real(get_word(me[pob], 1, 58));
-  player[possessed_by] = string(get_word(me[pob], 2, 58));
-  player[possessed_rare] = real(get_word(me[pob], 3, 58));
+  player[possessed] = real(get_word(me[pob], 1, kColon));
+  player[possessed_by] = string(get_word(me[pob], 2, kColon));
+  player[possessed_rare] = real(get_word(me[pob], 3, kColon));
   player[emote] = me[pemote];
   player[ability] = me[pab];
   player[abilitylevel] = string_count(":", string(me[pabl])) > 0 ? Value(1) : real(me[pabl]);
@@ -306,8 +306,8 @@ SERVER_MESSAGE(on_warp_player) {
   const Value target = NamedPlayer(me, me[wplay], LetterCase::Ignored, wpi);
   if (target.IsUndefined()) return;
   const auto player = of(target);
-  player[x] = real(get_word(me[wploc], 2, 45));
-  player[y] = real(get_word(me[wploc], 3, 45));
+  player[x] = real(get_word(me[wploc], 2, kHyphen));
+  player[y] = real(get_word(me[wploc], 3, kHyphen));
   player[in_cu] = me[wploc] == "rm_world-46992-9744" ? 1 : 0;
 }
 

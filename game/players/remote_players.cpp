@@ -49,7 +49,7 @@ Value ReplayLevel(const Value& received) {
 
 void WearHat(const Value& player, const Value& worn) {
   of(player)[hat] = worn;
-  of(player)[fused_hat_style] = string_copy(worn, 5, 5) == "fused" ? get_word(worn, 4, 95) : Value("");
+  of(player)[fused_hat_style] = string_copy(worn, 5, 5) == "fused" ? get_word(worn, 4, kUnderscore) : Value("");
 }
 
 }  // namespace game

@@ -59,10 +59,10 @@ GAME_SCRIPT(spawn_balloon_merchant) {
   // an entry after the last ";" is not his.
   const Value stock = string(args[2]);
   const int entries = string_count(";", stock).Int();
-  const Fields entry(stock, ';');
+  const Fields entry(stock, kSemicolon);
   for (int k = 1; k <= entries; ++k) {
-    if (get_word(entry(k), 2, 95) != "balloon") continue;
-    TieServerBalloon(get_item_info(get_word(entry(k), 1, 58), "name"), merchant);
+    if (get_word(entry(k), 2, kUnderscore) != "balloon") continue;
+    TieServerBalloon(get_item_info(get_word(entry(k), 1, kColon), "name"), merchant);
   }
   return 0;
 }
@@ -86,10 +86,10 @@ GAME_SCRIPT(init_merchant) {
   }
   if (!stock.IsString()) stock = "";
   const Value separators = string_count(":", stock);
-  const Fields field(stock, ':');
+  const Fields field(stock, kColon);
   for (int i = 1; i <= separators.Real(); i += 2) {
     const Value entry = join("", {field(i)}) + ":" + string(field(i + 1));
-    const Value itemKey = get_word(entry, 1, 58);
+    const Value itemKey = get_word(entry, 1, kColon);
     ListStockEntry(merchant, entry, get_item_info(itemKey, "class"), get_item_info(itemKey, "name"), false);
   }
   return 0;

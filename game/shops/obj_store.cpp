@@ -169,8 +169,8 @@ void Purchase(Me me) {
 // the price (dimmed while the player cannot pay it).
 void DrawRow(Me me, const Value& list, const Value& sx, const Value& top, double right) {
   me[li] = ds_list_find_value(list, me[i]);
-  me[lis] = get_word(me[li], 1, 58);
-  me[lip] = get_word(me[li], 2, 58);
+  me[lis] = get_word(me[li], 1, kColon);
+  me[lip] = get_word(me[li], 2, kColon);
   me[lin] = get_item_info(me[lis], "name");
   me[lic] = get_item_info(me[lis], "class");
   const Value mx = window_mouse_get_x();

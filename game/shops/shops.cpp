@@ -46,10 +46,10 @@ void ListStockEntry(const Value& seller, const Value& entry, const Value& itemCl
 
 GAME_SCRIPT(init_shops) {
   me[total_shops] = string_count(";", string(global[shopinfo]));
-  const Fields records(global[shopinfo], ';');
+  const Fields records(global[shopinfo], kSemicolon);
   for (me[sc] = 0; me[sc] < me[total_shops]; me[sc] += 1) {
     me[cur_shop] = records(me[sc] + 1);
-    const Fields field(me[cur_shop], ':');
+    const Fields field(me[cur_shop], kColon);
     const Value tag = field(1);
     if (tag == "Rovev") {
       global[public_merchant_items] = AfterTag(me[cur_shop]);
@@ -78,7 +78,7 @@ GAME_SCRIPT(init_shops) {
     for (me[si] = 2; me[si] <= separators; me[si] += 2) {
       me[ci] = join("", {field(me[si])}) + ":" + string(field(me[si] + 1));
       if (!known) continue;
-      me[cis] = get_word(me[ci], 1, 58);
+      me[cis] = get_word(me[ci], 1, kColon);
       me[cisc] = get_item_info(me[cis], "class");
       me[cisn] = get_item_info(me[cis], "name");
       ListStockEntry(shop, me[ci], me[cisc], me[cisn], is_potion(me[cis]) > 0.5);

@@ -72,7 +72,7 @@ GAME_SCRIPT(get_word_range) {
   std::string range;
   for (Value i = args[1]; i <= last; i += 1) {
     range += ' ';
-    const Value word = get_word(text, i, 32);
+    const Value word = get_word(text, i, kSpace);
     if (word.IsString()) range += word.Text();
   }
   return range;

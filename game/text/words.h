@@ -7,6 +7,19 @@
 #include "core/game_api.h"
 
 namespace game {
+
+// The characters the game's texts are delimited by, as get_word takes them:
+// their codes.
+inline constexpr int kSpace = ' ';
+inline constexpr int kPlus = '+';
+inline constexpr int kHyphen = '-';
+inline constexpr int kColon = ':';
+inline constexpr int kSemicolon = ';';
+inline constexpr int kGreater = '>';
+inline constexpr int kUnderscore = '_';
+inline constexpr int kBar = '|';
+inline constexpr int kTilde = '~';
+
 // A text cut once at a one-byte delimiter: fields(n) is what
 // get_word(text, n, delimiter) gives (but leaves no `s`). Server texts of
 // many records are read through this, so that they cost one pass rather

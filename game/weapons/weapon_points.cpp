@@ -89,7 +89,7 @@ const Trait kTraits[] = {{"impatient", color_impatient, pt_shape_flare},
                          {"extreme", color_extreme, pt_shape_star}};
 
 void TintByTrait(Me me, const Value& fused_weapon) {
-  const Value word = get_word(fused_weapon, 3, 95);
+  const Value word = get_word(fused_weapon, 3, kUnderscore);
   for (const Trait& trait : kTraits) {
     if (IsText(word, trait.word)) {
       part_type_color1(me[fuse_part], me[trait.colour]);
@@ -154,7 +154,7 @@ void WeaponPointEffects(Me me, Wearer wearer) {
   // A fused weapon sparkles on the points of the weapon it was made from.
   const Value fused = local ? me[cwep] : me[weapon];
   if (weapon_fused(fused)) {
-    const Value base = local ? me[wep_base] : join("", {"spr_", get_word(fused, 2, 95)});
+    const Value base = local ? me[wep_base] : join("", {"spr_", get_word(fused, 2, kUnderscore)});
     PointBursts(me, wearer, kFusedState, base, kFusedSparkle, fused);
   }
   const Value effect = me[equipped_weaponeffect];

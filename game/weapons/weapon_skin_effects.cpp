@@ -120,7 +120,7 @@ void DrawStencilSkin(Me me, Wearer wearer) {
   const StencilState& state = wearer == Wearer::kLocalPlayer ? kLocalStencil : kRemoteStencil;
   const Value skin_name = me[equipped_weaponskin];
   if (!Attacking(me) || !Holds(skin_name, "stencil")) return;
-  const Value silhouette = asset_get_index(join("", {"spr_stencil_", get_word(me[WeaponOf(wearer)], 2, 95)}));
+  const Value silhouette = asset_get_index(join("", {"spr_stencil_", get_word(me[WeaponOf(wearer)], 2, kUnderscore)}));
   if (!sprite_exists(silhouette)) return;
 
   const StencilSkin* skin = nullptr;

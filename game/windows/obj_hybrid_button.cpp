@@ -76,8 +76,8 @@ void SetUp(Me me) {
 void Select(Me me) {
   const auto window = of(obj_hybrid);
   window[selected] = me[sp];
-  window[left_type] = string(get_word(me[type], 1, 43));
-  window[right_type] = string(get_word(me[type], 2, 43));
+  window[left_type] = string(get_word(me[type], 1, kPlus));
+  window[right_type] = string(get_word(me[type], 2, kPlus));
   window[left_value] = hybrid_level(me[sp], 1);
   window[right_value] = hybrid_level(me[sp], 2);
 }

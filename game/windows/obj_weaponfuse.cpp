@@ -55,9 +55,9 @@ void TakeOut(Me me, size_t emptied) {
 // "FUSE" asks only for three weapons of one base (the second word of the
 // key split at "_").
 void PressFuse(Me me) {
-  me[wep1_base] = get_word(me[weapon_1], 2, 95);
-  me[wep2_base] = get_word(me[weapon_2], 2, 95);
-  me[wep3_base] = get_word(me[weapon_3], 2, 95);
+  me[wep1_base] = get_word(me[weapon_1], 2, kUnderscore);
+  me[wep2_base] = get_word(me[weapon_2], 2, kUnderscore);
+  me[wep3_base] = get_word(me[weapon_3], 2, kUnderscore);
   for (const Position& p : kPositions) {
     if (Empty(me[p.weapon])) return;
   }
@@ -136,7 +136,7 @@ Value CentredAt(const Value& X, const Value& text) { return X + 269 - string_wid
 // base), in the colours of the first weapon's own name.
 void DrawResultLabel(Me me, const Value& X, const Value& Y) {
   const Value weapon = me[weapon_1];
-  const Value label = join("", {"??? ", get_item_info(join("", {"spr_", get_word(weapon, 2, 95)}), "name")});
+  const Value label = join("", {"??? ", get_item_info(join("", {"spr_", get_word(weapon, 2, kUnderscore)}), "name")});
   draw_set_colour(item_text_color(weapon, "name1"));
   draw_text_outline_bold(CentredAt(X, label), Y + 82, label, item_text_color(weapon, "name2"));
 }

@@ -96,8 +96,8 @@ SERVER_MESSAGE(on_merchant_spawn) {
       global[ruzer] = string_replace_all(me[mei], ";", ":");
       spawn_balloon_merchant(me[men], real(me[mel]), me[mei], me[meid]);
     } else if (me[men] == kPublicMerchant.token || me[men] == kPrivateMerchant.token) {
-      me[me_x] = real(get_word(me[mel], 1, 58));
-      me[me_y] = real(get_word(me[mel], 2, 58));
+      me[me_x] = real(get_word(me[mel], 1, kColon));
+      me[me_y] = real(get_word(me[mel], 2, kColon));
       me[mti] = instance_create(me[me_x], me[me_y], obj_merchant);
       set_up_player_merchant(me[mti], me[meid], me[men]);
     }

@@ -38,8 +38,8 @@ GAME_SCRIPT(update_action_blocks) {
   me[i] = me[totala];
   const Value blocks = of(obj_client)[action_blocks];
   while (me[i] > 0) {
-    const Value record = get_word(me[new_], me[cnt], 59);
-    const Value b = real(get_word(record, 2, 58));
+    const Value record = get_word(me[new_], me[cnt], kSemicolon);
+    const Value b = real(get_word(record, 2, kColon));
     const Value block = blocks.IsArray() ? blocks[me[i].Int()] : Value(noone);
     of(block)[trigger] = b;
     const int whole = b.Int();
@@ -51,8 +51,8 @@ GAME_SCRIPT(update_action_blocks) {
 }
 
 GAME_SCRIPT(update_doorbell) {
-  const Value door = string(get_word(global[doorbell_update], 1, 58));
-  const Value state = real(get_word(global[doorbell_update], 2, 58));
+  const Value door = string(get_word(global[doorbell_update], 1, kColon));
+  const Value state = real(get_word(global[doorbell_update], 2, kColon));
   GAME_WITH(obj_doorbell) {
     if (me[name].get() == door) me[home] = state;
   }

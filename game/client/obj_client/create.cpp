@@ -161,7 +161,7 @@ GAME_EVENT(obj_client, Create, 0) {
 
   // 10. The inventory where the player left it (fields 5 and 6 of the saved
   // window positions), and the hotbar.
-  instance_create(real(get_word(global[guip2], 5, 95)), real(get_word(global[guip2], 6, 95)), obj_inventory);
+  instance_create(real(get_word(global[guip2], 5, kUnderscore)), real(get_word(global[guip2], 6, kUnderscore)), obj_inventory);
   instance_create(250, 0, obj_hotbar);
 
   // 11. Nothing is being dragged; the server's rates; the staff level.
@@ -361,10 +361,10 @@ GAME_EVENT(obj_client, Create, 0) {
   // 28. The potions window, then the potions' values from the login data.
   const Value potionsWindow = instance_create(0, 0, obj_potions);
   of(potionsWindow)[iinfo] = global[potions];
-  me[potions_cooldown] = real(get_word(global[ss_pi], 2, 58));
-  me[potions_speed] = real(get_word(global[ss_pi], 3, 58));
-  me[potions_jump] = real(get_word(global[ss_pi], 4, 58));
-  me[potions_impatience] = real(get_word(global[ss_pi], 5, 58));
+  me[potions_cooldown] = real(get_word(global[ss_pi], 2, kColon));
+  me[potions_speed] = real(get_word(global[ss_pi], 3, kColon));
+  me[potions_jump] = real(get_word(global[ss_pi], 4, kColon));
+  me[potions_impatience] = real(get_word(global[ss_pi], 5, kColon));
   me[potions_strength] = 1;
 
   // 29.

@@ -15,7 +15,7 @@ GAME_VARS(boom, boomcolor, explode_alt, my_emitter, fw, partsys_fireworks, my_em
           part_fireworks_smoke_trail);
 
 namespace {
-Value Word(Me me, int n) { return get_word(me[fw], n, 32); }
+Value Word(Me me, int n) { return get_word(me[fw], n, kSpace); }
 
 // The box both emitters keep around the rocket.
 void FollowRocket(const Value& system, const Value& emitter, Me me) {

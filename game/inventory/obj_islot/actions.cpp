@@ -30,8 +30,8 @@ GAME_VARS(delay, moving, name, sprite, count, unique, locked, itype, citem, shop
 
 namespace {
 
-Value Kind(Me me) { return get_word(me[sprite], 2, 95); }
-Value Parameter(Me me) { return get_word(me[sprite], 3, 95); }
+Value Kind(Me me) { return get_word(me[sprite], 2, kUnderscore); }
+Value Parameter(Me me) { return get_word(me[sprite], 3, kUnderscore); }
 
 // ---------------------------------------------------------------------------
 // Equipment
@@ -167,13 +167,13 @@ void ChooseWeapon(Me me) {
   if (me[itype] != "Weapon") return;
   const auto fuse = of(obj_weaponfuse);
   me[wf_canfuse] = 0;
-  me[wf_mywep] = get_word(me[sprite], 2, 95);
+  me[wf_mywep] = get_word(me[sprite], 2, kUnderscore);
   if (get_item_info(me[sprite], "fuses") == "1" || get_item_info(join("", {"spr_", me[wf_mywep]}), "fuses") == "1") {
     me[wf_canfuse] = 1;
   }
   if (string_count("_", me[sprite]) > 1) me[wf_canfuse] = 1;  // a variant such as "spr_rapier_mighty"
-  me[wf_wep1] = fuse[weapon_1] == 0 ? Value("no") : get_word(fuse[weapon_1], 2, 95);
-  me[wf_wep2] = fuse[weapon_2] == 0 ? Value("no") : get_word(fuse[weapon_2], 2, 95);
+  me[wf_wep1] = fuse[weapon_1] == 0 ? Value("no") : get_word(fuse[weapon_1], 2, kUnderscore);
+  me[wf_wep2] = fuse[weapon_2] == 0 ? Value("no") : get_word(fuse[weapon_2], 2, kUnderscore);
   if (me[wf_mywep] == "candycane") me[wf_canfuse] = 0;
   if (!all_whole({me[wf_canfuse]})) return;
   if (me[id] == fuse[slot_1] || me[id] == fuse[slot_2] || me[id] == fuse[slot_3]) return;

@@ -50,7 +50,7 @@ void DrawForFusion(Me me) {
                          key != hats[hat_two] && key != worn && get_item_info(key, "type") == "Hat";
   if (hatChoice) {
     if (hats[hat_one] == "" || hats[hat_two] == "") FusionOutline(me);
-  } else if (client[weaponfusing] && get_word(weapons[weapon_1], 2, 95) == me[wf_mywep]) {
+  } else if (client[weaponfusing] && get_word(weapons[weapon_1], 2, kUnderscore) == me[wf_mywep]) {
     FusionOutline(me);
   }
   me[doshade] = 0;
@@ -60,13 +60,13 @@ void DrawForFusion(Me me) {
   if (hats[hat_one] != "" && hats[hat_two] != "") me[doshade] = 1;
   if ((hats[hat_one] == worn || hats[hat_two] == worn) && string_length(worn) > 0) me[doshade] = 1;
   if (client[weaponfusing]) {
-    me[wf_mywep] = get_word(key, 2, 95);
+    me[wf_mywep] = get_word(key, 2, kUnderscore);
     if (get_item_info(key, "fuses") == "0" && get_item_info(join("", {"spr_", me[wf_mywep]}), "fuses") == "0") {
       me[doshade] = 1;
     }
     if (get_item_info(key, "type") != "Weapon") me[doshade] = 1;
     if (me[id] == weapons[slot_1] || me[id] == weapons[slot_2] || me[id] == weapons[slot_3]) me[doshade] = 1;
-    if (weapons[weapon_1] != 0 && get_word(weapons[weapon_1], 2, 95) != me[wf_mywep]) me[doshade] = 1;
+    if (weapons[weapon_1] != 0 && get_word(weapons[weapon_1], 2, kUnderscore) != me[wf_mywep]) me[doshade] = 1;
   }
   if (me[doshade]) {
     DrawHalf(me);

@@ -46,9 +46,9 @@ void BuildRows(Me me) {
     int32_t row = 0;
     for (Value column = 2; column < get_lootbox_info(key, "totalitems") + 2; column += 1, ++row) {
       const Value entry = get_lootbox_info(key, column);
-      me[traits](row, 0) = get_word(entry, 1, 58);
+      me[traits](row, 0) = get_word(entry, 1, kColon);
       // A box whose weights add up to nothing shows no chance.
-      const Value chance = weight != 0 ? real(get_word(entry, 2, 58)) / weight * 100 : Value(0);
+      const Value chance = weight != 0 ? real(get_word(entry, 2, kColon)) / weight * 100 : Value(0);
       me[traits](row, 1) = string_format(chance, 2, 3) + "%";
     }
   } else if (!done) {
@@ -60,9 +60,9 @@ void BuildRows(Me me) {
 
 // Whether the item would still do something for the player.
 bool Useful(Me me) {
-  const Value kind = get_word(me[sprite], 2, 95);
+  const Value kind = get_word(me[sprite], 2, kUnderscore);
   if (kind == "ltoken") {
-    me[toklvl] = real(get_word(me[sprite], 3, 95));
+    me[toklvl] = real(get_word(me[sprite], 3, kUnderscore));
     return of(obj_player)[level] < me[toklvl];
   }
   if (kind == "ability") return ability_can_upgrade(me[sprite]).Bool();
@@ -80,7 +80,7 @@ void DrawItemOf(Me me) {
     }
     return;
   }
-  const bool levelToken = get_word(me[sprite], 2, 95) == "ltoken";
+  const bool levelToken = get_word(me[sprite], 2, kUnderscore) == "ltoken";
   if (Useful(me)) {
     DrawItem(me);
   } else if (levelToken) {

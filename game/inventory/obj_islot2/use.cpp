@@ -34,8 +34,8 @@ GAME_VARS(name, sprite, count, unique, itype, canbum, mounted, possessed, storag
 
 namespace {
 
-Value Kind(Me me) { return get_word(me[sprite], 2, 95); }
-Value Third(Me me) { return get_word(me[sprite], 3, 95); }
+Value Kind(Me me) { return get_word(me[sprite], 2, kUnderscore); }
+Value Third(Me me) { return get_word(me[sprite], 3, kUnderscore); }
 
 bool BelowTokenLevel(Me me) { return of(obj_player)[level] < real(Third(me)); }
 

@@ -34,6 +34,6 @@ bool IsCastleGuard(const Value& kind) {
   return kind == "spr_scg" || kind == "spr_dcg" || kind == "spr_ncg" || kind == "spr_ecg" || kind == "spr_rcg";
 }
 
-bool IsCastleMonster(const Value& kind) { return get_word(get_monster_info(kind, "name"), 2, 32) == "Castle"; }
+bool IsCastleMonster(const Value& kind) { return get_word(get_monster_info(kind, "name"), 2, kSpace) == "Castle"; }
 
 }  // namespace game::monster

@@ -107,7 +107,7 @@ void ComboAttack(Me me) {
   me[csloti] = bar[me[cslot].Int()];
   me[cwep] = of(me[csloti])[sprite];
   if (weapon_fused(me[cwep]) && string_count("candy", me[cwep]) == 0) {
-    me[cwep_base] = "spr_" + string(get_word(me[cwep], 2, 95));
+    me[cwep_base] = "spr_" + string(get_word(me[cwep], 2, kUnderscore));
   } else {
     me[cwep_base] = me[cwep];
   }

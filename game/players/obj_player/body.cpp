@@ -22,7 +22,7 @@ constexpr double kRunSpeed = 0.5;
 // "spr_mount_bligrider_icon" gives "spr_mount_bligrider_run". A stem
 // without that sprite gives -1, no sprite.
 Value MountSprite(Me me, const char* kind) {
-  return asset_get_index(join("", {"spr_mount_", get_word(me[mount], 3, 95), kind}));
+  return asset_get_index(join("", {"spr_mount_", get_word(me[mount], 3, kUnderscore), kind}));
 }
 
 // Two mounts animate fast; the rest run at 0.1 and stand at 0.3.

@@ -51,11 +51,11 @@ void JoinCircle(Me me) {
   me[circle_rank] = 0;
   me[circle_funds] = 0;
   me[circle_unlocks] = global[initial_circle_unlocks];
-  me[guildt] = get_word(global[data_one], 14, 62);
+  me[guildt] = get_word(global[data_one], 14, kGreater);
   if (me[guildt] != "--") {
-    me[circle] = string(get_word(me[guildt], 1, 58));
-    me[circle_rank] = real(get_word(me[guildt], 2, 58));
-    me[circle_funds] = real(get_word(me[guildt], 3, 58));
+    me[circle] = string(get_word(me[guildt], 1, kColon));
+    me[circle_rank] = real(get_word(me[guildt], 2, kColon));
+    me[circle_funds] = real(get_word(me[guildt], 3, kColon));
   }
   instance_create(200, 200, obj_mycircle);
 }
@@ -66,14 +66,14 @@ void PutOnHatAndSeat(Me me) {
   me[equipped_hatskin] = global[skin_hat];
   me[fused_hat_style] = "";
   // A fused hat's sprite is "spr_hat_fused_<style>...".
-  if (string_copy(me[equipped_hat], 5, 5) == "fused") me[fused_hat_style] = get_word(me[equipped_hat], 4, 95);
+  if (string_copy(me[equipped_hat], 5, 5) == "fused") me[fused_hat_style] = get_word(me[equipped_hat], 4, kUnderscore);
   me[equipped_sit] = global[skin_sit];
 }
 
 // The labels over the player, from the character record.
 void TakeLabels(Me me) {
-  me[character] = get_word(global[data_one], 10, 62);
-  me[status] = real(get_word(global[data_one], 1, 62));
+  me[character] = get_word(global[data_one], 10, kGreater);
+  me[status] = real(get_word(global[data_one], 1, kGreater));
   me[sub] = 0;     // no description says which field of the record holds it
   me[title] = "";  // the same
   me[replay_level] = global[replay_level];
@@ -103,7 +103,7 @@ void MakeWorkSurfaces(Me me) {
 
 // A window saved at fields (first, first + 1) of `guip2`.
 void OpenSavedWindow(int first, int32_t object) {
-  instance_create(real(get_word(global[guip2], first, 95)), real(get_word(global[guip2], first + 1, 95)), object);
+  instance_create(real(get_word(global[guip2], first, kUnderscore)), real(get_word(global[guip2], first + 1, kUnderscore)), object);
 }
 
 // The effects the player carries, in the order a remote player builds them

@@ -202,7 +202,7 @@ void SitPose(Me me) {
     return;
   }
   me[sprite_index] =
-      asset_get_index(join("", {"spr_character_sit_", get_word(seat, 3, 95), "_", get_word(seat, 4, 95)}));
+      asset_get_index(join("", {"spr_character_sit_", get_word(seat, 3, kUnderscore), "_", get_word(seat, 4, kUnderscore)}));
   if (me[sprite_index] == spr_character_sit_snowman_1) {
     me[image_speed] = 0.3;
   } else if (me[sprite_index] == spr_character_sit_cherryblossom_1) {

@@ -112,7 +112,7 @@ void ShopCountdown(Me me) {
 void ComboCountdownsWeaponAndDepth(Me me) {
   CountDown(me, combos_timer);
   CountDown(me, combos_display);
-  me[cweps] = weapon_fused(me[cwep]) ? Value("spr_" + get_word(me[cwep], 2, 95)) : Value(me[cwep]);
+  me[cweps] = weapon_fused(me[cwep]) ? Value("spr_" + get_word(me[cwep], 2, kUnderscore)) : Value(me[cwep]);
   // Lower on the screen is drawn in front.
   me[depth] = -me[bbox_bottom];
 }

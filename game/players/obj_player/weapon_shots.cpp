@@ -51,7 +51,7 @@ void SkinTags(Me me, const Value& missile) {
 
 // The skin's version of a sprite ("spr_arrow1_" + skin word), else `plain`.
 Value SkinnedSprite(Me me, const char* prefix, int plain) {
-  const Value named = asset_get_index(prefix + string(get_word(me[equipped_weaponskin], 3, 95)));
+  const Value named = asset_get_index(prefix + string(get_word(me[equipped_weaponskin], 3, kUnderscore)));
   return sprite_exists(named) ? named : Value(plain);
 }
 
@@ -72,7 +72,7 @@ void Dress(Me me, const Missile& kind, const Value& missile, const Value& noark_
     case Look::kNoark: {
       // A skin's noark is drawn at a tenth of its size.
       const Value named =
-          skinned ? asset_get_index("spr_noark_10x_" + string(get_word(me[equipped_weaponskin], 3, 95))) : Value(-1);
+          skinned ? asset_get_index("spr_noark_10x_" + string(get_word(me[equipped_weaponskin], 3, kUnderscore))) : Value(-1);
       if (skinned && sprite_exists(named)) {
         of(missile)[sprite_index] = named;
         of(missile)[image_xscale] = me[oad] * 0.1;

@@ -56,7 +56,7 @@ void SkinnedSprite(Me me, const Value& missile, const char* prefix, int plain) {
     return;
   }
   SkinTags(me, missile);
-  const Value named = asset_get_index(prefix + string(get_word(me[equipped_weaponskin], 3, 95)));
+  const Value named = asset_get_index(prefix + string(get_word(me[equipped_weaponskin], 3, kUnderscore)));
   of(missile)[sprite_index] = sprite_exists(named) ? named : Value(plain);
 }
 

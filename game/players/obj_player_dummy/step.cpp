@@ -84,7 +84,7 @@ void CountHitMarker(Me me) {
 
 // "spr_mount_<name>_icon" -> the mount's pose sprite "spr_mount_<name><pose>".
 Value MountSprite(Me me, const char* pose) {
-  return asset_get_index(join("", {"spr_mount_", get_word(me[mount], 3, 95), pose}));
+  return asset_get_index(join("", {"spr_mount_", get_word(me[mount], 3, kUnderscore), pose}));
 }
 
 const SitPose& SitPoseOf(const Value& icon) {
