@@ -3,18 +3,18 @@
 // that serve testing.
 #include <iterator>
 
-#include "chat_commands.h"
-#include "client/data/client_version.h"
-#include "chat/data/help_text.h"
 #include "abilities/abilities.h"
 #include "chat/chat_log.h"
-#include "text/formatting.h"
-#include "items/items.h"
-#include "client/save_messages.h"
-#include "players/stat_values.h"
+#include "chat/data/help_text.h"
+#include "chat_commands.h"
+#include "client/data/client_version.h"
 #include "client/requests.h"
+#include "client/save_messages.h"
+#include "items/items.h"
+#include "players/stat_values.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
+#include "text/formatting.h"
 
 namespace game {
 

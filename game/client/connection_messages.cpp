@@ -1,15 +1,15 @@
 // Messages of the connection itself rather than of one area of the game:
 // the loading steps 190 to 197, the end of the initial data (221), the
 // answers to the two pings and the server's two save requests.
-#include "client/server_messages.h"
 #include "abilities/abilities.h"
 #include "chat/chat_log.h"
-#include "inventory/claims.h"
+#include "client/save_messages.h"
+#include "client/server_messages.h"
 #include "hud/combo_bar.h"
 #include "hud/hotbar.h"
+#include "inventory/claims.h"
 #include "inventory/inventory.h"
 #include "shops/shops.h"
-#include "client/save_messages.h"
 #include "systems/game_code.h"
 
 namespace game {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "items/items.h"
 #include "items/item_kinds.h"
+#include "items/items.h"
 #include "players/stat_values.h"
-#include "text/words.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
+#include "text/words.h"
 
 namespace game {
 

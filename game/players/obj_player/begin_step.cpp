@@ -1,17 +1,17 @@
 // The frame's first look at the local player: the open-world and broom
 // rules, the fall below the world, the dash start, the attacks of the five
 // combo slots, and two emotes held on one frame.
-#include "players/obj_player/player.h"
+#include "client/report_messages.h"
 #include "combat/attacks.h"
 #include "combat/combat_requests.h"
+#include "effects/sailor_splash.h"
 #include "hud/combo_bar.h"
 #include "items/item_kinds.h"
 #include "items/items.h"
-#include "client/report_messages.h"
+#include "players/obj_player/player.h"
+#include "systems/game_code.h"
 #include "text/words.h"
 #include "world/world_markers.h"
-#include "effects/sailor_splash.h"
-#include "systems/game_code.h"
 
 namespace game {
 

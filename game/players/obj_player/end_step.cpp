@@ -4,15 +4,15 @@
 // block, the low-health shake, the ground test and the sit pose.
 #include <algorithm>
 
-#include "players/obj_player/player.h"
-#include "world/ground.h"
-#include "hud/hotbar.h"
-#include "players/stat_values.h"
-#include "effects/trails.h"
-#include "text/words.h"
 #include "effects/sailor_splash.h"
-#include "systems/game_code.h"
+#include "effects/trails.h"
+#include "hud/hotbar.h"
+#include "players/obj_player/player.h"
 #include "players/player_motion.h"
+#include "players/stat_values.h"
+#include "systems/game_code.h"
+#include "text/words.h"
+#include "world/ground.h"
 
 namespace game {
 

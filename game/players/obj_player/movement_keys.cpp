@@ -1,14 +1,14 @@
 // The step's first sections: the name-tag hover, the staged move's counter,
 // and the keys that walk, crouch, jump, double-jump, ground-pound, sit, stop
 // and mount, each reported to the server as it happens.
-#include "players/obj_player/player.h"
+#include "client/report_messages.h"
+#include "effects/sailor_splash.h"
 #include "items/items.h"
 #include "monsters/monsters.h"
-#include "client/report_messages.h"
+#include "players/obj_player/player.h"
 #include "players/stat_values.h"
-#include "world/world_markers.h"
-#include "effects/sailor_splash.h"
 #include "systems/game_code.h"
+#include "world/world_markers.h"
 
 namespace game {
 

@@ -4,13 +4,13 @@
 // the height history of the echo and lag trails.
 #include <algorithm>
 
-#include "world/ground.h"
-#include "effects/trails.h"
 #include "effects/sailor_splash.h"
+#include "effects/trails.h"
+#include "players/player_motion.h"
 #include "players/stat_values.h"
 #include "systems/game_code.h"
+#include "world/ground.h"
 #include "world/motion.h"
-#include "players/player_motion.h"
 
 namespace game {
 
