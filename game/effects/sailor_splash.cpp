@@ -49,4 +49,13 @@ GAME_SCRIPT(do_sailor_splash_dummy) {
   return 0;
 }
 
+void SplashUnlessSplashing(Me me, Wearer wearer) {
+  if (me[sailor_effect]) return;
+  if (wearer == Wearer::kLocalPlayer) {
+    do_sailor_splash(me[x], me[y]);
+  } else {
+    do_sailor_splash_dummy(me[id]);
+  }
+}
+
 }  // namespace game

@@ -5,8 +5,13 @@
 #pragma once
 
 #include "core/game_api.h"
+#include "players/wearer.h"
 
 namespace game {
 extern const Script do_sailor_splash;        // (x, y): the local player's, at that point
 extern const Script do_sailor_splash_dummy;  // (remote player id): another player's, where it stands
+
+// The splash of the running player (`me`, of that kind), unless its last
+// splash is still on.
+void SplashUnlessSplashing(Me me, Wearer wearer);
 }  // namespace game

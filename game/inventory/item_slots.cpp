@@ -7,10 +7,25 @@
 
 namespace game {
 
-GAME_VARS(name, sprite, count, unique, shadow, focus, delay, init, cx, cy, column, row, numtosell, shopn, shopname, sold, sellvar, slot, equipped_guiskin, moving, movingitem, movingsprite, movingcount, prevslot,
+GAME_VARS(tab, gui, name, sprite, count, unique, shadow, focus, delay, init, cx, cy, column, row, numtosell, shopn,
+          shopname, sold, sellvar, slot, equipped_guiskin, moving, movingitem, movingsprite, movingcount, prevslot,
           prevtype, iunique, smoving, smovingitem, smovingsprite, smovingcount, sprevslot, sprevtype, siunique);
 
 bool WholeAbove0(const Value& v) { return v.IsNumber() && whole(v) >= 1; }
+
+void StepTabCell(Me me, int tab_) {
+  const auto window = of(obj_inventory);
+  if (window[tab] == tab_ && WholeAbove0(window[visible])) {
+    me[visible] = 1;
+  } else {
+    me[visible] = 0;
+    me[init] = 0;
+  }
+  me[gui] = GuiSkinSuffix();
+  PlaceOnInventoryGrid(me);
+  if (me[delay] > 0) me[delay] -= 1;
+  me[focus] = WholeAbove0(of(obj_stats)[moving]) || WholeAbove0(of(obj_abilitymenu)[moving]) ? 0 : 1;
+}
 
 void PlaceOnInventoryGrid(Me me) {
   const auto window = of(obj_inventory);

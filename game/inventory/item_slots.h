@@ -16,6 +16,13 @@ bool WholeAbove0(const Value& v);
 // The cell's place on the inventory window's grid: `cx`, `cy`, then `x`, `y`.
 void PlaceOnInventoryGrid(Me me);
 
+// What a consumable or cosmetic cell does first in its step: it shows while
+// the inventory window is up on its tab (a hidden cell fetches its tool
+// tip's description again: `init` 0), takes the GUI skin and its grid place,
+// counts its right-click delay down, and has the `focus` while neither the
+// stats window nor the ability menu is being dragged.
+void StepTabCell(Me me, int tab);
+
 // The hover outline: red over any cell while an item is dragged (the
 // inventory's drag, or with `storageDrag` the storage panel's), else yellow
 // over a filled cell.

@@ -74,19 +74,7 @@ void PutOnOrTakeOff(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_islot3, Step, 0) {
-  const auto window = of(obj_inventory);
-  // The tool tip's description is fetched again once the cell was hidden or
-  // its item moved, as the consumable cells do.
-  if (window[tab] == 3 && WholeAbove0(window[visible])) {
-    me[visible] = 1;
-  } else {
-    me[visible] = 0;
-    me[init] = 0;
-  }
-  me[gui] = GuiSkinSuffix();
-  PlaceOnInventoryGrid(me);
-  if (me[delay] > 0) me[delay] -= 1;
-  me[focus] = WholeAbove0(of(obj_stats)[moving]) || WholeAbove0(of(obj_abilitymenu)[moving]) ? 0 : 1;
+  StepTabCell(me, 3);
   me[sprite_index] = SkinnedSprite(me[name] != "open" && Worn(me[sprite]) ? "spr_eslot" : "spr_slot", me[gui]);
   if (!me[visible] || of(obj_player)[attacking] || !PointerOnSlot(me)) return;
   const bool rightPress = mouse_check_button_pressed(mb_right).Bool();

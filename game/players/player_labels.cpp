@@ -219,4 +219,11 @@ void DrawPlayerLabels(Me me, const LabelRules& rules) {
   draw_set_colour(c_black);
 }
 
+void HoverNameTag(Me me) {
+  const Value half = abs(me[sprite_width]) * 0.5;
+  const bool over = me[mouse_x] >= me[x] - half && me[mouse_x] <= me[x] + half && me[mouse_y] <= me[y] &&
+                    me[mouse_y] >= me[y] - 100;
+  me[showtags] = over ? 1 : 0;
+}
+
 }  // namespace game

@@ -50,4 +50,8 @@ inline constexpr LabelRules kStaffViewLabels = {.alpha_first = true,
 // exist is not drawn; a status icon still takes its place in the row.
 void DrawPlayerLabels(Me me, const LabelRules& rules);
 
+// The name tags show (`showtags`) while the pointer is over the player: over
+// its sprite's width around x, and up to 100 pixels above its feet.
+void HoverNameTag(Me me);
+
 }  // namespace game

@@ -1,12 +1,55 @@
 #include "players/player_motion.h"
 
+#include <algorithm>
+
+#include "effects/sailor_splash.h"
 #include "players/stat_values.h"
 #include "systems/game_code.h"
+#include "world/ground.h"
 
 namespace game {
 
 GAME_VARS(inair, kxamt, kd, u, abilitytype, bigh_timer, bigh_frame, sd, zoomin_trail_sys, zoomin_trail_emit,
-          zoomin_trail_part, dot_mnv, possessed, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value);
+          zoomin_trail_part, dot_mnv, possessed, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value, vspd,
+          darting, sailor_effect, gg_stage, gg_timer);
+
+void Fall(Me me, Wearer wearer, const FallLanding& landing) {
+  const bool local = wearer == Wearer::kLocalPlayer;
+  auto held = [&] { return local && me[darting]; };
+  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
+  for (int pass = 0; pass < passes; ++pass) {
+    const Value below = me[y] + sign(me[vspd]);
+    if (me[vspd] >= 0) {
+      const bool on_ground = place_meeting(me[x], below, obj_step_on).Bool();
+      if (!on_ground && !check_through(me[x], me[y] + 1)) {
+        if (!held()) me[y] = below;
+        if (local) me[sailor_effect] = 0;
+      } else if (me[gg_stage] == 2 && on_ground) {
+        me[gg_stage] = 0;
+        landing.stop_staged_fall(me);
+      } else if (me[gg_stage] == 2 && check_through(me[x], me[y] + 1)) {
+        me[y] = below;  // the staged fall sinks through one-way platforms
+      } else {
+        landing.land(me);
+      }
+    } else if (place_meeting(me[x], below, obj_step_on)) {
+      me[vspd] = 0;  // the head against a ceiling
+      SplashUnlessSplashing(me, wearer);
+    } else if (!held()) {
+      me[y] = below;
+      if (local) me[sailor_effect] = 0;
+    }
+  }
+}
+
+void CountStagedMove(Me me) {
+  if (me[gg_stage] == 1) {
+    me[gg_timer] -= 1;
+    if (me[gg_timer] <= 0) me[gg_stage] = 2;
+  } else if (me[gg_stage] == 2) {
+    me[gg_timer] += 1;
+  }
+}
 
 bool BlockedSideways(Me me, const Value& to_x) {
   return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);

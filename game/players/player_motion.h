@@ -1,12 +1,33 @@
 // What the local and the remote players' frames share: the sideways step
-// against terrain and walls, the knock-back, the gravity of the fall, the
-// big-hand ability's picture and the streak behind a dash.
+// against terrain and walls, the knock-back, the gravity of the fall and the
+// fall itself, the count of a staged move, the big-hand ability's picture and
+// the streak behind a dash.
 #pragma once
 
 #include "core/game_api.h"
+#include "players/wearer.h"
 #include "world/motion.h"
 
 namespace game {
+
+// How one kind of player comes out of its fall: landing on solid ground or
+// the top of a ledge, and a staged fall (`gg_stage` 2) stopped on solid
+// ground (its stage is over by then).
+struct FallLanding {
+  void (*land)(Me me);
+  void (*stop_staged_fall)(Me me);
+};
+
+// The frame's fall: a pixel a pass, |vspd| passes fixed at the start (at most
+// kMostPixelPasses), and a landing still lets the remaining passes land
+// again. Down, it lands on solid ground (obj_step_on) or on the top of a
+// ledge, through which a staged fall sinks; up, a ceiling stops it, with a
+// sailor splash. The local player's dash holds it in place, and its moves
+// end its splash (a held dash still ends it on the way down).
+void Fall(Me me, Wearer wearer, const FallLanding& landing);
+
+// A staged move: stage 1 counts `gg_timer` down to 0, then stage 2 counts up.
+void CountStagedMove(Me me);
 
 // Solid terrain blocks a sideways step always, a wall only on the ground
 // (`inair` not set).

@@ -1,12 +1,34 @@
 #include "windows/fusion_window.h"
 
 #include "items/item_colours.h"
+#include "windows/dragged_window.h"
 #include "systems/game_code.h"
 #include "text/text_drawing.h"
 
 namespace game {
 
-GAME_VARS(startx, starty, color_button_shadow, color_button_face, color_button_hover);
+GAME_VARS(startx, starty, color_button_shadow, color_button_face, color_button_hover, moving, newx, newy);
+
+void OpenFusionWindow(Me me) {
+  me[x] = 200;
+  me[y] = 200;
+  me[moving] = 0;
+  me[visible] = 0;
+  me[newx] = 0;
+  me[newy] = 0;
+  me[startx] = me[x];
+  me[starty] = me[y];
+  SetFuseButtonColours(me);
+}
+
+bool FusionWindowLeftButton(Me me, const Value& mx, const Value& my, double width, double button_left) {
+  if (mouse_check_button_pressed(1)) {
+    if (InBox(mx, my, me[x], me[y], width, 70) && !me[moving]) me[moving] = 1;
+    return OnFuseButton(mx, my, me[startx] + button_left, me[starty] + 363);
+  }
+  if (mouse_check_button_released(1) && me[moving]) me[moving] = 0;
+  return false;
+}
 
 void SetFuseButtonColours(Me me) {
   me[color_button_shadow] = make_colour_rgb(86, 153, 236);

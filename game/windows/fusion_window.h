@@ -1,12 +1,25 @@
-// What the hat and weapon fusion windows share: the title, the "FUSE"
-// button (a 60 x 30 face over a shadow 2 pixels wider and taller, whose
-// pointer box starts one pixel inside the face), and the trait lines.
+// What the hat and weapon fusion windows share: the first state, the left
+// button (the grab by the top strip and the press on "FUSE"), the title,
+// the "FUSE" button (a 60 x 30 face over a shadow 2 pixels wider and taller,
+// whose pointer box starts one pixel inside the face), and the trait lines.
+// The windows differ in width: the strip, the button and the drag follow it.
 #pragma once
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
 
 namespace game {
+
+// The window's first state: at (200, 200), hidden and not dragged
+// (`moving`, `newx`, `newy`), the button's three colours, and the button
+// tested where the window stands until it is first drawn (`startx`,
+// `starty`).
+void OpenFusionWindow(Me me);
+
+// The left button over the window: a press on its top strip (`width` x 70)
+// grabs it, and a release lets it go. True for a press on "FUSE", whose face
+// is `button_left` right of and 363 below the window's last drawn corner.
+bool FusionWindowLeftButton(Me me, const Value& mx, const Value& my, double width, double button_left);
 
 // The button's three colours, as the windows' creation sets them.
 void SetFuseButtonColours(Me me);

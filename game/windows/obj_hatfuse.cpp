@@ -64,23 +64,16 @@ void WorkOutResult(Me me) {
   me[hat_result_traits] = get_item_info(me[hat_result], "traits");
 }
 
-void PressLeft(Me me, const Value& mx, const Value& my) {
-  if (InBox(mx, my, me[x], me[y], 540, 70) && !me[moving]) me[moving] = 1;
-  if (OnFuseButton(mx, my, me[startx] + 473, me[starty] + 363) && !Empty(me[hat_one]) && !Empty(me[hat_two])) {
-    prompt("yesno", "Fusing two hats removes the original two hats.", "Are you sure?", 0, 20, 0, "hatfuse1",
-           me[hat_one], me[hat_two]);
-  }
+void PressFuse(Me me) {
+  if (Empty(me[hat_one]) || Empty(me[hat_two])) return;
+  prompt("yesno", "Fusing two hats removes the original two hats.", "Are you sure?", 0, 20, 0, "hatfuse1",
+         me[hat_one], me[hat_two]);
 }
 
 }  // namespace
 
 GAME_EVENT(obj_hatfuse, Create, 0) {
-  me[x] = 200;
-  me[y] = 200;
-  me[moving] = 0;
-  me[visible] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
+  OpenFusionWindow(me);
   me[hat_one] = "";
   me[hat_two] = "";
   me[hat_result] = "";
@@ -92,11 +85,6 @@ GAME_EVENT(obj_hatfuse, Create, 0) {
   }
   me[h1] = 0;
   me[h2] = 0;
-  // The button is tested where the window was last drawn; before its first
-  // drawing, where it stands.
-  me[startx] = me[x];
-  me[starty] = me[y];
-  SetFuseButtonColours(me);
 }
 
 GAME_EVENT(obj_hatfuse, Step, 0) {
@@ -112,11 +100,7 @@ GAME_EVENT(obj_hatfuse, Step, 0) {
   }
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
-  if (mouse_check_button_pressed(1)) {
-    PressLeft(me, mx, my);
-  } else if (mouse_check_button_released(1) && me[moving]) {
-    me[moving] = 0;
-  }
+  if (FusionWindowLeftButton(me, mx, my, 540, 473)) PressFuse(me);
   if (mouse_check_button_released(2)) {
     if (InBox(mx, my, me[x] + 68, me[y] + 100, 40, 40)) {
       TakeOut(me, kFirst);

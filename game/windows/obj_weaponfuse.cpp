@@ -69,23 +69,13 @@ void PressFuse(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_weaponfuse, Create, 0) {
-  me[x] = 200;
-  me[y] = 200;
-  me[moving] = 0;
-  me[visible] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
+  OpenFusionWindow(me);
   for (const Position& p : kPositions) Clear(me, p);
-  SetFuseButtonColours(me);
   me[color_impatient] = make_colour_rgb(215, 123, 186);
   me[color_lightweight] = make_colour_rgb(153, 229, 80);
   me[color_mighty] = make_colour_rgb(172, 50, 50);
   me[color_piercing] = make_colour_rgb(91, 110, 225);
   me[color_swift] = make_colour_rgb(223, 113, 38);
-  // The button is tested where the window was last drawn; before its first
-  // drawing, where it stands.
-  me[startx] = me[x];
-  me[starty] = me[y];
 }
 
 GAME_EVENT(obj_weaponfuse, Step, 0) {
@@ -95,12 +85,7 @@ GAME_EVENT(obj_weaponfuse, Step, 0) {
   }
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
-  if (mouse_check_button_pressed(1)) {
-    if (InBox(mx, my, me[x], me[y], 360, 70) && !me[moving]) me[moving] = 1;
-    if (OnFuseButton(mx, my, me[startx] + 293, me[starty] + 363)) PressFuse(me);
-  } else if (mouse_check_button_released(1) && me[moving]) {
-    me[moving] = 0;
-  }
+  if (FusionWindowLeftButton(me, mx, my, 360, 293)) PressFuse(me);
   if (mouse_check_button_released(2)) {
     for (size_t k = 0; k < std::size(kPositions); ++k) {
       if (InBox(mx, my, me[x] + 71, me[y] + kPositions[k].top, 40, 40)) {

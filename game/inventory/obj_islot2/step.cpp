@@ -44,17 +44,7 @@ void Sell(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_islot2, Step, 0) {
-  const auto window = of(obj_inventory);
-  if (window[tab] == 2 && WholeAbove0(window[visible])) {
-    me[visible] = 1;
-  } else {
-    me[visible] = 0;
-    me[init] = 0;
-  }
-  me[gui] = GuiSkinSuffix();
-  PlaceOnInventoryGrid(me);
-  if (me[delay] > 0) me[delay] -= 1;
-  me[focus] = !WholeAbove0(of(obj_stats)[moving]) && !WholeAbove0(of(obj_abilitymenu)[moving]) ? 1 : 0;
+  StepTabCell(me, 2);
   ChooseFrame(me);
   if (!me[visible] || !PointerOnSlot(me)) return;
   const bool rightPress = mouse_check_button_pressed(mb_right).Bool();

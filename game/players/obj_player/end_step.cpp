@@ -65,7 +65,7 @@ void Land(Me me) {
   me[dblj] = 1;
   me[plant] = 1;
   me[planting] = 0;
-  if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
+  SplashUnlessSplashing(me, Wearer::kLocalPlayer);
   if (me[knock]) {
     me[knock] = 0;
     me[kxamt] = 0;
@@ -83,34 +83,7 @@ void StandOnSolidGround(Me me) {
   me[airtime] = 0;
 }
 
-// A pixel a pass, |vspd| passes fixed at the start; a dash neither falls
-// nor rises.
-void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
-  for (int pass = 0; pass < passes; ++pass) {
-    const Value below = me[y] + sign(me[vspd]);
-    if (me[vspd] >= 0) {
-      const bool on_ground = place_meeting(me[x], below, obj_step_on).Bool();
-      if (!on_ground && !check_through(me[x], me[y] + 1)) {
-        if (!me[darting]) me[y] = me[y] + sign(me[vspd]);
-        me[sailor_effect] = 0;
-      } else if (me[gg_stage] == 2 && on_ground) {
-        me[gg_stage] = 0;
-        StandOnSolidGround(me);
-      } else if (me[gg_stage] == 2 && check_through(me[x], me[y] + 1)) {
-        me[y] = me[y] + sign(me[vspd]);  // the staged fall sinks through one-way platforms
-      } else {
-        Land(me);
-      }
-    } else if (place_meeting(me[x], below, obj_step_on)) {
-      me[vspd] = 0;  // the head against a ceiling
-      if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
-    } else if (!me[darting]) {
-      me[y] = below;
-      me[sailor_effect] = 0;
-    }
-  }
-}
+constexpr FallLanding kLanding{Land, StandOnSolidGround};
 
 void Move(Me me) {
   if (me[darting]) {
@@ -122,7 +95,7 @@ void Move(Me me) {
   } else {
     Walk(me);
   }
-  Fall(me);
+  Fall(me, Wearer::kLocalPlayer, kLanding);
   if (!me[inair]) me[canattack] = 1;
   // The first end step opens the connection to key reports.
   if (!global[connected]) {

@@ -69,22 +69,6 @@ void EndArenaView(Me me) {
   }
 }
 
-void HoverNameTag(Me me) {
-  const Value half = abs(me[sprite_width]) * 0.5;
-  const bool over = me[mouse_x] >= me[x] - half && me[mouse_x] <= me[x] + half && me[mouse_y] <= me[y] &&
-                    me[mouse_y] >= me[y] - 100;
-  me[showtags] = over ? 1 : 0;
-}
-
-void CountStagedMove(Me me) {
-  if (me[gg_stage] == 1) {
-    me[gg_timer] -= 1;
-    if (me[gg_timer] <= 0) me[gg_stage] = 2;
-  } else if (me[gg_stage] == 2) {
-    me[gg_timer] += 1;
-  }
-}
-
 void WalkingKeys(Me me) {
   if (me[attacking] || me[knock] || me[ability_start] || me[darting] || Impaired(me) || me[gg_stage] != 0) return;
   if (PressedKey(vk_left, gp_padl)) {

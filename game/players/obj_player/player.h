@@ -54,8 +54,6 @@ void ResumeAfterAttack(Me me);
 // Starting to move again ends arena spectating: the view follows the
 // character.
 void EndArenaView(Me me);
-void HoverNameTag(Me me);
-void CountStagedMove(Me me);
 void WalkingKeys(Me me);
 void CrouchKeys(Me me);
 void JumpKey(Me me);

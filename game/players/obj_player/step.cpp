@@ -4,6 +4,8 @@
 // character by what this leaves.
 #include "effects/cosmetic_effects.h"
 #include "players/obj_player/player.h"
+#include "players/player_labels.h"
+#include "players/player_motion.h"
 #include "systems/game_code.h"
 #include "weapons/weapon_particles.h"
 

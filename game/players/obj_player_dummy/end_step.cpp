@@ -69,7 +69,7 @@ void Land(Me me) {
   me[plant] = 1;
   me[planting] = 0;
   if (!me[first_touch]) me[first_touch] = 1;
-  if (!me[sailor_effect]) do_sailor_splash_dummy(me[id]);
+  SplashUnlessSplashing(me, Wearer::kRemotePlayer);
   if (me[knock]) {
     me[knock] = 0;
     me[kxamt] = 0;
@@ -77,36 +77,15 @@ void Land(Me me) {
   }
 }
 
-// A pixel at a time; a landing still lets the remaining passes land again.
-void Fall(Me me) {
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
-  for (int pass = 0; pass < passes; ++pass) {
-    const Value below = me[y] + sign(me[vspd]);
-    if (me[vspd] >= 0) {
-      const bool on_ground = place_meeting(me[x], below, obj_step_on).Bool();
-      if (on_ground || check_through(me[x], me[y] + 1)) {
-        if (me[gg_stage] == 2 && on_ground) {
-          me[gg_stage] = 0;
-          me[inair] = 0;
-          me[vspd] = 0;
-          me[knock] = 0;
-          me[kxamt] = 0;
-        } else if (me[gg_stage] == 2 && check_through(me[x], me[y] + 1)) {
-          me[y] = below;  // a staged fall sinks through one-way platforms
-        } else {
-          Land(me);
-        }
-      } else {
-        me[y] = below;
-      }
-    } else if (place_meeting(me[x], below, obj_step_on)) {
-      me[vspd] = 0;  // a ceiling
-      if (!me[sailor_effect]) do_sailor_splash_dummy(me[id]);
-    } else {
-      me[y] = below;
-    }
-  }
+// A staged fall stopped on solid ground.
+void StopStagedFall(Me me) {
+  me[inair] = 0;
+  me[vspd] = 0;
+  me[knock] = 0;
+  me[kxamt] = 0;
 }
+
+constexpr FallLanding kLanding{Land, StopStagedFall};
 
 // Balloons lift: 0.05 each, at most 0.25. A staged move (`gg_stage` 1, then
 // 2) rises while its timer is above 15 and then falls ever faster.
@@ -161,7 +140,7 @@ GAME_EVENT(obj_player_dummy, Step, 2) {
       Walk(me);
     }
     ApplyFriction(me, hspd, f);
-    Fall(me);
+    Fall(me, Wearer::kRemotePlayer, kLanding);
     Gravity(me);
     GroundState(me);
     process_echo_y(me[y]);

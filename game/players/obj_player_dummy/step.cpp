@@ -9,6 +9,7 @@
 #include "monsters/monsters.h"
 #include "players/data/sit_poses.h"
 #include "players/obj_player_dummy/remote_player.h"
+#include "players/player_labels.h"
 #include "players/player_motion.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
@@ -29,20 +30,8 @@ namespace {
 // Timers and flags
 
 void CountTimers(Me me) {
-  // A staged move: stage 1 counts down to 0, then stage 2 counts up.
-  if (me[gg_stage] == 1) {
-    me[gg_timer] -= 1;
-    if (me[gg_timer] <= 0) me[gg_stage] = 2;
-  } else if (me[gg_stage] == 2) {
-    me[gg_timer] += 1;
-  }
-
-  // The name tags show while the pointer is over the player.
-  const Value half = abs(me[sprite_width]) * 0.5;
-  me[showtags] = me[mouse_x] >= me[x] - half && me[mouse_x] <= me[x] + half && me[mouse_y] <= me[y] &&
-                         me[mouse_y] >= me[y] - 100
-                     ? 1
-                     : 0;
+  CountStagedMove(me);
+  HoverNameTag(me);
 
   // A kicked player goes at once, with its ability visual; its balloons
   // float away.
