@@ -125,4 +125,6 @@ GAME_SCRIPT(elder_alive) {
   return 0;
 }
 
+bool IsForestBird(const Value& kind) { return kind == "spr_forestbird_1" || kind == "spr_forestbird_2"; }
+
 }  // namespace game

@@ -21,4 +21,7 @@ extern const Script spawned_decoy;
 extern const Script get_decoy_instance_from_mid;
 // () -> 1 while an elder spirit monster exists, else 0.
 extern const Script elder_alive;
+// The two forest-bird kinds: they drop their attack from the air, chase
+// from the start and are placed where the server says after each action.
+bool IsForestBird(const Value& kind);
 }  // namespace game

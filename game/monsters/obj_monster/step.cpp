@@ -25,8 +25,6 @@ bool WalksAsItself(const Value& kind) {
          kind == "spr_rareforestbirdegg" || kind == "spr_spoiledegg";
 }
 
-bool IsForestBird(const Value& kind) { return kind == "spr_forestbird_1" || kind == "spr_forestbird_2"; }
-
 void Levitation(Me me) {
   if (me[gg_stage] == 1) {
     me[gg_timer] -= 1;
