@@ -10,8 +10,7 @@ spot is checked first), with the blocks they need placed around it."""
 import struct
 import unittest
 
-from monster_table import definition, row
-from session import InTheWorld, clear_sent, sent_by
+from fixtures import GameCase, clear_sent, definition, row, sent_by
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
@@ -58,7 +57,7 @@ def texts(payload, start):
     return out
 
 
-class PlayerStep(InTheWorld):
+class PlayerStep(GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -987,7 +986,7 @@ class PlayerStep(InTheWorld):
         self.assertNotIn("ERROR", self.game.log())
 
 
-class SecondMapRoom(InTheWorld):
+class SecondMapRoom(GameCase):
     """The second map room: no flag, dojo, shop, respawn point or doorbell
     stands there, and, not being a physics room, it runs the collision
     events."""

@@ -9,8 +9,7 @@ as those handlers will."""
 import struct
 import unittest
 
-from placing import Placing
-from session import InTheWorld
+from fixtures import GameCase, Placing
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 FIELD = (2000, -3000)  # a quiet strip far above the map's blocks
@@ -40,7 +39,7 @@ def weapon(letter):
     return "spr_testweapon_" + {"^": "pie", "pp": "doubled"}.get(letter, letter)
 
 
-class Projectiles(Placing, InTheWorld):
+class Projectiles(Placing, GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
