@@ -22,25 +22,18 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from move_headers import INCLUDE, ROOT, mention, tidy_includes  # noqa: E402
+from move_headers import INCLUDE, ROOT, grouped_lines, mention, tidy_includes  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 GAME = ROOT / "game"
 
 
 def read_moves(wanted):
-    moves, group = [], ""
-    for line in (HERE / "game_files.txt").read_text().splitlines():
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            continue
-        if words[0] == "group":
-            group = words[1]
-            continue
+    moves = []
+    for words, line in grouped_lines(HERE / "game_files.txt", wanted):
         if len(words) != 2:
             sys.exit(f"game_files.txt: expected \"old new\": {line}")
-        if not wanted or group in wanted:
-            moves.append((words[0], words[1]))
+        moves.append((words[0], words[1]))
     return moves
 
 

@@ -40,19 +40,27 @@ from check_boundaries import game_face  # noqa: E402
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def read_moves(wanted):
-    moves, group = [], ""
-    for line in (HERE / "headers.txt").read_text().splitlines():
+def grouped_lines(path, wanted):
+    """(words, line) of each line of a list in the groups `wanted` (every
+    group when none is named); comments and blank lines passed over."""
+    group = ""
+    for line in path.read_text().splitlines():
         words = line.split()
         if not words or words[0].startswith("#"):
             continue
         if words[0] == "group":
             group = words[1]
             continue
+        if not wanted or group in wanted:
+            yield words, line
+
+
+def read_moves(wanted):
+    moves = []
+    for words, line in grouped_lines(HERE / "headers.txt", wanted):
         if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "private"):
             sys.exit(f"headers.txt: expected \"old new\" or \"old new private\": {line}")
-        if not wanted or group in wanted:
-            moves.append((words[0], words[1], len(words) == 3))
+        moves.append((words[0], words[1], len(words) == 3))
     return moves
 
 
