@@ -51,15 +51,15 @@ void DrawRow(Me me, int slot) {
   const int row = me[t].Int();
   SelectSize(me);
   const Value log = me[chat];
-  me[ct] = log.at(row, 0);
-  const Value channel = log.at(row, 1);
+  me[ct] = log.at(row, kChatStamp);
+  const Value channel = log.at(row, kChatChannel);
   draw_set_colour(get_chat_color(channel));
   me[ocol] = string(channel) == string(kServerChannel) ? c_navy : c_black;
-  me[curp] = string(log.at(row, 2));
-  me[prep] = row > 0 ? string(log.at(row - 1, 2)) : Value(me[curp]);
+  me[curp] = string(log.at(row, kChatName));
+  me[prep] = row > 0 ? string(log.at(row - 1, kChatName)) : Value(me[curp]);
 
   const Value y = kTop + (kRowHeight + me[linegap]) * slot;
-  const Value text = log.at(row, 3);
+  const Value text = log.at(row, kChatPiece);
   if (me[curp] == me[prep] && me[curp] != "" && slot != 0) {
     // A message that runs on lines up under the text of the row above.
     draw_text_outline(4 + string_width(me[curp] + ": "), y, text, me[ocol]);

@@ -36,10 +36,10 @@ GAME_SCRIPT(display_chat) {
   }
   for (int i = 0; i < pieces; ++i) {
     const int row = base + i;
-    log[chat](row, 0) = stamp;
-    log[chat](row, 1) = channel;
-    log[chat](row, 2) = name;
-    log[chat](row, 3) = string_copy(message, 1 + kPieceLength * i, kPieceLength);
+    log[chat](row, kChatStamp) = stamp;
+    log[chat](row, kChatChannel) = channel;
+    log[chat](row, kChatName) = name;
+    log[chat](row, kChatPiece) = string_copy(message, 1 + kPieceLength * i, kPieceLength);
   }
   const int rows = array_height_2d(log[chat]).Int();
   if (base > kViewRows - 1) {

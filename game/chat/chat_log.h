@@ -4,6 +4,10 @@
 #include "core/game_api.h"
 
 namespace game {
+
+// The chat log's columns (the client's `chat`): a row per piece of a line.
+enum ChatColumn : int32_t { kChatStamp, kChatChannel, kChatName, kChatPiece };
+
 // (name, channel, text): appends the text to the client's chat log in
 // pieces of at most 50 characters and moves the view.
 extern const Script display_chat;

@@ -135,8 +135,8 @@ void DrawTraits(Me me, const Value& height) {
     draw_text(me[dx] - 75, me[dy] + 51 + me[morey] + height, "Traits");
     for (me[t] = 0; me[t] < array_height_2d(me[traits]); me[t] += 1) {
       const Value traitRows = me[traits];
-      const Value grade = traitRows.at(me[t].Int(), 0);
-      me[trtxt] = join("", {grade}) + " " + join("", {traitRows.at(me[t].Int(), 1)});
+      const Value grade = traitRows.at(me[t].Int(), kTraitTier);
+      me[trtxt] = join("", {grade}) + " " + join("", {traitRows.at(me[t].Int(), kTraitName)});
       draw_set_colour(item_text_color(grade, "trait1"));
       draw_text_outline_bold(me[dx] - 75,
                              me[dy] + 66 + me[morey] + height + me[t] * (string_height(me[trtxt]) + 3), me[trtxt],

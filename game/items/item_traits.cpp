@@ -45,8 +45,8 @@ const char* LadderTier(const Ladder& ladder, const Value& magnitude) {
 class TraitRows {
  public:
   void Add(const char* tier, const char* name) {
-    rows_.set(count_, 0, tier);
-    rows_.set(count_, 1, name);
+    rows_.set(count_, kTraitTier, tier);
+    rows_.set(count_, kTraitName, name);
     ++count_;
   }
   Value Result() const { return count_ > 0 ? rows_ : Value(0); }

@@ -19,6 +19,8 @@ extern const Script save_items_to_array_json;
 // (): ranks 1 to 5 of every weapon's power, energy, cooldown and attack
 // speed, in the table's rank columns.
 extern const Script set_weapon_ranks;
-// (key) -> the item's trait rows (tier text, trait name), or the real 0.
+// (key) -> the item's trait rows, or the real 0.
 extern const Script set_item_traits;
+// A trait row's columns.
+enum TraitColumn : int32_t { kTraitTier, kTraitName };
 }  // namespace game

@@ -1,9 +1,10 @@
 #include "windows/fusion_window.h"
 
 #include "items/item_colours.h"
-#include "windows/dragged_window.h"
+#include "items/items.h"
 #include "systems/game_code.h"
 #include "text/text_drawing.h"
+#include "windows/dragged_window.h"
 
 namespace game {
 
@@ -76,8 +77,8 @@ Value TraitCell(const Value& traits, int32_t row, int32_t column) {
 void DrawTraitRows(Me me, const Value& traits, const Var& rows, const Value& centre, const Value& top) {
   for (me[rows] = 0; me[rows] < array_height_2d(traits); me[rows] += 1) {
     const int32_t i = me[rows].Int();
-    const Value tier = TraitCell(traits, i, 0);
-    const Value line = tier + " " + TraitCell(traits, i, 1);
+    const Value tier = TraitCell(traits, i, kTraitTier);
+    const Value line = tier + " " + TraitCell(traits, i, kTraitName);
     draw_set_colour(item_text_color(tier, "trait1"));
     draw_text_outline_bold(centre - floor(string_width(line) / 2), top + i * string_height(line) + 3, line,
                            item_text_color(tier, "trait2"));

@@ -5,6 +5,7 @@
 // only a connection-test readout while F12 is held. The GUI end event draws
 // the long-eye overlay and hands the camera back when it ends.
 #include "client.h"
+#include "monsters/data/monster_fields.h"
 #include "systems/game_code.h"
 #include "text/text_drawing.h"
 #include "windows/windows.h"
@@ -46,7 +47,7 @@ void Ghost(Me me, const Value& table, const Value& row) {
   draw_set_font(font_chat);
   draw_set_colour(c_black);
   if (!table.IsArray() || row < 0 || row >= array_height_2d(table)) return;
-  const Value sprite = asset_get_index(string(table.at(row.Int(), 1)));
+  const Value sprite = asset_get_index(string(table.at(row.Int(), kMonsterKeyColumn)));
   if (!sprite_exists(sprite)) return;
   draw_sprite_ext(sprite, me[imgx], window_mouse_get_x(), window_mouse_get_y() + sprite_get_height(sprite) / 2, 1, 1,
                   0, c_white, kGhostAlpha);
@@ -55,7 +56,7 @@ void Ghost(Me me, const Value& table, const Value& row) {
 void MonsterGhost(Me me) {
   const Value table = global[monsters];
   const bool egg = table.IsArray() && me[mod_spawn] >= 0 && me[mod_spawn] < array_height_2d(table) &&
-                   string(table.at(me[mod_spawn].Int(), 1)) == "spr_egg";
+                   string(table.at(me[mod_spawn].Int(), kMonsterKeyColumn)) == "spr_egg";
   me[imgx] = egg ? irandom_range(0, 3) : Value(-1);
   Ghost(me, table, me[mod_spawn]);
 }

@@ -7,7 +7,9 @@
 #include "client/requests.h"
 #include "combat/combat_requests.h"
 #include "events/event_requests.h"
+#include "items/item_table.h"
 #include "items/items.h"
+#include "monsters/data/monster_fields.h"
 #include "monsters/monsters.h"
 #include "systems/game_code.h"
 
@@ -92,7 +94,8 @@ Value PickedKey(Me me, const SpawnTool& tool) {
   const Value table = global[tool.table];
   const Value row = me[tool.pick];
   if (!table.IsArray() || !row.IsNumber() || row < 0 || row >= array_height_2d(table)) return Value();
-  return table.at(row.Int(), 1);
+  static_assert(ItemTable::kSprite == kMonsterKeyColumn, "both tables keep their key in one column");
+  return table.at(row.Int(), kMonsterKeyColumn);
 }
 
 void RunSpawnTool(Me me, const SpawnTool& tool) {

@@ -99,20 +99,20 @@ void DrawRows(Me me, const Value& height) {
   for (me[t] = 0; me[t] < array_height_2d(me[traits]); me[t] += 1) {
     const Value rows = me[traits];
     const int32_t n = me[t].Int();
-    const Value first = rows.at(n, 0);
+    const Value first = rows.at(n, kTraitTier);
     auto rowY = [&](const Value& text) { return me[dy] + 66 + height + me[t] * (3 + string_height(text)); };
     draw_set_colour(0);
     if (get_item_info(me[sprite], "type") == "Lootbox") {
       draw_text(me[dx] - 75, me[dy] + 51 + height, "Possible Items");
       me[trtxt1] = special ? first : get_item_info(first, "name");
-      me[trtxt2] = rows.at(n, 1);
+      me[trtxt2] = rows.at(n, kTraitName);
       draw_set_colour(item_text_color(first, "name1"));
       draw_text_outline_bold(me[dx] - 75, rowY(me[trtxt1]), me[trtxt1], item_text_color(first, "name2"));
       draw_set_colour(0);
       draw_text(me[dx] + 83 - string_width(me[trtxt2]), rowY(me[trtxt2]), me[trtxt2]);
     } else {
       draw_text(me[dx] - 75, me[dy] + 51 + height, "Traits");
-      me[trtxt] = join("", {first}) + " " + join("", {rows.at(n, 1)});
+      me[trtxt] = join("", {first}) + " " + join("", {rows.at(n, kTraitName)});
       draw_set_colour(item_text_color(first, "trait1"));
       draw_text_outline_bold(me[dx] - 75, rowY(me[trtxt]), me[trtxt], item_text_color(first, "trait2"));
     }
