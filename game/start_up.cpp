@@ -9,6 +9,7 @@
 #include "fireworks/firework_types.h"
 #include "monsters/obj_monster/effects.h"
 #include "players/obj_player/player.h"
+#include "players/obj_player_dummy/remote_player.h"
 #include "systems/game_code.h"
 
 namespace game {
@@ -22,8 +23,9 @@ void StartGame() {
   BuildFireworkTypes();
   // A projectile's particle sets, which take looks from the players' catalogue.
   BuildParticleSets();
-  // The local player's start values.
+  // The players' start values.
   BuildLocalPlayerStart();
+  BuildRemotePlayerStart();
 }
 
 const StartUp kStartUp{StartGame};

@@ -6,14 +6,9 @@
 #pragma once
 
 #include "effects/effect_groups.h"
+#include "players/start_values.h"
 
 namespace game {
-
-struct StartValue {
-  const char* variable;
-  double number = 0;
-  const char* text = nullptr;  // a text in place of the number
-};
 
 inline constexpr StartValue kLocalPlayerStart[] = {
     // Pose, movement and weapon.

@@ -1,10 +1,6 @@
 // The local player comes to life: the windows and world controllers it
 // makes, its circle, hat and seat from the login's data, and the first value
 // of every variable the rest of the game reads from it.
-#include <memory>
-#include <utility>
-#include <vector>
-
 #include "balloons/player_balloons.h"
 #include "circles/circles.h"
 #include "cosmetics/cosmetics.h"
@@ -16,6 +12,7 @@
 #include "players/data/local_player_start.h"
 #include "players/obj_player/player.h"
 #include "players/player_colours.h"
+#include "players/start_values.h"
 #include "start_up.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
@@ -35,14 +32,7 @@ namespace {
 
 // The table's variables, made by the game's start-up, before the container
 // loads, so that they get ids.
-constinit BuiltAtStartUp<std::vector<std::unique_ptr<Var>>> the_start_variables("local player's start values");
-
-void SetStartValues(Me me) {
-  for (size_t i = 0; i < std::size(kLocalPlayerStart); ++i) {
-    const StartValue& start = kLocalPlayerStart[i];
-    me[*(*the_start_variables)[i]] = start.text != nullptr ? Value(start.text) : Value(start.number);
-  }
-}
+constinit BuiltAtStartUp<StartValues> the_start_values("local player's start values");
 
 // The circle the character belongs to: field 14 of the character record,
 // "name:rank:funds", or "--" for none.
@@ -199,11 +189,7 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
 
 }  // namespace
 
-void BuildLocalPlayerStart() {
-  std::vector<std::unique_ptr<Var>> made;
-  for (const StartValue& start : kLocalPlayerStart) made.push_back(std::make_unique<Var>(start.variable));
-  the_start_variables.Build(std::move(made));
-}
+void BuildLocalPlayerStart() { the_start_values.Build(kLocalPlayerStart); }
 
 void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index);
@@ -215,7 +201,7 @@ void FreeLocalEffectGroups(Me me) {
 
 GAME_EVENT(obj_player, Create, 0) {
   init_twokay();  // the ground strip's pictures of the world room
-  SetStartValues(me);
+  the_start_values->Apply(me);
   JoinCircle(me);
   PutOnHatAndSeat(me);
   TakeLabels(me);
