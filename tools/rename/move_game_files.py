@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from move_headers import INCLUDE, ROOT, grouped_lines, mention, tidy_includes  # noqa: E402
+from move_headers import INCLUDE, ROOT, grouped_lines, mention, tidy_includes, tracked_texts  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 GAME = ROOT / "game"
@@ -41,21 +41,15 @@ def git(*args):
     subprocess.run(["git", "-C", str(ROOT), *args], check=True, stdout=subprocess.DEVNULL)
 
 
-def tracked():
-    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
-    return [f for f in files if f and not f.startswith("tools/rename/")]
-
-
 def bare_includes(moves):
     """For each game file, its quoted includes named bare beside it ("client.h"), by their path from game/
     as they are before the moves."""
     found = {}
-    for file in tracked():
+    for file, path, text in tracked_texts():
         if not file.startswith("game/") or not file.endswith((".h", ".cpp")):
             continue
-        path = ROOT / file
         folder = path.parent
-        for line in path.read_text().splitlines():
+        for line in text.splitlines():
             match = INCLUDE.match(line)
             if match and "/" not in match.group(1) and (folder / match.group(1)).is_file():
                 name = str((folder / match.group(1)).relative_to(GAME))
@@ -83,19 +77,20 @@ def move_files(moves):
     return moved
 
 
+# The files that name the game's files by their include names; elsewhere
+# (the runner's areas have folders of the same names: world/, text/) only a
+# path from the repository's root ("game/...") names one.
+INCLUDERS = ("game/", "bench/game/", "tests/game/", "tools/")
+
+
 def rewrite(moves, bare):
     where = dict(moves)
-    renames = [(f"game/{old}", f"game/{new}") for old, new in moves] + list(moves)
+    paths = [(f"game/{old}", f"game/{new}") for old, new in moves]
     # Longest first, so that no shorter name rewrites part of a longer one.
-    renames.sort(key=lambda pair: -len(pair[0]))
-    for file in tracked():
-        path = ROOT / file
-        if not path.is_file():
-            continue
-        try:
-            text = path.read_text()
-        except UnicodeDecodeError:
-            continue
+    paths.sort(key=lambda pair: -len(pair[0]))
+    includes = sorted(moves, key=lambda pair: -len(pair[0]))
+    for file, path, text in tracked_texts():
+        renames = paths + includes if file.startswith(INCLUDERS) else paths
         own = str(path.relative_to(GAME)) if file.startswith("game/") else None
         # The file's old name, for its bare includes.
         old_own = next((old for old, new in moves if new == own), own)

@@ -175,6 +175,23 @@ def own_include_name(path):
     return None
 
 
+def tracked_texts():
+    """(file, path, text) of each tracked text file of the repository, this
+    folder aside."""
+    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
+    for file in files:
+        if not file or file.startswith("tools/rename/"):
+            continue
+        path = ROOT / file
+        if not path.is_file():
+            continue
+        try:
+            text = path.read_text()
+        except UnicodeDecodeError:
+            continue
+        yield file, path, text
+
+
 def rewrite_mentions(moves, game_headers):
     # A part is named so only inside its area and by the game's face; elsewhere by its face header.
     names = {old: face_of(new) or new for old, new, _ in moves}
@@ -192,17 +209,7 @@ def rewrite_mentions(moves, game_headers):
         for kind in ("include", "wiring"):
             target = private_path_of(new) if private else path_of(new, kind)
             paths[str(path_of(old, kind).relative_to(ROOT))] = str(target.relative_to(ROOT))
-    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
-    for file in files:
-        if not file or file.startswith("tools/rename/"):
-            continue
-        path = ROOT / file
-        if not path.is_file():
-            continue
-        try:
-            text = path.read_text()
-        except UnicodeDecodeError:
-            continue
+    for file, path, text in tracked_texts():
         if not any(old in text for old in names) and not any(old in text for old in paths):
             continue
         parts = pathlib.PurePosixPath(file).parts
