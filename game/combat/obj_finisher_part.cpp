@@ -8,7 +8,7 @@
 #include "effects/effect_groups.h"
 #include "players/stat_values.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "effects/hit_images.h"
 #include "systems/game_code.h"
 #include "world/ground.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

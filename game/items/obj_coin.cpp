@@ -1,8 +1,8 @@
 // A coin: a piece of gold flying from where it appears to the local player
-// (world/motion.h), adding its gold on arrival, to `gold` and to `csg`,
+// (world/movers.h), adding its gold on arrival, to `gold` and to `csg`,
 // which the next save reports to the server. It is drawn as any instance.
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

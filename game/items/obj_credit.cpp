@@ -1,8 +1,8 @@
 // A credit: a piece flying from where the server gave credits to the local
-// player (world/motion.h), to show them; the credits are the player's
+// player (world/movers.h), to show them; the credits are the player's
 // already, so its arrival changes nothing.
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

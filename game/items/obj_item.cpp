@@ -8,7 +8,7 @@
 #include "items/items.h"
 #include "items/pickup.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

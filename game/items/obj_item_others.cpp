@@ -2,7 +2,7 @@
 // falls onto the terrain like a real drop and lies there a minute as a dark,
 // half-transparent shape. It cannot be picked up.
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

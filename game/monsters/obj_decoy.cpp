@@ -5,7 +5,7 @@
 #include "players/stat_values.h"
 #include "systems/game_code.h"
 #include "text/text_drawing.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // aimed at sees it whole; everyone else a faint black silhouette.
 #include "players/stat_values.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "core/game_api.h"
 #include "players/wearer.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

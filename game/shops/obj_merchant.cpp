@@ -7,7 +7,7 @@
 #include "players/stat_values.h"
 #include "shops/data/merchants.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

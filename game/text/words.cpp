@@ -8,7 +8,7 @@
 #include <string>
 
 #include "systems/game_code.h"
-#include "text/text.h"
+#include "text/characters.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "world/free_fall.h"
 
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "world/motion.h"
+#include "world/movers.h"
 
 #include "players/stat_values.h"
 #include "systems/game_code.h"

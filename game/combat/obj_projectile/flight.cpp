@@ -16,7 +16,7 @@
 
 #include "combat/obj_projectile/projectile.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "monsters/obj_monster/monster.h"
 #include "players/stat_values.h"
 #include "systems/game_code.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "players/stat_values.h"
 #include "systems/game_code.h"
 #include "world/ground.h"
-#include "world/motion.h"
+#include "world/movers.h"
 
 namespace game {
 
