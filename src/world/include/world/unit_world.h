@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "core/game_api.h"
 #include "core/value.h"
@@ -164,6 +165,26 @@ class WithLoop {
   int32_t count_;
   bool first_ = true;
 };
+
+// ---------------------------------------------------------------------------
+// Outside input
+
+// Applies one piece of outside input, a server's message, so that no runtime
+// error raised while `apply` runs opens a dialog or ends the game: the error
+// (fatal or not) becomes one debug line naming `what`, `apply` is left at
+// once (the C++ stack unwinds, so units' frames and with-loops close as on
+// any exit), and what the runner keeps beside them is put back as it was:
+// the call chain, the object-script self stack, builtin argument texts, the
+// event context. False when an error ended it. Errors outside such a scope
+// keep the runner's forms.
+//
+//   if (!game::ApplyOutsideInput("message 90 SECRET_FOUND", [&] { handler(in); })) { ... }
+bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context);
+template <typename F>
+bool ApplyOutsideInput(const char* what, F&& apply) {
+  return ApplyOutsideInput(what, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+                           const_cast<void*>(static_cast<const void*>(&apply)));
+}
 
 }  // namespace game
 
