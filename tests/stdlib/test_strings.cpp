@@ -25,19 +25,20 @@ const std::vector<std::string> kValidTexts = {kAscii, kAccented, kCjk, kMixed, "
 
 // Python's answers for one text: length, copies, characters, positions,
 // replacements, overlapping counts, bytes and case mappings.
+std::string Hex(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : s) {
+    std::snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
+}
+
 std::string PythonStringOracle(const std::string& text, const std::string& sub, const std::string& repl) {
-  auto hex = [](const std::string& s) {
-    std::string out;
-    char b[3];
-    for (unsigned char c : s) {
-      std::snprintf(b, sizeof b, "%02x", c);
-      out += b;
-    }
-    return out;
-  };
-  return RunPython("t = bytes.fromhex('" + hex(text) + "').decode()\n"
-                   "sub = bytes.fromhex('" + hex(sub) + "').decode()\n"
-                   "rep = bytes.fromhex('" + hex(repl) + "').decode()\n" + R"(
+  return RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
+                   "sub = bytes.fromhex('" + Hex(sub) + "').decode()\n"
+                   "rep = bytes.fromhex('" + Hex(repl) + "').decode()\n" + R"(
 out = []
 out.append(str(len(t)))                                        # string_length
 for i, n in [(1, 3), (0, 2), (3, 100), (len(t) + 1, 2), (2, -1)]:
@@ -323,16 +324,6 @@ std::string LongMixedText() {
   std::string text(300, 'x');
   for (int i = 0; i < 1200; ++i) text += pieces[random() % std::size(pieces)];
   return text;
-}
-
-std::string Hex(const std::string& s) {
-  std::string out;
-  char b[3];
-  for (unsigned char c : s) {
-    std::snprintf(b, sizeof b, "%02x", c);
-    out += b;
-  }
-  return out;
 }
 
 // Each builtin's answers over one shared value, in the order given.
