@@ -94,7 +94,10 @@ class VarRef {
   // Element i of row 0, and element (row, column), of the array held.
   VarRef operator[](int32_t i) const { return VarRef(place_, var_, i); }
   VarRef operator()(int32_t row, int32_t column) const {
-    return VarRef(place_, var_, row * ARRAY_ROW_STRIDE + column);
+    // Past what a combined index holds (67,108 rows) the element is one no
+    // array has: a write stores nothing and a read misses, as for (0, -1).
+    const int64_t index = int64_t(row) * ARRAY_ROW_STRIDE + column;
+    return VarRef(place_, var_, index > INT32_MIN && index <= INT32_MAX ? int32_t(index) : -1);
   }
 
   const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
