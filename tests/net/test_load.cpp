@@ -202,7 +202,7 @@ TEST_F(Load, PeersThatStallInsideLargeMessagesHoldBackNoOneElse) {
   // Frames of 64 MiB - 1 with their headers: four of them once fitted the
   // budget, and held all of it.
   constexpr uint32_t kDeclared = kMaxFramePayload - 1 - kFrameHeaderSize;
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(kStallers + 2)}));
   ASSERT_GE(server, 0);
   std::vector<std::thread> peers;
