@@ -20,7 +20,7 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # same names).
 sys.path += [os.path.join(REPO, "tools"), os.path.join(REPO, "tests"), os.path.join(REPO, "tests", "game")]
 
-from gameprobe import GameClient, ProbeError  # noqa: E402
+from fixtures.probe import GameClient, ProbeError  # noqa: E402
 from gameserver.server import Server, load_rules  # noqa: E402
 from support.png_pixels import read_png  # noqa: E402
 

@@ -173,11 +173,11 @@ class Items(unittest.TestCase):
     @unittest.expectedFailure
     def test_8_the_shop_is_offered_right_after_the_login(self):
         """A client fault: the local player's `inroom` starts empty
-        (game/data/local_player_start.h:37) and only a room change sets it
-        (game/objects/obj_client/remote_player_messages.cpp:339), so
-        `openworld` stays 0 (game/objects/obj_player/begin_step.cpp:32) and
+        (game/players/data/local_player_start.h:37) and only a room change sets it
+        (game/players/remote_player_messages.cpp:339), so
+        `openworld` stays 0 (game/players/obj_player/begin_step.cpp:32) and
         no shop, flag or heal point answers Control after a login
-        (game/objects/obj_player/interactions.cpp:113)."""
+        (game/players/obj_player/interactions.cpp:113)."""
         w = World(new_character__spawn=[6000, 9400])
         try:
             g = w.client()

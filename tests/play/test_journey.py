@@ -102,9 +102,9 @@ class FirstSessions(unittest.TestCase):
     @unittest.expectedFailure
     def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
         """A client fault: the login's record carries the character's
-        credits into the global `credits` (game/objects/obj_welcome_control.cpp:386),
+        credits into the global `credits` (game/login/obj_welcome_control.cpp:386),
         but the local player starts with 0 gold and 0 credits
-        (game/data/local_player_start.h:33 and :43) and nothing copies
+        (game/players/data/local_player_start.h:33 and :43) and nothing copies
         them, so after every login the HUD and the shops count from 0."""
         g = self.game
         gold, credits = self.world.query(lambda s: (s.store.character(NAME)["gold"], s.store.character(NAME)["credits"]))

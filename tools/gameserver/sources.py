@@ -20,18 +20,18 @@ def path(relative):
 # and the `to_server` constants).
 MESSAGE_IDS = path("game/systems/messages.h")
 # The client's dispatch table: each handled server message's layout.
-MESSAGE_TABLE = path("game/objects/obj_client/message_table.cpp")
+MESSAGE_TABLE = path("game/client/message_table.cpp")
 # The version the client sends with its login.
-CLIENT_VERSION = path("game/data/client_version.h")
+CLIENT_VERSION = path("game/client/data/client_version.h")
 # The item document (the client's item table is built from it).
-ITEMS = path("game/data/items.json")
+ITEMS = path("game/items/data/items.json")
 # The world room's collision blocks, and the sprites that give their sizes.
-WORLD_MAP = path("game/data/world_map.h")
+WORLD_MAP = path("game/world/data/world_map.h")
 SPRITES = path("game/assets/sprites.json")
 # The world room's placed instances (spawn flags and shop keepers), and
 # their creation codes, which give them their names.
 ROOMS = path("game/assets/rooms.json")
-WORLD_ROOM_CODE = path("game/rooms/rm_world.cpp")
+WORLD_ROOM_CODE = path("game/world/rm_world.cpp")
 # The monster kinds the game draws (their bodies and masks exist).
 MONSTER_KINDS = path("tools/monstersprites/__main__.py")
 
