@@ -88,8 +88,9 @@ class TwoPlayers(unittest.TestCase):
         self.bob.key(ENTER)
         self.world.step_all(10)
         self.ann.until(lambda: "hello circle" in self.ann.chat_lines(), 120)
-        row = self.ann.get("obj_client", "chat")[-1]
-        self.assertEqual(row[1:], ["2", "Bob", "hello circle"])
+        # The bots talk too: the row is found among theirs.
+        rows = [row[1:] for row in self.ann.get("obj_client", "chat") if row[-1] == "hello circle"]
+        self.assertEqual(rows, [["2", "Bob", "hello circle"]])
 
     def test_5_the_member_leaves_through_the_circle_window(self):
         bob = self.bob
