@@ -23,23 +23,9 @@ constexpr double kJackoCountWraps = 5;  // its count runs 1 to 4: a frame every 
 }  // namespace
 
 GAME_EVENT(obj_balloon, Create, 0) {
-  me[type] = "";
-  me[color] = "";
-  me[float_] = 0;
-  me[tildeath] = 0;
-  me[image_speed] = 0.7;
-  me[removeds] = 0;
-  me[life] = 0;
-  me[pop] = 0;
-  me[sprite] = "";
-  me[sprite_index] = spr_balloon_basic_red;
-  me[stand] = 0;
-  me[sent] = 0;
-  me[anchor] = 0;
-  me[jacko_count] = 1;
-  me[jacko_frame] = 0;
-  me[windmill_count] = 1;
-  me[cb_angle] = 0;
+  SetEach(me, {{type, ""}, {color, ""}, {float_, 0}, {tildeath, 0}, {image_speed, 0.7}, {removeds, 0}, {life, 0},
+               {pop, 0}, {sprite, ""}, {sprite_index, spr_balloon_basic_red}, {stand, 0}, {sent, 0}, {anchor, 0},
+               {jacko_count, 1}, {jacko_frame, 0}, {windmill_count, 1}, {cb_angle, 0}});
 
   me[onfire_sys] = part_system_create();
   me[onfire_part] = part_type_create();
