@@ -67,12 +67,17 @@ inline constexpr size_t kMaxOutbox = 64u << 20;
 // pause cannot hold the frame loop, whatever the size of its messages.
 inline constexpr size_t kReceiveSlice = 1u << 20;
 
+// A message under way whose peer sends nothing more for this long closes
+// the connection (a server's client), so that it gives back what it holds.
+inline constexpr uint64_t kMessageStallUs = 10'000'000;
+
 // Memory every connection together may hold beyond its own first buffer
 // (kCreatedReceiveSize): messages under way that are larger, and stream bytes
 // waiting in outboxes. A message under way takes its whole size from the
-// budget before its buffer grows past the first; while the budget cannot
-// give it, its bytes wait in the kernel (the peer is slowed down, nothing is
-// lost) until a message that holds budget has been handed on. A send whose
+// budget before its buffer grows past the first, at most a fair share of it
+// (ReserveMessage); while the budget cannot give it, its bytes wait in the
+// kernel (the peer is slowed down, nothing is lost) until a message that
+// holds budget has been handed on or its stalled connection closed. A send whose
 // bytes would pass the outboxes' budget fails as one past kMaxOutbox does.
 struct NetworkBudget {
   uint64_t messages = uint64_t(256) << 20;
@@ -103,6 +108,8 @@ class NetSocket {
   int32_t Listen(int32_t backlog);
   void Close();
   void ReadPeerAddress();
+  // A part of a message is held and nothing came for kMessageStallUs.
+  bool MessageStalled(uint64_t now) const;
 
   // Connects; with `handshake` the runner's handshake follows once the
   // connection is made. In non-blocking mode 0 once started (the poll
@@ -159,6 +166,9 @@ class NetSocket {
   int32_t received = 0;
   // Taken from the messages' budget for the message under way (0: none).
   uint64_t reservedForMessage = 0;
+  // When the last stream bytes came (Timing_Time), or the wait for budget
+  // last found more of them waiting.
+  uint64_t lastArrival = 0;
   // The largest message this socket takes; a larger one closes it.
   uint32_t maxMessage = kMaxFramePayload;
 

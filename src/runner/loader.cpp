@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -201,6 +202,27 @@ void FillGameSettings(const GameHeader& header) {
 
 }  // namespace
 
+namespace {
+
+// Every entry of the string table names a text inside the table's chunk,
+// its end included (0 names none): code reads them by index later, long
+// after the file could still be refused.
+void CheckStringEntries(const ChunkView& body, uint32_t count) {
+  const uint64_t first = uint64_t(body.Offset()) + 4 + 4 * uint64_t(count);
+  const uint64_t end = uint64_t(body.Offset()) + body.Length();
+  const uint8_t* bytes = body.Data().Base();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = body.U32(4 + 4 * uint64_t(i));
+    if (at == 0) continue;
+    if (at < first || at >= end || std::memchr(bytes + at, 0, size_t(end - at)) == nullptr) {
+      throw ContainerError{"string " + std::to_string(i) + " at offset " + std::to_string(at) +
+                           " is not inside the chunk"};
+    }
+  }
+}
+
+}  // namespace
+
 bool Runner_GetHeaderInformation() {
   LoaderState& loader = Loader_State();
   const Container& data = loader.container;
@@ -239,6 +261,7 @@ bool Runner_GetHeaderInformation() {
         DebugConsole()->Output("ID_STRG\n");
         loader.stringCount = body.Count(0, 4);
         loader.stringListOffset = chunk.offset + 4;
+        CheckStringEntries(body, loader.stringCount);
       } else if (tag == ChunkTag("VARI")) {
         DebugConsole()->Output("VARI_Load()\n");
         bytecode.localsCount = VARI_Load(body, CodeRange{bytecode.codeOffset, bytecode.codeLength});

@@ -41,6 +41,13 @@ inline std::string OneObjectGame(const std::string& object, const std::string& e
   return OneObjectGame(object, extra, {event});
 }
 
+// How many times `piece` stands in `text` (overlapping ones counted).
+inline size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
 struct GatheredRun {
   int exitCode = -1;
   std::string out;  // standard output, then the debug log, then the output console's file

@@ -116,9 +116,9 @@ def game_units(units_dir: str) -> list[str]:
 
 
 def item_records(assets_dir: str) -> dict:
-    """The item document's records by sprite key (the game's data folder
-    beside the manifest's), or none when there is no document."""
-    document = _load(os.path.join(assets_dir, "..", "data", "items.json"), {})
+    """The item document's records by sprite key (the items' data folder of
+    the game beside the manifest's), or none when there is no document."""
+    document = _load(os.path.join(assets_dir, "..", "items", "data", "items.json"), {})
     return {r["sprite"]: r for r in document.values() if isinstance(r, dict) and "sprite" in r}
 
 

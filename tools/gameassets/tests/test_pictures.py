@@ -5,7 +5,7 @@ import os
 import unittest
 
 from gameassets.art import stored_size
-from gameassets.manifest import Manifest
+from gameassets.manifest import Manifest, item_records
 from gameassets.pictures import Studio, sprite_picture
 
 GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
@@ -69,6 +69,15 @@ class Determinism(unittest.TestCase):
         for name in names:
             with self.subTest(name):
                 self.assertEqual(picture(manifest, name).tobytes(), picture(manifest, name, studio=fresh).tobytes())
+
+
+class TheGamesOwnData(unittest.TestCase):
+    def test_the_item_pictures_are_drawn_from_the_games_item_document(self):
+        # Without the document every item falls back to a plain labelled card,
+        # which nothing else would notice.
+        records = item_records(os.path.join(GAME, "assets"))
+        self.assertGreater(len(records), 100)
+        self.assertIn("spr_soldiercap", records)
 
 
 if __name__ == "__main__":
